@@ -30,3 +30,10 @@ void CScheduleItem::ClearAllEntries() {
   m_cameras.clear();
   m_events.clear();
 }
+
+bool CScheduleEntry::IsSameEntry(const CScheduleEntry* pOther) const {
+  return pOther != nullptr && m_strStartDate == pOther->m_strStartDate &&
+         m_strStopDate == pOther->m_strStopDate && m_strStartTime == pOther->m_strStartTime &&
+         m_strStopTime == pOther->m_strStopTime && m_daysOfWeek == pOther->m_daysOfWeek &&
+         m_daysOfMonth == pOther->m_daysOfMonth && m_months == pOther->m_months;
+}

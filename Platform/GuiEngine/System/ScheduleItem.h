@@ -189,6 +189,11 @@ class GUIENGINE_EXPORT CScheduleEntry {
   QStringList GetMonths() const { return m_months; }
   void ClearMonths() { m_months.clear(); }
 
+  /// The same date-time definition: equal start and stop dates and times and equal recurrence
+  /// (weekdays, days of the month and months, in order). Delete flags and recorder entries do not
+  /// count.
+  bool IsSameEntry(const CScheduleEntry* pOther) const;
+
   bool GetDeleteFlag() const { return m_bDelete; }
   void SetDeleteFlag(bool bDelete) { m_bDelete = bDelete; }
   QString GetEntryUID() const { return m_strEntryUID; }

@@ -3,6 +3,7 @@
 // cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
 // box reported through the host's hook.
 #include "AdminPlugin.h"
+#include "AdminScheduleTab.h"
 #include "SlotClient/SlotClient.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -16,6 +17,8 @@
 #include "System/ZtMediaWidget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -485,7 +489,8 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
       // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
       QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
-      QStringLiteral("InitializeTabs: 7 more tabs [") + tabs + QLatin1Char(']'),
+      // The schedule tab builds its page once: asked again it gives the page it has.
+      QStringLiteral("InitializeTabs: 6 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
   EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
@@ -588,6 +593,330 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   EXPECT_EQ(admin->LaunchAddDlg(nullptr, QStringLiteral("New location"), QStringLiteral("Name:"),
                                 QStringLiteral("[ A-Za-z0-9]*")),
             QStringLiteral("Gate 7"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recording-schedule tab on a tab widget of its own, its page loaded from the device
+// directory's form; the items are handed to it as the recording-schedule agent hands them over.
+class ScheduleTabTest : public AdminViewTest {
+ protected:
+  void SetUp() override {
+    AdminViewTest::SetUp();
+    if (admin == nullptr) return;
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+  }
+  void TearDown() override {
+    m_tab.reset();
+    m_tabs.reset();
+    m_apply.reset();
+    AdminViewTest::TearDown();
+  }
+  // Builds the page, shows it and runs its lazy set-up, the user's rights as they are.
+  void Build() {
+    m_tab = std::make_unique<CAdminScheduleTab>();
+    m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+    ASSERT_NE(m_page, nullptr);
+    m_tabs->show();
+    GuiTestHost::RunPostedEvents();
+    ASSERT_TRUE(m_tab->IsInitialised());
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return m_page->findChild<T*>(QString::fromLatin1(name));
+  }
+  // A reported item: one date-time entry stored as `entry` on `recorder`, with one camera.
+  static CScheduleItem* Reported(const char* name, const char* start, const char* recorder, unsigned entry,
+                                 const char* camera = "uuid:cam-1", const char* location = "Hall",
+                                 ScheduleEntry::SCHEDULE_TYPE type = ScheduleEntry::Regular) {
+    auto* item = new CScheduleItem(QString::fromLatin1(name),
+                                   QStringLiteral("uid-") + QString::fromLatin1(name), type);
+    auto* dt = new CScheduleEntry();
+    dt->SetStartDate(QString::fromLatin1(start));
+    dt->SetStartTime(QStringLiteral("08:00:00"));
+    dt->SetStopTime(QStringLiteral("18:00:00"));
+    dt->AddDayOfWeek(QStringLiteral("Monday"));
+    dt->AddNVREntry(new CNVREntry(QString::fromLatin1(recorder), entry, false));
+    item->AddDateTimeEntry(dt);
+    auto* cam = new CCameraEntry();
+    cam->SetUID(QString::fromLatin1(camera));
+    cam->SetLocation(QString::fromLatin1(location));
+    item->AddCameraEntry(cam);
+    return item;
+  }
+  // What the directly built tab's save question answers (its record is this program's).
+  static void CheckAnswer(bool answer) {
+    admintabs::TheRecord().answers[QStringLiteral("check AdminScheduleDlg")] = answer;
+  }
+  QStringList Rows() {
+    QStringList rows;
+    auto* list = Find<QTreeWidget>("scheduleList");
+    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+      rows.append(list->topLevelItem(i)->text(0));
+    return rows;
+  }
+
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
+  std::unique_ptr<CAdminScheduleTab> m_tab;
+  QWidget* m_page = nullptr;
+};
+
+TEST_F(ScheduleTabTest, ThePageIsBuiltOnceAndSetUpAtItsFirstShowing) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  m_tab = std::make_unique<CAdminScheduleTab>();
+  m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_page->objectName(), QStringLiteral("AdminScheduleDlg"));
+  EXPECT_EQ(m_tab->InitScheduleTab(m_tabs.get(), m_apply.get()), m_page);
+  EXPECT_EQ(m_tabs->count(), 1);
+  EXPECT_TRUE(Find<QWidget>("redundantRecFrame")->isHidden());
+  EXPECT_TRUE(Find<QWidget>("selectAllRedundantCamCB")->isHidden());
+  // Nothing is set up before the page shows; while the console is not running a showing does nothing.
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isEnabled());
+  CUtility::SetLoadingFlag();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(m_tab->IsInitialised());
+  m_tabs->hide();
+  CUtility::SetRunningFlag();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(m_tab->IsInitialised());
+  // Loaded without any recorder or agent: an empty list, Add on for the right, Delete off, the
+  // detail controls off; the redundant selector stays hidden as no camera has a redundant recorder.
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("deleteScheduleBtn")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("scheduleNameEdit")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("redundantRecFrame")->isHidden());
+  EXPECT_FALSE(Find<QWidget>("scheduleCfgBox5")->isHidden());
+  EXPECT_FALSE(m_tab->IsRedundantRecordingSelected()) << "the hidden selector counts as primary";
+  // A later showing refreshes Apply only: what was listed stays.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tabs->hide();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Night")});
+  // A dialog built again (another user) takes its page with it: the next build starts afresh.
+  m_tabs = std::make_unique<QTabWidget>();
+  m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_tabs->count(), 1);
+  EXPECT_FALSE(m_tab->IsInitialised());
+  EXPECT_EQ(m_tab->ItemCount(), 0);
+  m_tab->CleanUpSelections();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(m_tab->IsInitialised());
+}
+
+TEST_F(ScheduleTabTest, WithoutTheAddRightTheSchedulesShowButCannotBeChanged) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isHidden());
+  EXPECT_TRUE(Find<QPushButton>("deleteScheduleBtn")->isHidden());
+  EXPECT_FALSE(Find<QWidget>("scheduleAttributeBox")->isEnabled());
+  for (const char* box :
+       {"scheduleCfgBox1", "scheduleCfgBox2", "scheduleCfgBox3", "scheduleCfgBox4", "scheduleCfgBox5"})
+    EXPECT_FALSE(Find<QWidget>(box)->isEnabled()) << box;
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  auto* list = Find<QTreeWidget>("scheduleList");
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_EQ(m_tab->CurrentSchedule(), m_tab->Item(0));
+  EXPECT_EQ(Find<QLineEdit>("scheduleNameEdit")->text(), QStringLiteral("Night"));
+}
+
+TEST_F(ScheduleTabTest, ReportedItemsMergeByTheirExactName) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  // Two recorders with an equal entry, one recorder with another entry under the same name, a name
+  // that differs in case only, an item without any entry and one of redundant recording.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 4), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-2", 9, "uuid:cam-1", "Hall"), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-02-01", "uuid:nvr-2", 10, "uuid:cam-1", "Yard"), false);
+  m_tab->AddScheduleFromNVR(Reported("night", "2026-01-01", "uuid:nvr-1", 5), false);
+  m_tab->AddScheduleFromNVR(new CScheduleItem(QStringLiteral("Empty"), QStringLiteral("e")), false);
+  m_tab->AddScheduleFromNVR(
+      Reported("Spare", "2026-01-01", "uuid:nvr-1", 6, "uuid:cam-1", "Hall", ScheduleEntry::Redundant),
+      false);
+  ASSERT_EQ(m_tab->ItemCount(), 2);
+  QStringList rows = Rows();
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("Night"), QStringLiteral("night")}));
+  CScheduleItem* night = m_tab->Item(0);
+  ASSERT_EQ(night->GetName(), QStringLiteral("Night"));
+  ASSERT_EQ(night->GetNumDateTimeEntries(), 2);
+  CScheduleEntry* shared = night->GetDateTimeEntry(0);
+  ASSERT_EQ(shared->GetNumNVREntries(), 2);
+  EXPECT_EQ(shared->GetNVREntry(0)->GetUID(), QStringLiteral("uuid:nvr-1"));
+  EXPECT_EQ(shared->GetNVREntry(0)->GetEntryNum(), 4u);
+  EXPECT_EQ(shared->GetNVREntry(1)->GetUID(), QStringLiteral("uuid:nvr-2"));
+  EXPECT_EQ(shared->GetNVREntry(1)->GetEntryNum(), 9u);
+  EXPECT_EQ(night->GetDateTimeEntry(1)->GetStartDate(), QStringLiteral("2026-02-01"));
+  // The camera of the equal location is kept once; the one of another location is another camera.
+  ASSERT_EQ(night->GetNumCameraEntries(), 2);
+  EXPECT_EQ(night->GetCameraEntry(1)->GetLocation(), QStringLiteral("Yard"));
+}
+
+TEST_F(ScheduleTabTest, EntriesAreTheSameOnlyWithEqualDatesTimesAndRecurrence) {
+  CScheduleEntry base;
+  base.SetStartDate(QStringLiteral("2026-01-01"));
+  base.SetStopDate(QStringLiteral("2026-12-31"));
+  base.SetStartTime(QStringLiteral("08:00:00"));
+  base.SetStopTime(QStringLiteral("18:00:00"));
+  base.AddDayOfWeek(QStringLiteral("Monday"));
+  base.AddDayOfMonth(QStringLiteral("1"));
+  base.AddMonth(QStringLiteral("January"));
+  base.AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 1, false));
+  const std::function<void(CScheduleEntry&)> changes[] = {
+      [](CScheduleEntry& e) { e.SetStartDate(QStringLiteral("2026-01-02")); },
+      [](CScheduleEntry& e) { e.SetStopDate(QString()); },
+      [](CScheduleEntry& e) { e.SetStartTime(QStringLiteral("08:00:01")); },
+      [](CScheduleEntry& e) { e.SetStopTime(QString()); },
+      [](CScheduleEntry& e) { e.AddDayOfWeek(QStringLiteral("Tuesday")); },
+      [](CScheduleEntry& e) { e.ClearDaysOfMonth(); },
+      [](CScheduleEntry& e) { e.AddMonth(QStringLiteral("March")); },
+  };
+  int i = 0;
+  for (const auto& change : changes) {
+    CScheduleEntry other(base);
+    EXPECT_TRUE(base.IsSameEntry(&other));
+    change(other);
+    EXPECT_FALSE(base.IsSameEntry(&other)) << "change " << i;
+    ++i;
+  }
+  // Neither the delete flag nor the recorder entries make another definition.
+  CScheduleEntry flagged(base);
+  flagged.SetDeleteFlag(true);
+  flagged.ClearNVREntries();
+  EXPECT_TRUE(base.IsSameEntry(&flagged));
+  EXPECT_FALSE(base.IsSameEntry(nullptr));
+}
+
+TEST_F(ScheduleTabTest, SelectingAScheduleShowsItAndAFailedSaveKeepsTheOldOne) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 2), false);
+  auto* list = Find<QTreeWidget>("scheduleList");
+  QTreeWidgetItem* day = list->topLevelItem(0);
+  QTreeWidgetItem* night = list->topLevelItem(1);
+  list->setCurrentItem(day);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  EXPECT_TRUE(Find<QLineEdit>("scheduleNameEdit")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("deleteScheduleBtn")->isEnabled());
+  EXPECT_FALSE(m_apply->isEnabled()) << "a stored schedule shown unchanged";
+  // While the save question fails, the current schedule's own row asks nothing, and another row is
+  // undone on the next turn of the loop.
+  CheckAnswer(false);
+  m_tab->ScheduleListViewCurrentChgd(day);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  list->setCurrentItem(night);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(list->currentItem(), day);
+  CheckAnswer(true);
+  list->setCurrentItem(night);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Night"));
+  // A schedule that exists only in the tab turns Apply on when shown.
+  auto* fresh = new CScheduleItem(QStringLiteral("Fresh"), QString());
+  fresh->AddDateTimeEntry(new CScheduleEntry());
+  m_tab->AddScheduleFromNVR(fresh, false);
+  m_tab->InitControls(fresh, true);
+  EXPECT_TRUE(m_apply->isEnabled());
+  m_tab->CleanUpSelections();
+  EXPECT_EQ(m_tab->CurrentSchedule(), nullptr);
+  EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("scheduleNameEdit")->text().isEmpty());
+}
+
+TEST_F(ScheduleTabTest, OnlyOnlineRecordersAreQueriedInListOrder) {
+  CDataStore* store = CDataStore::Instance();
+  const char* udns[] = {"uuid:nvr-a", "uuid:cam-x", "uuid:nvr-off", "uuid:nvr-b"};
+  for (const char* udn : udns) {
+    const QString u = QString::fromLatin1(udn);
+    COnlineDeviceObj* device =
+        u.contains(QLatin1String("nvr"))
+            ? static_cast<COnlineDeviceObj*>(COnlineNVRDeviceObj::CreateNVRDevice(u, QString(), {}, {}))
+            : COnlineCameraDeviceObj::CreateCameraDevice(u, QString(), {}, {});
+    device->SetState(u.endsWith(QLatin1String("off")) ? OFFLINE : ONLINE);
+    store->AddOnlineDevice(1, device);
+  }
+  CAdminScheduleTab tab;
+  const int start = store->m_onlineDeviceList.findRef(store->FindOnlineDevice(QStringLiteral("uuid:nvr-a")));
+  ASSERT_GE(start, 0);
+  int index = start;
+  COnlineDeviceObj* first = tab.GetNVRDevice(index);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetUDN(), QStringLiteral("uuid:nvr-a"));
+  EXPECT_EQ(index, start + 1);
+  COnlineDeviceObj* second = tab.GetNVRDevice(index);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetUDN(), QStringLiteral("uuid:nvr-b"));
+  EXPECT_EQ(index, start + 4);
+  EXPECT_EQ(tab.GetNVRDevice(index), nullptr);
+  EXPECT_EQ(index, store->m_onlineDeviceList.count());
+  for (const char* udn : udns) store->RemoveDeviceFromList(QString::fromLatin1(udn));
+  GuiTestHost::RunPostedEvents();
+}
+
+TEST_F(ScheduleTabTest, ARightClickBelowAShownHeaderTakesTheRowUnderThePointer) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_FALSE(list->header()->isHidden());
+  for (const char* text : {"first", "second", "third", "fourth"})
+    new QTreeWidgetItem(list, QStringList{QString::fromLatin1(text)});
+  m_tabs->resize(900, 700);
+  QCoreApplication::processEvents();
+  const QRect second = list->visualItemRect(list->topLevelItem(1));
+  ASSERT_GT(list->header()->height(), second.height()) << "one header lower must be another row";
+  const QPoint at(second.center().x(), second.center().y() + list->header()->height());
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+  QCoreApplication::sendEvent(list, &menu);
+  EXPECT_EQ(m_tab->LastMenuRequest(), QStringLiteral("assignedDTList second"));
+  // The camera lists hide their header: the position is taken as it comes.
+  auto* cameras = Find<QTreeWidget>("assignedCameraList");
+  ASSERT_TRUE(cameras->header()->isHidden());
+  new QTreeWidgetItem(cameras, QStringList{QStringLiteral("cam")});
+  QCoreApplication::processEvents();
+  const QPoint camAt = cameras->visualItemRect(cameras->topLevelItem(0)).center();
+  QContextMenuEvent camMenu(QContextMenuEvent::Mouse, camAt, cameras->mapToGlobal(camAt));
+  QCoreApplication::sendEvent(cameras, &camMenu);
+  EXPECT_EQ(m_tab->LastMenuRequest(), QStringLiteral("assignedCameraList cam"));
+}
+
+TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  admin->ShowDlg();
+  QDialog* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  const int page = TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg"));
+  ASSERT_GE(page, 0);
+  Tabs()->setCurrentIndex(page);
+  GuiTestHost::RunPostedEvents();
+  QWidget* schedules = Tabs()->widget(page);
+  auto* list = schedules->findChild<QTreeWidget*>(QStringLiteral("scheduleList"));
+  auto* name = schedules->findChild<QLineEdit*>(QStringLiteral("scheduleNameEdit"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(name, nullptr);
+  TakeEvents();
+  // The tab's filter, installed at the page's first showing, comes before the dialog's and keeps
+  // Escape in the lists it watches.
+  Key(list, Qt::Key_Escape);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:DVRSysLogDlg:cancel")).isEmpty());
+  // The name edit is the dialog's alone: Escape there cancels and closes.
+  Key(name, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
 }
 
 }  // namespace
