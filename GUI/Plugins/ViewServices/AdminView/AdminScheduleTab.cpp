@@ -21,6 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <QDebug>
 #include <QEvent>
 #include <QFrame>
@@ -39,6 +42,7 @@ const char* const CAdminScheduleTab::kAddScheduleRight =
 namespace {
 constexpr const char* kScheduleAgent = "GuiRecordingScheduleAg";
 constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
+constexpr const char* kDateTimeEditor = "ScheduleDateTimeDlg";
 
 template <class T>
 T* Child(IZtUIBase* ui, QObject* page, const char* name) {
@@ -185,6 +189,8 @@ void CAdminScheduleTab::InitScheduleTab() {
                                    "RECURRENCE_PATTERN"};
     for (int c = 0; c < 5; ++c) m_pDTList->headerItem()->setText(c, Tr(headers[c]));
     m_pDTList->installEventFilter(this);
+    if (m_pDTList->header() != nullptr)
+      connect(m_pDTList, &QTreeWidget::itemDoubleClicked, this, &CAdminScheduleTab::DTListViewDClickSlot);
   }
   struct Assigned {
     QTreeWidget** list;
@@ -474,10 +480,105 @@ bool CAdminScheduleTab::InitControls(CScheduleItem* item, bool save) {
   return true;
 }
 
-// The camera, group, event and date-time rows of a schedule are filled by the lists' own code.
+// The camera, group and event rows of a schedule are filled by the lists' own code.
 void CAdminScheduleTab::InitAssignedCameras(CScheduleItem*) {}
 void CAdminScheduleTab::InitAssignedEvents(CScheduleItem*) {}
-void CAdminScheduleTab::InitDateTimeEntries(CScheduleItem*) {}
+
+namespace {
+QString ShortDate(const QString& iso) {
+  const QDate date = QDate::fromString(iso, Qt::ISODate);
+  return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+}
+QString ShortTime(const QString& iso) {
+  const QTime time = QTime::fromString(iso, Qt::ISODate);
+  return time.isValid() ? QLocale::system().toString(time, QLocale::ShortFormat) : QString();
+}
+}  // namespace
+
+QString CAdminScheduleTab::RecurrenceText(CScheduleDateTimeDlg* editor, const CScheduleEntry* entry) {
+  if (entry->GetNumDaysOfWeek() > 0) {
+    static const char* const kDays[] = {"sunday",   "monday", "tuesday", "wednesday",
+                                        "thursday", "friday", "saturday"};
+    QString text;
+    for (int i = 0; i < entry->GetNumDaysOfWeek(); ++i) {
+      const QString day = entry->GetDayOfWeek(i).toLower();
+      int match = -1;
+      for (int d = 0; d < 7 && match < 0; ++d) {
+        if (day == QLatin1String(kDays[d])) match = d;
+      }
+      QString name;
+      switch (match) {
+        case 0:
+          name = editor->GetSundayTr();
+          break;
+        case 1:
+          name = editor->GetMondayTr();
+          break;
+        case 2:
+          name = editor->GetTuesdayTr();
+          break;
+        case 3:
+          name = editor->GetWednesdayTr();
+          break;
+        case 4:
+          name = editor->GetThursdayTr();
+          break;
+        case 5:
+          name = editor->GetFridayTr();
+          break;
+        case 6:
+          name = editor->GetSaturdayTr();
+          break;
+        default:
+          continue;
+      }
+      text += name + QLatin1Char(' ');
+    }
+    return text;
+  }
+  const int months = entry->GetNumMonths();
+  if (months >= 2)
+    return editor->GetMonthlyFormatTr().arg(entry->GetDayOfMonth(0), QString::number(12 / months));
+  if (months == 1)
+    return editor->GetYearlyFormatTr().arg(editor->GetMonthTr(entry->GetMonth(0)), entry->GetDayOfMonth(0));
+  return QString();
+}
+
+void CAdminScheduleTab::InitDateTimeEntries(CScheduleItem* item) {
+  if (m_pDTList == nullptr || item == nullptr) return;
+  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kDateTimeEditor), 0);
+  if (plugin.IsEmpty() != 0) return;
+  CScheduleDateTimeDlg* editor = AdminNeighbour<CScheduleDateTimeDlg>(&*plugin);
+  try {
+    for (int i = 0; i < item->GetNumDateTimeEntries(); ++i) {
+      const CScheduleEntry* entry = item->GetDateTimeEntry(i);
+      auto* row = new CDTListViewItem(m_pDTList, new CScheduleEntry(*entry));
+      row->setText(0, ShortDate(entry->GetStartDate()));
+      QString stop = ShortDate(entry->GetStopDate());
+      if (stop.isEmpty()) stop = TrOnce(m_strNoEndDateTr, "RS_NO_END_DATE");
+      row->setText(1, stop);
+      row->setText(2, entry->GetStartTime().isEmpty() ? TrOnce(m_strAllDayTr, "RS_ALL_DAY")
+                                                      : ShortTime(entry->GetStartTime()));
+      row->setText(3, entry->GetStopTime().isEmpty() ? TrOnce(m_strAllDayTr, "RS_ALL_DAY")
+                                                     : ShortTime(entry->GetStopTime()));
+      row->setText(4, RecurrenceText(editor, entry));
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CAdminScheduleTab::DTListViewDClickSlot(QTreeWidgetItem* row, int) {
+  if (m_pScheduleCfgBox[0] != nullptr && !m_pScheduleCfgBox[0]->isEnabled()) return;
+  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kDateTimeEditor), 0);
+  if (plugin.IsEmpty() != 0) return;
+  try {
+    AdminNeighbour<CScheduleDateTimeDlg>(&*plugin)->EditEntries(row, m_pScheduleDlg, m_pDTList, m_pApplyBtn,
+                                                                0, 0, 0);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
 void CAdminScheduleTab::SelectAllCameraCBSlot() {}
 
 void CAdminScheduleTab::NoteMenuRequest(const char* list, QTreeWidgetItem* row) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class COnlineDeviceObj;
+class CScheduleDateTimeDlg;
 class CScheduleEntry;
 class CScheduleItem;
 class QCheckBox;
@@ -80,6 +81,7 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   void CameraBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
   void CameraGrpBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
   void EventBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void DTListViewDClickSlot(QTreeWidgetItem* row, int column);
 
   virtual void CleanUpSelections();
   void EnableDeleteButton(QTreeWidgetItem* row);
@@ -104,6 +106,8 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
  private:
   QString Tr(const char* key);
   QString TrOnce(QString& cache, const char* key);
+  /// The entry's recurrence as the editor names it: its weekdays, else its months.
+  static QString RecurrenceText(CScheduleDateTimeDlg* editor, const CScheduleEntry* entry);
   void NoteMenuRequest(const char* list, QTreeWidgetItem* row);
   void SetControlsEnabled(bool enabled);
   void ClearDetailLists();

@@ -1,6 +1,7 @@
 // AdminFakes.cpp: the administration's neighbours in its tests' device directory, one library per
 // FAKE_KIND (1 the device manager "DMAbstract", 2 the on-screen keyboard "VirtualKeypadPlugin", 3
-// the paired-list helper "ListViewPairHndlr", 4 the tree helper "TreeViewWidget"). Each reports its
+// the paired-list helper "ListViewPairHndlr", 4 the tree helper "TreeViewWidget", 5 the schedules'
+// date-time entry editor "ScheduleDateTimeDlg", with plain English names and formats). Each reports its
 // calls through the test host's GuiFixtureHook; the device manager's logons and rights come from the
 // host's AdminAnswer.
 #include "AdminNeighbours.h"
@@ -98,6 +99,34 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
   }
   int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }
 };
+#elif FAKE_KIND == 5
+class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeDlg> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void EditEntries(QTreeWidgetItem* row, QWidget* parent, QTreeWidget* list, QPushButton* /*applyButton*/,
+                   int a, int b, int c) override {
+    Hook(QStringLiteral("datetime:edit %1 %2 %3 %4%5%6")
+             .arg(row != nullptr ? row->text(0) : QStringLiteral("-"),
+                  parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  list != nullptr ? list->objectName() : QStringLiteral("-"))
+             .arg(a)
+             .arg(b)
+             .arg(c));
+  }
+  QString GetSundayTr() override { return QStringLiteral("Sunday"); }
+  QString GetMondayTr() override { return QStringLiteral("Monday"); }
+  QString GetTuesdayTr() override { return QStringLiteral("Tuesday"); }
+  QString GetWednesdayTr() override { return QStringLiteral("Wednesday"); }
+  QString GetThursdayTr() override { return QStringLiteral("Thursday"); }
+  QString GetFridayTr() override { return QStringLiteral("Friday"); }
+  QString GetSaturdayTr() override { return QStringLiteral("Saturday"); }
+  QString GetMonthTr(QString month) override { return QStringLiteral("month ") + month; }
+  QString GetMonthlyFormatTr() override { return QStringLiteral("day %1 every %2 months"); }
+  QString GetYearlyFormatTr() override { return QStringLiteral("every %1 on day %2"); }
+};
 #else
 class FakeTree : public ZtProcessWidePlugin<FakeTree, CTreeViewWidget> {
  public:
@@ -117,6 +146,8 @@ ZT_GUI_PLUGIN_ENTRY(FakeDM)
 ZT_GUI_PLUGIN_ENTRY(FakeKeypad)
 #elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakePairs)
+#elif FAKE_KIND == 5
+ZT_GUI_PLUGIN_ENTRY(FakeDateTime)
 #else
 ZT_GUI_PLUGIN_ENTRY(FakeTree)
 #endif

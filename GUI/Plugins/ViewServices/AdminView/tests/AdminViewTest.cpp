@@ -4,6 +4,7 @@
 // box reported through the host's hook.
 #include "AdminPlugin.h"
 #include "AdminScheduleTab.h"
+#include "ListViewItem.h"
 #include "SlotClient/SlotClient.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -20,7 +21,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QDialog>
+#include <QDate>
 #include <QDir>
+#include <QLocale>
+#include <QTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,7 +36,9 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -890,6 +896,105 @@ TEST_F(ScheduleTabTest, ARightClickBelowAShownHeaderTakesTheRowUnderThePointer) 
   QContextMenuEvent camMenu(QContextMenuEvent::Mouse, camAt, cameras->mapToGlobal(camAt));
   QCoreApplication::sendEvent(cameras, &camMenu);
   EXPECT_EQ(m_tab->LastMenuRequest(), QStringLiteral("assignedCameraList cam"));
+}
+
+TEST_F(ScheduleTabTest, DateTimeRowsShowDatesTimesAndRecurrenceAsTheEditorNamesThem) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  struct Case {
+    const char* stopDate;
+    const char* startTime;
+    const char* stopTime;
+    std::vector<const char*> days;
+    std::vector<const char*> months;
+    std::vector<const char*> monthDays;
+    const char* stop;   // null: the locale's short date of the stop date
+    const char* start;  // null: the locale's short time of the start time
+    const char* recurrence;
+  };
+  const Case cases[] = {
+      {"", "", "", {"Monday", "friday", "Funday"}, {}, {}, "RS_NO_END_DATE", "RS_ALL_DAY", "Monday Friday "},
+      {"2026-13-40",
+       "08:30:00",
+       "17:00:00",
+       {},
+       {"January", "April", "July", "October"},
+       {"15"},
+       "RS_NO_END_DATE",
+       nullptr,
+       "day 15 every 3 months"},
+      {"2026-12-31",
+       "08:30:00",
+       "17:00:00",
+       {},
+       {"1", "2", "3", "4", "5"},
+       {"7"},
+       nullptr,
+       nullptr,
+       "day 7 every 2 months"},
+      {"2026-12-31", "", "", {}, {"March"}, {"1"}, nullptr, "RS_ALL_DAY", "every month March on day 1"},
+      {"2026-12-31", "", "", {"sunday"}, {"March"}, {"1"}, nullptr, "RS_ALL_DAY", "Sunday "},
+      {"2026-12-31", "", "", {}, {}, {}, nullptr, "RS_ALL_DAY", ""},
+  };
+  auto* item = new CScheduleItem(QStringLiteral("Mixed"), QStringLiteral("m"));
+  for (const Case& c : cases) {
+    auto* entry = new CScheduleEntry();
+    entry->SetStartDate(QStringLiteral("2026-03-04"));
+    entry->SetStopDate(QString::fromLatin1(c.stopDate));
+    entry->SetStartTime(QString::fromLatin1(c.startTime));
+    entry->SetStopTime(QString::fromLatin1(c.stopTime));
+    for (const char* d : c.days) entry->AddDayOfWeek(QString::fromLatin1(d));
+    for (const char* m : c.months) entry->AddMonth(QString::fromLatin1(m));
+    for (const char* d : c.monthDays) entry->AddDayOfMonth(QString::fromLatin1(d));
+    item->AddDateTimeEntry(entry);
+  }
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(std::size(cases)));
+  const QLocale locale = QLocale::system();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const Case& c = cases[i];
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    EXPECT_EQ(row->text(0), locale.toString(QDate(2026, 3, 4), QLocale::ShortFormat)) << i;
+    const QString stop = c.stop != nullptr ? QString::fromLatin1(c.stop)
+                                           : locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat);
+    EXPECT_EQ(row->text(1), stop) << i;
+    const QString start = c.start != nullptr ? QString::fromLatin1(c.start)
+                                             : locale.toString(QTime(8, 30), QLocale::ShortFormat);
+    EXPECT_EQ(row->text(2), start) << i;
+    EXPECT_EQ(row->text(3), c.start != nullptr ? start : locale.toString(QTime(17, 0), QLocale::ShortFormat))
+        << i;
+    EXPECT_EQ(row->text(4), QString::fromLatin1(c.recurrence)) << i;
+    // Each row owns a copy of its entry, not the schedule's own.
+    auto* dt = dynamic_cast<CDTListViewItem*>(row);
+    ASSERT_NE(dt, nullptr);
+    EXPECT_NE(dt->GetScheduleEntry(), item->GetDateTimeEntry(i));
+    EXPECT_TRUE(dt->GetScheduleEntry()->IsSameEntry(item->GetDateTimeEntry(i)));
+  }
+  // A double-click hands the row, the page and the list to the editor.
+  TakeEvents();
+  list->itemDoubleClicked(list->topLevelItem(0), 0);
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("datetime:")),
+            QStringList{QStringLiteral("datetime:edit ") + list->topLevelItem(0)->text(0) +
+                        QStringLiteral(" AdminScheduleDlg assignedDTList 000")});
+  // A listed schedule shown again keeps the list as it was: only a switch refills it.
+  EXPECT_TRUE(m_tab->InitControls(item, true));
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ScheduleTabTest, WithoutTheRightADoubleClickOpensNoEditor) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1);
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  TakeEvents();
+  list->itemDoubleClicked(list->topLevelItem(0), 0);
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("datetime:")).isEmpty());
 }
 
 TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) {
