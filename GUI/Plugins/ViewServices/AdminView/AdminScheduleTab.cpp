@@ -10,6 +10,7 @@
 #include "GuiRecordingScheduleAg.h"
 
 #include "System/DataStore.h"
+#include "System/DMAbstractSlots.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -20,7 +21,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColor>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -480,9 +485,218 @@ bool CAdminScheduleTab::InitControls(CScheduleItem* item, bool save) {
   return true;
 }
 
-// The camera, group and event rows of a schedule are filled by the lists' own code.
-void CAdminScheduleTab::InitAssignedCameras(CScheduleItem*) {}
-void CAdminScheduleTab::InitAssignedEvents(CScheduleItem*) {}
+namespace {
+constexpr const char* kAllCameras = "*";
+constexpr const char* kAlarmIcon = "Packages/Resources/Alarms/alarm_16x16.png";
+
+void SetRowIcon(QTreeWidgetItem* row, const QString& pixmapName) {
+  QPixmap pixmap;
+  if (CUtility::GetCachedPixmapFullPath(pixmapName, pixmap)) row->setIcon(0, QIcon(pixmap));
+}
+
+// A camera of a list row: one chosen through its group (`group`), whose location is the group's
+// name, or one chosen by location.
+CCameraEntry* CameraOfRow(const CListViewItem* row, bool group) {
+  auto* camera = new CCameraEntry();
+  camera->SetUID(row->GetUID());
+  camera->SetName(row->text(0));
+  if (group) {
+    camera->SetGroup(row->GetLocation());
+  } else {
+    camera->SetLocation(row->GetLocation());
+  }
+  camera->SetPixmap(row->GetPixmap());
+  camera->SetNVRUID(row->GetNVR());
+  camera->SetDuration(row->GetDuration());
+  camera->SetScript(row->GetScriptID());
+  camera->SetPreAlarm(row->GetPreAlarmDuration());
+  return camera;
+}
+
+// An event of an event-list row: its alarms, its recorder entries and the cameras below it (a
+// group row's cameras carry the group).
+CEventEntry* EventOfRow(CListViewItem* row) {
+  auto* event = new CEventEntry();
+  for (int i = 0; i < row->GetAlarmUIDCount(); ++i) {
+    event->AddAlarmEntry(new CAlarmEntry(row->GetAlarmUID(i), row->GetAlarmName(i), row->GetAlarmLocation(i),
+                                         row->GetPixmap(), row->GetAlarmType(i), row->GetAlarmIndex(i),
+                                         row->GetCameraMotionServiceFlag(i)));
+  }
+  for (int i = 0; i < row->NumNVREntry(); ++i) event->AddNVREntry(new CNVREntry(*row->GetNVREntry(i)));
+  for (int i = 0; i < row->childCount(); ++i) {
+    auto* child = dynamic_cast<CListViewItem*>(row->child(i));
+    if (child == nullptr) continue;
+    if (child->IsGroupItem()) {
+      for (int j = 0; j < child->childCount(); ++j) {
+        if (auto* camera = dynamic_cast<CListViewItem*>(child->child(j)))
+          event->AddCameraEntry(CameraOfRow(camera, true));
+      }
+    } else {
+      event->AddCameraEntry(CameraOfRow(child, false));
+    }
+  }
+  return event;
+}
+}  // namespace
+
+void CAdminScheduleTab::InitCameraProperties(QTreeWidgetItem* row, CCameraEntry* camera) {
+  auto* item = dynamic_cast<CListViewItem*>(row);
+  if (item == nullptr || camera == nullptr) return;
+  item->SetPixmap(camera->GetPixmap());
+  SetRowIcon(item, camera->GetPixmap());
+  item->SetNVR(camera->GetNVRUID());
+  item->SetDuration(camera->GetDuration());
+  item->SetScriptID(camera->GetScript());
+  item->SetPreAlarmDuration(camera->GetPreAlarm());
+}
+
+void CAdminScheduleTab::InitAssignedCameras(CScheduleItem* item) {
+  if (item == nullptr || m_pCameraList == nullptr || m_pCameraGrpList == nullptr) return;
+  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin("ListViewPairHndlr"), 0);
+  if (plugin.IsEmpty() != 0) return;
+  CListViewPairHndlr* pairs = AdminNeighbour<CListViewPairHndlr>(&*plugin);
+  try {
+    for (int i = 0; i < item->GetNumCameraEntries(); ++i) {
+      CCameraEntry* camera = item->GetCameraEntry(i);
+      if (camera->GetUID() == QLatin1String(kAllCameras)) {
+        for (QCheckBox* box : {m_pSelectAllCamCB, m_pSelectAllRedundantCamCB}) {
+          if (box != nullptr) box->setChecked(true);
+        }
+        break;
+      }
+      QTreeWidgetItem* folder =
+          !camera->GetGroup().isEmpty()
+              ? pairs->InsertListViewFolder(m_pCameraGrpList, camera->GetGroup())
+              : pairs->InitLocationFolders(m_pCameraList, camera->GetLocation(), nullptr);
+      if (folder == nullptr) continue;
+      auto* row = new CListViewItem(folder, camera->GetName(), camera->GetUID(), -1);
+      InitCameraProperties(row, camera);
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CAdminScheduleTab::InitAssignedEvents(CScheduleItem* item) {
+  if (item == nullptr || m_pEventList == nullptr) return;
+  for (int e = 0; e < item->GetNumEventEntries(); ++e) {
+    CEventEntry* event = item->GetEventEntry(e);
+    auto* row = new CListViewItem(m_pEventList, QString());
+    QStringList names;
+    for (int a = 0; a < event->GetNumAlarmEntries(); ++a) {
+      const CAlarmEntry* alarm = event->GetAlarmEntry(a);
+      names.append(alarm->GetName());
+      row->AddAlarmUID(alarm->GetUID());
+      row->AddAlarmLocation(alarm->GetLocation());
+      row->AddAlarmName(alarm->GetName());
+      row->AddAlarmType(alarm->GetType());
+      row->AddAlarmIndex(alarm->GetIndex());
+      row->AddCameraMotionServiceFlag(alarm->IsCameraMotionService());
+      row->SetPixmap(QString::fromLatin1(kAlarmIcon));
+      SetRowIcon(row, row->GetPixmap());
+    }
+    for (int n = 0; n < event->GetNumNVREntries(); ++n) {
+      const CNVREntry* nvr = event->GetNVREntry(n);
+      row->AddNVREntry(new CNVREntry(nvr->GetUID(), nvr->GetEntryNum(), true));
+    }
+    row->setText(0, names.join(QStringLiteral(", ")));
+    for (int c = 0; c < event->GetNumCameraEntries(); ++c) {
+      CCameraEntry* camera = event->GetCameraEntry(c);
+      if (camera->GetUID() == QLatin1String(kAllCameras)) {
+        auto* all =
+            new CListViewItem(row, TrOnce(m_strAllCamerasTr, "RS_ALL_CAMERAS"), camera->GetUID(), false, -1);
+        InitCameraProperties(all, camera);
+        break;
+      }
+      CListViewItem* parent = row;
+      QString location = camera->GetLocation();
+      if (!camera->GetGroup().isEmpty()) {
+        CListViewItem* group = nullptr;
+        for (int k = 0; k < row->childCount() && group == nullptr; ++k) {
+          if (row->child(k)->text(0) == camera->GetGroup())
+            group = dynamic_cast<CListViewItem*>(row->child(k));
+        }
+        if (group == nullptr) group = new CListViewItem(row, camera->GetGroup(), camera->GetUID(), true, -1);
+        parent = group;
+        location = camera->GetGroup();
+      }
+      auto* cameraRow = new CListViewItem(parent, camera->GetName(), camera->GetUID(), -1);
+      cameraRow->SetLocation(location);
+      InitCameraProperties(cameraRow, camera);
+    }
+  }
+}
+
+void CAdminScheduleTab::AddScheduleEntry(CScheduleItem* item) {
+  if (item == nullptr) return;
+  for (int i = 0; m_pDTList != nullptr && i < m_pDTList->topLevelItemCount(); ++i) {
+    auto* row = dynamic_cast<CDTListViewItem*>(m_pDTList->topLevelItem(i));
+    if (row != nullptr && row->GetScheduleEntry() != nullptr)
+      item->AddDateTimeEntry(new CScheduleEntry(*row->GetScheduleEntry()));
+  }
+  const bool primaryBoxOff =
+      m_pSelectAllCamCB != nullptr && !m_pSelectAllCamCB->isHidden() && !m_pSelectAllCamCB->isChecked();
+  if (IsRedundantRecordingSelected() || primaryBoxOff) {
+    for (int g = 0; m_pCameraGrpList != nullptr && g < m_pCameraGrpList->topLevelItemCount(); ++g) {
+      QTreeWidgetItem* folder = m_pCameraGrpList->topLevelItem(g);
+      // A group folder's location is its group's name.
+      const auto* listed = dynamic_cast<CListViewItem*>(folder);
+      const QString group = listed != nullptr ? listed->GetLocation() : folder->text(0);
+      for (int c = 0; c < folder->childCount(); ++c) {
+        auto* camera = dynamic_cast<CListViewItem*>(folder->child(c));
+        if (camera == nullptr) continue;
+        camera->SetLocation(group);
+        item->AddCameraEntry(CameraOfRow(camera, true));
+      }
+    }
+    SaveCameraItems(item, m_pCameraList);
+  } else {
+    auto* all = new CCameraEntry();
+    all->SetUID(QString::fromLatin1(kAllCameras));
+    item->AddCameraEntry(all);
+  }
+  for (int e = 0; m_pEventList != nullptr && e < m_pEventList->topLevelItemCount(); ++e) {
+    if (auto* row = dynamic_cast<CListViewItem*>(m_pEventList->topLevelItem(e)))
+      item->AddEventEntry(EventOfRow(row));
+  }
+}
+
+void CAdminScheduleTab::SaveCameraItems(CScheduleItem* item, QTreeWidget* cameraList) {
+  m_strLocations.clear();
+  if (cameraList != nullptr && cameraList->topLevelItemCount() > 0)
+    RecurseCameraListItems(item, cameraList->topLevelItem(0));
+  m_strLocations.clear();
+}
+
+void CAdminScheduleTab::RecurseCameraListItems(CScheduleItem* item, QTreeWidgetItem* first) {
+  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin("DMAbstract"), 0);
+  IDMAbstract* dm = plugin.IsEmpty() != 0 ? nullptr : AdminNeighbour<IDMAbstract>(&*plugin);
+  for (QTreeWidgetItem* row = first; row != nullptr; row = CUtility::GetNextItem(row)) {
+    if (row->childCount() > 0) {
+      m_strLocations.append(row->text(0));
+      RecurseCameraListItems(item, row->child(0));
+      continue;
+    }
+    auto* camera = dynamic_cast<CListViewItem*>(row);
+    if (camera == nullptr) continue;
+    camera->SetLocation(dm != nullptr ? dm->ConvertStringListToString(m_strLocations) : QString());
+    item->AddCameraEntry(CameraOfRow(camera, false));
+  }
+  if (!m_strLocations.isEmpty()) m_strLocations.removeLast();
+}
+
+bool CAdminScheduleTab::RecurseCameraItemsForUIDs(QStringList* uids, QTreeWidgetItem* first) {
+  if (uids == nullptr) return false;
+  for (QTreeWidgetItem* row = first; row != nullptr; row = CUtility::GetNextItem(row)) {
+    if (row->childCount() > 0) {
+      if (RecurseCameraItemsForUIDs(uids, row->child(0))) return true;
+      continue;
+    }
+    auto* camera = dynamic_cast<CListViewItem*>(row);
+    if (camera != nullptr && uids->contains(camera->GetUID())) return true;
+  }
+  return false;
+}
 
 namespace {
 QString ShortDate(const QString& iso) {
@@ -579,7 +793,19 @@ void CAdminScheduleTab::DTListViewDClickSlot(QTreeWidgetItem* row, int) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
 }
-void CAdminScheduleTab::SelectAllCameraCBSlot() {}
+void CAdminScheduleTab::SelectAllCameraCBSlot() {
+  auto ticked = [](const QCheckBox* box) { return box != nullptr && !box->isHidden() && box->isChecked(); };
+  const bool all = ticked(m_pSelectAllCamCB) || ticked(m_pSelectAllRedundantCamCB);
+  if (m_pCamerasBox != nullptr) m_pCamerasBox->setEnabled(!all);
+  const QColor colour = all ? QColor(150, 147, 137) : QColor(0, 0, 0);
+  for (QTreeWidget* list : {m_pCameraList, m_pCameraGrpList}) {
+    if (list == nullptr) continue;
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::All, list->foregroundRole(), colour);
+    list->setPalette(palette);
+  }
+  ScheduleModified();
+}
 
 void CAdminScheduleTab::NoteMenuRequest(const char* list, QTreeWidgetItem* row) {
   m_strLastMenuRequest =

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class COnlineDeviceObj;
+class CCameraEntry;
 class CScheduleDateTimeDlg;
 class CScheduleEntry;
 class CScheduleItem;
@@ -63,7 +64,14 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   virtual bool InitControls(CScheduleItem* item, bool save);
   virtual void InitAssignedCameras(CScheduleItem* item);
   virtual void InitAssignedEvents(CScheduleItem* item);
+  virtual void InitCameraProperties(QTreeWidgetItem* row, CCameraEntry* camera);
   virtual void InitDateTimeEntries(CScheduleItem* item);
+  /// True when a camera row at or below `first` and its following siblings has one of `uids`.
+  virtual bool RecurseCameraItemsForUIDs(QStringList* uids, QTreeWidgetItem* first);
+  /// Appends the lists' date-time entries, cameras and events to `item`.
+  virtual void AddScheduleEntry(CScheduleItem* item);
+  virtual void SaveCameraItems(CScheduleItem* item, QTreeWidget* cameraList);
+  virtual void RecurseCameraListItems(CScheduleItem* item, QTreeWidgetItem* first);
   virtual bool CheckToSaveScheduleProperties(bool reload);
   virtual CScheduleItem* GetSelectedScheduleItem(QTreeWidgetItem* row);
   virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
@@ -158,6 +166,7 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   QString m_strPasteSettingsNameTr;
   QString m_strNoEndDateTr;
   QString m_strAllDayTr;
+  QString m_strAllCamerasTr;
   QStringList m_strLocations;
   QFrame* m_pRedundantRecFrame = nullptr;
   QComboBox* m_pRedundantRecCB = nullptr;

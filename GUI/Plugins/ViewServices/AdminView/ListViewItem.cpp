@@ -18,7 +18,7 @@ CListViewItem::CListViewItem(QTreeWidget* tree, QString text) : QTreeWidgetItem(
   m_bAlarmMotionService = false;
 }
 
-CListViewItem::CListViewItem(CListViewItem* parent, QString text, QString uid, int index)
+CListViewItem::CListViewItem(QTreeWidgetItem* parent, QString text, QString uid, int index)
     : QTreeWidgetItem(parent), m_strUID(uid), m_nIndex(index) {
   setText(0, text);
   SetSpacerIcon();

@@ -21,8 +21,9 @@ class CListViewItem : public QTreeWidgetItem {
  public:
   /// A top-level row of `tree`; its location is the text. Column 0 shows the spacer icon.
   CListViewItem(QTreeWidget* tree, QString text);
-  /// A child row with an identifier and an index; no location. Column 0 shows the spacer icon.
-  CListViewItem(CListViewItem* parent, QString text, QString uid, int index);
+  /// A child row with an identifier and an index; no location. Column 0 shows the spacer icon. Its
+  /// parent may be a folder row of the paired-list helper.
+  CListViewItem(QTreeWidgetItem* parent, QString text, QString uid, int index);
   /// A child row with an identifier, the group flag and an index; its location is the text. No icon.
   CListViewItem(CListViewItem* parent, QString text, QString uid, bool group, int index);
   ~CListViewItem() override;

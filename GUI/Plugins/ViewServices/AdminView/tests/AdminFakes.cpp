@@ -1,9 +1,9 @@
 // AdminFakes.cpp: the administration's neighbours in its tests' device directory, one library per
 // FAKE_KIND (1 the device manager "DMAbstract", 2 the on-screen keyboard "VirtualKeypadPlugin", 3
-// the paired-list helper "ListViewPairHndlr", 4 the tree helper "TreeViewWidget", 5 the schedules'
-// date-time entry editor "ScheduleDateTimeDlg", with plain English names and formats). Each reports its
-// calls through the test host's GuiFixtureHook; the device manager's logons and rights come from the
-// host's AdminAnswer.
+// the paired-list helper "ListViewPairHndlr" with nested location folders, 4 the tree helper
+// "TreeViewWidget", 5 the schedules' date-time entry editor "ScheduleDateTimeDlg", with plain English names
+// and formats). Each reports its calls through the test host's GuiFixtureHook; the device manager's logons
+// and rights come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
 
 #include "System/DeviceManagerSeam.h"
@@ -49,6 +49,11 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return Answer(QStringLiteral("grant ") + loginId + QLatin1Char(' ') + token) > 0;
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString ConvertStringListToString(const QStringList& list) override {
+    QStringList names;
+    for (QString name : list) names.append(name.replace(QStringLiteral("/"), QStringLiteral("&slash;")));
+    return names.join(QLatin1Char('/'));
+  }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
 };
 #elif FAKE_KIND == 2
@@ -81,9 +86,25 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     folder->setText(0, name);
     return folder;
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QString /*location*/,
-                                       QTreeWidgetItem* /*parent*/) override {
-    return nullptr;
+  // Nested folders of a location text ("a/b"; "&slash;" a "/" inside a name), made when missing.
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                       QTreeWidgetItem* parent) override {
+    QTreeWidgetItem* folder = parent;
+    for (QString name : location.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+      name.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
+      QTreeWidgetItem* next = nullptr;
+      const int count = folder != nullptr ? folder->childCount() : tree->topLevelItemCount();
+      for (int i = 0; i < count && next == nullptr; ++i) {
+        QTreeWidgetItem* row = folder != nullptr ? folder->child(i) : tree->topLevelItem(i);
+        if (row->text(0) == name) next = row;
+      }
+      if (next == nullptr) {
+        next = folder != nullptr ? new QTreeWidgetItem(folder) : new QTreeWidgetItem(tree);
+        next->setText(0, name);
+      }
+      folder = next;
+    }
+    return folder;
   }
   QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QStringList /*path*/,
                                        QTreeWidgetItem* /*parent*/) override {

@@ -18,6 +18,7 @@
 #include "System/ZtMediaWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QDialog>
@@ -995,6 +996,143 @@ TEST_F(ScheduleTabTest, WithoutTheRightADoubleClickOpensNoEditor) {
   TakeEvents();
   list->itemDoubleClicked(list->topLevelItem(0), 0);
   EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("datetime:")).isEmpty());
+}
+
+namespace cams {
+CCameraEntry* Camera(const char* uid, const char* name, const char* location, const char* group) {
+  auto* camera = new CCameraEntry();
+  camera->SetUID(QString::fromLatin1(uid));
+  camera->SetName(QString::fromLatin1(name));
+  camera->SetLocation(QString::fromLatin1(location));
+  camera->SetGroup(QString::fromLatin1(group));
+  camera->SetNVRUID(QStringLiteral("uuid:nvr-1"));
+  camera->SetDuration(QStringLiteral("600"));
+  return camera;
+}
+QStringList Tree(QTreeWidgetItem* row, const QString& indent = QString()) {
+  QStringList out{indent + row->text(0)};
+  for (int i = 0; i < row->childCount(); ++i) out += Tree(row->child(i), indent + QStringLiteral("  "));
+  return out;
+}
+QStringList Tree(QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out += Tree(list->topLevelItem(i));
+  return out;
+}
+}  // namespace cams
+
+TEST_F(ScheduleTabTest, CamerasAndEventsGoIntoTheListsAndBackIntoASchedule) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1, "uuid:cam-a", "Site/Hall");
+  item->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site/Yard&slash;East", ""));
+  item->AddCameraEntry(cams::Camera("uuid:cam-c", "C", "", "Doors"));
+  item->AddCameraEntry(cams::Camera("uuid:cam-d", "D", "", ""));
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"),
+                                       QStringLiteral("Site"), QString(), QStringLiteral("ALARM"), 1, false));
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Window"),
+                                       QStringLiteral("Site"), QString(), QStringLiteral("ALARM"), 2, false));
+  event->AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 7, false));
+  event->AddCameraEntry(cams::Camera("uuid:cam-e", "E1", "", "G"));
+  event->AddCameraEntry(cams::Camera("uuid:cam-f", "E2", "", "G"));
+  event->AddCameraEntry(cams::Camera("uuid:cam-g", "E3", "Lobby", ""));
+  item->AddEventEntry(event);
+  auto* silent = new CEventEntry();
+  silent->AddCameraEntry(cams::Camera("uuid:cam-h", "H", "Roof", ""));
+  item->AddEventEntry(silent);
+  item->GetCameraEntry(0)->SetName(QStringLiteral("A"));
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+
+  auto* cameras = Find<QTreeWidget>("assignedCameraList");
+  auto* groups = Find<QTreeWidget>("assignedCameraGrpList");
+  auto* events = Find<QTreeWidget>("assignedEventList");
+  EXPECT_EQ(cams::Tree(cameras),
+            (QStringList{QStringLiteral("Site"), QStringLiteral("  Hall"), QStringLiteral("    A"),
+                         QStringLiteral("  Yard/East"), QStringLiteral("    B")}));
+  EXPECT_EQ(cams::Tree(groups), (QStringList{QStringLiteral("Doors"), QStringLiteral("  C")}));
+  QStringList shown = cams::Tree(events);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral(""), QStringLiteral("  H"), QStringLiteral("Door, Window"),
+                                QStringLiteral("  E3"), QStringLiteral("  G"), QStringLiteral("    E1"),
+                                QStringLiteral("    E2")}));
+  auto* alarmRow =
+      dynamic_cast<CListViewItem*>(events->findItems(QStringLiteral("Door, Window"), Qt::MatchExactly)[0]);
+  ASSERT_NE(alarmRow, nullptr);
+  ASSERT_EQ(alarmRow->NumNVREntry(), 1);
+  EXPECT_EQ(alarmRow->GetNVREntry(0)->GetEntryNum(), 7u);
+  EXPECT_TRUE(alarmRow->GetNVREntry(0)->IsEventEntry());
+  EXPECT_EQ(alarmRow->GetAlarmIndex(1), 2);
+  EXPECT_TRUE(Find<QWidget>("camerasBox")->isEnabled());
+
+  QStringList uids{QStringLiteral("uuid:cam-b")};
+  EXPECT_TRUE(m_tab->RecurseCameraItemsForUIDs(&uids, cameras->topLevelItem(0)));
+  uids = QStringList{QStringLiteral("uuid:cam-c"), QStringLiteral("UUID:CAM-A")};
+  EXPECT_FALSE(m_tab->RecurseCameraItemsForUIDs(&uids, cameras->topLevelItem(0)));
+  EXPECT_FALSE(m_tab->RecurseCameraItemsForUIDs(&uids, nullptr));
+
+  // Back into a schedule: the date-time rows, the group cameras, then the location cameras with the
+  // folder path as the device manager writes it, then the events with their cameras.
+  CScheduleItem saved(QStringLiteral("Night"), QStringLiteral("uid-Night"));
+  m_tab->AddScheduleEntry(&saved);
+  ASSERT_EQ(saved.GetNumDateTimeEntries(), 1);
+  EXPECT_TRUE(saved.GetDateTimeEntry(0)->IsSameEntry(item->GetDateTimeEntry(0)));
+  QStringList got;
+  for (int i = 0; i < saved.GetNumCameraEntries(); ++i) {
+    const CCameraEntry* c = saved.GetCameraEntry(i);
+    got.append(c->GetName() + QLatin1Char('|') + c->GetUID() + QLatin1Char('|') + c->GetLocation() +
+               QLatin1Char('|') + c->GetGroup() + QLatin1Char('|') + c->GetNVRUID() + QLatin1Char('|') +
+               c->GetDuration());
+  }
+  EXPECT_EQ(got, (QStringList{QStringLiteral("C|uuid:cam-c||Doors|uuid:nvr-1|600"),
+                              QStringLiteral("A|uuid:cam-a|Site/Hall|||"),
+                              QStringLiteral("B|uuid:cam-b|Site/Yard&slash;East||uuid:nvr-1|600")}));
+  ASSERT_EQ(saved.GetNumEventEntries(), 2);
+  const CEventEntry* back = saved.GetEventEntry(1);
+  ASSERT_EQ(back->GetNumAlarmEntries(), 2);
+  EXPECT_EQ(back->GetAlarmEntry(1)->GetName(), QStringLiteral("Window"));
+  EXPECT_EQ(back->GetAlarmEntry(1)->GetIndex(), 2);
+  ASSERT_EQ(back->GetNumCameraEntries(), 3);
+  EXPECT_EQ(back->GetCameraEntry(0)->GetLocation(), QStringLiteral("Lobby"));
+  EXPECT_EQ(back->GetCameraEntry(1)->GetGroup(), QStringLiteral("G"));
+  EXPECT_EQ(back->GetNumNVREntries(), 1);
+  EXPECT_EQ(saved.GetEventEntry(0)->GetNumAlarmEntries(), 0);
+  EXPECT_EQ(saved.GetEventEntry(0)->GetNumCameraEntries(), 1);
+}
+
+TEST_F(ScheduleTabTest, AnAllCamerasEntryTicksBothBoxesAndEndsTheCameraList) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("All", "2026-01-01", "uuid:nvr-1", 1, "*", "");
+  item->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site", ""));
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"), QString(),
+                                       QString(), QStringLiteral("ALARM"), 1, false));
+  event->AddCameraEntry(cams::Camera("*", "", "", ""));
+  event->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site", ""));
+  item->AddEventEntry(event);
+  m_tab->AddScheduleFromNVR(item, false);
+  m_apply->setEnabled(false);
+  ASSERT_TRUE(m_tab->InitControls(item, false));
+  EXPECT_EQ(Find<QTreeWidget>("assignedCameraList")->topLevelItemCount(), 0);
+  EXPECT_TRUE(Find<QCheckBox>("selectAllCamCB")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("selectAllRedundantCamCB")->isChecked());
+  EXPECT_FALSE(Find<QWidget>("camerasBox")->isEnabled());
+  EXPECT_EQ(cams::Tree(Find<QTreeWidget>("assignedEventList")),
+            (QStringList{QStringLiteral("Door"), QStringLiteral("  RS_ALL_CAMERAS")}));
+  CScheduleItem saved(QStringLiteral("All"), QStringLiteral("a"));
+  m_tab->AddScheduleEntry(&saved);
+  ASSERT_EQ(saved.GetNumCameraEntries(), 1);
+  EXPECT_EQ(saved.GetCameraEntry(0)->GetUID(), QStringLiteral("*"));
+  // Unticking gives the lists back: no camera then, as none is listed.
+  Find<QCheckBox>("selectAllCamCB")->click();
+  EXPECT_TRUE(Find<QWidget>("camerasBox")->isEnabled());
+  EXPECT_TRUE(m_apply->isEnabled()) << "a changed selection is a change of the schedule";
+  CScheduleItem unticked(QStringLiteral("All"), QStringLiteral("a"));
+  m_tab->AddScheduleEntry(&unticked);
+  EXPECT_EQ(unticked.GetNumCameraEntries(), 0);
 }
 
 TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) {
