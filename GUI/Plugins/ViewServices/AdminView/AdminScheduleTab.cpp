@@ -17,6 +17,7 @@
 #include "System/ScheduleItem.h"
 #include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
+#include "System/ZtMessageBox.h"
 #include "System/ZtAutoRef.h"
 
 #include <QCheckBox>
@@ -766,6 +767,9 @@ void CAdminScheduleTab::InitDateTimeEntries(CScheduleItem* item) {
   try {
     for (int i = 0; i < item->GetNumDateTimeEntries(); ++i) {
       const CScheduleEntry* entry = item->GetDateTimeEntry(i);
+      // An entry flagged for deletion waits only for its recorders to delete it: listed again it
+      // would come back, and be stored twice, with the next save.
+      if (entry->GetDeleteFlag()) continue;
       auto* row = new CDTListViewItem(m_pDTList, new CScheduleEntry(*entry));
       row->setText(0, ShortDate(entry->GetStartDate()));
       QString stop = ShortDate(entry->GetStopDate());
@@ -928,4 +932,158 @@ void CAdminScheduleTab::customEvent(QEvent* event) {
     m_pCurTreeItem->setSelected(true);
     m_pCurTreeItem->treeWidget()->setCurrentItem(m_pCurTreeItem);
   }
+}
+
+namespace {
+constexpr int kYes = 0x4000;
+constexpr int kNo = 0x10000;
+constexpr int kOk = 0x400;
+const QString& Caption() {
+  static const QString caption = QStringLiteral("Ostrel");
+  return caption;
+}
+}  // namespace
+
+bool CAdminScheduleTab::CheckForDuplicateName(QString name, CScheduleItem* self) {
+  const QString wanted = name.toLower();
+  for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
+    CScheduleItem* other = m_pScheduleItemList.at(i);
+    if (other == self || other->GetName().toLower() != wanted) continue;
+    ZtMessageBox::warning(nullptr, Caption(), TrOnce(m_strDuplicateNameTr, "ADMIN_WR_SCHEDULE_NAME"), kOk);
+    return true;
+  }
+  return false;
+}
+
+bool CAdminScheduleTab::ValidateCameraLists() {
+  auto rows = [](const QTreeWidget* list) { return list != nullptr ? list->topLevelItemCount() : 0; };
+  const bool allCameras =
+      !IsRedundantRecordingSelected() &&
+      (m_pSelectAllCamCB == nullptr || m_pSelectAllCamCB->isHidden() || m_pSelectAllCamCB->isChecked());
+  if (rows(m_pCameraGrpList) == 0 && rows(m_pCameraList) == 0 && rows(m_pEventList) == 0 && !allCameras) {
+    ZtMessageBox::warning(nullptr, Caption(), TrOnce(m_strWarnNoCamerasTr, "RS_WARN_NOCAMERAS"), kOk);
+    return false;
+  }
+  QStringList grouped;
+  for (int g = 0; g < rows(m_pCameraGrpList); ++g) {
+    QTreeWidgetItem* folder = m_pCameraGrpList->topLevelItem(g);
+    for (int c = 0; c < folder->childCount(); ++c) {
+      if (const auto* camera = dynamic_cast<const CListViewItem*>(folder->child(c)))
+        grouped.append(camera->GetUID());
+    }
+  }
+  if (!grouped.isEmpty() && rows(m_pCameraList) > 0 &&
+      RecurseCameraItemsForUIDs(&grouped, m_pCameraList->topLevelItem(0))) {
+    const QString text = TrOnce(m_strWarnCameraListTr, "RS_WARN_DUP_CAM") + QLatin1Char('\n') +
+                         TrOnce(m_strWarnSaveTr, "RS_WARN_SAVE");
+    return ZtMessageBox::warning(nullptr, Caption(), text, kYes, kNo) == kYes;
+  }
+  return true;
+}
+
+CCameraEntry* CAdminScheduleTab::CheckForCameraOverlap(CEventEntry* a, CEventEntry* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  for (int i = 0; i < a->GetNumCameraEntries(); ++i) {
+    CCameraEntry* camera = a->GetCameraEntry(i);
+    for (int j = 0; j < b->GetNumCameraEntries(); ++j) {
+      if (camera->GetUID() == b->GetCameraEntry(j)->GetUID()) return camera;
+    }
+  }
+  return nullptr;
+}
+
+bool CAdminScheduleTab::CheckForAlarmOverlap(CScheduleItem* current) {
+  if (m_pEventList == nullptr) return false;
+  const int count = m_pEventList->topLevelItemCount();
+  ZtAutoDeletePtrList<CEventEntry> events;
+  for (int i = 0; i < count; ++i) {
+    auto* row = dynamic_cast<CListViewItem*>(m_pEventList->topLevelItem(i));
+    events.append(row != nullptr ? EventOfRow(row) : new CEventEntry());
+  }
+  auto firstAlarm = [](const CEventEntry* e) {
+    return e->GetNumAlarmEntries() > 0 ? e->GetAlarmEntry(0)->GetUID() : QString();
+  };
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < count; ++j) {
+      if (i == j || firstAlarm(events.at(i)) == firstAlarm(events.at(j))) continue;
+      if (CCameraEntry* camera = CheckForCameraOverlap(events.at(i), events.at(j))) {
+        const QString text = TrOnce(m_strAlarmOverlapTr, "ADMIN_ER_SCHEDULE_ALARM")
+                                 .arg(camera->GetName(), 0, QLatin1Char(' ')) +
+                             QLatin1Char('\n') + TrOnce(m_strAlarmOverlap2Tr, "ADMIN_ER_SCHEDULE_ALARM2");
+        ZtMessageBox::information(nullptr, Caption(), text, kOk);
+        return true;
+      }
+    }
+  }
+  for (int s = 0; s < m_pScheduleItemList.count(); ++s) {
+    CScheduleItem* other = m_pScheduleItemList.at(s);
+    if (other == current) continue;
+    for (int i = 0; i < count; ++i) {
+      for (int f = 0; f < other->GetNumEventEntries(); ++f) {
+        CEventEntry* theirs = other->GetEventEntry(f);
+        if (firstAlarm(events.at(i)) == firstAlarm(theirs)) continue;
+        CCameraEntry* camera = CheckForCameraOverlap(events.at(i), theirs);
+        if (camera != nullptr && CheckForEntryOverlap(other)) {
+          const QString text = TrOnce(m_strAlarmsOverlapTr, "ADMIN_ER_SCHEDULE_ALARMS")
+                                   .arg(camera->GetName(), other->GetName());
+          ZtMessageBox::information(nullptr, Caption(), text, kOk);
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+bool CAdminScheduleTab::CheckForEntryOverlap(CScheduleItem* other) {
+  if (other == nullptr || m_pDTList == nullptr) return false;
+  for (int i = 0; i < m_pDTList->topLevelItemCount(); ++i) {
+    auto* row = dynamic_cast<CDTListViewItem*>(m_pDTList->topLevelItem(i));
+    if (row == nullptr || row->GetScheduleEntry() == nullptr) continue;
+    CScheduleEntry mine(*row->GetScheduleEntry());
+    for (int j = 0; j < other->GetNumDateTimeEntries(); ++j) {
+      CScheduleEntry* theirs = other->GetDateTimeEntry(j);
+      if (!theirs->GetDeleteFlag() && CheckForDateOverlap(&mine, theirs)) return true;
+    }
+  }
+  return false;
+}
+
+bool CAdminScheduleTab::CheckForDateOverlap(CScheduleEntry* a, CScheduleEntry* b) {
+  if (a->GetStopDate().isEmpty() || b->GetStopDate().isEmpty()) return CheckForTimeOverlap(a, b);
+  const QDate aStart = QDate::fromString(a->GetStartDate(), Qt::ISODate);
+  const QDate aStop = QDate::fromString(a->GetStopDate(), Qt::ISODate);
+  const QDate bStart = QDate::fromString(b->GetStartDate(), Qt::ISODate);
+  const QDate bStop = QDate::fromString(b->GetStopDate(), Qt::ISODate);
+  // Two closed ranges meet when each starts no later than the other stops; a range that encloses
+  // the other meets it too.
+  if (aStart <= bStop && bStart <= aStop) return CheckForTimeOverlap(a, b);
+  return false;
+}
+
+bool CAdminScheduleTab::CheckForTimeOverlap(CScheduleEntry* a, CScheduleEntry* b) {
+  if (a->GetStartTime().isEmpty() || b->GetStartTime().isEmpty()) return CheckForRecurrenceOverlap(a, b);
+  const QTime aStart = QTime::fromString(a->GetStartTime(), Qt::ISODate);
+  const QTime aStop = QTime::fromString(a->GetStopTime(), Qt::ISODate);
+  const QTime bStart = QTime::fromString(b->GetStartTime(), Qt::ISODate);
+  const QTime bStop = QTime::fromString(b->GetStopTime(), Qt::ISODate);
+  // A range whose stop comes before its start holds no time.
+  if (aStop < aStart || bStop < bStart) return false;
+  if (aStart <= bStop && bStart <= aStop) return CheckForRecurrenceOverlap(a, b);
+  return false;
+}
+
+bool CAdminScheduleTab::CheckForRecurrenceOverlap(CScheduleEntry* a, CScheduleEntry* b) {
+  auto none = [](const CScheduleEntry* e) {
+    return e->GetNumDaysOfWeek() == 0 && e->GetNumMonths() == 0 && e->GetNumDaysOfMonth() == 0;
+  };
+  if (none(a) && none(b)) return true;
+  auto meet = [](const QStringList& x, const QStringList& y) {
+    for (const QString& v : x) {
+      if (y.contains(v)) return true;
+    }
+    return false;
+  };
+  return meet(a->GetDaysOfWeek(), b->GetDaysOfWeek()) || meet(a->GetMonths(), b->GetMonths()) ||
+         meet(a->GetDaysOfMonth(), b->GetDaysOfMonth());
 }

@@ -20,6 +20,7 @@
 
 class COnlineDeviceObj;
 class CCameraEntry;
+class CEventEntry;
 class CScheduleDateTimeDlg;
 class CScheduleEntry;
 class CScheduleItem;
@@ -72,6 +73,18 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   virtual void AddScheduleEntry(CScheduleItem* item);
   virtual void SaveCameraItems(CScheduleItem* item, QTreeWidget* cameraList);
   virtual void RecurseCameraListItems(CScheduleItem* item, QTreeWidgetItem* first);
+  /// True when the schedules may be saved as far as cameras go; asks when a camera of a group is
+  /// also listed by location.
+  virtual bool ValidateCameraLists();
+  /// True, after the message, when a schedule other than `self` has `name` in any letter case.
+  virtual bool CheckForDuplicateName(QString name, CScheduleItem* self);
+  /// True, after the message, when two different alarms would record one camera.
+  virtual bool CheckForAlarmOverlap(CScheduleItem* current);
+  virtual CCameraEntry* CheckForCameraOverlap(CEventEntry* a, CEventEntry* b);
+  virtual bool CheckForEntryOverlap(CScheduleItem* other);
+  virtual bool CheckForDateOverlap(CScheduleEntry* a, CScheduleEntry* b);
+  virtual bool CheckForTimeOverlap(CScheduleEntry* a, CScheduleEntry* b);
+  virtual bool CheckForRecurrenceOverlap(CScheduleEntry* a, CScheduleEntry* b);
   virtual bool CheckToSaveScheduleProperties(bool reload);
   virtual CScheduleItem* GetSelectedScheduleItem(QTreeWidgetItem* row);
   virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
@@ -167,6 +180,9 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   QString m_strNoEndDateTr;
   QString m_strAllDayTr;
   QString m_strAllCamerasTr;
+  QString m_strAlarmOverlapTr;
+  QString m_strAlarmOverlap2Tr;
+  QString m_strAlarmsOverlapTr;
   QStringList m_strLocations;
   QFrame* m_pRedundantRecFrame = nullptr;
   QComboBox* m_pRedundantRecCB = nullptr;

@@ -1135,6 +1135,180 @@ TEST_F(ScheduleTabTest, AnAllCamerasEntryTicksBothBoxesAndEndsTheCameraList) {
   EXPECT_EQ(unticked.GetNumCameraEntries(), 0);
 }
 
+TEST_F(ScheduleTabTest, ASaveHoldsEachListedEntryOnceAndKeepsWhatTheNextAttemptNeeds) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1, "uuid:cam-a", "Site");
+  auto* gone = new CScheduleEntry();
+  gone->SetStartDate(QStringLiteral("2025-01-01"));
+  gone->AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 2, false));
+  gone->SetDeleteFlag(true);
+  item->AddDateTimeEntry(gone);
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"), QString(),
+                                       QString(), QStringLiteral("ALARM"), 1, false));
+  item->AddEventEntry(event);
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  // The flagged entry is not listed: only the live one is.
+  const int rows = Find<QTreeWidget>("assignedDTList")->topLevelItemCount();
+  ASSERT_EQ(rows, 1);
+  // Each attempt as the savers run it: mark, append the lists, the recorders' answer, done.
+  struct Attempt {
+    bool recordersForgetTheDeleted;
+    int dateTimes;  // after MarkForSave and AddScheduleEntry
+    int flagged;
+    int afterDone;
+  };
+  const Attempt attempts[] = {
+      {false, rows + 1, 1, rows + 1},  // a failed save: the flagged entry stays for the next attempt
+      {false, rows + 1, 1, rows + 1},  // saved again: nothing doubled
+      {true, rows + 1, 1, rows},       // its recorders deleted it: it goes
+      {false, rows, 0, rows},          // and stays gone
+  };
+  int n = 0;
+  for (const Attempt& a : attempts) {
+    item->MarkForSave(true);
+    EXPECT_TRUE(item->IsMarkedForSave());
+    m_tab->AddScheduleEntry(item);
+    int flagged = 0;
+    for (int i = 0; i < item->GetNumDateTimeEntries(); ++i)
+      flagged += item->GetDateTimeEntry(i)->GetDeleteFlag() ? 1 : 0;
+    EXPECT_EQ(item->GetNumDateTimeEntries(), a.dateTimes) << n;
+    EXPECT_EQ(flagged, a.flagged) << n;
+    EXPECT_EQ(item->GetNumCameraEntries(), 1) << n;
+    EXPECT_EQ(item->GetNumEventEntries(), 1) << n;
+    if (a.recordersForgetTheDeleted) {
+      for (int i = 0; i < item->GetNumDateTimeEntries(); ++i) {
+        if (item->GetDateTimeEntry(i)->GetDeleteFlag()) item->GetDateTimeEntry(i)->ClearNVREntries();
+      }
+    }
+    item->SaveDone();
+    EXPECT_FALSE(item->IsMarkedForSave());
+    EXPECT_EQ(item->GetNumDateTimeEntries(), a.afterDone) << n;
+    EXPECT_EQ(item->GetNumCameraEntries(), 1) << n;
+    ++n;
+  }
+  // Unmarking changes nothing.
+  item->MarkForSave(false);
+  EXPECT_EQ(item->GetNumDateTimeEntries(), rows);
+  EXPECT_EQ(item->GetNumEventEntries(), 1);
+}
+
+TEST_F(ScheduleTabTest, NamesAndCamerasAreCheckedBeforeASave) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 2), false);
+  CScheduleItem* night = m_tab->Item(0);
+  TakeEvents();
+  EXPECT_FALSE(m_tab->CheckForDuplicateName(QStringLiteral("NIGHT"), night)) << "itself in other letters";
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("lmxbox:")).isEmpty());
+  EXPECT_TRUE(m_tab->CheckForDuplicateName(QStringLiteral("day"), night));
+  EXPECT_TRUE(m_tab->CheckForDuplicateName(QStringLiteral("night"), nullptr)) << "a new schedule has no self";
+  EXPECT_FALSE(m_tab->CheckForDuplicateName(QStringLiteral("Dawn"), nullptr));
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), 2);
+
+  // No rows: the ticked primary box stands for every camera; unticked it refuses.
+  auto* all = Find<QCheckBox>("selectAllCamCB");
+  all->setChecked(true);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  all->setChecked(false);
+  EXPECT_FALSE(m_tab->ValidateCameraLists());
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_NOCAMERAS|400,0,0")});
+  // A camera both in a group and listed by location asks; the box's answer (Yes) decides.
+  auto* groupFolder =
+      new QTreeWidgetItem(Find<QTreeWidget>("assignedCameraGrpList"), QStringList{QStringLiteral("G")});
+  new CListViewItem(groupFolder, QStringLiteral("A"), QStringLiteral("uuid:cam-a"), -1);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("lmxbox:")).isEmpty()) << "not listed twice yet";
+  auto* site =
+      new QTreeWidgetItem(Find<QTreeWidget>("assignedCameraList"), QStringList{QStringLiteral("Site")});
+  new CListViewItem(site, QStringLiteral("A"), QStringLiteral("uuid:cam-a"), -1);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_DUP_CAM\nRS_WARN_SAVE|4000,10000,0")});
+}
+
+TEST_F(ScheduleTabTest, EntriesOverlapInDatesThenTimesThenRecurrence) {
+  CAdminScheduleTab tab;
+  auto entry = [](const char* start, const char* stop, const char* from, const char* to, const char* day) {
+    auto e = std::make_unique<CScheduleEntry>();
+    e->SetStartDate(QString::fromLatin1(start));
+    e->SetStopDate(QString::fromLatin1(stop));
+    e->SetStartTime(QString::fromLatin1(from));
+    e->SetStopTime(QString::fromLatin1(to));
+    if (day[0] != '\0') e->AddDayOfWeek(QString::fromLatin1(day));
+    return e;
+  };
+  struct Case {
+    const char* a[5];
+    const char* b[5];
+    bool overlap;
+  };
+  const Case cases[] = {
+      // Dates: the stop day counts; open ends always meet; a range enclosing the other meets it.
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-20", "2024-01-25", "", "", ""}, true},
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-21", "2024-01-25", "", "", ""}, false},
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-01", "2024-01-31", "", "", ""}, true},
+      {{"2024-01-10", "", "", "", ""}, {"2023-01-01", "2023-01-31", "", "", ""}, true},
+      // Times: bounds included; all day meets everything; a range over midnight holds no time.
+      {{"2024-01-10", "2024-01-20", "08:00:00", "12:00:00", ""},
+       {"2024-01-10", "2024-01-20", "12:00:00", "13:00:00", ""},
+       true},
+      {{"2024-01-10", "2024-01-20", "08:00:00", "12:00:00", ""},
+       {"2024-01-10", "2024-01-20", "12:00:01", "13:00:00", ""},
+       false},
+      {{"2024-01-10", "2024-01-20", "", "", ""},
+       {"2024-01-10", "2024-01-20", "12:00:01", "13:00:00", ""},
+       true},
+      {{"2024-01-10", "2024-01-20", "22:00:00", "02:00:00", ""},
+       {"2024-01-10", "2024-01-20", "23:00:00", "23:30:00", ""},
+       false},
+      // Recurrence: a shared weekday meets; a weekday against none does not; none against none does.
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", "Monday"}, true},
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", "monday"}, false},
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", ""}, false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    auto a = entry(c.a[0], c.a[1], c.a[2], c.a[3], c.a[4]);
+    auto b = entry(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4]);
+    EXPECT_EQ(tab.CheckForDateOverlap(a.get(), b.get()), c.overlap) << "case " << i;
+    ++i;
+  }
+}
+
+TEST_F(ScheduleTabTest, AlarmsOfDifferentSourcesMayNotShareACamera) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1);
+  auto addEvent = [&](const char* alarmUid, const char* cameraUid) {
+    auto* e = new CEventEntry();
+    e->AddAlarmEntry(new CAlarmEntry(QString::fromLatin1(alarmUid), QStringLiteral("Door"), QString(),
+                                     QString(), QStringLiteral("ALARM"), 1, false));
+    e->AddCameraEntry(cams::Camera(cameraUid, "Cam", "Site", ""));
+    item->AddEventEntry(e);
+  };
+  addEvent("uuid:in-1", "uuid:cam-a");
+  addEvent("uuid:in-1", "uuid:cam-a");  // the same source twice is no conflict
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  TakeEvents();
+  EXPECT_FALSE(m_tab->CheckForAlarmOverlap(item));
+  addEvent("uuid:in-2", "uuid:cam-a");
+  m_tab->InitControls(nullptr, true);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  EXPECT_TRUE(m_tab->CheckForAlarmOverlap(item));
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral(
+                "lmxbox:0|-|Ostrel|ADMIN_ER_SCHEDULE_ALARM\nADMIN_ER_SCHEDULE_ALARM2|400,0,0")});
+}
+
 TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) {
   GrantAll(QStringLiteral("admin"));
   LogOn(QStringLiteral("admin"));
