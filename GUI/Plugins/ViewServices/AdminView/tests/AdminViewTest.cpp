@@ -1065,6 +1065,8 @@ TEST_F(ScheduleTabTest, CamerasAndEventsGoIntoTheListsAndBackIntoASchedule) {
   EXPECT_TRUE(alarmRow->GetNVREntry(0)->IsEventEntry());
   EXPECT_EQ(alarmRow->GetAlarmIndex(1), 2);
   EXPECT_TRUE(Find<QWidget>("camerasBox")->isEnabled());
+  m_tabs->resize(900, 700);
+  EXPECT_TRUE(m_tabs->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/schedule-page.png")));
 
   QStringList uids{QStringLiteral("uuid:cam-b")};
   EXPECT_TRUE(m_tab->RecurseCameraItemsForUIDs(&uids, cameras->topLevelItem(0)));
