@@ -30,3 +30,28 @@ void CScheduleItem::ClearAllEntries() {
   m_cameras.clear();
   m_events.clear();
 }
+
+bool CScheduleEntry::IsSameEntry(const CScheduleEntry* pOther) const {
+  return pOther != nullptr && m_strStartDate == pOther->m_strStartDate &&
+         m_strStopDate == pOther->m_strStopDate && m_strStartTime == pOther->m_strStartTime &&
+         m_strStopTime == pOther->m_strStopTime && m_daysOfWeek == pOther->m_daysOfWeek &&
+         m_daysOfMonth == pOther->m_daysOfMonth && m_months == pOther->m_months;
+}
+
+void CScheduleItem::MarkForSave(bool bMark) {
+  m_bMarkedForSave = bMark;
+  if (!bMark) return;
+  for (int i = m_dateTimes.count() - 1; i >= 0; --i) {
+    if (!m_dateTimes.at(i)->GetDeleteFlag()) m_dateTimes.remove(i);
+  }
+  m_cameras.clear();
+  m_events.clear();
+}
+
+void CScheduleItem::SaveDone() {
+  m_bMarkedForSave = false;
+  for (int i = m_dateTimes.count() - 1; i >= 0; --i) {
+    const CScheduleEntry* entry = m_dateTimes.at(i);
+    if (entry->GetDeleteFlag() && entry->GetNumNVREntries() == 0) m_dateTimes.remove(i);
+  }
+}

@@ -189,6 +189,11 @@ class GUIENGINE_EXPORT CScheduleEntry {
   QStringList GetMonths() const { return m_months; }
   void ClearMonths() { m_months.clear(); }
 
+  /// The same date-time definition: equal start and stop dates and times and equal recurrence
+  /// (weekdays, days of the month and months, in order). Delete flags and recorder entries do not
+  /// count.
+  bool IsSameEntry(const CScheduleEntry* pOther) const;
+
   bool GetDeleteFlag() const { return m_bDelete; }
   void SetDeleteFlag(bool bDelete) { m_bDelete = bDelete; }
   QString GetEntryUID() const { return m_strEntryUID; }
@@ -257,6 +262,16 @@ class GUIENGINE_EXPORT CScheduleItem {
   /// Deletes every date-time entry, camera and event.
   void ClearAllEntries();
 
+  /// Readies the item for a save with `bMark` true: its cameras, its events and every date-time
+  /// entry not flagged for deletion go, so that the editor's lists, appended next, hold each of
+  /// them once; the flagged entries stay for the recorders to delete them. False only notes that
+  /// no save is under way.
+  void MarkForSave(bool bMark);
+  bool IsMarkedForSave() const { return m_bMarkedForSave; }
+  /// Ends a save of the item, whatever its result: the flagged entries that no recorder holds any
+  /// longer go; everything the next attempt needs stays.
+  void SaveDone();
+
  private:
   QString m_strName;
   QString m_strUID;
@@ -264,6 +279,7 @@ class GUIENGINE_EXPORT CScheduleItem {
   ZtAutoDeletePtrList<CScheduleEntry> m_dateTimes;
   ZtAutoDeletePtrList<CCameraEntry> m_cameras;
   ZtAutoDeletePtrList<CEventEntry> m_events;
+  bool m_bMarkedForSave = false;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // AdminNeighbours.h: the plug-ins of other deliverables that the administration reaches by name
-// through the factory: the users tab, the on-screen keyboard, the paired-list helper and the tree
-// helper. Their virtual operations are called by position, so the order below is the interface.
+// through the factory: the users tab, the on-screen keyboard, the paired-list helper, the tree
+// helper and the date-time entry editor of the schedules. Their virtual operations are called by position, so
+// the order below is the interface.
 #ifndef ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 #define ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 
@@ -67,6 +68,29 @@ class CListViewPairHndlr : public IZtPlugin {
 class CTreeViewWidget : public IZtPlugin {
  public:
   virtual QTreeWidgetItem* FindFolderItemText(QTreeWidget* tree, QString text) = 0;
+};
+
+/// The date-time entry editor of the schedules "ScheduleDateTimeDlg": it edits the rows of a
+/// schedule's date-time list and names the days, months and recurrences the list shows.
+class CScheduleDateTimeDlg : public IZtPlugin {
+ public:
+  /// Edits `row` of `list` (a new entry for null), on `parent`, turning `applyButton` on for a
+  /// change. The three further arguments are unused by the schedules (0).
+  virtual void EditEntries(QTreeWidgetItem* row, QWidget* parent, QTreeWidget* list, QPushButton* applyButton,
+                           int a, int b, int c) = 0;
+  virtual QString GetSundayTr() = 0;
+  virtual QString GetMondayTr() = 0;
+  virtual QString GetTuesdayTr() = 0;
+  virtual QString GetWednesdayTr() = 0;
+  virtual QString GetThursdayTr() = 0;
+  virtual QString GetFridayTr() = 0;
+  virtual QString GetSaturdayTr() = 0;
+  /// The displayed name of the month text `month`.
+  virtual QString GetMonthTr(QString month) = 0;
+  /// "%1" the day of the month, "%2" the months between recordings.
+  virtual QString GetMonthlyFormatTr() = 0;
+  /// "%1" the month's name, "%2" the day of the month.
+  virtual QString GetYearlyFormatTr() = 0;
 };
 
 /// The plug-in `name` as its own class, or null (a static conversion: its type information lives in

@@ -1,41 +1,195 @@
 // AdminScheduleTab.h: the recording-schedule tab the administration dialog holds (page
-// "AdminScheduleDlg"). Until its body lands it builds an empty page from its form, keeps the items
-// the recorders report and notes each call as the other tabs do (AdminTabs.h).
+// "AdminScheduleDlg"). It lists the schedules that every online recorder holds, one row per name,
+// and shows the chosen one. The items the recording-schedule agent reports during a query become
+// the tab's. The calls the dialog makes are also noted in the library's record (AdminTabs.h); the
+// save and the save question answer from that record until the tab saves for itself.
 #ifndef ZT_ADMINVIEW_ADMINSCHEDULETAB_H
 #define ZT_ADMINVIEW_ADMINSCHEDULETAB_H
 
+#include "AddDlgBase.h"
 #include "AdminTabs.h"
 
 #include "System/ZtAutoDeletePtrList.h"
 #include "System/ZtUIBase.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 
+class COnlineDeviceObj;
+class CCameraEntry;
+class CEventEntry;
+class CScheduleDateTimeDlg;
 class CScheduleEntry;
 class CScheduleItem;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QEvent;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
   static const char* const m_strScheduleTab;
+  /// The right that lets a user add, change and delete schedules.
+  static const char* const kAddScheduleRight;
   CAdminScheduleTab();
   ~CAdminScheduleTab() override;
   CAdminScheduleTab(const CAdminScheduleTab&) = delete;
   CAdminScheduleTab& operator=(const CAdminScheduleTab&) = delete;
 
+  /// Builds the page into `tabs` once and returns it; later calls return the same page.
   virtual QWidget* InitScheduleTab(QTabWidget* tabs, QPushButton* applyButton);
-  virtual bool SaveScheduleProperties();
-  virtual bool CheckToSaveScheduleProperties(bool reload);
-  virtual void CleanUpSelections();
-  /// Takes `item` over.
+  /// The lazy set-up of the page's widgets, run on its first showing.
+  virtual void InitScheduleTab();
+
+  // The tab's own operations, in their slot order.
+  virtual void InitScheduleListView();
+  /// Takes `item` over: keeps it, merges it into the schedule of its name, or deletes it.
   virtual void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly);
+  virtual QTreeWidgetItem* AddScheduleToListView(CScheduleItem* item, QString name);
+  /// False when `added`'s date-time entry was merged into an equal one of `listed` (its cameras and
+  /// events merged too); true when it is a new entry for `listed`.
+  virtual bool CheckDateTimeInfo(CScheduleItem* listed, CScheduleItem* added);
+  virtual void AddScheduleItemDateTime(CScheduleItem* listed, CScheduleItem* added);
+  virtual void AddScheduleItemCameras(CScheduleItem* listed, CScheduleItem* added);
+  virtual bool InitControls(CScheduleItem* item, bool save);
+  virtual void InitAssignedCameras(CScheduleItem* item);
+  virtual void InitAssignedEvents(CScheduleItem* item);
+  virtual void InitCameraProperties(QTreeWidgetItem* row, CCameraEntry* camera);
+  virtual void InitDateTimeEntries(CScheduleItem* item);
+  /// True when a camera row at or below `first` and its following siblings has one of `uids`.
+  virtual bool RecurseCameraItemsForUIDs(QStringList* uids, QTreeWidgetItem* first);
+  /// Appends the lists' date-time entries, cameras and events to `item`.
+  virtual void AddScheduleEntry(CScheduleItem* item);
+  virtual void SaveCameraItems(CScheduleItem* item, QTreeWidget* cameraList);
+  virtual void RecurseCameraListItems(CScheduleItem* item, QTreeWidgetItem* first);
+  /// True when the schedules may be saved as far as cameras go; asks when a camera of a group is
+  /// also listed by location.
+  virtual bool ValidateCameraLists();
+  /// True, after the message, when a schedule other than `self` has `name` in any letter case.
+  virtual bool CheckForDuplicateName(QString name, CScheduleItem* self);
+  /// True, after the message, when two different alarms would record one camera.
+  virtual bool CheckForAlarmOverlap(CScheduleItem* current);
+  virtual CCameraEntry* CheckForCameraOverlap(CEventEntry* a, CEventEntry* b);
+  virtual bool CheckForEntryOverlap(CScheduleItem* other);
+  virtual bool CheckForDateOverlap(CScheduleEntry* a, CScheduleEntry* b);
+  virtual bool CheckForTimeOverlap(CScheduleEntry* a, CScheduleEntry* b);
+  virtual bool CheckForRecurrenceOverlap(CScheduleEntry* a, CScheduleEntry* b);
+  virtual bool CheckToSaveScheduleProperties(bool reload);
+  virtual CScheduleItem* GetSelectedScheduleItem(QTreeWidgetItem* row);
   virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
-  int ItemCount() const { return m_items.count(); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
+
+  // Slots.
+  void ScheduleListViewCurrentChgd(QTreeWidgetItem* row);
+  void ScheduleListViewMouseClicked(int button, QTreeWidgetItem* row, QPoint point, int column);
+  void ScheduleListViewRClicked(QTreeWidgetItem* row, QPoint point, int column);
+  void LoadScheduleButtonSlot();
+  virtual bool SaveScheduleProperties();
+  void SelectAllCameraCBSlot();
+  void DTBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void CameraBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void CameraGrpBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void EventBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void DTListViewDClickSlot(QTreeWidgetItem* row, int column);
+
+  virtual void CleanUpSelections();
+  void EnableDeleteButton(QTreeWidgetItem* row);
+  void ScheduleModified();
+  bool IsRedundantRecordingSelected() const;
+  bool IsRedundantRecordingAvail() const;
+  void InitRedundantRecCtrls();
+  /// The next online recorder from `index` on, `index` left one past it; null, `index` at the
+  /// list's length, when there is none.
+  COnlineDeviceObj* GetNVRDevice(int& index);
+
+  int ItemCount() const { return m_pScheduleItemList.count(); }
+  CScheduleItem* Item(int i) const {
+    return i >= 0 && i < m_pScheduleItemList.count() ? m_pScheduleItemList.at(i) : nullptr;
+  }
+  CScheduleItem* CurrentSchedule() const { return m_pCurSchedule; }
+  bool IsInitialised() const { return m_bInit; }
+  /// The last right-click a list's menu was asked for: the list's name, the row's text ("-" for
+  /// none).
+  QString LastMenuRequest() const { return m_strLastMenuRequest; }
 
  private:
-  ZtAutoDeletePtrList<CScheduleItem> m_items;
+  QString Tr(const char* key);
+  QString TrOnce(QString& cache, const char* key);
+  /// The entry's recurrence as the editor names it: its weekdays, else its months.
+  static QString RecurrenceText(CScheduleDateTimeDlg* editor, const CScheduleEntry* entry);
+  void NoteMenuRequest(const char* list, QTreeWidgetItem* row);
+  void SetControlsEnabled(bool enabled);
+  void ClearDetailLists();
+  void RefreshApply();
+  /// Forgets the widgets of a page that is gone and everything loaded into it.
+  void ForgetPage();
+  /// ForgetPage when the page went with its dialog.
+  void CheckPage();
+
+  ZtAutoDeletePtrList<CScheduleItem> m_pScheduleItemList;
+  CScheduleItem* m_pCurSchedule = nullptr;
+  CScheduleItem* m_pCopiedSchedule = nullptr;
+  QTreeWidgetItem* m_pCurTreeItem = nullptr;
+  bool m_bInit = false;
+  CAddDlgBase m_AddScheduleDlg;
+  /// The page belongs to the dialog, which may be destroyed and built again (a new user).
+  QPointer<QWidget> m_pScheduleDlg;
+  QGroupBox* m_pScheduleAttrBox = nullptr;
+  QGroupBox* m_pScheduleCfgBox[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  QTreeWidget* m_pScheduleListView = nullptr;
+  QLineEdit* m_pScheduleNameEdit = nullptr;
+  QPushButton* m_pLoadScheduleBtn = nullptr;
+  QPushButton* m_pAddScheduleBtn = nullptr;
+  QPushButton* m_pDeleteScheduleBtn = nullptr;
+  QPushButton* m_pAddDTBtn = nullptr;
+  QPushButton* m_pAddCameraBtn = nullptr;
+  QPushButton* m_pAddCameraGrpBtn = nullptr;
+  QPushButton* m_pAddEventBtn = nullptr;
+  QPushButton* m_pApplyBtn = nullptr;
+  QTreeWidget* m_pDTList = nullptr;
+  QTreeWidget* m_pCameraList = nullptr;
+  QTreeWidget* m_pCameraGrpList = nullptr;
+  QTreeWidget* m_pEventList = nullptr;
+  QCheckBox* m_pSelectAllCamCB = nullptr;
+  QGroupBox* m_pCamerasBox = nullptr;
+  QString m_strSaveQuesTr;
+  QString m_strEmptyNameTr;
+  QString m_strDuplicateNameTr;
+  QString m_strWarnCameraListTr;
+  QString m_strWarnSaveTr;
+  QString m_strWarnNoCamerasTr;
+  QString m_strAddScheduleTr;
+  QString m_strAddScheduleCapTr;
+  QString m_strScheduleDeleteTr;
+  QString m_strReLoadScheduleTr;
+  QString m_strNoDateTimeTr;
+  QString m_strCopyOfTr;
+  QString m_strPasteSettingsNameTr;
+  QString m_strNoEndDateTr;
+  QString m_strAllDayTr;
+  QString m_strAllCamerasTr;
+  QString m_strAlarmOverlapTr;
+  QString m_strAlarmOverlap2Tr;
+  QString m_strAlarmsOverlapTr;
+  QStringList m_strLocations;
+  QFrame* m_pRedundantRecFrame = nullptr;
+  QComboBox* m_pRedundantRecCB = nullptr;
+  QCheckBox* m_pSelectAllRedundantCamCB = nullptr;
+  QString m_strRedundantRecHeaderTr;
+  QString m_strPrimaryRecHeaderTr;
+  QString m_strLastMenuRequest;
 };
 
 #endif

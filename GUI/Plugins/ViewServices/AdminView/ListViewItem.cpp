@@ -18,7 +18,7 @@ CListViewItem::CListViewItem(QTreeWidget* tree, QString text) : QTreeWidgetItem(
   m_bAlarmMotionService = false;
 }
 
-CListViewItem::CListViewItem(CListViewItem* parent, QString text, QString uid, int index)
+CListViewItem::CListViewItem(QTreeWidgetItem* parent, QString text, QString uid, int index)
     : QTreeWidgetItem(parent), m_strUID(uid), m_nIndex(index) {
   setText(0, text);
   SetSpacerIcon();
@@ -49,6 +49,19 @@ void CListViewItem::SetSpacerIcon() {
 }
 
 bool CListViewItem::operator<(const QTreeWidgetItem& other) const {
+  const QTreeWidget* tree = treeWidget();
+  const int column = tree != nullptr && tree->sortColumn() >= 0 ? tree->sortColumn() : 0;
+  return text(column).toLower() < other.text(column).toLower();
+}
+
+CDTListViewItem::CDTListViewItem(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
+
+CDTListViewItem::CDTListViewItem(QTreeWidget* tree, CScheduleEntry* entry)
+    : QTreeWidgetItem(tree), m_pEntry(entry) {}
+
+CDTListViewItem::~CDTListViewItem() { delete m_pEntry; }
+
+bool CDTListViewItem::operator<(const QTreeWidgetItem& other) const {
   const QTreeWidget* tree = treeWidget();
   const int column = tree != nullptr && tree->sortColumn() >= 0 ? tree->sortColumn() : 0;
   return text(column).toLower() < other.text(column).toLower();

@@ -14,14 +14,16 @@
 #include <QTreeWidgetItem>
 
 class CNVREntry;
+class CScheduleEntry;
 class QTreeWidget;
 
 class CListViewItem : public QTreeWidgetItem {
  public:
   /// A top-level row of `tree`; its location is the text. Column 0 shows the spacer icon.
   CListViewItem(QTreeWidget* tree, QString text);
-  /// A child row with an identifier and an index; no location. Column 0 shows the spacer icon.
-  CListViewItem(CListViewItem* parent, QString text, QString uid, int index);
+  /// A child row with an identifier and an index; no location. Column 0 shows the spacer icon. Its
+  /// parent may be a folder row of the paired-list helper.
+  CListViewItem(QTreeWidgetItem* parent, QString text, QString uid, int index);
   /// A child row with an identifier, the group flag and an index; its location is the text. No icon.
   CListViewItem(CListViewItem* parent, QString text, QString uid, bool group, int index);
   ~CListViewItem() override;
@@ -93,6 +95,39 @@ class CListViewItem : public QTreeWidgetItem {
 
  private:
   void SetSpacerIcon();
+};
+
+/// A row of a schedule's date-time list: it owns the entry it shows.
+class CDTListViewItem : public QTreeWidgetItem {
+ public:
+  explicit CDTListViewItem(QTreeWidget* tree);
+  /// The row takes `entry` over.
+  CDTListViewItem(QTreeWidget* tree, CScheduleEntry* entry);
+  ~CDTListViewItem() override;
+  CDTListViewItem(const CDTListViewItem&) = delete;
+  CDTListViewItem& operator=(const CDTListViewItem&) = delete;
+
+  CScheduleEntry* GetScheduleEntry() const { return m_pEntry; }
+  QString GetAlarmUID() const { return m_strAlarmUID; }
+  void SetAlarmUID(QString uid) { m_strAlarmUID = uid; }
+  QString GetAlarmName() const { return m_strAlarmName; }
+  void SetAlarmName(QString name) { m_strAlarmName = name; }
+  int GetAlarmIndex() const { return m_nIndex; }
+  void SetAlarmIndex(int index) { m_nIndex = index; }
+  bool GetMotionFlag() const { return m_bMotionFlag; }
+  void SetMotionFlag(bool motion) { m_bMotionFlag = motion; }
+  bool GetModifiedFlag() const { return m_bModified; }
+  void SetModifiedFlag(bool modified) { m_bModified = modified; }
+
+  /// Case-insensitive by the displayed texts of the tree's sort column, by UTF-16 code units.
+  bool operator<(const QTreeWidgetItem& other) const override;
+
+  CScheduleEntry* m_pEntry = nullptr;
+  QString m_strAlarmUID;
+  QString m_strAlarmName;
+  bool m_bMotionFlag = false;
+  bool m_bModified = false;
+  int m_nIndex = -1;
 };
 
 /// Re-select a list row on a later turn of the event loop. The row is not kept alive: the receiver

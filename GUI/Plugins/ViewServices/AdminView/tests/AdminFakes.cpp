@@ -1,8 +1,9 @@
 // AdminFakes.cpp: the administration's neighbours in its tests' device directory, one library per
 // FAKE_KIND (1 the device manager "DMAbstract", 2 the on-screen keyboard "VirtualKeypadPlugin", 3
-// the paired-list helper "ListViewPairHndlr", 4 the tree helper "TreeViewWidget"). Each reports its
-// calls through the test host's GuiFixtureHook; the device manager's logons and rights come from the
-// host's AdminAnswer.
+// the paired-list helper "ListViewPairHndlr" with nested location folders, 4 the tree helper
+// "TreeViewWidget", 5 the schedules' date-time entry editor "ScheduleDateTimeDlg", with plain English names
+// and formats). Each reports its calls through the test host's GuiFixtureHook; the device manager's logons
+// and rights come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
 
 #include "System/DeviceManagerSeam.h"
@@ -48,6 +49,11 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return Answer(QStringLiteral("grant ") + loginId + QLatin1Char(' ') + token) > 0;
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString ConvertStringListToString(const QStringList& list) override {
+    QStringList names;
+    for (QString name : list) names.append(name.replace(QStringLiteral("/"), QStringLiteral("&slash;")));
+    return names.join(QLatin1Char('/'));
+  }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
 };
 #elif FAKE_KIND == 2
@@ -80,9 +86,25 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     folder->setText(0, name);
     return folder;
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QString /*location*/,
-                                       QTreeWidgetItem* /*parent*/) override {
-    return nullptr;
+  // Nested folders of a location text ("a/b"; "&slash;" a "/" inside a name), made when missing.
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                       QTreeWidgetItem* parent) override {
+    QTreeWidgetItem* folder = parent;
+    for (QString name : location.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+      name.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
+      QTreeWidgetItem* next = nullptr;
+      const int count = folder != nullptr ? folder->childCount() : tree->topLevelItemCount();
+      for (int i = 0; i < count && next == nullptr; ++i) {
+        QTreeWidgetItem* row = folder != nullptr ? folder->child(i) : tree->topLevelItem(i);
+        if (row->text(0) == name) next = row;
+      }
+      if (next == nullptr) {
+        next = folder != nullptr ? new QTreeWidgetItem(folder) : new QTreeWidgetItem(tree);
+        next->setText(0, name);
+      }
+      folder = next;
+    }
+    return folder;
   }
   QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QStringList /*path*/,
                                        QTreeWidgetItem* /*parent*/) override {
@@ -97,6 +119,34 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     return false;
   }
   int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }
+};
+#elif FAKE_KIND == 5
+class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeDlg> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void EditEntries(QTreeWidgetItem* row, QWidget* parent, QTreeWidget* list, QPushButton* /*applyButton*/,
+                   int a, int b, int c) override {
+    Hook(QStringLiteral("datetime:edit %1 %2 %3 %4%5%6")
+             .arg(row != nullptr ? row->text(0) : QStringLiteral("-"),
+                  parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  list != nullptr ? list->objectName() : QStringLiteral("-"))
+             .arg(a)
+             .arg(b)
+             .arg(c));
+  }
+  QString GetSundayTr() override { return QStringLiteral("Sunday"); }
+  QString GetMondayTr() override { return QStringLiteral("Monday"); }
+  QString GetTuesdayTr() override { return QStringLiteral("Tuesday"); }
+  QString GetWednesdayTr() override { return QStringLiteral("Wednesday"); }
+  QString GetThursdayTr() override { return QStringLiteral("Thursday"); }
+  QString GetFridayTr() override { return QStringLiteral("Friday"); }
+  QString GetSaturdayTr() override { return QStringLiteral("Saturday"); }
+  QString GetMonthTr(QString month) override { return QStringLiteral("month ") + month; }
+  QString GetMonthlyFormatTr() override { return QStringLiteral("day %1 every %2 months"); }
+  QString GetYearlyFormatTr() override { return QStringLiteral("every %1 on day %2"); }
 };
 #else
 class FakeTree : public ZtProcessWidePlugin<FakeTree, CTreeViewWidget> {
@@ -117,6 +167,8 @@ ZT_GUI_PLUGIN_ENTRY(FakeDM)
 ZT_GUI_PLUGIN_ENTRY(FakeKeypad)
 #elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakePairs)
+#elif FAKE_KIND == 5
+ZT_GUI_PLUGIN_ENTRY(FakeDateTime)
 #else
 ZT_GUI_PLUGIN_ENTRY(FakeTree)
 #endif

@@ -3,6 +3,8 @@
 // cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
 // box reported through the host's hook.
 #include "AdminPlugin.h"
+#include "AdminScheduleTab.h"
+#include "ListViewItem.h"
 #include "SlotClient/SlotClient.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -16,8 +18,14 @@
 #include "System/ZtMediaWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QDialog>
+#include <QDate>
 #include <QDir>
+#include <QLocale>
+#include <QTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,7 +36,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -485,7 +496,8 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
       // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
       QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
-      QStringLiteral("InitializeTabs: 7 more tabs [") + tabs + QLatin1Char(']'),
+      // The schedule tab builds its page once: asked again it gives the page it has.
+      QStringLiteral("InitializeTabs: 6 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
   EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
@@ -588,6 +600,742 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   EXPECT_EQ(admin->LaunchAddDlg(nullptr, QStringLiteral("New location"), QStringLiteral("Name:"),
                                 QStringLiteral("[ A-Za-z0-9]*")),
             QStringLiteral("Gate 7"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recording-schedule tab on a tab widget of its own, its page loaded from the device
+// directory's form; the items are handed to it as the recording-schedule agent hands them over.
+class ScheduleTabTest : public AdminViewTest {
+ protected:
+  void SetUp() override {
+    AdminViewTest::SetUp();
+    if (admin == nullptr) return;
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+  }
+  void TearDown() override {
+    m_tab.reset();
+    m_tabs.reset();
+    m_apply.reset();
+    AdminViewTest::TearDown();
+  }
+  // Builds the page, shows it and runs its lazy set-up, the user's rights as they are.
+  void Build() {
+    m_tab = std::make_unique<CAdminScheduleTab>();
+    m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+    ASSERT_NE(m_page, nullptr);
+    m_tabs->show();
+    GuiTestHost::RunPostedEvents();
+    ASSERT_TRUE(m_tab->IsInitialised());
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return m_page->findChild<T*>(QString::fromLatin1(name));
+  }
+  // A reported item: one date-time entry stored as `entry` on `recorder`, with one camera.
+  static CScheduleItem* Reported(const char* name, const char* start, const char* recorder, unsigned entry,
+                                 const char* camera = "uuid:cam-1", const char* location = "Hall",
+                                 ScheduleEntry::SCHEDULE_TYPE type = ScheduleEntry::Regular) {
+    auto* item = new CScheduleItem(QString::fromLatin1(name),
+                                   QStringLiteral("uid-") + QString::fromLatin1(name), type);
+    auto* dt = new CScheduleEntry();
+    dt->SetStartDate(QString::fromLatin1(start));
+    dt->SetStartTime(QStringLiteral("08:00:00"));
+    dt->SetStopTime(QStringLiteral("18:00:00"));
+    dt->AddDayOfWeek(QStringLiteral("Monday"));
+    dt->AddNVREntry(new CNVREntry(QString::fromLatin1(recorder), entry, false));
+    item->AddDateTimeEntry(dt);
+    auto* cam = new CCameraEntry();
+    cam->SetUID(QString::fromLatin1(camera));
+    cam->SetLocation(QString::fromLatin1(location));
+    item->AddCameraEntry(cam);
+    return item;
+  }
+  // What the directly built tab's save question answers (its record is this program's).
+  static void CheckAnswer(bool answer) {
+    admintabs::TheRecord().answers[QStringLiteral("check AdminScheduleDlg")] = answer;
+  }
+  QStringList Rows() {
+    QStringList rows;
+    auto* list = Find<QTreeWidget>("scheduleList");
+    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+      rows.append(list->topLevelItem(i)->text(0));
+    return rows;
+  }
+
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
+  std::unique_ptr<CAdminScheduleTab> m_tab;
+  QWidget* m_page = nullptr;
+};
+
+TEST_F(ScheduleTabTest, ThePageIsBuiltOnceAndSetUpAtItsFirstShowing) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  m_tab = std::make_unique<CAdminScheduleTab>();
+  m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_page->objectName(), QStringLiteral("AdminScheduleDlg"));
+  EXPECT_EQ(m_tab->InitScheduleTab(m_tabs.get(), m_apply.get()), m_page);
+  EXPECT_EQ(m_tabs->count(), 1);
+  EXPECT_TRUE(Find<QWidget>("redundantRecFrame")->isHidden());
+  EXPECT_TRUE(Find<QWidget>("selectAllRedundantCamCB")->isHidden());
+  // Nothing is set up before the page shows; while the console is not running a showing does nothing.
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isEnabled());
+  CUtility::SetLoadingFlag();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(m_tab->IsInitialised());
+  m_tabs->hide();
+  CUtility::SetRunningFlag();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(m_tab->IsInitialised());
+  // Loaded without any recorder or agent: an empty list, Add on for the right, Delete off, the
+  // detail controls off; the redundant selector stays hidden as no camera has a redundant recorder.
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("deleteScheduleBtn")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("scheduleNameEdit")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("redundantRecFrame")->isHidden());
+  EXPECT_FALSE(Find<QWidget>("scheduleCfgBox5")->isHidden());
+  EXPECT_FALSE(m_tab->IsRedundantRecordingSelected()) << "the hidden selector counts as primary";
+  // A later showing refreshes Apply only: what was listed stays.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tabs->hide();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Night")});
+  // A dialog built again (another user) takes its page with it: the next build starts afresh.
+  m_tabs = std::make_unique<QTabWidget>();
+  m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_tabs->count(), 1);
+  EXPECT_FALSE(m_tab->IsInitialised());
+  EXPECT_EQ(m_tab->ItemCount(), 0);
+  m_tab->CleanUpSelections();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(m_tab->IsInitialised());
+}
+
+TEST_F(ScheduleTabTest, WithoutTheAddRightTheSchedulesShowButCannotBeChanged) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  EXPECT_TRUE(Find<QPushButton>("addScheduleBtn")->isHidden());
+  EXPECT_TRUE(Find<QPushButton>("deleteScheduleBtn")->isHidden());
+  EXPECT_FALSE(Find<QWidget>("scheduleAttributeBox")->isEnabled());
+  for (const char* box :
+       {"scheduleCfgBox1", "scheduleCfgBox2", "scheduleCfgBox3", "scheduleCfgBox4", "scheduleCfgBox5"})
+    EXPECT_FALSE(Find<QWidget>(box)->isEnabled()) << box;
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  auto* list = Find<QTreeWidget>("scheduleList");
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_EQ(m_tab->CurrentSchedule(), m_tab->Item(0));
+  EXPECT_EQ(Find<QLineEdit>("scheduleNameEdit")->text(), QStringLiteral("Night"));
+}
+
+TEST_F(ScheduleTabTest, ReportedItemsMergeByTheirExactName) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  // Two recorders with an equal entry, one recorder with another entry under the same name, a name
+  // that differs in case only, an item without any entry and one of redundant recording.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 4), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-2", 9, "uuid:cam-1", "Hall"), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-02-01", "uuid:nvr-2", 10, "uuid:cam-1", "Yard"), false);
+  m_tab->AddScheduleFromNVR(Reported("night", "2026-01-01", "uuid:nvr-1", 5), false);
+  m_tab->AddScheduleFromNVR(new CScheduleItem(QStringLiteral("Empty"), QStringLiteral("e")), false);
+  m_tab->AddScheduleFromNVR(
+      Reported("Spare", "2026-01-01", "uuid:nvr-1", 6, "uuid:cam-1", "Hall", ScheduleEntry::Redundant),
+      false);
+  ASSERT_EQ(m_tab->ItemCount(), 2);
+  QStringList rows = Rows();
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("Night"), QStringLiteral("night")}));
+  CScheduleItem* night = m_tab->Item(0);
+  ASSERT_EQ(night->GetName(), QStringLiteral("Night"));
+  ASSERT_EQ(night->GetNumDateTimeEntries(), 2);
+  CScheduleEntry* shared = night->GetDateTimeEntry(0);
+  ASSERT_EQ(shared->GetNumNVREntries(), 2);
+  EXPECT_EQ(shared->GetNVREntry(0)->GetUID(), QStringLiteral("uuid:nvr-1"));
+  EXPECT_EQ(shared->GetNVREntry(0)->GetEntryNum(), 4u);
+  EXPECT_EQ(shared->GetNVREntry(1)->GetUID(), QStringLiteral("uuid:nvr-2"));
+  EXPECT_EQ(shared->GetNVREntry(1)->GetEntryNum(), 9u);
+  EXPECT_EQ(night->GetDateTimeEntry(1)->GetStartDate(), QStringLiteral("2026-02-01"));
+  // The camera of the equal location is kept once; the one of another location is another camera.
+  ASSERT_EQ(night->GetNumCameraEntries(), 2);
+  EXPECT_EQ(night->GetCameraEntry(1)->GetLocation(), QStringLiteral("Yard"));
+}
+
+TEST_F(ScheduleTabTest, EntriesAreTheSameOnlyWithEqualDatesTimesAndRecurrence) {
+  CScheduleEntry base;
+  base.SetStartDate(QStringLiteral("2026-01-01"));
+  base.SetStopDate(QStringLiteral("2026-12-31"));
+  base.SetStartTime(QStringLiteral("08:00:00"));
+  base.SetStopTime(QStringLiteral("18:00:00"));
+  base.AddDayOfWeek(QStringLiteral("Monday"));
+  base.AddDayOfMonth(QStringLiteral("1"));
+  base.AddMonth(QStringLiteral("January"));
+  base.AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 1, false));
+  const std::function<void(CScheduleEntry&)> changes[] = {
+      [](CScheduleEntry& e) { e.SetStartDate(QStringLiteral("2026-01-02")); },
+      [](CScheduleEntry& e) { e.SetStopDate(QString()); },
+      [](CScheduleEntry& e) { e.SetStartTime(QStringLiteral("08:00:01")); },
+      [](CScheduleEntry& e) { e.SetStopTime(QString()); },
+      [](CScheduleEntry& e) { e.AddDayOfWeek(QStringLiteral("Tuesday")); },
+      [](CScheduleEntry& e) { e.ClearDaysOfMonth(); },
+      [](CScheduleEntry& e) { e.AddMonth(QStringLiteral("March")); },
+  };
+  int i = 0;
+  for (const auto& change : changes) {
+    CScheduleEntry other(base);
+    EXPECT_TRUE(base.IsSameEntry(&other));
+    change(other);
+    EXPECT_FALSE(base.IsSameEntry(&other)) << "change " << i;
+    ++i;
+  }
+  // Neither the delete flag nor the recorder entries make another definition.
+  CScheduleEntry flagged(base);
+  flagged.SetDeleteFlag(true);
+  flagged.ClearNVREntries();
+  EXPECT_TRUE(base.IsSameEntry(&flagged));
+  EXPECT_FALSE(base.IsSameEntry(nullptr));
+}
+
+TEST_F(ScheduleTabTest, SelectingAScheduleShowsItAndAFailedSaveKeepsTheOldOne) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 2), false);
+  auto* list = Find<QTreeWidget>("scheduleList");
+  QTreeWidgetItem* day = list->topLevelItem(0);
+  QTreeWidgetItem* night = list->topLevelItem(1);
+  list->setCurrentItem(day);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  EXPECT_TRUE(Find<QLineEdit>("scheduleNameEdit")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("deleteScheduleBtn")->isEnabled());
+  EXPECT_FALSE(m_apply->isEnabled()) << "a stored schedule shown unchanged";
+  // While the save question fails, the current schedule's own row asks nothing, and another row is
+  // undone on the next turn of the loop.
+  CheckAnswer(false);
+  m_tab->ScheduleListViewCurrentChgd(day);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  list->setCurrentItem(night);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(list->currentItem(), day);
+  CheckAnswer(true);
+  list->setCurrentItem(night);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Night"));
+  // A schedule that exists only in the tab turns Apply on when shown.
+  auto* fresh = new CScheduleItem(QStringLiteral("Fresh"), QString());
+  fresh->AddDateTimeEntry(new CScheduleEntry());
+  m_tab->AddScheduleFromNVR(fresh, false);
+  m_tab->InitControls(fresh, true);
+  EXPECT_TRUE(m_apply->isEnabled());
+  m_tab->CleanUpSelections();
+  EXPECT_EQ(m_tab->CurrentSchedule(), nullptr);
+  EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("scheduleNameEdit")->text().isEmpty());
+}
+
+TEST_F(ScheduleTabTest, OnlyOnlineRecordersAreQueriedInListOrder) {
+  CDataStore* store = CDataStore::Instance();
+  const char* udns[] = {"uuid:nvr-a", "uuid:cam-x", "uuid:nvr-off", "uuid:nvr-b"};
+  for (const char* udn : udns) {
+    const QString u = QString::fromLatin1(udn);
+    COnlineDeviceObj* device =
+        u.contains(QLatin1String("nvr"))
+            ? static_cast<COnlineDeviceObj*>(COnlineNVRDeviceObj::CreateNVRDevice(u, QString(), {}, {}))
+            : COnlineCameraDeviceObj::CreateCameraDevice(u, QString(), {}, {});
+    device->SetState(u.endsWith(QLatin1String("off")) ? OFFLINE : ONLINE);
+    store->AddOnlineDevice(1, device);
+  }
+  CAdminScheduleTab tab;
+  const int start = store->m_onlineDeviceList.findRef(store->FindOnlineDevice(QStringLiteral("uuid:nvr-a")));
+  ASSERT_GE(start, 0);
+  int index = start;
+  COnlineDeviceObj* first = tab.GetNVRDevice(index);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetUDN(), QStringLiteral("uuid:nvr-a"));
+  EXPECT_EQ(index, start + 1);
+  COnlineDeviceObj* second = tab.GetNVRDevice(index);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetUDN(), QStringLiteral("uuid:nvr-b"));
+  EXPECT_EQ(index, start + 4);
+  EXPECT_EQ(tab.GetNVRDevice(index), nullptr);
+  EXPECT_EQ(index, store->m_onlineDeviceList.count());
+  for (const char* udn : udns) store->RemoveDeviceFromList(QString::fromLatin1(udn));
+  GuiTestHost::RunPostedEvents();
+}
+
+TEST_F(ScheduleTabTest, ARightClickBelowAShownHeaderTakesTheRowUnderThePointer) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_FALSE(list->header()->isHidden());
+  for (const char* text : {"first", "second", "third", "fourth"})
+    new QTreeWidgetItem(list, QStringList{QString::fromLatin1(text)});
+  m_tabs->resize(900, 700);
+  QCoreApplication::processEvents();
+  const QRect second = list->visualItemRect(list->topLevelItem(1));
+  ASSERT_GT(list->header()->height(), second.height()) << "one header lower must be another row";
+  const QPoint at(second.center().x(), second.center().y() + list->header()->height());
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+  QCoreApplication::sendEvent(list, &menu);
+  EXPECT_EQ(m_tab->LastMenuRequest(), QStringLiteral("assignedDTList second"));
+  // The camera lists hide their header: the position is taken as it comes.
+  auto* cameras = Find<QTreeWidget>("assignedCameraList");
+  ASSERT_TRUE(cameras->header()->isHidden());
+  new QTreeWidgetItem(cameras, QStringList{QStringLiteral("cam")});
+  QCoreApplication::processEvents();
+  const QPoint camAt = cameras->visualItemRect(cameras->topLevelItem(0)).center();
+  QContextMenuEvent camMenu(QContextMenuEvent::Mouse, camAt, cameras->mapToGlobal(camAt));
+  QCoreApplication::sendEvent(cameras, &camMenu);
+  EXPECT_EQ(m_tab->LastMenuRequest(), QStringLiteral("assignedCameraList cam"));
+}
+
+TEST_F(ScheduleTabTest, DateTimeRowsShowDatesTimesAndRecurrenceAsTheEditorNamesThem) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  struct Case {
+    const char* stopDate;
+    const char* startTime;
+    const char* stopTime;
+    std::vector<const char*> days;
+    std::vector<const char*> months;
+    std::vector<const char*> monthDays;
+    const char* stop;   // null: the locale's short date of the stop date
+    const char* start;  // null: the locale's short time of the start time
+    const char* recurrence;
+  };
+  const Case cases[] = {
+      {"", "", "", {"Monday", "friday", "Funday"}, {}, {}, "RS_NO_END_DATE", "RS_ALL_DAY", "Monday Friday "},
+      {"2026-13-40",
+       "08:30:00",
+       "17:00:00",
+       {},
+       {"January", "April", "July", "October"},
+       {"15"},
+       "RS_NO_END_DATE",
+       nullptr,
+       "day 15 every 3 months"},
+      {"2026-12-31",
+       "08:30:00",
+       "17:00:00",
+       {},
+       {"1", "2", "3", "4", "5"},
+       {"7"},
+       nullptr,
+       nullptr,
+       "day 7 every 2 months"},
+      {"2026-12-31", "", "", {}, {"March"}, {"1"}, nullptr, "RS_ALL_DAY", "every month March on day 1"},
+      {"2026-12-31", "", "", {"sunday"}, {"March"}, {"1"}, nullptr, "RS_ALL_DAY", "Sunday "},
+      {"2026-12-31", "", "", {}, {}, {}, nullptr, "RS_ALL_DAY", ""},
+  };
+  auto* item = new CScheduleItem(QStringLiteral("Mixed"), QStringLiteral("m"));
+  for (const Case& c : cases) {
+    auto* entry = new CScheduleEntry();
+    entry->SetStartDate(QStringLiteral("2026-03-04"));
+    entry->SetStopDate(QString::fromLatin1(c.stopDate));
+    entry->SetStartTime(QString::fromLatin1(c.startTime));
+    entry->SetStopTime(QString::fromLatin1(c.stopTime));
+    for (const char* d : c.days) entry->AddDayOfWeek(QString::fromLatin1(d));
+    for (const char* m : c.months) entry->AddMonth(QString::fromLatin1(m));
+    for (const char* d : c.monthDays) entry->AddDayOfMonth(QString::fromLatin1(d));
+    item->AddDateTimeEntry(entry);
+  }
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(std::size(cases)));
+  const QLocale locale = QLocale::system();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const Case& c = cases[i];
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    EXPECT_EQ(row->text(0), locale.toString(QDate(2026, 3, 4), QLocale::ShortFormat)) << i;
+    const QString stop = c.stop != nullptr ? QString::fromLatin1(c.stop)
+                                           : locale.toString(QDate(2026, 12, 31), QLocale::ShortFormat);
+    EXPECT_EQ(row->text(1), stop) << i;
+    const QString start = c.start != nullptr ? QString::fromLatin1(c.start)
+                                             : locale.toString(QTime(8, 30), QLocale::ShortFormat);
+    EXPECT_EQ(row->text(2), start) << i;
+    EXPECT_EQ(row->text(3), c.start != nullptr ? start : locale.toString(QTime(17, 0), QLocale::ShortFormat))
+        << i;
+    EXPECT_EQ(row->text(4), QString::fromLatin1(c.recurrence)) << i;
+    // Each row owns a copy of its entry, not the schedule's own.
+    auto* dt = dynamic_cast<CDTListViewItem*>(row);
+    ASSERT_NE(dt, nullptr);
+    EXPECT_NE(dt->GetScheduleEntry(), item->GetDateTimeEntry(i));
+    EXPECT_TRUE(dt->GetScheduleEntry()->IsSameEntry(item->GetDateTimeEntry(i)));
+  }
+  // A double-click hands the row, the page and the list to the editor.
+  TakeEvents();
+  list->itemDoubleClicked(list->topLevelItem(0), 0);
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("datetime:")),
+            QStringList{QStringLiteral("datetime:edit ") + list->topLevelItem(0)->text(0) +
+                        QStringLiteral(" AdminScheduleDlg assignedDTList 000")});
+  // A listed schedule shown again keeps the list as it was: only a switch refills it.
+  EXPECT_TRUE(m_tab->InitControls(item, true));
+  EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ScheduleTabTest, WithoutTheRightADoubleClickOpensNoEditor) {
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1);
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  auto* list = Find<QTreeWidget>("assignedDTList");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  TakeEvents();
+  list->itemDoubleClicked(list->topLevelItem(0), 0);
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("datetime:")).isEmpty());
+}
+
+namespace cams {
+CCameraEntry* Camera(const char* uid, const char* name, const char* location, const char* group) {
+  auto* camera = new CCameraEntry();
+  camera->SetUID(QString::fromLatin1(uid));
+  camera->SetName(QString::fromLatin1(name));
+  camera->SetLocation(QString::fromLatin1(location));
+  camera->SetGroup(QString::fromLatin1(group));
+  camera->SetNVRUID(QStringLiteral("uuid:nvr-1"));
+  camera->SetDuration(QStringLiteral("600"));
+  return camera;
+}
+QStringList Tree(QTreeWidgetItem* row, const QString& indent = QString()) {
+  QStringList out{indent + row->text(0)};
+  for (int i = 0; i < row->childCount(); ++i) out += Tree(row->child(i), indent + QStringLiteral("  "));
+  return out;
+}
+QStringList Tree(QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out += Tree(list->topLevelItem(i));
+  return out;
+}
+}  // namespace cams
+
+TEST_F(ScheduleTabTest, CamerasAndEventsGoIntoTheListsAndBackIntoASchedule) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1, "uuid:cam-a", "Site/Hall");
+  item->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site/Yard&slash;East", ""));
+  item->AddCameraEntry(cams::Camera("uuid:cam-c", "C", "", "Doors"));
+  item->AddCameraEntry(cams::Camera("uuid:cam-d", "D", "", ""));
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"),
+                                       QStringLiteral("Site"), QString(), QStringLiteral("ALARM"), 1, false));
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Window"),
+                                       QStringLiteral("Site"), QString(), QStringLiteral("ALARM"), 2, false));
+  event->AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 7, false));
+  event->AddCameraEntry(cams::Camera("uuid:cam-e", "E1", "", "G"));
+  event->AddCameraEntry(cams::Camera("uuid:cam-f", "E2", "", "G"));
+  event->AddCameraEntry(cams::Camera("uuid:cam-g", "E3", "Lobby", ""));
+  item->AddEventEntry(event);
+  auto* silent = new CEventEntry();
+  silent->AddCameraEntry(cams::Camera("uuid:cam-h", "H", "Roof", ""));
+  item->AddEventEntry(silent);
+  item->GetCameraEntry(0)->SetName(QStringLiteral("A"));
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+
+  auto* cameras = Find<QTreeWidget>("assignedCameraList");
+  auto* groups = Find<QTreeWidget>("assignedCameraGrpList");
+  auto* events = Find<QTreeWidget>("assignedEventList");
+  EXPECT_EQ(cams::Tree(cameras),
+            (QStringList{QStringLiteral("Site"), QStringLiteral("  Hall"), QStringLiteral("    A"),
+                         QStringLiteral("  Yard/East"), QStringLiteral("    B")}));
+  EXPECT_EQ(cams::Tree(groups), (QStringList{QStringLiteral("Doors"), QStringLiteral("  C")}));
+  QStringList shown = cams::Tree(events);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral(""), QStringLiteral("  H"), QStringLiteral("Door, Window"),
+                                QStringLiteral("  E3"), QStringLiteral("  G"), QStringLiteral("    E1"),
+                                QStringLiteral("    E2")}));
+  auto* alarmRow =
+      dynamic_cast<CListViewItem*>(events->findItems(QStringLiteral("Door, Window"), Qt::MatchExactly)[0]);
+  ASSERT_NE(alarmRow, nullptr);
+  ASSERT_EQ(alarmRow->NumNVREntry(), 1);
+  EXPECT_EQ(alarmRow->GetNVREntry(0)->GetEntryNum(), 7u);
+  EXPECT_TRUE(alarmRow->GetNVREntry(0)->IsEventEntry());
+  EXPECT_EQ(alarmRow->GetAlarmIndex(1), 2);
+  EXPECT_TRUE(Find<QWidget>("camerasBox")->isEnabled());
+  m_tabs->resize(900, 700);
+  EXPECT_TRUE(m_tabs->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/schedule-page.png")));
+
+  QStringList uids{QStringLiteral("uuid:cam-b")};
+  EXPECT_TRUE(m_tab->RecurseCameraItemsForUIDs(&uids, cameras->topLevelItem(0)));
+  uids = QStringList{QStringLiteral("uuid:cam-c"), QStringLiteral("UUID:CAM-A")};
+  EXPECT_FALSE(m_tab->RecurseCameraItemsForUIDs(&uids, cameras->topLevelItem(0)));
+  EXPECT_FALSE(m_tab->RecurseCameraItemsForUIDs(&uids, nullptr));
+
+  // Back into a schedule: the date-time rows, the group cameras, then the location cameras with the
+  // folder path as the device manager writes it, then the events with their cameras.
+  CScheduleItem saved(QStringLiteral("Night"), QStringLiteral("uid-Night"));
+  m_tab->AddScheduleEntry(&saved);
+  ASSERT_EQ(saved.GetNumDateTimeEntries(), 1);
+  EXPECT_TRUE(saved.GetDateTimeEntry(0)->IsSameEntry(item->GetDateTimeEntry(0)));
+  QStringList got;
+  for (int i = 0; i < saved.GetNumCameraEntries(); ++i) {
+    const CCameraEntry* c = saved.GetCameraEntry(i);
+    got.append(c->GetName() + QLatin1Char('|') + c->GetUID() + QLatin1Char('|') + c->GetLocation() +
+               QLatin1Char('|') + c->GetGroup() + QLatin1Char('|') + c->GetNVRUID() + QLatin1Char('|') +
+               c->GetDuration());
+  }
+  EXPECT_EQ(got, (QStringList{QStringLiteral("C|uuid:cam-c||Doors|uuid:nvr-1|600"),
+                              QStringLiteral("A|uuid:cam-a|Site/Hall|||"),
+                              QStringLiteral("B|uuid:cam-b|Site/Yard&slash;East||uuid:nvr-1|600")}));
+  ASSERT_EQ(saved.GetNumEventEntries(), 2);
+  const CEventEntry* back = saved.GetEventEntry(1);
+  ASSERT_EQ(back->GetNumAlarmEntries(), 2);
+  EXPECT_EQ(back->GetAlarmEntry(1)->GetName(), QStringLiteral("Window"));
+  EXPECT_EQ(back->GetAlarmEntry(1)->GetIndex(), 2);
+  ASSERT_EQ(back->GetNumCameraEntries(), 3);
+  EXPECT_EQ(back->GetCameraEntry(0)->GetLocation(), QStringLiteral("Lobby"));
+  EXPECT_EQ(back->GetCameraEntry(1)->GetGroup(), QStringLiteral("G"));
+  EXPECT_EQ(back->GetNumNVREntries(), 1);
+  EXPECT_EQ(saved.GetEventEntry(0)->GetNumAlarmEntries(), 0);
+  EXPECT_EQ(saved.GetEventEntry(0)->GetNumCameraEntries(), 1);
+}
+
+TEST_F(ScheduleTabTest, AnAllCamerasEntryTicksBothBoxesAndEndsTheCameraList) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("All", "2026-01-01", "uuid:nvr-1", 1, "*", "");
+  item->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site", ""));
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"), QString(),
+                                       QString(), QStringLiteral("ALARM"), 1, false));
+  event->AddCameraEntry(cams::Camera("*", "", "", ""));
+  event->AddCameraEntry(cams::Camera("uuid:cam-b", "B", "Site", ""));
+  item->AddEventEntry(event);
+  m_tab->AddScheduleFromNVR(item, false);
+  m_apply->setEnabled(false);
+  ASSERT_TRUE(m_tab->InitControls(item, false));
+  EXPECT_EQ(Find<QTreeWidget>("assignedCameraList")->topLevelItemCount(), 0);
+  EXPECT_TRUE(Find<QCheckBox>("selectAllCamCB")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("selectAllRedundantCamCB")->isChecked());
+  EXPECT_FALSE(Find<QWidget>("camerasBox")->isEnabled());
+  EXPECT_EQ(cams::Tree(Find<QTreeWidget>("assignedEventList")),
+            (QStringList{QStringLiteral("Door"), QStringLiteral("  RS_ALL_CAMERAS")}));
+  CScheduleItem saved(QStringLiteral("All"), QStringLiteral("a"));
+  m_tab->AddScheduleEntry(&saved);
+  ASSERT_EQ(saved.GetNumCameraEntries(), 1);
+  EXPECT_EQ(saved.GetCameraEntry(0)->GetUID(), QStringLiteral("*"));
+  // Unticking gives the lists back: no camera then, as none is listed.
+  Find<QCheckBox>("selectAllCamCB")->click();
+  EXPECT_TRUE(Find<QWidget>("camerasBox")->isEnabled());
+  EXPECT_TRUE(m_apply->isEnabled()) << "a changed selection is a change of the schedule";
+  CScheduleItem unticked(QStringLiteral("All"), QStringLiteral("a"));
+  m_tab->AddScheduleEntry(&unticked);
+  EXPECT_EQ(unticked.GetNumCameraEntries(), 0);
+}
+
+TEST_F(ScheduleTabTest, ASaveHoldsEachListedEntryOnceAndKeepsWhatTheNextAttemptNeeds) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1, "uuid:cam-a", "Site");
+  auto* gone = new CScheduleEntry();
+  gone->SetStartDate(QStringLiteral("2025-01-01"));
+  gone->AddNVREntry(new CNVREntry(QStringLiteral("uuid:nvr-1"), 2, false));
+  gone->SetDeleteFlag(true);
+  item->AddDateTimeEntry(gone);
+  auto* event = new CEventEntry();
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("Door"), QString(),
+                                       QString(), QStringLiteral("ALARM"), 1, false));
+  item->AddEventEntry(event);
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  // The flagged entry is not listed: only the live one is.
+  const int rows = Find<QTreeWidget>("assignedDTList")->topLevelItemCount();
+  ASSERT_EQ(rows, 1);
+  // Each attempt as the savers run it: mark, append the lists, the recorders' answer, done.
+  struct Attempt {
+    bool recordersForgetTheDeleted;
+    int dateTimes;  // after MarkForSave and AddScheduleEntry
+    int flagged;
+    int afterDone;
+  };
+  const Attempt attempts[] = {
+      {false, rows + 1, 1, rows + 1},  // a failed save: the flagged entry stays for the next attempt
+      {false, rows + 1, 1, rows + 1},  // saved again: nothing doubled
+      {true, rows + 1, 1, rows},       // its recorders deleted it: it goes
+      {false, rows, 0, rows},          // and stays gone
+  };
+  int n = 0;
+  for (const Attempt& a : attempts) {
+    item->MarkForSave(true);
+    EXPECT_TRUE(item->IsMarkedForSave());
+    m_tab->AddScheduleEntry(item);
+    int flagged = 0;
+    for (int i = 0; i < item->GetNumDateTimeEntries(); ++i)
+      flagged += item->GetDateTimeEntry(i)->GetDeleteFlag() ? 1 : 0;
+    EXPECT_EQ(item->GetNumDateTimeEntries(), a.dateTimes) << n;
+    EXPECT_EQ(flagged, a.flagged) << n;
+    EXPECT_EQ(item->GetNumCameraEntries(), 1) << n;
+    EXPECT_EQ(item->GetNumEventEntries(), 1) << n;
+    if (a.recordersForgetTheDeleted) {
+      for (int i = 0; i < item->GetNumDateTimeEntries(); ++i) {
+        if (item->GetDateTimeEntry(i)->GetDeleteFlag()) item->GetDateTimeEntry(i)->ClearNVREntries();
+      }
+    }
+    item->SaveDone();
+    EXPECT_FALSE(item->IsMarkedForSave());
+    EXPECT_EQ(item->GetNumDateTimeEntries(), a.afterDone) << n;
+    EXPECT_EQ(item->GetNumCameraEntries(), 1) << n;
+    ++n;
+  }
+  // Unmarking changes nothing.
+  item->MarkForSave(false);
+  EXPECT_EQ(item->GetNumDateTimeEntries(), rows);
+  EXPECT_EQ(item->GetNumEventEntries(), 1);
+}
+
+TEST_F(ScheduleTabTest, NamesAndCamerasAreCheckedBeforeASave) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 1), false);
+  m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 2), false);
+  CScheduleItem* night = m_tab->Item(0);
+  TakeEvents();
+  EXPECT_FALSE(m_tab->CheckForDuplicateName(QStringLiteral("NIGHT"), night)) << "itself in other letters";
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("lmxbox:")).isEmpty());
+  EXPECT_TRUE(m_tab->CheckForDuplicateName(QStringLiteral("day"), night));
+  EXPECT_TRUE(m_tab->CheckForDuplicateName(QStringLiteral("night"), nullptr)) << "a new schedule has no self";
+  EXPECT_FALSE(m_tab->CheckForDuplicateName(QStringLiteral("Dawn"), nullptr));
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), 2);
+
+  // No rows: the ticked primary box stands for every camera; unticked it refuses.
+  auto* all = Find<QCheckBox>("selectAllCamCB");
+  all->setChecked(true);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  all->setChecked(false);
+  EXPECT_FALSE(m_tab->ValidateCameraLists());
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_NOCAMERAS|400,0,0")});
+  // A camera both in a group and listed by location asks; the box's answer (Yes) decides.
+  auto* groupFolder =
+      new QTreeWidgetItem(Find<QTreeWidget>("assignedCameraGrpList"), QStringList{QStringLiteral("G")});
+  new CListViewItem(groupFolder, QStringLiteral("A"), QStringLiteral("uuid:cam-a"), -1);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("lmxbox:")).isEmpty()) << "not listed twice yet";
+  auto* site =
+      new QTreeWidgetItem(Find<QTreeWidget>("assignedCameraList"), QStringList{QStringLiteral("Site")});
+  new CListViewItem(site, QStringLiteral("A"), QStringLiteral("uuid:cam-a"), -1);
+  EXPECT_TRUE(m_tab->ValidateCameraLists());
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_DUP_CAM\nRS_WARN_SAVE|4000,10000,0")});
+}
+
+TEST_F(ScheduleTabTest, EntriesOverlapInDatesThenTimesThenRecurrence) {
+  CAdminScheduleTab tab;
+  auto entry = [](const char* start, const char* stop, const char* from, const char* to, const char* day) {
+    auto e = std::make_unique<CScheduleEntry>();
+    e->SetStartDate(QString::fromLatin1(start));
+    e->SetStopDate(QString::fromLatin1(stop));
+    e->SetStartTime(QString::fromLatin1(from));
+    e->SetStopTime(QString::fromLatin1(to));
+    if (day[0] != '\0') e->AddDayOfWeek(QString::fromLatin1(day));
+    return e;
+  };
+  struct Case {
+    const char* a[5];
+    const char* b[5];
+    bool overlap;
+  };
+  const Case cases[] = {
+      // Dates: the stop day counts; open ends always meet; a range enclosing the other meets it.
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-20", "2024-01-25", "", "", ""}, true},
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-21", "2024-01-25", "", "", ""}, false},
+      {{"2024-01-10", "2024-01-20", "", "", ""}, {"2024-01-01", "2024-01-31", "", "", ""}, true},
+      {{"2024-01-10", "", "", "", ""}, {"2023-01-01", "2023-01-31", "", "", ""}, true},
+      // Times: bounds included; all day meets everything; a range over midnight holds no time.
+      {{"2024-01-10", "2024-01-20", "08:00:00", "12:00:00", ""},
+       {"2024-01-10", "2024-01-20", "12:00:00", "13:00:00", ""},
+       true},
+      {{"2024-01-10", "2024-01-20", "08:00:00", "12:00:00", ""},
+       {"2024-01-10", "2024-01-20", "12:00:01", "13:00:00", ""},
+       false},
+      {{"2024-01-10", "2024-01-20", "", "", ""},
+       {"2024-01-10", "2024-01-20", "12:00:01", "13:00:00", ""},
+       true},
+      {{"2024-01-10", "2024-01-20", "22:00:00", "02:00:00", ""},
+       {"2024-01-10", "2024-01-20", "23:00:00", "23:30:00", ""},
+       false},
+      // Recurrence: a shared weekday meets; a weekday against none does not; none against none does.
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", "Monday"}, true},
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", "monday"}, false},
+      {{"2024-01-10", "2024-01-20", "", "", "Monday"}, {"2024-01-10", "2024-01-20", "", "", ""}, false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    auto a = entry(c.a[0], c.a[1], c.a[2], c.a[3], c.a[4]);
+    auto b = entry(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4]);
+    EXPECT_EQ(tab.CheckForDateOverlap(a.get(), b.get()), c.overlap) << "case " << i;
+    ++i;
+  }
+}
+
+TEST_F(ScheduleTabTest, AlarmsOfDifferentSourcesMayNotShareACamera) {
+  Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+  LogOn(QStringLiteral("admin"));
+  Build();
+  auto* item = Reported("Night", "2026-01-01", "uuid:nvr-1", 1);
+  auto addEvent = [&](const char* alarmUid, const char* cameraUid) {
+    auto* e = new CEventEntry();
+    e->AddAlarmEntry(new CAlarmEntry(QString::fromLatin1(alarmUid), QStringLiteral("Door"), QString(),
+                                     QString(), QStringLiteral("ALARM"), 1, false));
+    e->AddCameraEntry(cams::Camera(cameraUid, "Cam", "Site", ""));
+    item->AddEventEntry(e);
+  };
+  addEvent("uuid:in-1", "uuid:cam-a");
+  addEvent("uuid:in-1", "uuid:cam-a");  // the same source twice is no conflict
+  m_tab->AddScheduleFromNVR(item, false);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  TakeEvents();
+  EXPECT_FALSE(m_tab->CheckForAlarmOverlap(item));
+  addEvent("uuid:in-2", "uuid:cam-a");
+  m_tab->InitControls(nullptr, true);
+  ASSERT_TRUE(m_tab->InitControls(item, true));
+  EXPECT_TRUE(m_tab->CheckForAlarmOverlap(item));
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")),
+            QStringList{QStringLiteral(
+                "lmxbox:0|-|Ostrel|ADMIN_ER_SCHEDULE_ALARM\nADMIN_ER_SCHEDULE_ALARM2|400,0,0")});
+}
+
+TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  admin->ShowDlg();
+  QDialog* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  const int page = TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg"));
+  ASSERT_GE(page, 0);
+  Tabs()->setCurrentIndex(page);
+  GuiTestHost::RunPostedEvents();
+  QWidget* schedules = Tabs()->widget(page);
+  auto* list = schedules->findChild<QTreeWidget*>(QStringLiteral("scheduleList"));
+  auto* name = schedules->findChild<QLineEdit*>(QStringLiteral("scheduleNameEdit"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(name, nullptr);
+  TakeEvents();
+  // The tab's filter, installed at the page's first showing, comes before the dialog's and keeps
+  // Escape in the lists it watches.
+  Key(list, Qt::Key_Escape);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:DVRSysLogDlg:cancel")).isEmpty());
+  // The name edit is the dialog's alone: Escape there cancels and closes.
+  Key(name, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
 }
 
 }  // namespace
