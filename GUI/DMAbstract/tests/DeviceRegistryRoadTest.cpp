@@ -396,6 +396,28 @@ TEST_F(DeviceRegistryRoadTest, ASavedListReadBeforeTheRegistrysListIsTakenOverBy
   EXPECT_LT(m_dm->GetSMSeqNum(), savedNumber);
 }
 
+// The console's load at start, for a user without a saved list: the devices that came up before it
+// subscribed send no change event, so they come from the registry's list, and the complete list
+// starts the state-change thread from the registry's number.
+TEST_F(DeviceRegistryRoadTest, TheConsolesLoadWithoutASavedListTakesInTheRegistrysDevices) {
+  LoadTheList();
+  EmptyTheOnlineList();
+  ASSERT_EQ(Find(All()[0].udn), nullptr);
+  CDMDeviceRegistry* client = m_dm->DeviceRegistryClient();
+  CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("first"));
+  m_dm->SetSMSeqNum(0);
+  CDMLite* lite = m_dm->GetDMLite();
+  lite->SetDevicesLoadedFlag(false);
+
+  m_dm->LoadDevices();
+  EXPECT_TRUE(WaitFor([&] { return AllListed(ONLINE) && m_dm->GetSMSeqNum() != 0; }, 60));
+  EXPECT_TRUE(client->HasStateChangeThread());
+  EXPECT_TRUE(lite->GetDevicesLoadedFlag());
+  lite->Stop();
+  GuiTestHost::RunPostedEvents();
+  for (const Described& d : All()) EXPECT_EQ(Listed(d.udn), 1) << d.udn;
+}
+
 TEST_F(DeviceRegistryRoadTest, AttributesAndServicesAreReadAndSetAtTheRegistry) {
   LoadTheList();
   const std::string udn = DevicesOf(Devices()[0])[0].udn;
