@@ -401,6 +401,8 @@ TEST_F(DeviceRegistryRoadTest, ASavedListReadBeforeTheRegistrysListIsTakenOverBy
 // starts the state-change thread from the registry's number.
 TEST_F(DeviceRegistryRoadTest, TheConsolesLoadWithoutASavedListTakesInTheRegistrysDevices) {
   LoadTheList();
+  // No change event brings a device back meanwhile: the installation is still settling.
+  m_dm->UnsubscribeToDM();
   EmptyTheOnlineList();
   ASSERT_EQ(Find(All()[0].udn), nullptr);
   CDMDeviceRegistry* client = m_dm->DeviceRegistryClient();
@@ -410,7 +412,13 @@ TEST_F(DeviceRegistryRoadTest, TheConsolesLoadWithoutASavedListTakesInTheRegistr
   lite->SetDevicesLoadedFlag(false);
 
   m_dm->LoadDevices();
-  EXPECT_TRUE(WaitFor([&] { return AllListed(ONLINE) && m_dm->GetSMSeqNum() != 0; }, 60));
+  // Polled without serving events until the thread has been joined: the race checker cannot see
+  // Qt's hand-over of a posted event.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(AllListed(ONLINE) && m_dm->GetSMSeqNum() != 0) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(AllListed(ONLINE)) << "the registry's devices did not come";
+  EXPECT_NE(m_dm->GetSMSeqNum(), 0U) << "the registry's number, for the change events to go on from";
   EXPECT_TRUE(client->HasStateChangeThread());
   EXPECT_TRUE(lite->GetDevicesLoadedFlag());
   lite->Stop();
