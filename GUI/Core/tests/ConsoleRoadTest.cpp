@@ -380,8 +380,9 @@ class ConsoleRoadTest : public ::testing::Test {
     // The renderer reads its fragment program and the overlay font from the working directory; the
     // installation does not deliver them. Without the font only the overlays' text is missing.
     ASSERT_TRUE(CopyFile(ZT_RENDERER_PROGRAM, m_prefix.Path("yuv.pso")));
-    if (::access(ZT_OVERLAY_FONT, R_OK) == 0)
+    if (::access(ZT_OVERLAY_FONT, R_OK) == 0) {
       EXPECT_TRUE(CopyFile(ZT_OVERLAY_FONT, m_prefix.Path("Vera.ttf")));
+    }
     ASSERT_TRUE(m_xvfb.Start("1280x1024x24", 20, Png("road-xvfb.log"))) << m_xvfb.Error();
     ASSERT_TRUE(m_x.Open(m_xvfb.Display())) << m_x.Error();
     // The default installation with a fourth camera, for a workspace of four.
