@@ -2,6 +2,8 @@
 // default simulated installation up, set beside a bare Qt program that opens one dialog; both
 // timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
 // console's end after SIGTERM at the dialog, against the pauses its shut-down must take (6.5 s).
+// Last the administrator's login: from the OK key to the main view built and the console's event
+// loop running (its start-up trace's last step), against the 1.5 s it may take.
 // Runs in a network namespace of its own when it may (as root), so that no other installation on
 // the machine answers.
 #include "RatioReporter.h"
@@ -30,6 +32,7 @@ constexpr int kSamples = 5;
 // The control point's last log pass (1 s), then 5 s after its stop and 0.5 s after the device
 // manager's.
 constexpr double kShutDownPausesSeconds = 6.5;
+constexpr double kMainViewTargetSeconds = 1.5;
 
 double Now() {
   timespec now{};
@@ -78,6 +81,63 @@ double UntilEnd(pid_t pid, double start, double bound) {
     usleep(2000);
   }
   return -1;
+}
+
+bool Holds(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return false;
+  std::string all;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) all.append(buffer, n);
+  std::fclose(f);
+  return all.find(text) != std::string::npos;
+}
+
+// Seconds from `start` until the console's own log `log` shows its event loop after the main
+// view, polled every 2 ms for at most 30 s; -1 when it did not or the process ended first.
+double UntilMainView(const std::string& log, pid_t pid, double start) {
+  while (Now() - start < 30) {
+    if (Holds(log, " s 36 event loop")) return Now() - start;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+    usleep(2000);
+  }
+  return -1;
+}
+
+std::string FirstLine(const std::string& path) {
+  std::string line;
+  FILE* f = std::fopen(path.c_str(), "r");
+  char buffer[256];
+  if (f != nullptr && std::fgets(buffer, sizeof buffer, f) != nullptr) line = buffer;
+  if (f != nullptr) std::fclose(f);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// Lists the fixture tab widget in the installed catalogue of `device`, with its library beside the
+// others; false when the catalogue or the library could not be written.
+bool AddFixtureTab(const std::string& device) {
+#ifdef ZT_FIXTURE_TAB_LIBRARY
+  const std::string copy = "cp '" ZT_FIXTURE_TAB_LIBRARY "' '" + device + "/lib/libMainViewFakeTab.so'";
+  if (std::system(copy.c_str()) != 0) return false;
+  const std::string catalogue = device + "/Private/GuiCatalogue.xml";
+  FILE* f = std::fopen(catalogue.c_str(), "r");
+  if (f == nullptr) return false;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  const std::size_t end = text.rfind("</GuiCatalogue>");
+  if (end == std::string::npos) return false;
+  text.insert(end, "  <Plugin name=\"ZtTabWidget\" type=\"Widget\" library=\"libMainViewFakeTab.so\"/>\n");
+  f = std::fopen(catalogue.c_str(), "w");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+#else
+  (void)device;
+  return false;
+#endif
 }
 
 void Stop(pid_t pid) {
@@ -183,6 +243,40 @@ int main() {
         "%.3f s\n",
         i, consoleTime, bareTime, stopTime);
   }
+
+  // The administrator's login, typed into the dialog, then OK (Return) as the clock starts.
+  const std::string password = FirstLine(root + "/SystemManager/Private/initial-admin-password");
+  const bool tab = AddFixtureTab(device);
+  if (!tab) std::printf("ConsoleLoginBench: no fixture tab widget in the device directory: no main view\n");
+  std::vector<double> mainViewRatios;
+  for (int i = 0; i < kSamples && !password.empty() && tab; ++i) {
+    const std::string own = dir + "/console-login-" + std::to_string(i) + ".log";
+    std::vector<std::string> traced = env;
+    traced.emplace_back("ZT_TRACE_STARTUP=1");
+    const pid_t console = Spawn({device + "/bin/console"}, traced, device.c_str(), own.c_str());
+    const zttest::XWin dialog =
+        UntilLoginWindow(x, console, Now()) > 0 ? x.FindTitled("Login") : zttest::XWin{};
+    double mainView = -1;
+    // The dialog takes a login once the console has heard the system manager: a moment after it shows.
+    usleep(1500000);
+    if (dialog && x.Type("admin") && x.Press("Tab") && x.Type(password)) {
+      const double start = Now();
+      if (x.Press("Return")) mainView = UntilMainView(own, console, start);
+    }
+    if (mainView > 0) {
+      kill(console, SIGTERM);
+      if (UntilEnd(console, Now(), 60) < 0) Stop(console);
+    } else {
+      Stop(console);
+    }
+    if (mainView <= 0) {
+      std::printf("login sample %d: incomplete (no main view)\n", i);
+      continue;
+    }
+    mainViewRatios.push_back(mainView / kMainViewTargetSeconds);
+    std::printf("login sample %d: OK to the main view %.3f s\n", i, mainView);
+  }
+  if (password.empty()) std::printf("ConsoleLoginBench: no administrator password in the installation\n");
   xvfb.Stop();
   kill(installation, SIGTERM);
   UntilEnd(installation, Now(), 120);
@@ -191,5 +285,6 @@ int main() {
                    " (target: the console's dialog within 2 s)");
   PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (6.5 s)", stopRatios,
                    " (target at most (6.5 + 1) / 6.5 = 1.15)", 3);
+  PrintRatioSpread("login OK to the main view / 1.5 s", mainViewRatios, " (target at most 1)", 3);
   return 0;
 }

@@ -129,7 +129,11 @@ void CDMAbstract::UnsubscribeToDM() {
   if (registry != nullptr) registry->Unsubscribe();
 }
 
-void CDMAbstract::LoadDevices() { m_pDMLite->LoadDevicesOnline(); }
+void CDMAbstract::LoadDevices() {
+  // The console's one load at start: the saved list, then what the system manager holds, since a
+  // device that came up before this console subscribed sends it no change event.
+  m_pDMLite->LoadDevicesOnline(true);
+}
 
 void CDMAbstract::SaveDevicesOnlineToFile() {
   if (DMIsAvailable() && !CDataStore::Instance()->GetSeqNumFlag()) return;

@@ -125,12 +125,12 @@ void CDMLite::StopLoadThread() {
 
 void CDMLite::FindDevices() {}
 void CDMLite::FindCameras() {}
-void CDMLite::LoadDevicesOnline() {
+void CDMLite::LoadDevicesOnline(bool fromRegistry) {
   // The console loads once; a second call while the first still runs would lose the running one.
   if (pDeviceLoad != nullptr && pDeviceLoad->isRunning()) return;
   StopLoadThread();
   DMThreads::DeleteJoined(pDeviceLoad);
-  pDeviceLoad = new CDeviceLoadThread();
+  pDeviceLoad = new CDeviceLoadThread(fromRegistry);
   pDeviceLoad->start(QThread::InheritPriority);
 }
 

@@ -47,8 +47,9 @@ class CDMLite : public QObject {
   void Stop();
   void FindDevices();
   void FindCameras();
-  /// Starts the load thread, which restores the saved device list once.
-  void LoadDevicesOnline();
+  /// Starts the load thread, which restores the saved device list once; `fromRegistry`: and then
+  /// takes in the system manager's device list when one is available.
+  void LoadDevicesOnline(bool fromRegistry = false);
 
   // Device objects, by UDN through the session store.
   bool DeviceExists(const QString& deviceUdn);

@@ -81,7 +81,7 @@ __attribute__((no_sanitize("vptr"))) int RenewalInterval() {
 }
 }  // namespace
 
-CDeviceLoadThread::CDeviceLoadThread() : QThread(nullptr) {}
+CDeviceLoadThread::CDeviceLoadThread(bool fromRegistry) : QThread(nullptr), m_bFromRegistry(fromRegistry) {}
 
 CDeviceLoadThread::~CDeviceLoadThread() {
   // The run's last step is under this lock: taking it orders the run's end before the object
@@ -236,6 +236,15 @@ void CDeviceLoadThread::run() {
 
   if (dm != nullptr) {
     dm->GetDMLite()->SetDevicesLoadedFlag(true);
+    // The registry's change events tell only what changes from now on, and the saved list holds
+    // at most what the last session saw: the devices the registry holds already, and those that
+    // changed since the saved number, come from the registry itself, before the list counts as
+    // updated. The complete answer sets the number the change events go on from, and starts
+    // applying them.
+    if (m_bFromRegistry && CUtility::IsRunning() && dm->DMIsAvailable()) {
+      QMap<QString, int> everyType;
+      dm->GetDevicesSync(&everyType, true, true, false, dm->GetSMSeqNum());
+    }
     QObject* receiver = store->DeviceEventReceiver();
     if (receiver != nullptr) QCoreApplication::postEvent(receiver, new CDeviceListUpdated(ZT_ALL_TYPES));
     // Change events queued while the list was loading are applied from now on.

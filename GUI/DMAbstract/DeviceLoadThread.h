@@ -28,7 +28,10 @@ class CDeviceLoadThread : public QThread {
   /// says otherwise.
   static constexpr int kDefaultRenewalInterval = 1800;
 
-  CDeviceLoadThread();
+  /// `fromRegistry`: with a system manager the run ends by fetching its registry's device list
+  /// (every device, or those changed since the saved number), which also starts the application of
+  /// its change events.
+  explicit CDeviceLoadThread(bool fromRegistry = false);
   ~CDeviceLoadThread() override;
   CDeviceLoadThread(const CDeviceLoadThread&) = delete;
   CDeviceLoadThread& operator=(const CDeviceLoadThread&) = delete;
@@ -52,6 +55,7 @@ class CDeviceLoadThread : public QThread {
   QWaitCondition* m_pWait = nullptr;
   std::mutex m_ContinueMutex;
   bool m_bContinue = true;
+  const bool m_bFromRegistry;
 };
 
 #endif

@@ -396,6 +396,36 @@ TEST_F(DeviceRegistryRoadTest, ASavedListReadBeforeTheRegistrysListIsTakenOverBy
   EXPECT_LT(m_dm->GetSMSeqNum(), savedNumber);
 }
 
+// The console's load at start, for a user without a saved list: the devices that came up before it
+// subscribed send no change event, so they come from the registry's list, and the complete list
+// starts the state-change thread from the registry's number.
+TEST_F(DeviceRegistryRoadTest, TheConsolesLoadWithoutASavedListTakesInTheRegistrysDevices) {
+  LoadTheList();
+  // No change event brings a device back meanwhile: the installation is still settling.
+  m_dm->UnsubscribeToDM();
+  EmptyTheOnlineList();
+  ASSERT_EQ(Find(All()[0].udn), nullptr);
+  CDMDeviceRegistry* client = m_dm->DeviceRegistryClient();
+  CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("first"));
+  m_dm->SetSMSeqNum(0);
+  CDMLite* lite = m_dm->GetDMLite();
+  lite->SetDevicesLoadedFlag(false);
+
+  m_dm->LoadDevices();
+  // Polled without serving events until the thread has been joined: the race checker cannot see
+  // Qt's hand-over of a posted event.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(AllListed(ONLINE) && m_dm->GetSMSeqNum() != 0) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(AllListed(ONLINE)) << "the registry's devices did not come";
+  EXPECT_NE(m_dm->GetSMSeqNum(), 0U) << "the registry's number, for the change events to go on from";
+  EXPECT_TRUE(client->HasStateChangeThread());
+  EXPECT_TRUE(lite->GetDevicesLoadedFlag());
+  lite->Stop();
+  GuiTestHost::RunPostedEvents();
+  for (const Described& d : All()) EXPECT_EQ(Listed(d.udn), 1) << d.udn;
+}
+
 TEST_F(DeviceRegistryRoadTest, AttributesAndServicesAreReadAndSetAtTheRegistry) {
   LoadTheList();
   const std::string udn = DevicesOf(Devices()[0])[0].udn;

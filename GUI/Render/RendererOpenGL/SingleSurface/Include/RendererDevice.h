@@ -107,6 +107,10 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
   /// Whole hertz and the media time between two frames (two refresh periods) for a reported rate; a
   /// rate of 0 gives the 60 Hz fallback.
   static void RefreshFromHundredths(int hundredths, int& hz, MEDIA_TIME& updateRate);
+  /// The X display name of `screen` on the display `display` names (the DISPLAY form, with or
+  /// without a screen of its own): the windows drawn into are that display's. ":0" when `display`
+  /// is null or empty.
+  static std::string ScreenDisplayName(const char* display, int screen);
 
   // Views for tests.
   size_t QueuedFrames(int rendererId);

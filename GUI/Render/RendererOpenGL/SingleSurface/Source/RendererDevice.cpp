@@ -455,6 +455,15 @@ void RendererDevice::RefreshFromHundredths(int hundredths, int& hz, MEDIA_TIME& 
   updateRate = 2ULL * TICKS_PER_SECOND / static_cast<MEDIA_TIME>(hz);
 }
 
+std::string RendererDevice::ScreenDisplayName(const char* display, int screen) {
+  std::string name = display != nullptr && *display != '\0' ? display : ":0";
+  // A screen named after the display number is replaced by the one asked for.
+  const std::size_t colon = name.rfind(':');
+  const std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+  if (dot != std::string::npos) name.erase(dot);
+  return name + "." + std::to_string(screen);
+}
+
 void RendererDevice::_SetWindowHandle(const std::string& text, int screen) {
   const Window id = std::strtoul(text.c_str(), nullptr, 10);
   XInfo& x = _xInfo[screen];
@@ -472,9 +481,10 @@ void RendererDevice::_SetWindowHandle(const std::string& text, int screen) {
   _knownHandles[screen] = id;
   x.parentWindow = id;
 
-  char name[32];
-  std::snprintf(name, sizeof(name), ":0.%d", screen);
-  Display* display = XOpenDisplay(name);
+  // The handle is a window of the display the process shows its windows on.
+  const std::string name =
+      ScreenDisplayName(std::getenv("DISPLAY"), screen);  // NOLINT(concurrency-mt-unsafe)
+  Display* display = XOpenDisplay(name.c_str());
   if (display == nullptr)
     MPF_THROW_MSG(kModuleId, MPF::F_UNKNOWN_EXCEPTION, "Unable to open connection to X server.");
   AdoptDisplay(display);

@@ -160,6 +160,26 @@ TEST_F(RendererDeviceTest, InterfacesAndObjectRow) {
   EXPECT_EQ(m_device->GetName(), "RendererOpenGLDevice");
 }
 
+TEST(RendererDeviceDisplayTest, TheScreenIsOpenedOnTheDisplayTheProcessShowsItsWindowsOn) {
+  const struct {
+    const char* display;
+    int screen;
+    const char* name;
+  } kCases[] = {{nullptr, 1, ":0.1"},
+                {"", 0, ":0.0"},
+                {":93", 1, ":93.1"},
+                {":93.0", 1, ":93.1"},
+                {":93.1", 0, ":93.0"},
+                {"host:5.0", 1, "host:5.1"},
+                {"unix:12", 0, "unix:12.0"},
+                {"[::1]:7", 1, "[::1]:7.1"},
+                {"host.example:5", 1, "host.example:5.1"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RendererDevice::ScreenDisplayName(c.display, c.screen), c.name)
+        << (c.display != nullptr ? c.display : "(unset)");
+  }
+}
+
 TEST(RendererDeviceRefreshTest, RatesFromHundredthsOfAHertz) {
   const struct {
     int hundredths;
