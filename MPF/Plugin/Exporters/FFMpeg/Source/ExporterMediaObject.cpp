@@ -137,16 +137,15 @@ ExporterMediaObject::~ExporterMediaObject() {
 }
 
 void ExporterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
-  int param = 0;
-  while (param < kParamCount && name != kParamNames[param]) ++param;
+  const int param = EXPORT_SHARED::ParamIndex(kParamNames, kParamCount, name);
   if (param == kParamCount) {
     // Unknown names raise, as the base does for any name it does not know either.
     BaseMediaObject::ParamsChanged(params, name, 1);
     return;
   }
   (void)strict;
-  std::lock_guard<std::mutex> lock(m_settingsLock);
-  AvSettings& s = m_pending;
+  const auto pending = m_settings.Edit();
+  AvSettings& s = *pending;
   switch (param) {
     case kFileName:
       s.fileName = params->GetString(name);
@@ -191,17 +190,11 @@ void ExporterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string 
 }
 
 void ExporterMediaObject::EndParams() {
-  {
-    std::lock_guard<std::mutex> lock(m_settingsLock);
-    m_active = m_pending;
-  }
+  m_settings.Commit();
   BaseMediaObject::EndParams();
 }
 
-AvSettings ExporterMediaObject::Settings() {
-  std::lock_guard<std::mutex> lock(m_settingsLock);
-  return m_active;
-}
+AvSettings ExporterMediaObject::Settings() { return m_settings.Active(); }
 
 void ExporterMediaObject::ProcessRun() {
   const AvSettings s = Settings();
