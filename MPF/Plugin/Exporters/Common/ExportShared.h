@@ -5,6 +5,7 @@
 #define EXPORTERS_EXPORTSHARED_H
 
 #include "MPF/SDK/BaseMediaObject.h"
+#include "MPF/SDK/Collection.h"
 #include "MPF/SDK/EventData.h"
 #include "MPF/SDK/IBuffer.h"
 #include "MPF/SDK/IMetaData.h"
@@ -97,6 +98,25 @@ inline int32_t BufferTime(MPF_SDK::BaseMediaObject& object, const char* moduleId
     }
   }
   return static_cast<int32_t>(RK_CORE::RkVariant(seconds).GetAsUint32());
+}
+
+/// The two inputs both exporters take: coded video, and PCM or AAC audio. False, with nothing added,
+/// when there is no memory for their type lists: each exporter reports that its own way.
+inline bool AddExportLinks(MPF_SDK::BaseMediaObject& object) {
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  if (!video || !audio) return false;
+  MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
+  MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
+  MPF::_MEDIA_TYPE aac{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_AAC};
+  video->Add(&anyVideo);
+  audio->Add(&pcm);
+  audio->Add(&aac);
+  object.AddLink(MPF::LINKTYPE_INPUT, video.RawPtr());
+  object.AddLink(MPF::LINKTYPE_INPUT, audio.RawPtr());
+  return true;
 }
 
 /// Raises an event without data.

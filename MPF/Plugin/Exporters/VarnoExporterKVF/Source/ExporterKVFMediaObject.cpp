@@ -10,7 +10,6 @@
 #include "EsParser/MPEG4MediaParser.h"
 #include "KvfWriter/Utf16.h"
 #include "MPF/SDK/BufferGuard.h"
-#include "MPF/SDK/Collection.h"
 #include "MPF/SDK/EventData.h"
 #include "MPF/SDK/ILink.h"
 #include "MPF/SDK/MPFErrors.h"
@@ -123,19 +122,7 @@ bool Earlier(const timeb& a, const timeb& b) {
 ExporterKVFMediaObject::ExporterKVFMediaObject(MPF::IFactory* factory,
                                                RkAutoRef<MPF::IMemoryAllocator> allocator)
     : BaseMediaObject(kObjectName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  if (!video || !audio) MEDIA_PLUGIN_RAISE(kModuleId, MPF::F_MEM_ALLOCATION, false);
-  MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
-  MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
-  MPF::_MEDIA_TYPE aac{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_AAC};
-  video->Add(&anyVideo);
-  audio->Add(&pcm);
-  audio->Add(&aac);
-  AddLink(MPF::LINKTYPE_INPUT, video.RawPtr());
-  AddLink(MPF::LINKTYPE_INPUT, audio.RawPtr());
+  if (!EXPORT_SHARED::AddExportLinks(*this)) MEDIA_PLUGIN_RAISE(kModuleId, MPF::F_MEM_ALLOCATION, false);
   EXPORT_SHARED::AddExportEvents(*this);
 }
 
