@@ -11,18 +11,13 @@
 // maximum of each ratio are printed after the tables.
 #include "KvfWriter/DataUnits.h"
 #include "KvfWriter/Mp4Parse.h"
+#include "StreamParserBench.h"
 #include "RatioReporter.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -101,28 +96,7 @@ void BM_Mp4Parse(benchmark::State& state) {
 }
 
 void BM_LibavcodecMpeg4Parser(benchmark::State& state) {
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MPEG4);
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  for (auto _ : state) {
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_MPEG4);
-    uint8_t* out = nullptr;
-    int outSize = 0;
-    for (const Bytes& buffer : g_buffers) {
-      const uint8_t* data = buffer.data();
-      int left = static_cast<int>(buffer.size());
-      while (left > 0) {
-        const int used =
-            av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-        data += used;
-        left -= used;
-        benchmark::DoNotOptimize(out);
-      }
-    }
-    av_parser_parse2(parser, context, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    av_parser_close(parser);
-  }
-  avcodec_free_context(&context);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_streamBytes));
+  RunLibavParser(state, AV_CODEC_ID_MPEG4, g_buffers, g_streamBytes);
 }
 
 BENCHMARK(BM_VdatWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -147,25 +121,13 @@ std::vector<Bytes> CutAtPlanes(const Bytes& s) {
     if (code == 0xB6) planeSeen = true;
     i += 3;
   }
-  std::vector<Bytes> out;
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
-    out.emplace_back(s.begin() + static_cast<long>(starts[k]), s.begin() + static_cast<long>(end));
-  }
-  return out;
+  return CutAt(s, starts);
 }
 
 bool MakeStream() {
-  const std::string file = g_dir + "/bench.m4v";
-  const std::string command =
-      "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i testsrc2=size=704x480:rate=25 -t 20 "
-      "-c:v mpeg4 -q:v 2 -g 25 -f m4v '" +
-      file + "'";
-  const bool made = std::system(command.c_str()) == 0;
-  std::ifstream in(file, std::ios::binary);
-  const Bytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(file.c_str());
-  if (!made || stream.empty()) return false;
+  const Bytes stream = FfmpegStream(g_dir + "/bench.m4v",
+                                    "testsrc2=size=704x480:rate=25 -t 20 -c:v mpeg4 -q:v 2 -g 25 -f m4v");
+  if (stream.empty()) return false;
   const std::vector<Bytes> frames = CutAtPlanes(stream);
   while (g_streamBytes < kStreamBytes) {
     for (const Bytes& f : frames) {

@@ -9,18 +9,13 @@
 // the tables.
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MediaParser.h"
+#include "StreamParserBench.h"
 #include "RatioReporter.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,28 +44,16 @@ std::vector<Bytes> CutH264(const Bytes& s) {
     sliceSeen |= slice;
     i += 2;
   }
-  std::vector<Bytes> units;
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
-    units.emplace_back(s.begin() + static_cast<long>(starts[k]), s.begin() + static_cast<long>(end));
-  }
-  return units;
+  return CutAt(s, starts);
 }
 
 bool MakeStream() {
   char dir[] = "/tmp/parserbenchXXXXXX";
   if (!mkdtemp(dir)) return false;
-  const std::string file = std::string(dir) + "/bench.h264";
-  const std::string command =
-      "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 10 "
-      "-c:v libx264 -f h264 '" +
-      file + "'";
-  const bool made = std::system(command.c_str()) == 0;
-  std::ifstream in(file, std::ios::binary);
-  const Bytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(file.c_str());
+  const Bytes stream = FfmpegStream(std::string(dir) + "/bench.h264",
+                                    "testsrc2=size=1920x1080:rate=25 -t 10 -c:v libx264 -f h264");
   std::remove(dir);
-  if (!made || stream.empty()) return false;
+  if (stream.empty()) return false;
   g_units = CutH264(stream);
   g_bytes = stream.size();
   return !g_units.empty();
@@ -89,28 +72,7 @@ void BM_EsParser(benchmark::State& state) {
 }
 
 void BM_LibavcodecParser(benchmark::State& state) {
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  for (auto _ : state) {
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
-    uint8_t* out = nullptr;
-    int outSize = 0;
-    for (const Bytes& unit : g_units) {
-      const uint8_t* data = unit.data();
-      int left = static_cast<int>(unit.size());
-      while (left > 0) {
-        const int used =
-            av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-        data += used;
-        left -= used;
-        benchmark::DoNotOptimize(out);
-      }
-    }
-    av_parser_parse2(parser, context, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    av_parser_close(parser);
-  }
-  avcodec_free_context(&context);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
+  RunLibavParser(state, AV_CODEC_ID_H264, g_units, g_bytes);
 }
 
 BENCHMARK(BM_EsParser)->Unit(benchmark::kMillisecond);

@@ -3,15 +3,18 @@
 
 #include "System/DataStore.h"
 #include "System/GuiMessages.h"
+#include "System/LMXEventFilter.h"
 #include "System/MsgLogger.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
 #include "System/ZtMessageBox.h"
+#include "System/ZtDlgBase.h"
 #include "System/ZtTrans.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace OptionsCommon {
 
@@ -83,6 +86,20 @@ bool StepComboList(QObject* watched, QEvent* event) {
   if (next.isValid() && next.row() >= 0 && next.column() >= 0 && next.model() != nullptr)
     view->setCurrentIndex(next);
   return true;
+}
+
+bool FilterOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form, QWidget* cancelButton,
+                          QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && cancelButton != nullptr) cancelButton->setFocus();
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F3) return dialog.handleF3Key(watched);
+    if (key == Qt::Key_F4) return dialog.handleF4Key(watched);
+  }
+  if (StepComboList(watched, event)) return true;
+  const bool consumed = keys.filter(watched, event, true) || dialog.ZtDlgBase::eventFilter(watched, event);
+  if (consumed && form != nullptr) form->update();
+  return consumed;
 }
 
 }  // namespace OptionsCommon

@@ -1,13 +1,17 @@
 // OptionsCommon.h: what the option dialogs share: the translated texts, the change right, the reboot
-// question after a clock change, the function-key click and the stepping inside open combo lists.
+// question after a clock change, the function-key click, the stepping inside open combo lists and
+// the key handling of the dialogs with OK and Cancel.
 #ifndef ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 #define ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 
 #include <QString>
 
+class LMXEventFilter;
 class QAbstractButton;
 class QEvent;
 class QObject;
+class QWidget;
+class ZtDlgBase;
 
 namespace OptionsCommon {
 /// The right to change the console's settings.
@@ -33,6 +37,12 @@ bool ClickButton(QAbstractButton* button);
 /// Up and Down on an open combo list move its current row when there is one to move to; true
 /// (consumed) for those keys on such a list whether or not it moved.
 bool StepComboList(QObject* watched, QEvent* event);
+/// The event filter of a dialog with OK and Cancel: Cancel takes the focus as the window comes up,
+/// F3 and F4 go to the dialog's own handlers, Up and Down step an open combo list, and the rest goes
+/// to `keys` and then to the dialog base; whatever those consume repaints `form`. `dialog` and
+/// `keys` are the same dialog seen through its two bases.
+bool FilterOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form, QWidget* cancelButton,
+                          QObject* watched, QEvent* event);
 }  // namespace OptionsCommon
 
 #endif

@@ -17,7 +17,6 @@
 #include <QDialog>
 #include <QDomDocument>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -235,14 +234,5 @@ bool LMXPreferencesDlg::handleF4Key(QObject* /*object*/) {
 }
 
 bool LMXPreferencesDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && m_pCancelButton != nullptr) m_pCancelButton->setFocus();
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_F3) return handleF3Key(watched);
-    if (key == Qt::Key_F4) return handleF4Key(watched);
-  }
-  if (OptionsCommon::StepComboList(watched, event)) return true;
-  const bool consumed = filter(watched, event, true) || ZtDlgBase::eventFilter(watched, event);
-  if (consumed && m_pDlg != nullptr) m_pDlg->update();
-  return consumed;
+  return OptionsCommon::FilterOkCancelDialog(*this, *this, m_pDlg, m_pCancelButton, watched, event);
 }

@@ -1,9 +1,11 @@
 // ExportShared.h: what both exporter plug-ins share: the export side's codec numbers, the
-// time of a buffer with its time-stamp events, and the interface ids they ask for.
+// time of a buffer with its time-stamp events, the interface ids they ask for, and their parameters
+// taken a batch at a time.
 #ifndef EXPORTERS_EXPORTSHARED_H
 #define EXPORTERS_EXPORTSHARED_H
 
 #include "MPF/SDK/BaseMediaObject.h"
+#include "MPF/SDK/Collection.h"
 #include "MPF/SDK/EventData.h"
 #include "MPF/SDK/IBuffer.h"
 #include "MPF/SDK/IMetaData.h"
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -97,6 +100,25 @@ inline int32_t BufferTime(MPF_SDK::BaseMediaObject& object, const char* moduleId
   return static_cast<int32_t>(RK_CORE::RkVariant(seconds).GetAsUint32());
 }
 
+/// The two inputs both exporters take: coded video, and PCM or AAC audio. False, with nothing added,
+/// when there is no memory for their type lists: each exporter reports that its own way.
+inline bool AddExportLinks(MPF_SDK::BaseMediaObject& object) {
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  if (!video || !audio) return false;
+  MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
+  MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
+  MPF::_MEDIA_TYPE aac{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_AAC};
+  video->Add(&anyVideo);
+  audio->Add(&pcm);
+  audio->Add(&aac);
+  object.AddLink(MPF::LINKTYPE_INPUT, video.RawPtr());
+  object.AddLink(MPF::LINKTYPE_INPUT, audio.RawPtr());
+  return true;
+}
+
 /// Raises an event without data.
 inline void Raise(MPF_SDK::BaseMediaObject& object, uint16_t id) {
   object.Notify(MPF::MakeEvent(MPF::MakeEventCode(id)), nullptr);
@@ -108,6 +130,47 @@ inline void AddExportEvents(MPF_SDK::BaseMediaObject& object) {
                       MPF::EVT_ID_COMPLETE, MPF::EVT_ID_AUDIO_COMPLETE, MPF::EVT_ID_EXPORT_WRITE_FAILED})
     object.AddSupportedEvent(MPF::MakeEvent(MPF::MakeEventCode(id)));
 }
+
+/// The index of `name` in the `count` parameter names; `count` for a name not among them.
+inline int ParamIndex(const char* const* names, int count, const std::string& name) {
+  int index = 0;
+  while (index < count && name != names[index]) ++index;
+  return index;
+}
+
+/// Parameters set on the caller's thread and taken by the worker only as a whole batch: the values
+/// being set stay apart from those in force until the batch ends.
+template <class Values>
+class BatchedSettings {
+ public:
+  /// The values being set, held under the lock for as long as the handle lives.
+  class Pending {
+   public:
+    Pending(std::mutex& lock, Values& values) : m_guard(lock), m_values(values) {}
+    Values& operator*() const { return m_values; }
+
+   private:
+    std::lock_guard<std::mutex> m_guard;
+    Values& m_values;
+  };
+
+  Pending Edit() { return Pending(m_lock, m_pending); }
+  /// The batch has ended: its values come into force.
+  void Commit() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_active = m_pending;
+  }
+  /// A copy of the values in force.
+  Values Active() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_active;
+  }
+
+ private:
+  std::mutex m_lock;
+  Values m_pending;
+  Values m_active;
+};
 
 }  // namespace EXPORT_SHARED
 

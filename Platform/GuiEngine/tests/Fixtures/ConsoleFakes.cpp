@@ -22,6 +22,7 @@
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/ZtMessageBox.h"
+#include "ViewServiceStubs.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -160,21 +161,12 @@ class FakeDrive : public ZtProcessWidePlugin<FakeDrive, LMXHotplugDriveListener>
   std::uint64_t Free() override { return 0; }
   QString GetUserExportDir() override { return QString(); }
 };
-class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
+class FakeOptions : public ZtProcessWidePlugin<FakeOptions, ViewServiceStubs<LMXOptionsPI>> {
  public:
   ~FakeOptions() override { Hook(QStringLiteral("options:dtor")); }
   QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void ShowProgrammingOptionsDialog() override {}
   void ShowDateTimeDialog() override {}
   void ShowPreferencesDialog() override {}

@@ -1,26 +1,19 @@
 // RoadReceiver.cpp: the receiver plug-in "AdminPlugin" of the recording-schedule road: it keeps every
 // schedule item it is handed, with its motion flag, until the test takes them.
 #include "RecordingScheduleRoad.h"
+#include "ViewServiceStubs.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
 
-class RoadReceiver : public ZtProcessWidePlugin<RoadReceiver, rsroad::IRoadScheduleReceiver> {
+class RoadReceiver
+    : public ZtProcessWidePlugin<RoadReceiver, ViewServiceStubs<rsroad::IRoadScheduleReceiver>> {
  public:
   QString GetPluginName() override { return QStringLiteral("AdminPlugin"); }
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 
   void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) override {
     QMutexLocker lock(&m_mutex);

@@ -8,6 +8,7 @@
 // host's MainViewAnswer.
 #include "MainViewIdentifyStub.h"
 #include "VideoWidget.h"
+#include "ViewServiceStubs.h"
 
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
@@ -423,20 +424,11 @@ class FakeStatusBar : public LMXStatusBar {
   bool m_showing = false;
 };
 
-class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
+class FakeOptions : public ZtProcessWidePlugin<FakeOptions, ViewServiceStubs<LMXOptionsPI>> {
  public:
   QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void ShowProgrammingOptionsDialog() override {}
   void ShowDateTimeDialog() override {}
   void ShowPreferencesDialog() override {}

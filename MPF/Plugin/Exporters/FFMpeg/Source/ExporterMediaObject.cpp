@@ -9,7 +9,6 @@
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MPEG4MediaParser.h"
 #include "MPF/SDK/BufferGuard.h"
-#include "MPF/SDK/Collection.h"
 #include "MPF/SDK/EventData.h"
 #include "MPF/SDK/ILink.h"
 #include "MPF/SDK/Log.h"
@@ -113,19 +112,7 @@ void AppendUnit(std::vector<unsigned char>& out, const unsigned char* unit, unsi
 
 ExporterMediaObject::ExporterMediaObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
     : BaseMediaObject(kObjectName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  if (!video || !audio) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
-  MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
-  MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
-  MPF::_MEDIA_TYPE aac{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_AAC};
-  video->Add(&anyVideo);
-  audio->Add(&pcm);
-  audio->Add(&aac);
-  AddLink(MPF::LINKTYPE_INPUT, video.RawPtr());
-  AddLink(MPF::LINKTYPE_INPUT, audio.RawPtr());
+  if (!EXPORT_SHARED::AddExportLinks(*this)) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
   EXPORT_SHARED::AddExportEvents(*this);
 }
 
@@ -137,16 +124,15 @@ ExporterMediaObject::~ExporterMediaObject() {
 }
 
 void ExporterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
-  int param = 0;
-  while (param < kParamCount && name != kParamNames[param]) ++param;
+  const int param = EXPORT_SHARED::ParamIndex(kParamNames, kParamCount, name);
   if (param == kParamCount) {
     // Unknown names raise, as the base does for any name it does not know either.
     BaseMediaObject::ParamsChanged(params, name, 1);
     return;
   }
   (void)strict;
-  std::lock_guard<std::mutex> lock(m_settingsLock);
-  AvSettings& s = m_pending;
+  const auto pending = m_settings.Edit();
+  AvSettings& s = *pending;
   switch (param) {
     case kFileName:
       s.fileName = params->GetString(name);
@@ -191,17 +177,11 @@ void ExporterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string 
 }
 
 void ExporterMediaObject::EndParams() {
-  {
-    std::lock_guard<std::mutex> lock(m_settingsLock);
-    m_active = m_pending;
-  }
+  m_settings.Commit();
   BaseMediaObject::EndParams();
 }
 
-AvSettings ExporterMediaObject::Settings() {
-  std::lock_guard<std::mutex> lock(m_settingsLock);
-  return m_active;
-}
+AvSettings ExporterMediaObject::Settings() { return m_settings.Active(); }
 
 void ExporterMediaObject::ProcessRun() {
   const AvSettings s = Settings();

@@ -3,6 +3,8 @@
 #ifndef AVEXPORTER_EXPORTERMEDIAOBJECT_H
 #define AVEXPORTER_EXPORTERMEDIAOBJECT_H
 
+#include "ExportShared.h"
+
 #include "MPF/SDK/BaseMediaObject.h"
 #include "MPF/SDK/IMetaData.h"
 #include "MPF/SDK/RkAutoRef.h"
@@ -11,7 +13,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,7 @@ class ExporterMediaObject : public MPF_SDK::BaseMediaObject {
   std::vector<unsigned char> StreamHeader(MPF::IBuffer* current);
   void SetUpFailed();
 
-  std::mutex m_settingsLock;
-  AvSettings m_pending;
-  AvSettings m_active;
+  EXPORT_SHARED::BatchedSettings<AvSettings> m_settings;
   AvSettings m_setUp;  // the values the container was set up with
 
   AVFormatContext* m_context = nullptr;

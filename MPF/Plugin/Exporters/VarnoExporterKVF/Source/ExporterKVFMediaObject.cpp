@@ -10,7 +10,6 @@
 #include "EsParser/MPEG4MediaParser.h"
 #include "KvfWriter/Utf16.h"
 #include "MPF/SDK/BufferGuard.h"
-#include "MPF/SDK/Collection.h"
 #include "MPF/SDK/EventData.h"
 #include "MPF/SDK/ILink.h"
 #include "MPF/SDK/MPFErrors.h"
@@ -123,19 +122,7 @@ bool Earlier(const timeb& a, const timeb& b) {
 ExporterKVFMediaObject::ExporterKVFMediaObject(MPF::IFactory* factory,
                                                RkAutoRef<MPF::IMemoryAllocator> allocator)
     : BaseMediaObject(kObjectName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
-      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-  if (!video || !audio) MEDIA_PLUGIN_RAISE(kModuleId, MPF::F_MEM_ALLOCATION, false);
-  MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
-  MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
-  MPF::_MEDIA_TYPE aac{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_AAC};
-  video->Add(&anyVideo);
-  audio->Add(&pcm);
-  audio->Add(&aac);
-  AddLink(MPF::LINKTYPE_INPUT, video.RawPtr());
-  AddLink(MPF::LINKTYPE_INPUT, audio.RawPtr());
+  if (!EXPORT_SHARED::AddExportLinks(*this)) MEDIA_PLUGIN_RAISE(kModuleId, MPF::F_MEM_ALLOCATION, false);
   EXPORT_SHARED::AddExportEvents(*this);
 }
 
@@ -148,56 +135,50 @@ ExporterKVFMediaObject::~ExporterKVFMediaObject() {
 }
 
 void ExporterKVFMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
-  int param = 0;
-  while (param < kParamCount && name != kParamNames[param]) ++param;
+  const int param = EXPORT_SHARED::ParamIndex(kParamNames, kParamCount, name);
   if (param == kParamCount) {
     // Unknown names raise, as the base does for any name it does not know either.
     BaseMediaObject::ParamsChanged(params, name, 1);
     return;
   }
   (void)strict;
-  std::lock_guard<std::mutex> lock(m_settingsLock);
+  const auto pending = m_settings.Edit();
+  KvfSettings& s = *pending;
   switch (param) {
     case kVideoEndTime:
     case kAudioEndTime: {
-      long seconds = param == kVideoEndTime ? m_pending.videoEndTime : m_pending.audioEndTime;
+      long seconds = param == kVideoEndTime ? s.videoEndTime : s.audioEndTime;
       if (VarnoAPI::TimeUtil::StringToTime(params->GetString(name), seconds))
-        (param == kVideoEndTime ? m_pending.videoEndTime : m_pending.audioEndTime) = seconds;
+        (param == kVideoEndTime ? s.videoEndTime : s.audioEndTime) = seconds;
       break;
     }
     case kVideoExport:
-      m_pending.videoExport = params->GetUInt(name) != 0;
+      s.videoExport = params->GetUInt(name) != 0;
       break;
     case kAudioExport:
-      m_pending.audioExport = params->GetUInt(name) != 0;
+      s.audioExport = params->GetUInt(name) != 0;
       break;
     case kAudioBitRate:
-      m_pending.audioBitRate = params->GetUInt(name);
+      s.audioBitRate = params->GetUInt(name);
       break;
     case kTotalClipNumber:
-      m_pending.totalClipNumber = params->GetInt(name);
+      s.totalClipNumber = params->GetInt(name);
       break;
     case kFinalize:
-      m_pending.finalize = params->GetUInt(name);
+      s.finalize = params->GetUInt(name);
       break;
     default:
-      *TextOf(m_pending, param) = params->GetString(name);
+      *TextOf(s, param) = params->GetString(name);
       break;
   }
 }
 
 void ExporterKVFMediaObject::EndParams() {
-  {
-    std::lock_guard<std::mutex> lock(m_settingsLock);
-    m_active = m_pending;
-  }
+  m_settings.Commit();
   BaseMediaObject::EndParams();
 }
 
-KvfSettings ExporterKVFMediaObject::Settings() {
-  std::lock_guard<std::mutex> lock(m_settingsLock);
-  return m_active;
-}
+KvfSettings ExporterKVFMediaObject::Settings() { return m_settings.Active(); }
 
 void ExporterKVFMediaObject::ProcessRun() {
   m_videoFinished = false;

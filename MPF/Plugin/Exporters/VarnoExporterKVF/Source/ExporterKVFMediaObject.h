@@ -2,6 +2,8 @@
 #ifndef KVFEXPORTER_EXPORTERKVFMEDIAOBJECT_H
 #define KVFEXPORTER_EXPORTERKVFMEDIAOBJECT_H
 
+#include "ExportShared.h"
+
 #include "KvfWriter/DataUnits.h"
 #include "KvfWriter/DynaFile.h"
 #include "MPF/SDK/BaseMediaObject.h"
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,7 @@ class ExporterKVFMediaObject : public MPF_SDK::BaseMediaObject {
   void WriteFailed();
   timeb FrameTime(MPF::IBuffer* buffer);
 
-  std::mutex m_settingsLock;
-  KvfSettings m_pending;
-  KvfSettings m_active;
+  EXPORT_SHARED::BatchedSettings<KvfSettings> m_settings;
   KvfSettings m_header;  // the values the header was set up with
 
   CDynaFile m_file;
