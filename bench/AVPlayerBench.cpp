@@ -571,7 +571,7 @@ int main(int argc, char** argv) try {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // "--tiles [1|4|16]": the live tiles alone, all counts or one.
   const bool tilesOnly = argc > 1 && std::strcmp(argv[1], "--tiles") == 0;
-  const int tileCount = tilesOnly && argc > 2 ? std::atoi(argv[2]) : 0;
+  const int tileCount = tilesOnly && argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 0;
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr) {
     std::printf("AVPlayerBench: no DISPLAY; nothing measured\n");

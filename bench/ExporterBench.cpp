@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -217,9 +218,7 @@ double CommandSeconds(const std::string& command, const std::string& output) {
   return avbench::Run(command) ? Now() - start : -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // --kvf: the ".kvf" pipeline alone, five times, for a profiler.
   const bool kvfOnly = argc > 1 && std::string(argv[1]) == "--kvf";
   const std::string dir = ZT_EXPORTER_BENCH_DIR;
@@ -279,4 +278,15 @@ int main(int argc, char** argv) {
   PrintRatioSpread("avExporter AVI throughput over ffmpeg -c copy", aviRatios);
   PrintRatioSpread("200 MB audio append over cp (at most 1.30 wanted)", adatRatios);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ExporterBench: %s\n", e.what());
+    return 1;
+  }
 }

@@ -109,7 +109,7 @@ class TickCounter {
 };
 
 std::string RecordFile() {
-  const std::string path = "/tmp/mpf-pipeline-bench-" + std::to_string(getpid()) + ".records";
+  std::string path = "/tmp/mpf-pipeline-bench-" + std::to_string(getpid()) + ".records";
   std::ofstream file(path, std::ios::binary);
   const std::vector<char> body(kBufferBytes, 'x');
   for (int i = 0; i < kRecordsInFile; ++i) {

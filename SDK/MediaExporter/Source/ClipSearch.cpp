@@ -120,7 +120,8 @@ bool StreamControl::AddCatalogClips(const std::vector<CatalogEntry>& entries, co
     maxEnd = std::max(maxEnd, rEnd);
     const char* nvrText = nvr.c_str();
     const char* audioNvrText = audioNvr.c_str();
-    if (rStart > tStart && rEnd < tEnd) {
+    // A recording inside the window, from its start or later, goes in whole.
+    if (rStart >= tStart && rEnd < tEnd) {
       AddExportInfo(camera, nvrText, audioDevice, audioNvrText, entry.startTime.c_str(),
                     entry.endTime.c_str(), rStart, videoOnly, inputCodec, overlayCount, overlays, k, clips);
     } else if (rStart > tStart && rEnd >= tEnd && rStart < tEnd) {
@@ -131,9 +132,6 @@ bool StreamControl::AddCatalogClips(const std::vector<CatalogEntry>& entries, co
                     overlayCount, overlays, k, clips);
       notCovered = false;
       if (rStart == tStart && rEnd == tEnd) break;
-    } else if (rStart == tStart && rEnd < tEnd) {
-      AddExportInfo(camera, nvrText, audioDevice, audioNvrText, entry.startTime.c_str(),
-                    entry.endTime.c_str(), rStart, videoOnly, inputCodec, overlayCount, overlays, k, clips);
     } else if (rStart < tStart && tStart <= rEnd && rEnd < tEnd) {
       AddExportInfo(camera, nvrText, audioDevice, audioNvrText, start, entry.endTime.c_str(), tStart,
                     videoOnly, inputCodec, overlayCount, overlays, k, clips);

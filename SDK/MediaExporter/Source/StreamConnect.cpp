@@ -24,7 +24,7 @@ int LeadingNumber(const std::string& text) {
   size_t digits = 0;
   while (digits < text.size() && digits < 9 && std::isdigit(static_cast<unsigned char>(text[digits])))
     ++digits;
-  return digits == 0 ? 0 : std::atoi(text.substr(0, digits).c_str());
+  return digits == 0 ? 0 : static_cast<int>(std::strtol(text.substr(0, digits).c_str(), nullptr, 10));
 }
 
 VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {

@@ -135,9 +135,12 @@ int main(int argc, char** argv) {
 
   VarnoAPI::SystemManagerWrapper sm;
   if (has("--address"))
-    sm.SetSMAddress(options["--address"].c_str(), has("--port") ? std::atoi(options["--port"].c_str()) : -1);
+    sm.SetSMAddress(
+        options["--address"].c_str(),
+        has("--port") ? static_cast<int>(std::strtol(options["--port"].c_str(), nullptr, 10)) : -1);
   if (has("--discover")) {
-    const int found = sm.AutoDiscoverSM(std::atoi(options["--discover"].c_str()));
+    const int found =
+        sm.AutoDiscoverSM(static_cast<int>(std::strtol(options["--discover"].c_str(), nullptr, 10)));
     if (found == 0) {
       std::fprintf(stderr, "smclient: the system manager was not found\n");
       return 2;

@@ -640,6 +640,7 @@ void CAdminScheduleTab::AddScheduleEntry(CScheduleItem* item) {
   if (IsRedundantRecordingSelected() || primaryBoxOff) {
     for (int g = 0; m_pCameraGrpList != nullptr && g < m_pCameraGrpList->topLevelItemCount(); ++g) {
       QTreeWidgetItem* folder = m_pCameraGrpList->topLevelItem(g);
+      if (folder == nullptr) continue;
       // A group folder's location is its group's name.
       const auto* listed = dynamic_cast<CListViewItem*>(folder);
       const QString group = listed != nullptr ? listed->GetLocation() : folder->text(0);

@@ -178,7 +178,7 @@ bool ZtTimeZone::writeZone(const QString& zone, const QString& fileName) {
 void ZtAddToRegionMap(const QStringList& tableNames, ZtRegionMap* map) {
   for (const QString& name : tableNames) {
     const QByteArray bytes = name.toUtf8();
-    const int slash = bytes.indexOf('/');
+    const int slash = static_cast<int>(bytes.indexOf('/'));
     const QByteArray region = slash < 0 ? bytes : bytes.left(slash);
     QByteArray zone = slash < 0 ? bytes : bytes.mid(slash + 1);
     if (region.isEmpty() || zone.isEmpty()) continue;
@@ -209,7 +209,7 @@ QStringList ZtZoneTableNames(const QString& directory) {
 
 void ZtSplitZone(const QString& zone, QByteArray* region, QByteArray* city) {
   const QByteArray bytes = zone.toUtf8();
-  const int slash = bytes.indexOf('/');
+  const int slash = static_cast<int>(bytes.indexOf('/'));
   *region = slash < 0 ? bytes : bytes.left(slash);
   *city = slash < 0 ? bytes : bytes.mid(slash + 1);
   region->replace('_', ' ');

@@ -92,7 +92,7 @@ TEST(LMXAdminPluginHelperTest, FocusColoursEditFieldsAndCtrlArrowsMoveTheFocus) 
   label->setFocusPolicy(Qt::NoFocus);
   for (QWidget* w :
        {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin), label})
-    layout->addWidget(w);
+    layout->addWidget(w);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
   const QColor before = derivedSpin->palette().color(QPalette::Active, QPalette::Shadow);
   QFocusEvent in(QEvent::FocusIn);
   for (QWidget* w :

@@ -2,6 +2,7 @@
 // test device directory, an operator logged in through the fake device manager whose rights the
 // cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
 // box reported through the host's hook.
+#include "DeviceCameraCtrlsStandIn.h"
 #include "AdminPlugin.h"
 #include "AdminScheduleTab.h"
 #include "ListViewItem.h"
@@ -244,7 +245,7 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   EXPECT_TRUE(dlg->ApplyButtonSlot());
   EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:")).isEmpty());
   // A failing schedule save keeps Apply on and the dialog open on OK.
-  Tabs()->setCurrentIndex(TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg")));
+  Tabs()->setCurrentIndex(static_cast<int>(TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg"))));
   TabAnswer("save AdminScheduleDlg", false);
   apply->setEnabled(true);
   TakeEvents();
@@ -261,7 +262,7 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   Dialog()->close();
   EXPECT_TRUE(dlg->IsClosing());
   admin->ShowDlg();
-  Tabs()->setCurrentIndex(TabNames(Tabs()).indexOf(QStringLiteral("AdminCameraDlg")));
+  Tabs()->setCurrentIndex(static_cast<int>(TabNames(Tabs()).indexOf(QStringLiteral("AdminCameraDlg"))));
   apply->setEnabled(true);
   TakeEvents();
   EXPECT_TRUE(dlg->ApplyButtonSlot());
@@ -274,8 +275,8 @@ TEST_F(AdminViewTest, LeavingATabAsksItsOwnerAndMovesOnWhateverItSays) {
   LogOn(QStringLiteral("admin"));
   admin->ShowDlg();
   const QStringList names = TabNames(Tabs());
-  const int camera = names.indexOf(QStringLiteral("AdminCameraDlg"));
-  const int monitor = names.indexOf(QStringLiteral("DUIAdminMonitorDlg"));
+  const int camera = static_cast<int>(names.indexOf(QStringLiteral("AdminCameraDlg")));
+  const int monitor = static_cast<int>(names.indexOf(QStringLiteral("DUIAdminMonitorDlg")));
   Tabs()->setCurrentIndex(camera);
   TabAnswer("check AdminCameraDlg", false);
   TakeEvents();
@@ -523,18 +524,6 @@ TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
 }  // namespace
 
 // The device panel that borrows the association dialog, known to the dialog by its class name.
-class CDeviceCameraCtrls : public QObject {
-  Q_OBJECT
-
- public:
-  virtual void SetNewAudioAssoc(QStringList udns) {
-    handed = udns;
-    ++calls;
-  }
-  QStringList handed;
-  int calls = 0;
-};
-
 namespace {
 
 TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
@@ -1317,7 +1306,7 @@ TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) 
   admin->ShowDlg();
   QDialog* dialog = Dialog();
   ASSERT_NE(dialog, nullptr);
-  const int page = TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg"));
+  const int page = static_cast<int>(TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg")));
   ASSERT_GE(page, 0);
   Tabs()->setCurrentIndex(page);
   GuiTestHost::RunPostedEvents();
@@ -1339,5 +1328,3 @@ TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) 
 }
 
 }  // namespace
-
-#include "AdminViewTest.moc"

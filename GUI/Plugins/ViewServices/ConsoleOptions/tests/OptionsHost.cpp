@@ -157,6 +157,6 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureTree(const char*
 }
 extern "C" __attribute__((visibility("default"))) int GuiFixtureReading(const char* index) {
   QMutexLocker lock(&OptionsHost::g_usersMutex);
-  const size_t i = static_cast<size_t>(std::atoi(index));
+  const size_t i = std::strtoul(index, nullptr, 10);
   return i < OptionsHost::g_readings.size() ? OptionsHost::g_readings[i] : -1;
 }

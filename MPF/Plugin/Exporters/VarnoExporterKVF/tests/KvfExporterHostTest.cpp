@@ -44,7 +44,7 @@ std::set<std::string> Files(const std::string& dir) {
 
 std::string Dump(const std::string& file, bool* ok) {
   bool ran = false;
-  const std::string out = zttest::RunCommand(std::string(KVFDUMP) + " " + file + " 2>&1", &ran);
+  std::string out = zttest::RunCommand(std::string(KVFDUMP) + " " + file + " 2>&1", &ran);
   *ok = ran;
   return out;
 }
