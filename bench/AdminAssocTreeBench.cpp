@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   {
     CSetAssocDlg dialog;
     // The first opening loads the form and builds the tree; it is closed at once.
-    QTimer::singleShot(0, [] {
+    GuiTestHost::Soon([] {
       if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
     });
     bool init = true;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -61,6 +62,16 @@ bool EnsureApp() {
 }
 
 void RunPostedEvents() { QCoreApplication::sendPostedEvents(); }
+
+void Soon(std::function<void()> run) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, run = std::move(run)] {
+    run();
+    timer->deleteLater();
+  });
+  timer->start(0);
+}
 
 bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -22,6 +22,8 @@ void RunPostedEvents();
 /// Runs the posted events and polls `done` until it holds or `seconds` have passed; its last answer.
 /// Bounded, and generous for a loaded machine.
 bool WaitFor(const std::function<bool()>& done, int seconds);
+/// Runs `run` once the event loop turns (a modal dialog's own loop included), on the GUI thread.
+void Soon(std::function<void()> run);
 /// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").
 QStringList TakeEvents();
 /// The answer the fixture device manager gives: 1 available, 0 not, -1 throws.

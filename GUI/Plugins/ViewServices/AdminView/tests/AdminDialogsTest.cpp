@@ -92,7 +92,9 @@ TEST(LMXAdminPluginHelperTest, FocusColoursEditFieldsAndCtrlArrowsMoveTheFocus) 
   label->setFocusPolicy(Qt::NoFocus);
   for (QWidget* w :
        {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin), label})
-    layout->addWidget(w);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
+    layout->addWidget(w);
+  // The page owns its layout, which the analyser does not see.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   const QColor before = derivedSpin->palette().color(QPalette::Active, QPalette::Shadow);
   QFocusEvent in(QEvent::FocusIn);
   for (QWidget* w :

@@ -545,7 +545,7 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   CDeviceCameraCtrls panel;
   bool init = true;
   auto pressOk = [&] {
-    QTimer::singleShot(0, [&] {
+    GuiTestHost::Soon([&] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog != nullptr) dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     });
@@ -571,7 +571,7 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
                            &init);
   EXPECT_EQ(panel.handed, QStringList{QStringLiteral("uuid:c2")});
   // Cancel hands nothing back.
-  QTimer::singleShot(0, [] {
+  GuiTestHost::Soon([] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr) dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
   });
@@ -579,7 +579,7 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   EXPECT_EQ(panel.calls, 3);
 
   // The name-entry dialog with a pattern: the typed name without its blanks.
-  QTimer::singleShot(0, [] {
+  GuiTestHost::Soon([] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));

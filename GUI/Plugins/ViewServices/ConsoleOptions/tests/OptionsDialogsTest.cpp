@@ -547,7 +547,7 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("operator"));
   LMXSystemInfo page(nullptr);
   // Modal: closed by Return once it runs.
-  QTimer::singleShot(0, [&] {
+  GuiTestHost::Soon([&] {
     QDialog* dialog = page.dialogPtr();
     SavePng(dialog, "SystemInfo.png");
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -568,7 +568,7 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
 
 // Runs the page until Return closes it, its picture saved as `png` when given; its dialog.
 QDialog* RunInfoPage(LMXSystemInfo& page, const char* png = nullptr) {
-  QTimer::singleShot(0, [&page, png] {
+  GuiTestHost::Soon([&page, png] {
     if (png != nullptr)
       page.dialogPtr()->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/") + QLatin1String(png));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

@@ -181,7 +181,7 @@ TEST_F(OptionsRoadTest, InformationPageShowsTheOperator) {
   const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
   ASSERT_FALSE(user.isEmpty());
   LMXSystemInfo page(nullptr);
-  QTimer::singleShot(0, [&page] {
+  GuiTestHost::Soon([&page] {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     QApplication::sendEvent(page.dialogPtr()->findChild<QPushButton*>(QStringLiteral("btnOkay")), &press);
   });
