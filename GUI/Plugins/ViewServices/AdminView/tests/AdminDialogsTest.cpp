@@ -1,4 +1,5 @@
 // AdminDialogsTest.cpp: the administration's list rows and helper, called directly.
+#include "AdminTabs.h"
 #include "LMXAdminPluginHelper.h"
 #include "ListViewItem.h"
 
@@ -136,3 +137,24 @@ TEST(LMXAdminPluginHelperTest, FocusColoursEditFieldsAndCtrlArrowsMoveTheFocus) 
 }
 
 }  // namespace
+
+namespace {
+class NotingTab : public admintabs::Recorder {
+ public:
+  using admintabs::Recorder::Report;
+};
+}  // namespace
+
+TEST(AdminTabRecordTest, KeepsTheNewestCallsUpToItsBound) {
+  admintabs::TheRecord().Take();
+  NotingTab tab;
+  const qsizetype bound = admintabs::Record::kMaxCalls;
+  for (qsizetype i = 0; i < bound; ++i) tab.Report(QString::number(i));
+  ASSERT_EQ(admintabs::TheRecord().calls.size(), bound);
+  EXPECT_EQ(admintabs::TheRecord().calls.front(), QStringLiteral("0"));
+  tab.Report(QStringLiteral("past"));
+  const QStringList calls = admintabs::TheRecord().Take();
+  ASSERT_EQ(calls.size(), bound);
+  EXPECT_EQ(calls.front(), QStringLiteral("1"));
+  EXPECT_EQ(calls.back(), QStringLiteral("past"));
+}
