@@ -165,7 +165,11 @@ TEST(MetaDataInjectorTest, GeneratesTheCurrentUtcTime) {
   timeval tv;
   ASSERT_TRUE(parser.GetTimestamp(false, &tv, nullptr, nullptr, nullptr));
   EXPECT_GE(tv.tv_sec, before);
-  EXPECT_LE(tv.tv_sec, time(nullptr));
+  // time() reads the coarse clock, which may lag the stamp's by a tick: the upper bound comes from
+  // the clock the stamp is taken from.
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  EXPECT_LE(tv.tv_sec, now.tv_sec);
 }
 
 TEST(MetaDataInjectorTest, WithoutItsPrivateObjectNothingIsInjected) {
