@@ -348,6 +348,9 @@ TEST_F(DeviceRegistryRoadTest, ASavedListReadBeforeTheRegistrysListIsTakenOverBy
   ASSERT_TRUE(m_dm->GetDevicesSync(nullptr, true, true, false, 0));
   const RK_UINT32 registryNumber = m_dm->GetSMSeqNum();
   ASSERT_NE(registryNumber, 0U);
+  // No change event may set the number meanwhile: the installation is still settling, and an event
+  // arriving once the saved list counts as loaded takes the number it carries.
+  m_dm->UnsubscribeToDM();
   // The saved list holds every device, one of them with a description URL the registry does not
   // have, under a sequence number the registry has not reached.
   const std::string udn = DevicesOf(Devices()[0])[0].udn;
