@@ -16,7 +16,10 @@
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
 
+#include "AdminPlugin.h"
 #include "ListViewItem.h"
+
+#include "System/Factory.h"
 
 #include <QPushButton>
 
@@ -45,17 +48,21 @@ namespace {
 }
 
 // The editors' button menu: "add fixed entry" (id 1) appends what `add` makes to `list`, "delete
-// selected" (id 2) deletes its current row; either turns Apply on.
+// selected" (id 2) hands its current row to `removing` and deletes it; either turns Apply on.
 [[maybe_unused]] bool FillFixedMenu(const char* editor, ZtPopupMenu* menu, QTreeWidget* list,
-                                    QPushButton* apply, const std::function<void(QTreeWidget*)>& add) {
+                                    QPushButton* apply, const std::function<void(QTreeWidget*)>& add,
+                                    const std::function<void(QTreeWidgetItem*)>& removing = {}) {
   Hook(QStringLiteral("%1:menu %2")
            .arg(QLatin1String(editor), list != nullptr ? list->objectName() : QStringLiteral("-")));
   if (menu == nullptr || list == nullptr) return false;
   menu->insertItem(QStringLiteral("add fixed entry"), 1);
   menu->insertItem(QStringLiteral("delete selected"), 2);
-  QObject::connect(menu, &ZtPopupMenu::activated, list, [list, apply, add](int id) {
+  QObject::connect(menu, &ZtPopupMenu::activated, list, [list, apply, add, removing](int id) {
     if (id == 1) add(list);
-    if (id == 2) delete list->currentItem();
+    if (id == 2 && list->currentItem() != nullptr) {
+      if (removing) removing(list->currentItem());
+      delete list->currentItem();
+    }
     if (apply != nullptr) apply->setEnabled(true);
   });
   return true;
@@ -172,6 +179,10 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
   int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }
 };
 #elif FAKE_KIND == 5
+__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
+  return static_cast<CAdminPlugin*>(plugin);
+}
+
 class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeDlg> {
  public:
   QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
@@ -201,15 +212,25 @@ class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeD
   // The fixed entry: Mondays from 2026-03-02, 06:00 to 07:00.
   bool FillButtonMenu(QWidget* /*parent*/, ZtPopupMenu* menu, QTreeWidget* list, bool /*schedules*/,
                       QPushButton* applyButton, int /*a*/, int /*b*/, int /*c*/) override {
-    return FillFixedMenu("datetime", menu, list, applyButton, [](QTreeWidget* to) {
-      auto* entry = new CScheduleEntry();
-      entry->SetStartDate(QStringLiteral("2026-03-02"));
-      entry->SetStartTime(QStringLiteral("06:00:00"));
-      entry->SetStopTime(QStringLiteral("07:00:00"));
-      entry->AddDayOfWeek(QStringLiteral("Monday"));
-      auto* row = new CDTListViewItem(to, entry);
-      row->setText(0, QStringLiteral("fixed"));
-    });
+    return FillFixedMenu(
+        "datetime", menu, list, applyButton,
+        [](QTreeWidget* to) {
+          auto* entry = new CScheduleEntry();
+          entry->SetStartDate(QStringLiteral("2026-03-02"));
+          entry->SetStartTime(QStringLiteral("06:00:00"));
+          entry->SetStopTime(QStringLiteral("07:00:00"));
+          entry->AddDayOfWeek(QStringLiteral("Monday"));
+          auto* row = new CDTListViewItem(to, entry);
+          row->setText(0, QStringLiteral("fixed"));
+        },
+        [](QTreeWidgetItem* row) {
+          // A stored entry is flagged for its recorders to delete it at the next save.
+          auto* dt = dynamic_cast<CDTListViewItem*>(row);
+          IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
+          if (dt != nullptr && plugin != nullptr)
+            AsAdmin(plugin)->SetNVREntryDeleteFlag(dt->GetScheduleEntry());
+          if (plugin != nullptr) plugin->Release(-1);
+        });
   }
 };
 #elif FAKE_KIND == 6
