@@ -171,6 +171,7 @@ bool CAdminScheduleTab::RenameSchedule() {
   if (m_pCurSchedule == nullptr) return false;
   const QString oldName = m_pCurSchedule->GetName();
   const QString newName = m_pScheduleNameEdit != nullptr ? m_pScheduleNameEdit->text() : QString();
+  m_nameIndex.clear();
   m_pCurSchedule->SetName(newName);
   bool saved = false;
   if (m_pApplyBtn != nullptr && m_pApplyBtn->isEnabled() && ValidateCameraLists()) {
@@ -269,6 +270,7 @@ void CAdminScheduleTab::DeleteScheduleButtonSlot() {
   QTreeWidgetItem* row = m_pScheduleListView != nullptr ? m_pScheduleListView->currentItem() : nullptr;
   for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
     if (m_pScheduleItemList.at(i) == schedule) {
+      m_nameIndex.clear();
       m_pScheduleItemList.remove(i);
       break;
     }
@@ -308,6 +310,7 @@ void CAdminScheduleTab::ScheduleListViewRenamed(QTreeWidgetItem* row, int column
     return;
   }
   const QString oldName = schedule->GetName();
+  m_nameIndex.clear();
   schedule->SetName(text);
   if (SaveThroughAgent(schedule)) {
     writeBack(text);

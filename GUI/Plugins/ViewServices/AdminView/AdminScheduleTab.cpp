@@ -87,6 +87,7 @@ CAdminScheduleTab::CAdminScheduleTab() = default;
 CAdminScheduleTab::~CAdminScheduleTab() {
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
 }
 
@@ -128,6 +129,7 @@ void CAdminScheduleTab::ForgetPage() {
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
   m_pCurTreeItem = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
   m_bInit = false;
   m_pScheduleAttrBox = nullptr;
@@ -337,6 +339,7 @@ void CAdminScheduleTab::InitScheduleListView() {
   m_pScheduleListView->clear();
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
   if (plugin.IsEmpty() != 0) return;
@@ -369,9 +372,16 @@ void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly)
     delete item;
     return;
   }
-  for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
-    CScheduleItem* listed = m_pScheduleItemList.at(i);
-    if (listed->GetName() != item->GetName()) continue;
+  const QString name = item->GetName();
+  CScheduleItem* listed = m_nameIndex.value(name, nullptr);
+  if (listed == nullptr || listed->GetName() != name) {
+    listed = nullptr;
+    for (int i = 0; i < m_pScheduleItemList.count() && listed == nullptr; ++i) {
+      if (m_pScheduleItemList.at(i)->GetName() == name) listed = m_pScheduleItemList.at(i);
+    }
+  }
+  if (listed != nullptr) {
+    m_nameIndex.insert(name, listed);
     if (CheckDateTimeInfo(listed, item)) {
       AddScheduleItemDateTime(listed, item);
       AddScheduleItemCameras(listed, item);
@@ -380,6 +390,7 @@ void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly)
     return;
   }
   m_pScheduleItemList.append(item);
+  m_nameIndex.insert(name, item);
   AddScheduleToListView(item, item->GetName());
 }
 

@@ -13,6 +13,7 @@
 #include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -190,6 +191,9 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   static QPoint ButtonCorner(QPushButton* button);
 
   ZtAutoDeletePtrList<CScheduleItem> m_pScheduleItemList;
+  /// The first listed schedule of each name a report was merged by; forgotten whenever a schedule
+  /// goes or changes its name, and checked against the name at each use.
+  QHash<QString, CScheduleItem*> m_nameIndex;
   CScheduleItem* m_pCurSchedule = nullptr;
   CScheduleItem* m_pCopiedSchedule = nullptr;
   QTreeWidgetItem* m_pCurTreeItem = nullptr;

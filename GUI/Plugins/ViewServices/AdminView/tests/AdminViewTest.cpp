@@ -1506,6 +1506,10 @@ TEST_F(ScheduleEditTest, TheListMenuFollowsTheRowTheCopyAndTheRights) {
   EXPECT_EQ(Row(QStringLiteral("Night")), nullptr);
   EXPECT_EQ(Boxes().size(), 3);
   EXPECT_EQ(MenuStates(Row(QStringLiteral("Day"))).right(2), QStringLiteral("00"));
+  // Reported again, the deleted schedule's name makes a schedule of its own.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-02-01", "uuid:nvr-1", 9), false);
+  EXPECT_EQ(m_tab->ItemCount(), 2);
+  EXPECT_NE(Row(QStringLiteral("Night")), nullptr);
 
   // Without the right the menu has no entries and the slots do nothing.
   g_grants.clear();
