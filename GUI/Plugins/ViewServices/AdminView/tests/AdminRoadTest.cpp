@@ -157,12 +157,21 @@ QStringList Matching(const QStringList& events, const char* prefix) {
   return out;
 }
 
+// A simulated virtual alarm array of four inputs.
+siminstall::PlannedDevice VirtualArray(const char* name) {
+  siminstall::PlannedDevice device =
+      guiagenttest::Planned(siminstall::PlannedDevice::Kind::VirtualAlarmArray, name);
+  device.alarmInputs = 4;
+  return device;
+}
+
 class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
     s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
-                           guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder")},
+                           guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
+                           VirtualArray("Combined A"), VirtualArray("Combined B")},
                           &error);
     s_error = error;
     if (s_ready) s_ready = Prepare(&s_error);
@@ -539,4 +548,20 @@ TEST_F(AdminRoadTest, SchedulesAreStoredOnTheRecorderAndReadBackFromIt) {
   ASSERT_TRUE(StoredEntries(recorder, &stored));
   EXPECT_EQ(stored, before);
   m_admin->DialogObject()->CancelButtonSlot();
+}
+
+// The installation's virtual alarm arrays reach the console's device list as the engine's virtual
+// alarm array objects.
+TEST_F(AdminRoadTest, VirtualAlarmArraysAreListedAsTheEnginesVirtualArrays) {
+  int arrays = 0;
+  for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
+    if (Road::Installation()->Devices()[i].plan.kind != siminstall::PlannedDevice::Kind::VirtualAlarmArray)
+      continue;
+    COnlineDeviceObj* device = Road::Device(i);
+    ASSERT_NE(device, nullptr) << Road::Installation()->Devices()[i].plan.name;
+    EXPECT_EQ(CDataStore::Instance()->GetDeviceObjClassName(device), QStringLiteral("COnlineVAADeviceObj"));
+    EXPECT_EQ(device->GetDeviceType(), QStringLiteral("urn:schemas-varno-com:device:VirtualAlarmArray"));
+    ++arrays;
+  }
+  EXPECT_EQ(arrays, 2);
 }
