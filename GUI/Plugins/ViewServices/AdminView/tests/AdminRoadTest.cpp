@@ -23,6 +23,7 @@
 #include "System/RecordSchedule.h"
 #include "System/RkException.h"
 #include "System/ScheduleEntry.h"
+#include "System/ScheduleItem.h"
 #include "System/ScheduleQuery.h"
 #include "System/ServiceAgent.h"
 #include "System/Utility.h"
@@ -32,6 +33,7 @@
 
 #include "AdminScheduleTab.h"
 #include "ControlPtPlugin.h"
+#include "ListViewItem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -169,10 +172,12 @@ class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
-                           guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
-                           VirtualArray("Combined A"), VirtualArray("Combined B")},
-                          &error);
+    s_ready =
+        Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Second recorder"),
+                     VirtualArray("Combined A"), VirtualArray("Combined B")},
+                    &error);
     s_error = error;
     if (s_ready) s_ready = Prepare(&s_error);
   }
@@ -453,18 +458,22 @@ TEST_F(AdminRoadTest, ConsoleKeysActOnTheDialogAndTheLastReleaseUnloadsIt) {
 
 }  // namespace
 
-// The schedule page against the installation's recorder through the real recording-schedule agent:
-// a schedule added, given entries through the date-time editor's menu, saved, changed, an entry
-// deleted, reloaded and deleted; each step read back from the recorder's own service.
+// The schedule page against the installation's two recorders through the real recording-schedule
+// agent: a schedule added, given entries through the date-time editor's menu, saved, changed, an
+// entry deleted, reloaded (one row, its entry on both recorders), renamed in place, pasted into a
+// new schedule and deleted; each step read back from a recorder's own service.
 TEST_F(AdminRoadTest, SchedulesAreStoredOnTheRecorderAndReadBackFromIt) {
-  QString recorder;
+  QStringList recorders;
   for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
     if (Road::Installation()->Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder)
-      recorder = QString::fromStdString(Road::Installation()->Devices()[i].udn);
+      recorders.append(QString::fromStdString(Road::Installation()->Devices()[i].udn));
   }
-  ASSERT_FALSE(recorder.isEmpty());
+  ASSERT_EQ(recorders.size(), 2);
+  const QString recorder = recorders.at(0);
   QStringList before;
   ASSERT_TRUE(StoredEntries(recorder, &before));
+  QStringList secondBefore;
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &secondBefore));
 
   m_admin->ShowDlg();
   ASSERT_NE(Dialog(), nullptr);
@@ -543,10 +552,48 @@ TEST_F(AdminRoadTest, SchedulesAreStoredOnTheRecorderAndReadBackFromIt) {
   }
   ASSERT_NE(row, nullptr);
   list->setCurrentItem(row);
-  EXPECT_EQ(dateTimes->topLevelItemCount(), 1);
-  qobject_cast<QPushButton*>(find("deleteScheduleBtn"))->click();
+  ASSERT_EQ(dateTimes->topLevelItemCount(), 1);
+  QStringList onSecond;
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &onSecond));
+  EXPECT_EQ(onSecond.size(), secondBefore.size() + 1) << "stored on every recorder";
+  auto* shown = dynamic_cast<CDTListViewItem*>(dateTimes->topLevelItem(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetScheduleEntry()->GetNumNVREntries(), 2) << "one entry, a recorder entry per recorder";
+
+  // Renamed in place: stored under the new name at once.
+  row->setText(0, QStringLiteral("Road dusk"));
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  ASSERT_EQ(stored.size(), before.size() + 1);
+  EXPECT_TRUE(stored.last().endsWith(QStringLiteral(" Road dusk"))) << stored.last().toStdString();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(find("scheduleNameEdit"))->text(), QStringLiteral("Road dusk"));
+  // Copied and pasted into a new schedule, stored beside it.
+  list->setCurrentItem(row);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualItemRect(row).center() + QPoint(0, 30),
+                          list->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(list, &click);
+  auto* listMenu = list->findChild<ZtPopupMenu*>(QStringLiteral("ScheduleListCM"));
+  ASSERT_NE(listMenu, nullptr);
+  listMenu->hide();
+  emit listMenu->activated(6);
+  emit listMenu->activated(8);
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  EXPECT_EQ(stored.size(), before.size() + 2) << stored.join(QLatin1Char(';')).toStdString();
+  EXPECT_TRUE(stored.last().endsWith(QStringLiteral(" COPY_OF"))) << stored.last().toStdString();
+
+  // Both deleted, the recorders hold what they held before.
+  for (const char* name : {"COPY_OF", "Road dusk"}) {
+    QTreeWidgetItem* doomed = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      if (list->topLevelItem(i)->text(0) == QLatin1String(name)) doomed = list->topLevelItem(i);
+    }
+    ASSERT_NE(doomed, nullptr) << name;
+    list->setCurrentItem(doomed);
+    qobject_cast<QPushButton*>(find("deleteScheduleBtn"))->click();
+  }
   ASSERT_TRUE(StoredEntries(recorder, &stored));
   EXPECT_EQ(stored, before);
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &onSecond));
+  EXPECT_EQ(onSecond, secondBefore);
   m_admin->DialogObject()->CancelButtonSlot();
 }
 
