@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     for (CScheduleItem* item : reports) tab.AddScheduleFromNVR(item, false);
     const double a = MillisecondsOf(Clock::now() - start);
     if (list == nullptr || list->topLevelItemCount() != rows || tab.ItemCount() != rows) {
-      std::printf("AdminScheduleLoadBench: %d rows, not %d\n", list != nullptr ? list->topLevelItemCount() : -1,
-                  rows);
+      std::printf("AdminScheduleLoadBench: %d rows, not %d\n",
+                  list != nullptr ? list->topLevelItemCount() : -1, rows);
       rc = 1;
       break;
     }
@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
     rowsOnly.push_back(b);
     ratios.push_back(a / b);
   }
-  PrintRatioSpread("schedules of 16 recorders (200 x 4 entries, half shared), load / a row per report", ratios,
-                   " (target <= 5)");
-  std::printf("load median %.1f ms, a row per report median %.1f ms, %d rows from %d reports\n", MedianOf(loads),
-              MedianOf(rowsOnly), rows, kRecorders * kSchedules * kEntries);
+  PrintRatioSpread("schedules of 16 recorders (200 x 4 entries, half shared), load / a row per report",
+                   ratios, " (target <= 5)");
+  std::printf("load median %.1f ms, a row per report median %.1f ms, %d rows from %d reports\n",
+              MedianOf(loads), MedianOf(rowsOnly), rows, kRecorders * kSchedules * kEntries);
   return rc;
 }

@@ -1430,6 +1430,16 @@ TEST_F(ScheduleEditTest, ApplyChecksTheNameAndTheEntriesBeforeAnySave) {
     EXPECT_TRUE(m_apply->isEnabled());
   }
   EXPECT_EQ(m_tab->CurrentSchedule()->GetNumDateTimeEntries(), 1) << "a refused save changes nothing";
+  // Refused for want of cameras, the stored schedule keeps what it holds, which a reload without
+  // saving shows again.
+  Find<QTreeWidget>("assignedCameraList")->clear();
+  Find<QCheckBox>("selectAllCamCB")->setChecked(false);
+  NameEdit()->setText(QStringLiteral("Night"));
+  m_tab->InitDateTimeEntries(m_tab->CurrentSchedule());
+  EXPECT_FALSE(m_tab->SaveScheduleProperties());
+  EXPECT_EQ(Boxes(), QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_NOCAMERAS|400,0,0")});
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetNumCameraEntries(), 1);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetNumDateTimeEntries(), 1);
 }
 
 TEST_F(ScheduleEditTest, TheSavePromptReloadsOnlyWhenAskedTo) {
