@@ -105,6 +105,8 @@ class AdminViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    // Each case grants its own rights, also where several run in one process.
+    g_grants.clear();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     CUtility::SetRunningFlag();
