@@ -23,10 +23,12 @@
 
 namespace {
 
-#if defined(ZT_SIM_ALARM_ARRAY)
+#if defined(ZT_SIM_ALARM_ARRAY) || defined(ZT_SIM_VIRTUAL_ALARM_ARRAY)
 // The arrays are sized to the description by their host; until then they
 // hold the default installation's points.
 constexpr int kAlarmInputs = 8;
+#endif
+#if defined(ZT_SIM_ALARM_ARRAY)
 constexpr int kRelays = 4;
 #endif
 
@@ -51,6 +53,14 @@ devsim::SimServiceManager* NewManager() {
   relayBank.size = kRelays;
   relays->Set(relayBank);
   manager->Attach(relays);
+#elif defined(ZT_SIM_VIRTUAL_ALARM_ARRAY)
+  // The alarm array's inputs and bank, without relays.
+  manager->Attach(std::make_shared<devsim::AlarmInputsSimulation>(kAlarmInputs));
+  auto alarms = std::make_shared<devsim::AlarmArraySimulation>();
+  devsim::BankSimulation::State alarmBank;
+  alarmBank.size = kAlarmInputs;
+  alarms->Set(alarmBank);
+  manager->Attach(alarms);
 #elif defined(ZT_SIM_RECORDER)
   manager->Attach(std::make_shared<devsim::NVRConfigurationSimulation>());
   manager->Attach(std::make_shared<devsim::RecordingScheduleSimulation>());
@@ -79,6 +89,8 @@ int Make(ServiceManager** out) {
 ZT_PLUGIN_ENTRY int NewCameraManager(ServiceManager** out) { return Make(out); }
 #elif defined(ZT_SIM_ALARM_ARRAY)
 ZT_PLUGIN_ENTRY int NewAlarmArrayManager(ServiceManager** out) { return Make(out); }
+#elif defined(ZT_SIM_VIRTUAL_ALARM_ARRAY)
+ZT_PLUGIN_ENTRY int NewVirtualAlarmArrayManager(ServiceManager** out) { return Make(out); }
 #elif defined(ZT_SIM_RECORDER)
 ZT_PLUGIN_ENTRY int NewNetworkVideoRecorderManager(ServiceManager** out) { return Make(out); }
 #endif

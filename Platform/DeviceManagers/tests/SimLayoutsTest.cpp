@@ -134,6 +134,10 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   DeviceSpec recorder;
   recorder.kind = DeviceSpec::Kind::Recorder;
   recorder.name = "Recorder";
+  DeviceSpec virtualArray;
+  virtualArray.kind = DeviceSpec::Kind::VirtualAlarmArray;
+  virtualArray.name = "Combined";
+  virtualArray.alarmInputs = 3;
   const std::vector<std::string> camera = {Service("CameraConfiguration"), Service("LensControl"),
                                            Service("MenuControl"), Service("VideoAnalytics", 2),
                                            Service("VideoOutput")};
@@ -145,6 +149,8 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
       {"PTZ camera", Camera(true), "urn:schemas-varno-com:device:Camera:1", ptz, "Simulated camera"},
       {"fixed camera", Camera(false), "urn:schemas-varno-com:device:Camera:1", camera, "Simulated camera"},
       {"alarm array", array, "urn:schemas-varno-com:device:AlarmArray:1", alarms, "Simulated alarm array"},
+      {"virtual alarm array", virtualArray, "urn:schemas-varno-com:device:VirtualAlarmArray:1", alarms,
+       "Simulated virtual alarm array"},
       {"recorder",
        recorder,
        "urn:schemas-varno-com:device:NetworkVideoRecorder:1",

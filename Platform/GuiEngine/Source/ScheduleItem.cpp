@@ -31,6 +31,37 @@ void CScheduleItem::ClearAllEntries() {
   m_events.clear();
 }
 
+void CScheduleItem::CopySettings(const CScheduleItem* pSource, bool bAsNew) {
+  if (pSource == nullptr || pSource == this) return;
+  for (int i = m_dateTimes.count() - 1; i >= 0; --i) {
+    CScheduleEntry* entry = m_dateTimes.at(i);
+    if (bAsNew && entry->GetNumNVREntries() > 0) {
+      entry->SetDeleteFlag(true);
+    } else {
+      m_dateTimes.remove(i);
+    }
+  }
+  m_cameras.clear();
+  m_events.clear();
+  for (int i = 0; i < pSource->GetNumDateTimeEntries(); ++i) {
+    const CScheduleEntry* from = pSource->GetDateTimeEntry(i);
+    if (from->GetDeleteFlag()) continue;
+    auto* entry = new CScheduleEntry(*from);
+    if (bAsNew) {
+      entry->ClearNVREntries();
+      entry->SetEntryUID(QString());
+    }
+    m_dateTimes.append(entry);
+  }
+  for (int i = 0; i < pSource->GetNumCameraEntries(); ++i)
+    m_cameras.append(new CCameraEntry(*pSource->GetCameraEntry(i)));
+  for (int i = 0; i < pSource->GetNumEventEntries(); ++i) {
+    auto* event = new CEventEntry(*pSource->GetEventEntry(i));
+    if (bAsNew) event->ClearNVREntries();
+    m_events.append(event);
+  }
+}
+
 bool CScheduleEntry::IsSameEntry(const CScheduleEntry* pOther) const {
   return pOther != nullptr && m_strStartDate == pOther->m_strStartDate &&
          m_strStopDate == pOther->m_strStopDate && m_strStartTime == pOther->m_strStartTime &&

@@ -139,6 +139,7 @@ class GUIENGINE_EXPORT CEventEntry {
   CNVREntry* GetNVREntry(int nIndex) const { return m_nvrs.at(nIndex); }
   bool RemoveNVREntry(int nIndex) { return m_nvrs.remove(nIndex); }
   CNVREntry* TakeNVREntry(int nIndex) { return m_nvrs.take(nIndex); }
+  void ClearNVREntries() { m_nvrs.clear(); }
 
   /// Deletes every alarm source, camera and recorder entry.
   void ClearAllEntries();
@@ -262,6 +263,17 @@ class GUIENGINE_EXPORT CScheduleItem {
   /// Deletes every date-time entry, camera and event.
   void ClearAllEntries();
 
+  /// A recorder's built-in default schedule, which may be neither deleted nor pasted onto.
+  bool IsDVRDefaultSchedule() const { return m_bDVRDefault; }
+  void SetDVRDefaultSchedule(bool bDefault) { m_bDVRDefault = bDefault; }
+
+  /// Takes over `pSource`'s date-time entries, cameras and events as copies. With `bAsNew` the
+  /// copies carry none of the source's recorder entries, so that a save adds them to the recorders
+  /// instead of changing the source's, and this item's stored date-time entries stay flagged for
+  /// deletion for the recorders to delete them; without it everything is copied as it is and the
+  /// item's own entries go.
+  void CopySettings(const CScheduleItem* pSource, bool bAsNew);
+
   /// Readies the item for a save with `bMark` true: its cameras, its events and every date-time
   /// entry not flagged for deletion go, so that the editor's lists, appended next, hold each of
   /// them once; the flagged entries stay for the recorders to delete them. False only notes that
@@ -280,6 +292,7 @@ class GUIENGINE_EXPORT CScheduleItem {
   ZtAutoDeletePtrList<CCameraEntry> m_cameras;
   ZtAutoDeletePtrList<CEventEntry> m_events;
   bool m_bMarkedForSave = false;
+  bool m_bDVRDefault = false;
 };
 
 #endif

@@ -108,6 +108,8 @@ std::string KindName(PlannedDevice::Kind kind) {
       return "alarmarray";
     case PlannedDevice::Kind::Recorder:
       return "recorder";
+    case PlannedDevice::Kind::VirtualAlarmArray:
+      return "virtualalarmarray";
   }
   return "device";
 }
@@ -161,14 +163,15 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       sawRtsp = true;
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
-    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder") {
+    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray") {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
       }
       PlannedDevice device;
-      device.kind = tag == "camera"       ? PlannedDevice::Kind::Camera
-                    : tag == "alarmArray" ? PlannedDevice::Kind::AlarmArray
-                                          : PlannedDevice::Kind::Recorder;
+      device.kind = tag == "camera"              ? PlannedDevice::Kind::Camera
+                    : tag == "alarmArray"        ? PlannedDevice::Kind::AlarmArray
+                    : tag == "virtualAlarmArray" ? PlannedDevice::Kind::VirtualAlarmArray
+                                                 : PlannedDevice::Kind::Recorder;
       const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
       device.name = AttributeOf(child, "name", &present);
       if (!present || device.name.empty()) return reader.Fail(label + ": name is missing");
@@ -195,6 +198,9 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
         const std::string relays = AttributeOf(child, "relays", &present);
         if (present && !reader.Number(label, "relays", relays, 1, kMaxIo, &device.relays)) return false;
+      } else if (device.kind == PlannedDevice::Kind::VirtualAlarmArray) {
+        const std::string inputs = AttributeOf(child, "inputs", &present);
+        if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
       } else {
         const std::string channels = AttributeOf(child, "channels", &present);
         if (present && !reader.Number(label, "channels", channels, 1, kMaxIo, &device.channels)) return false;

@@ -279,7 +279,7 @@ bool Run::StartRtsp() {
 }
 
 bool Run::StartDevices() {
-  int ordinals[3] = {0, 0, 0};
+  int ordinals[4] = {0, 0, 0, 0};
   int camera = 0;
   const std::string sm = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
   const std::size_t first = m_children.size();
@@ -306,6 +306,10 @@ bool Run::StartDevices() {
       case siminstall::PlannedDevice::Kind::Recorder:
         spec.kind = siminstall::DeviceSpec::Kind::Recorder;
         spec.channels = d.channels;
+        break;
+      case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
+        spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
+        spec.alarmInputs = d.alarmInputs;
         break;
     }
     device.kind = siminstall::KindName(d.kind);

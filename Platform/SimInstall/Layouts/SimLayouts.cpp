@@ -249,6 +249,15 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.devices = {base, relays};
       break;
     }
+    case DeviceSpec::Kind::VirtualAlarmArray:
+      // The inputs of the alarm array's simulation without its relays.
+      root.type = "VirtualAlarmArray";
+      root.modelName = "Simulated virtual alarm array";
+      root.modelDescription = "Simulated array of virtual alarm inputs";
+      root.services = {{"AlarmArrayConfiguration", 1, 1}};
+      for (const Service& s : Numbered("AlarmControl", spec.alarmInputs)) root.services.push_back(s);
+      root.devices = {base};
+      break;
     case DeviceSpec::Kind::Recorder:
       root.type = "NetworkVideoRecorder";
       root.modelName = "Simulated recorder";
@@ -344,6 +353,8 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   if (spec.kind == DeviceSpec::Kind::AlarmArray &&
       (spec.alarmInputs < 1 || spec.alarmInputs > 999 || spec.relays < 1 || spec.relays > 999))
     return Fail(error, "an array holds 1 to 999 inputs and relays");
+  if (spec.kind == DeviceSpec::Kind::VirtualAlarmArray && (spec.alarmInputs < 1 || spec.alarmInputs > 999))
+    return Fail(error, "a virtual array holds 1 to 999 inputs");
   if (spec.kind == DeviceSpec::Kind::Recorder && spec.channels < 1)
     return Fail(error, "a recorder needs channels");
   if (!MakeDir(dir, 0755, error) || !MakeDir(dir + "/Public", 0755, error) ||

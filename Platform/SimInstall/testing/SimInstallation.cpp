@@ -191,7 +191,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
 }
 
 bool SimInstallation::LaunchDevices() {
-  int ordinals[3] = {0, 0, 0};
+  int ordinals[4] = {0, 0, 0, 0};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
     spec.name = d.plan.name;
@@ -202,10 +202,20 @@ bool SimInstallation::LaunchDevices() {
     spec.relays = d.plan.relays;
     spec.channels = d.plan.channels;
     spec.eventRouterUdn = m_routerUdn;
-    spec.kind = d.plan.kind == siminstall::PlannedDevice::Kind::Camera ? siminstall::DeviceSpec::Kind::Camera
-                : d.plan.kind == siminstall::PlannedDevice::Kind::AlarmArray
-                    ? siminstall::DeviceSpec::Kind::AlarmArray
-                    : siminstall::DeviceSpec::Kind::Recorder;
+    switch (d.plan.kind) {
+      case siminstall::PlannedDevice::Kind::Camera:
+        spec.kind = siminstall::DeviceSpec::Kind::Camera;
+        break;
+      case siminstall::PlannedDevice::Kind::AlarmArray:
+        spec.kind = siminstall::DeviceSpec::Kind::AlarmArray;
+        break;
+      case siminstall::PlannedDevice::Kind::Recorder:
+        spec.kind = siminstall::DeviceSpec::Kind::Recorder;
+        break;
+      case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
+        spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
+        break;
+    }
     d.dir = m_root.Path("devices/" +
                         siminstall::DeviceDirName(d.plan.kind, ++ordinals[static_cast<int>(d.plan.kind)]));
     std::string error;

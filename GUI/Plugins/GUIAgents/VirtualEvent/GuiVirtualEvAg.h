@@ -25,6 +25,7 @@ inline constexpr const char* STR_VIRTUALEVENT_AGENT = "GuiVirtualEvAg";
 
 /// The virtual events a query hands out; the caller owns them.
 using CVirtualEvItemList = ZtAutoDeletePtrList<CVirtualEvItem>;
+using CVirtualZtItemList = CVirtualEvItemList;
 
 /// One instance per process. Every arbiter action is synchronous on the GUI thread (time-out 15 s;
 /// a new device search waits at most 4 s). The arbiter's device agent stays in the base's
@@ -175,5 +176,8 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
 __attribute__((no_sanitize("vptr"))) inline CGuiVirtualEvAg* AsVirtualEvAg(IZtPlugin* plugin) {
   return static_cast<CGuiVirtualEvAg*>(plugin);
 }
+
+/// The administration's name of the same agent.
+using CGuiVirtualZtAg = CGuiVirtualEvAg;
 
 #endif

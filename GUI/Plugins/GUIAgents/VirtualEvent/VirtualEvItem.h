@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <utility>
+
 /// One virtual event as the GUI edits it: a name, its identity (the event URI its holder gave it),
 /// the virtual alarm array and input that hold it (none on the event arbiter), display settings and
 /// the alarm sources, which the item owns. The administration plug-in calls it through its virtual
@@ -46,6 +48,23 @@ class CVirtualEvItem {
   /// The source at `i` (borrowed); null outside the list.
   virtual CAlarmEntry* GetAlarmEntry(int i);
 
+  // The names the administration's virtual-event tab uses, for the same operations.
+  void CopyVirtualZtItemSettings(CVirtualEvItem* src) { CopyVirtualEvItemSettings(src); }
+  QString GetVirtualZtUID() { return GetVirtualEvUID(); }
+  void SetVirtualZtUID(QString strUID) { SetVirtualEvUID(std::move(strUID)); }
+  QString GetVirtualZtName() { return GetVirtualEvName(); }
+  void SetVirtualZtName(QString strName) { SetVirtualEvName(std::move(strName)); }
+  int GetVirtualZtSev() { return GetVirtualEvSev(); }
+  void SetVirtualZtSev(int nSeverity) { SetVirtualEvSev(nSeverity); }
+  QString GetVirtualZtDesc() { return GetVirtualEvDesc(); }
+  void SetVirtualZtDesc(QString strDesc) { SetVirtualEvDesc(std::move(strDesc)); }
+  QString GetVirtualZtCamList() { return GetVirtualEvCamList(); }
+  void SetVirtualZtCamList(QString strCamList) { SetVirtualEvCamList(std::move(strCamList)); }
+  int GetVirtualZtPreAlarm() { return GetVirtualEvPreAlarm(); }
+  void SetVirtualZtPreAlarm(int nSeconds) { SetVirtualEvPreAlarm(nSeconds); }
+  int GetVirtualZtPostAlarm() { return GetVirtualEvPostAlarm(); }
+  void SetVirtualZtPostAlarm(int nSeconds) { SetVirtualEvPostAlarm(nSeconds); }
+
  private:
   QString m_strVirtualEvName;
   QString m_strVirtualEvUID;
@@ -58,5 +77,8 @@ class CVirtualEvItem {
   int m_nVirtualEvPostAlarm = 0;
   ZtAutoDeletePtrList<CAlarmEntry> m_pAlarmList;
 };
+
+/// The administration's name of the same class.
+using CVirtualZtItem = CVirtualEvItem;
 
 #endif

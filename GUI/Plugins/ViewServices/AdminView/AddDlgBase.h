@@ -5,10 +5,11 @@
 
 #include "System/ZtUIBase.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +43,8 @@ class CAddDlgBase : public QObject, public IZtUIBase {
   void CancelButtonSlot();
 
  private:
-  QDialog* m_pAddDlg = nullptr;
+  /// The dialog belongs to the parent it was first loaded for, which may go first.
+  QPointer<QDialog> m_pAddDlg;
   QLineEdit* m_pEdit = nullptr;
   QLabel* m_pLabel = nullptr;
   QPushButton* m_pOKButton = nullptr;

@@ -1,7 +1,7 @@
 // AdminNeighbours.h: the plug-ins of other deliverables that the administration reaches by name
 // through the factory: the users tab, the on-screen keyboard, the paired-list helper, the tree
-// helper and the date-time entry editor of the schedules. Their virtual operations are called by position, so
-// the order below is the interface.
+// helper and the schedules' entry editors (date-time entries, events, cameras and camera groups).
+// Their virtual operations are called by position, so the order below is the interface.
 #ifndef ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 #define ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 
@@ -18,6 +18,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class ZtPopupMenu;
 
 /// The users tab "AdminUserPlugin". After the plug-in operations come the three meta operations of
 /// its QObject (its Q_OBJECT), then its own and its event handlers, in this order.
@@ -91,6 +92,36 @@ class CScheduleDateTimeDlg : public IZtPlugin {
   virtual QString GetMonthlyFormatTr() = 0;
   /// "%1" the month's name, "%2" the day of the month.
   virtual QString GetYearlyFormatTr() = 0;
+  /// Fills `menu` with the editor's own commands on `list` of `parent`, turning `applyButton` on
+  /// for a change; true when the menu is to be shown. The flag is true for the schedules, the three
+  /// further arguments unused (0).
+  virtual bool FillButtonMenu(QWidget* parent, ZtPopupMenu* menu, QTreeWidget* list, bool schedules,
+                              QPushButton* applyButton, int a, int b, int c) = 0;
+};
+
+/// The event editor of the schedules "ScheduleEventDlg".
+class CScheduleEventDlg : public IZtPlugin {
+ public:
+  /// Whether the schedules edited are those of redundant recording.
+  virtual void SetRedundant(bool redundant) = 0;
+  /// As the date-time editor's; the two further arguments are unused (0).
+  virtual bool FillButtonMenu(QWidget* parent, ZtPopupMenu* menu, QTreeWidget* list, QPushButton* applyButton,
+                              int a, int b) = 0;
+  /// Edits `row` of `list`; the further argument is unused (0).
+  virtual void EditEntries(QTreeWidgetItem* row, QWidget* parent, QTreeWidget* list, QPushButton* applyButton,
+                           int a) = 0;
+};
+
+/// The camera editor "ScheduleCameraDlg" and the camera-group editor "ScheduleCameraGrpDlg" of the
+/// schedules, which share one interface.
+class CScheduleCameraDlg : public IZtPlugin {
+ public:
+  virtual void SetRedundant(bool redundant) = 0;
+  /// As the date-time editor's; the further argument is unused (0).
+  virtual bool FillButtonMenu(QWidget* parent, ZtPopupMenu* menu, QTreeWidget* list, QPushButton* applyButton,
+                              int a) = 0;
+  /// Edits the rows of `list`; the further argument is unused (0).
+  virtual void EditEntries(QWidget* parent, QTreeWidget* list, QPushButton* applyButton, int a) = 0;
 };
 
 /// The plug-in `name` as its own class, or null (a static conversion: its type information lives in

@@ -13,7 +13,8 @@
 #include <QStringList>
 
 class CScheduleEntry;
-class CVirtualZtItem;
+class CVirtualEvItem;
+using CVirtualZtItem = CVirtualEvItem;
 
 class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleService> {
  public:

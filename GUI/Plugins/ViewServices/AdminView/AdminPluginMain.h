@@ -23,7 +23,8 @@ class CScheduleEntry;
 class CScheduleItem;
 class COnlineDeviceObj;
 class CTabWidget;
-class CVirtualZtItem;
+class CVirtualEvItem;
+using CVirtualZtItem = CVirtualEvItem;
 class QPushButton;
 class QWidget;
 

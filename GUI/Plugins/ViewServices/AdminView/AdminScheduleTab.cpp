@@ -55,12 +55,12 @@ T* Child(IZtUIBase* ui, QObject* page, const char* name) {
   return qobject_cast<T*>(ui->SlotGetChildObject(page, QString::fromLatin1(name)));
 }
 
-// Cameras are one when their identifiers match and so does a non-empty group, or else a non-empty
-// location.
-bool SameCamera(const CCameraEntry* a, const CCameraEntry* b) {
-  if (a->GetUID() != b->GetUID()) return false;
-  if (!a->GetGroup().isEmpty() || !b->GetGroup().isEmpty()) return a->GetGroup() == b->GetGroup();
-  return !a->GetLocation().isEmpty() && a->GetLocation() == b->GetLocation();
+// A held camera and a new one are one when their identifiers match and the held one's non-empty
+// group, or else its non-empty location, is the new one's too.
+bool SameCamera(const CCameraEntry* held, const CCameraEntry* other) {
+  if (held->GetUID() != other->GetUID()) return false;
+  if (!held->GetGroup().isEmpty() && held->GetGroup() == other->GetGroup()) return true;
+  return !held->GetLocation().isEmpty() && held->GetLocation() == other->GetLocation();
 }
 
 // Events are one when they have the same number (at least one) of alarms and each alarm of one
@@ -80,16 +80,6 @@ bool SameEvent(const CEventEntry* a, const CEventEntry* b) {
   return true;
 }
 
-void CopyInto(CEventEntry* to, const CEventEntry* from) {
-  for (int i = 0; i < from->GetNumCameraEntries(); ++i) {
-    const CCameraEntry* camera = from->GetCameraEntry(i);
-    bool known = false;
-    for (int j = 0; j < to->GetNumCameraEntries() && !known; ++j)
-      known = SameCamera(to->GetCameraEntry(j), camera);
-    if (!known) to->AddCameraEntry(new CCameraEntry(*camera));
-  }
-  for (int i = 0; i < from->GetNumNVREntries(); ++i) to->AddNVREntry(new CNVREntry(*from->GetNVREntry(i)));
-}
 }  // namespace
 
 CAdminScheduleTab::CAdminScheduleTab() = default;
@@ -97,6 +87,7 @@ CAdminScheduleTab::CAdminScheduleTab() = default;
 CAdminScheduleTab::~CAdminScheduleTab() {
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
 }
 
@@ -138,6 +129,7 @@ void CAdminScheduleTab::ForgetPage() {
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
   m_pCurTreeItem = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
   m_bInit = false;
   m_pScheduleAttrBox = nullptr;
@@ -152,6 +144,9 @@ void CAdminScheduleTab::ForgetPage() {
   m_pCamerasBox = nullptr;
   m_pRedundantRecFrame = nullptr;
   m_pRedundantRecCB = nullptr;
+  // The menus went with the page's widgets; the next user's rights decide the next ones.
+  delete m_pScheduleContextMenu;
+  delete m_pBtnContextMenu;
 }
 
 void CAdminScheduleTab::InitScheduleTab() {
@@ -185,9 +180,15 @@ void CAdminScheduleTab::InitScheduleTab() {
               [this](QTreeWidgetItem* row, QTreeWidgetItem*) { ScheduleListViewCurrentChgd(row); });
       connect(m_pScheduleListView, &QTreeWidget::itemClicked, this,
               [this](QTreeWidgetItem* row, int) { ScheduleListViewCurrentChgd(row); });
+      connect(m_pScheduleListView, &QTreeWidget::itemChanged, this,
+              &CAdminScheduleTab::ScheduleListViewRenamed);
     }
   }
-  m_pScheduleNameEdit = Child<QLineEdit>(this, page, "scheduleNameEdit");
+  if (m_pScheduleNameEdit == nullptr) {
+    m_pScheduleNameEdit = Child<QLineEdit>(this, page, "scheduleNameEdit");
+    if (m_pScheduleNameEdit != nullptr)
+      connect(m_pScheduleNameEdit, &QLineEdit::textChanged, this, &CAdminScheduleTab::ScheduleNameTextChged);
+  }
 
   m_pDTList = Child<QTreeWidget>(this, page, "assignedDTList");
   if (m_pDTList != nullptr) {
@@ -215,6 +216,14 @@ void CAdminScheduleTab::InitScheduleTab() {
     (*a.list)->sortByColumn(0, Qt::AscendingOrder);
     (*a.list)->header()->hide();
   }
+  if (m_pEventList != nullptr)
+    connect(m_pEventList, &QTreeWidget::itemDoubleClicked, this, &CAdminScheduleTab::EventListViewDClickSlot);
+  if (m_pCameraList != nullptr)
+    connect(m_pCameraList, &QTreeWidget::itemDoubleClicked, this,
+            &CAdminScheduleTab::CameraListViewDClickSlot);
+  if (m_pCameraGrpList != nullptr)
+    connect(m_pCameraGrpList, &QTreeWidget::itemDoubleClicked, this,
+            &CAdminScheduleTab::CameraGrpListViewDClickSlot);
 
   m_pLoadScheduleBtn = Child<QPushButton>(this, page, "loadScheduleBtn");
   if (m_pLoadScheduleBtn != nullptr)
@@ -223,10 +232,25 @@ void CAdminScheduleTab::InitScheduleTab() {
   m_pAddCameraBtn = Child<QPushButton>(this, page, "addCameraButton");
   m_pAddCameraGrpBtn = Child<QPushButton>(this, page, "addGroupButton");
   m_pAddEventBtn = Child<QPushButton>(this, page, "addEventButton");
+  const std::pair<QPushButton*, void (CAdminScheduleTab::*)()> addButtons[] = {
+      {m_pAddDTBtn, &CAdminScheduleTab::DTBtnContextMenu},
+      {m_pAddCameraBtn, &CAdminScheduleTab::CameraBtnContextMenu},
+      {m_pAddCameraGrpBtn, &CAdminScheduleTab::CameraGrpBtnContextMenu},
+      {m_pAddEventBtn, &CAdminScheduleTab::EventBtnContextMenu}};
+  for (const auto& [button, slot] : addButtons) {
+    if (button != nullptr)
+      connect(button, &QPushButton::clicked, this, [this, slot = slot] { (this->*slot)(); });
+  }
   m_pAddScheduleBtn = Child<QPushButton>(this, page, "addScheduleBtn");
-  if (m_pAddScheduleBtn != nullptr) m_pAddScheduleBtn->setEnabled(false);
+  if (m_pAddScheduleBtn != nullptr) {
+    m_pAddScheduleBtn->setEnabled(false);
+    connect(m_pAddScheduleBtn, &QPushButton::clicked, this, [this] { AddScheduleButtonSlot(); });
+  }
   m_pDeleteScheduleBtn = Child<QPushButton>(this, page, "deleteScheduleBtn");
-  if (m_pDeleteScheduleBtn != nullptr) m_pDeleteScheduleBtn->setEnabled(false);
+  if (m_pDeleteScheduleBtn != nullptr) {
+    m_pDeleteScheduleBtn->setEnabled(false);
+    connect(m_pDeleteScheduleBtn, &QPushButton::clicked, this, [this] { DeleteScheduleButtonSlot(); });
+  }
   m_pSelectAllCamCB = Child<QCheckBox>(this, page, "selectAllCamCB");
   if (m_pSelectAllCamCB != nullptr)
     connect(m_pSelectAllCamCB, &QCheckBox::clicked, this, [this] { SelectAllCameraCBSlot(); });
@@ -315,6 +339,7 @@ void CAdminScheduleTab::InitScheduleListView() {
   m_pScheduleListView->clear();
   m_pCurSchedule = nullptr;
   m_pCopiedSchedule = nullptr;
+  m_nameIndex.clear();
   m_pScheduleItemList.clear();
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
   if (plugin.IsEmpty() != 0) return;
@@ -347,9 +372,16 @@ void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly)
     delete item;
     return;
   }
-  for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
-    CScheduleItem* listed = m_pScheduleItemList.at(i);
-    if (listed->GetName() != item->GetName()) continue;
+  const QString name = item->GetName();
+  CScheduleItem* listed = m_nameIndex.value(name, nullptr);
+  if (listed == nullptr || listed->GetName() != name) {
+    listed = nullptr;
+    for (int i = 0; i < m_pScheduleItemList.count() && listed == nullptr; ++i) {
+      if (m_pScheduleItemList.at(i)->GetName() == name) listed = m_pScheduleItemList.at(i);
+    }
+  }
+  if (listed != nullptr) {
+    m_nameIndex.insert(name, listed);
     if (CheckDateTimeInfo(listed, item)) {
       AddScheduleItemDateTime(listed, item);
       AddScheduleItemCameras(listed, item);
@@ -358,6 +390,7 @@ void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly)
     return;
   }
   m_pScheduleItemList.append(item);
+  m_nameIndex.insert(name, item);
   AddScheduleToListView(item, item->GetName());
 }
 
@@ -374,29 +407,44 @@ bool CAdminScheduleTab::CheckDateTimeInfo(CScheduleItem* listed, CScheduleItem* 
 }
 
 void CAdminScheduleTab::AddScheduleItemDateTime(CScheduleItem* listed, CScheduleItem* added) {
-  if (added->GetNumDateTimeEntries() > 0) listed->AddDateTimeEntry(added->TakeDateTimeEntry(0));
+  while (added->GetNumDateTimeEntries() > 0) listed->AddDateTimeEntry(added->TakeDateTimeEntry(0));
 }
 
 void CAdminScheduleTab::AddScheduleItemCameras(CScheduleItem* listed, CScheduleItem* added) {
   for (int i = 0; i < added->GetNumCameraEntries(); ++i) {
-    const CCameraEntry* camera = added->GetCameraEntry(i);
+    CCameraEntry* camera = added->GetCameraEntry(i);
+    if (CheckCameraInList(listed, camera)) listed->AddCameraEntry(new CCameraEntry(*camera));
+  }
+  for (int i = 0; i < added->GetNumEventEntries(); ++i) CheckEventInList(listed, added->GetEventEntry(i));
+}
+
+bool CAdminScheduleTab::CheckCameraInList(CScheduleItem* item, CCameraEntry* camera) {
+  if (item == nullptr || camera == nullptr) return false;
+  for (int i = 0; i < item->GetNumCameraEntries(); ++i) {
+    if (SameCamera(item->GetCameraEntry(i), camera)) return false;
+  }
+  return true;
+}
+
+void CAdminScheduleTab::CheckEventInList(CScheduleItem* item, CEventEntry* event) {
+  if (item == nullptr || event == nullptr) return;
+  CEventEntry* same = nullptr;
+  for (int i = 0; i < item->GetNumEventEntries() && same == nullptr; ++i) {
+    if (SameEvent(item->GetEventEntry(i), event)) same = item->GetEventEntry(i);
+  }
+  if (same == nullptr) {
+    item->AddEventEntry(new CEventEntry(*event));
+    return;
+  }
+  for (int i = 0; i < event->GetNumCameraEntries(); ++i) {
+    const CCameraEntry* camera = event->GetCameraEntry(i);
     bool known = false;
-    for (int j = 0; j < listed->GetNumCameraEntries() && !known; ++j)
-      known = SameCamera(listed->GetCameraEntry(j), camera);
-    if (!known) listed->AddCameraEntry(new CCameraEntry(*camera));
+    for (int j = 0; j < same->GetNumCameraEntries() && !known; ++j)
+      known = SameCamera(same->GetCameraEntry(j), camera);
+    if (!known) same->AddCameraEntry(new CCameraEntry(*camera));
   }
-  for (int i = 0; i < added->GetNumEventEntries(); ++i) {
-    const CEventEntry* event = added->GetEventEntry(i);
-    CEventEntry* same = nullptr;
-    for (int j = 0; j < listed->GetNumEventEntries() && same == nullptr; ++j) {
-      if (SameEvent(listed->GetEventEntry(j), event)) same = listed->GetEventEntry(j);
-    }
-    if (same != nullptr) {
-      CopyInto(same, event);
-    } else {
-      listed->AddEventEntry(new CEventEntry(*event));
-    }
-  }
+  // A report carries its own recorder's entry first.
+  if (event->GetNumNVREntries() > 0) same->AddNVREntry(new CNVREntry(*event->GetNVREntry(0)));
 }
 
 QTreeWidgetItem* CAdminScheduleTab::AddScheduleToListView(CScheduleItem* item, QString name) {
@@ -409,6 +457,12 @@ QTreeWidgetItem* CAdminScheduleTab::AddScheduleToListView(CScheduleItem* item, Q
 CScheduleItem* CAdminScheduleTab::GetSelectedScheduleItem(QTreeWidgetItem* row) {
   if (row == nullptr && m_pScheduleListView != nullptr) row = m_pScheduleListView->currentItem();
   if (row == nullptr) return nullptr;
+  // A row names its schedule itself; its text may already be an edited one.
+  if (const auto* own = dynamic_cast<const CScheduleTreeItem*>(row)) {
+    for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
+      if (m_pScheduleItemList.at(i) == own->GetScheduleItem()) return own->GetScheduleItem();
+    }
+  }
   const QString text = row->text(0);
   for (int i = 0; i < m_pScheduleItemList.count(); ++i) {
     if (m_pScheduleItemList.at(i)->GetName() == text) return m_pScheduleItemList.at(i);
@@ -436,9 +490,8 @@ void CAdminScheduleTab::ScheduleListViewMouseClicked(int button, QTreeWidgetItem
 
 void CAdminScheduleTab::EnableDeleteButton(QTreeWidgetItem* row) {
   if (m_pDeleteScheduleBtn == nullptr) return;
-  // A recorder's built-in schedule is one whose identifier is the recorder's default; the engine's
-  // model marks none, so every stored schedule may be deleted.
-  const bool enable = row != nullptr && (row->flags() & Qt::ItemIsSelectable);
+  const bool enable = row != nullptr && (row->flags() & Qt::ItemIsSelectable) &&
+                      (m_pCurSchedule == nullptr || !m_pCurSchedule->IsDVRDefaultSchedule());
   m_pDeleteScheduleBtn->setEnabled(enable);
 }
 
@@ -816,36 +869,6 @@ void CAdminScheduleTab::NoteMenuRequest(const char* list, QTreeWidgetItem* row) 
   m_strLastMenuRequest =
       QString::fromLatin1(list) + QLatin1Char(' ') + (row != nullptr ? row->text(0) : QStringLiteral("-"));
 }
-void CAdminScheduleTab::ScheduleListViewRClicked(QTreeWidgetItem* row, QPoint, int) {
-  NoteMenuRequest("scheduleList", row);
-}
-void CAdminScheduleTab::DTBtnContextMenu(QTreeWidgetItem* row, QPoint, int) {
-  NoteMenuRequest("assignedDTList", row);
-}
-void CAdminScheduleTab::CameraBtnContextMenu(QTreeWidgetItem* row, QPoint, int) {
-  NoteMenuRequest("assignedCameraList", row);
-}
-void CAdminScheduleTab::CameraGrpBtnContextMenu(QTreeWidgetItem* row, QPoint, int) {
-  NoteMenuRequest("assignedCameraGrpList", row);
-}
-void CAdminScheduleTab::EventBtnContextMenu(QTreeWidgetItem* row, QPoint, int) {
-  NoteMenuRequest("assignedEventList", row);
-}
-
-bool CAdminScheduleTab::SaveScheduleProperties() {
-  CheckPage();
-  Report(QStringLiteral("tab:AdminScheduleDlg:save"));
-  return Answer(QStringLiteral("save AdminScheduleDlg"), true);
-}
-
-bool CAdminScheduleTab::CheckToSaveScheduleProperties(bool reload) {
-  CheckPage();
-  // The dialog's question (leaving the page) is noted; the tab's own checks before a reload or a
-  // switch of schedule are not.
-  if (reload) Report(QStringLiteral("tab:AdminScheduleDlg:check 1"));
-  return Answer(QStringLiteral("check AdminScheduleDlg"), true);
-}
-
 void CAdminScheduleTab::CleanUpSelections() {
   CheckPage();
   Report(QStringLiteral("tab:AdminScheduleDlg:cleanup"));
@@ -863,11 +886,6 @@ void CAdminScheduleTab::ScheduleModified() {
 void CAdminScheduleTab::RefreshApply() {
   if (m_pApplyBtn != nullptr && m_pCurSchedule != nullptr && m_pCurSchedule->GetUID().isEmpty())
     m_pApplyBtn->setEnabled(true);
-}
-
-void CAdminScheduleTab::SetNVREntryDeleteFlag(CScheduleEntry* entry) {
-  Report(entry != nullptr ? QStringLiteral("tab:AdminScheduleDlg:deleteflag")
-                          : QStringLiteral("tab:AdminScheduleDlg:deleteflag -"));
 }
 
 bool CAdminScheduleTab::eventFilter(QObject* watched, QEvent* event) {

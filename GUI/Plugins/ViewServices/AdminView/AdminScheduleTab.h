@@ -1,8 +1,8 @@
 // AdminScheduleTab.h: the recording-schedule tab the administration dialog holds (page
 // "AdminScheduleDlg"). It lists the schedules that every online recorder holds, one row per name,
-// and shows the chosen one. The items the recording-schedule agent reports during a query become
-// the tab's. The calls the dialog makes are also noted in the library's record (AdminTabs.h); the
-// save and the save question answer from that record until the tab saves for itself.
+// shows the chosen one, and adds, renames, copies, deletes and saves schedules through the
+// recording-schedule agent. The items the agent reports during a query become the tab's. The calls
+// the dialog makes are also noted in the library's record (AdminTabs.h).
 #ifndef ZT_ADMINVIEW_ADMINSCHEDULETAB_H
 #define ZT_ADMINVIEW_ADMINSCHEDULETAB_H
 
@@ -10,8 +10,10 @@
 #include "AdminTabs.h"
 
 #include "System/ZtAutoDeletePtrList.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -88,6 +90,19 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   virtual bool CheckToSaveScheduleProperties(bool reload);
   virtual CScheduleItem* GetSelectedScheduleItem(QTreeWidgetItem* row);
   virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
+  /// True when no camera of `item` is the same as `camera`.
+  virtual bool CheckCameraInList(CScheduleItem* item, CCameraEntry* camera);
+  /// Merges `event` into the same event of `item`, or appends a copy of it.
+  virtual void CheckEventInList(CScheduleItem* item, CEventEntry* event);
+  virtual void PasteScheduleItemSettings(CScheduleItem* target);
+  virtual bool IsNewSchedule();
+  virtual bool SaveNewSchedule();
+  virtual bool SaveSchedule();
+  virtual bool RenameSchedule();
+  virtual void RenameScheduleInListView(QString oldName, QString newName);
+  /// Puts `newName` for `oldName` into the read-only schedule lists of the recorders of a default
+  /// schedule `item`; always the empty text.
+  QString SaveRenamedDVRDefaultSchedules(CScheduleItem* item, QString newName, QString oldName);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void customEvent(QEvent* event) override;
 
@@ -95,6 +110,11 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   void ScheduleListViewCurrentChgd(QTreeWidgetItem* row);
   void ScheduleListViewMouseClicked(int button, QTreeWidgetItem* row, QPoint point, int column);
   void ScheduleListViewRClicked(QTreeWidgetItem* row, QPoint point, int column);
+  void ScheduleListViewContextMenu(int id);
+  void ScheduleListViewRenamed(QTreeWidgetItem* row, int column);
+  void ScheduleNameTextChged(const QString& text);
+  void AddScheduleButtonSlot();
+  void DeleteScheduleButtonSlot();
   void LoadScheduleButtonSlot();
   virtual bool SaveScheduleProperties();
   void SelectAllCameraCBSlot();
@@ -102,7 +122,18 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   void CameraBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
   void CameraGrpBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
   void EventBtnContextMenu(QTreeWidgetItem* row, QPoint point, int column);
+  void DTBtnContextMenu();
+  void CameraBtnContextMenu();
+  void CameraGrpBtnContextMenu();
+  void EventBtnContextMenu();
+  void DTBtnContextMenu(QPoint point);
+  void CameraBtnContextMenu(QPoint point);
+  void CameraGrpBtnContextMenu(QPoint point);
+  void EventBtnContextMenu(QPoint point);
   void DTListViewDClickSlot(QTreeWidgetItem* row, int column);
+  void EventListViewDClickSlot(QTreeWidgetItem* row, int column);
+  void CameraListViewDClickSlot(QTreeWidgetItem* row, int column);
+  void CameraGrpListViewDClickSlot(QTreeWidgetItem* row, int column);
 
   virtual void CleanUpSelections();
   void EnableDeleteButton(QTreeWidgetItem* row);
@@ -119,6 +150,10 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
     return i >= 0 && i < m_pScheduleItemList.count() ? m_pScheduleItemList.at(i) : nullptr;
   }
   CScheduleItem* CurrentSchedule() const { return m_pCurSchedule; }
+  CScheduleItem* CopiedSchedule() const { return m_pCopiedSchedule; }
+  /// The schedule list's menu and the add buttons' shared menu, once built.
+  ZtPopupMenu* ScheduleMenu() const { return m_pScheduleContextMenu; }
+  ZtPopupMenu* ButtonMenu() const { return m_pBtnContextMenu; }
   bool IsInitialised() const { return m_bInit; }
   /// The last right-click a list's menu was asked for: the list's name, the row's text ("-" for
   /// none).
@@ -137,8 +172,28 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   void ForgetPage();
   /// ForgetPage when the page went with its dialog.
   void CheckPage();
+  /// The current schedule handed to the recording-schedule agent to be stored; false without the
+  /// agent, on its refusal or on an exception.
+  bool HandOverCurrent();
+  /// Stores `item` through the agent as it is.
+  bool SaveThroughAgent(CScheduleItem* item);
+  /// A new schedule `name` of the selected recording kind, listed and kept.
+  CScheduleItem* NewSchedule(const QString& name);
+  /// Whether `name` is the exact text of a top-level row as the tree helper finds it; false
+  /// without the helper.
+  bool ListHasRow(const QString& name);
+  /// Shows the shared add-button menu at `point` as the editor `editor` fills it.
+  void ButtonMenu(int editor, QPoint point);
+  void EditorDoubleClick(int editor, QTreeWidgetItem* row);
+  bool MayChangeSchedules() const;
+  void RestoreNameEdit();
+  /// The global position of an add button's top-right corner.
+  static QPoint ButtonCorner(QPushButton* button);
 
   ZtAutoDeletePtrList<CScheduleItem> m_pScheduleItemList;
+  /// The first listed schedule of each name a report was merged by; forgotten whenever a schedule
+  /// goes or changes its name, and checked against the name at each use.
+  QHash<QString, CScheduleItem*> m_nameIndex;
   CScheduleItem* m_pCurSchedule = nullptr;
   CScheduleItem* m_pCopiedSchedule = nullptr;
   QTreeWidgetItem* m_pCurTreeItem = nullptr;
@@ -190,6 +245,9 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   QString m_strRedundantRecHeaderTr;
   QString m_strPrimaryRecHeaderTr;
   QString m_strLastMenuRequest;
+  QString m_strNoRenamePermTr;
+  QPointer<ZtPopupMenu> m_pBtnContextMenu;
+  QPointer<ZtPopupMenu> m_pScheduleContextMenu;
 };
 
 #endif

@@ -12,7 +12,8 @@
 #include <QStringList>
 
 class COnlineDeviceObj;
-class CVirtualZtItem;
+class CVirtualEvItem;
+using CVirtualZtItem = CVirtualEvItem;
 
 class CAdminVirtualZtTab : public QObject, protected admintabs::Recorder {
  public:

@@ -1,14 +1,27 @@
 // AdminFakes.cpp: the administration's neighbours in its tests' device directory, one library per
 // FAKE_KIND (1 the device manager "DMAbstract", 2 the on-screen keyboard "VirtualKeypadPlugin", 3
 // the paired-list helper "ListViewPairHndlr" with nested location folders, 4 the tree helper
-// "TreeViewWidget", 5 the schedules' date-time entry editor "ScheduleDateTimeDlg", with plain English names
-// and formats). Each reports its calls through the test host's GuiFixtureHook; the device manager's logons
-// and rights come from the host's AdminAnswer.
+// "TreeViewWidget", 5 the schedules' date-time entry editor "ScheduleDateTimeDlg", with plain English
+// names and formats, 6 the message box "LMXMessageBox", 7 the event editor "ScheduleEventDlg", 8 and 9
+// the camera and camera-group editors "ScheduleCameraDlg" and "ScheduleCameraGrpDlg"). The editors'
+// button menus offer "add fixed entry" and "delete selected". Each reports its calls through the test
+// host's GuiFixtureHook; the device manager's logons and rights and the box's answers come from the
+// host's AdminAnswer.
 #include "AdminNeighbours.h"
 
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/ScheduleItem.h"
+#include "System/ZtMessageBox.h"
+#include "System/ZtPopupMenu.h"
+
+#include "AdminPlugin.h"
+#include "ListViewItem.h"
+
+#include "System/Factory.h"
+
+#include <QPushButton>
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -16,6 +29,9 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -29,6 +45,27 @@ namespace {
   using AnswerFn = int (*)(const char*);
   auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "AdminAnswer"));
   return fn != nullptr ? fn(question.toUtf8().constData()) : 0;
+}
+
+// The editors' button menu: "add fixed entry" (id 1) appends what `add` makes to `list`, "delete
+// selected" (id 2) hands its current row to `removing` and deletes it; either turns Apply on.
+[[maybe_unused]] bool FillFixedMenu(const char* editor, ZtPopupMenu* menu, QTreeWidget* list,
+                                    QPushButton* apply, const std::function<void(QTreeWidget*)>& add,
+                                    const std::function<void(QTreeWidgetItem*)>& removing = {}) {
+  Hook(QStringLiteral("%1:menu %2")
+           .arg(QLatin1String(editor), list != nullptr ? list->objectName() : QStringLiteral("-")));
+  if (menu == nullptr || list == nullptr) return false;
+  menu->insertItem(QStringLiteral("add fixed entry"), 1);
+  menu->insertItem(QStringLiteral("delete selected"), 2);
+  QObject::connect(menu, &ZtPopupMenu::activated, list, [list, apply, add, removing](int id) {
+    if (id == 1) add(list);
+    if (id == 2 && list->currentItem() != nullptr) {
+      if (removing) removing(list->currentItem());
+      delete list->currentItem();
+    }
+    if (apply != nullptr) apply->setEnabled(true);
+  });
+  return true;
 }
 
 #if FAKE_KIND == 1
@@ -55,6 +92,27 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return names.join(QLatin1Char('/'));
   }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
+  QStringList ConvertStringToStringList(const QString& text) override {
+    QStringList names;
+    for (QString name : text.split(QLatin1Char('/')))
+      names.append(name.replace(QStringLiteral("&slash;"), QStringLiteral("/")));
+    return names;
+  }
+  // Device attributes live here; the host sets them through this plug-in too.
+  bool GetDeviceAttributeValue(const QString& udn, const QString& name, QString* value) override {
+    const auto it = m_attributes.find(udn + QLatin1Char(' ') + name);
+    if (it == m_attributes.end() || value == nullptr) return false;
+    *value = it->second;
+    return true;
+  }
+  bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override {
+    Hook(QStringLiteral("dm:set %1 %2 %3").arg(udn, name, value));
+    m_attributes[udn + QLatin1Char(' ') + name] = value;
+    return true;
+  }
+
+ private:
+  std::map<QString, QString> m_attributes;
 };
 #elif FAKE_KIND == 2
 class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, VkpPlugin> {
@@ -121,6 +179,10 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
   int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }
 };
 #elif FAKE_KIND == 5
+__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
+  return static_cast<CAdminPlugin*>(plugin);
+}
+
 class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeDlg> {
  public:
   QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
@@ -147,6 +209,123 @@ class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeD
   QString GetMonthTr(QString month) override { return QStringLiteral("month ") + month; }
   QString GetMonthlyFormatTr() override { return QStringLiteral("day %1 every %2 months"); }
   QString GetYearlyFormatTr() override { return QStringLiteral("every %1 on day %2"); }
+  // The fixed entry: Mondays from 2026-03-02, 06:00 to 07:00.
+  bool FillButtonMenu(QWidget* /*parent*/, ZtPopupMenu* menu, QTreeWidget* list, bool /*schedules*/,
+                      QPushButton* applyButton, int /*a*/, int /*b*/, int /*c*/) override {
+    return FillFixedMenu(
+        "datetime", menu, list, applyButton,
+        [](QTreeWidget* to) {
+          auto* entry = new CScheduleEntry();
+          entry->SetStartDate(QStringLiteral("2026-03-02"));
+          entry->SetStartTime(QStringLiteral("06:00:00"));
+          entry->SetStopTime(QStringLiteral("07:00:00"));
+          entry->AddDayOfWeek(QStringLiteral("Monday"));
+          auto* row = new CDTListViewItem(to, entry);
+          row->setText(0, QStringLiteral("fixed"));
+        },
+        [](QTreeWidgetItem* row) {
+          // A stored entry is flagged for its recorders to delete it at the next save.
+          auto* dt = dynamic_cast<CDTListViewItem*>(row);
+          IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
+          if (dt != nullptr && plugin != nullptr)
+            AsAdmin(plugin)->SetNVREntryDeleteFlag(dt->GetScheduleEntry());
+          if (plugin != nullptr) plugin->Release(-1);
+        });
+  }
+};
+#elif FAKE_KIND == 6
+// Answers what the host's AdminAnswer gives for "box <text>", else its first button (Ok for the forms
+// with texts).
+class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LMXMessageBox"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  int ShowButtons(Kind kind, QWidget* parent, const QString& caption, const QString& text, int button0,
+                  int button1, int button2) override {
+    Hook(QStringLiteral("lmxbox:%1|%2|%3|%4|%5,%6,%7")
+             .arg(kind)
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text)
+             .arg(button0, 0, 16)
+             .arg(button1, 0, 16)
+             .arg(button2, 0, 16));
+    const int answer = Answer(QStringLiteral("box ") + text);
+    return answer > 0 ? answer : button0;
+  }
+  int ShowTexts(Kind kind, QWidget* parent, const QString& caption, const QString& text, const QString& t0,
+                const QString& t1, const QString& t2, int def, int esc) override {
+    Hook(QStringLiteral("lmxbox:%1|%2|%3|%4|[%5][%6][%7] %8 %9")
+             .arg(kind)
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text, t0, t1, t2)
+             .arg(def)
+             .arg(esc));
+    return 0x400;
+  }
+};
+#elif FAKE_KIND == 7
+class FakeEventEditor : public ZtProcessWidePlugin<FakeEventEditor, CScheduleEventDlg> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ScheduleEventDlg"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetRedundant(bool redundant) override {
+    Hook(QStringLiteral("event:redundant %1").arg(redundant ? 1 : 0));
+  }
+  // The fixed entry: the door input 1 of "uuid:alarms".
+  bool FillButtonMenu(QWidget* /*parent*/, ZtPopupMenu* menu, QTreeWidget* list, QPushButton* applyButton,
+                      int /*a*/, int /*b*/) override {
+    return FillFixedMenu("event", menu, list, applyButton, [](QTreeWidget* to) {
+      auto* row = new CListViewItem(to, QStringLiteral("Door"));
+      row->AddAlarmUID(QStringLiteral("uuid:alarms"));
+      row->AddAlarmName(QStringLiteral("Door"));
+      row->AddAlarmLocation(QString());
+      row->AddAlarmType(QStringLiteral("ALARM"));
+      row->AddAlarmIndex(1);
+      row->AddCameraMotionServiceFlag(false);
+    });
+  }
+  void EditEntries(QTreeWidgetItem* row, QWidget* parent, QTreeWidget* list, QPushButton* /*applyButton*/,
+                   int a) override {
+    Hook(QStringLiteral("event:edit %1 %2 %3 %4")
+             .arg(row != nullptr ? row->text(0) : QStringLiteral("-"),
+                  parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  list != nullptr ? list->objectName() : QStringLiteral("-"))
+             .arg(a));
+  }
+};
+#elif FAKE_KIND == 8 || FAKE_KIND == 9
+#if FAKE_KIND == 8
+constexpr const char* kEditorName = "ScheduleCameraDlg";
+constexpr const char* kEditorTag = "camera";
+#else
+constexpr const char* kEditorName = "ScheduleCameraGrpDlg";
+constexpr const char* kEditorTag = "cameragroup";
+#endif
+class FakeCameraEditor : public ZtProcessWidePlugin<FakeCameraEditor, CScheduleCameraDlg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(kEditorName); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetRedundant(bool redundant) override {
+    Hook(QStringLiteral("%1:redundant %2").arg(QLatin1String(kEditorTag)).arg(redundant ? 1 : 0));
+  }
+  // The fixed entry: camera "uuid:cam-fixed" in a folder "Fixed".
+  bool FillButtonMenu(QWidget* /*parent*/, ZtPopupMenu* menu, QTreeWidget* list, QPushButton* applyButton,
+                      int /*a*/) override {
+    return FillFixedMenu(kEditorTag, menu, list, applyButton, [](QTreeWidget* to) {
+      auto* folder = new QTreeWidgetItem(to, QStringList{QStringLiteral("Fixed")});
+      new CListViewItem(folder, QStringLiteral("Fixed camera"), QStringLiteral("uuid:cam-fixed"), -1);
+    });
+  }
+  void EditEntries(QWidget* parent, QTreeWidget* list, QPushButton* /*applyButton*/, int a) override {
+    Hook(QStringLiteral("%1:edit %2 %3 %4")
+             .arg(QLatin1String(kEditorTag), parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  list != nullptr ? list->objectName() : QStringLiteral("-"))
+             .arg(a));
+  }
 };
 #else
 class FakeTree : public ZtProcessWidePlugin<FakeTree, CTreeViewWidget> {
@@ -155,7 +334,13 @@ class FakeTree : public ZtProcessWidePlugin<FakeTree, CTreeViewWidget> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  QTreeWidgetItem* FindFolderItemText(QTreeWidget* /*tree*/, QString /*text*/) override { return nullptr; }
+  // The top-level row with exactly `text`.
+  QTreeWidgetItem* FindFolderItemText(QTreeWidget* tree, QString text) override {
+    for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
+      if (tree->topLevelItem(i)->text(0) == text) return tree->topLevelItem(i);
+    }
+    return nullptr;
+  }
 };
 #endif
 
@@ -169,6 +354,12 @@ ZT_GUI_PLUGIN_ENTRY(FakeKeypad)
 ZT_GUI_PLUGIN_ENTRY(FakePairs)
 #elif FAKE_KIND == 5
 ZT_GUI_PLUGIN_ENTRY(FakeDateTime)
+#elif FAKE_KIND == 6
+ZT_GUI_PLUGIN_ENTRY(FakeBox)
+#elif FAKE_KIND == 7
+ZT_GUI_PLUGIN_ENTRY(FakeEventEditor)
+#elif FAKE_KIND == 8 || FAKE_KIND == 9
+ZT_GUI_PLUGIN_ENTRY(FakeCameraEditor)
 #else
 ZT_GUI_PLUGIN_ENTRY(FakeTree)
 #endif

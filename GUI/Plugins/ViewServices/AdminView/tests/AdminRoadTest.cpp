@@ -17,7 +17,23 @@
 #include "System/DmdAttr.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
+#include "System/DeviceAgent.h"
+#include "System/IRecordingScheduleAgent.h"
+#include "System/Preferences.h"
+#include "System/RecordSchedule.h"
+#include "System/RkException.h"
+#include "System/ScheduleEntry.h"
+#include "System/ScheduleItem.h"
+#include "System/ScheduleQuery.h"
+#include "System/ServiceAgent.h"
 #include "System/Utility.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtPopupMenu.h"
+
+#include "AdminScheduleTab.h"
+#include "ControlPtPlugin.h"
+#include "ListViewItem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,7 +43,10 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +93,65 @@ __attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugi
   return static_cast<IZtDeviceManagerSeam*>(plugin);
 }
 
+template <class T>
+CZtAutoRef<T> Made(int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ZentorrLoader::LoadClass(objectId, &made, 1);
+  return CZtAutoRef<T>(static_cast<T*>(made), 0);
+}
+
+// What a recorder keeps, read through its own recording-schedule service apart from the GUI agent:
+// each entry as "<number> <group>", in the recorder's order; false when it could not be asked.
+bool StoredEntries(const QString& udn, QStringList* entries) {
+  constexpr int kScheduleQueryId = 110;
+  constexpr int kRecordScheduleId = 120;
+  constexpr int kMaxPages = 100;
+  entries->clear();
+  COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(udn);
+  IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  if (device == nullptr || cp == nullptr) {
+    if (cp != nullptr) cp->Release(-1);
+    return false;
+  }
+  DeviceAgent* agent = nullptr;
+  ServiceAgent* service = nullptr;
+  bool read = false;
+  try {
+    agent = AsControlPoint(cp)->GetDeviceAgent(udn.toLatin1().constData(),
+                                               device->GetURLBase().toLatin1().constData());
+    if (agent != nullptr)
+      service = agent->GetServiceAgent("urn:schemas-varno-com:service:RecordingSchedule:1");
+    INTERFACE_ZT part = nullptr;
+    if (service != nullptr && service->QueryInterface(IRecordingScheduleAgent::Guid(), &part) >= 0) {
+      service->SetUserID(CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1().constData());
+      auto* schedules = static_cast<IRecordingScheduleAgent*>(part);
+      CZtAutoRef<ScheduleQuery> query = Made<ScheduleQuery>(kScheduleQueryId);
+      for (int page = 0; page < kMaxPages && !read; ++page) {
+        CZtAutoRef<RecordSchedule> schedule = Made<RecordSchedule>(kRecordScheduleId);
+        schedules->QueryScheduleSync(query.Raw(), schedule.Raw(), 60);
+        for (int i = 0; i < schedule->GetNumberOfEntries(); ++i) {
+          CZtAutoRef<ScheduleEntry> entry(schedule->GetEntry(i), 0);
+          if (entry.Raw() != nullptr)
+            entries->append(QStringLiteral("%1 %2")
+                                .arg(entry->GetEntryNumber())
+                                .arg(QString::fromStdString(entry->GetEntryGroup())));
+        }
+        std::string queryId;
+        schedule->GetQueryId(queryId, nullptr);
+        read = queryId.empty();
+        query->SetNextEntry(schedule->GetNextEntry());
+        query->SetQueryId(queryId.c_str());
+      }
+    }
+  } catch (const CRkException&) {
+    read = false;
+  }
+  if (service != nullptr) service->Release(-1);
+  if (agent != nullptr) agent->Release(-1);
+  cp->Release(-1);
+  return read;
+}
+
 QStringList Matching(const QStringList& events, const char* prefix) {
   QStringList out;
   for (const QString& e : events) {
@@ -82,12 +160,24 @@ QStringList Matching(const QStringList& events, const char* prefix) {
   return out;
 }
 
+// A simulated virtual alarm array of four inputs.
+siminstall::PlannedDevice VirtualArray(const char* name) {
+  siminstall::PlannedDevice device =
+      guiagenttest::Planned(siminstall::PlannedDevice::Kind::VirtualAlarmArray, name);
+  device.alarmInputs = 4;
+  return device;
+}
+
 class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
-                          &error);
+    s_ready =
+        Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Second recorder"),
+                     VirtualArray("Combined A"), VirtualArray("Combined B")},
+                    &error);
     s_error = error;
     if (s_ready) s_ready = Prepare(&s_error);
   }
@@ -367,3 +457,158 @@ TEST_F(AdminRoadTest, ConsoleKeysActOnTheDialogAndTheLastReleaseUnloadsIt) {
 }
 
 }  // namespace
+
+// The schedule page against the installation's two recorders through the real recording-schedule
+// agent: a schedule added, given entries through the date-time editor's menu, saved, changed, an
+// entry deleted, reloaded (one row, its entry on both recorders), renamed in place, pasted into a
+// new schedule and deleted; each step read back from a recorder's own service.
+TEST_F(AdminRoadTest, SchedulesAreStoredOnTheRecorderAndReadBackFromIt) {
+  QStringList recorders;
+  for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
+    if (Road::Installation()->Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder)
+      recorders.append(QString::fromStdString(Road::Installation()->Devices()[i].udn));
+  }
+  ASSERT_EQ(recorders.size(), 2);
+  const QString recorder = recorders.at(0);
+  QStringList before;
+  ASSERT_TRUE(StoredEntries(recorder, &before));
+  QStringList secondBefore;
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &secondBefore));
+
+  m_admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  Tabs()->setCurrentIndex(static_cast<int>(TabNames().indexOf(QStringLiteral("AdminScheduleDlg"))));
+  auto* page = Tabs()->currentWidget();
+  ASSERT_EQ(page->objectName(), QStringLiteral("AdminScheduleDlg"));
+  ASSERT_TRUE(Until(
+      [&] { return page->findChild<QPushButton*>(QStringLiteral("addScheduleBtn"))->isEnabled(); }, 30));
+  auto find = [page](const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); };
+  auto* list = qobject_cast<QTreeWidget*>(find("scheduleList"));
+  auto* dateTimes = qobject_cast<QTreeWidget*>(find("assignedDTList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(dateTimes, nullptr);
+  CAdminPluginLin* dlg = m_admin->DialogObject();
+
+  // Added through the name dialog.
+  GuiTestHost::Soon([] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Road night"));
+    dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  qobject_cast<QPushButton*>(find("addScheduleBtn"))->click();
+  ASSERT_EQ(list->currentItem() != nullptr ? list->currentItem()->text(0) : QString(),
+            QStringLiteral("Road night"));
+  // The date-time editor's menu adds its fixed entry.
+  auto addEntry = [&] {
+    qobject_cast<QPushButton*>(find("addDTButton"))->click();
+    auto* menu = page->findChild<ZtPopupMenu*>(QStringLiteral("BtnCM"));
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(0)->trigger();
+    menu->hide();
+  };
+  addEntry();
+  qobject_cast<QCheckBox*>(find("selectAllCamCB"))->setChecked(true);
+  ASSERT_TRUE(Button("adminApplyBtn")->isEnabled());
+  EXPECT_TRUE(dlg->ApplyButtonSlot());
+  QStringList stored;
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  ASSERT_EQ(stored.size(), before.size() + 1) << stored.join(QLatin1Char(';')).toStdString();
+  const QString first = stored.last();
+  EXPECT_TRUE(first.endsWith(QStringLiteral(" Road night"))) << first.toStdString();
+
+  // A second entry: the first is changed in place, not stored again.
+  addEntry();
+  EXPECT_TRUE(dlg->ApplyButtonSlot());
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  ASSERT_EQ(stored.size(), before.size() + 2) << stored.join(QLatin1Char(';')).toStdString();
+  EXPECT_TRUE(stored.contains(first));
+  QString second;
+  for (const QString& e : stored) {
+    if (!before.contains(e) && e != first) second = e;
+  }
+
+  // The first entry deleted through the editor's menu is deleted on the recorder.
+  dateTimes->setCurrentItem(dateTimes->topLevelItem(0));
+  qobject_cast<QPushButton*>(find("addDTButton"))->click();
+  auto* menu = page->findChild<ZtPopupMenu*>(QStringLiteral("BtnCM"));
+  ASSERT_NE(menu, nullptr);
+  menu->actions().at(1)->trigger();
+  menu->hide();
+  EXPECT_TRUE(dlg->ApplyButtonSlot());
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  ASSERT_EQ(stored.size(), before.size() + 1) << stored.join(QLatin1Char(';')).toStdString();
+  EXPECT_FALSE(stored.contains(first));
+  EXPECT_TRUE(stored.contains(second));
+  EXPECT_EQ(dateTimes->topLevelItemCount(), 1);
+  EXPECT_TRUE(
+      Dialog()->grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-schedules.png"))));
+
+  // Read again from the recorder, the schedule is one row with its one entry; deleted, it is gone.
+  qobject_cast<QPushButton*>(find("loadScheduleBtn"))->click();
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("Road night")) row = list->topLevelItem(i);
+  }
+  ASSERT_NE(row, nullptr);
+  list->setCurrentItem(row);
+  ASSERT_EQ(dateTimes->topLevelItemCount(), 1);
+  QStringList onSecond;
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &onSecond));
+  EXPECT_EQ(onSecond.size(), secondBefore.size() + 1) << "stored on every recorder";
+  auto* shown = dynamic_cast<CDTListViewItem*>(dateTimes->topLevelItem(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetScheduleEntry()->GetNumNVREntries(), 2) << "one entry, a recorder entry per recorder";
+
+  // Renamed in place: stored under the new name at once.
+  row->setText(0, QStringLiteral("Road dusk"));
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  ASSERT_EQ(stored.size(), before.size() + 1);
+  EXPECT_TRUE(stored.last().endsWith(QStringLiteral(" Road dusk"))) << stored.last().toStdString();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(find("scheduleNameEdit"))->text(), QStringLiteral("Road dusk"));
+  // Copied and pasted into a new schedule, stored beside it.
+  list->setCurrentItem(row);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualItemRect(row).center() + QPoint(0, 30),
+                          list->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(list, &click);
+  auto* listMenu = list->findChild<ZtPopupMenu*>(QStringLiteral("ScheduleListCM"));
+  ASSERT_NE(listMenu, nullptr);
+  listMenu->hide();
+  emit listMenu->activated(6);
+  emit listMenu->activated(8);
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  EXPECT_EQ(stored.size(), before.size() + 2) << stored.join(QLatin1Char(';')).toStdString();
+  EXPECT_TRUE(stored.last().endsWith(QStringLiteral(" COPY_OF"))) << stored.last().toStdString();
+
+  // Both deleted, the recorders hold what they held before.
+  for (const char* name : {"COPY_OF", "Road dusk"}) {
+    QTreeWidgetItem* doomed = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      if (list->topLevelItem(i)->text(0) == QLatin1String(name)) doomed = list->topLevelItem(i);
+    }
+    ASSERT_NE(doomed, nullptr) << name;
+    list->setCurrentItem(doomed);
+    qobject_cast<QPushButton*>(find("deleteScheduleBtn"))->click();
+  }
+  ASSERT_TRUE(StoredEntries(recorder, &stored));
+  EXPECT_EQ(stored, before);
+  ASSERT_TRUE(StoredEntries(recorders.at(1), &onSecond));
+  EXPECT_EQ(onSecond, secondBefore);
+  m_admin->DialogObject()->CancelButtonSlot();
+}
+
+// The installation's virtual alarm arrays reach the console's device list as the engine's virtual
+// alarm array objects.
+TEST_F(AdminRoadTest, VirtualAlarmArraysAreListedAsTheEnginesVirtualArrays) {
+  int arrays = 0;
+  for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
+    if (Road::Installation()->Devices()[i].plan.kind != siminstall::PlannedDevice::Kind::VirtualAlarmArray)
+      continue;
+    COnlineDeviceObj* device = Road::Device(i);
+    ASSERT_NE(device, nullptr) << Road::Installation()->Devices()[i].plan.name;
+    EXPECT_EQ(CDataStore::Instance()->GetDeviceObjClassName(device), QStringLiteral("COnlineVAADeviceObj"));
+    EXPECT_EQ(device->GetDeviceType(), QStringLiteral("urn:schemas-varno-com:device:VirtualAlarmArray"));
+    ++arrays;
+  }
+  EXPECT_EQ(arrays, 2);
+}

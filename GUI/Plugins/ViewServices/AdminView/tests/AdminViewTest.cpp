@@ -14,7 +14,9 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/DMAbstractSlots.h"
 #include "System/ScheduleItem.h"
+#include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
 #include "System/ZtMediaWidget.h"
 
@@ -30,6 +32,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSet>
@@ -46,12 +49,22 @@
 
 namespace {
 QSet<QString> g_grants;
+// The message box's answers by the start of its text; a box not named answers its first button.
+QMap<QString, int> g_boxAnswers;
 }  // namespace
 
-// The fake device manager asks for logons ("logon <user>") and rights ("grant <login> <token>").
+// The fake device manager asks for logons ("logon <user>") and rights ("grant <login> <token>"), the
+// message box for its answer ("box <text>").
 extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
   const QString q = QString::fromUtf8(question);
   if (q.startsWith(QLatin1String("logon "))) return 1;
+  if (q.startsWith(QLatin1String("box "))) {
+    const QString text = q.mid(4);
+    for (auto it = g_boxAnswers.cbegin(); it != g_boxAnswers.cend(); ++it) {
+      if (text.startsWith(it.key())) return it.value();
+    }
+    return 0;
+  }
   return g_grants.contains(q) ? 1 : 0;
 }
 
@@ -92,6 +105,8 @@ class AdminViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    // Each case grants its own rights, also where several run in one process.
+    g_grants.clear();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     CUtility::SetRunningFlag();
@@ -102,6 +117,7 @@ class AdminViewTest : public ::testing::Test {
     TakeEvents();
   }
   void TearDown() override {
+    g_boxAnswers.clear();
     if (admin != nullptr) admin->ExitMainWindow(nullptr);
     if (m_plugin != nullptr) m_plugin->Release(-1);
     GuiTestHost::RunPostedEvents();
@@ -244,9 +260,18 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   TakeEvents();
   EXPECT_TRUE(dlg->ApplyButtonSlot());
   EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:")).isEmpty());
-  // A failing schedule save keeps Apply on and the dialog open on OK.
+  // A failing schedule save keeps Apply on and the dialog open on OK: a schedule shown with its
+  // name cleared.
   Tabs()->setCurrentIndex(static_cast<int>(TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg"))));
-  TabAnswer("save AdminScheduleDlg", false);
+  GuiTestHost::RunPostedEvents();
+  auto* night = new CScheduleItem(QStringLiteral("Night"), QStringLiteral("s1"));
+  night->AddDateTimeEntry(new CScheduleEntry());
+  admin->AddScheduleFromNVR(night, false);
+  auto* list = Dialog()->findChild<QTreeWidget*>(QStringLiteral("scheduleList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  list->setCurrentItem(list->topLevelItem(0));
+  Dialog()->findChild<QLineEdit*>(QStringLiteral("scheduleNameEdit"))->clear();
   apply->setEnabled(true);
   TakeEvents();
   EXPECT_FALSE(dlg->ApplyButtonSlot());
@@ -255,8 +280,12 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   EXPECT_TRUE(apply->isEnabled());
   dlg->AdminOKSlot();
   EXPECT_TRUE(Dialog()->isVisible());
-  // Success disables Apply, until the dialog has once been closed.
-  TabAnswer("save AdminScheduleDlg", true);
+  // Success disables Apply, until the dialog has once been closed: reloaded without saving, the
+  // tab has nothing to save.
+  g_boxAnswers[QStringLiteral("Save Night?")] = 0x10000;
+  Dialog()->findChild<QPushButton*>(QStringLiteral("loadScheduleBtn"))->click();
+  g_boxAnswers.clear();
+  apply->setEnabled(true);
   EXPECT_TRUE(dlg->ApplyButtonSlot());
   EXPECT_FALSE(apply->isEnabled());
   Dialog()->close();
@@ -616,6 +645,7 @@ class ScheduleTabTest : public AdminViewTest {
     m_tab = std::make_unique<CAdminScheduleTab>();
     m_page = m_tab->InitScheduleTab(m_tabs.get(), m_apply.get());
     ASSERT_NE(m_page, nullptr);
+    m_tabs->setCurrentWidget(m_page);
     m_tabs->show();
     GuiTestHost::RunPostedEvents();
     ASSERT_TRUE(m_tab->IsInitialised());
@@ -643,9 +673,15 @@ class ScheduleTabTest : public AdminViewTest {
     item->AddCameraEntry(cam);
     return item;
   }
-  // What the directly built tab's save question answers (its record is this program's).
-  static void CheckAnswer(bool answer) {
-    admintabs::TheRecord().answers[QStringLiteral("check AdminScheduleDlg")] = answer;
+  // Makes the shown schedule's save question fail (Apply on, its name cleared: Yes to the question
+  // and the save refuses the empty name) or pass (nothing to save).
+  void CheckAnswer(bool answer) {
+    if (answer) {
+      m_apply->setEnabled(false);
+      return;
+    }
+    Find<QLineEdit>("scheduleNameEdit")->clear();
+    m_apply->setEnabled(true);
   }
   QStringList Rows() {
     QStringList rows;
@@ -1325,6 +1361,398 @@ TEST_F(AdminViewTest, EscapeInTheScheduleListStaysThereAndInTheNameEditCancels) 
   Key(name, Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
+}
+
+}  // namespace
+
+namespace {
+
+// The schedule tab's commands: saving, the list's menu, adding, renaming, pasting and deleting, the
+// entry editors and the recorder bookkeeping. The test device directory has no recording-schedule
+// agent, so every hand-over to the recorders fails as a missing agent does.
+class ScheduleEditTest : public ScheduleTabTest {
+ protected:
+  void SetUp() override {
+    ScheduleTabTest::SetUp();
+    if (admin == nullptr) return;
+    Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminScheduleTab::kAddScheduleRight));
+    LogOn(QStringLiteral("admin"));
+    Build();
+    m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 1), false);
+    m_tab->AddScheduleFromNVR(Reported("Night", "2026-01-01", "uuid:nvr-1", 2), false);
+    TakeEvents();
+  }
+  QTreeWidget* List() { return Find<QTreeWidget>("scheduleList"); }
+  QTreeWidgetItem* Row(const QString& text) {
+    for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+      if (List()->topLevelItem(i)->text(0) == text) return List()->topLevelItem(i);
+    }
+    return nullptr;
+  }
+  QLineEdit* NameEdit() { return Find<QLineEdit>("scheduleNameEdit"); }
+  void Show(const char* name) { List()->setCurrentItem(Row(QString::fromLatin1(name))); }
+  QStringList Boxes() { return Matching(TakeEvents(), QStringLiteral("lmxbox:")); }
+  // The enabled state of the schedule menu's entries 2, 3, 4, 6, 7, 8 after a right-click.
+  QString MenuStates(QTreeWidgetItem* row) {
+    m_tab->ScheduleListViewRClicked(row, QPoint(10, 10), 0);
+    ZtPopupMenu* menu = m_tab->ScheduleMenu();
+    if (menu == nullptr) return QStringLiteral("no menu");
+    menu->hide();
+    QString states;
+    for (int id : {2, 3, 4, 6, 7, 8})
+      states += menu->indexOf(id) < 0     ? QLatin1Char('-')
+                : menu->isItemEnabled(id) ? QLatin1Char('1')
+                                          : QLatin1Char('0');
+    return states;
+  }
+};
+
+TEST_F(ScheduleEditTest, ApplyChecksTheNameAndTheEntriesBeforeAnySave) {
+  // Nothing to save: no box.
+  EXPECT_TRUE(m_tab->SaveScheduleProperties());
+  EXPECT_TRUE(m_tab->CheckToSaveScheduleProperties(false));
+  Show("Night");
+  EXPECT_TRUE(m_tab->SaveScheduleProperties()) << "Apply off";
+  EXPECT_TRUE(Boxes().isEmpty());
+  m_apply->setEnabled(true);
+  struct Case {
+    const char* name;
+    bool clearDateTimes;
+    const char* box;
+  };
+  const Case cases[] = {{"   ", false, "lmxbox:1|-|Ostrel|ADMIN_ER_SCHEDULE_NAME|400,0,0"},
+                        {" DAY ", false, "lmxbox:2|-|Ostrel|ADMIN_WR_SCHEDULE_NAME|400,0,0"},
+                        {"Night", true, "lmxbox:1|-|Ostrel|RS_WARN_NO_DT|400,0,0"}};
+  for (const Case& c : cases) {
+    NameEdit()->setText(QString::fromLatin1(c.name));
+    if (c.clearDateTimes) Find<QTreeWidget>("assignedDTList")->clear();
+    EXPECT_FALSE(m_tab->SaveScheduleProperties()) << c.name;
+    EXPECT_EQ(Boxes(), QStringList{QString::fromLatin1(c.box)}) << c.name;
+    EXPECT_EQ(NameEdit()->text(), QStringLiteral("Night")) << "the stored name is put back";
+    EXPECT_TRUE(m_apply->isEnabled());
+  }
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetNumDateTimeEntries(), 1) << "a refused save changes nothing";
+  // Refused for want of cameras, the stored schedule keeps what it holds, which a reload without
+  // saving shows again.
+  Find<QTreeWidget>("assignedCameraList")->clear();
+  Find<QCheckBox>("selectAllCamCB")->setChecked(false);
+  NameEdit()->setText(QStringLiteral("Night"));
+  m_tab->InitDateTimeEntries(m_tab->CurrentSchedule());
+  EXPECT_FALSE(m_tab->SaveScheduleProperties());
+  EXPECT_EQ(Boxes(), QStringList{QStringLiteral("lmxbox:2|-|Ostrel|RS_WARN_NOCAMERAS|400,0,0")});
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetNumCameraEntries(), 1);
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetNumDateTimeEntries(), 1);
+}
+
+TEST_F(ScheduleEditTest, TheSavePromptReloadsOnlyWhenAskedTo) {
+  Show("Night");
+  m_apply->setEnabled(true);
+  Find<QTreeWidget>("assignedDTList")->clear();
+  g_boxAnswers[QStringLiteral("Save Night?")] = 0x10000;
+  EXPECT_TRUE(m_tab->CheckToSaveScheduleProperties(false));
+  EXPECT_EQ(Find<QTreeWidget>("assignedDTList")->topLevelItemCount(), 0) << "the edits stay";
+  EXPECT_TRUE(m_tab->CheckToSaveScheduleProperties(true));
+  EXPECT_EQ(Find<QTreeWidget>("assignedDTList")->topLevelItemCount(), 1) << "the stored schedule shown again";
+  EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_EQ(Boxes().size(), 2);
+  // Yes saves, and a failing save keeps the page.
+  g_boxAnswers.clear();
+  m_apply->setEnabled(true);
+  EXPECT_FALSE(m_tab->CheckToSaveScheduleProperties(false)) << "the recorders cannot be reached";
+  EXPECT_TRUE(m_apply->isEnabled());
+}
+
+TEST_F(ScheduleEditTest, ANewScheduleThatFailsToSaveIsNewAgainAndARenameKeepsItsName) {
+  auto* fresh = new CScheduleItem(QStringLiteral("Fresh"), QString());
+  fresh->AddDateTimeEntry(new CScheduleEntry());
+  m_tab->AddScheduleFromNVR(fresh, false);
+  Show("Fresh");
+  ASSERT_EQ(m_tab->CurrentSchedule(), fresh);
+  ASSERT_TRUE(m_apply->isEnabled());
+  Find<QCheckBox>("selectAllCamCB")->setChecked(true);
+  NameEdit()->setText(QStringLiteral("Renamed"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(m_tab->SaveScheduleProperties()) << attempt;
+    EXPECT_TRUE(fresh->GetUID().isEmpty()) << attempt;
+    EXPECT_EQ(fresh->GetName(), QStringLiteral("Fresh")) << "a new schedule keeps its creation name";
+    EXPECT_EQ(fresh->GetNumDateTimeEntries(), 1) << "each listed entry once, attempt " << attempt;
+  }
+  // A stored schedule renamed while the save fails keeps the new name, in every row of the old one.
+  auto* twin = new CScheduleTreeItem(List(), QStringLiteral("Night"), nullptr, false);
+  g_boxAnswers[QStringLiteral("Save ")] = 0x10000;
+  Show("Night");
+  NameEdit()->setText(QStringLiteral("Late"));
+  m_apply->setEnabled(true);
+  EXPECT_FALSE(m_tab->SaveScheduleProperties());
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Late"));
+  EXPECT_EQ(twin->text(0), QStringLiteral("Late"));
+  EXPECT_EQ(Row(QStringLiteral("Night")), nullptr);
+  EXPECT_TRUE(m_apply->isEnabled());
+}
+
+TEST_F(ScheduleEditTest, TheListMenuFollowsTheRowTheCopyAndTheRights) {
+  // Entries 2 3 4 6 7 8: "-" absent, 1 enabled, 0 disabled.
+  Show("Night");
+  EXPECT_EQ(MenuStates(nullptr), QStringLiteral("100000"));
+  EXPECT_EQ(MenuStates(Row(QStringLiteral("Night"))), QStringLiteral("011100"));
+  m_tab->ScheduleListViewContextMenu(6);
+  ASSERT_EQ(m_tab->CopiedSchedule(), m_tab->CurrentSchedule());
+  EXPECT_EQ(MenuStates(nullptr), QStringLiteral("100001"));
+  EXPECT_EQ(MenuStates(Row(QStringLiteral("Day"))), QStringLiteral("011111"));
+  m_tab->CurrentSchedule()->SetDVRDefaultSchedule(true);
+  EXPECT_EQ(MenuStates(Row(QStringLiteral("Night"))), QStringLiteral("011100")) << "no paste onto a default";
+  m_tab->CurrentSchedule()->SetDVRDefaultSchedule(false);
+  // Deleting the copied schedule forgets the copy; one never stored asks the question only.
+  g_boxAnswers[QStringLiteral("Delete Night?")] = 0x10000;
+  m_tab->ScheduleListViewContextMenu(3);
+  EXPECT_EQ(m_tab->ItemCount(), 2) << "No keeps it";
+  g_boxAnswers.clear();
+  m_tab->ScheduleListViewContextMenu(3);
+  EXPECT_EQ(m_tab->ItemCount(), 2) << "a stored schedule stays while the recorders cannot be told";
+  m_tab->CurrentSchedule()->SetUID(QString());
+  m_tab->ScheduleListViewContextMenu(3);
+  EXPECT_EQ(m_tab->ItemCount(), 1);
+  EXPECT_EQ(m_tab->CopiedSchedule(), nullptr);
+  ASSERT_NE(m_tab->CurrentSchedule(), nullptr) << "the list's next row is shown";
+  EXPECT_EQ(m_tab->CurrentSchedule()->GetName(), QStringLiteral("Day"));
+  EXPECT_EQ(Row(QStringLiteral("Night")), nullptr);
+  EXPECT_EQ(Boxes().size(), 3);
+  EXPECT_EQ(MenuStates(Row(QStringLiteral("Day"))).right(2), QStringLiteral("00"));
+  // Reported again, the deleted schedule's name makes a schedule of its own.
+  m_tab->AddScheduleFromNVR(Reported("Night", "2026-02-01", "uuid:nvr-1", 9), false);
+  EXPECT_EQ(m_tab->ItemCount(), 2);
+  EXPECT_NE(Row(QStringLiteral("Night")), nullptr);
+
+  // Without the right the menu has no entries and the slots do nothing.
+  g_grants.clear();
+  LogOn(QStringLiteral("admin"));
+  Build();
+  m_tab->AddScheduleFromNVR(Reported("Day", "2026-01-01", "uuid:nvr-1", 1), false);
+  EXPECT_EQ(MenuStates(Row(QStringLiteral("Day"))), QStringLiteral("------"));
+  Show("Day");
+  m_tab->ScheduleListViewContextMenu(6);
+  m_tab->ScheduleListViewContextMenu(8);
+  m_tab->ScheduleListViewContextMenu(3);
+  m_tab->AddScheduleButtonSlot();
+  EXPECT_EQ(m_tab->ItemCount(), 1);
+  EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(ScheduleEditTest, AddingAsksANameAndShowsTheNewSchedule) {
+  auto answer = [](const char* name) {
+    GuiTestHost::Soon([name] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QString::fromLatin1(name));
+      dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+  };
+  answer(" night ");
+  m_tab->AddScheduleButtonSlot();
+  EXPECT_EQ(m_tab->ItemCount(), 2) << "a name in other letters is taken";
+  EXPECT_EQ(Boxes().size(), 1);
+  answer(" Dawn ");
+  m_tab->AddScheduleButtonSlot();
+  ASSERT_EQ(m_tab->ItemCount(), 3);
+  CScheduleItem* dawn = m_tab->CurrentSchedule();
+  ASSERT_NE(dawn, nullptr);
+  EXPECT_EQ(dawn->GetName(), QStringLiteral("Dawn"));
+  EXPECT_TRUE(dawn->GetUID().isEmpty());
+  EXPECT_EQ(List()->currentItem(), Row(QStringLiteral("Dawn")));
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("deleteScheduleBtn")->isEnabled());
+}
+
+TEST_F(ScheduleEditTest, RenamingInPlaceIsCutToTheFieldAndUndoneWhenItCannotBeSaved) {
+  NameEdit()->setMaxLength(8);
+  QTreeWidgetItem* night = Row(QStringLiteral("Night"));
+  CScheduleItem* item = m_tab->Item(1);
+  ASSERT_EQ(item->GetName(), QStringLiteral("Night"));
+  // A change of letter case only is no rename.
+  night->setText(0, QStringLiteral("NIGHT"));
+  EXPECT_EQ(item->GetName(), QStringLiteral("Night"));
+  EXPECT_TRUE(Boxes().isEmpty());
+  // At the field's length the name stays whole; one past it is cut and told.
+  struct Case {
+    const char* typed;
+    int boxes;
+  };
+  const Case cases[] = {{"Evenings", 0}, {"Eveningsx", 1}, {"Day", 1}};
+  for (const Case& c : cases) {
+    night->setText(0, QString::fromLatin1(c.typed));
+    const QStringList boxes = Boxes();
+    EXPECT_EQ(boxes.size(), c.boxes) << c.typed;
+    // Unsaved (no recorders), the old name comes back.
+    EXPECT_EQ(item->GetName(), QStringLiteral("Night")) << c.typed;
+    EXPECT_EQ(night->text(0), QStringLiteral("Night")) << c.typed;
+  }
+}
+
+TEST_F(ScheduleEditTest, PastingIntoNewNestsTheCopyNameAndKeepsAFailedCopyUnsaved) {
+  Show("Night");
+  m_tab->ScheduleListViewContextMenu(6);
+  m_tab->PasteScheduleItemSettings(nullptr);
+  // The first copy, unsaved, is left without saving.
+  g_boxAnswers[QStringLiteral("Save ")] = 0x10000;
+  m_tab->PasteScheduleItemSettings(nullptr);
+  g_boxAnswers.clear();
+  EXPECT_NE(Row(QStringLiteral("Copy of Night")), nullptr);
+  ASSERT_NE(Row(QStringLiteral("Copy of Copy of Night")), nullptr);
+  CScheduleItem* copy = m_tab->CurrentSchedule();
+  ASSERT_EQ(copy->GetName(), QStringLiteral("Copy of Copy of Night"));
+  EXPECT_TRUE(copy->GetUID().isEmpty()) << "not stored";
+  EXPECT_TRUE(m_apply->isEnabled());
+  ASSERT_EQ(copy->GetNumDateTimeEntries(), 1);
+  EXPECT_EQ(copy->GetDateTimeEntry(0)->GetNumNVREntries(), 0) << "the source's recorder entries stay its own";
+  EXPECT_EQ(copy->GetNumCameraEntries(), 1);
+  EXPECT_EQ(Matching(Boxes(), QStringLiteral("lmxbox:1|-|Ostrel|ADMIN_ER_PASTE_SCHEDULE")).size(), 2);
+  // Onto a stored schedule: asked first; its stored entries wait flagged for their recorders.
+  CScheduleItem* day = m_tab->Item(0);
+  g_boxAnswers[QStringLiteral("Paste Night onto Day?")] = 0x10000;
+  m_tab->PasteScheduleItemSettings(day);
+  EXPECT_EQ(day->GetNumDateTimeEntries(), 1);
+  EXPECT_FALSE(day->GetDateTimeEntry(0)->GetDeleteFlag());
+  g_boxAnswers.clear();
+  m_tab->PasteScheduleItemSettings(day);
+  ASSERT_EQ(day->GetNumDateTimeEntries(), 2);
+  EXPECT_TRUE(day->GetDateTimeEntry(0)->GetDeleteFlag());
+  EXPECT_FALSE(day->GetDateTimeEntry(1)->GetDeleteFlag());
+  EXPECT_EQ(day->GetDateTimeEntry(1)->GetStartDate(), QStringLiteral("2026-01-01"));
+}
+
+TEST_F(ScheduleEditTest, TheAddButtonsOpenTheirEditorsMenusAndTheListsTheirEditors) {
+  Show("Night");
+  TakeEvents();
+  Find<QPushButton>("addDTButton")->click();
+  ZtPopupMenu* menu = m_tab->ButtonMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("BtnCM"));
+  EXPECT_TRUE(menu->isVisible());
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_EQ(Find<QTreeWidget>("assignedDTList")->topLevelItemCount(), 2);
+  EXPECT_TRUE(m_apply->isEnabled());
+  Find<QPushButton>("addCameraButton")->click();
+  ASSERT_EQ(menu->count(), 2) << "the menu holds the last editor's entries only";
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_EQ(Find<QTreeWidget>("assignedCameraList")->topLevelItemCount(), 2);
+  m_tab->EventListViewDClickSlot(nullptr, 0);
+  m_tab->CameraGrpListViewDClickSlot(nullptr, 0);
+  const QStringList events = TakeEvents();
+  for (const char* call :
+       {"datetime:menu assignedDTList", "camera:redundant 0", "camera:menu assignedCameraList",
+        "event:redundant 0", "event:edit - AdminScheduleDlg assignedEventList 0",
+        "cameragroup:edit AdminScheduleDlg assignedCameraGrpList 0"})
+    EXPECT_TRUE(events.contains(QString::fromLatin1(call))) << call;
+  // Without the right nothing opens.
+  g_grants.clear();
+  LogOn(QStringLiteral("admin"));
+  Build();
+  TakeEvents();
+  m_tab->DTBtnContextMenu(QPoint());
+  m_tab->EventListViewDClickSlot(nullptr, 0);
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("datetime:")).isEmpty());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("event:")).isEmpty());
+}
+
+TEST_F(ScheduleEditTest, OnlyAnEntryWithTheSameRecorderEntriesInOrderIsFlaggedForDeletion) {
+  using Recorders = std::vector<std::pair<const char*, unsigned>>;
+  auto entry = [](const Recorders& recorders) {
+    auto* e = new CScheduleEntry();
+    e->SetStartDate(QStringLiteral("2026-01-01"));
+    for (const auto& [udn, number] : recorders)
+      e->AddNVREntry(new CNVREntry(QString::fromLatin1(udn), number, false));
+    return e;
+  };
+  auto* item = new CScheduleItem(QStringLiteral("Flags"), QStringLiteral("f"));
+  item->AddDateTimeEntry(entry({{"uuid:a", 1}, {"uuid:b", 2}}));
+  item->AddDateTimeEntry(entry({{"uuid:b", 2}, {"uuid:a", 1}}));
+  item->AddDateTimeEntry(entry({{"uuid:a", 1}, {"uuid:b", 3}}));
+  m_tab->AddScheduleFromNVR(item, false);
+  m_tab->SetNVREntryDeleteFlag(std::unique_ptr<CScheduleEntry>(entry({{"uuid:b", 2}, {"uuid:a", 1}})).get());
+  EXPECT_EQ(m_tab->CurrentSchedule(), nullptr) << "nothing shown, nothing flagged";
+  EXPECT_FALSE(item->GetDateTimeEntry(1)->GetDeleteFlag());
+  m_tab->InitControls(item, true);
+  struct Case {
+    Recorders given;
+    const char* flags;
+  };
+  const Case cases[] = {{{{"uuid:a", 1}}, "000"},                 // fewer recorder entries
+                        {{{"uuid:a", 1}, {"uuid:b", 3}}, "001"},  // past a failed candidate
+                        {{{"uuid:b", 2}, {"uuid:a", 1}}, "011"},  // the order counts
+                        {{{"uuid:a", 1}, {"uuid:b", 2}}, "111"}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CScheduleEntry> given(entry(c.given));
+    m_tab->SetNVREntryDeleteFlag(given.get());
+    QString flags;
+    for (int i = 0; i < 3; ++i)
+      flags += item->GetDateTimeEntry(i)->GetDeleteFlag() ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_EQ(flags, QString::fromLatin1(c.flags));
+  }
+}
+
+TEST_F(ScheduleEditTest, ADefaultScheduleRenameChangesEachRecorderListOnce) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(plugin, nullptr);
+  auto* dm = static_cast<IDMAbstract*>(plugin);
+  const QString attribute = QStringLiteral("DVR_ReadOnlySchedules");
+  dm->SetDeviceAttributeValue(QStringLiteral("uuid:a"), attribute, QStringLiteral("A/Night/B/Night"));
+  dm->SetDeviceAttributeValue(QStringLiteral("uuid:b"), attribute, QStringLiteral("Other"));
+  TakeEvents();
+  CScheduleItem item(QStringLiteral("Night"), QStringLiteral("n"));
+  for (const char* udn : {"uuid:a", "uuid:b", "uuid:a"}) {
+    auto* e = new CScheduleEntry();
+    e->AddNVREntry(new CNVREntry(QString::fromLatin1(udn), 1, false));
+    item.AddDateTimeEntry(e);
+  }
+  EXPECT_TRUE(m_tab->SaveRenamedDVRDefaultSchedules(&item, QStringLiteral("Dusk"), QStringLiteral("Night"))
+                  .isEmpty());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("dm:set")).isEmpty()) << "not a default schedule";
+  item.SetDVRDefaultSchedule(true);
+  m_tab->SaveRenamedDVRDefaultSchedules(&item, QStringLiteral("Dusk"), QStringLiteral("Night"));
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("dm:set")),
+            QStringList{QStringLiteral("dm:set uuid:a DVR_ReadOnlySchedules A/Dusk/B/Night")});
+  plugin->Release(-1);
+}
+
+TEST_F(ScheduleEditTest, ReportsMergeCamerasByGroupOrLocationAndEventsByTheirAlarms) {
+  auto report = [](unsigned number, const char* recorder) {
+    auto* item = Reported("Merge", "2026-05-01", recorder, number);
+    auto* byGroup = new CCameraEntry();
+    byGroup->SetUID(QStringLiteral("uuid:cam-1"));
+    byGroup->SetGroup(QStringLiteral("Lobby"));
+    item->AddCameraEntry(byGroup);
+    auto* event = new CEventEntry();
+    const bool reversed = number % 2 == 0;
+    for (int i = 0; i < 2; ++i) {
+      const int index = reversed ? 2 - i : i + 1;
+      event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QString(), QString(), QString(),
+                                           QStringLiteral("ALARM"), index, false));
+    }
+    auto* cam = new CCameraEntry();
+    cam->SetUID(QString::fromLatin1(recorder));
+    cam->SetLocation(QStringLiteral("Hall"));
+    event->AddCameraEntry(cam);
+    event->AddNVREntry(new CNVREntry(QString::fromLatin1(recorder), number, true));
+    item->AddEventEntry(event);
+    return item;
+  };
+  m_tab->AddScheduleFromNVR(report(1, "uuid:nvr-1"), false);
+  m_tab->AddScheduleFromNVR(report(2, "uuid:nvr-2"), false);
+  CScheduleItem* merged = m_tab->Item(2);
+  ASSERT_EQ(merged->GetName(), QStringLiteral("Merge"));
+  ASSERT_EQ(merged->GetNumDateTimeEntries(), 1);
+  EXPECT_EQ(merged->GetDateTimeEntry(0)->GetNumNVREntries(), 2);
+  EXPECT_EQ(merged->GetNumCameraEntries(), 2) << "one by location, one by group";
+  ASSERT_EQ(merged->GetNumEventEntries(), 1) << "the same alarms in another order";
+  EXPECT_EQ(merged->GetEventEntry(0)->GetNumCameraEntries(), 2);
+  EXPECT_EQ(merged->GetEventEntry(0)->GetNumNVREntries(), 2);
+  // Another alarm index is another event.
+  auto* other = report(3, "uuid:nvr-3");
+  other->GetEventEntry(0)->GetAlarmEntry(1)->SetIndex(7);
+  m_tab->AddScheduleFromNVR(other, false);
+  EXPECT_EQ(merged->GetNumEventEntries(), 2);
 }
 
 }  // namespace
