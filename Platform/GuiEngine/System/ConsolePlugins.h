@@ -4,41 +4,13 @@
 #ifndef ZT_GUIENGINE_CONSOLEPLUGINS_H
 #define ZT_GUIENGINE_CONSOLEPLUGINS_H
 
+#include "System/OstrelDevice.h"
 #include "System/RkTypes.h"
 #include "System/ZtPlugin.h"
 
 #include <QString>
 
 class QWidget;
-
-namespace Ostrel {
-/// The keys of the console keyboard whose lights can be set (the input-device layer numbers them).
-enum KeyType : int;
-enum OstrelDeviceMode { RAW = 0, UI = 1 };
-enum OstrelDeviceLightTemplateIDs {
-  DefaultTemplate = 0,
-  MenuOpen = 1,
-  NumbersOn = 2,
-  NumbersOff = 3,
-  NumPadOn = 4,
-  NumPadOff = 5,
-  JogPadOn = 6,
-  JogPadOff = 7,
-  JoyPadOn = 8,
-  JoyPadOff = 9,
-  AllOn = 10,
-  AllOff = 11,
-  AllOnLow = 12,
-  CancelOn = 13,
-  OkCancelOn = 14,
-  F1toF4On = 15,
-  F1toF4Off = 16,
-  F2toF4On = 17,
-  F2toF4Off = 18,
-  Login = 19,
-  MonitorSelect = 20
-};
-}  // namespace Ostrel
 
 /// The input-device manager: each operation goes to every registered input device.
 class HIDManager : public IZtPlugin {
