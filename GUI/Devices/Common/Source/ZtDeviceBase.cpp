@@ -29,7 +29,8 @@ ZtDeviceEvent::~ZtDeviceEvent() {
   m_DeviceWriter = nullptr;
 }
 
-ZtDeviceBase::ZtDeviceBase(const int16_t& vendorID, const int16_t& productID, const ZTDEVICEHANDLE& deviceHandle)
+ZtDeviceBase::ZtDeviceBase(const int16_t& vendorID, const int16_t& productID,
+                           const ZTDEVICEHANDLE& deviceHandle)
     : m_vendorID(vendorID), m_productID(productID), m_deviceHandle(deviceHandle) {}
 
 ZtDeviceBase::~ZtDeviceBase() {
@@ -51,11 +52,14 @@ E_RESULT ZtDeviceBase::SetLightOn(Ostrel::KeyType /*button*/, const uint8_t& /*c
   return 1;
 }
 
-E_RESULT ZtDeviceBase::SetFlashingLightOn(Ostrel::KeyType /*button*/, const uint8_t& /*color*/, bool /*autoSync*/) {
+E_RESULT ZtDeviceBase::SetFlashingLightOn(Ostrel::KeyType /*button*/, const uint8_t& /*color*/,
+                                          bool /*autoSync*/) {
   return 1;
 }
 
-E_RESULT ZtDeviceBase::SetDeviceBrightness(const uint8_t& /*brightness*/, const int32_t& /*deviceID*/) { return 1; }
+E_RESULT ZtDeviceBase::SetDeviceBrightness(const uint8_t& /*brightness*/, const int32_t& /*deviceID*/) {
+  return 1;
+}
 
 E_RESULT ZtDeviceBase::AddClient(const int32_t& keyMask, const int32_t& eventMask, IZtDeviceClient* client) {
   if (client == nullptr) return -9;
@@ -70,7 +74,8 @@ E_RESULT ZtDeviceBase::AddClient(const int32_t& keyMask, const int32_t& eventMas
   return 1;
 }
 
-E_RESULT ZtDeviceBase::RemoveClient(const int32_t& keyMask, const int32_t& eventMask, IZtDeviceClient* client) {
+E_RESULT ZtDeviceBase::RemoveClient(const int32_t& keyMask, const int32_t& eventMask,
+                                    IZtDeviceClient* client) {
   try {
     CZtMutexAutoLock lock(m_DeviceClients.GetLock());
     for (auto it = m_DeviceClients.First(); it != m_DeviceClients.Last(); ++it) {
@@ -120,7 +125,8 @@ E_RESULT ZtDeviceBase::ApplyLightTemplate(const uint16_t& id) {
   return 1;
 }
 
-uint32_t ZtDeviceBase::getIndexFromOstrelKey(const Ostrel::KeyType& keyboardKey, const OstrelCtrlMapping* keyMapping,
+uint32_t ZtDeviceBase::getIndexFromOstrelKey(const Ostrel::KeyType& keyboardKey,
+                                             const OstrelCtrlMapping* keyMapping,
                                              const uint32_t& cbKeyMapping) {
   if (keyMapping == nullptr) return cbKeyMapping;
   for (uint32_t i = 0; i < cbKeyMapping; ++i)

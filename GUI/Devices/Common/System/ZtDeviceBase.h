@@ -39,8 +39,8 @@ class ZtDeviceBase : public IZtDevice {
   E_RESULT ApplyLightTemplate(const uint16_t& id) override;
   E_RESULT CreateLightTemplate(const uint16_t& id, LIGHTTEMPLATE* lightTemplate) override;
   /// The first row of the table whose key is `keyboardKey`; `cbKeyMapping` when none is.
-  virtual uint32_t getIndexFromOstrelKey(const Ostrel::KeyType& keyboardKey, const OstrelCtrlMapping* keyMapping,
-                                         const uint32_t& cbKeyMapping);
+  virtual uint32_t getIndexFromOstrelKey(const Ostrel::KeyType& keyboardKey,
+                                         const OstrelCtrlMapping* keyMapping, const uint32_t& cbKeyMapping);
 
   /// Which key callback a key event goes to.
   enum class KeyCall { kDown, kPress, kUp };

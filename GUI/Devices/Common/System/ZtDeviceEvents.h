@@ -34,7 +34,7 @@ typedef struct _OstrelCtrlMapping {
   uint32_t internalKey;  // the key's bit in the device's key mask
   uint32_t rawKey;       // the HID usage code it reports
   Ostrel::KeyType keyboardKey;
-  int32_t deviceFD;  // the node that carries its lamp, filled at run time
+  int32_t deviceFD;   // the node that carries its lamp, filled at run time
   int32_t lightType;  // an OstrelDeviceLightTypes value
   uint32_t structureIndex;
   uint32_t fieldIndex;

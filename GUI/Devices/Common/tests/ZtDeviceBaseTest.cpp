@@ -44,13 +44,14 @@ class Device : public ZtDeviceBase {
   }
   void Axis(int kind) {
     if (kind == 0) {
-      auto* event = new ZtJoystickEvent(Ostrel::JoystickX, 1, 0, 0, Ostrel::UI, Ostrel::NoButton, 527, nullptr);
+      auto* event =
+          new ZtJoystickEvent(Ostrel::JoystickX, 1, 0, 0, Ostrel::UI, Ostrel::NoButton, 527, nullptr);
       DispatchJoystick(event);
       event->Release(-1);
       return;
     }
-    auto* event = new ZtJogShuttleEvent(kind == 1 ? Ostrel::JogPlus : Ostrel::ShuttlePlus, 1, Ostrel::NoButton, 527,
-                                        nullptr);
+    auto* event = new ZtJogShuttleEvent(kind == 1 ? Ostrel::JogPlus : Ostrel::ShuttlePlus, 1,
+                                        Ostrel::NoButton, 527, nullptr);
     if (kind == 1)
       DispatchJog(event);
     else
@@ -166,7 +167,8 @@ TEST(ZtHidDeviceBase, AnEventGivesItsWriterReferenceBackOnceAndKeysMapToRows) {
   writer->Release(-1);
 
   Device device;
-  const OstrelCtrlMapping rows[] = {{1, 0x90001, kF1, -1, 2, 0, 0, 0}, {2, 0x90002, kF2, -1, 2, 0, 1, 0},
+  const OstrelCtrlMapping rows[] = {{1, 0x90001, kF1, -1, 2, 0, 0, 0},
+                                    {2, 0x90002, kF2, -1, 2, 0, 1, 0},
                                     {4, 0x90003, kF2, -1, 2, 0, 2, 0}};
   EXPECT_EQ(device.getIndexFromOstrelKey(kF2, rows, 3), 1u);
   EXPECT_EQ(device.getIndexFromOstrelKey(kF1, rows, 3), 0u);

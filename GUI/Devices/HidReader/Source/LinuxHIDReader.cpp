@@ -249,10 +249,11 @@ void LinuxHIDReader::cleanupRepeatableEvents() {
 
 void LinuxHIDReader::handleRepeatEvents() {
   try {
+    // The device table's lock first, as the reading of the nodes takes them.
+    CZtMutexAutoLock devices(m_devices.GetLock());
     CZtMutexAutoLock repeats(m_repeats.GetLock());
     for (auto it = m_repeats.First(); it != m_repeats.Last(); ++it) {
       if (it->second == nullptr) continue;
-      CZtMutexAutoLock devices(m_devices.GetLock());
       LinuxHIDReaderDevice* node = nullptr;
       if (m_devices.HasKey(it->first, node) == 0 || node == nullptr || node->m_device == nullptr) continue;
       ZtRawLinuxHIDEvent copy(it->first, &it->second->Data());

@@ -210,6 +210,7 @@ TEST_F(ZtHidReader, StopDropsThePendingRepeat) {
 
 TEST_F(ZtHidReader, RegistrationErrorsStartNoThreadAndLeaveNoDescriptor) {
   ZTDEVICEHANDLE handle = -1;
+  std::thread([] {}).join();
   const int threads = Threads();
   EXPECT_EQ(m_reader->AddDevice(nullptr, &m_device, &handle), -9);
   EXPECT_EQ(m_reader->AddDevice(kKeys, nullptr, &handle), -9);
@@ -240,6 +241,8 @@ TEST_F(ZtHidReader, NumberedNodesAreTriedInOrderUpToTheLast) {
 }
 
 TEST_F(ZtHidReader, ThreeRacingRegistrationsMakeOneThreadAndTheLastRemovalStopsIt) {
+  // The race checker starts a thread of its own with the first thread of the process.
+  std::thread([] {}).join();
   const int before = Threads();
   for (int round = 0; round < 2; ++round) {
     ZTDEVICEHANDLE handles[3] = {-1, -1, -1};
