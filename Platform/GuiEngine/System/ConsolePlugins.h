@@ -12,18 +12,38 @@
 
 class QWidget;
 
-/// The input-device manager: each operation goes to every registered input device.
+class IZtDevice;
+class ZtKeyColor;
+template <class T>
+class MutexVector;
+/// A light template: an ordered list of (key, colour) entries.
+typedef MutexVector<ZtKeyColor*> LIGHTTEMPLATE;
+
+/// The input-device manager "HIDManager" (type "hid_interface"): each of operations 1 to 9 goes to
+/// every registered input device in registration order; what the devices answer is not looked at.
+/// Callers in other libraries reach the operations by position: the order is part of the interface.
 class HIDManager : public IZtPlugin {
  public:
-  virtual void SetLightOn(Ostrel::KeyType key, unsigned char value, bool flag) = 0;
-  /// `device` -1: all devices.
-  virtual void SetDeviceBrightness(unsigned char level, const int& device) = 0;
-  virtual int ApplyLightTemplate(const RK_UINT16& templateID) = 0;
-  /// Each device applies its pending settings.
+  /// With `autoSync` false the lamp is only queued until Apply. 0.
+  virtual int SetLightOn(Ostrel::KeyType button, unsigned char color, bool autoSync) = 0;
+  virtual int SetFlashingLightOn(Ostrel::KeyType button, unsigned char color, bool autoSync) = 0;
+  /// Each device decides what the id means to it (-1: all of its units). 0.
+  virtual int SetDeviceBrightness(unsigned char brightness, const int& deviceID) = 0;
+  /// Each device sends what was queued.
   virtual void Apply() = 0;
+  /// Each device gets a template of its own, equal to `lightTemplate`, which stays the caller's. 0.
+  virtual int CreateLightTemplate(const RK_UINT16& templateID, LIGHTTEMPLATE* lightTemplate) = 0;
+  virtual int ApplyLightTemplate(const RK_UINT16& templateID) = 0;
+  virtual void SetPause(unsigned long pauseLength) = 0;
+  virtual void LoadDefaultTemplates() = 0;
+  /// The devices registered later keep their own mode.
   virtual void SetMode(Ostrel::OstrelDeviceMode mode) = 0;
-  /// The keyboard's mode.
+  /// The mode last set; UI until then.
   virtual Ostrel::OstrelDeviceMode GetMode() = 0;
+  /// Registers a device once and subscribes the manager's input bridge to it: 0, -1 for null.
+  virtual int AddClient(IZtDevice* client) = 0;
+  /// Unsubscribes the bridge and forgets the device: 0 (also when it was not registered), -1 for null.
+  virtual int RemoveClient(IZtDevice* client) = 0;
 };
 
 class IZtHotplugEventListener;
