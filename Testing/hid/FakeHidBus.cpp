@@ -573,11 +573,21 @@ ssize_t FakeHidBus::ZtFace::Read(int fd, void* buf, size_t size) {
 }
 
 ssize_t FakeHidBus::ZtFace::Write(int fd, const void* buf, size_t size) {
-  {
+  const ssize_t written = [&]() -> ssize_t {
     std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
     if (m_bus.Find(fd) != nullptr) return Fail(EINVAL);
+    return ::write(fd, buf, size);
+  }();
+  if (written > 0) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+    ++m_bus.m_pipeWrites;
   }
-  return ::write(fd, buf, size);
+  return written;
+}
+
+int FakeHidBus::PipeWrites() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_pipeWrites;
 }
 
 int FakeHidBus::ZtFace::Ioctl(int fd, unsigned long request, void* arg) {

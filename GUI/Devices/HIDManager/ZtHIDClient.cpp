@@ -10,8 +10,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <memory>
-
 static_assert(Qt::ShiftModifier == 0x02000000 && Qt::ControlModifier == 0x04000000 &&
                   Qt::AltModifier == 0x08000000 && Qt::MetaModifier == 0x10000000 &&
                   Qt::KeypadModifier == 0x20000000,
@@ -21,7 +19,22 @@ static_assert(Qt::Key_Left == 0x01000012 && Qt::Key_Up == 0x01000013 && Qt::Key_
                   Qt::Key_Down == 0x01000015,
               "the arrow keys of the joystick");
 
+// What one device event becomes, as plain values: the Qt event itself is made on the GUI thread
+// (a key event asks Qt for its input device, which belongs there).
+struct ZtHidInput {
+  enum Kind { kKeyPress, kKeyRelease, kArrow, kOneAxis, kTwoAxis } kind;
+  int key = 0;
+  unsigned modifiers = 0;
+  std::int32_t deviceId = 0;
+  std::int16_t first = 0;
+  std::int16_t second = 0;
+  int axis = 0;
+  std::uint32_t state = 0;
+};
+
 namespace {
+
+using Input = ZtHidInput;
 
 constexpr unsigned kModifierBits = 0xFE000000u;
 
@@ -30,15 +43,27 @@ int CarrierType() {
   return type;
 }
 
-// One built event on its way to the GUI thread; deleted with it when it never arrives.
 class Carrier : public QEvent {
  public:
-  explicit Carrier(QEvent* payload) : QEvent(static_cast<QEvent::Type>(CarrierType())), m_payload(payload) {}
-  QEvent* Take() { return m_payload.release(); }
-
- private:
-  std::unique_ptr<QEvent> m_payload;
+  explicit Carrier(const Input& input) : QEvent(static_cast<QEvent::Type>(CarrierType())), input(input) {}
+  const Input input;
 };
+
+QEvent* Build(const Input& in) {
+  switch (in.kind) {
+    case Input::kKeyPress:
+    case Input::kKeyRelease:
+      return new ZtExtendedKeyEvent(in.kind == Input::kKeyPress ? QEvent::KeyPress : QEvent::KeyRelease,
+                                    in.key, Qt::KeyboardModifiers(in.modifiers), in.deviceId);
+    case Input::kArrow:
+      return new QKeyEvent(QEvent::KeyPress, in.key, Qt::ControlModifier, QString(), false, 1);
+    case Input::kOneAxis:
+      return new CKBOneAxisEvent(in.first, in.axis, in.state);
+    case Input::kTwoAxis:
+      return new CKBTwoAxisEvent(in.first, in.second, in.state);
+  }
+  return nullptr;
+}
 
 class Relay : public QObject {
  public:
@@ -47,24 +72,45 @@ class Relay : public QObject {
 #ifdef ZT_CHECKED_LOCKER_TSAN
     __tsan_acquire(event);
 #endif
-    QEvent* payload = static_cast<Carrier*>(event)->Take();
     QWidget* receiver = QApplication::focusWidget();
     if (receiver == nullptr) receiver = QApplication::activeWindow();
     if (receiver == nullptr) receiver = CUtility::MainWidget();
     if (receiver != nullptr)
-      QCoreApplication::postEvent(receiver, payload);
-    else
-      delete payload;
+      QCoreApplication::postEvent(receiver, Build(static_cast<Carrier*>(event)->input));
     return true;
   }
 };
 
-Qt::KeyboardModifiers Modifiers(Ostrel::ButtonState state) {
-  return Qt::KeyboardModifiers(static_cast<unsigned>(state) & kModifierBits);
+unsigned Modifiers(Ostrel::ButtonState state) { return static_cast<unsigned>(state) & kModifierBits; }
+
+Input Key(Input::Kind kind, const ZtKeyEvent& event) {
+  Input in{kind};
+  in.key = static_cast<int>(event.Key());
+  in.modifiers = Modifiers(event.ButtonState());
+  in.deviceId = event.DeviceID();
+  return in;
 }
 
-QEvent* Arrow(int key) {
-  return new QKeyEvent(QEvent::KeyPress, key, Qt::ControlModifier, QString(), false, 1);
+Input Arrow(int key) {
+  Input in{Input::kArrow};
+  in.key = key;
+  return in;
+}
+
+Input TwoAxis(std::int16_t x, std::int16_t y, Ostrel::ButtonState state) {
+  Input in{Input::kTwoAxis};
+  in.first = x;
+  in.second = y;
+  in.state = static_cast<std::uint32_t>(state);
+  return in;
+}
+
+Input OneAxis(std::int16_t value, int axis, Ostrel::ButtonState state) {
+  Input in{Input::kOneAxis};
+  in.first = value;
+  in.axis = axis;
+  in.state = static_cast<std::uint32_t>(state);
+  return in;
 }
 
 }  // namespace
@@ -76,12 +122,9 @@ ZtHIDClient::ZtHIDClient() : m_relay(new Relay()) {
 
 ZtHIDClient::~ZtHIDClient() { delete m_relay; }
 
-void ZtHIDClient::Deliver(QEvent* event) {
-  if (QCoreApplication::instance() == nullptr) {
-    delete event;
-    return;
-  }
-  auto* carrier = new Carrier(event);
+void ZtHIDClient::Deliver(const ZtHidInput& input) {
+  if (QCoreApplication::instance() == nullptr) return;
+  auto* carrier = new Carrier(input);
 #ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_release(carrier);
 #endif
@@ -92,14 +135,12 @@ void ZtHIDClient::OnKeyDown(ZtKeyEvent* /*event*/) {}
 
 void ZtHIDClient::OnKeyPress(ZtKeyEvent* event) {
   if (event == nullptr) return;
-  Deliver(new ZtExtendedKeyEvent(QEvent::KeyPress, static_cast<int>(event->Key()),
-                                 Modifiers(event->ButtonState()), event->DeviceID()));
+  Deliver(Key(Input::kKeyPress, *event));
 }
 
 void ZtHIDClient::OnKeyUp(ZtKeyEvent* event) {
   if (event == nullptr) return;
-  Deliver(new ZtExtendedKeyEvent(QEvent::KeyRelease, static_cast<int>(event->Key()),
-                                 Modifiers(event->ButtonState()), event->DeviceID()));
+  Deliver(Key(Input::kKeyRelease, *event));
 }
 
 void ZtHIDClient::OnMouseMove(ZtMouseEvent* /*event*/) {}
@@ -108,7 +149,7 @@ void ZtHIDClient::OnMouseUp(ZtMouseEvent* /*event*/) {}
 
 void ZtHIDClient::OnJoystick(ZtJoystickEvent* event) {
   if (event == nullptr) return;
-  const auto state = static_cast<std::uint32_t>(event->ButtonState());
+  const Ostrel::ButtonState state = event->ButtonState();
   const Ostrel::EventType type = event->GetType();
   if (event->Mode() == Ostrel::UI) {
     if (type == Ostrel::JoystickX && event->X() != 0) {
@@ -116,24 +157,22 @@ void ZtHIDClient::OnJoystick(ZtJoystickEvent* event) {
     } else if (type == Ostrel::JoystickY && event->Y() != 0) {
       Deliver(Arrow(event->Y() > 0 ? Qt::Key_Up : Qt::Key_Down));
     } else if (type == Ostrel::JoystickTwist) {
-      Deliver(new CKBOneAxisEvent(event->Z(), CKBOneAxisEvent::Twist, state));
+      Deliver(OneAxis(event->Z(), CKBOneAxisEvent::Twist, state));
     }
   } else if (event->Mode() == Ostrel::RAW) {
     if (type == Ostrel::JoystickTwist)
-      Deliver(new CKBOneAxisEvent(event->Z(), CKBOneAxisEvent::Twist, state));
+      Deliver(OneAxis(event->Z(), CKBOneAxisEvent::Twist, state));
     else
-      Deliver(new CKBTwoAxisEvent(event->X(), event->Y(), state));
+      Deliver(TwoAxis(event->X(), event->Y(), state));
   }
 }
 
 void ZtHIDClient::OnJog(ZtJogShuttleEvent* event) {
   if (event == nullptr) return;
-  Deliver(new CKBOneAxisEvent(event->Value(), CKBOneAxisEvent::Jog,
-                              static_cast<std::uint32_t>(event->ButtonState())));
+  Deliver(OneAxis(event->Value(), CKBOneAxisEvent::Jog, event->ButtonState()));
 }
 
 void ZtHIDClient::OnShuttle(ZtJogShuttleEvent* event) {
   if (event == nullptr) return;
-  Deliver(new CKBOneAxisEvent(event->Value(), CKBOneAxisEvent::Shuttle,
-                              static_cast<std::uint32_t>(event->ButtonState())));
+  Deliver(OneAxis(event->Value(), CKBOneAxisEvent::Shuttle, event->ButtonState()));
 }

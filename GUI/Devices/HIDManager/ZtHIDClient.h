@@ -5,13 +5,13 @@
 
 #include "System/IZtDeviceClient.h"
 
-class QEvent;
 class QObject;
+struct ZtHidInput;
 
 /// Called on the devices' input threads. Nothing there asks Qt for the focus widget or the active
-/// window: each built event goes, inside a carrier, to a relay object of the GUI thread, which picks
-/// the receiver (focus widget, else active window, else the main widget) when it runs and posts the
-/// event to it; with no receiver the event is deleted.
+/// window: what each device event becomes goes, inside a carrier, to a relay object of the GUI
+/// thread, which picks the receiver (focus widget, else active window, else the main widget) when it
+/// runs, makes the Qt event and posts it there; with no receiver nothing is made.
 class ZtHIDClient : public IZtDeviceClient {
  public:
   ZtHIDClient();
@@ -30,7 +30,7 @@ class ZtHIDClient : public IZtDeviceClient {
   void OnShuttle(ZtJogShuttleEvent* event) override;
 
  private:
-  void Deliver(QEvent* event);
+  void Deliver(const ZtHidInput& input);
 
   QObject* m_relay;
 };

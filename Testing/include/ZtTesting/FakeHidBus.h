@@ -164,6 +164,8 @@ class FakeHidBus : public HidSys, public UdevSource {
   int InputReads(const std::string& path);
   /// The reader face's pauses, in microseconds.
   std::vector<long> HidSleeps();
+  /// Writes the reader face passed on to descriptors of no node (its command pipe).
+  int PipeWrites();
 
  private:
   struct File {
@@ -224,6 +226,7 @@ class FakeHidBus : public HidSys, public UdevSource {
   std::recursive_mutex m_lock;
   std::vector<long> m_hidSleeps;
   long m_requestOrder = 0;
+  int m_pipeWrites = 0;
   ZtFace m_zt{*this};
 };
 

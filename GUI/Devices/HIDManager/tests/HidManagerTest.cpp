@@ -315,7 +315,12 @@ TEST_F(HidBridge, WithoutAnyReceiverTheBridgeDropsTheEvent) {
   ASSERT_EQ(CUtility::MainWidget(), nullptr);
   Device panel("P");
   m_hid->AddClient(&panel);
-  panel.Raise([](Device& d) { d.JogShuttle(true, 1); });
+  // Nothing of Qt's is made on the device's thread (a key event there would make Qt's keyboard device
+  // there, outside the GUI thread).
+  panel.Raise([](Device& d) {
+    d.JogShuttle(true, 1);
+    d.Key(ZtDeviceBase::KeyCall::kPress, static_cast<Ostrel::KeyType>(Qt::Key_B), Ostrel::NoButton);
+  });
   GuiTestHost::RunPostedEvents();
   m_hid->RemoveClient(&panel);
 }

@@ -44,7 +44,8 @@ class RecordingDevice : public IZtDevice {
   ZTDEVICEHANDLE GetDeviceHandle() override { return -1; }
   void SetDeviceHandle(const ZTDEVICEHANDLE&) override {}
   E_RESULT Notify(const ZtRawHIDEvent* event) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return !m_held; });
     m_seen.push_back({event->DeviceHandle(), event->ID(), event->Value(), std::this_thread::get_id()});
     const auto it = m_answers.find({event->ID(), event->Value()});
     m_changed.notify_all();
@@ -64,6 +65,14 @@ class RecordingDevice : public IZtDevice {
   E_RESULT ApplyLightTemplate(const uint16_t&) override { return 1; }
   E_RESULT CreateLightTemplate(const uint16_t&, LIGHTTEMPLATE*) override { return 1; }
 
+  // While held, a notification waits in Notify (the reader thread with it).
+  void Hold(bool held) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_held = held;
+    }
+    m_changed.notify_all();
+  }
   void Answer(uint32_t hid, int32_t value, E_RESULT result) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answers[{hid, value}] = result;
@@ -84,6 +93,7 @@ class RecordingDevice : public IZtDevice {
   std::condition_variable m_changed;
   std::vector<Seen> m_seen;
   std::map<std::pair<uint32_t, int32_t>, E_RESULT> m_answers;
+  bool m_held = false;
 };
 
 int Threads() {
@@ -206,6 +216,25 @@ TEST_F(ZtHidReader, StopDropsThePendingRepeat) {
   ASSERT_EQ(m_reader->Initialize(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(900));
   EXPECT_EQ(m_device.Seen_().size(), stopped);
+}
+
+TEST_F(ZtHidReader, ACommandReadyBesideANodeGoesFirst) {
+  ZTDEVICEHANDLE keys = -1;
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_device.Hold(true);
+  m_bus.Feed(kKeys, {{0x90006, 1}});
+  ASSERT_TRUE(Eventually([&] { return m_bus.InputReads(kKeys) == 1; }));
+  // The thread waits in Notify while the next record and the stop command both arrive.
+  m_bus.Feed(kKeys, {{0x90007, 1}});
+  const int written = m_bus.PipeWrites();
+  std::thread stopper([&] { EXPECT_EQ(m_reader->Stop(), 1); });
+  ASSERT_TRUE(Eventually([&] { return m_bus.PipeWrites() > written; }));
+  m_device.Hold(false);
+  stopper.join();
+  const auto seen = m_device.Seen_();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].hid, 0x90006u);
+  EXPECT_EQ(m_bus.InputReads(kKeys), 1);
 }
 
 TEST_F(ZtHidReader, RegistrationErrorsStartNoThreadAndLeaveNoDescriptor) {
