@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +184,29 @@ TEST(ZtHidRealCalls, MissingNodesAndPlainFilesAreRefusedWithoutADescriptorLeft) 
   EXPECT_FALSE(reader->IsRunning());
   EXPECT_EQ(OstrelDestroyHIDReader(reader), 1);
   EXPECT_EQ(OstrelDestroyHIDReader(nullptr), -9);
+}
+
+TEST(ZtHidRealCalls, TheDumpSaysWhenThereIsNoSuchNode) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  const std::vector<Case> cases = {{PATH_TO_KEYBOARD, 1, "no such node\n"},
+                                   {"", 2, "usage: hid-dump <node>\n"}};
+  for (const Case& c : cases) {
+    const std::string command = std::string(ZT_HID_DUMP) + " " + c.args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+    // The runtime may note its descriptor limit before.
+    ASSERT_GE(output.size(), c.output.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - c.output.size()), c.output) << output;
+  }
 }
 
 }  // namespace
