@@ -203,6 +203,17 @@ TEST_F(ZtHidReader, HeldEventRepeatsWhileQuietUntilAnsweredHandled) {
   EXPECT_EQ(m_device.Seen_().size(), settled);
 }
 
+TEST_F(ZtHidReader, ASecondHeldEventOfTheNodeReplacesTheFirst) {
+  ZTDEVICEHANDLE keys = -1;
+  m_device.Answer(0x90003, 1, 5);
+  m_device.Answer(0x90008, 1, 5);
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_bus.Feed(kKeys, {{0x90003, 1}, {0x90008, 1}});
+  const auto seen = m_device.WaitFor(4);
+  ASSERT_EQ(seen.size(), 4u);
+  for (size_t i = 2; i < seen.size(); ++i) EXPECT_EQ(seen[i].hid, 0x90008u) << i;
+}
+
 TEST_F(ZtHidReader, StopDropsThePendingRepeat) {
   ZTDEVICEHANDLE keys = -1;
   m_device.Answer(0x90004, 1, 5);
