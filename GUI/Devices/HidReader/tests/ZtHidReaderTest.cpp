@@ -104,6 +104,18 @@ int Threads() {
   return count;
 }
 
+// The count once threads that have just been joined are gone from the list (bounded).
+int SettledThreads() {
+  int last = Threads();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int now = Threads();
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 template <class F>
 bool Eventually(F condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
   const auto end = Clock::now() + limit;
@@ -251,7 +263,7 @@ TEST_F(ZtHidReader, ACommandReadyBesideANodeGoesFirst) {
 TEST_F(ZtHidReader, RegistrationErrorsStartNoThreadAndLeaveNoDescriptor) {
   ZTDEVICEHANDLE handle = -1;
   std::thread([] {}).join();
-  const int threads = Threads();
+  const int threads = SettledThreads();
   EXPECT_EQ(m_reader->AddDevice(nullptr, &m_device, &handle), -9);
   EXPECT_EQ(m_reader->AddDevice(kKeys, nullptr, &handle), -9);
   EXPECT_EQ(m_reader->AddDevice(1, 2, nullptr, &handle), -9);
@@ -264,7 +276,7 @@ TEST_F(ZtHidReader, RegistrationErrorsStartNoThreadAndLeaveNoDescriptor) {
   EXPECT_EQ(m_reader->RemoveDevice(42), 1);
   EXPECT_FALSE(m_reader->IsRunning());
   EXPECT_EQ(m_reader->Stop(), -8);
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(SettledThreads(), threads);
 }
 
 TEST_F(ZtHidReader, NumberedNodesAreTriedInOrderUpToTheLast) {
@@ -283,7 +295,7 @@ TEST_F(ZtHidReader, NumberedNodesAreTriedInOrderUpToTheLast) {
 TEST_F(ZtHidReader, ThreeRacingRegistrationsMakeOneThreadAndTheLastRemovalStopsIt) {
   // The race checker starts a thread of its own with the first thread of the process.
   std::thread([] {}).join();
-  const int before = Threads();
+  const int before = SettledThreads();
   for (int round = 0; round < 2; ++round) {
     ZTDEVICEHANDLE handles[3] = {-1, -1, -1};
     const char* paths[3] = {kKeys, kShuttle, kJoystick};
@@ -306,13 +318,14 @@ TEST_F(ZtHidReader, ThreeRacingRegistrationsMakeOneThreadAndTheLastRemovalStopsI
     open.notify_all();
     for (auto& t : racers) t.join();
     EXPECT_TRUE(m_reader->IsRunning());
-    EXPECT_EQ(Threads(), before + 1);
+    // A joined thread can stay listed for a moment; a second reader thread would stay for good.
+    EXPECT_TRUE(Eventually([&] { return Threads() == before + 1; })) << Threads() - before;
     std::vector<std::thread> removers;
     for (int i = 0; i < 3; ++i)
       removers.emplace_back([&, i] { EXPECT_EQ(m_reader->RemoveDevice(handles[i]), 1); });
     for (auto& t : removers) t.join();
     EXPECT_FALSE(m_reader->IsRunning());
-    EXPECT_EQ(Threads(), before);
+    EXPECT_TRUE(Eventually([&] { return Threads() == before; })) << Threads() - before;
   }
 }
 
