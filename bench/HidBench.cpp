@@ -191,8 +191,8 @@ BENCHMARK(BM_PipeThreadPostEvent)->Iterations(kIterations)->Unit(benchmark::kMic
 double ProcessCpuUs() {
   rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
-         usage.ru_stime.tv_usec;
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // Processor microseconds of the process over one second of `run` going on beside a sleeping caller.

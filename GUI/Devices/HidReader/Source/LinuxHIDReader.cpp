@@ -177,8 +177,9 @@ void LinuxHIDReader::handleNotifyDevices(const std::vector<pollfd>& set) {
       const ssize_t got = m_sys.Read(handle, records, kReadBytes);
       if (got < 0) {
         const int error = errno;
-        std::fprintf(stderr, "=====  An error %s (%d) occurred reading from the KBD!\n", std::strerror(error),
-                     error);
+        char text[128];
+        std::fprintf(stderr, "=====  An error %s (%d) occurred reading from the KBD!\n",
+                     strerror_r(error, text, sizeof text), error);
         continue;
       }
       if (got == 0 || it->second == nullptr || it->second->m_device == nullptr) continue;

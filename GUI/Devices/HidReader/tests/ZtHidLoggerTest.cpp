@@ -34,7 +34,7 @@ TEST(ZtHidLogger, WritesNothingWhileClosedAndChains) {
 TEST(ZtHidLogger, NamesUnknownEventsAndStampsWithoutLeadingZeros) {
   zttest::TempDir dir;
   const std::string path = dir.Path() + "/kbd.log";
-  setenv("TZ", "UTC", 1);
+  setenv("TZ", "UTC", 1);  // NOLINT(concurrency-mt-unsafe): no thread of the test yet
   tzset();
   {
     KBDLogger log;
