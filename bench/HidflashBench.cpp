@@ -8,7 +8,7 @@
 // and 50 ms after the end: 13.1 s. The baseline sleeps exactly these pauses. Both
 // run A B A B, five samples each; the ratio's target is at most 1.05, which catches
 // extra sleeps, retries and waits.
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "Tools.h"
 
 #include "RatioReporter.h"

@@ -24,6 +24,9 @@
 # (KvfExporterHostTests, AvExporterHostTests, "MPF-tsan") are too.
 # The exporter SDK's command queue with four producers and one consumer, and its
 # session stream record (MediaExporterTsanTests, "SDK-tsan") are too.
+# The HID reader's thread over the simulated HID bus, with racing registrations
+# (ZtHidReaderTests, "GUI-tsan"), and the HID manager's bridge called on a device's
+# thread (HidManagerTests, "GUI-tsan") are too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

@@ -1,5 +1,5 @@
 // HidflashTest.cpp: the firmware downloader run whole against the simulated bus.
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "ToolsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // PanelClassesTest.cpp: discovery, versions, reports and names of the panel classes on the simulated bus.
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "HIDdownloadInterface.h"
 #include "LedPanelInterface.h"
 #include "PanelInterface.h"

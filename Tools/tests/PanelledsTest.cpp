@@ -1,5 +1,5 @@
 // PanelledsTest.cpp: the panel LED tool run whole against the simulated bus.
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "Tools.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // PaneltestSim.cpp: paneltest over the simulated bus with the real clock, for the
 // terminal test: "PaneltestSim panel|none LOG" writes one line per report the
 // panel got ("<ms> <special function code>") to LOG at the end.
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "Tools.h"
 
 #include <unistd.h>

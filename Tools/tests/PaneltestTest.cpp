@@ -1,6 +1,6 @@
 // PaneltestTest.cpp: the panel test tool run whole against the simulated bus, keys
 // through a pipe (no terminal: its settings are left alone).
-#include "FakeHidBus.h"
+#include "ZtTesting/FakeHidBus.h"
 #include "ToolsTestSupport.h"
 
 #include <gtest/gtest.h>

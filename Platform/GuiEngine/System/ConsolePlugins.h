@@ -4,6 +4,7 @@
 #ifndef ZT_GUIENGINE_CONSOLEPLUGINS_H
 #define ZT_GUIENGINE_CONSOLEPLUGINS_H
 
+#include "System/OstrelDevice.h"
 #include "System/RkTypes.h"
 #include "System/ZtPlugin.h"
 
@@ -11,47 +12,38 @@
 
 class QWidget;
 
-namespace Ostrel {
-/// The keys of the console keyboard whose lights can be set (the input-device layer numbers them).
-enum KeyType : int;
-enum OstrelDeviceMode { RAW = 0, UI = 1 };
-enum OstrelDeviceLightTemplateIDs {
-  DefaultTemplate = 0,
-  MenuOpen = 1,
-  NumbersOn = 2,
-  NumbersOff = 3,
-  NumPadOn = 4,
-  NumPadOff = 5,
-  JogPadOn = 6,
-  JogPadOff = 7,
-  JoyPadOn = 8,
-  JoyPadOff = 9,
-  AllOn = 10,
-  AllOff = 11,
-  AllOnLow = 12,
-  CancelOn = 13,
-  OkCancelOn = 14,
-  F1toF4On = 15,
-  F1toF4Off = 16,
-  F2toF4On = 17,
-  F2toF4Off = 18,
-  Login = 19,
-  MonitorSelect = 20
-};
-}  // namespace Ostrel
+class IZtDevice;
+class ZtKeyColor;
+template <class T>
+class MutexVector;
+/// A light template: an ordered list of (key, colour) entries.
+typedef MutexVector<ZtKeyColor*> LIGHTTEMPLATE;
 
-/// The input-device manager: each operation goes to every registered input device.
+/// The input-device manager "HIDManager" (type "hid_interface"): each of operations 1 to 9 goes to
+/// every registered input device in registration order; what the devices answer is not looked at.
+/// Callers in other libraries reach the operations by position: the order is part of the interface.
 class HIDManager : public IZtPlugin {
  public:
-  virtual void SetLightOn(Ostrel::KeyType key, unsigned char value, bool flag) = 0;
-  /// `device` -1: all devices.
-  virtual void SetDeviceBrightness(unsigned char level, const int& device) = 0;
-  virtual int ApplyLightTemplate(const RK_UINT16& templateID) = 0;
-  /// Each device applies its pending settings.
+  /// With `autoSync` false the lamp is only queued until Apply. 0.
+  virtual int SetLightOn(Ostrel::KeyType button, unsigned char color, bool autoSync) = 0;
+  virtual int SetFlashingLightOn(Ostrel::KeyType button, unsigned char color, bool autoSync) = 0;
+  /// Each device decides what the id means to it (-1: all of its units). 0.
+  virtual int SetDeviceBrightness(unsigned char brightness, const int& deviceID) = 0;
+  /// Each device sends what was queued.
   virtual void Apply() = 0;
+  /// Each device gets a template of its own, equal to `lightTemplate`, which stays the caller's. 0.
+  virtual int CreateLightTemplate(const RK_UINT16& templateID, LIGHTTEMPLATE* lightTemplate) = 0;
+  virtual int ApplyLightTemplate(const RK_UINT16& templateID) = 0;
+  virtual void SetPause(unsigned long pauseLength) = 0;
+  virtual void LoadDefaultTemplates() = 0;
+  /// The devices registered later keep their own mode.
   virtual void SetMode(Ostrel::OstrelDeviceMode mode) = 0;
-  /// The keyboard's mode.
+  /// The mode last set; UI until then.
   virtual Ostrel::OstrelDeviceMode GetMode() = 0;
+  /// Registers a device once and subscribes the manager's input bridge to it: 0, -1 for null.
+  virtual int AddClient(IZtDevice* client) = 0;
+  /// Unsubscribes the bridge and forgets the device: 0 (also when it was not registered), -1 for null.
+  virtual int RemoveClient(IZtDevice* client) = 0;
 };
 
 class IZtHotplugEventListener;

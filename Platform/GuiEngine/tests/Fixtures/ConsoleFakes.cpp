@@ -111,17 +111,33 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
+  int SetLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
     Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key), 0, 16).arg(value));
+    return 0;
   }
-  void SetDeviceBrightness(unsigned char level, const int& device) override {
+  int SetFlashingLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
+    Hook(QStringLiteral("hid:SetFlashingLightOn %1 %2").arg(static_cast<int>(key), 0, 16).arg(value));
+    return 0;
+  }
+  int SetDeviceBrightness(unsigned char level, const int& device) override {
     Hook(QStringLiteral("hid:SetDeviceBrightness %1 %2").arg(level).arg(device));
+    return 0;
+  }
+  int CreateLightTemplate(const RK_UINT16& templateID, LIGHTTEMPLATE* /*lightTemplate*/) override {
+    Hook(QStringLiteral("hid:CreateLightTemplate %1").arg(templateID));
+    return 0;
   }
   int ApplyLightTemplate(const RK_UINT16& templateID) override {
     Hook(QStringLiteral("hid:ApplyLightTemplate %1").arg(templateID));
     return 0;
   }
   void Apply() override { Hook(QStringLiteral("hid:Apply")); }
+  void SetPause(unsigned long pauseLength) override {
+    Hook(QStringLiteral("hid:SetPause %1").arg(pauseLength));
+  }
+  void LoadDefaultTemplates() override { Hook(QStringLiteral("hid:LoadDefaultTemplates")); }
+  int AddClient(IZtDevice* /*client*/) override { return 0; }
+  int RemoveClient(IZtDevice* /*client*/) override { return 0; }
   void SetMode(Ostrel::OstrelDeviceMode mode) override {
     Hook(mode == Ostrel::RAW ? QStringLiteral("hid:SetMode RAW") : QStringLiteral("hid:SetMode UI"));
   }

@@ -1,10 +1,14 @@
-// FakeHidBus.h: a simulated HID bus behind the tools' HidSys: hiddev devices and
-// their boot loaders as state machines, hidraw panels over socket pairs, fault
-// switches and a virtual clock.
-#ifndef ZT_TOOLS_FAKEHIDBUS_H
-#define ZT_TOOLS_FAKEHIDBUS_H
+// FakeHidBus.h: a simulated HID bus with two faces over one state: the front-panel
+// tools' HidSys (hiddev devices and their boot loaders as state machines, hidraw
+// panels over socket pairs, fault switches and a virtual clock) and the HID reader
+// library's ZtHidSys (hiddev nodes by path that deliver fed records, answer the
+// device-information, usage and report requests, record every request and can fail
+// one on purpose or be unplugged).
+#ifndef ZT_TESTING_FAKEHIDBUS_H
+#define ZT_TESTING_FAKEHIDBUS_H
 
 #include "HidSys.h"
+#include "System/ZtHidSys.h"
 
 #include <linux/hiddev.h>
 #include <sys/ioctl.h>
@@ -14,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +79,20 @@ struct Unit {
   std::vector<SentReport> sent;
   std::vector<std::vector<unsigned char>> rawWrites;
 
+  // The HID reader's face: what a read hands out (whole chunks, as many as fit), whether the
+  // node reports end of file, the requests that fail with EIO, and every request made.
+  struct Request {
+    unsigned long request;
+    std::vector<unsigned char> arg;  // the record as it was passed
+    bool ok;
+    long order;  // across all nodes of the bus
+  };
+  std::deque<std::vector<unsigned char>> input;
+  bool unplugged = false;
+  std::set<unsigned long> failing;
+  std::vector<Request> requests;
+  int inputReads = 0;
+
   // The boot loader's side.
   int status = 0;
   std::vector<unsigned char> received;
@@ -126,6 +146,27 @@ class FakeHidBus : public HidSys, public UdevSource {
   UdevSource& Udev() override { return *this; }
   std::vector<HidrawEntry> ListHidraw() override;
 
+  /// The HID reader library's face. Its calls may come from any thread; the bus's own
+  /// operations below lock the same state. Descriptors it does not know (pipes) get the
+  /// real calls, and its pauses and clock are real.
+  ZtHidSys& ZtHid() { return m_zt; }
+  /// A hiddev node at `path` for the reader's face.
+  Unit& AddHidNode(const std::string& path, uint16_t product, uint16_t vendor = kVendor);
+  /// Queues one chunk of bytes for the node's next read.
+  void FeedBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+  /// Queues the 8-byte records (usage, value) as one chunk.
+  void Feed(const std::string& path, const std::vector<std::pair<uint32_t, int32_t>>& records);
+  /// From now on the node is always readable and reads give end of file.
+  void Unplug(const std::string& path);
+  /// Makes `request` fail with EIO on the node.
+  void FailRequest(const std::string& path, unsigned long request);
+  std::vector<Unit::Request> Requests(const std::string& path);
+  int InputReads(const std::string& path);
+  /// The reader face's pauses, in microseconds.
+  std::vector<long> HidSleeps();
+  /// Writes the reader face passed on to descriptors of no node (its command pipe).
+  int PipeWrites();
+
  private:
   struct File {
     Unit* unit;
@@ -133,7 +174,28 @@ class FakeHidBus : public HidSys, public UdevSource {
     unsigned generation;
     int simEnd;  // the simulator's end of a hidraw socket pair, else -1
     int flags;
+    bool signalled = false;  // the reader face's descriptor is readable
   };
+
+  class ZtFace : public ZtHidSys {
+   public:
+    explicit ZtFace(FakeHidBus& bus) : m_bus(bus) {}
+    int Open(const char* path, int flags) override;
+    int Close(int fd) override;
+    ssize_t Read(int fd, void* buf, size_t size) override;
+    ssize_t Write(int fd, const void* buf, size_t size) override;
+    int Ioctl(int fd, unsigned long request, void* arg) override;
+    int Poll(pollfd* fds, nfds_t count, int timeoutMs) override;
+    int Pipe(int fds[2]) override;
+    void SleepUs(long us) override;
+    long long NowMs() override;
+
+   private:
+    FakeHidBus& m_bus;
+  };
+
+  Unit* UnitAt(const std::string& path);
+  void SignalInput(Unit& unit);
 
   void Advance(long long ms);
   void RunDue();
@@ -161,6 +223,11 @@ class FakeHidBus : public HidSys, public UdevSource {
   std::vector<long> m_sleeps;
   int m_listings = 0;
   int m_reads = 0;
+  std::recursive_mutex m_lock;
+  std::vector<long> m_hidSleeps;
+  long m_requestOrder = 0;
+  int m_pipeWrites = 0;
+  ZtFace m_zt{*this};
 };
 
 }  // namespace hidsim

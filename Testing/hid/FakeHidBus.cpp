@@ -1,5 +1,5 @@
-// FakeHidBus.cpp: the simulated devices' state machines and the calls of HidSys over them.
-#include "FakeHidBus.h"
+// FakeHidBus.cpp: the simulated devices' state machines and the calls of both faces over them.
+#include "ZtTesting/FakeHidBus.h"
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace hidsim {
 namespace {
@@ -451,5 +452,193 @@ std::vector<HidrawEntry> FakeHidBus::ListHidraw() {
   }
   return entries;
 }
+
+Unit& FakeHidBus::AddHidNode(const std::string& path, uint16_t product, uint16_t vendor) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return AddHiddev(path, product, 0, vendor);
+}
+
+Unit* FakeHidBus::UnitAt(const std::string& path) {
+  for (auto& unit : m_units)
+    if (!unit->raw && unit->appPath == path) return unit.get();
+  return nullptr;
+}
+
+// A reader face's descriptor is an eventfd that is readable exactly while its node has
+// something to read: the reader then waits in the real poll.
+void FakeHidBus::SignalInput(Unit& unit) {
+  const bool readable = !unit.input.empty() || unit.unplugged;
+  for (auto& entry : m_files) {
+    File& file = entry.second;
+    if (file.unit != &unit || file.simEnd >= 0 || file.signalled == readable) continue;
+    uint64_t count = 1;
+    if (readable)
+      (void)::write(entry.first, &count, sizeof count);
+    else
+      (void)::read(entry.first, &count, sizeof count);
+    file.signalled = readable;
+  }
+}
+
+void FakeHidBus::FeedBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  Unit* unit = UnitAt(path);
+  if (unit == nullptr) return;
+  unit->input.push_back(bytes);
+  SignalInput(*unit);
+}
+
+void FakeHidBus::Feed(const std::string& path, const std::vector<std::pair<uint32_t, int32_t>>& records) {
+  std::vector<unsigned char> bytes;
+  for (const auto& record : records) {
+    const hiddev_event event = {record.first, record.second};
+    const auto* raw = reinterpret_cast<const unsigned char*>(&event);
+    bytes.insert(bytes.end(), raw, raw + sizeof event);
+  }
+  FeedBytes(path, bytes);
+}
+
+void FakeHidBus::Unplug(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  Unit* unit = UnitAt(path);
+  if (unit == nullptr) return;
+  unit->unplugged = true;
+  SignalInput(*unit);
+}
+
+void FakeHidBus::FailRequest(const std::string& path, unsigned long request) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  Unit* unit = UnitAt(path);
+  if (unit != nullptr) unit->failing.insert(request);
+}
+
+std::vector<Unit::Request> FakeHidBus::Requests(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  Unit* unit = UnitAt(path);
+  return unit != nullptr ? unit->requests : std::vector<Unit::Request>();
+}
+
+int FakeHidBus::InputReads(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  Unit* unit = UnitAt(path);
+  return unit != nullptr ? unit->inputReads : 0;
+}
+
+std::vector<long> FakeHidBus::HidSleeps() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_hidSleeps;
+}
+
+int FakeHidBus::ZtFace::Open(const char* path, int flags) {
+  std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+  Unit* unit = path != nullptr ? m_bus.UnitAt(path) : nullptr;
+  m_bus.m_openAttempts.push_back(path != nullptr ? path : "");
+  if (unit == nullptr || unit->unplugged || unit->state != Unit::State::kApp) return Fail(ENOENT);
+  if ((flags & O_ACCMODE) != O_RDWR) return Fail(EACCES);
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) return -1;
+  m_bus.m_files[fd] = File{unit, false, unit->generation, -1, 0};
+  m_bus.SignalInput(*unit);
+  return fd;
+}
+
+int FakeHidBus::ZtFace::Close(int fd) {
+  std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+  if (m_bus.Find(fd) == nullptr) return ::close(fd);
+  return m_bus.Close(fd);
+}
+
+ssize_t FakeHidBus::ZtFace::Read(int fd, void* buf, size_t size) {
+  std::unique_lock<std::recursive_mutex> lock(m_bus.m_lock);
+  File* file = m_bus.Find(fd);
+  if (file == nullptr) {
+    lock.unlock();
+    return ::read(fd, buf, size);
+  }
+  Unit& unit = *file->unit;
+  ++unit.inputReads;
+  if (unit.unplugged) return 0;
+  if (unit.input.empty()) return Fail(EAGAIN);
+  size_t got = 0;
+  auto* out = static_cast<unsigned char*>(buf);
+  while (!unit.input.empty() && (got == 0 || got + unit.input.front().size() <= size)) {
+    const std::vector<unsigned char>& chunk = unit.input.front();
+    const size_t n = std::min(chunk.size(), size - got);
+    std::memcpy(out + got, chunk.data(), n);
+    got += n;
+    unit.input.pop_front();
+  }
+  m_bus.SignalInput(unit);
+  return static_cast<ssize_t>(got);
+}
+
+ssize_t FakeHidBus::ZtFace::Write(int fd, const void* buf, size_t size) {
+  const ssize_t written = [&]() -> ssize_t {
+    std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+    if (m_bus.Find(fd) != nullptr) return Fail(EINVAL);
+    return ::write(fd, buf, size);
+  }();
+  if (written > 0) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+    ++m_bus.m_pipeWrites;
+  }
+  return written;
+}
+
+int FakeHidBus::PipeWrites() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_pipeWrites;
+}
+
+int FakeHidBus::ZtFace::Ioctl(int fd, unsigned long request, void* arg) {
+  std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+  File* file = m_bus.Find(fd);
+  if (file == nullptr) return Fail(EBADF);
+  Unit& unit = *file->unit;
+  size_t size = 0;
+  if (request == HIDIOCSUSAGE) size = sizeof(hiddev_usage_ref);
+  if (request == HIDIOCSREPORT) size = sizeof(hiddev_report_info);
+  const auto* bytes = static_cast<const unsigned char*>(arg);
+  Unit::Request record = {request, std::vector<unsigned char>(bytes, bytes + (arg != nullptr ? size : 0)),
+                          false, m_bus.m_requestOrder++};
+  const bool known = request == HIDIOCGDEVINFO || request == HIDIOCSUSAGE || request == HIDIOCSREPORT;
+  int error = 0;
+  if (unit.failing.count(request) != 0)
+    error = EIO;
+  else if (unit.unplugged)
+    error = ENODEV;
+  else if (!known || arg == nullptr)
+    error = EINVAL;
+  record.ok = error == 0;
+  unit.requests.push_back(record);
+  if (error != 0) return Fail(error);
+  if (request == HIDIOCGDEVINFO) {
+    auto* info = static_cast<hiddev_devinfo*>(arg);
+    *info = {};
+    info->vendor = static_cast<int16_t>(unit.vendor);
+    info->product = static_cast<int16_t>(unit.product);
+    info->version = static_cast<int16_t>(unit.version);
+  } else if (request == HIDIOCSUSAGE) {
+    const auto* ref = static_cast<const hiddev_usage_ref*>(arg);
+    unit.out[{static_cast<int>(ref->field_index), static_cast<int>(ref->usage_index)}] = ref->value;
+  }
+  return 0;
+}
+
+int FakeHidBus::ZtFace::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
+  return ::poll(fds, count, timeoutMs);
+}
+
+int FakeHidBus::ZtFace::Pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC); }
+
+void FakeHidBus::ZtFace::SleepUs(long us) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus.m_lock);
+    m_bus.m_hidSleeps.push_back(us);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+long long FakeHidBus::ZtFace::NowMs() { return RealMs(); }
 
 }  // namespace hidsim

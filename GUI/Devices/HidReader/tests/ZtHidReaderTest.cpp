@@ -1,0 +1,372 @@
+// The HID reader's thread over the simulated HID bus: the node filter, the change test, repeats, the
+// life cycle with racing registrations, unplugged nodes and descriptors above the select limit.
+#include "System/LinuxHIDReader.h"
+#include "System/ZtHidSys.h"
+#include "ZtTesting/FakeHidBus.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kKeys = PATH_TO_KEYBOARD;
+const char* const kShuttle = PATH_TO_SHUTTLE;
+const char* const kJoystick = PATH_TO_JOYSTICK;
+const char* const kPanel = "/dev/varno/dvr-ctrl";
+
+struct Seen {
+  ZTDEVICEHANDLE handle;
+  uint32_t hid;
+  int32_t value;
+  std::thread::id thread;
+};
+
+// Records what the reader notifies and answers per usage (1 unless told otherwise).
+class RecordingDevice : public IZtDevice {
+ public:
+  int32_t GetProductID() override { return 0; }
+  void SetProductID(const int32_t&) override {}
+  int32_t GetVendorID() override { return 0; }
+  void SetVendorID(const int32_t&) override {}
+  ZTDEVICEHANDLE GetDeviceHandle() override { return -1; }
+  void SetDeviceHandle(const ZTDEVICEHANDLE&) override {}
+  E_RESULT Notify(const ZtRawHIDEvent* event) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return !m_held; });
+    m_seen.push_back({event->DeviceHandle(), event->ID(), event->Value(), std::this_thread::get_id()});
+    const auto it = m_answers.find({event->ID(), event->Value()});
+    m_changed.notify_all();
+    return it != m_answers.end() ? it->second : 1;
+  }
+  E_RESULT AddClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
+  E_RESULT RemoveClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
+  void SetMode(Ostrel::OstrelDeviceMode) override {}
+  Ostrel::OstrelDeviceMode GetMode() override { return Ostrel::UI; }
+  void SetPause(const uint32_t&) override {}
+  E_RESULT SyncLights() override { return 1; }
+  E_RESULT SetLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
+  E_RESULT SetFlashingLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
+  E_RESULT SetDeviceBrightness(const uint8_t&, const int32_t&) override { return 1; }
+  void Apply() override {}
+  void LoadDefaultTemplates() override {}
+  E_RESULT ApplyLightTemplate(const uint16_t&) override { return 1; }
+  E_RESULT CreateLightTemplate(const uint16_t&, LIGHTTEMPLATE*) override { return 1; }
+
+  // While held, a notification waits in Notify (the reader thread with it).
+  void Hold(bool held) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_held = held;
+    }
+    m_changed.notify_all();
+  }
+  void Answer(uint32_t hid, int32_t value, E_RESULT result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers[{hid, value}] = result;
+  }
+  // Waits (bounded) until at least `count` notifications came.
+  std::vector<Seen> WaitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, limit, [&] { return m_seen.size() >= count; });
+    return m_seen;
+  }
+  std::vector<Seen> Seen_() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_seen;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<Seen> m_seen;
+  std::map<std::pair<uint32_t, int32_t>, E_RESULT> m_answers;
+  bool m_held = false;
+};
+
+int Threads() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/task");
+  while (dir != nullptr && readdir(dir) != nullptr) ++count;
+  if (dir != nullptr) closedir(dir);
+  return count;
+}
+
+// The count once threads that have just been joined are gone from the list (bounded).
+int SettledThreads() {
+  int last = Threads();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int now = Threads();
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
+template <class F>
+bool Eventually(F condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+class ZtHidReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* path : {kKeys, kShuttle, kJoystick, kPanel}) m_bus.AddHidNode(path, 0x20F);
+    ZtHidSetSystem(&m_bus.ZtHid());
+    ASSERT_EQ(OstrelCreateHIDReader(&m_reader), 1);
+  }
+  void TearDown() override {
+    if (m_reader != nullptr) {
+      EXPECT_EQ(OstrelDestroyHIDReader(m_reader), 1);
+    }
+    ZtHidSetSystem(nullptr);
+  }
+
+  hidsim::FakeHidBus m_bus;
+  LinuxHIDReader* m_reader = nullptr;
+  RecordingDevice m_device;
+};
+
+TEST_F(ZtHidReader, KeyboardNodePassesOnlyItsKeysAndOnlyChangesOnTheReaderThread) {
+  ZTDEVICEHANDLE keys = -1;
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  EXPECT_EQ(ZtHidKeyboardHandle(), keys);
+  EXPECT_TRUE(m_reader->IsRunning());
+  // A first 0 is no change; a repeated value is none; the joystick's button is not the keyboard's.
+  m_bus.Feed(kKeys, {{0x90002, 0}, {0x90001, 1}, {0x90001, 1}, {0x9001A, 1}, {0x90011, 1}});
+  m_bus.Feed(kKeys, {{0x90010, 1}, {0x90001, 0}});
+  const auto seen = m_device.WaitFor(3);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].hid, 0x90001u);
+  EXPECT_EQ(seen[0].value, 1);
+  EXPECT_EQ(seen[1].hid, 0x90010u);
+  EXPECT_EQ(seen[2].hid, 0x90001u);
+  EXPECT_EQ(seen[2].value, 0);
+  EXPECT_EQ(seen[0].handle, keys);
+  EXPECT_NE(seen[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(m_reader->RemoveDevice(keys), 1);
+  EXPECT_EQ(ZtHidKeyboardHandle(), -1);
+  EXPECT_EQ(m_device.Seen_().size(), 3u);
+}
+
+TEST_F(ZtHidReader, EachNodeFilterAtItsBoundsAndOtherNodesPassEverything) {
+  ZTDEVICEHANDLE shuttle = -1, joystick = -1, panel = -1;
+  ASSERT_EQ(m_reader->AddDevice(kShuttle, &m_device, &shuttle), 1);
+  ASSERT_EQ(m_reader->AddDevice(kJoystick, &m_device, &joystick), 1);
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  m_bus.Feed(kShuttle, {{0x90010, 1},
+                        {0x90011, 1},
+                        {0x90019, 1},
+                        {0x9001A, 1},
+                        {0x10036, 1},
+                        {0x10037, 1},
+                        {0x10038, 1},
+                        {0x10039, 1}});
+  m_bus.Feed(kJoystick, {{0x90019, 2},
+                         {0x9001A, 2},
+                         {0x9001E, 2},
+                         {0x9001F, 2},
+                         {0x1002F, 2},
+                         {0x10030, 2},
+                         {0x10032, 2},
+                         {0x10033, 2}});
+  m_bus.Feed(kPanel, {{0x10043, 3}, {0x10044, 3}});
+  const auto seen = m_device.WaitFor(10);
+  std::map<ZTDEVICEHANDLE, std::vector<uint32_t>> by;
+  for (const auto& s : seen) by[s.handle].push_back(s.hid);
+  EXPECT_EQ(by[shuttle], (std::vector<uint32_t>{0x90011, 0x90019, 0x10037, 0x10038}));
+  EXPECT_EQ(by[joystick], (std::vector<uint32_t>{0x9001A, 0x9001E, 0x10030, 0x10032}));
+  EXPECT_EQ(by[panel], (std::vector<uint32_t>{0x10043, 0x10044}));
+}
+
+TEST_F(ZtHidReader, HeldEventRepeatsWhileQuietUntilAnsweredHandled) {
+  ZTDEVICEHANDLE keys = -1;
+  m_device.Answer(0x90003, 1, 5);
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  const auto start = Clock::now();
+  m_bus.Feed(kKeys, {{0x90003, 1}});
+  auto seen = m_device.WaitFor(4);
+  ASSERT_EQ(seen.size(), 4u);
+  // The first copy comes one wait after the last wake-up, the next ones a wait apart.
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3 * 300));
+  for (const auto& s : seen) EXPECT_EQ(s.hid, 0x90003u);
+  m_bus.Feed(kKeys, {{0x90003, 0}});
+  ASSERT_TRUE(Eventually([&] { return m_device.Seen_().back().value == 0; }));
+  const size_t settled = m_device.Seen_().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_EQ(m_device.Seen_().size(), settled);
+}
+
+TEST_F(ZtHidReader, ASecondHeldEventOfTheNodeReplacesTheFirst) {
+  ZTDEVICEHANDLE keys = -1;
+  m_device.Answer(0x90003, 1, 5);
+  m_device.Answer(0x90008, 1, 5);
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_bus.Feed(kKeys, {{0x90003, 1}, {0x90008, 1}});
+  const auto seen = m_device.WaitFor(4);
+  ASSERT_EQ(seen.size(), 4u);
+  for (size_t i = 2; i < seen.size(); ++i) EXPECT_EQ(seen[i].hid, 0x90008u) << i;
+}
+
+TEST_F(ZtHidReader, StopDropsThePendingRepeat) {
+  ZTDEVICEHANDLE keys = -1;
+  m_device.Answer(0x90004, 1, 5);
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_bus.Feed(kKeys, {{0x90004, 1}});
+  ASSERT_EQ(m_device.WaitFor(2).size(), 2u);
+  EXPECT_EQ(m_reader->Stop(), 1);
+  EXPECT_FALSE(m_reader->IsRunning());
+  EXPECT_EQ(m_reader->Stop(), -8);
+  const size_t stopped = m_device.Seen_().size();
+  ASSERT_EQ(m_reader->Initialize(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_EQ(m_device.Seen_().size(), stopped);
+}
+
+TEST_F(ZtHidReader, ACommandReadyBesideANodeGoesFirst) {
+  ZTDEVICEHANDLE keys = -1;
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_device.Hold(true);
+  m_bus.Feed(kKeys, {{0x90006, 1}});
+  ASSERT_TRUE(Eventually([&] { return m_bus.InputReads(kKeys) == 1; }));
+  // The thread waits in Notify while the next record and the stop command both arrive.
+  m_bus.Feed(kKeys, {{0x90007, 1}});
+  const int written = m_bus.PipeWrites();
+  std::thread stopper([&] { EXPECT_EQ(m_reader->Stop(), 1); });
+  ASSERT_TRUE(Eventually([&] { return m_bus.PipeWrites() > written; }));
+  m_device.Hold(false);
+  stopper.join();
+  const auto seen = m_device.Seen_();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].hid, 0x90006u);
+  EXPECT_EQ(m_bus.InputReads(kKeys), 1);
+}
+
+TEST_F(ZtHidReader, RegistrationErrorsStartNoThreadAndLeaveNoDescriptor) {
+  ZTDEVICEHANDLE handle = -1;
+  std::thread([] {}).join();
+  const int threads = SettledThreads();
+  EXPECT_EQ(m_reader->AddDevice(nullptr, &m_device, &handle), -9);
+  EXPECT_EQ(m_reader->AddDevice(kKeys, nullptr, &handle), -9);
+  EXPECT_EQ(m_reader->AddDevice(1, 2, nullptr, &handle), -9);
+  EXPECT_EQ(m_reader->AddDevice("/dev/varno/none", &m_device, &handle), -30);
+  m_bus.FailRequest(kKeys, HIDIOCGDEVINFO);
+  EXPECT_EQ(m_reader->AddDevice(kKeys, &m_device, &handle), -30);
+  EXPECT_EQ(m_bus.OpenFiles(), 0u);
+  EXPECT_EQ(ZtHidKeyboardHandle(), -1);
+  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(m_reader->RemoveDevice(42), 1);
+  EXPECT_FALSE(m_reader->IsRunning());
+  EXPECT_EQ(m_reader->Stop(), -8);
+  EXPECT_EQ(SettledThreads(), threads);
+}
+
+TEST_F(ZtHidReader, NumberedNodesAreTriedInOrderUpToTheLast) {
+  ZTDEVICEHANDLE handle = -1;
+  EXPECT_EQ(m_reader->AddDevice(0x136A, 0x207, &m_device, &handle), -30);
+  std::vector<std::string> tried = m_bus.OpenAttempts();
+  ASSERT_EQ(tried.size(), 30u);
+  EXPECT_EQ(tried.front(), "/dev/usb/hiddev0");
+  EXPECT_EQ(tried.back(), "/dev/usb/hiddev29");
+  m_bus.AddHidNode("/dev/usb/hiddev29", 0x207);
+  EXPECT_EQ(m_reader->AddDevice(0x136A, 0x207, &m_device, &handle), 1);
+  EXPECT_EQ(m_bus.OpenAttempts().size(), 60u);
+  EXPECT_TRUE(m_reader->IsRunning());
+}
+
+TEST_F(ZtHidReader, ThreeRacingRegistrationsMakeOneThreadAndTheLastRemovalStopsIt) {
+  // The race checker starts a thread of its own with the first thread of the process.
+  std::thread([] {}).join();
+  const int before = SettledThreads();
+  for (int round = 0; round < 2; ++round) {
+    ZTDEVICEHANDLE handles[3] = {-1, -1, -1};
+    const char* paths[3] = {kKeys, kShuttle, kJoystick};
+    std::mutex gate;
+    std::condition_variable open;
+    bool go = false;
+    std::vector<std::thread> racers;
+    for (int i = 0; i < 3; ++i) {
+      racers.emplace_back([&, i] {
+        std::unique_lock<std::mutex> lock(gate);
+        open.wait(lock, [&] { return go; });
+        lock.unlock();
+        EXPECT_EQ(m_reader->AddDevice(paths[i], &m_device, &handles[i]), 1);
+      });
+    }
+    {
+      std::lock_guard<std::mutex> lock(gate);
+      go = true;
+    }
+    open.notify_all();
+    for (auto& t : racers) t.join();
+    EXPECT_TRUE(m_reader->IsRunning());
+    // A joined thread can stay listed for a moment; a second reader thread would stay for good.
+    EXPECT_TRUE(Eventually([&] { return Threads() == before + 1; })) << Threads() - before;
+    std::vector<std::thread> removers;
+    for (int i = 0; i < 3; ++i)
+      removers.emplace_back([&, i] { EXPECT_EQ(m_reader->RemoveDevice(handles[i]), 1); });
+    for (auto& t : removers) t.join();
+    EXPECT_FALSE(m_reader->IsRunning());
+    EXPECT_TRUE(Eventually([&] { return Threads() == before; })) << Threads() - before;
+  }
+}
+
+TEST_F(ZtHidReader, AnUnpluggedNodeIsReadAtTheIdlePaceAndAShortReadIsData) {
+  ZTDEVICEHANDLE keys = -1, shuttle = -1;
+  ASSERT_EQ(m_reader->AddDevice(kShuttle, &m_device, &shuttle), 1);
+  m_bus.FeedBytes(kShuttle, {0x01, 0x02, 0x03});
+  ASSERT_TRUE(Eventually([&] { return m_bus.InputReads(kShuttle) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(m_bus.HidSleeps().empty());
+  EXPECT_TRUE(m_device.Seen_().empty());
+
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  m_bus.Unplug(kKeys);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const int reads = m_bus.InputReads(kKeys);
+  EXPECT_GE(reads, 2);
+  EXPECT_LE(reads, 4);
+  const auto sleeps = m_bus.HidSleeps();
+  ASSERT_FALSE(sleeps.empty());
+  EXPECT_EQ(sleeps.front(), 500000);
+  EXPECT_EQ(m_reader->RemoveDevice(keys), 1);
+  EXPECT_TRUE(m_reader->IsRunning());
+}
+
+TEST_F(ZtHidReader, NodesAboveTheSelectLimitAreServed) {
+  std::vector<int> filler;
+  while (filler.empty() || filler.back() < FD_SETSIZE + 8) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    filler.push_back(fd);
+  }
+  ZTDEVICEHANDLE keys = -1;
+  ASSERT_EQ(m_reader->AddDevice(kKeys, &m_device, &keys), 1);
+  EXPECT_GT(keys, FD_SETSIZE);
+  m_bus.Feed(kKeys, {{0x90005, 1}});
+  const auto seen = m_device.WaitFor(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].handle, keys);
+  EXPECT_EQ(m_reader->RemoveDevice(keys), 1);
+  for (int fd : filler) ::close(fd);
+}
+
+}  // namespace
