@@ -91,6 +91,9 @@ class OstrelExporterPrivate {
   TimeFormat GetTimeFormat() const { return m_timeFormat; }
   CRkThreadQueue<COMMANDQUEUE>& Queue() { return m_queue; }
 
+  /// The codec of the recording being exported, as the clip search last read it.
+  VideoCodecType m_inputCodec = CODEC_ID_NONE;
+
  private:
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
                     const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
