@@ -138,6 +138,8 @@ class SimInstallation {
   zttest::TempDir m_root;
   smtest::SystemManagerProcess m_sm;
   siminstall::Child m_rtsp;
+  /// Writes each camera's "SYS_NvrAssoc" from the plan's recorders.
+  void SeedRecorderAssociations();
   std::vector<Device> m_devices;
   std::vector<pid_t> m_companions;
   /// The devices and companions asked to end and not yet waited for.
