@@ -4,6 +4,7 @@
 // recorders. The registry must own 127.0.0.1:60001, so these cases run again in a network namespace of
 // their own.
 #include "DeviceTestServer.h"
+#include "RecorderServer.h"
 #include "SoapTestServer.h"
 #include "StreamControl.h"
 #include "StreamParameters.h"
@@ -57,7 +58,7 @@ class MediaExporterRecorders : public ::testing::Test {
     soaptest::ResetVideoOutput();
     soaptest::ResetDevice();
     m_registry = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeSystem, 60001);
-    m_video = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeVideoOutput);
+    m_video = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeRecorder);
     m_device = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeDevice);
     ASSERT_TRUE(m_registry->Ok());
     ASSERT_TRUE(m_video->Ok());
@@ -72,8 +73,8 @@ class MediaExporterRecorders : public ::testing::Test {
     for (ExportInfo* clip : m_clips) StreamControl::DeleteExportInfo(clip);
   }
 
-  // Recorders "a", "b" and "c" on the video output server and the audio recorder "m" on the device
-  // server, each under a path of its own.
+  // Recorders "a", "b" and "c" on one recorder server (video output and stream control) and the audio
+  // recorder "m" on the device server, each under a path of its own.
   soaptest::RegistryScript Installation() {
     soaptest::RegistryScript script;
     for (const char* nvr : {"a", "b", "c"})
@@ -282,6 +283,7 @@ TEST_F(MediaExporterRecorders, ARecordedClipFallsBackToAnotherRecorderAndTakesIt
   // The microphone's service id is not known, so the default id makes its source.
   EXPECT_EQ(soaptest::DeviceCalls(),
             (std::vector<std::string>{
+                std::string("Seek sessionId=session-1 startTime=") + kStart,
                 std::string("Query asyncId=2 sourceURI=uuid:mic-1/urn:varno-com:serviceId:AudioOutput-1 "
                             "eventURN=AllRecord startTime=") +
                     kStart,
@@ -293,6 +295,7 @@ TEST_F(MediaExporterRecorders, ARecordedClipFallsBackToAnotherRecorderAndTakesIt
   EXPECT_EQ(m_control.m_videoSessionId, "session-1");
   EXPECT_TRUE(m_control.m_bAudioConnected);
   EXPECT_EQ(m_control.m_nRequestSize, 1048576);
+  EXPECT_FALSE(Has(trace, "StreamControl::QueryAndConnectToVideo(): Video seek failed on Search\n"));
   EXPECT_TRUE(params.IsGDA3100Camera());
   EXPECT_EQ(params.GetLocalIp(), "127.0.0.1");
   EXPECT_EQ(params.GetVideoSourceIp(), "127.0.0.1");
@@ -342,12 +345,14 @@ TEST_F(MediaExporterRecorders, StartsWithoutTheirArgumentsOrAudioAndLiveStarts) 
   ASSERT_TRUE(m_control.StartExport(kCamera, kMic, &params, VarnoAPI::CODEC_ID_MPEG4, true, "uuid:nvr-a",
                                     "uuid:nvr-m"));
   EXPECT_FALSE(m_control.m_bAudioConnected);
-  EXPECT_TRUE(soaptest::DeviceCalls().empty());
+  EXPECT_EQ(soaptest::DeviceCalls(),
+            (std::vector<std::string>{std::string("Seek sessionId=session-1 startTime=") + kStart}));
   EXPECT_EQ(m_control.m_audioEndpoint, "");
 
   // Live: the query names only the source, the stream is sought to "NOW", and audio comes from the
   // given recorder.
   soaptest::ResetVideoOutput();
+  soaptest::ResetDevice();
   params.SetVideoStartTime("NOW");
   m_control.m_audioNvrUuid.clear();
   TraceCapture trace;
@@ -361,13 +366,13 @@ TEST_F(MediaExporterRecorders, StartsWithoutTheirArgumentsOrAudioAndLiveStarts) 
   EXPECT_EQ(
       soaptest::DeviceCalls(),
       (std::vector<std::string>{
+          "Seek sessionId=session-1 startTime=NOW",
           "Query asyncId=2 sourceURI=uuid:mic-1/urn:varno-com:serviceId:AudioOutput-1 eventURN=none "
           "startTime=none",
           "Connect asyncId=2 transportURL=rtp://127.0.0.1:10080", "Seek sessionId=audio-1 startTime=NOW"}));
   EXPECT_TRUE(m_control.m_bAudioConnected);
   EXPECT_EQ(m_control.m_audioNvrUuid, "uuid:nvr-m");
-  // The video recorder here answers no StreamControl: the failed seek is only traced.
-  EXPECT_TRUE(Has(trace, "StreamControl::StreamLive(): Video Seek failed on Search\n"));
+  EXPECT_FALSE(Has(trace, "StreamControl::StreamLive(): Video Seek failed on Search\n"));
 
   // A live clip has no fall-back.
   soaptest::ResetVideoOutput();
