@@ -35,8 +35,8 @@ class StreamControl {
 
   /// Stores the addresses and ports and reads the recorder list again.
   void Setup(const std::string& smAddress, const std::string& localIp, int firstPort, int lastPort);
-  /// Appends the UDNs of the installation's recorders, page by page; a failed page is asked at most
-  /// three times before the list is given up.
+  /// Appends the UDNs of the installation's recorders, page by page; a failed page is asked again at
+  /// most three times before the list is given up.
   void GetNvrUUids(std::vector<std::string>& udns);
 
   /// The endpoints of a clip's recorders and the stream source URIs; false without a video recorder.

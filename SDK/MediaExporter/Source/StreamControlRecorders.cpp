@@ -30,7 +30,7 @@ const char kDefaultAudioControlPath[] = "/control/AudioOutput-1";
 const char kPublicKeyOpen[] = "<publicKey>";
 const char kPublicKeyClose[] = "</publicKey>";
 // A failed GetPage is asked again for the same page, but not without end.
-constexpr int kPageAttempts = 3;
+constexpr int kPageRetries = 3;
 // A device key is a few hundred bytes; a registry answering more is not answering a key.
 constexpr unsigned long kKeyAnswerLimit = 64 * 1024;
 
@@ -136,7 +136,7 @@ void StreamControl::GetNvrUUids(std::vector<std::string>& udns) {
     request.pageReq->next = NewText(&call.proxy, next);
     if (call.proxy.GetPage(&request, &response) != SOAP_OK) {
       // The cursor is kept and the same page asked again, a bounded number of times.
-      if (++failures >= kPageAttempts) return;
+      if (++failures > kPageRetries) return;
       continue;
     }
     failures = 0;

@@ -114,7 +114,7 @@ TEST(MediaExporterRecorderList, RunsInAPrivateNetwork) {
   }
 }
 
-TEST_F(MediaExporterRecorders, TheRecorderListWalksItsPagesAndGivesUpAPageAfterThreeFailures) {
+TEST_F(MediaExporterRecorders, TheRecorderListWalksItsPagesAndGivesUpAPageAfterThreeRetries) {
   const std::string devices = std::string("GetDevices queryFlags=23 upnpState=2 stateDeltaSeqNum=0 type=") +
                               kRecorderType + " pageReq=''";
   struct Case {
@@ -125,13 +125,14 @@ TEST_F(MediaExporterRecorders, TheRecorderListWalksItsPagesAndGivesUpAPageAfterT
       {0,
        {"uuid:nvr-1", "uuid:nvr-2", "uuid:nvr-3", "uuid:nvr-4"},
        {devices, "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=2"}},
-      {2,
+      {3,
        {"uuid:nvr-1", "uuid:nvr-2", "uuid:nvr-3", "uuid:nvr-4"},
        {devices, "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1",
-        "GetPage queryId=q-7 next=2"}},
-      {3,
+        "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=2"}},
+      {4,
        {"uuid:nvr-1", "uuid:nvr-2"},
-       {devices, "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1"}},
+       {devices, "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1", "GetPage queryId=q-7 next=1",
+        "GetPage queryId=q-7 next=1"}},
   };
   for (const Case& c : cases) {
     soaptest::RegistryScript script;
