@@ -118,6 +118,7 @@ bool SimInstallation::Launch(const Options& options, int seconds) {
   if (!LaunchRtsp(options)) return false;
   if (m_withSm) {
     m_sm.SetCommandPrefix(options.prefix);
+    if (options.smBasePort != 0) m_sm.SetBasePort(options.smBasePort);
     std::vector<std::string> extra = options.smExtra;
     if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
     if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());

@@ -66,7 +66,7 @@ class StreamControl {
   /// Sets the record's GDA3100 flag from the camera's model for an H.264 export, clears it otherwise.
   void CheckCameraType(const std::string& camera, bool isH264);
   /// "<publicKey>...</publicKey>" of the device as the set-up system manager's registry answers it;
-  /// empty (and traced) when it has none or it is malformed.
+  /// empty (and traced) when it has none or the element is not closed.
   std::string GetSecurityToken(const std::string& deviceUdn);
 
   /// The first free RTP port from m_nNextPort, in steps of 2 with each candidate tested three times a

@@ -436,10 +436,10 @@ std::string StreamControl::GetSecurityToken(const std::string& deviceUdn) {
       SC_ERROR("StreamControl::GetSecurityToken(): Failed to find key for device %s\n", deviceUdn.c_str());
       return std::string();
     }
+    // The key's own markup (its number buffers) lies inside the element and is kept.
     const size_t open = response.key.find(kPublicKeyOpen);
     const size_t close = open == std::string::npos ? open : response.key.find(kPublicKeyClose, open);
-    const size_t inner = open + sizeof kPublicKeyOpen - 1;
-    if (open == std::string::npos || close == std::string::npos || response.key.find('<', inner) != close) {
+    if (open == std::string::npos || close == std::string::npos) {
       SC_ERROR("StreamControl::GetSecurityToken(): Malformed key for device %s\n", deviceUdn.c_str());
       return std::string();
     }

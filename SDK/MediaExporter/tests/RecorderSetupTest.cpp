@@ -177,7 +177,10 @@ TEST_F(MediaExporterRecorders, TheDeviceKeyIsTakenOnlyInItsForm) {
       {"<publicKey>A</publicKey>", "0", "", missing},
       {"MIIBCgKCAQEA", "1", "", malformed},
       {"<publicKey>MIIBCgKCAQEA", "1", "", malformed},
-      {"<publicKey>A<b>B</b></publicKey>", "1", "", malformed},
+      // The key's own markup stays inside; the first closing tag ends it.
+      {"<publicKey><nbuff>#A</nbuff></publicKey></publicKey>", "1",
+       "<publicKey><nbuff>#A</nbuff></publicKey>", ""},
+      {"</publicKey><publicKey>A", "1", "", malformed},
       // An answer past the bound is not read at all.
       {"<publicKey>" + std::string(70 * 1024, 'A') + "</publicKey>", "1", "", failed},
   };
