@@ -2,7 +2,9 @@
 // entry lines and results, the ACE flag, the settings it stores and the colour packing.
 #include "MediaExporter/OstrelExporter.h"
 #include "OstrelExporterPrivate.h"
+#include "StreamControl.h"
 #include "TraceCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,9 @@ const _COLOR kRed = _COLOR::FromRgba(0xFF, 0, 0, 0x80);
 const _COLOR kBlack = _COLOR::FromRgba(0, 0, 0, 0xFF);
 
 TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession) {
+  // Setup reads the recorder list: in a network of the case's own the addresses below answer at once
+  // that they cannot be reached.
+  zttest::EnterPrivateNetwork();
   TraceCapture trace;
   {
     OstrelExporter exporter;
@@ -45,7 +50,9 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
   }
   const std::string expected =
       "OstrelExporter::OstrelExporter()\n"
+      "StreamControl::StreamControl()\n"
       "OstrelExporter::Setup()\n"
+      "StreamControl::Setup()\n"
       "OstrelExporter::SetRequestUserId()\n"
       "OstrelExporter::OverlayData()\n"
       "OstrelExporter::OverlayData()\n"
@@ -57,7 +64,8 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
       "Export sessions are not available in this build\n"
       "OstrelExporter::StartPpxClipExport()\n"
       "Export sessions are not available in this build\n"
-      "OstrelExporter::~OstrelExporter()\n";
+      "OstrelExporter::~OstrelExporter()\n"
+      "StreamControl::~StreamControl()\n";
   EXPECT_EQ(trace.Joined(), expected);
 }
 
@@ -75,6 +83,7 @@ TEST(MediaExporterInterface, StopWithoutAnExportBlocksAboutOneSecondAndChangesNo
 }
 
 TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
+  zttest::EnterPrivateNetwork();
   OstrelExporter exporter;
   OstrelExporterPrivate* impl = Impl(exporter);
   ASSERT_NE(impl, nullptr);
@@ -88,10 +97,20 @@ TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
   EXPECT_EQ(impl->FirstRtpPort(), 6000);
   EXPECT_EQ(impl->LastRtpPort(), 6100);
   EXPECT_TRUE(impl->QApplicationCreated());
+  // The recorder client is set up with the same values and sends the operator's id.
+  StreamControl* control = impl->GetStreamControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->m_smAddress, "10.0.0.1");
+  EXPECT_EQ(control->m_localIp, "10.0.0.2");
+  EXPECT_EQ(control->m_nFirstPort, 6000);
+  EXPECT_EQ(control->m_nLastPort, 6100);
+  EXPECT_EQ(control->m_userId, "0");
   exporter.SetRequestUserId("jdoe");
   EXPECT_EQ(impl->RequestUserId(), "jdoe");
+  EXPECT_EQ(control->m_userId, "jdoe");
   exporter.SetRequestUserId(nullptr);
   EXPECT_EQ(impl->RequestUserId(), "0");
+  EXPECT_EQ(control->m_userId, "0");
 
   struct Case {
     const char* sm;

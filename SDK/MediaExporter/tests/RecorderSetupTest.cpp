@@ -4,6 +4,7 @@
 // recorders. The registry must own 127.0.0.1:60001, so these cases run again in a network namespace of
 // their own.
 #include "DeviceTestServer.h"
+#include "OstrelExporterPrivate.h"
 #include "RecorderServer.h"
 #include "SoapTestServer.h"
 #include "StreamControl.h"
@@ -19,7 +20,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +49,21 @@ CatalogEntryScript Recorded(const char* from, const char* to, const char* format
   return CatalogEntryScript{type, format, At(from), At(to)};
 }
 
+std::mutex g_usersLock;
+std::vector<std::string> g_users;
+
+// The registry, noting the user id of each request's header from its raw bytes.
+int ServeRegistry(struct soap* context) {
+  const int result = soaptest::ServeSystem(context);
+  const std::string& raw = soaptest::SoapTestServer::RawRequest(context);
+  const size_t open = raw.find("userID");
+  const size_t start = open == std::string::npos ? open : raw.find('>', open);
+  std::lock_guard<std::mutex> lock(g_usersLock);
+  g_users.push_back(start == std::string::npos ? "none"
+                                               : raw.substr(start + 1, raw.find('<', start) - start - 1));
+  return result;
+}
+
 std::vector<std::string> Paged(std::initializer_list<const char*> texts) {
   return {texts.begin(), texts.end()};
 }
@@ -57,7 +76,11 @@ class MediaExporterRecorders : public ::testing::Test {
     soaptest::ResetRegistry();
     soaptest::ResetVideoOutput();
     soaptest::ResetDevice();
-    m_registry = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeSystem, 60001);
+    {
+      std::lock_guard<std::mutex> lock(g_usersLock);
+      g_users.clear();
+    }
+    m_registry = std::make_unique<soaptest::SoapTestServer>(ServeRegistry, 60001);
     m_video = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeRecorder);
     m_device = std::make_unique<soaptest::SoapTestServer>(soaptest::ServeDevice);
     ASSERT_TRUE(m_registry->Ok());
@@ -161,6 +184,32 @@ TEST_F(MediaExporterRecorders, TheRecorderListWalksItsPagesAndGivesUpAPageAfterT
   EXPECT_EQ(trace.Joined(), "StreamControl::Setup()\n");
   EXPECT_EQ(control.m_nLastPort, 10040);
   soaptest::ScriptSystem("");
+}
+
+// The exporter hands its set-up to the recorder client, and the operator's id set after it goes into
+// every request from then on.
+TEST_F(MediaExporterRecorders, TheExportersRequestsCarryTheOperatorsId) {
+  soaptest::RegistryScript script;
+  script.pages = {Paged({"uuid:nvr-1"})};
+  script.key = "<publicKey>A</publicKey>";
+  soaptest::ScriptRegistry(script);
+  VarnoAPI::OstrelExporterPrivate exporter;
+  exporter.Setup("/plugins", "127.0.0.1", "127.0.0.1", "operator", 10000, -1, false);
+  StreamControl* control = exporter.GetStreamControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->m_nvrUuids, (std::vector<std::string>{"uuid:nvr-1"}));
+  exporter.SetRequestUserId("op-9");
+  EXPECT_EQ(control->GetSecurityToken(kCamera), "<publicKey>A</publicKey>");
+  // The server notes a request after its answer: wait for both.
+  for (int i = 0; i < 400; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(g_usersLock);
+      if (g_users.size() >= 2) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::lock_guard<std::mutex> lock(g_usersLock);
+  EXPECT_EQ(g_users, (std::vector<std::string>{"0", "op-9"}));
 }
 
 TEST_F(MediaExporterRecorders, TheDeviceKeyIsTakenOnlyInItsForm) {
