@@ -138,8 +138,17 @@ int OstrelExporterPrivate::AddCommandToQueue(COMMAND command) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     m_queue.Clear();
   }
+  if (command == CMD_STOP_AUDIO && m_pStreamControl && m_pStreamControl->m_bAudioStopped) return 1;
   m_queue.PushUnique(record);
   return 1;
+}
+
+bool OstrelExporterPrivate::HasAudio() const {
+  return m_pStreamControl && m_pStreamControl->m_bAudioConnected;
+}
+
+void OstrelExporterPrivate::SetNVRRequestSize(int bytes) {
+  if (m_pStreamControl) m_pStreamControl->m_nRequestSize = bytes;
 }
 
 int OstrelExporterPrivate::PollStatus(int) {

@@ -73,7 +73,13 @@ class OstrelExporterPrivate {
                    _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity, DateFormat dateFormat,
                    TimeFormat timeFormat);
 
+  /// Queues the command once (a stop first drops what waits, after a second's pause); an audio stop
+  /// is not queued while the audio stream is stopped already.
   int AddCommandToQueue(COMMAND command);
+  /// Whether the clip's audio stream is connected.
+  bool HasAudio() const;
+  /// The byte count of each video play request.
+  void SetNVRRequestSize(int bytes);
   int PollStatus(int unused);
   void LogError(ExportErrorCode code) { m_errorCode.store(code); }
   ExportErrorCode GetErrorCode() const { return m_errorCode.load(); }

@@ -128,6 +128,33 @@ TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
   }
 }
 
+// Commands wait once each; an audio stop waits only while the audio stream still runs. Audio and the
+// request size are the recorder client's.
+TEST(MediaExporterInterface, CommandsAreQueuedOnceAndAnAudioStopOnlyForRunningAudio) {
+  OstrelExporterPrivate exporter;
+  StreamControl* control = exporter.GetStreamControl();
+  ASSERT_NE(control, nullptr);
+  using Private = OstrelExporterPrivate;
+  control->m_bAudioStopped = true;
+  EXPECT_EQ(exporter.AddCommandToQueue(Private::CMD_STOP_AUDIO), 1);
+  exporter.AddCommandToQueue(Private::CMD_PLAY_VIDEO);
+  exporter.AddCommandToQueue(Private::CMD_PLAY_VIDEO);
+  control->m_bAudioStopped = false;
+  exporter.AddCommandToQueue(Private::CMD_STOP_AUDIO);
+  // In order: the one play, then the audio stop that came while the audio ran.
+  Private::COMMANDQUEUE record{Private::CMD_STOP, 0};
+  ASSERT_TRUE(exporter.Queue().Pop(record));
+  EXPECT_EQ(record.command, Private::CMD_PLAY_VIDEO);
+  ASSERT_TRUE(exporter.Queue().Pop(record));
+  EXPECT_EQ(record.command, Private::CMD_STOP_AUDIO);
+
+  EXPECT_FALSE(exporter.HasAudio());
+  control->m_bAudioConnected = true;
+  EXPECT_TRUE(exporter.HasAudio());
+  exporter.SetNVRRequestSize(262144);
+  EXPECT_EQ(control->m_nRequestSize, 262144);
+}
+
 TEST(MediaExporterInterface, TheLastConstructorDecidesTheAceFlag) {
   OstrelExporter first;
   {
