@@ -1,6 +1,8 @@
 // ExporterInterfaceTest.cpp: the public exporter as another program sees it: every operation, its
 // entry lines and results, the ACE flag, the settings it stores and the colour packing.
+#include "DataMixer/DataMixer.h"
 #include "MediaExporter/OstrelExporter.h"
+#include "MixerColor.h"
 #include "OstrelExporterPrivate.h"
 #include "StreamControl.h"
 #include "TraceCapture.h"
@@ -233,6 +235,16 @@ TEST(MediaExporterInterface, ColoursTravelAsArgbNumbers) {
     EXPECT_EQ(back.Blue(), c.b);
     EXPECT_EQ(back.Alpha(), c.a);
   }
+  // The mixer's number: what the mixer unpacks is the colour given, red as red.
+  for (const Case& c : cases) {
+    const DATA_MIXER::_COLOR mixed =
+        DATA_MIXER::_COLOR::FromInt(MixerColorNumber(_COLOR::FromRgba(c.r, c.g, c.b, c.a)));
+    EXPECT_EQ(mixed.red, c.r);
+    EXPECT_EQ(mixed.green, c.g);
+    EXPECT_EQ(mixed.blue, c.b);
+    EXPECT_EQ(mixed.alpha, c.a);
+  }
+  EXPECT_EQ(MixerColorNumber(_COLOR::FromRgba(0xFF, 0, 0, 0xFF)), 0xFF0000FFu);
   // In memory the bytes are alpha, red, green, blue: not the number's order.
   const _COLOR color = _COLOR::FromRgba(0x11, 0x22, 0x33, 0x44);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&color);
