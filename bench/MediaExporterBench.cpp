@@ -3,6 +3,9 @@
 // elements and both retried by the producers when full.
 #include "RatioReporter.h"
 #include "RkThreadQueue.h"
+#ifdef ZT_EXPORTER_START_BENCH
+#include "MediaExporterStartBench.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
                                        return reporter.Ratio("BM_MutexDeque", "BM_RkThreadQueue", ratio);
                                      }),
                    " (target at least 1)");
+#ifdef ZT_EXPORTER_START_BENCH
+  RunStartBench(kRatioSamples);
+#endif
   benchmark::Shutdown();
   return 0;
 }

@@ -29,14 +29,16 @@ size_t Recording(struct soap* context, char* buffer, size_t length) {
 
 }  // namespace
 
-SoapTestServer::SoapTestServer(Serve serve) : m_serve(serve), m_context(SOAP_IO_DEFAULT) {
+SoapTestServer::SoapTestServer(Serve serve) : SoapTestServer(serve, 0) {}
+
+SoapTestServer::SoapTestServer(Serve serve, int port) : m_serve(serve), m_context(SOAP_IO_DEFAULT) {
   soap_set_namespaces(&m_context, ztsoap::ServiceNamespaces());
   m_context.bind_flags = SO_REUSEADDR;
   m_context.accept_timeout = -100000;  // 100 ms, so that the thread sees the stop
   m_context.recv_timeout = 5;
   m_context.fheader = DropHeader;
   m_context.send_timeout = 5;
-  if (!soap_valid_socket(soap_bind(&m_context, "127.0.0.1", 0, 8))) return;
+  if (!soap_valid_socket(soap_bind(&m_context, "127.0.0.1", port, 8))) return;
   sockaddr_in address{};
   socklen_t length = sizeof address;
   if (getsockname(m_context.master, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;

@@ -33,6 +33,9 @@ class SoapTestServer {
  public:
   using Serve = int (*)(struct soap*);
   explicit SoapTestServer(Serve serve);
+  /// On a port of the caller's choice (a fixed port that a peer expects, inside a network namespace
+  /// of the test's own); Ok() is false when it cannot be bound.
+  SoapTestServer(Serve serve, int port);
   ~SoapTestServer();
   SoapTestServer(const SoapTestServer&) = delete;
   SoapTestServer& operator=(const SoapTestServer&) = delete;

@@ -5,6 +5,7 @@
 #include "SoapTestServer.h"
 #include "SystemTestServer.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace soaptest {
@@ -16,6 +17,9 @@ std::vector<std::string> g_calls;
 std::string g_script;
 std::string g_address = "127.0.0.1";
 std::string g_port = "60001";
+bool g_scripted = false;
+RegistryScript g_registry;
+int g_failedPages = 0;
 
 // Records the call; answers the scripted fault when there is one.
 int Answer(struct soap* context, const std::string& op) {
@@ -55,6 +59,61 @@ void SetSystemManagerLocation(const std::string& address, const std::string& por
   g_port = port;
 }
 
+void ScriptRegistry(const RegistryScript& script) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_calls.clear();
+  g_scripted = true;
+  g_registry = script;
+  g_failedPages = 0;
+}
+
+void ResetRegistry() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_calls.clear();
+  g_scripted = false;
+  g_registry = RegistryScript();
+  g_failedPages = 0;
+}
+
+namespace {
+
+bool Scripted(RegistryScript* script) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_scripted) *script = g_registry;
+  return g_scripted;
+}
+
+// Whether this GetPage call is one of the script's failures.
+bool PageFails() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_failedPages >= g_registry.failingPages) return false;
+  ++g_failedPages;
+  return true;
+}
+
+// One page of the script's UDNs; "next" is the following page's number, or "0" after the last.
+ztsys::DeviceRegistry__Page* ScriptedPage(struct soap* context, const RegistryScript& script, size_t index) {
+  auto* page = ztsys::soap_new_DeviceRegistry__Page(context);
+  page->pageResp = ztsys::soap_new_DeviceRegistry__PageResp(context);
+  page->pageResp->queryId = ztsys::soap_new_std__string(context);
+  *page->pageResp->queryId = "q-7";
+  page->pageResp->next = ztsys::soap_new_std__string(context);
+  *page->pageResp->next = index + 1 < script.pages.size() ? std::to_string(index + 1) : "0";
+  if (index < script.pages.size()) {
+    for (const std::string& udn : script.pages[index]) {
+      auto* item = ztsys::soap_new_DeviceRegistry__Item(context);
+      item->udn = ztsys::soap_new_std__string(context);
+      *item->udn = udn;
+      page->item.push_back(item);
+    }
+  }
+  return page;
+}
+
+std::string Field(const std::string* text) { return text != nullptr ? *text : "none"; }
+
+}  // namespace
+
 int ServeSystem(struct soap* context) { return ztsys::soap_serve(context); }
 
 }  // namespace soaptest
@@ -76,6 +135,23 @@ int __DeviceRegistry__GetDevices(struct soap* context, _DeviceRegistry__GetDevic
   const int flags = request->upnpDvcQuery != nullptr && request->upnpDvcQuery->queryFlags != nullptr
                         ? *request->upnpDvcQuery->queryFlags
                         : -1;
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    const DeviceRegistry__UpnpDvcQuery* query = request->upnpDvcQuery;
+    const int state =
+        query != nullptr && query->upnpStates != nullptr && query->upnpStates->upnpState != nullptr
+            ? *query->upnpStates->upnpState
+            : -1;
+    const std::string type =
+        query != nullptr && query->dvcTypeQueryStrs != nullptr && query->dvcTypeQueryStrs->item != nullptr
+            ? soaptest::Field(query->dvcTypeQueryStrs->item->str)
+            : "none";
+    response.page = soaptest::ScriptedPage(context, script, 0);
+    return Answer(context, "GetDevices queryFlags=" + std::to_string(flags) +
+                               " upnpState=" + std::to_string(state) + " stateDeltaSeqNum=" +
+                               soaptest::Field(query != nullptr ? query->stateDeltaSeqNum : nullptr) +
+                               " type=" + type + " pageReq='" + request->pageReq + "'");
+  }
   response.stateDeltaSeqNum = "7";
   response.page = soap_new_DeviceRegistry__Page(context);
   auto* item = soap_new_DeviceRegistry__Item(context);
@@ -91,6 +167,15 @@ int __DeviceRegistry__GetDeviceServiceInfo(struct soap* context,
                                            _DeviceRegistry__GetDeviceServiceInfo* request,
                                            _DeviceRegistry__GetDeviceServiceInfoResponse& response) {
   response.page = soap_new_DeviceRegistry__ServiceInfoPage(context);
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    for (const std::string& id : script.serviceIds[request->deviceUdn]) {
+      auto* item = soap_new_DeviceRegistry__ServiceInfoItem(context);
+      item->id = Text(context, id.c_str());
+      response.page->item.push_back(item);
+    }
+    return Answer(context, "GetDeviceServiceInfo " + request->deviceUdn);
+  }
   auto* item = soap_new_DeviceRegistry__ServiceInfoItem(context);
   item->id = Text(context, "urn:upnp-org:serviceId:PTZControl");
   item->type = Text(context, "urn:schemas-varno-com:service:PTZControl:1");
@@ -103,6 +188,12 @@ int __DeviceRegistry__GetDeviceAttributeValue(struct soap* context,
                                               _DeviceRegistry__GetDeviceAttributeValueResponse& response) {
   response.found = "1";
   response.attributeValue = "Gate";
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    const auto value = script.attributes.find(request->deviceUdn + " " + request->attributeName);
+    response.found = value != script.attributes.end() ? "1" : "0";
+    response.attributeValue = value != script.attributes.end() ? value->second : "";
+  }
   return Answer(context, "GetDeviceAttributeValue " + request->deviceUdn + " " + request->attributeName);
 }
 
@@ -110,6 +201,15 @@ int __DeviceRegistry__GetDeviceServiceAttributeValue(
     struct soap* context, _DeviceRegistry__GetDeviceServiceAttributeValue* request,
     _DeviceRegistry__GetDeviceServiceAttributeValueResponse& response) {
   response.found = "0";
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    const auto value = script.serviceAttributes.find(request->deviceUdn + " " + request->serviceId + " " +
+                                                     request->attributeName);
+    if (value != script.serviceAttributes.end()) {
+      response.found = "1";
+      response.attributeValue = value->second;
+    }
+  }
   return Answer(context,
                 "GetDeviceServiceAttributeValue " + request->serviceId + " " + request->attributeName);
 }
@@ -235,8 +335,14 @@ int __DeviceRegistry__SetKeyRegWinState(struct soap* context, _DeviceRegistry__S
   return Answer(context, "SetKeyRegWinState");
 }
 
-int __DeviceRegistry__GetKey(struct soap* context, _DeviceRegistry__GetKey*,
-                             _DeviceRegistry__GetKeyResponse&) {
+int __DeviceRegistry__GetKey(struct soap* context, _DeviceRegistry__GetKey* request,
+                             _DeviceRegistry__GetKeyResponse& response) {
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    response.key = script.key;
+    response.found = script.keyFound;
+    return Answer(context, "GetKey queryFlags=" + request->queryFlags + " deviceUdn=" + request->deviceUdn);
+  }
   return Answer(context, "GetKey");
 }
 
@@ -270,8 +376,19 @@ int __DeviceRegistry__DeleteKeys(struct soap* context, _DeviceRegistry__DeleteKe
   return Answer(context, "DeleteKeys");
 }
 
-int __DeviceRegistry__GetPage(struct soap* context, _DeviceRegistry__GetPage*,
-                              _DeviceRegistry__GetPageResponse&) {
+int __DeviceRegistry__GetPage(struct soap* context, _DeviceRegistry__GetPage* request,
+                              _DeviceRegistry__GetPageResponse& response) {
+  soaptest::RegistryScript script;
+  if (soaptest::Scripted(&script)) {
+    const std::string queryId =
+        request->pageReq != nullptr ? soaptest::Field(request->pageReq->queryId) : "none";
+    const std::string next = request->pageReq != nullptr ? soaptest::Field(request->pageReq->next) : "none";
+    const int result = Answer(context, "GetPage queryId=" + queryId + " next=" + next);
+    if (result != SOAP_OK) return result;
+    if (soaptest::PageFails()) return soap_receiver_fault(context, "Refused", nullptr);
+    response.page = soaptest::ScriptedPage(context, script, static_cast<size_t>(std::atoi(next.c_str())));
+    return SOAP_OK;
+  }
   return Answer(context, "GetPage");
 }
 

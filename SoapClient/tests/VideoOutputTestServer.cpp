@@ -4,6 +4,7 @@
 
 #include "VideoOutputTestServer.h"
 
+#include <map>
 #include <mutex>
 
 namespace soaptest {
@@ -12,10 +13,31 @@ namespace {
 
 std::mutex g_lock;
 std::vector<std::string> g_calls;
+std::vector<std::string> g_pathCalls;
+std::map<std::string, std::vector<CatalogEntryScript>> g_catalogs;
 
 void Record(const std::string& call) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_calls.push_back(call);
+}
+
+void RecordPath(struct soap* context, const std::string& call) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_pathCalls.push_back(std::string(context->path) + " " + call);
+}
+
+bool ScriptedCatalog(struct soap* context, std::vector<CatalogEntryScript>* entries) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  const auto found = g_catalogs.find(context->path);
+  if (found == g_catalogs.end()) return false;
+  *entries = found->second;
+  return true;
+}
+
+std::string* NewText(struct soap* context, const std::string& text) {
+  auto* value = ztvo::soap_new_std__string(context);
+  *value = text;
+  return value;
 }
 
 std::string Async(const int* asyncId) { return asyncId != nullptr ? std::to_string(*asyncId) : "none"; }
@@ -68,6 +90,18 @@ std::vector<std::string> VideoOutputCalls() {
 void ResetVideoOutput() {
   std::lock_guard<std::mutex> lock(g_lock);
   g_calls.clear();
+  g_pathCalls.clear();
+  g_catalogs.clear();
+}
+
+void ScriptVideoCatalog(const std::string& path, const std::vector<CatalogEntryScript>& entries) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_catalogs[path] = entries;
+}
+
+std::vector<std::string> VideoOutputPathCalls() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_pathCalls;
 }
 
 int ServeVideoOutput(struct soap* context) { return ztvo::soap_serve(context); }
@@ -77,7 +111,9 @@ int ServeVideoOutput(struct soap* context) { return ztvo::soap_serve(context); }
 namespace ztvo {
 
 using soaptest::Async;
+using soaptest::NewText;
 using soaptest::Record;
+using soaptest::RecordPath;
 using soaptest::Stream;
 using soaptest::Text;
 
@@ -86,9 +122,24 @@ int __VideoOutput__Query(struct soap* context, _VideoOutput__Query* request,
   const VideoOutput__StreamQuery* query = request->streamQuery;
   Record("Query asyncId=" + Async(request->asyncId) + " sourceURI=" +
          Text(query ? query->sourceURI : nullptr) + " eventURN=" + Text(query ? query->eventURN : nullptr));
+  RecordPath(context, "Query startTime=" + Text(query ? query->startTime : nullptr) +
+                          " endTime=" + Text(query ? query->endTime : nullptr));
   response.streamCatalog = soap_new_VideoOutput__StreamCatalog(context);
   response.streamCatalog->entries = soap_new_VideoOutput__Entries(context);
-  response.streamCatalog->entries->streamParameters.push_back(Stream(context, "", ""));
+  std::vector<soaptest::CatalogEntryScript> entries;
+  if (!soaptest::ScriptedCatalog(context, &entries)) {
+    response.streamCatalog->entries->streamParameters.push_back(Stream(context, "", ""));
+  } else if (entries.size() == 1 && entries.front().eventType == "refuse") {
+    return soap_receiver_fault(context, "Refused", nullptr);
+  }
+  for (const soaptest::CatalogEntryScript& entry : entries) {
+    VideoOutput__StreamParameters* stream = Stream(context, "", "");
+    stream->eventType = NewText(context, entry.eventType);
+    stream->streamSession->startTime = NewText(context, entry.startTime);
+    stream->streamSession->endTime = NewText(context, entry.endTime);
+    stream->videoQuality->format = NewText(context, entry.format);
+    response.streamCatalog->entries->streamParameters.push_back(stream);
+  }
   response.asyncId = request->asyncId;
   return SOAP_OK;
 }
@@ -100,6 +151,7 @@ int __VideoOutput__Connect(struct soap* context, _VideoOutput__Connect* request,
   const std::string transport =
       session != nullptr && session->transportURL != nullptr ? *session->transportURL : "";
   Record("Connect asyncId=" + Async(request->asyncId) + " transportURL=" + transport);
+  RecordPath(context, "Connect");
   response.streamParameters = Stream(context, transport, "session-1");
   response.asyncId = request->asyncId;
   return SOAP_OK;

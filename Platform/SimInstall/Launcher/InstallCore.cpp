@@ -204,6 +204,21 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       } else {
         const std::string channels = AttributeOf(child, "channels", &present);
         if (present && !reader.Number(label, "channels", channels, 1, kMaxIo, &device.channels)) return false;
+        XMLElement recorded;
+        for (int again = child.GetFirstElement(recorded); again == 1;) {
+          if (recorded.GetElementName() != "records")
+            return reader.Fail(label + ": unknown element <" + recorded.GetElementName() + ">");
+          const std::string camera = AttributeOf(recorded, "camera", &present);
+          if (!present || camera.empty()) return reader.Fail(label + ": <records> names no camera");
+          if (std::find(device.records.begin(), device.records.end(), camera) != device.records.end())
+            return reader.Fail(label + ": camera \"" + camera + "\" is recorded twice");
+          if (device.records.size() >= kMaxDevices)
+            return reader.Fail(label + ": more than " + std::to_string(kMaxDevices) + " recorded cameras");
+          device.records.push_back(camera);
+          XMLElement following;
+          again = child.GetNextElement(recorded, following);
+          recorded = following;
+        }
       }
       result.devices.push_back(device);
     } else {
@@ -214,6 +229,16 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
     child = next;
   }
   if (result.devices.empty()) return reader.Fail("the installation has no device");
+  for (const PlannedDevice& device : result.devices) {
+    for (const std::string& camera : device.records) {
+      const bool known = std::any_of(
+          result.devices.begin(), result.devices.end(),
+          [&](const PlannedDevice& d) { return d.kind == PlannedDevice::Kind::Camera && d.name == camera; });
+      if (!known)
+        return reader.Fail("<recorder> \"" + device.name + "\" records \"" + camera +
+                           "\", which is no camera");
+    }
+  }
   // One listener per port: the system manager's pair, the PTZ locks, RTSP.
   std::set<int> ports = {result.smBasePort, result.smBasePort + 1};
   if (result.ptzPort != 0 && !ports.insert(result.ptzPort).second) {
@@ -225,6 +250,26 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
   }
   *out = result;
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Installation& plan,
+                                                                      const std::vector<std::string>& udns) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const std::size_t count = std::min(plan.devices.size(), udns.size());
+  for (std::size_t c = 0; c < count; ++c) {
+    const PlannedDevice& camera = plan.devices[c];
+    if (camera.kind != PlannedDevice::Kind::Camera || udns[c].empty()) continue;
+    for (std::size_t r = 0; r < count; ++r) {
+      const PlannedDevice& recorder = plan.devices[r];
+      if (recorder.kind != PlannedDevice::Kind::Recorder || udns[r].empty()) continue;
+      if (!recorder.records.empty() &&
+          std::find(recorder.records.begin(), recorder.records.end(), camera.name) == recorder.records.end())
+        continue;
+      pairs.emplace_back(udns[c], udns[r]);
+      break;
+    }
+  }
+  return pairs;
 }
 
 std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal) {

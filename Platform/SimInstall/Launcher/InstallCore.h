@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace siminstall {
@@ -21,6 +22,9 @@ struct PlannedDevice {
   int alarmInputs = 8;
   int relays = 4;
   int channels = 4;
+  /// Recorders: the names of the cameras it records (its <records camera="..."/> children); empty
+  /// means every camera of the installation.
+  std::vector<std::string> records;
 };
 
 /// An installation: where the system manager and the RTSP server listen and
@@ -42,6 +46,12 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 /// Reads an installation file's text; false with `error` naming the element
 /// or attribute at fault (nothing else is written to `out` then).
 bool ParseInstallation(const std::string& text, Installation* out, std::string* error);
+
+/// Which recorder records each camera, as (camera UDN, recorder UDN) pairs in camera order: the first
+/// recorder that names the camera, or that names none (and so records every camera). `udns` holds the
+/// devices' UDNs in the plan's order; a device without one (it gave no ready line) is left out.
+std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Installation& plan,
+                                                                      const std::vector<std::string>& udns);
 
 /// The embedded default installation (Installations/default.xml).
 const std::string& DefaultInstallationText();

@@ -51,6 +51,8 @@ constexpr int kRestartCode = 10;
 constexpr int kRestartsPerMinute = 5;
 constexpr auto kDevicesReady = std::chrono::seconds(30);
 constexpr auto kSmReady = std::chrono::seconds(60);
+// One operator write to the store: it waits at most for the running program's write lock.
+constexpr auto kSetAttribute = std::chrono::seconds(30);
 constexpr auto kStopGrace = std::chrono::seconds(10);
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -140,6 +142,7 @@ class Run {
  private:
   bool Prepare(bool reset);
   bool StartSystemManager();
+  bool SeedRecorderAssociations();
   bool StartRtsp();
   bool StartDevices();
   void PrintTable();
@@ -358,6 +361,33 @@ bool Run::StartDevices() {
   return true;
 }
 
+// The registry derives no association from descriptions: each camera's recorder is written as the
+// local operator does, by the system manager's own program beside the running one.
+bool Run::SeedRecorderAssociations() {
+  std::vector<std::string> udns;
+  for (const auto& d : m_devices) udns.push_back(d.udn);
+  for (const auto& pair : siminstall::RecorderAssociations(m_plan, udns)) {
+    siminstall::ChildCommand command;
+    command.argv = {
+        m_bin + "/SystemManager", "--dir",    m_root + "/SystemManager", "--set-attribute", pair.first,
+        "SYS_NvrAssoc",           pair.second};
+    command.stdoutToStderr = true;
+    siminstall::Child child;
+    std::string error;
+    if (!siminstall::StartChild(command, &child, &error)) {
+      Say("cannot associate " + pair.first + " with its recorder: " + error);
+      return false;
+    }
+    if (child.readFd >= 0) ::close(child.readFd);
+    const int status = siminstall::AwaitChildren({child.pid}, kSetAttribute).front();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      Say("the system manager did not record the recorder of " + pair.first);
+      return false;
+    }
+  }
+  return true;
+}
+
 void Run::PrintTable() {
   // Standard output is for the user: who is where, and what to log in and start the console with.
   // Everything the launcher or a child has to say beyond that goes to standard error.
@@ -474,7 +504,8 @@ void Run::StopAll() {
 
 int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
-  bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices();
+  bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
+                 SeedRecorderAssociations();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);

@@ -4,6 +4,7 @@
 #include "RunFile.h"
 #include "SimLayouts.h"
 
+#include "System/SmRegistry.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 
@@ -117,6 +118,7 @@ bool SimInstallation::Launch(const Options& options, int seconds) {
   if (!LaunchRtsp(options)) return false;
   if (m_withSm) {
     m_sm.SetCommandPrefix(options.prefix);
+    if (options.smBasePort != 0) m_sm.SetBasePort(options.smBasePort);
     std::vector<std::string> extra = options.smExtra;
     if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
     if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());
@@ -235,7 +237,23 @@ bool SimInstallation::AwaitDevices(int seconds) {
     if (d.udn.empty())
       return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
+  if (m_withSm) SeedRecorderAssociations();
   return true;
+}
+
+void SimInstallation::SeedRecorderAssociations() {
+  // The registry derives no association from descriptions: the installation writes each camera's
+  // recorder as the local operator does, beside the running system manager.
+  siminstall::Installation plan;
+  std::vector<std::string> udns;
+  for (const Device& d : m_devices) {
+    plan.devices.push_back(d.plan);
+    udns.push_back(d.udn);
+  }
+  auto store = std::make_shared<sm::SmStore>(m_sm.Dir());
+  sm::SmRegistry registry(store);
+  for (const auto& pair : siminstall::RecorderAssociations(plan, udns))
+    registry.PutOperatorAttribute(pair.first, "SYS_NvrAssoc", pair.second);
 }
 
 bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {

@@ -59,6 +59,8 @@ class SimInstallation {
     std::string address = "127.0.0.1";
     /// More options of the system manager ("--lapse-seconds", "5").
     std::vector<std::string> smExtra;
+    /// The system manager's key port (its device's on + 1); 0: a free pair.
+    int smBasePort = 0;
     /// Whether the system manager runs. Without it the devices are given an address nobody
     /// answers: they register no key, so they check no caller's.
     bool systemManager = true;
@@ -138,6 +140,8 @@ class SimInstallation {
   zttest::TempDir m_root;
   smtest::SystemManagerProcess m_sm;
   siminstall::Child m_rtsp;
+  /// Writes each camera's "SYS_NvrAssoc" from the plan's recorders.
+  void SeedRecorderAssociations();
   std::vector<Device> m_devices;
   std::vector<pid_t> m_companions;
   /// The devices and companions asked to end and not yet waited for.

@@ -52,6 +52,53 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
   EXPECT_EQ(plan.devices[4].channels, 4);
 }
 
+// A recorder records the cameras it names, or every camera; each camera's recorder is the first that
+// records it.
+TEST(InstallationFileTest, RecordersNameTheCamerasTheyRecord) {
+  const std::string cameras =
+      "<camera name=\"C1\" codec=\"h264\"/><camera name=\"C2\" codec=\"mpeg4\"/>"
+      "<camera name=\"C3\" codec=\"jpeg\"/>";
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File(cameras + "<recorder name=\"R1\"><records camera=\"C2\"/></recorder><recorder name=\"R2\"/>"),
+      &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 5U);
+  EXPECT_EQ(plan.devices[3].records, std::vector<std::string>{"C2"});
+  EXPECT_TRUE(plan.devices[4].records.empty());
+  EXPECT_EQ(siminstall::RecorderAssociations(plan, {"uuid:c1", "uuid:c2", "uuid:c3", "uuid:r1", "uuid:r2"}),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"uuid:c1", "uuid:r2"}, {"uuid:c2", "uuid:r1"}, {"uuid:c3", "uuid:r2"}}));
+  // A device without a UDN is left out, and a recorder that names cameras records no other.
+  EXPECT_EQ(siminstall::RecorderAssociations(plan, {"uuid:c1", "", "uuid:c3", "uuid:r1", ""}),
+            (std::vector<std::pair<std::string, std::string>>{}));
+  EXPECT_EQ(siminstall::RecorderAssociations(plan, {"uuid:c1", "uuid:c2"}),
+            (std::vector<std::pair<std::string, std::string>>{}));
+
+  std::string names32;
+  for (int i = 0; i < 32; ++i) names32 += "<records camera=\"n" + std::to_string(i) + "\"/>";
+  const struct {
+    std::string body;
+    const char* says;
+  } refused[] = {
+      {"<recorder name=\"R\"><records camera=\"C9\"/></recorder>", "records \"C9\", which is no camera"},
+      {"<recorder name=\"R\"><records camera=\"R\"/></recorder>", "which is no camera"},
+      {"<recorder name=\"R\"><records/></recorder>", "names no camera"},
+      {"<recorder name=\"R\"><records camera=\"C1\"/><records camera=\"C1\"/></recorder>", "recorded twice"},
+      {"<recorder name=\"R\"><camera camera=\"C1\"/></recorder>", "unknown element <camera>"},
+      // At the bound the names are read (and then found to be no cameras); one more is refused first.
+      {"<recorder name=\"R\">" + names32 + "</recorder>", "which is no camera"},
+      {"<recorder name=\"R\">" + names32 + "<records camera=\"x\"/></recorder>",
+       "more than 32 recorded cameras"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.body.substr(0, 120));
+    EXPECT_FALSE(siminstall::ParseInstallation(File(cameras + c.body), &plan, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
 TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
   const std::string name64(64, 'n');
   const std::string name65(65, 'n');

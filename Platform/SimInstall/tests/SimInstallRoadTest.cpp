@@ -17,6 +17,7 @@
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleQuery.h"
 #include "System/ServiceAgent.h"
+#include "System/SmStore.h"
 #include "System/StreamParameters.h"
 #include "System/StringList.h"
 #include "System/VideoQuality.h"
@@ -193,6 +194,23 @@ std::string ServiceIdIn(const std::string& dir, const std::string& type, int nth
   return close == std::string::npos ? std::string() : text.substr(open + 11, close - open - 11);
 }
 
+// The "SYS_NvrAssoc" rows of the system manager's store in `dir`, as (device, recorder) pairs.
+std::vector<std::pair<std::string, std::string>> NvrAssociations(const std::string& dir) {
+  sm::SmStore store(dir);
+  return store.Read([](sm::SmConnection& db) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    sm::SmStatement s(db, "SELECT udn, value FROM attributes WHERE name = 'SYS_NvrAssoc' ORDER BY udn;");
+    while (s.Step()) rows.emplace_back(s.Text(0), s.Text(1));
+    return rows;
+  });
+}
+
+std::string NvrAssoc(const std::string& dir, const std::string& udn) {
+  for (const auto& row : NvrAssociations(dir))
+    if (row.first == udn) return row.second;
+  return std::string();
+}
+
 class SimInstallRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -246,6 +264,12 @@ TEST_F(SimInstallRoadTest,
   ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("console.env"), 4096, &env));
   EXPECT_NE(env.find("VARNO_SM_NET_CONFIG='127.0.0.1:60000'"), std::string::npos) << env;
   EXPECT_NE(env.find("VARNO_UPNP_NET_CONFIG='127.0.0.1'"), std::string::npos) << env;
+  // The default recorder records every camera: each of the three knows it, and only they do.
+  const std::vector<std::pair<std::string, std::string>> associations =
+      NvrAssociations(root.Path("SystemManager"));
+  ASSERT_EQ(associations.size(), 3U);
+  for (const auto& a : associations) EXPECT_EQ(a.second, associations.front().second) << a.first;
+  EXPECT_NE(associations.front().first, associations.front().second);
 
   const std::string status = program + " status --root " + root.Path() + " 2>&1";
   std::string listed;
@@ -360,6 +384,9 @@ TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
   EXPECT_TRUE(WaitFor([&] { return road.State(devices[0].udn) == 3; }, 60))
       << "the stopped camera's bye-bye was heard";
   EXPECT_EQ(road.State(devices[1].udn), 2) << "the recorder stays online";
+  // The camera knows its recorder; the recorder is associated with nothing.
+  EXPECT_EQ(NvrAssoc(installation.Sm().Dir(), devices[0].udn), devices[1].udn);
+  EXPECT_EQ(NvrAssoc(installation.Sm().Dir(), devices[1].udn), "");
 }
 
 TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscriberThroughTheArbiter) {

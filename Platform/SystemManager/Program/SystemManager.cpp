@@ -2,6 +2,7 @@
 //
 //   SystemManager --dir <device dir> [--base-port P] [--address A] [--no-announce] [--ready-fd N]
 //   SystemManager --dir <device dir> --set-password <user>   (the password on standard input)
+//   SystemManager --dir <device dir> --set-attribute <udn> <name> <value>   (an operator's attribute)
 //
 // Ends on SIGTERM or SIGINT with the device's exit code.
 #include "System/SmProgram.h"

@@ -303,6 +303,14 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
       }
     } else if (name == "--set-password" && hasValue) {
       setPasswordUser = args[++i];
+    } else if (name == "--set-attribute" && i + 3 < args.size()) {
+      setAttributeUdn = args[++i];
+      setAttributeName = args[++i];
+      setAttributeValue = args[++i];
+      if (setAttributeUdn.empty() || setAttributeName.empty()) {
+        error = "--set-attribute takes a UDN, a name and a value";
+        return false;
+      }
     } else {
       error = "unknown or incomplete option " + name;
       return false;
@@ -389,6 +397,11 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     WriteServiceDescriptions();
     SeedLibraryMap(programPath);
     if (!options.setPasswordUser.empty()) return SetPasswordFromInput(store, options.setPasswordUser);
+    if (!options.setAttributeUdn.empty()) {
+      sm::SmRegistry(store).PutOperatorAttribute(options.setAttributeUdn, options.setAttributeName,
+                                                 options.setAttributeValue);
+      return 0;
+    }
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
     return 1;

@@ -190,4 +190,21 @@ bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn,
   });
 }
 
+void SmRegistry::PutOperatorAttribute(const std::string& udn, const std::string& name,
+                                      const std::string& value) {
+  m_store->Write([&](SmConnection& db) {
+    const std::int64_t seq = NextNumber(db);
+    SmStatement(db,
+                "INSERT INTO devices(udn, parent_udn, root_udn, state, lapse_s, last_report, seq)"
+                " VALUES(?1, NULL, ?1, ?2, ?3, 0, ?4) ON CONFLICT(udn) DO UPDATE SET seq = ?4;")
+        .Bind(1, udn)
+        .Bind(2, std::int64_t{kOffline})
+        .Bind(3, std::int64_t{kMinLapseSeconds})
+        .Bind(4, seq)
+        .Run();
+    PutAttribute(db, udn, name, value);
+    return true;
+  });
+}
+
 }  // namespace sm

@@ -22,6 +22,11 @@ struct SMDEVICE_EXPORT SmOptions {
   /// With "--set-password USER": the program only replaces that user's
   /// passwords with the line read from standard input, then ends.
   std::string setPasswordUser;
+  /// With "--set-attribute UDN NAME VALUE": the program only writes that
+  /// device attribute as an operator's row of the store, then ends.
+  std::string setAttributeUdn;
+  std::string setAttributeName;
+  std::string setAttributeValue;
   /// With "--lapse-seconds N" (for tests): other devices' registrations
   /// lapse N seconds after their report instead of after their time-out.
   int testLapseSeconds = 0;

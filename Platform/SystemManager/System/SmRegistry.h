@@ -92,6 +92,10 @@ class SMCORE_EXPORT SmRegistry {
   /// write or the device is unknown.
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
                     const std::string& value);
+  /// The local operator's write (whoever may write the store): no rights
+  /// are asked. A device the registry does not know yet is put on record
+  /// offline, so that the attribute is there when the device reports.
+  void PutOperatorAttribute(const std::string& udn, const std::string& name, const std::string& value);
 
   // ---- device-alive reports, bye-byes and changes (SmRegistryAlive.cpp) ----
   /// One device's last change: its number and its state then.

@@ -30,6 +30,9 @@ class SystemManagerProcess {
   /// Runs the program behind `prefix` (a command found on the path that
   /// ends by executing the rest, such as "ip netns exec <ns>").
   void SetCommandPrefix(const std::vector<std::string>& prefix) { m_prefix = prefix; }
+  /// Listens on `port` and the one above instead of a free pair (a fixed pair that clients expect,
+  /// inside a network namespace of the test's own); before Start.
+  void SetBasePort(int port) { m_port = port; }
   /// Ends the program; its exit status as waitpid gives it (-1 when none ran). A program already
   /// asked to end (AskToEnd) is only waited for.
   int Stop(int seconds = 15);

@@ -43,6 +43,11 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
       {{"--dir", "/d", "--max-connections-per-address", "0"}, false, 0},
       {{"--dir", "/d", "--max-connections", "4096"}, true, 60000},
       {{"--dir", "/d", "--max-connections", "4097"}, false, 0},
+      // The operator's attribute takes all three values; an empty UDN or name is refused.
+      {{"--dir", "/d", "--set-attribute", "uuid:c", "SYS_NvrAssoc", ""}, true, 60000},
+      {{"--dir", "/d", "--set-attribute", "uuid:c", "SYS_NvrAssoc"}, false, 0},
+      {{"--dir", "/d", "--set-attribute", "", "SYS_NvrAssoc", "uuid:r"}, false, 0},
+      {{"--dir", "/d", "--set-attribute", "uuid:c", "", "uuid:r"}, false, 0},
   };
   for (const auto& c : kCases) {
     std::string trace;
@@ -74,6 +79,10 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.ptzReadSeconds, 8);
   EXPECT_EQ(all.maxConnectionsPerAddress, 9);
   EXPECT_EQ(all.maxConnections, 10);
+  ASSERT_TRUE(all.Parse({"--set-attribute", "uuid:c", "SYS_NvrAssoc", "uuid:r", "--dir", "/d"}, error));
+  EXPECT_EQ(all.setAttributeUdn, "uuid:c");
+  EXPECT_EQ(all.setAttributeName, "SYS_NvrAssoc");
+  EXPECT_EQ(all.setAttributeValue, "uuid:r");
   EXPECT_EQ(sm::SmReadyLine(61000, "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
 }
 

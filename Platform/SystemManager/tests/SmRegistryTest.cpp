@@ -45,6 +45,30 @@ TEST_F(RegistryFixture, ChangeNumbersGrowStrictlyAndSurviveARestart) {
   EXPECT_EQ(state, sm::SmRegistry::kOnline);
 }
 
+// The local operator's row: written before the device is known (it waits offline, never listed as
+// online) and kept when the device's own reports come; on a known device its state is left alone.
+TEST_F(RegistryFixture, AnOperatorsAttributeWaitsForItsDeviceAndOutlivesItsReports) {
+  registry.PutOperatorAttribute("uuid:a", "SYS_NvrAssoc", "uuid:nvr");
+  int state = 0;
+  ASSERT_TRUE(registry.StateOf("uuid:a", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOffline);
+  registry.Report(Tree("uuid:a"), 300, 1000);
+  registry.Report(Tree("uuid:a"), 300, 1001);
+  std::string value;
+  ASSERT_TRUE(registry.Attribute("uuid:a", "SYS_NvrAssoc", value));
+  EXPECT_EQ(value, "uuid:nvr");
+  ASSERT_TRUE(registry.StateOf("uuid:a", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+
+  const std::int64_t before = registry.Sequence();
+  registry.PutOperatorAttribute("uuid:a", "SYS_NvrAssoc", "uuid:other");
+  EXPECT_GT(registry.Sequence(), before);
+  ASSERT_TRUE(registry.Attribute("uuid:a", "SYS_NvrAssoc", value));
+  EXPECT_EQ(value, "uuid:other");
+  ASSERT_TRUE(registry.StateOf("uuid:a", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+}
+
 TEST_F(RegistryFixture, ATreeGoesOfflineOnlyAfterItsLapseAndAMinute) {
   const struct {
     int lapse;

@@ -2,7 +2,11 @@
 // without overlaps.
 #include "ApiCommon/TimeUtil.h"
 #include "ApiCommon/Trace.h"
+#include "OstrelExporterPrivate.h"
+#include "RecorderCall.h"
 #include "StreamControl.h"
+#include "SystemManager/SystemManagerWrapper.h"
+#include "VideoOutputProxy.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +23,14 @@ long Seconds(const std::string& text) {
 }
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
+  auto* value = soap_new_VideoOutput__SelectableString(context);
+  value->__item = text;
+  return value;
+}
+
+std::string TextOf(const std::string* text) { return text ? *text : std::string(); }
 
 }  // namespace
 
@@ -96,10 +108,10 @@ bool StreamControl::AddCatalogClips(const std::vector<CatalogEntry>& entries, co
                                     const std::string& audioNvr, const char* camera, const char* audioDevice,
                                     const char* start, const char* end, bool videoOnly, int overlayCount,
                                     VarnoAPI::OverlayInfo* overlays, std::vector<ExportInfo*>& clips,
-                                    VarnoAPI::VideoCodecType& inputCodec) {
+                                    VarnoAPI::VideoCodecType& inputCodec, size_t requestStart) {
   const long tStart = Seconds(OrEmpty(start));
   const long tEnd = Seconds(OrEmpty(end));
-  const unsigned k = static_cast<unsigned>(clips.size());
+  const unsigned k = static_cast<unsigned>(std::min(requestStart, clips.size()));
   long minStart = INT_MAX;
   long maxEnd = 0;
   bool notCovered = true;
@@ -148,4 +160,99 @@ bool StreamControl::AddCatalogClips(const std::vector<CatalogEntry>& entries, co
     return true;
   }
   return false;
+}
+
+void StreamControl::QueryVideo(ExportInfo* requests, int count, std::vector<ExportInfo*>& clips) {
+  for (int i = 0; requests && i < count; ++i) {
+    const ExportInfo& request = requests[i];
+    const size_t before = clips.size();
+    QueryVideo(request.sDeviceID.c_str(), request.sAudioDeviceID.c_str(), request.sStartTime.c_str(),
+               request.sEndTime.c_str(), request.bVideoOnly, request.overlayNum, request.overlayInfo, clips,
+               false);
+    if (clips.size() == before)
+      Trace::Write(Trace::ERROR, __FILE__, __LINE__, "No video found for export info %d\n", i + 1);
+  }
+}
+
+void StreamControl::QueryVideo(const char* camera, const char* audioDevice, const char* start,
+                               const char* end, bool videoOnly, int overlayCount,
+                               VarnoAPI::OverlayInfo* overlays, std::vector<ExportInfo*>& clips,
+                               bool unused) {
+  if (std::string(OrEmpty(start)) == "NOW") return;
+  if (!m_pSystemManager) {
+    Trace::Write(Trace::ERROR, __FILE__, __LINE__,
+                 "StreamControl::QueryVideo() Unable to load the system manager wrapper\n");
+    return;
+  }
+  const std::string nvr = Attribute(m_nLoginId, OrEmpty(camera), "SYS_NvrAssoc");
+  const std::string audioNvr =
+      audioDevice && *audioDevice ? Attribute(m_nLoginId, audioDevice, "SYS_NvrAssoc") : std::string();
+  m_videoNvrUuid.clear();
+  // Every recorder's clips of this request are placed among the clips the others gave it.
+  struct RequestScope {
+    StreamControl& control;
+    ~RequestScope() { control.m_requestFirstClip = SIZE_MAX; }
+  } scope{*this};
+  m_requestFirstClip = clips.size();
+  if (!nvr.empty() && QueryVideoOnNvr(nvr, audioNvr, camera, audioDevice, start, end, videoOnly, overlayCount,
+                                      overlays, clips, unused)) {
+    return;
+  }
+  for (const std::string& other : m_nvrUuids) {
+    if (!nvr.empty() && other == nvr) continue;
+    if (QueryVideoOnNvr(other, audioNvr, camera, audioDevice, start, end, videoOnly, overlayCount, overlays,
+                        clips, unused)) {
+      return;
+    }
+  }
+}
+
+bool StreamControl::QueryVideoOnNvr(const std::string& nvr, const std::string& audioNvr, const char* camera,
+                                    const char* audioDevice, const char* start, const char* end,
+                                    bool videoOnly, int overlayCount, VarnoAPI::OverlayInfo* overlays,
+                                    std::vector<ExportInfo*>& clips, bool) {
+  const std::string description = Attribute(m_nLoginId, nvr, "SYS_UpnpDevDescUrl");
+  if (description.empty()) {
+    Trace::Write(Trace::ERROR, __FILE__, __LINE__,
+                 "StreamControl::QueryVideoOnNvr(): Invalid End point URL returned\n");
+    return false;
+  }
+  const std::string cameraUdn = OrEmpty(camera);
+  const std::string source =
+      cameraUdn + "/" + ServiceId(cameraUdn, "VideoOutput", "urn:varno-com:serviceId:VideoOutput-1");
+  const std::string serviceId = ServiceId(nvr, "VideoOutput", "urn:varno-com:serviceId:VideoOutput-1");
+  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
+  if (path.empty()) path = "/control/VideoOutput-1";
+
+  RecorderCall<VideoOutputProxy> call(*this, BaseUrl(description) + path);
+  _VideoOutput__Query query;
+  _VideoOutput__QueryResponse answer;
+  query.streamQuery = soap_new_VideoOutput__StreamQuery(&call.proxy);
+  query.streamQuery->sourceURI = Selectable(&call.proxy, source);
+  query.streamQuery->eventURN = Selectable(&call.proxy, "AllRecord");
+  query.streamQuery->startTime = Selectable(&call.proxy, OrEmpty(start));
+  query.streamQuery->endTime = Selectable(&call.proxy, OrEmpty(end));
+  int* asyncId = static_cast<int*>(soap_malloc(&call.proxy, sizeof(int)));
+  if (asyncId) *asyncId = 1;
+  query.asyncId = asyncId;
+  if (call.proxy.Query(&query, &answer) != SOAP_OK || !answer.streamCatalog ||
+      !answer.streamCatalog->entries || answer.streamCatalog->entries->streamParameters.empty()) {
+    return false;
+  }
+  std::vector<CatalogEntry> entries;
+  for (const VideoOutput__StreamParameters* stream : answer.streamCatalog->entries->streamParameters) {
+    if (!stream) continue;
+    CatalogEntry entry;
+    entry.eventType = TextOf(stream->eventType);
+    if (stream->videoQuality) entry.format = TextOf(stream->videoQuality->format);
+    if (stream->streamSession) {
+      entry.startTime = TextOf(stream->streamSession->startTime);
+      entry.endTime = TextOf(stream->streamSession->endTime);
+    }
+    entries.push_back(entry);
+  }
+  VarnoAPI::VideoCodecType localCodec = VarnoAPI::CODEC_ID_NONE;
+  VarnoAPI::VideoCodecType& inputCodec = m_pOwner ? m_pOwner->m_inputCodec : localCodec;
+  return AddCatalogClips(entries, nvr, audioNvr, camera, audioDevice, start, end, videoOnly, overlayCount,
+                         overlays, clips, inputCodec, m_requestFirstClip);
 }

@@ -2,6 +2,7 @@
 #include "OstrelExporterPrivate.h"
 
 #include "ApiCommon/Trace.h"
+#include "StreamControl.h"
 
 #include <ace/Guard_T.h>
 #include <sys/stat.h>
@@ -16,11 +17,12 @@ namespace {
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
-OstrelExporterPrivate::OstrelExporterPrivate() = default;
+OstrelExporterPrivate::OstrelExporterPrivate() : m_pStreamControl(new StreamControl(this)) {}
 
 OstrelExporterPrivate::~OstrelExporterPrivate() {
   m_queue.Clear();
   m_queue.SetEnabled(0);
+  delete m_pStreamControl;
 }
 
 void OstrelExporterPrivate::Setup(const char* pluginsDir, const char* smAddress, const char* hostAddress,
@@ -34,10 +36,12 @@ void OstrelExporterPrivate::Setup(const char* pluginsDir, const char* smAddress,
   m_smAddress = smAddress;
   m_firstRtpPort = firstRtpPort;
   m_lastRtpPort = lastRtpPort;
+  if (m_pStreamControl) m_pStreamControl->Setup(smAddress, hostAddress, firstRtpPort, lastRtpPort);
 }
 
 void OstrelExporterPrivate::SetRequestUserId(const char* userId) {
   m_requestUserId = userId && *userId ? userId : "0";
+  if (m_pStreamControl) m_pStreamControl->m_userId = m_requestUserId;
 }
 
 bool OstrelExporterPrivate::RefuseStart() {
@@ -134,8 +138,17 @@ int OstrelExporterPrivate::AddCommandToQueue(COMMAND command) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     m_queue.Clear();
   }
+  if (command == CMD_STOP_AUDIO && m_pStreamControl && m_pStreamControl->m_bAudioStopped) return 1;
   m_queue.PushUnique(record);
   return 1;
+}
+
+bool OstrelExporterPrivate::HasAudio() const {
+  return m_pStreamControl && m_pStreamControl->m_bAudioConnected;
+}
+
+void OstrelExporterPrivate::SetNVRRequestSize(int bytes) {
+  if (m_pStreamControl) m_pStreamControl->m_nRequestSize = bytes;
 }
 
 int OstrelExporterPrivate::PollStatus(int) {

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <string>
 
+class StreamControl;
+
 namespace VarnoAPI {
 
 class OstrelExporterPrivate {
@@ -48,10 +50,12 @@ class OstrelExporterPrivate {
   OstrelExporterPrivate(const OstrelExporterPrivate&) = delete;
   OstrelExporterPrivate& operator=(const OstrelExporterPrivate&) = delete;
 
-  /// Stores the values (null texts as empty); throws std::invalid_argument afterwards when the
-  /// system-manager or host address is null.
+  /// Stores the values (null texts as empty) and sets the recorder client up (its recorder list
+  /// read); throws std::invalid_argument after storing when the system-manager or host address is
+  /// null.
   void Setup(const char* pluginsDir, const char* smAddress, const char* hostAddress, const char* userName,
              int firstRtpPort, int lastRtpPort, bool qapplicationCreated);
+  /// The user id of every recorder and registry request from now on ("0" for a null or empty one).
   void SetRequestUserId(const char* userId);
 
   bool StartExport(const char* fileName, const char* cameraUuid, const char* nvrUuid, VideoCodecType codec,
@@ -69,7 +73,13 @@ class OstrelExporterPrivate {
                    _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity, DateFormat dateFormat,
                    TimeFormat timeFormat);
 
+  /// Queues the command once (a stop first drops what waits, after a second's pause); an audio stop
+  /// is not queued while the audio stream is stopped already.
   int AddCommandToQueue(COMMAND command);
+  /// Whether the clip's audio stream is connected.
+  bool HasAudio() const;
+  /// The byte count of each video play request.
+  void SetNVRRequestSize(int bytes);
   int PollStatus(int unused);
   void LogError(ExportErrorCode code) { m_errorCode.store(code); }
   ExportErrorCode GetErrorCode() const { return m_errorCode.load(); }
@@ -90,6 +100,11 @@ class OstrelExporterPrivate {
   DateFormat GetDateFormat() const { return m_dateFormat; }
   TimeFormat GetTimeFormat() const { return m_timeFormat; }
   CRkThreadQueue<COMMANDQUEUE>& Queue() { return m_queue; }
+  /// The recorder client, made with this object; null when it could not be made.
+  StreamControl* GetStreamControl() { return m_pStreamControl; }
+
+  /// The codec of the recording being exported, as the clip search last read it.
+  VideoCodecType m_inputCodec = CODEC_ID_NONE;
 
  private:
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
@@ -115,6 +130,7 @@ class OstrelExporterPrivate {
   int m_lastRtpPort = -1;
 
   CRkThreadQueue<COMMANDQUEUE> m_queue;
+  StreamControl* m_pStreamControl = nullptr;
   ACE_Recursive_Thread_Mutex m_stateMutex;
   std::atomic<ExportErrorCode> m_errorCode{EXPORT_STATUS_NO_ERROR};
   bool m_exporting = false;

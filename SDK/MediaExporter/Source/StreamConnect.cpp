@@ -112,34 +112,7 @@ bool StreamControl::QueryAndConnectToVideo(std::string& source) {
     SC_ERROR("StreamControl::QueryAndConnectToVideo(: Video connect failed\n");
     return false;
   }
-  const VideoOutput__StreamParameters& stream = *connected.streamParameters;
-  if (stream.streamSession->sessionId) m_videoSessionId = *stream.streamSession->sessionId;
-  std::string address;
-  std::string rtpPort;
-  if (stream.streamSession->transportURL &&
-      SplitTransportUrl(*stream.streamSession->transportURL, address, rtpPort)) {
-    m_pStreamParams->SetVideoRtpAddress(address);
-    m_pStreamParams->SetVideoRtpPort(rtpPort);
-  }
-  int width = 0;
-  int height = 0;
-  if (stream.compatability && stream.compatability->resolution) {
-    const VideoOutput__Resolution& resolution = *stream.compatability->resolution;
-    if (resolution.width && resolution.height) {
-      width = static_cast<int>(*resolution.width);
-      height = static_cast<int>(*resolution.height);
-    } else if (!resolution.width && !resolution.height) {
-      GetResolution(ConvertResolutionToString(resolution.__item), width, height, true);
-    }
-  }
-  m_pStreamParams->SetVideoFrameWidth(width);
-  m_pStreamParams->SetVideoFrameHeight(height);
-  if (stream.videoQuality) {
-    m_pStreamParams->SetVideoBitRate(stream.videoQuality->bitrate);
-    m_pStreamParams->SetVideoFrameRate(LeadingNumber(stream.videoQuality->framerate));
-    m_pStreamParams->SetVideoGopSize(LeadingNumber(stream.videoQuality->gop));
-  }
-  m_pStreamParams->SetPreviousRefreshTime(static_cast<long>(std::time(nullptr)));
+  TakeVideoAnswer(*connected.streamParameters);
 
   if (!StreamControlSeek(m_pStreamParams->GetVideoStartTime(), true)) {
     SC_ERROR("StreamControl::QueryAndConnectToVideo(): Video seek failed on Search\n");
@@ -210,7 +183,47 @@ bool StreamControl::QueryAndConnectToAudio(std::string& source) {
     SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio connect failed\n");
     return false;
   }
-  const AudioOutput__StreamParameters& stream = *connected.streamParameters;
+  TakeAudioAnswer(*connected.streamParameters);
+
+  if (!StreamControlSeek(windowStart, false)) {
+    SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio Seek failed on Search\n");
+  }
+  m_pStreamParams->SetAudioStartTime(windowStart);
+  m_pStreamParams->SetAudioEndTime(windowEnd);
+  return true;
+}
+
+void StreamControl::TakeVideoAnswer(const VideoOutput__StreamParameters& stream) {
+  if (stream.streamSession->sessionId) m_videoSessionId = *stream.streamSession->sessionId;
+  std::string address;
+  std::string rtpPort;
+  if (stream.streamSession->transportURL &&
+      SplitTransportUrl(*stream.streamSession->transportURL, address, rtpPort)) {
+    m_pStreamParams->SetVideoRtpAddress(address);
+    m_pStreamParams->SetVideoRtpPort(rtpPort);
+  }
+  int width = 0;
+  int height = 0;
+  if (stream.compatability && stream.compatability->resolution) {
+    const VideoOutput__Resolution& resolution = *stream.compatability->resolution;
+    if (resolution.width && resolution.height) {
+      width = static_cast<int>(*resolution.width);
+      height = static_cast<int>(*resolution.height);
+    } else if (!resolution.width && !resolution.height) {
+      GetResolution(ConvertResolutionToString(resolution.__item), width, height, true);
+    }
+  }
+  m_pStreamParams->SetVideoFrameWidth(width);
+  m_pStreamParams->SetVideoFrameHeight(height);
+  if (stream.videoQuality) {
+    m_pStreamParams->SetVideoBitRate(stream.videoQuality->bitrate);
+    m_pStreamParams->SetVideoFrameRate(LeadingNumber(stream.videoQuality->framerate));
+    m_pStreamParams->SetVideoGopSize(LeadingNumber(stream.videoQuality->gop));
+  }
+  m_pStreamParams->SetPreviousRefreshTime(static_cast<long>(std::time(nullptr)));
+}
+
+void StreamControl::TakeAudioAnswer(const AudioOutput__StreamParameters& stream) {
   m_bAudioConnected = true;
   m_audioSessionId = stream.streamSession->sessionId ? *stream.streamSession->sessionId : std::string();
   std::string address;
@@ -226,11 +239,4 @@ bool StreamControl::QueryAndConnectToAudio(std::string& source) {
     m_pStreamParams->SetAudioFormat(stream.audioQuality->format);
   }
   m_pStreamParams->SetPreviousRefreshTime(static_cast<long>(std::time(nullptr)));
-
-  if (!StreamControlSeek(windowStart, false)) {
-    SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio Seek failed on Search\n");
-  }
-  m_pStreamParams->SetAudioStartTime(windowStart);
-  m_pStreamParams->SetAudioEndTime(windowEnd);
-  return true;
 }

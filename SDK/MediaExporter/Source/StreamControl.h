@@ -6,11 +6,14 @@
 #include "MediaExporter/OstrelExporter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 enum VideoOutput__RESOLUTIONS : int;
 class StreamParameters;
+class VideoOutput__StreamParameters;
+class AudioOutput__StreamParameters;
 
 namespace VarnoAPI {
 class OstrelExporterPrivate;
@@ -29,6 +32,42 @@ class StreamControl {
   ~StreamControl();
   StreamControl(const StreamControl&) = delete;
   StreamControl& operator=(const StreamControl&) = delete;
+
+  /// Stores the addresses and ports and reads the recorder list again.
+  void Setup(const std::string& smAddress, const std::string& localIp, int firstPort, int lastPort);
+  /// Appends the UDNs of the installation's recorders, page by page; a failed page is asked again at
+  /// most three times before the list is given up.
+  void GetNvrUUids(std::vector<std::string>& udns);
+
+  /// The endpoints of a clip's recorders and the stream source URIs; false without a video recorder.
+  bool SetIPs(const std::string& camera, const std::string& audioDevice, const std::string& videoNvr,
+              const std::string& audioNvr, std::string& videoSource, std::string& audioSource,
+              bool videoOnly);
+  bool SetVideoIPsWithNvrUuid(const std::string& nvr, const std::string& camera, std::string& source);
+  bool SetAudioIPsWithNvrUuid(const std::string& nvr, const std::string& audioDevice, std::string& source);
+
+  /// Connects the clip that `params` describes: live when its video start is "NOW", recorded otherwise.
+  bool StartExport(const std::string& camera, const std::string& audioDevice, StreamParameters* params,
+                   VarnoAPI::VideoCodecType codec, bool videoOnly, const std::string& videoNvr,
+                   const std::string& audioNvr);
+  /// A recorded clip: video from its recorder or, failing that, from any other; audio when wanted, its
+  /// failure never failing the clip.
+  bool StreamPlayback(const std::string& camera, const std::string& audioDevice, bool videoOnly,
+                      const std::string& videoNvr, const std::string& audioNvr);
+  /// A live clip: no fall-back to other recorders.
+  bool StreamLive(const std::string& camera, const std::string& audioDevice, bool videoOnly,
+                  const std::string& videoNvr, const std::string& audioNvr);
+  bool TryOtherVideoNvrs(const std::string& failedNvr, const std::string& camera);
+  bool TryOtherAudioNvrs(const std::string& failedNvr, const std::string& audioDevice);
+
+  /// The device's display name, or its UDN.
+  std::string GetCameraName(const std::string& udn);
+  void GetNames(const std::string& udn, std::string& name, std::string& nvrName, bool video);
+  /// Sets the record's GDA3100 flag from the camera's model for an H.264 export, clears it otherwise.
+  void CheckCameraType(const std::string& camera, bool isH264);
+  /// "<publicKey>...</publicKey>" of the device as the set-up system manager's registry answers it;
+  /// empty (and traced) when it has none or the element is not closed.
+  std::string GetSecurityToken(const std::string& deviceUdn);
 
   /// The first free RTP port from m_nNextPort, in steps of 2 with each candidate tested three times a
   /// second apart; -1 past the last port or 65535. Moves m_nNextPort 80 on (2 near the last port).
@@ -64,6 +103,18 @@ class StreamControl {
   bool QueryAndConnectToAudio(std::string& source);
 
   // The recorded clip search.
+  /// The clips of each request in turn.
+  void QueryVideo(VarnoAPI::ExportInfo* requests, int count, std::vector<VarnoAPI::ExportInfo*>& clips);
+  /// The clips of one request: from the camera's recorder and, while it does not cover the window, from
+  /// the other recorders in turn. Nothing for a live ("NOW") start.
+  void QueryVideo(const char* camera, const char* audioDevice, const char* start, const char* end,
+                  bool videoOnly, int overlayCount, VarnoAPI::OverlayInfo* overlays,
+                  std::vector<VarnoAPI::ExportInfo*>& clips, bool unused);
+  /// Asks one recorder for the camera's recordings in the window; true when they cover it.
+  bool QueryVideoOnNvr(const std::string& nvr, const std::string& audioNvr, const char* camera,
+                       const char* audioDevice, const char* start, const char* end, bool videoOnly,
+                       int overlayCount, VarnoAPI::OverlayInfo* overlays,
+                       std::vector<VarnoAPI::ExportInfo*>& clips, bool unused);
   /// One entry of a recorder's catalog, as far as the search reads it.
   struct CatalogEntry {
     std::string eventType;
@@ -72,14 +123,15 @@ class StreamControl {
     std::string endTime;
   };
   /// Adds the parts of the entries that lie in the window [start, end] to `clips` (this request's clips
-  /// from position clips.size() on) and sets `inputCodec` to the codec of the last entry read. True when
-  /// the entries reach from the window's start to its end (gaps between them count as covered); false
-  /// otherwise or at an entry of unknown format, which ends the reading.
+  /// from position `requestStart` on, or from clips.size() when it is past the end) and sets `inputCodec` to
+  /// the codec of the last entry read. True when the entries reach from the window's start to its end (gaps
+  /// between them count as covered); false otherwise or at an entry of unknown format, which ends the
+  /// reading.
   bool AddCatalogClips(const std::vector<CatalogEntry>& entries, const std::string& nvr,
                        const std::string& audioNvr, const char* camera, const char* audioDevice,
                        const char* start, const char* end, bool videoOnly, int overlayCount,
                        VarnoAPI::OverlayInfo* overlays, std::vector<VarnoAPI::ExportInfo*>& clips,
-                       VarnoAPI::VideoCodecType& inputCodec);
+                       VarnoAPI::VideoCodecType& inputCodec, size_t requestStart = SIZE_MAX);
   /// Inserts one clip among the request's clips (from position k on), in start order without overlaps.
   void AddExportInfo(const char* camera, const char* nvr, const char* audioDevice, const char* audioNvr,
                      const char* start, const char* end, long startTime, bool videoOnly,
@@ -90,6 +142,17 @@ class StreamControl {
 
   /// The id of the recorder's service of this type; the fallback when the look-up fails.
   std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
+
+  /// The registry of the set-up system manager.
+  std::string RegistryEndpoint() const;
+  /// A device attribute or a service attribute from the registry; empty when the look-up fails.
+  std::string Attribute(int loginId, const std::string& udn, const char* name);
+  std::string ServiceAttribute(const std::string& udn, const std::string& serviceId, const char* name);
+  /// What a connect answered: session, RTP address and port, picture and quality, refresh time.
+  void TakeVideoAnswer(const VideoOutput__StreamParameters& stream);
+  void TakeAudioAnswer(const AudioOutput__StreamParameters& stream);
+  bool ConnectLiveVideo(const std::string& source);
+  bool ConnectLiveAudio(const std::string& source);
 
   /// "rtp://<local address>:<port>".
   std::string TransportUrl(int port) const;
@@ -118,6 +181,10 @@ class StreamControl {
   std::string m_videoNvrUuid;
   std::string m_audioNvrUuid;
   VarnoAPI::OstrelExporterPrivate* m_pOwner;
+
+  /// Where the clips of the request being searched begin: a clip is compared with that request's clips
+  /// from every recorder asked, never with an earlier request's. SIZE_MAX outside a search.
+  size_t m_requestFirstClip = SIZE_MAX;
 
   // Time-outs of every SOAP context, in seconds: no peer can hold a call without end.
   int m_connectTimeout = 10;

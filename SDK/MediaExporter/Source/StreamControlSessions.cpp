@@ -3,6 +3,7 @@
 #include "ApiCommon/XString.h"
 #include "AudioOutputProxy.h"
 #include "StreamControl.h"
+#include "RecorderCall.h"
 #include "StreamControlProxy.h"
 #include "SystemManager/SystemManagerWrapper.h"
 #include "VideoOutputProxy.h"
@@ -20,34 +21,6 @@ constexpr int kAudioRequestBytes = 32768;
 
 #define SC_VERBOSE(...) Trace::Write(Trace::VERBOSE, __FILE__, __LINE__, __VA_ARGS__)
 #define SC_ERROR(...) Trace::Write(Trace::ERROR, __FILE__, __LINE__, __VA_ARGS__)
-
-// One proxy for one call: its endpoint, its time-outs and a header with the requests' user id, all
-// allocated in its own context and gone with it.
-template <class Proxy>
-class RecorderCall {
- public:
-  RecorderCall(const StreamControl& control, const std::string& endpoint)
-      : m_endpoint(endpoint), proxy(SOAP_C_UTFSTRING) {
-    proxy.connect_timeout = control.m_connectTimeout;
-    proxy.send_timeout = control.m_sendTimeout;
-    proxy.recv_timeout = control.m_receiveTimeout;
-    proxy.soap_endpoint = m_endpoint.c_str();
-    auto* header = static_cast<SOAP_ENV__Header*>(soap_malloc(&proxy, sizeof(SOAP_ENV__Header)));
-    if (!header) return;
-    std::memset(static_cast<void*>(header), 0, sizeof *header);
-    header->userID = soap_strdup(&proxy, control.m_userId.c_str());
-    header->frameworkHeader = false;
-    proxy.header = header;
-  }
-  RecorderCall(const RecorderCall&) = delete;
-  RecorderCall& operator=(const RecorderCall&) = delete;
-
- private:
-  std::string m_endpoint;
-
- public:
-  Proxy proxy;
-};
 
 }  // namespace
 

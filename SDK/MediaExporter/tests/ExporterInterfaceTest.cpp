@@ -1,8 +1,12 @@
 // ExporterInterfaceTest.cpp: the public exporter as another program sees it: every operation, its
 // entry lines and results, the ACE flag, the settings it stores and the colour packing.
+#include "DataMixer/DataMixer.h"
 #include "MediaExporter/OstrelExporter.h"
+#include "MixerColor.h"
 #include "OstrelExporterPrivate.h"
+#include "StreamControl.h"
 #include "TraceCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,9 @@ const _COLOR kRed = _COLOR::FromRgba(0xFF, 0, 0, 0x80);
 const _COLOR kBlack = _COLOR::FromRgba(0, 0, 0, 0xFF);
 
 TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession) {
+  // Setup reads the recorder list: in a network of the case's own the addresses below answer at once
+  // that they cannot be reached.
+  zttest::EnterPrivateNetwork();
   TraceCapture trace;
   {
     OstrelExporter exporter;
@@ -45,7 +52,9 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
   }
   const std::string expected =
       "OstrelExporter::OstrelExporter()\n"
+      "StreamControl::StreamControl()\n"
       "OstrelExporter::Setup()\n"
+      "StreamControl::Setup()\n"
       "OstrelExporter::SetRequestUserId()\n"
       "OstrelExporter::OverlayData()\n"
       "OstrelExporter::OverlayData()\n"
@@ -57,7 +66,8 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
       "Export sessions are not available in this build\n"
       "OstrelExporter::StartPpxClipExport()\n"
       "Export sessions are not available in this build\n"
-      "OstrelExporter::~OstrelExporter()\n";
+      "OstrelExporter::~OstrelExporter()\n"
+      "StreamControl::~StreamControl()\n";
   EXPECT_EQ(trace.Joined(), expected);
 }
 
@@ -75,6 +85,7 @@ TEST(MediaExporterInterface, StopWithoutAnExportBlocksAboutOneSecondAndChangesNo
 }
 
 TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
+  zttest::EnterPrivateNetwork();
   OstrelExporter exporter;
   OstrelExporterPrivate* impl = Impl(exporter);
   ASSERT_NE(impl, nullptr);
@@ -88,10 +99,20 @@ TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
   EXPECT_EQ(impl->FirstRtpPort(), 6000);
   EXPECT_EQ(impl->LastRtpPort(), 6100);
   EXPECT_TRUE(impl->QApplicationCreated());
+  // The recorder client is set up with the same values and sends the operator's id.
+  StreamControl* control = impl->GetStreamControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->m_smAddress, "10.0.0.1");
+  EXPECT_EQ(control->m_localIp, "10.0.0.2");
+  EXPECT_EQ(control->m_nFirstPort, 6000);
+  EXPECT_EQ(control->m_nLastPort, 6100);
+  EXPECT_EQ(control->m_userId, "0");
   exporter.SetRequestUserId("jdoe");
   EXPECT_EQ(impl->RequestUserId(), "jdoe");
+  EXPECT_EQ(control->m_userId, "jdoe");
   exporter.SetRequestUserId(nullptr);
   EXPECT_EQ(impl->RequestUserId(), "0");
+  EXPECT_EQ(control->m_userId, "0");
 
   struct Case {
     const char* sm;
@@ -107,6 +128,33 @@ TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
     EXPECT_EQ(impl->HostAddress(), c.host ? c.host : "");
     EXPECT_FALSE(impl->QApplicationCreated());
   }
+}
+
+// Commands wait once each; an audio stop waits only while the audio stream still runs. Audio and the
+// request size are the recorder client's.
+TEST(MediaExporterInterface, CommandsAreQueuedOnceAndAnAudioStopOnlyForRunningAudio) {
+  OstrelExporterPrivate exporter;
+  StreamControl* control = exporter.GetStreamControl();
+  ASSERT_NE(control, nullptr);
+  using Private = OstrelExporterPrivate;
+  control->m_bAudioStopped = true;
+  EXPECT_EQ(exporter.AddCommandToQueue(Private::CMD_STOP_AUDIO), 1);
+  exporter.AddCommandToQueue(Private::CMD_PLAY_VIDEO);
+  exporter.AddCommandToQueue(Private::CMD_PLAY_VIDEO);
+  control->m_bAudioStopped = false;
+  exporter.AddCommandToQueue(Private::CMD_STOP_AUDIO);
+  // In order: the one play, then the audio stop that came while the audio ran.
+  Private::COMMANDQUEUE record{Private::CMD_STOP, 0};
+  ASSERT_TRUE(exporter.Queue().Pop(record));
+  EXPECT_EQ(record.command, Private::CMD_PLAY_VIDEO);
+  ASSERT_TRUE(exporter.Queue().Pop(record));
+  EXPECT_EQ(record.command, Private::CMD_STOP_AUDIO);
+
+  EXPECT_FALSE(exporter.HasAudio());
+  control->m_bAudioConnected = true;
+  EXPECT_TRUE(exporter.HasAudio());
+  exporter.SetNVRRequestSize(262144);
+  EXPECT_EQ(control->m_nRequestSize, 262144);
 }
 
 TEST(MediaExporterInterface, TheLastConstructorDecidesTheAceFlag) {
@@ -187,6 +235,16 @@ TEST(MediaExporterInterface, ColoursTravelAsArgbNumbers) {
     EXPECT_EQ(back.Blue(), c.b);
     EXPECT_EQ(back.Alpha(), c.a);
   }
+  // The mixer's number: what the mixer unpacks is the colour given, red as red.
+  for (const Case& c : cases) {
+    const DATA_MIXER::_COLOR mixed =
+        DATA_MIXER::_COLOR::FromInt(MixerColorNumber(_COLOR::FromRgba(c.r, c.g, c.b, c.a)));
+    EXPECT_EQ(mixed.red, c.r);
+    EXPECT_EQ(mixed.green, c.g);
+    EXPECT_EQ(mixed.blue, c.b);
+    EXPECT_EQ(mixed.alpha, c.a);
+  }
+  EXPECT_EQ(MixerColorNumber(_COLOR::FromRgba(0xFF, 0, 0, 0xFF)), 0xFF0000FFu);
   // In memory the bytes are alpha, red, green, blue: not the number's order.
   const _COLOR color = _COLOR::FromRgba(0x11, 0x22, 0x33, 0x44);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&color);

@@ -6,6 +6,7 @@
 #include "MPF/SDK/MediaEvents.h"
 #include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/UuidLiteral.h"
+#include "MediaPlugin/IQuartz.h"
 #include "RkFoundation/RkModuleId.h"
 
 namespace VARNO_MPF_PLUGIN_QUARTZ {
@@ -30,18 +31,6 @@ inline constexpr uint32_t MAX_LATENCY_EXCEEDED_EVENT = MPF::MakeEventCode(MPF::E
 }  // namespace VARNO_MPF_PLUGIN_QUARTZ
 
 namespace MPF_PLUGINS {
-
-/// The pacer's own face: how full its queue is and the rate it last paced at.
-class IQuartz : public RK_BASE::IRkUnknown {
- public:
-  static const _RK_UUID& Uuid() {
-    static constexpr _RK_UUID kId = MPF_SDK::MakeUuid("A87E871E-5BA6-43BF-85BC-83594F8C8CF1");
-    return kId;
-  }
-  /// -19 without a queue reader.
-  virtual unsigned GetQueuedBufferCount() = 0;
-  virtual double GetCurrentFrameRate() = 0;
-};
 
 inline constexpr char kParamQuartzMode[] = "quartz_mode";
 inline constexpr char kParamQuartzFrameRate[] = "quartz_frame_rate";

@@ -16,8 +16,8 @@ namespace VarnoAPI {
 typedef _POINT POINT;
 typedef _COLOR COLOR;
 
-/// A colour as one 32-bit number where it travels as such (the data mixer's parameters): alpha in bits
-/// 31 to 24, red 23 to 16, green 15 to 8, blue 7 to 0. Not the memory layout of COLOR, so never cast.
+/// A colour as one 32-bit number: alpha in bits 31 to 24, red 23 to 16, green 15 to 8, blue 7 to 0.
+/// Not the memory layout of COLOR, so never cast.
 inline constexpr uint32_t ColorToNumber(const _COLOR& color) {
   return static_cast<uint32_t>(color.Alpha()) << 24 | static_cast<uint32_t>(color.Red()) << 16 |
          static_cast<uint32_t>(color.Green()) << 8 | static_cast<uint32_t>(color.Blue());
