@@ -184,6 +184,29 @@ TEST_F(FactoryTest, CatalogueRowsNamingAPathAreLeftOut) {
   EXPECT_EQ(f->GetPlugin("FixturePerRequest"), nullptr);
 }
 
+// A row must give a type, though it may be empty: without one the row is no plug-in of the
+// catalogue, not one its object's type is then compared with.
+TEST_F(FactoryTest, ACatalogueRowWithoutATypeIsLeftOut) {
+  CFactory* f = CFactory::Instance();
+  const QString path = QString::fromStdString(m_dir.Path()) + QStringLiteral("/GuiCatalogue.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(
+      "<GuiCatalogue>\n<Plugin name=\"FixtureSingleton\" library=\"libGuiFixtureSingleton.so\"/>\n"
+      "<Plugin name=\"FixturePerRequest\" type=\"Service\" library=\"libGuiFixturePerRequest.so\"/>\n"
+      "</GuiCatalogue>\n");
+  file.close();
+  zttest::LogCapture log;
+  EXPECT_FALSE(f->InitializeFrom(path));
+  EXPECT_TRUE(
+      log.Has(4, "GuiEngine/Factory: catalogue row left out: FixtureSingleton libGuiFixtureSingleton.so"));
+  EXPECT_EQ(f->GetPlugin("FixtureSingleton"), nullptr);
+  EXPECT_TRUE(log.Has(4, "GuiEngine/Factory: no plug-in of this name in the catalogue: FixtureSingleton"));
+  IZtPlugin* kept = f->GetPlugin("FixturePerRequest");
+  ASSERT_NE(kept, nullptr);
+  kept->Release(-1);
+}
+
 TEST_F(FactoryTest, UnloadAllReleasesNewestFirst) {
   CFactory* f = CFactory::Instance();
   QList<IZtPlugin*> services = f->GetPluginsOfType("Service");
