@@ -155,6 +155,11 @@ TEST_F(EventReportingTest, PollsAreAcceptedOneAtATimeAndOnlyTried) {
   EXPECT_TRUE(service->HasPendingRequest());
   // Dropped while one is pending: no error.
   EXPECT_EQ(Call("Ready", {{"eventsRequest", "not a request"}})->ErrorCode(), 0);
+  // A valid one too: the waiting poll, for five events, is the one a batch is taken for.
+  EXPECT_EQ(Call("Ready", {{"eventsRequest", PollXml(1, 9)}})->ErrorCode(), 0);
+  for (const char* id : {"a", "b", "c"}) Queue(id);
+  EXPECT_EQ(service->CreateNewEventsList(), 0);
+  EXPECT_EQ(Batch(), (std::vector<std::string>{"a", "b", "c"}));
 
   // While a delivery holds the request lock (three failing sends, 100 ms
   // apart, without a router), a poll neither waits nor stays.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -306,18 +307,28 @@ TEST_F(SoftwareUpdateTest, GetModulesAnswersTheInstalledHeaderWithoutModules) {
 
 TEST_F(SoftwareUpdateTest, AnUpdateLandsItsPackageUnpacksItAndEndsTheProcessForTheUpdate) {
   ASSERT_FALSE(MakeTar(*web, "good.tar", "'bin/app','notes.txt'").empty());
-  web->Put("Manifest.xml", Manifest(1, updatepackage::Sha256OfFile(web->Path("good.tar"))));
-  EXPECT_EXIT(
-      {
-        if (!Launch()) std::_Exit(90);
-        auto reply = Call("Update", Update("good.tar"));
-        if (reply->ErrorCode() != 0 || reply->Response("updating") != "1") std::_Exit(91);
-        if (!servicestest::WaitUntil([&] { return host.Device()->IsActive() == 0; }, 15)) std::_Exit(95);
-        std::_Exit(host.Stop());
-      },
-      ::testing::ExitedWithCode(20), "");
-  EXPECT_EQ(hosttest::ReadFile(dir.Path("Update/bin/app")), "content of bin/app");
-  EXPECT_TRUE(hosttest::ReadFile(dir.Path("Update/update.ppm")) == hosttest::ReadFile(web->Path("good.tar")));
+  const std::string digest = updatepackage::Sha256OfFile(web->Path("good.tar"));
+  std::string upper = digest;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  // A manifest may give the digest in either letter case.
+  for (const std::string& given : {digest, upper}) {
+    SCOPED_TRACE(given);
+    std::remove(dir.Path("Update/bin/app").c_str());
+    web->Put("Manifest.xml", Manifest(1, given));
+    EXPECT_EXIT(
+        {
+          if (!Launch()) std::_Exit(90);
+          auto reply = Call("Update", Update("good.tar"));
+          if (reply->ErrorCode() != 0 || reply->Response("updating") != "1") std::_Exit(91);
+          if (!servicestest::WaitUntil([&] { return host.Device()->IsActive() == 0; }, 15)) std::_Exit(95);
+          std::_Exit(host.Stop());
+        },
+        ::testing::ExitedWithCode(20), "");
+    EXPECT_EQ(hosttest::ReadFile(dir.Path("Update/bin/app")), "content of bin/app");
+    EXPECT_TRUE(hosttest::ReadFile(dir.Path("Update/update.ppm")) ==
+                hosttest::ReadFile(web->Path("good.tar")));
+  }
 }
 
 TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
@@ -344,6 +355,9 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
       {"missing.tar", Manifest(1), "1", "SoftwareUpdate: Backing off 0 secs"},
       // The digest of another package.
       {"good.tar", Manifest(1, updatepackage::Sha256OfFile(web->Path("escape.tar"))), nullptr,
+       "SoftwareUpdate: No backoff"},
+      // Its own digest, one digit short.
+      {"good.tar", Manifest(1, updatepackage::Sha256OfFile(web->Path("good.tar")).substr(0, 63)), nullptr,
        "SoftwareUpdate: No backoff"},
       {"sparse.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
       {"hidden.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
@@ -458,9 +472,26 @@ TEST_F(SoftwareUpdateTest, UpdateThreadsHoldTheirDeviceThroughTheirBackoff) {
 TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {
   zttest::TempDir dir("ztpkg");
   dir.Write("abc", "abc");
-  EXPECT_EQ(updatepackage::Sha256OfFile(dir.Path("abc")),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  EXPECT_EQ(updatepackage::Sha256OfFile(dir.Path("abc")), abc);
   EXPECT_EQ(updatepackage::Sha256OfFile(dir.Path("none")), "");
+  const struct {
+    std::string given;
+    bool same;
+  } kDigests[] = {
+      {abc, true},
+      {"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
+      {"Ba7816bF8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015aD", true},
+      {abc.substr(0, 63), false},
+      {abc + "0", false},
+      {abc.substr(1), false},
+      {"", false},
+      {abc.substr(0, 63) + "c", false},
+  };
+  for (const auto& c : kDigests) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(updatepackage::SameDigest(c.given, abc), c.same);
+  }
   dir.Write("a", std::string(1000, 'a'));
   dir.Write("b", std::string(600, 'b'));
   bool ran = false;
@@ -474,6 +505,23 @@ TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {
   // Cut short: never read to its end.
   zttest::RunCommand("cd " + dir.Path() + " && head -c 1024 p.tar > cut.tar", &ran);
   EXPECT_FALSE(updatepackage::ExtractsWithin(dir.Path("cut.tar"), 1 << 20));
+  // An entry past the cap is refused from its header, before its contents
+  // are looked for: here none follow, which a later check would take for a
+  // cut archive.
+  updatepackage::Limits cap;
+  cap.bytes = 1600;
+  const struct {
+    const char* what;
+    std::string tar;
+  } kPastTheCap[] = {
+      {"one entry of 1601 bytes", TarBuilder().Add("a", '0', "", 0644, "3101").Unfinished()},
+      {"1000 bytes, then 601",
+       TarBuilder().File("a", std::string(1000, 'a')).Add("b", '0', "", 0644, "1131").Unfinished()},
+  };
+  for (const auto& c : kPastTheCap) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(updatepackage::Check(dir.Write("past.tar", c.tar), cap), updatepackage::Verdict::kTooLarge);
+  }
 }
 
 // A sparse entry with a regular file's mode is written out as a file: it is
@@ -507,6 +555,9 @@ TEST(UpdatePackageTest, OnlyFilesDirectoriesAndLongNamesAreTaken) {
        Verdict::kRefusedEntry},
       {"long name without its end", TarBuilder().Add("././@LongLink", 'L', "name").File("n").Finish(),
        Verdict::kRefusedEntry},
+      // Refused from its header: the name itself never came.
+      {"long name past the longest path, never sent",
+       TarBuilder().Add("././@LongLink", 'L', "", 0644, "10001").Unfinished(), Verdict::kRefusedEntry},
       {"empty long name", TarBuilder().Add("././@LongLink", 'L', std::string(1, '\0')).File("n").Finish(),
        Verdict::kRefusedEntry},
       {"long name for nothing", TarBuilder().Add("././@LongLink", 'L', std::string("n") + '\0').Finish(),
@@ -633,11 +684,17 @@ TEST(UpdatePackageTest, EntriesAndDirectoriesStopAtTheirLimits) {
       {"as many entries as allowed", TarBuilder().File("a").File("b").File("c").Finish(), Verdict::kFits},
       {"one entry more", TarBuilder().File("a").File("b").File("c").File("d").Finish(),
        Verdict::kTooManyEntries},
+      {"one entry more, its contents never sent",
+       TarBuilder().File("a").File("b").File("c").Add("d", '0', "", 0644, "1000").Unfinished(),
+       Verdict::kTooManyEntries},
       {"directory entries count as entries",
        TarBuilder().Add("d/", '5').File("d/a").File("d/b").File("d/c").Finish(), Verdict::kTooManyEntries},
       {"as many directories as allowed", TarBuilder().File("x/a").File("y/b").File("x/c").Finish(),
        Verdict::kFits},
       {"one directory more", TarBuilder().File("x/a").File("y/b").File("z/c").Finish(),
+       Verdict::kTooManyDirectories},
+      {"one directory more, its file's contents never sent",
+       TarBuilder().File("x/a").File("y/b").Add("z/c", '0', "", 0644, "1000").Unfinished(),
        Verdict::kTooManyDirectories},
       {"directories a path makes on its way", TarBuilder().File("x/y/z/a").Finish(),
        Verdict::kTooManyDirectories},

@@ -322,6 +322,13 @@ void FakeHidBus::LoaderCommand(Unit& unit) {
         ++unit.generation;
       }
       break;
+    case 7:
+      for (int i = 0; i < 16; ++i) {
+        const auto at = static_cast<size_t>(i);
+        unit.in[{0, i}] = at < unit.readBack.size() ? unit.readBack[at] : 0;
+      }
+      answer = true;
+      break;
     case 9:
       for (int i = 0; i < 16; ++i) unit.in[{0, i}] = 0;
       unit.in[{0, 1}] = unit.product & 0xFF;

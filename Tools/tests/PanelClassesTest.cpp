@@ -330,6 +330,43 @@ TEST(CHIDdownloadInterfaceTest, BlockWriteEndsWithAShortChunk) {
   }
 }
 
+// The count comes from the device: what is copied stops at the one chunk a report carries.
+TEST(CHIDdownloadInterfaceTest, ReadBackTakesNoMoreThanOneChunk) {
+  const struct {
+    int count;
+    int taken;
+    int result;
+  } kCases[] = {{0, 0, 1}, {14, 14, 1}, {15, 15, 0}, {16, 15, 0}, {0xFF, 15, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.count);
+    FakeHidBus bus;
+    Unit& unit = bus.AddBootLoader("/dev/hiddev0", 0x20B);
+    CHIDdownloadInterface loader(bus);
+    ASSERT_EQ(loader.FindType(0x20B), kHidOk);
+    unit.readBack = {static_cast<unsigned char>(c.count)};
+    for (unsigned char i = 1; i < 16; ++i) unit.readBack.push_back(static_cast<unsigned char>(0xA0 + i));
+    std::vector<unsigned char> out(32, 0xEE);
+    int n = -1;
+    EXPECT_EQ(loader.ReadBack(out.data(), &n), c.result);
+    EXPECT_EQ(n, c.taken);
+    for (size_t i = 0; i < out.size(); ++i) {
+      const int expected = static_cast<int>(i) < c.taken ? 0xA1 + static_cast<int>(i) : 0xEE;
+      EXPECT_EQ(out[i], expected) << i;
+    }
+  }
+  // No answer: nothing is read back.
+  FakeHidBus bus;
+  Unit& unit = bus.AddBootLoader("/dev/hiddev0", 0x20B);
+  CHIDdownloadInterface loader(bus);
+  ASSERT_EQ(loader.FindType(0x20B), kHidOk);
+  loader.m_reportMode = false;
+  unit.fault = hidsim::Fault::kSilent;
+  unsigned char out[16] = {};
+  int n = -1;
+  EXPECT_EQ(loader.ReadBack(out, &n), -1);
+  EXPECT_EQ(n, -1);
+}
+
 TEST(CHIDdownloadInterfaceTest, ResponseWaitIsOneSecondAndReportModeGoesOn) {
   const struct {
     hidsim::Fault fault;

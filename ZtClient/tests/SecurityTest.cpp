@@ -688,6 +688,47 @@ TEST_F(SecurityFixture, RegisteredWithAKeyServerKeyTurnsValidationOn) {
   server->Release(-1);
 }
 
+// A key server's key is the pinned one only with both its numbers: another
+// exponent under the same modulus is another key. Without a pin of its own,
+// the key server's key already held is the pin.
+TEST_F(SecurityFixture, APinnedKeyServerKeyMatchesOnlyWithBothItsNumbers) {
+  // The modulus in the library's standard form, with the zero byte that a set top bit
+  // takes, as a key comes back from the configuration's S-expression.
+  const char* n = "AN6tvu8=";
+  const char* e = "AQAB";
+  auto key = [](const char* modulus, const char* exponent) {
+    ExportedPublicKey* made = new ExportedPublicKey();
+    EXPECT_EQ(made->FromBase64(modulus, exponent), 1) << modulus << " " << exponent;
+    return made;
+  };
+  const struct {
+    const char* n;
+    const char* e;
+    int matches;
+  } kCases[] = {{n, e, 1},      {n, "AQAC", 0},     {n, "AQABAQ==", 0},
+                {n, "AQ==", 0}, {"AN6tvu4=", e, 0}, {"AN6tvu8B", e, 0}};
+  ExportedPublicKey* pinned = key(n, e);
+  EXPECT_EQ(Security().MatchesPinnedKeyServerKey(pinned), 1) << "nothing pinned yet";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the held key server's key" : "the pinned key");
+    if (held) {
+      Security().SetPinnedKeyServerKey(nullptr);
+      Security().SetKeyServerUdn("uuid:sm");
+      Security().SetKeyServerPublicKey(pinned);
+    } else {
+      Security().SetPinnedKeyServerKey(pinned);
+    }
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.n) + " " + c.e);
+      ExportedPublicKey* candidate = key(c.n, c.e);
+      EXPECT_EQ(Security().MatchesPinnedKeyServerKey(candidate), c.matches);
+      candidate->Release(-1);
+    }
+    EXPECT_EQ(Security().MatchesPinnedKeyServerKey(nullptr), 0);
+  }
+  pinned->Release(-1);
+}
+
 // An action handler learns its request's signer from the record the check
 // left on its thread; every later check replaces it, a failed one with an
 // empty record, so a refused or unchecked message never inherits a signer.

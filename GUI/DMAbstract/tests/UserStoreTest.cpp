@@ -81,9 +81,18 @@ TEST_F(UserStoreTest, ALegacyPasswordLogsOnOnceAndIsThenReplacedByItsHash) {
         "<User><name>op</name><UID>4</UID><password>YWJj=</password></User>"
         "<User><name>op</name><UID>5</UID><password>eHl6=</password></User>"
         "<User><name>plain</name><UID>6</UID><password>YWJj</password></User>"
+        "<User><name>blank</name><UID>7</UID><password></password></User>"
+        "<User><name>none</name><UID>8</UID></User>"
         "</Users></DMLite>");
   m_lite.LoadUsers();
   QString uid;
+  // An empty record is no password, not the legacy form of an empty one.
+  for (const char* name : {"blank", "none"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(m_lite.LogonUser(QLatin1String(name), QString(), &uid));
+    EXPECT_FALSE(m_lite.LogonUser(QLatin1String(name), QStringLiteral(""), &uid));
+    EXPECT_FALSE(m_lite.ModifyUserPswd(QLatin1String(name), QStringLiteral(""), QStringLiteral("new-pw")));
+  }
   EXPECT_FALSE(m_lite.LogonUser(QStringLiteral("op"), QStringLiteral("xyz"), &uid));
   EXPECT_FALSE(m_lite.LogonUser(QStringLiteral("plain"), QStringLiteral("abc"), &uid))
       << "the extra \"=\" is stored";
@@ -207,15 +216,18 @@ TEST(PasswordHashTest, LegacyCodingAndStoredFormsThatAreRefused) {
   const struct {
     const char* why;
     QString stored;
+    QString entered = QStringLiteral("pw");
   } kRefused[] = {
       {"empty", QString()},
+      {"empty against an empty entry", QString(), QString()},
+      {"empty text against an empty entry", QStringLiteral(""), QStringLiteral("")},
       {"zero iterations", prefix + QStringLiteral("0$") + parts[3] + QLatin1Char('$') + parts[4]},
       {"other iterations", prefix + QStringLiteral("99999$") + parts[3] + QLatin1Char('$') + parts[4]},
       {"short hash", good.left(good.size() - 8)},
       {"no salt", prefix + parts[2] + QStringLiteral("$$") + parts[4]}};
   for (const auto& c : kRefused) {
     SCOPED_TRACE(c.why);
-    EXPECT_FALSE(PasswordHash::Check(c.stored, QStringLiteral("pw"), nullptr));
+    EXPECT_FALSE(PasswordHash::Check(c.stored, c.entered, nullptr));
   }
   bool legacy = true;
   EXPECT_TRUE(PasswordHash::Check(good, QStringLiteral("pw"), &legacy));

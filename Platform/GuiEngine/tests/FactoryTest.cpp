@@ -131,7 +131,8 @@ TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
                                    QStringLiteral("FixtureWrongName Service libGuiFixtureWrongName.so"),
                                    QStringLiteral("FixtureThrows Service libGuiFixtureThrows.so"),
                                    QStringLiteral("Missing Service libGuiNoSuchLibrary.so"),
-                                   QStringLiteral("WrongType Workspace libGuiFixtureSingleton.so")})));
+                                   QStringLiteral("WrongType Workspace libGuiFixtureSingleton.so"),
+                                   QStringLiteral("FixtureSingleton Workspace libGuiFixtureSingleton.so")})));
   zttest::LogCapture log;
   EXPECT_EQ(f->GetPlugin("NoEntry"), nullptr);
   EXPECT_EQ(f->GetPlugin("Missing"), nullptr);
@@ -143,12 +144,19 @@ TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
     missing += line.second == "GuiEngine/Factory: no plug-in of this name in the catalogue: AVPlayer" ? 1 : 0;
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(f->GetPlugin("WrongType"), nullptr);
+  // Its own name, but not the type of its row.
+  EXPECT_EQ(f->GetPlugin("FixtureSingleton"), nullptr);
+  EXPECT_TRUE(log.Has(
+      4, "GuiEngine/Factory: plug-in reports another name or type: FixtureSingleton / FixtureSingleton"));
   IZtPlugin* none = reinterpret_cast<IZtPlugin*>(&none);
   EXPECT_EQ(f->CreatePluginByName("FixtureWrongName", &none), -1);
   EXPECT_EQ(none, nullptr);
   EXPECT_THROW(f->GetPlugin("FixtureThrows"), CRkException);
   // The one that reported another name was released again; nothing is kept.
-  EXPECT_EQ(TakeEvents().filter(QStringLiteral("dtor:FixtureWrongName")).size(), 1);
+  const QStringList events = TakeEvents();
+  EXPECT_EQ(events.filter(QStringLiteral("dtor:FixtureWrongName")).size(), 1);
+  // Its library's object, once under the row of another name and once under the row of another type.
+  EXPECT_EQ(events.filter(QStringLiteral("dtor:FixtureSingleton")).size(), 2);
   EXPECT_TRUE(f->Registry().isEmpty());
   RunPostedEvents();
   for (const char* lib : {"libGuiFixtureNoEntry.so", "libGuiFixtureWrongName.so", "libGuiFixtureThrows.so",
@@ -174,6 +182,29 @@ TEST_F(FactoryTest, CatalogueRowsNamingAPathAreLeftOut) {
   kept->Release(-1);
   EXPECT_FALSE(f->InitializeFrom(QStringLiteral("/nonexistent/GuiCatalogue.xml")));
   EXPECT_EQ(f->GetPlugin("FixturePerRequest"), nullptr);
+}
+
+// A row must give a type, though it may be empty: without one the row is no plug-in of the
+// catalogue, not one its object's type is then compared with.
+TEST_F(FactoryTest, ACatalogueRowWithoutATypeIsLeftOut) {
+  CFactory* f = CFactory::Instance();
+  const QString path = QString::fromStdString(m_dir.Path()) + QStringLiteral("/GuiCatalogue.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(
+      "<GuiCatalogue>\n<Plugin name=\"FixtureSingleton\" library=\"libGuiFixtureSingleton.so\"/>\n"
+      "<Plugin name=\"FixturePerRequest\" type=\"Service\" library=\"libGuiFixturePerRequest.so\"/>\n"
+      "</GuiCatalogue>\n");
+  file.close();
+  zttest::LogCapture log;
+  EXPECT_FALSE(f->InitializeFrom(path));
+  EXPECT_TRUE(
+      log.Has(4, "GuiEngine/Factory: catalogue row left out: FixtureSingleton libGuiFixtureSingleton.so"));
+  EXPECT_EQ(f->GetPlugin("FixtureSingleton"), nullptr);
+  EXPECT_TRUE(log.Has(4, "GuiEngine/Factory: no plug-in of this name in the catalogue: FixtureSingleton"));
+  IZtPlugin* kept = f->GetPlugin("FixturePerRequest");
+  ASSERT_NE(kept, nullptr);
+  kept->Release(-1);
 }
 
 TEST_F(FactoryTest, UnloadAllReleasesNewestFirst) {

@@ -19,8 +19,36 @@ namespace siminstall {
 
 namespace {
 
-// Whether `text` is well-formed UTF-8 without control characters: a
-// friendly name goes into descriptions, the registry and the table.
+class Reader {
+ public:
+  explicit Reader(std::string* error) : m_error(error) {}
+
+  bool Fail(const std::string& text) {
+    if (m_error != nullptr) *m_error = text;
+    return false;
+  }
+
+  bool Number(const std::string& where, const std::string& name, const std::string& value, int low, int high,
+              int* out) {
+    if (!ReadDecimal(value, 6, low, high, out)) {
+      return Fail(where + ": " + name + " must be a number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not \"" + value + "\"");
+    }
+    return true;
+  }
+
+ private:
+  std::string* m_error;
+};
+
+std::string AttributeOf(XMLElement& element, const char* name, bool* present) {
+  XMLAttribute attribute;
+  *present = element.GetAttributeByName(name, attribute) == 1;
+  return *present ? attribute.GetAttributeValue() : std::string();
+}
+
+}  // namespace
+
 bool IsPlainUtf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -53,40 +81,12 @@ bool IsPlainUtf8(const std::string& text) {
     // Overlong forms, surrogates and values past U+10FFFF.
     static const unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};
     if (value < kLeast[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    // C1 controls: the RTSP server refuses them in a label too.
+    if (value <= 0x9F) return false;
     i += extra + 1;
   }
   return true;
 }
-
-class Reader {
- public:
-  explicit Reader(std::string* error) : m_error(error) {}
-
-  bool Fail(const std::string& text) {
-    if (m_error != nullptr) *m_error = text;
-    return false;
-  }
-
-  bool Number(const std::string& where, const std::string& name, const std::string& value, int low, int high,
-              int* out) {
-    if (!ReadDecimal(value, 6, low, high, out)) {
-      return Fail(where + ": " + name + " must be a number from " + std::to_string(low) + " to " +
-                  std::to_string(high) + ", not \"" + value + "\"");
-    }
-    return true;
-  }
-
- private:
-  std::string* m_error;
-};
-
-std::string AttributeOf(XMLElement& element, const char* name, bool* present) {
-  XMLAttribute attribute;
-  *present = element.GetAttributeByName(name, attribute) == 1;
-  return *present ? attribute.GetAttributeValue() : std::string();
-}
-
-}  // namespace
 
 bool ReadDecimal(const std::string& text, std::size_t maxDigits, int low, int high, int* out) {
   if (text.empty() || text.size() > maxDigits) return false;

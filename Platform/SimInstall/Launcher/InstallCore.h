@@ -43,6 +43,12 @@ constexpr std::size_t kMaxNameBytes = 64;
 constexpr int kMaxIo = 64;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
+/// Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, none
+/// past U+10FFFF) without control characters, C1 ones included: a friendly
+/// name goes into descriptions, the registry, the table and the RTSP
+/// server's labels.
+bool IsPlainUtf8(const std::string& text);
+
 /// Reads an installation file's text; false with `error` naming the element
 /// or attribute at fault (nothing else is written to `out` then).
 bool ParseInstallation(const std::string& text, Installation* out, std::string* error);

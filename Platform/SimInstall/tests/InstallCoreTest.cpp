@@ -118,6 +118,9 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"\" codec=\"h264\"/>"), false, "name is missing"},
       {File("<camera codec=\"h264\"/>"), false, "name is missing"},
       {File("<camera name=\"a&#9;b\" codec=\"h264\"/>"), false, "plain UTF-8"},
+      // A C1 control the XML reader lets through: the RTSP server would refuse it as a label.
+      {File("<camera name=\"a&#133;b\" codec=\"h264\"/>"), false, "plain UTF-8"},
+      {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
       {File("<camera name=\"C\" codec=\"h264\"/><recorder name=\"C\"/>"), false, "is taken"},
@@ -184,6 +187,43 @@ TEST(InstallationFileTest, NamesOfBadUtf8AreRefused) {
   EXPECT_TRUE(siminstall::ParseInstallation(File("<recorder name=\"\xF0\x9F\x93\xB7 \xE2\x82\xAC\"/>"), &plan,
                                             &error))
       << error;
+  // The check itself, for the forms the XML reader refuses before it: each
+  // form's least and greatest value, and one past each.
+  const struct {
+    const char* what;
+    std::string name;
+    bool plain;
+  } kForms[] = {
+      {"two-byte overlong", "\xC0\xAF", false},
+      {"two-byte overlong, highest", "\xC1\xBF", false},
+      {"C1 control, lowest", "\xC2\x80", false},
+      {"C1 control, highest", "\xC2\x9F", false},
+      {"U+00A0", "\xC2\xA0", true},
+      {"three-byte overlong", "\xE0\x9F\xBF", false},
+      {"U+0800", "\xE0\xA0\x80", true},
+      {"U+D7FF", "\xED\x9F\xBF", true},
+      {"lowest surrogate", "\xED\xA0\x80", false},
+      {"highest surrogate", "\xED\xBF\xBF", false},
+      {"U+E000", "\xEE\x80\x80", true},
+      {"four-byte overlong", "\xF0\x8F\xBF\xBF", false},
+      {"U+10000", "\xF0\x90\x80\x80", true},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+      {"continuation alone", "a\x80", false},
+      {"continuation missing", "\xE2\x82", false},
+      {"continuation missing at the end", "a\xC3", false},
+      {"ASCII where a continuation belongs", "\xC3(", false},
+      {"unit separator", "a\x1F", false},
+      {"blank", " ", true},
+      {"tilde", "~", true},
+      {"DEL", "\x7F", false},
+  };
+  for (const auto& c : kForms) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(siminstall::IsPlainUtf8(c.name), c.plain);
+    EXPECT_EQ(siminstall::IsPlainUtf8("Camera " + c.name + " 1"), c.plain) << "inside a name";
+  }
 }
 
 TEST(StateRootTest, TheOptionThenAnAbsoluteXdgStateHomeThenHome) {

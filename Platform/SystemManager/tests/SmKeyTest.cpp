@@ -41,11 +41,16 @@ TEST_F(KeyFixture, AnOpenWindowAcceptsAndAnAcceptedKeyIsNeverReplaced) {
   EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);
   EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);  // the same key, the same answer
   EXPECT_EQ(keys.Register("uuid:a", "A", other, e), Outcome::kRefused);
+  // Either half of the key differing is another key: a new exponent under the same modulus, too.
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, KeyOf(3, 3)), Outcome::kRefused);
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, KeyOf(4, 1)), Outcome::kRefused);
   keys.SetWindowOpen(false);
   EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, KeyOf(3, 3)), Outcome::kRefused);
   sm::SmKeyRecord record;
   ASSERT_TRUE(keys.Find("uuid:a", record));
   EXPECT_EQ(record.n, n);
+  EXPECT_EQ(record.e, e);
   EXPECT_EQ(record.accepted, sm::SmKeyRecord::kAccepted);
 }
 
@@ -204,8 +209,18 @@ TEST_F(KeyFixture, AnswersWithItsIdentityOrAnExceptionTheDeviceCanRead) {
       {Request("uuid:dev-2", "512", n, e), false},
       {Request("uuid:dev-3", "256", KeyOf(33), e), true},
       {Request("uuid:dev-4", "256", KeyOf(34), e), false},
+      // Short enough as text, without padding, and still a byte too many.
+      {Request("uuid:dev-16", "256", KeyOf(33).substr(0, 44) + "WQ", e), false},
       {Request("uuid:dev-5", "256", n, ""), false},
       {Request("uuid:dev-6", "256", "!!!!", e), false},
+      // The exponent has the modulus' bounds and checks.
+      {Request("uuid:dev-10", "256", n, KeyOf(33)), true},
+      {Request("uuid:dev-11", "256", n, KeyOf(34)), false},
+      {Request("uuid:dev-12", "256", n, "!!!!"), false},
+      {Request("uuid:dev-13", "256", "", e), false},
+      // A name keeps to printable text: a blank is the lowest character it may hold.
+      {Request("uuid:dev-14", "256", n, e, "a\x1f"), false},
+      {Request("uuid:dev-15", "256", n, e, " "), true},
       {Request("uuid:dev-7", "256", n, e, std::string(257, 'n')), false},
       {Request("uuid:dev-8", "256", n, e, std::string(256, 'n')), true},
       {Request("uuid:dev-9", "256", n, e) + "pad=" + std::string(2048, 'p') + "\n", false},

@@ -8,7 +8,9 @@
 #include "System/DmdQueryStr.h"
 #include "System/DmdTimeZoneId.h"
 #include "System/DmdUpnpDvcQuery.h"
+#include "System/ExportedPublicKey.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/IDmKeyServiceAgent.h"
 #include "System/RkException.h"
 #include "System/RkTimeZone.h"
 #include "System/ServiceAgent.h"
@@ -35,6 +37,7 @@ using zttest::Held;
 namespace DRS = DM_DEVICE_REGISTRY_SERVICE;
 
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
 constexpr const char* kSystemLogType = "urn:schemas-varno-com:device:SystemLogDevice:1";
 constexpr const char* kScriptManagerType = "urn:schemas-varno-com:device:ScriptManager:1";
 // Two zones whose daylight saving time falls in opposite halves of the year.
@@ -251,6 +254,13 @@ TEST_F(SmRegistryRoadTest, AnAdministratorWritesConfigurationAttributesKeysAndTh
   registry->GetKeyRegWinStateSync(&window);
   EXPECT_EQ(window, 0U);
   Register(sm.KeyPort(), "uuid:camera-9");
+  // The key service hands out accepted keys only: a waiting one verifies nothing.
+  auto* keyService = smtest::ViewOf<IDmKeyServiceAgent>(road.Service(kKeyType));
+  ASSERT_NE(keyService, nullptr);
+  Held<ExportedPublicKey> served(new ExportedPublicKey());
+  int servedFound = -1;
+  keyService->GetKeySync("uuid:camera-9", served.ptr, &servedFound);
+  EXPECT_EQ(servedFound, 0);
   Held<CZtObjListPageReq> req(new CZtObjListPageReq());
   CDmdKeyPage keys;
   const int notAccepted = DMD_KEY_CONST::AS_NON_SECURE;
@@ -273,6 +283,8 @@ TEST_F(SmRegistryRoadTest, AnAdministratorWritesConfigurationAttributesKeysAndTh
   EXPECT_EQ(found, 1);
   EXPECT_EQ(read->GetAcceptedState(), DMD_KEY_CONST::AS_SECURE);
   EXPECT_NE(read->GetPublicKey(), nullptr);
+  keyService->GetKeySync("uuid:camera-9", served.ptr, &servedFound);
+  EXPECT_EQ(servedFound, 1);
   registry->DeleteKeySync("uuid:camera-9", &deleted);
   EXPECT_EQ(deleted, 1);
   registry->DeleteKeySync("uuid:camera-9", &deleted);

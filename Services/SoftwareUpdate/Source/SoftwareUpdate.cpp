@@ -66,16 +66,6 @@ unsigned int DrawBackoff(unsigned int bound) {
   return static_cast<unsigned int>(generator() % bound);
 }
 
-bool SameDigest(const std::string& given, const std::string& computed) {
-  if (given.size() != computed.size()) return false;
-  for (size_t i = 0; i < given.size(); ++i) {
-    char c = given[i];
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    if (c != computed[i]) return false;
-  }
-  return true;
-}
-
 std::string Text(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetRequestArgument(name, value);
@@ -254,7 +244,7 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
     }
     const std::string computed = updatepackage::Sha256OfFile(path);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Package %s SHA-256 %s", updateUrl, computed.c_str());
-    if (!sha256.empty() && !SameDigest(sha256, computed))
+    if (!sha256.empty() && !updatepackage::SameDigest(sha256, computed))
       RkThrowInvalidArg("packageSha256", "SoftwareUpdate::PerformUpdate", __LINE__, kSrc);
     // Updates run one at a time, so a refusal is said once per package.
     const updatepackage::Verdict verdict = updatepackage::Check(path, updatepackage::Limits());

@@ -38,6 +38,16 @@ std::string Sha256OfFile(const std::string& path) {
   return hex;
 }
 
+bool SameDigest(const std::string& given, const std::string& computed) {
+  if (given.size() != computed.size()) return false;
+  for (size_t i = 0; i < given.size(); ++i) {
+    char c = given[i];
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (c != computed[i]) return false;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr std::size_t kBlock = 512;

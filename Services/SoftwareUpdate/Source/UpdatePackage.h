@@ -53,6 +53,10 @@ const char* VerdictText(Verdict verdict);
 /// be read.
 std::string Sha256OfFile(const std::string& path);
 
+/// Whether a manifest's digest `given`, in either letter case, is `computed`
+/// (as `Sha256OfFile` gives it): the whole text, no shorter or longer.
+bool SameDigest(const std::string& given, const std::string& computed);
+
 /// Reads the tar archive (gzip-compressed or plain) header by header as
 /// libtar's extraction will, skipping contents, and tells whether its
 /// extraction stays within `limits`. Anything the check and libtar could

@@ -97,6 +97,9 @@ struct Unit {
   int status = 0;
   std::vector<unsigned char> received;
   std::vector<unsigned char> loaded;  // the last image finished
+  /// The boot loader's answer to a read-back: the 16 bytes of its report as given (byte 0 the
+  /// count), zeros after them.
+  std::vector<unsigned char> readBack;
   int downloadsFinished = 0;
 
   /// The special function codes of the reports sent to the application face.

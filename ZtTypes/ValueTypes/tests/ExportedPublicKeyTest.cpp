@@ -163,6 +163,11 @@ TEST(ExportedPublicKeyTest, EqualityComparesLengthsThenCountedBytes) {
   EXPECT_EQ(*a == *b, 1);
   ASSERT_EQ(b->FromBase64(B64("\x01\x02").c_str(), B64("\x04").c_str()), 1);
   EXPECT_EQ(*a == *b, 0);
+  // The other half of each: the modulus' bytes, the exponent's length.
+  ASSERT_EQ(b->FromBase64(B64("\x01\x05").c_str(), B64("\x03").c_str()), 1);
+  EXPECT_EQ(*a == *b, 0);
+  ASSERT_EQ(b->FromBase64(B64("\x01\x02").c_str(), B64(std::string("\x03\x00", 2)).c_str()), 1);
+  EXPECT_EQ(*a == *b, 0);
 }
 
 TEST(ExportedPublicKeyTest, AnswersItsInterfaces) {

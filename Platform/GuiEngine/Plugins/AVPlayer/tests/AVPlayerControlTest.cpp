@@ -7,6 +7,7 @@
 
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
+#include "System/AudioQuality.h"
 #include "System/Factory.h"
 #include "System/MediaQuality.h"
 #include "System/StreamControlAgent.h"
@@ -14,6 +15,7 @@
 #include "System/StreamSession.h"
 #include "System/VideoQuality.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtRtpPort.h"
 
 #include "ControlTile.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -59,6 +61,20 @@ CZtAutoRef<StreamParameters> Granted(const std::string& url, bool recorded) {
   params->SetStreamSession(session.Raw());
   CZtAutoRef<VideoQuality> quality(new VideoQuality(), 0);
   quality->SetMediaFormat("H.264");
+  params->SetMediaQuality(quality.Raw());
+  return params;
+}
+
+/// The audio of a recording of session `sessionId`, sent to `url`.
+CZtAutoRef<StreamParameters> RecordedAudio(const std::string& url, const char* sessionId) {
+  CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
+  CZtAutoRef<StreamSession> session(new StreamSession(), 0);
+  session->SetTransportURL(url.c_str());
+  session->SetSessionId(sessionId);
+  session->SetStartTime(kStartTime);
+  params->SetStreamSession(session.Raw());
+  CZtAutoRef<AudioQuality> quality(new AudioQuality(), 0);
+  quality->SetMediaFormat("G711");
   params->SetMediaQuality(quality.Raw());
   return params;
 }
@@ -208,6 +224,49 @@ TEST_F(AVPlayerControlTest, RecordedCommandsReachTheServiceWithTheirArgumentsBef
   EXPECT_TRUE(Moves(tile));
 }
 
+// The audio and the video of one recording play in one session of the recorder: a command reaches
+// it once. Audio of another session is told on its own.
+TEST_F(AVPlayerControlTest, AudioAndVideoOfOneRecordingTellTheirSessionOnce) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
+  ControlTile tile;
+  IAVStream* stream = Start("cam", 0, &tile, true);
+  ASSERT_TRUE(Moves(tile));
+  CZtRtpPort port;
+  ASSERT_NE(port.AllocatePort(), 0);
+  const std::string url = "rtp://127.0.0.1:" + std::to_string(port.Port());
+  const struct {
+    const char* audioSession;
+    std::vector<std::string> told;
+  } kCases[] = {{kSession, {kSession}}, {"rec-2", {kSession, "rec-2"}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.audioSession);
+    CZtAutoRef<StreamParameters> granted = RecordedAudio(url, c.audioSession);
+    CZtAutoRef<IAVStreamParams> params(
+        m_player->CreateAudioStreamParams(nullptr, m_agent, granted.Raw(), nullptr, &tile,
+                                          AVPLAYER::kAudioPipelineId),
+        0);
+    stream->Add(params.Raw());  // in place of the audio before it
+    ASSERT_TRUE(stream->HasVideoAndAudioPipelines());
+    Sent();
+    // Played first: the added audio pipeline has not run yet.
+    for (const char* action : {"Play", "Pause"}) {
+      SCOPED_TRACE(action);
+      if (std::string(action) == "Pause") {
+        stream->Pause(1);
+      } else {
+        stream->Play(1.0F);
+      }
+      std::vector<std::string> told;
+      for (const Recorded& r : Sent()) {
+        EXPECT_EQ(r.action, action);
+        told.push_back(Arg(r, "sessionId"));
+      }
+      EXPECT_EQ(told, c.told);
+    }
+  }
+}
+
 TEST_F(AVPlayerControlTest, AFailingServiceCallThrowsAndLeavesThePipelineAsItWas) {
   ASSERT_NO_FATAL_FAILURE(Open(true));
   ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
@@ -244,6 +303,12 @@ TEST_F(AVPlayerControlTest, APositionTheServiceReportsIsPostedOncePerChange) {
   ScriptBoard::Instance().Script("Play", Row{{{"streamPos", "0"}}, 0, 0, 0, false, 0});
   stream->Play(1.0F);
   EXPECT_EQ(params->GetStreamPosition(), AVPLAYER::RESPONSE_END_OF_STREAM);
+  // A report of the middle is none: the end stays, and the same end again is no change.
+  ScriptBoard::Instance().Script("Play", Row{{{"streamPos", "3"}}, 0, 0, 0, false, 0});
+  stream->Play(1.0F);
+  EXPECT_EQ(params->GetStreamPosition(), AVPLAYER::RESPONSE_END_OF_STREAM);
+  ScriptBoard::Instance().Script("Play", Row{{{"streamPos", "0"}}, 0, 0, 0, false, 0});
+  stream->Play(1.0F);
   // Back in the middle, as the tile puts it after an end, a position counts again; once.
   AVPLAYER::STREAM_POS middle = AVPLAYER::RESPONSE_MID_OF_STREAM;
   params->SetStreamPosition(middle);
