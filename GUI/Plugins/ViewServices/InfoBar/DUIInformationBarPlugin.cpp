@@ -27,7 +27,8 @@
 const char* const CDUIInformationBarPlugin::m_strDUIInformationBarUI = "DUI_InformationBar.ui";
 const char* const CDUIInformationBarPlugin::m_strDUIInformationBarName = "DuiInformationBar";
 const char* const CDUIInformationBarPlugin::m_strInfoFrame = "infoFrame";
-const char* const CDUIInformationBarPlugin::m_strTemplatesBase = "Packages/Resources/DUI/InfoBarTemplates.xml";
+const char* const CDUIInformationBarPlugin::m_strTemplatesBase =
+    "Packages/Resources/DUI/InfoBarTemplates.xml";
 
 namespace {
 const char* const kAppIcon = "Packages/Resources/AppIcon.png";
@@ -82,7 +83,8 @@ QString CDUIInformationBarPlugin::TemplateFile(const QString& language) {
   if (language.isEmpty()) return base + QStringLiteral(".xml");
   if (!code.match(language).hasMatch()) {
     CMsgLogger::Instance()->LogText(
-        QStringLiteral("information bar: the user language is no language code; its templates are not used"), 1);
+        QStringLiteral("information bar: the user language is no language code; its templates are not used"),
+        1);
     return base + QStringLiteral(".xml");
   }
   return base + QLatin1Char('_') + language + QStringLiteral(".xml");
@@ -112,7 +114,8 @@ void CDUIInformationBarPlugin::Initialize(QWidget* /*pMainWidget*/, QWidget* /*p
   Place(kInitialOffset);
   m_pInfoFrame = qobject_cast<QFrame*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strInfoFrame)));
   if (m_pInfoFrame != nullptr) {
-    m_pInfoGrid = new QGridLayout(m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): deleted by the plug-in
+    m_pInfoGrid =
+        new QGridLayout(m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): deleted by the plug-in
     m_pInfoGrid->setContentsMargins(0, 0, 0, 0);
   }
   dialog->setFocusPolicy(Qt::NoFocus);
@@ -204,7 +207,8 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
           icon->setLineWidth(0);
         }
         if (HintAttribute(xml, current, "Info", "text", &value) && m_pInfoFrame != nullptr) {
-          text = new QLabel(value, m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
+          text =
+              new QLabel(value, m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
           QPalette palette = text->palette();
           palette.setBrush(QPalette::All, QPalette::WindowText,
                            QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));

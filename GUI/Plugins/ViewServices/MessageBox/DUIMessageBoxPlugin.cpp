@@ -38,8 +38,8 @@ CDUIMessageBoxPlugin::~CDUIMessageBoxPlugin() {
 void CDUIMessageBoxPlugin::Initialize(QWidget* /*pMainWidget*/, QWidget* /*pTabWidget*/) {
   if (m_pMessageBox != nullptr) return;
   QWidget* form = SlotLoadDialog(QString::fromLatin1(m_strDUIMessageBoxUI), nullptr,
-                                 QString::fromLatin1(m_strDUIMessageBoxName), QStringLiteral("dui_messagebox"),
-                                 QString(), QString());
+                                 QString::fromLatin1(m_strDUIMessageBoxName),
+                                 QStringLiteral("dui_messagebox"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(form);
   if (dialog == nullptr) {
     delete form;
@@ -50,11 +50,14 @@ void CDUIMessageBoxPlugin::Initialize(QWidget* /*pMainWidget*/, QWidget* /*pTabW
   LMXStyle::setChildColorPalettes(dialog, 1);
   LMXStyle::roundCorners(dialog);
   dialog->setModal(true);
-  m_pMessageBoxTitle = qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageBoxTitle)));
-  m_pMessageBoxLabel = qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageBoxLabel)));
+  m_pMessageBoxTitle =
+      qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageBoxTitle)));
+  m_pMessageBoxLabel =
+      qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageBoxLabel)));
   m_pMessageOkButton =
       qobject_cast<QPushButton*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageOkButton)));
-  m_pMessageOkLabel = qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageOkLabel)));
+  m_pMessageOkLabel =
+      qobject_cast<QLabel*>(SlotGetChildObject(dialog, QString::fromLatin1(m_strMessageOkLabel)));
   if (m_pMessageOkButton != nullptr) {
     QObject::connect(m_pMessageOkButton.data(), &QPushButton::clicked, this, [this] { MsgOkButton(); });
     m_pMessageOkButton->installEventFilter(this);

@@ -26,7 +26,8 @@ QByteArray Templates(const QList<QPair<QString, QStringList>>& templates) {
       const QString icon = hint.section(QLatin1Char('|'), 0, 0);
       const QString text = hint.contains(QLatin1Char('|')) ? hint.section(QLatin1Char('|'), 1) : hint;
       xml += "    <Label>";
-      if (hint.contains(QLatin1Char('|')) && !icon.isEmpty()) xml += "<Icon bitmap=\"" + icon.toUtf8() + "\"/>";
+      if (hint.contains(QLatin1Char('|')) && !icon.isEmpty())
+        xml += "<Icon bitmap=\"" + icon.toUtf8() + "\"/>";
       if (!text.isEmpty()) xml += "<Info text=\"" + text.toUtf8() + "\"/>";
       xml += "</Label>\n";
     }
@@ -103,8 +104,8 @@ TEST_F(InfoBarTest, HintsFillTheGridThreeToAColumnEachWithItsOwnLabels) {
   WriteFile(QString::fromLatin1(kBase) + QStringLiteral(".xml"),
             Templates({{QStringLiteral("Seven"),
                         {QStringLiteral("Packages/Resources/arrow_up.png|h0"), QStringLiteral("|h1"),
-                         QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"),
-                         QStringLiteral("Packages/Resources/arrow_up.png|")}},
+                         QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+                         QStringLiteral("h5"), QStringLiteral("Packages/Resources/arrow_up.png|")}},
                        {QStringLiteral("Two"), {QStringLiteral("t0"), QStringLiteral("t1")}}}));
   m_bar->ApplyInfoTemplate(QStringLiteral("Seven"));
   EXPECT_FALSE(m_bar->IsShowing());  // the content only
@@ -134,9 +135,10 @@ TEST_F(InfoBarTest, HintsFillTheGridThreeToAColumnEachWithItsOwnLabels) {
 
 TEST_F(InfoBarTest, ATemplateAskedForWhileOneIsAppliedChangesNothing) {
   ASSERT_NE(m_dialog, nullptr);
-  WriteFile(QString::fromLatin1(kBase) + QStringLiteral(".xml"),
-            Templates({{QStringLiteral("A"), {QStringLiteral("a0"), QStringLiteral("a1")}},
-                       {QStringLiteral("B"), {QStringLiteral("b0"), QStringLiteral("b1"), QStringLiteral("b2")}}}));
+  WriteFile(
+      QString::fromLatin1(kBase) + QStringLiteral(".xml"),
+      Templates({{QStringLiteral("A"), {QStringLiteral("a0"), QStringLiteral("a1")}},
+                 {QStringLiteral("B"), {QStringLiteral("b0"), QStringLiteral("b1"), QStringLiteral("b2")}}}));
   m_bar->ApplyInfoTemplate(QStringLiteral("A"));
   ASSERT_EQ(Texts().size(), 2);
   // Clearing A's labels, the next apply of B asks for A again from inside.
@@ -180,11 +182,19 @@ TEST_F(InfoBarTest, TheTemplateFileByLanguage) {
     const char* language;
     const char* shown;
   } kCases[] = {
-      {"de", "de"},           {"pt-BR", "pt-BR"},      {"abc", "abc"},
-      {"de-abcdefgh", "de-abcdefgh"},                  {"x", "none"},
-      {"abcd", "none"},       {"de_", "none"},         {"de-a", "none"},
-      {"de-abcdefghi", "none"}, {"/../x", "none"},     {"de/../../x", "none"},
-      {"../DUI/x", "none"},   {"", "none"},
+      {"de", "de"},
+      {"pt-BR", "pt-BR"},
+      {"abc", "abc"},
+      {"de-abcdefgh", "de-abcdefgh"},
+      {"x", "none"},
+      {"abcd", "none"},
+      {"de_", "none"},
+      {"de-a", "none"},
+      {"de-abcdefghi", "none"},
+      {"/../x", "none"},
+      {"de/../../x", "none"},
+      {"../DUI/x", "none"},
+      {"", "none"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
@@ -194,7 +204,8 @@ TEST_F(InfoBarTest, TheTemplateFileByLanguage) {
     EXPECT_EQ(Texts(), QStringList{QString::fromLatin1(c.shown)});
   }
   bool logged = false;
-  for (const QString& line : CMsgLogger::Instance()->Ring()) logged |= line.contains(QLatin1String("no language code"));
+  for (const QString& line : CMsgLogger::Instance()->Ring())
+    logged |= line.contains(QLatin1String("no language code"));
   EXPECT_TRUE(logged);
 }
 

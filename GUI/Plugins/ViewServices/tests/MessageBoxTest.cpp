@@ -50,7 +50,8 @@ class MessageBoxTest : public ViewServiceTest {
     bool sawUp = false;
     bool guardFired = false;
     GuiTestHost::Soon([&] {
-      sawUp = Pump([&] { return m_dialog->isVisible() && (!focused || QApplication::focusWidget() == m_ok); }, 10);
+      sawUp = Pump([&] { return m_dialog->isVisible() && (!focused || QApplication::focusWidget() == m_ok); },
+                   10);
       if (inside) inside();
       QWidget* target = focused ? QApplication::focusWidget() : m_ok.data();
       QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
@@ -97,7 +98,8 @@ TEST_F(MessageBoxTest, F3ConfirmsAndTheFocusGoesBackToTheWidgetThatAsked) {
   EXPECT_EQ(title, QStringLiteral("Title"));
   EXPECT_EQ(text, QStringLiteral("Text"));
   EXPECT_TRUE(Pump([&] { return field->hasFocus(); }, 10))
-      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << " "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+      << " "
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 
   // Without a widget of its own the main widget gets it.
