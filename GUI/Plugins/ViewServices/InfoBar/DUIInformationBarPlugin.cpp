@@ -202,19 +202,27 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
         QString value;
         if (HintAttribute(xml, current, "Icon", "bitmap", &value) && m_pInfoFrame != nullptr) {
           icon = new QLabel(m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
-          icon->setPixmap(QPixmap(value));
+          // From the process's pixmap cache: the same few icons come back with every template.
+          QPixmap pixmap;
+          if (!getPixmap(value, pixmap)) pixmap = QPixmap();
+          icon->setPixmap(pixmap);
           icon->setMaximumWidth(kIconWidth);
           icon->setLineWidth(0);
         }
         if (HintAttribute(xml, current, "Info", "text", &value) && m_pInfoFrame != nullptr) {
           text =
               new QLabel(value, m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
-          QPalette palette = text->palette();
-          palette.setBrush(QPalette::All, QPalette::WindowText,
-                           QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
-          text->setPalette(palette);
+          // Made once: every hint of every template has the same look.
+          if (!m_bTextLookMade) {
+            m_textPalette = text->palette();
+            m_textPalette.setBrush(QPalette::All, QPalette::WindowText,
+                                   QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+            m_textFont = QFont(QStringLiteral("Univers Condensed"), 11, QFont::Bold, false);
+            m_bTextLookMade = true;
+          }
+          text->setPalette(m_textPalette);
           text->setAlignment(Qt::AlignLeft);
-          text->setFont(QFont(QStringLiteral("Univers Condensed"), 11, QFont::Bold, false));
+          text->setFont(m_textFont);
           text->setLineWidth(0);
         }
         if (box != nullptr) {

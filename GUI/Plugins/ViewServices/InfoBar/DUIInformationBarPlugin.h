@@ -6,7 +6,9 @@
 
 #include "System/DUIInformationBar.h"
 
+#include <QFont>
 #include <QMutex>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
@@ -66,6 +68,9 @@ class CDUIInformationBarPlugin
   QGridLayout* m_pInfoGrid = nullptr;
   QMutex m_InfoBarMutex;
   QString m_strTemplates;
+  bool m_bTextLookMade = false;
+  QPalette m_textPalette;
+  QFont m_textFont;
 };
 
 #endif
