@@ -46,8 +46,9 @@ bool WriteFiles() {
       !QFile::copy(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/Packages/Resources/arrow_up.png"),
                    QStringLiteral("Packages/Resources/arrow_up.png")))
     return false;
-  QByteArray xml = "<?xml version=\"1.0\"?>\n<InfoBarTemplates>\n  <Other><Label><Info text=\"x\"/></Label></Other>\n"
-                   "  <Nine>\n";
+  QByteArray xml =
+      "<?xml version=\"1.0\"?>\n<InfoBarTemplates>\n  <Other><Label><Info text=\"x\"/></Label></Other>\n"
+      "  <Nine>\n";
   for (int i = 0; i < 9; ++i) {
     xml += "    <Label><Icon bitmap=\"Packages/Resources/arrow_up.png\"/><Info text=\"Hint " +
            QByteArray::number(i) + "\"/></Label>\n";

@@ -127,7 +127,9 @@ void CDUIInformationBarPlugin::ShowDlg() {
   if (m_pInfoBar == nullptr) return;
   CDataStore* store = CDataStore::Instance();
   const int offset = BottomOffset(store->GetVideoOutputFormat(), store->GetOverscan());
-  // The hints decide the size, and the size the place.
+  // The hints decide the size, and the size the place. The hint frame's own layout tells the bar of
+  // its new hints only when the event loop turns: it is brought up to date here.
+  if (m_pInfoGrid != nullptr) m_pInfoGrid->activate();
   m_pInfoBar->adjustSize();
   CUtility::ReparentDlg(nullptr, m_pInfoBar, QString::fromLatin1(kAppIcon), true);
   Place(offset);
@@ -193,9 +195,12 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
         current = hint;
         QHBoxLayout* box = nullptr;
         if (m_pInfoGrid != nullptr) {
-          box = new QHBoxLayout();  // NOLINT(cppcoreguidelines-owning-memory): the grid takes it
+          // In the grid from the start: a label added to a box of no widget yet would be shown only
+          // once the event loop turns, and the bar would be sized without it.
+          box = new QHBoxLayout();  // NOLINT(cppcoreguidelines-owning-memory): the grid owns it
           box->setSpacing(1);
           box->setContentsMargins(0, 0, 0, 0);
+          m_pInfoGrid->addLayout(box, row, column, 1, 1);
         }
         QLabel* icon = nullptr;
         QLabel* text = nullptr;
@@ -231,14 +236,9 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
         }
         if (icon != nullptr) icon->show();
         if (text != nullptr) text->show();
-        if (box != nullptr && m_pInfoGrid != nullptr) {
-          m_pInfoGrid->addLayout(box, row, column, 1, 1);
-          if (++row == kRowsPerColumn) {
-            row = 0;
-            ++column;
-          }
-        } else {
-          delete box;
+        if (box != nullptr && ++row == kRowsPerColumn) {
+          row = 0;
+          ++column;
         }
         const QDomNode next = xml->NextSibling(current);
         if (next.isNull() || !next.isElement()) break;

@@ -246,7 +246,10 @@ TEST_F(InfoBarTest, TheSampleToolbarTemplateForAPersonToLookAt) {
   m_bar->ShowDlg();
   EXPECT_EQ(Texts().size(), 6);
   EXPECT_EQ(Cell(0, 0).size(), 2);
-  EXPECT_GT(m_dialog->width(), 100) << m_dialog->width() << "x" << m_dialog->height();
+  EXPECT_GT(m_dialog->width(), 100) << m_dialog->width() << "x" << m_dialog->height() << " frame "
+                                    << Frame()->sizeHint().width() << " grid " << Grid()->count() << " "
+                                    << Grid()->sizeHint().width() << " dlg hint "
+                                    << m_dialog->sizeHint().width();
   m_dialog->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/information-bar.png"));
   m_bar->HideDlg();
 }
