@@ -121,6 +121,14 @@ TEST_F(InfoBarTest, HintsFillTheGridThreeToAColumnEachWithItsOwnLabels) {
     EXPECT_EQ(Cell(k % 3, k / 3), expected[k]);
   }
   EXPECT_EQ(Grid()->itemAtPosition(1, 2), nullptr);
+  // Icons at most 38 pixels wide.
+  int icons = 0;
+  for (QLabel* label : Frame()->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) continue;
+    ++icons;
+    EXPECT_EQ(label->maximumWidth(), 38);
+  }
+  EXPECT_EQ(icons, 2);
 
   // A second template leaves nothing of the first.
   m_bar->ApplyInfoTemplate(QStringLiteral("Two"));
