@@ -588,8 +588,9 @@ TEST(ConsoleRun, TheMessageBoxTakesF3AndTheInformationBarShowsTheToolbarHints) {
     if (up.isEmpty()) QThread::msleep(20);
   }
   QByteArray answer;
-  if (!up.isEmpty())
+  if (!up.isEmpty()) {
     EXPECT_TRUE(AskHost(socketPath, QByteArray("key ") + QByteArray::number(0x01000032) + " 0", &answer));
+  }
   ConsoleResult run = running.get();
   run.trace = ReadTrace(tracePath);
   SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());

@@ -31,7 +31,9 @@ const int kAllDevices = -1;
 }  // namespace
 
 CDUIMessageBoxPlugin::~CDUIMessageBoxPlugin() {
-  // The dialog has no parent; left behind it would outlive the library that filters its button.
+  // The dialog has no parent; left behind it would outlive the library that filters its button. The
+  // button's events while it is taken down are no longer this filter's.
+  if (m_pMessageOkButton != nullptr) m_pMessageOkButton->removeEventFilter(this);
   delete m_pMessageBox.data();
 }
 

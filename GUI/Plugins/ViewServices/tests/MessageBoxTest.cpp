@@ -149,7 +149,9 @@ TEST_F(MessageBoxTest, ThePointerAfterwardsByTheOverrideCursor) {
     ShowAndConfirm(nullptr, false);
     const QCursor* after = QApplication::overrideCursor();
     EXPECT_EQ(after != nullptr && after->shape() == Qt::BlankCursor, c.blankAfter);
-    if (!c.blankAfter) EXPECT_EQ(after, nullptr);
+    if (!c.blankAfter) {
+      EXPECT_EQ(after, nullptr);
+    }
     const QPoint expected = c.moved ? centre : away;
     EXPECT_TRUE(GuiTestHost::WaitFor([&] { return QCursor::pos() == expected; }, 10))
         << QCursor::pos().x() << "," << QCursor::pos().y();
