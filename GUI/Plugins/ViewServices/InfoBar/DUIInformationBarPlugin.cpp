@@ -165,11 +165,11 @@ void CDUIInformationBarPlugin::ClearInfoBar() {
     }
   }
   if (m_pInfoFrame != nullptr) {
-    const QList<QLabel*> labels = m_pInfoFrame->findChildren<QLabel*>();
-    for (QLabel* label : labels) {
-      label->setParent(nullptr);
-      delete label;
-    }
+    QList<QPointer<QLabel>> labels;
+    for (QLabel* label : m_pInfoFrame->findChildren<QLabel*>()) labels.append(label);
+    // Deleting a child takes it from its parent: made a window first, each would cost a window's
+    // set-up for nothing. A label inside another goes with that one.
+    for (const QPointer<QLabel>& label : labels) delete label.data();
   }
 }
 
