@@ -10,6 +10,8 @@
 #include "System/AppEventFilter.h"
 #include "System/ConsolePlugins.h"
 #include "System/ConsoleServices.h"
+#include "System/DUIInformationBar.h"
+#include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
 #include "System/DebugUtility.h"
 #include "System/DeviceManagerSeam.h"

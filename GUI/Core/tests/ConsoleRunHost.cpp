@@ -4,12 +4,15 @@
 // the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, once the event loop runs and the main
 // view's windows are on the screen, they are described, one "window:" line each, the main view's
 // three sounds in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR",
-// and "host:shown" follows.
+// and "host:shown" follows. The scenario "message-box" is told below.
 #include "ConsoleMain.h"
 #include "ControlPtPlugin.h"
 #include "System/ZentorrDevice.h"
+#include "System/DUIInformationBar.h"
+#include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MonitorDisplay.h"
 #include "System/MsgLogger.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
@@ -18,7 +21,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
@@ -34,6 +41,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,7 +70,10 @@ void DescribeView() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->objectName().isEmpty()) continue;
-    auto* stack = window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // A screen window is a main window: its board sits on the central widget.
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QWidget* board = main != nullptr && main->centralWidget() != nullptr ? main->centralWidget() : window;
+    auto* stack = board->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     auto* tab = stack != nullptr ? qobject_cast<QTabWidget*>(stack->widget(0)) : nullptr;
     const bool black = tab != nullptr && tab->isVisible() &&
                        tab->palette().color(tab->backgroundRole()) == QColor(0, 0, 0, 255);
@@ -123,6 +134,79 @@ __attribute__((no_sanitize("vptr"))) void AskTheDevice() {
   }
 }
 
+// Runs the events, those of the window system too, until `done` holds or `ms` have passed.
+bool Pump(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Scenario "message-box": a widget asks the console's message box for a message ("msgbox:up <focus>"
+// once it waits, the test confirms it through the control socket, "msgbox:closed focus:<widget>"),
+// then the information bar shows the toolbar's hints ("infobar:hints:<n> gap:<px above the bottom of
+// screen 0> centred:<1|0>", a picture of it); the console then ends.
+void MessageBoxThenInformationBar() {
+  auto* asker = new QLineEdit();  // NOLINT(cppcoreguidelines-owning-memory): deleted below
+  asker->setObjectName(QStringLiteral("asker"));
+  asker->show();
+  asker->activateWindow();
+  asker->setFocus();
+  Pump([asker] { return asker->hasFocus(); }, 5000);
+  auto* box = static_cast<CDUIMessageBox*>(CFactory::Instance()->GetPlugin("CDUIMessageBox"));
+  if (box != nullptr) {
+    box->SetParentWidget(asker);
+    QTimer watch;
+    bool told = false;
+    QObject::connect(&watch, &QTimer::timeout, [&told] {
+      QWidget* focus = QApplication::focusWidget();
+      QWidget* modal = QApplication::activeModalWidget();
+      if (told || modal == nullptr || focus == nullptr || focus->window() != modal) return;
+      told = true;
+      Line(QStringLiteral("msgbox:up ") + focus->objectName());
+    });
+    watch.start(10);
+    box->SetMessage(QStringLiteral("Console"), QStringLiteral("Confirm with F3"));
+    watch.stop();
+    Pump([asker] { return asker->hasFocus(); }, 5000);
+    QWidget* focus = QApplication::focusWidget();
+    Line(QStringLiteral("msgbox:closed focus:") +
+         (focus != nullptr ? focus->objectName() : QStringLiteral("-")));
+    box->Release(-1);
+  }
+  auto* bar =
+      static_cast<CDUIInformationBar*>(CFactory::Instance()->GetPlugin("VSrvDUIInformationBarPlugin"));
+  if (bar != nullptr) {
+    bar->ApplyInfoTemplate(QStringLiteral("ToolbarScreen"));
+    bar->ShowDlg();
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String("DuiInformationBar")) dialog = w;
+    }
+    if (dialog != nullptr) {
+      Pump([dialog] { return dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed(); },
+           5000);
+      const QRect screen = CMonitorDisplay::GetScreenRect(0);
+      int hints = 0;
+      for (QLabel* label : dialog->findChildren<QLabel*>()) hints += label->text().isEmpty() ? 0 : 1;
+      const int centre = (screen.left() + screen.right()) / 2;
+      Line(QStringLiteral("infobar:hints:%1 gap:%2 centred:%3")
+               .arg(hints)
+               .arg(screen.bottom() - dialog->y())
+               .arg(qAbs(dialog->x() + dialog->width() / 2 - centre) <= 1 ? 1 : 0));
+      const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
+      if (!dir.isEmpty()) {
+        dialog->grab().save(dir + QStringLiteral("/console-information-bar.png"));
+        dialog->screen()->grabWindow(0).save(dir + QStringLiteral("/console-information-bar-screen0.png"));
+      }
+    }
+    bar->Release(-1);
+  }
+  delete asker;
+  Line(QStringLiteral("host:done"));
+  QCoreApplication::exit(0);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
@@ -132,6 +216,15 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
     if (std::strcmp(event, "view:shown") == 0) {
       DescribeControlPoint();
       AskTheDevice();
+      if (qgetenv("ZT_CONSOLE_SCENARIO") == "message-box") {
+        auto* next = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+        next->setSingleShot(true);
+        QObject::connect(next, &QTimer::timeout, qApp, [next] {
+          next->deleteLater();
+          MessageBoxThenInformationBar();
+        });
+        next->start(0);
+      }
     }
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&

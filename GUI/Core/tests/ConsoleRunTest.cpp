@@ -15,6 +15,11 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -531,6 +536,73 @@ TEST(ConsoleRun, AWebApiBaseThatIsNoUrlLeavesTheDefault) {
                                        {QStringLiteral("VARNO_WEB_API_BASE=webapi.test")});
   EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://api.varno.com/api/Varno/1")))
       << run.trace.join(QLatin1Char('\n')).toStdString();
+}
+
+// The console's own message box and information bar, made at start-up: a message is confirmed
+// with F3 through the control socket and the focus goes back to the widget that asked; the bar
+// shows the toolbar's hints of the user's language (en) above the bottom of screen 0.
+bool AskHost(const QString& socketPath, const QByteArray& line, QByteArray* answer) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray path = socketPath.toLocal8Bit();
+  if (path.size() >= static_cast<int>(sizeof(addr.sun_path))) {
+    ::close(fd);
+    return false;
+  }
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+  const QByteArray out = line + '\n';
+  ok = ok && ::write(fd, out.constData(), static_cast<size_t>(out.size())) == out.size();
+  // One answer line, awaited at most 5 s.
+  for (int i = 0; ok && i < 250 && !answer->endsWith('\n'); ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof(buf));
+    if (n <= 0) break;
+    answer->append(buf, static_cast<int>(n));
+  }
+  ::close(fd);
+  return ok && answer->endsWith('\n');
+}
+
+TEST(ConsoleRun, TheMessageBoxTakesF3AndTheInformationBarShowsTheToolbarHints) {
+  DISPLAY_OR_SKIP();
+  QTemporaryDir dir;
+  const QString socketPath = dir.path() + QStringLiteral("/ctl");
+  const QString tracePath = dir.path() + QStringLiteral("/trace");
+  std::future<ConsoleResult> running = std::async(std::launch::async, [&] {
+    return RunConsole(
+        QStringLiteral("message-box"), QString(),
+        {QStringLiteral("GUIENGINE_CONTROL=") + socketPath, QStringLiteral("ZT_CONSOLE_TRACE=") + tracePath});
+  });
+  // Bounded: the console's start-up fits many times over on a loaded machine.
+  QString up;
+  QElapsedTimer clock;
+  clock.start();
+  while (up.isEmpty() && clock.elapsed() < 60000) {
+    for (const QString& line : ReadTrace(tracePath))
+      if (line.startsWith(QLatin1String("msgbox:up"))) up = line;
+    if (up.isEmpty()) QThread::msleep(20);
+  }
+  QByteArray answer;
+  if (!up.isEmpty()) {
+    EXPECT_TRUE(AskHost(socketPath, QByteArray("key ") + QByteArray::number(0x01000032) + " 0", &answer));
+  }
+  ConsoleResult run = running.get();
+  run.trace = ReadTrace(tracePath);
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  // F3 is the OK button's, which has the focus while the box waits.
+  EXPECT_EQ(up, QStringLiteral("msgbox:up okButton"));
+  EXPECT_EQ(answer.trimmed(), QByteArray("ok"));
+  EXPECT_TRUE(run.Has(QStringLiteral("msgbox:closed focus:asker")));
+  // Six hints of the English toolbar template, 105 pixels (display type 1, no overscan) above the
+  // bottom of screen 0, centred on it.
+  EXPECT_TRUE(run.Has(QStringLiteral("infobar:hints:6 gap:105 centred:1")));
+  EXPECT_TRUE(run.Has(QStringLiteral("host:done")));
 }
 
 }  // namespace

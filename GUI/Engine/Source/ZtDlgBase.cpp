@@ -2,6 +2,7 @@
 #include "System/ZtDlgBase.h"
 
 #include "System/ConsolePlugins.h"
+#include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"

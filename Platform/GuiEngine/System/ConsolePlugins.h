@@ -1,6 +1,6 @@
 // ConsolePlugins.h: the interfaces of the console plug-ins the dialog bases call: the input-device
-// manager "HIDManager" and the console message box "CDUIMessageBox". Both are got from the factory
-// by name and released with Release(-1).
+// manager "HIDManager" and the hot-plugged devices. They are got from the factory by name and
+// released with Release(-1); the console message box has its own header (DUIMessageBox.h).
 #ifndef ZT_GUIENGINE_CONSOLEPLUGINS_H
 #define ZT_GUIENGINE_CONSOLEPLUGINS_H
 
@@ -68,16 +68,6 @@ class HotplugDisk : public ZtHotplugDevice {
   virtual void Unmount(const char* mountPoint) = 0;
   /// Free bytes of the file system at `mountPoint`; 0 when it cannot be read.
   virtual unsigned long long Free(const char* mountPoint) = 0;
-};
-
-/// The console message box: shows `text` under `caption` modally; the parent widget gets the focus
-/// back when it closes.
-class CDUIMessageBox : public IZtPlugin {
- public:
-  virtual void SetParentWidget(QWidget* widget) = 0;
-  virtual void SetMessage(const QString& caption, const QString& text) = 0;
-  /// Prepares the box; the console calls it once at start-up with two empty widgets.
-  virtual void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) {}
 };
 
 #endif

@@ -1,8 +1,8 @@
 // ConsoleServices.h: the interfaces of the plug-ins the console program drives at start-up and
-// shut-down: its own remote-UI device "ZentorrDevice", the style "DUIStyle", the information bar
-// "VSrvDUIInformationBarPlugin" and the export services "SrvVideoExport" and "VSrvExportImagePlugin".
-// Each is got from the factory by name and released with Release(-1); the slots follow the plug-in
-// model's.
+// shut-down: its own remote-UI device "ZentorrDevice", the style "DUIStyle" and the export services
+// "SrvVideoExport" and "VSrvExportImagePlugin" (the information bar has its own header,
+// DUIInformationBar.h). Each is got from the factory by name and released with Release(-1); the
+// slots follow the plug-in model's.
 #ifndef ZT_GUIENGINE_CONSOLESERVICES_H
 #define ZT_GUIENGINE_CONSOLESERVICES_H
 
@@ -41,12 +41,6 @@ class CDUI_StyleWrpr : public IZtPlugin {
  public:
   /// A new style, owned by the caller.
   virtual QStyle* CreateDUIStyle() = 0;
-};
-
-/// The information bar's view service.
-class CDUIInformationBar : public IZtPlugin {
- public:
-  virtual void Initialize(QWidget* parent, QWidget* mainWindow) = 0;
 };
 
 /// The still-image export service.

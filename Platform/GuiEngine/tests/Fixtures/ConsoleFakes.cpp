@@ -21,6 +21,7 @@
 #endif
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
+#include "System/DUIMessageBox.h"
 #include "System/ZtMessageBox.h"
 #include "ViewServiceStubs.h"
 
@@ -234,19 +235,24 @@ class FakeLmxMessageBox : public ZtPerRequestPlugin<FakeLmxMessageBox, ILMXMessa
   }
 };
 #else
-class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox> {
+class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, ViewServiceStubs<CDUIMessageBox>> {
  public:
   QString GetPluginName() override { return QStringLiteral("CDUIMessageBox"); }
-  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
   void SetParentWidget(QWidget* widget) override {
     Hook(QStringLiteral("msgbox:parent %1")
              .arg(widget != nullptr ? widget->objectName() : QStringLiteral("-")));
   }
-  void SetMessage(const QString& caption, const QString& text) override {
+  void SetMessage(QString caption, QString text) override {
     Hook(QStringLiteral("msgbox:%1|%2").arg(caption, text));
   }
+  void SetMessage(QString caption, QString text, bool /*noButton*/) override {
+    Hook(QStringLiteral("msgbox:%1|%2 (no button)").arg(caption, text));
+  }
+  void ShowDlg() override {}
+  void HideDlg() override {}
+  bool FocusDlg() override { return false; }
 };
 #endif
 
