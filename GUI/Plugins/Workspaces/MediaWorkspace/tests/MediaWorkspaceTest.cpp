@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QStackedWidget>
 #include <QStringList>
@@ -152,11 +153,14 @@ class MediaWorkspaceTest : public ::testing::Test {
   static QGridLayout* Grid(CWorkspaceData* data) {
     return qobject_cast<QGridLayout*>(data->m_pWorkspaceWidget->layout());
   }
-  // Row, column, row span and column span of `tile` in the workspace's grid; all -1 when not in it.
+  // The cell the grid places for `tile`: the tile's parent widget.
+  static QWidget* CellOf(IZtMediaWidget* tile) { return static_cast<QLabel*>(tile)->parentWidget(); }
+  // Row, column, row span and column span of `tile`'s cell in the workspace's grid; all -1 when not
+  // in it.
   static std::array<int, 4> Place(CWorkspaceData* data, IZtMediaWidget* tile) {
     std::array<int, 4> p{-1, -1, -1, -1};
     QGridLayout* grid = Grid(data);
-    const int at = grid != nullptr ? grid->indexOf(static_cast<QLabel*>(tile)) : -1;
+    const int at = grid != nullptr ? grid->indexOf(CellOf(tile)) : -1;
     if (at >= 0) grid->getItemPosition(at, &p[0], &p[1], &p[2], &p[3]);
     return p;
   }
@@ -421,6 +425,37 @@ TEST_F(MediaWorkspaceTest, TheFirstPlacementShowsTheLayoutsCellsAndStopsTheOther
   }
   EXPECT_EQ(Grid(data)->rowStretch(1), 1);
   EXPECT_EQ(Grid(data)->columnStretch(1), 1);
+}
+
+TEST_F(MediaWorkspaceTest, EachTileHasAPlainFrameOfItsOwnThatTheGridPlacesAndHides) {
+  // The tile masks only a parent of exactly this class; a plain widget there keeps every picture
+  // under the tiles.
+  CUtility::SetRunningFlag();
+  CMediaWorkspace* ws = Board(QStringLiteral("2x2"));
+  CWorkspaceData* data = First(ws);
+  m_tab->setCurrentIndex(m_tab->indexOf(data->GetWorkspaceTabWidget()));
+  std::vector<QWidget*> cells;
+  for (int i = 0; i < 16; ++i) {
+    QWidget* cell = CellOf(Tile(ws, i));
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_STREQ(cell->metaObject()->className(), "QFrame") << i;
+    EXPECT_EQ(cell->parentWidget(), data->m_pWorkspaceWidget) << i;
+    ASSERT_NE(cell->layout(), nullptr) << i;
+    EXPECT_GE(cell->layout()->indexOf(static_cast<QLabel*>(Tile(ws, i))), 0) << "the tile fills its cell";
+    EXPECT_EQ(cell->isHidden(), i >= 4) << i;
+    cells.push_back(cell);
+  }
+  EXPECT_EQ(data->m_pWorkspaceWidget->findChildren<QFrame*>(Qt::FindDirectChildrenOnly).size(), 16);
+  // 3x3 places the same cells, five more of them shown; back in 2x2 they hide again.
+  ASSERT_TRUE(ws->NineScreenSlot());
+  QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGenericMsg);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(CellOf(Tile(ws, i)), cells[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(cells[static_cast<std::size_t>(i)]->isHidden(), i >= 9) << i;
+  }
+  EXPECT_EQ(Place(data, Tile(ws, 4)), (std::array<int, 4>{1, 1, 1, 1}));
+  ASSERT_TRUE(ws->QuadScreenSlot());
+  for (int i = 4; i < 9; ++i) EXPECT_TRUE(cells[static_cast<std::size_t>(i)]->isHidden()) << i;
 }
 
 TEST_F(MediaWorkspaceTest, ALayoutChangeReplacesTheSameTilesAndRestartsOnlyThoseGivenQualities) {
