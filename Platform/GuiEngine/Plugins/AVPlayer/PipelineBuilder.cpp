@@ -164,8 +164,9 @@ RkAutoRef<MPF::IPipeline> AVBuildPipeline(CAVStreamParams* params, RkAutoRef<CAV
     QWidget* surface = params->RenderSurface().data();
     RkAutoRef<MPF::IMediaObject> renderer;
     if (surface != nullptr)
-      AVMediaCall(AVPLAYER::kRendererObjectName,
-                  [&] { renderer = AVMakeRenderer(framework, surface, TilePlacement(params->Tile(), surface)); });
+      AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
+        renderer = AVMakeRenderer(framework, surface, TilePlacement(params->Tile(), surface));
+      });
     if (!renderer)
       RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource,
                                              AVPLAYER::kRendererObjectName);
