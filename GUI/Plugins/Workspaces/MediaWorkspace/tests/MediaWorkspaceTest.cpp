@@ -22,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -207,6 +208,39 @@ TEST_F(MediaWorkspaceTest, EveryRequestMakesAnInstanceAndTheLastOneUnloadsTheLib
   CFactory::Instance()->UnloadAll();
   CFactory::Instance()->ProcessPendingUnloads();
   EXPECT_EQ(dlopen(ZT_WORKSPACE_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+}
+
+TEST_F(MediaWorkspaceTest, ByNameCallersReachTheBoardsInstanceWhileItLives) {
+  // Before any board: a new instance each time, as for every per-request plug-in.
+  IZtPlugin* before = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(before, nullptr);
+  CMediaWorkspace* ws = Board(QStringLiteral("2x2"));
+  EXPECT_NE(static_cast<CMediaWorkspace*>(before), ws);
+  before->Release(-1);
+  // An instance without the board's tab widget is not the one handed out.
+  QTabWidget plain;
+  CMediaWorkspace* other = Make();
+  other->Initialize(m_stack.get(), &plain);
+
+  CMediaWorkspace* byName = nullptr;
+  CFactory::Instance()->GetPlugin("MediaWorkspace", &byName);
+  ASSERT_EQ(byName, ws);
+  // A tile asks the instance it got which workspace holds it.
+  EXPECT_EQ(byName->GetWorkspaceDataForVW(static_cast<QLabel*>(Tile(ws, 3))), First(ws));
+  EXPECT_EQ(ws->RefCnt(), 2) << "one reference more for the caller";
+  byName->Release(-1);
+  EXPECT_EQ(ws->RefCnt(), 1);
+
+  // Gone, it is handed out no more.
+  other->ExitMainWindow(nullptr);
+  ws->ExitMainWindow(nullptr);
+  m_made.erase(std::remove(m_made.begin(), m_made.end(), ws), m_made.end());
+  ws->Release(-1);
+  IZtPlugin* after = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(static_cast<CMediaWorkspace*>(after)->m_pTabWidget, nullptr) << "a new instance";
+  EXPECT_EQ(static_cast<CMediaWorkspace*>(after)->GetWorkspaceCount(), 0U);
+  after->Release(-1);
 }
 
 TEST_F(MediaWorkspaceTest, InitializeNeedsATabWidgetAndAdoptsOnlyTheBoardsOwnClass) {
