@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
@@ -198,7 +199,8 @@ int main() {
   }
 
   zttest::OwnXvfb xvfb;
-  zttest::XDriver x;
+  std::optional<zttest::XDriver> display;
+  zttest::XDriver& x = display.emplace();
   if (!xvfb.Start("1280x1024x24", 20, log) || !x.Open(xvfb.Display())) {
     std::printf("ConsoleLoginBench: no Xvfb: %s%s\n", xvfb.Error().c_str(), x.Error().c_str());
     Stop(installation);
@@ -277,6 +279,9 @@ int main() {
     std::printf("login sample %d: OK to the main view %.3f s\n", i, mainView);
   }
   if (password.empty()) std::printf("ConsoleLoginBench: no administrator password in the installation\n");
+  // The display connection goes before its server: Xlib ends the process with status 1 when it
+  // finds the server gone, as it would on closing the connection afterwards.
+  display.reset();
   xvfb.Stop();
   kill(installation, SIGTERM);
   UntilEnd(installation, Now(), 120);
