@@ -231,6 +231,19 @@ TEST_F(MediaWorkspaceTest, ByNameCallersReachTheBoardsInstanceWhileItLives) {
   byName->Release(-1);
   EXPECT_EQ(ws->RefCnt(), 1);
 
+  // At a count of 0 the instance is on its way out (only a widget parent would keep it): it is not
+  // handed out then, and a new instance is.
+  QWidget owner;
+  ws->SetWidgetParent(&owner);
+  EXPECT_EQ(ws->Release(-1), 0);
+  IZtPlugin* fresh = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(static_cast<CMediaWorkspace*>(fresh), ws);
+  EXPECT_EQ(ws->RefCnt(), 0);
+  fresh->Release(-1);
+  ws->SetWidgetParent(nullptr);
+  ws->AddRef(1);
+
   // Gone, it is handed out no more.
   other->ExitMainWindow(nullptr);
   ws->ExitMainWindow(nullptr);
