@@ -408,16 +408,14 @@ class ConsoleRoadTest : public ::testing::Test {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }
   // Pictures of the screen until the first `tiles` tiles of the grid show pictures, at most 15 s;
-  // the last one stays as the step's picture. The tiles connect and their streams are decoded, but
-  // no picture reaches the screen over the tiles yet: what the tiles show is recorded with the
-  // case, not yet required of it.
+  // the last one stays as the step's picture.
   void AwaitPictures(const std::string& step, int rows, int columns, int tiles) {
     const std::string png = Png("road-" + step + ".png");
     std::string why;
     const bool shown = PollUntil(
         [&] { return m_xvfb.Snapshot(png) && TilesShowPictures(png, rows, columns, tiles, &why); }, 15);
     RecordProperty(step, shown ? "pictures in every tile" : why);
-    if (!shown) std::cerr << step << ": no pictures yet: " << why << "\n";
+    EXPECT_TRUE(shown) << step << ": " << why;
   }
   // The administrator's login at the dialog of a console that has just started, up to its event
   // loop.
