@@ -42,6 +42,8 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # the console's road tests press keys and click through the XTest extension
   libxtst-dev
+  # the GUI engine asks the X screens for their resolutions and switches them with xrandr
+  x11-xserver-utils
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
   # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux

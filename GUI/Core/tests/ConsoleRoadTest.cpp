@@ -1,6 +1,7 @@
 // ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
 // case's own, under an X server of the case's own, driven only by keys and clicks as an operator
 // drives it; a picture of the screen after each step.
+#include "RoadSpareKey.h"
 #include "SimInstallation.h"
 #include "XDriver/XDriver.h"
 #include "ZtTesting/Command.h"
@@ -577,6 +578,69 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   EXPECT_EQ(ReadAll(m_workspaceFile), saved) << "the next session changed the saved workspace";
   EXPECT_EQ(AdminLogons(), logonsBefore);
   Snapshot("10-next-start-ended");
+}
+
+// The options that the operator reaches from the main view with the console's keys: a digit opens
+// the number pad and Escape cancels it, Aux (a front-panel key, F26) shows the status bar at the
+// foot of the screen and hides it again, and Help shows the front-panel help, which its F4 closes.
+TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-options-console.log"));
+  // Mapped before the first key, so that the console has its new keymap long before Aux comes.
+  roadkeys::SpareKey aux(m_xvfb.Display(), "F26");
+  ASSERT_TRUE(aux.Ready()) << "no keycode for F26";
+  LogInAsAdministrator();
+  AwaitPictures("20-options-workspace", 2, 2, 4);
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  // Without a window manager nobody hands the keyboard back when a window closes: the console's
+  // main window takes it again itself, a moment later, and a key pressed before that goes to no
+  // window of the main view. An operator waits for the screen to answer; the case for the focus.
+  const auto mainWindowFocused = [&] {
+    return PollUntil(
+        [&] {
+          const unsigned long focus = aux.FocusWindow();
+          for (const XWin& w : m_x.Descendants(m_x.Root()))
+            if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
+          return false;
+        },
+        10);
+  };
+
+  // A digit with the first tile current: the pad opens with it; Escape cancels and closes it.
+  ASSERT_TRUE(mainWindowFocused()) << "the main window never held the keyboard";
+  ASSERT_TRUE(m_x.Press("3"));
+  ASSERT_TRUE(PollUntil([&] { return shown("Number"); }, 10)) << "no number pad after a digit";
+  Snapshot("21-number-pad");
+  ASSERT_TRUE(m_x.Press("Escape"));
+  EXPECT_TRUE(PollUntil([&] { return !shown("Number"); }, 10)) << "Escape left the pad open";
+
+  // Aux with no number entered: the status bar, 100 pixels above screen 0's bottom row and across
+  // its middle (it is placed by its width before its labels are filled, so not exactly centred); a
+  // second Aux hides it.
+  ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(aux.Press());
+  ASSERT_TRUE(PollUntil([&] { return shown("Status"); }, 10)) << "no status bar after Aux";
+  const XWin bar = m_x.FindTitled("Status");
+  EXPECT_EQ(bar.y, 1023 - 100);
+  EXPECT_TRUE(bar.x >= 0 && bar.x < 1279 / 2 && bar.x + bar.width > 1279 / 2 && bar.x + bar.width <= 1280)
+      << bar.width << "x" << bar.height << "+" << bar.x << "+" << bar.y;
+  Snapshot("22-status-bar");
+  ASSERT_TRUE(aux.Press());
+  EXPECT_TRUE(PollUntil([&] { return !shown("Status"); }, 10)) << "a second Aux left the status bar";
+
+  // Help: the front-panel help; its F4 closes it.
+  ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(m_x.Press("Help"));
+  ASSERT_TRUE(PollUntil([&] { return shown("Keyboard help"); }, 10)) << "no help after the Help key";
+  Snapshot("23-front-panel-help");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !shown("Keyboard help"); }, 10)) << "F4 left the help open";
+
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
 }
 
 }  // namespace
