@@ -219,10 +219,18 @@ void ZtMoveToGuiThread(T* p) {
   }
 }
 
+/// Which Release of a process-wide plug-in tears its living instance down.
+enum class ZtTearDown {
+  /// Only the call that takes the count from above 0 to 0.
+  OnStepToZero,
+  /// Every call that leaves the count at 0, also one on a count already 0.
+  AtZero,
+};
+
 /// The life cycle of a process-wide plug-in class `T` (one instance, handed
 /// out again by Clone). `Base` is IZtPlugin or an interface derived from it.
 /// The class-wide data is the plug-in module's own.
-template <class T, class Base = IZtPlugin>
+template <class T, class Base = IZtPlugin, ZtTearDown Rule = ZtTearDown::OnStepToZero>
 class ZtProcessWidePlugin : public Base {
  public:
   /// The one instance, created under the class's creation lock when none lives.
@@ -249,7 +257,8 @@ class ZtProcessWidePlugin : public Base {
   RK_INT32 Release(RK_INT32 n) override {
     bool reachedZero = false;
     const RK_INT32 count = this->CountRelease(n, &reachedZero);
-    if (reachedZero && s_instance.load(std::memory_order_acquire) != nullptr) {
+    const bool tearDown = Rule == ZtTearDown::AtZero ? count == 0 : reachedZero;
+    if (tearDown && s_instance.load(std::memory_order_acquire) != nullptr) {
       CFactory::Instance()->ForgetPlugin(this->GetPluginName().toLatin1().constData());
       QLibrary* library = this->GetQLibrary();
       CQtCleanup::QtCleanup();

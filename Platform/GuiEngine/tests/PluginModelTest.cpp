@@ -75,6 +75,55 @@ TEST(IZtPluginTest, ProcessWideLifeCycleWithoutLibrary) {
   EXPECT_EQ(HostPlugin::s_live, 0);
 }
 
+// The same class under each tear-down rule, to see which Release ends it.
+template <ZtTearDown Rule>
+class HostRulePlugin : public ZtProcessWidePlugin<HostRulePlugin<Rule>, IZtPlugin, Rule> {
+ public:
+  static inline int s_live = 0;
+  HostRulePlugin() { ++s_live; }
+  ~HostRulePlugin() override { --s_live; }
+  QString GetPluginName() override { return QStringLiteral("HostRulePlugin"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
+template <ZtTearDown Rule>
+void CheckTearDownRule(bool releaseOnZeroEnds) {
+  using P = HostRulePlugin<Rule>;
+  // A count pushed to 0 past Release (AddRef takes any sign) leaves the instance living.
+  P* p = P::Instance();
+  p->AddRef(-1);
+  ASSERT_EQ(p->RefCnt(), 0);
+  EXPECT_EQ(p->Release(-1), 0);
+  EXPECT_EQ(P::s_live, releaseOnZeroEnds ? 0 : 1);
+  if (!releaseOnZeroEnds) {
+    EXPECT_EQ(P::Instance(), p);
+    p->AddRef(1);
+  }
+  // Under both rules: a release past 0 clamps there and ends the instance; the next is fresh.
+  P* q = P::Instance();
+  q->AddRef(1);
+  EXPECT_EQ(q->Release(-5), 0);
+  EXPECT_EQ(P::s_live, 0);
+  P* fresh = P::Instance();
+  EXPECT_EQ(fresh->RefCnt(), 1);
+  EXPECT_EQ(P::s_live, 1);
+  fresh->Release(-1);
+  EXPECT_EQ(P::s_live, 0);
+}
+
+TEST(IZtPluginTest, TearDownRules) {
+  {
+    SCOPED_TRACE("on the step to 0 only");
+    CheckTearDownRule<ZtTearDown::OnStepToZero>(false);
+  }
+  {
+    SCOPED_TRACE("at every release that leaves 0");
+    CheckTearDownRule<ZtTearDown::AtZero>(true);
+  }
+}
+
 class HostPerRequest : public ZtPerRequestPlugin<HostPerRequest> {
  public:
   QString GetPluginName() override { return QStringLiteral("HostPerRequest"); }
