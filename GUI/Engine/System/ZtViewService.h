@@ -4,6 +4,9 @@
 
 #include "System/ZtPlugin.h"
 
+#include <QAction>
+#include <QDomElement>
+#include <QMainWindow>
 #include <QMenu>
 #include <QObject>
 #include <QStringList>
@@ -52,8 +55,19 @@ class IZtViewServiceBase {
 class IZtToolBar {
  public:
   virtual ~IZtToolBar() = default;
-  /// Appends the names of the view services this one offers.
-  virtual void GetViewServices(QStringList* /*names*/) {}
+  /// The action a view-service description element asks for, made in `mainWindow` and added to
+  /// it: the element's attribute "name" is the action's object name, "text" its text. None without
+  /// a main window, an element or a name. `service` names the view service asking; it changes
+  /// nothing in the action.
+  virtual QAction* GetViewServices(QMainWindow* mainWindow, QDomElement* element, QString /*service*/) {
+    if (mainWindow == nullptr || element == nullptr || element->isNull()) return nullptr;
+    const QString name = element->attribute(QStringLiteral("name"));
+    if (name.isEmpty()) return nullptr;
+    auto* action = new QAction(element->attribute(QStringLiteral("text")), mainWindow);
+    action->setObjectName(name);
+    mainWindow->addAction(action);
+    return action;
+  }
   virtual void AddResources(QWidget* /*parent*/) {}
   virtual QToolBar* FindToolBar(const QString& /*name*/) { return nullptr; }
   virtual QMenu* FindPopupMenu(const QString& /*name*/) { return nullptr; }

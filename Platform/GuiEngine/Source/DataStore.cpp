@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QMutexLocker>
+#include <QMainWindow>
 #include <QScreen>
 
 const char* const CDataStore::kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
@@ -247,7 +248,8 @@ QWidget* CDataStore::GetScreenWindow(int screen) {
   QMutexLocker lock(&m_mutex);
   while (m_screenWindows.size() <= screen) m_screenWindows.append(nullptr);
   if (m_screenWindows[screen] == nullptr) {
-    auto* window = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): one per screen, for the process
+    auto* window =
+        new QMainWindow();  // NOLINT(cppcoreguidelines-owning-memory): one per screen, for the process
     window->setScreen(screens[screen]);
     window->setGeometry(screens[screen]->geometry());
     m_screenWindows[screen] = window;
@@ -296,6 +298,14 @@ int CDataStore::GetVideoOutputFormat() const {
 void CDataStore::SetVideoOutputFormat(int format) {
   QMutexLocker lock(&m_mutex);
   m_videoFormat = format;
+}
+int CDataStore::GetOverscan() const {
+  QMutexLocker lock(&m_mutex);
+  return m_overscan;
+}
+void CDataStore::SetOverscan(int percent) {
+  QMutexLocker lock(&m_mutex);
+  m_overscan = percent;
 }
 int CDataStore::GetBias() const {
   QMutexLocker lock(&m_mutex);

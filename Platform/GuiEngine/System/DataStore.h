@@ -140,6 +140,9 @@ class GUIENGINE_EXPORT CDataStore {
   /// 1 or 3 NTSC, 2 or 4 PAL.
   int GetVideoOutputFormat() const;
   void SetVideoOutputFormat(int format);
+  /// The overscan adjustment of the video output, in percent; 0 until set.
+  int GetOverscan() const;
+  void SetOverscan(int percent);
   int GetBias() const;
   void SetBias(int minutes);
   int GetDstOffset() const;
@@ -179,6 +182,7 @@ class GUIENGINE_EXPORT CDataStore {
   int m_board = 0;
   int m_tile = 0;
   int m_videoFormat = 1;
+  int m_overscan = 0;
   int m_bias = 0;
   int m_dstOffset = 0;
   QString m_dateTimeFormat;

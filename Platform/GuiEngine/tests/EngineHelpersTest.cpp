@@ -38,7 +38,35 @@ TEST(CMonitorDisplayTest, OneWindowPerScreen) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(CDataStore::Instance()->GetScreenWindow(0), first);
   EXPECT_EQ(first->size(), CMonitorDisplay::GetScreenSize(0));
+  // Plain main windows: the view services that dock or add actions ask for that class exactly.
+  EXPECT_STREQ(first->metaObject()->className(), "QMainWindow");
   EXPECT_EQ(CDataStore::Instance()->GetScreenWindow(n), nullptr);
+  EXPECT_EQ(CMonitorDisplay::GetScreenRect(0).size(), CMonitorDisplay::GetScreenSize(0));
+  EXPECT_TRUE(CMonitorDisplay::GetScreenRect(n).isNull());
+}
+
+TEST(CMonitorDisplayTest, ScreensOfTheTestSeam) {
+  const QList<QRect> three{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024), QRect(0, 1080, 800, 600)};
+  CMonitorDisplay::SetScreenRectsForTest(three);
+  EXPECT_EQ(CMonitorDisplay::GetScreenCount(), 3);
+  EXPECT_EQ(CMonitorDisplay::GetScreenRect(1), QRect(1920, 0, 1280, 1024));
+  EXPECT_EQ(CMonitorDisplay::GetScreenSize(2), QSize(800, 600));
+  EXPECT_TRUE(CMonitorDisplay::GetScreenRect(3).isNull());
+  EXPECT_TRUE(CMonitorDisplay::GetScreenRect(-1).isNull());
+  EXPECT_FALSE(CMonitorDisplay::GetScreenSize(3).isValid());
+  CMonitorDisplay::SetScreenRectsForTest({});
+  EXPECT_NE(CMonitorDisplay::GetScreenCount(), 3);
+}
+
+TEST(CDataStoreTest, OverscanIsKeptBesideTheOutputFormat) {
+  CDataStore* store = CDataStore::Instance();
+  EXPECT_EQ(store->GetOverscan(), 0);
+  store->SetOverscan(5);
+  store->SetVideoOutputFormat(2);
+  EXPECT_EQ(store->GetOverscan(), 5);
+  EXPECT_EQ(store->GetVideoOutputFormat(), 2);
+  store->SetOverscan(0);
+  store->SetVideoOutputFormat(1);
 }
 
 TEST(CDebugUtilityTest, HandlesCrashSignalsOnly) {

@@ -1,7 +1,11 @@
-// ViewServiceTest.cpp: the view service's shut-down flag.
+// ViewServiceTest.cpp: the view service's shut-down flag and the actions its descriptions ask for.
+#include "GuiTesting/GuiTestHost.h"
 #include "System/ZtViewService.h"
 
 #include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QMainWindow>
 
 namespace {
 
@@ -30,6 +34,49 @@ TEST(IZtViewServiceTest, ShutDownFlagGoesOnceToTrue) {
   vs->SetShutDownFlag();
   EXPECT_TRUE(vs->GetShutDownFlag());
   EXPECT_EQ(vs->FindToolBar(QStringLiteral("none")), nullptr);
+  p->Release(-1);
+}
+
+TEST(IZtViewServiceTest, DescriptionElementsMakeActionsOfTheMainWindow) {
+  GUI_APP_OR_SKIP();
+  QMainWindow window;
+  IZtPlugin* p = FixtureViewService::NewEntryInstance();
+  auto* vs = static_cast<FixtureViewService*>(p);
+  const struct {
+    const char* what;
+    const char* xml;
+    bool withWindow;
+    const char* name;  // null: no action
+    const char* text;
+  } kCases[] = {
+      {"name and text", "<ViewService name='executeRelay' text='Relay'/>", true, "executeRelay", "Relay"},
+      {"no text", "<ViewService name='executeScript'/>", true, "executeScript", ""},
+      {"no name", "<ViewService text='Relay'/>", true, nullptr, nullptr},
+      {"empty name", "<ViewService name='' text='Relay'/>", true, nullptr, nullptr},
+      {"no main window", "<ViewService name='executeRelay'/>", false, nullptr, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QString::fromLatin1(c.xml)));
+    QDomElement element = doc.documentElement();
+    const qsizetype before = window.actions().size();
+    QAction* action =
+        vs->GetViewServices(c.withWindow ? &window : nullptr, &element, QStringLiteral("ExecuteRelay"));
+    if (c.name == nullptr) {
+      EXPECT_EQ(action, nullptr);
+      EXPECT_EQ(window.actions().size(), before);
+      continue;
+    }
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->objectName(), QString::fromLatin1(c.name));
+    EXPECT_EQ(action->text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(action->parent(), &window);
+    EXPECT_TRUE(window.actions().contains(action));
+  }
+  QDomElement none;
+  EXPECT_EQ(vs->GetViewServices(&window, &none, QString()), nullptr);
+  EXPECT_EQ(vs->GetViewServices(&window, nullptr, QString()), nullptr);
   p->Release(-1);
 }
 

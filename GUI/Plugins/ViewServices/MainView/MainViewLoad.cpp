@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -44,7 +45,16 @@ QString CDUIMainWindowPlugin::UserFolder() {
 }
 
 QHBoxLayout* CDUIMainWindowPlugin::MakeBoardLayout(QWidget* window) {
-  auto* layout = new QHBoxLayout(window);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
+  // A main window keeps its own layout for docks and bars: the board goes on its central widget.
+  QWidget* host = window;
+  if (auto* main = qobject_cast<QMainWindow*>(window)) {
+    if (main->centralWidget() == nullptr) {
+      main->setCentralWidget(
+          new QWidget(main));  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
+    }
+    host = main->centralWidget();
+  }
+  auto* layout = new QHBoxLayout(host);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   return layout;
