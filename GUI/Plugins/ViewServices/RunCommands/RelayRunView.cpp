@@ -37,7 +37,9 @@ void CRelayRunView::Initialize(QWidget* mainWidget, QWidget* /*tabWidget*/) {
   if (window == nullptr) return;
   runcommands::ForEachViewService(
       QString::fromLatin1(m_strExecuteRelayXML),
-      [window](QDomElement* element) { return runcommands::ViewServiceAction(window, element); },
+      [this, window](QDomElement* element) {
+        return GetViewServices(window, element, QStringLiteral("ExecuteRelay"));
+      },
       [this](QAction* action) { ConnectActions(action); });
 }
 

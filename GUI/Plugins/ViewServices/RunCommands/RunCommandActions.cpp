@@ -9,7 +9,6 @@
 #include "System/XmlParserPlugin.h"
 #include "System/ZtAutoRef.h"
 
-#include <QAction>
 #include <QDomElement>
 #include <QMainWindow>
 
@@ -50,16 +49,6 @@ void ForEachViewService(const QString& file, const std::function<QAction*(QDomEl
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
-}
-
-QAction* ViewServiceAction(QMainWindow* window, QDomElement* element) {
-  if (window == nullptr || element == nullptr || element->isNull()) return nullptr;
-  const QString name = element->attribute(QStringLiteral("name"));
-  if (name.isEmpty()) return nullptr;
-  auto* action = new QAction(element->attribute(QStringLiteral("text")), window);
-  action->setObjectName(name);
-  window->addAction(action);
-  return action;
 }
 
 }  // namespace runcommands

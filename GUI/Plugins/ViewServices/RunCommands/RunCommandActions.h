@@ -27,10 +27,6 @@ QMainWindow* CommandWindow(QWidget* mainWidget, const QStringList& rights);
 void ForEachViewService(const QString& file, const std::function<QAction*(QDomElement*)>& build,
                         const std::function<void(QAction*)>& connect);
 
-/// The action a "ViewService" element describes, made in and added to `window`: its object name from
-/// the attribute "name", its text from "text". None for a null window or element, or without a name.
-QAction* ViewServiceAction(QMainWindow* window, QDomElement* element);
-
 }  // namespace runcommands
 
 #endif

@@ -32,7 +32,9 @@ void CScriptRunView::Initialize(QWidget* mainWidget, QWidget* /*tabWidget*/) {
   if (window == nullptr) return;
   runcommands::ForEachViewService(
       QString::fromLatin1(m_strExecuteScriptXML),
-      [window](QDomElement* element) { return runcommands::ViewServiceAction(window, element); },
+      [this, window](QDomElement* element) {
+        return GetViewServices(window, element, QStringLiteral("ExecuteScript"));
+      },
       [this](QAction* action) { ConnectActions(action); });
 }
 
