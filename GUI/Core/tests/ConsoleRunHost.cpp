@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
@@ -62,7 +63,10 @@ void DescribeView() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->objectName().isEmpty()) continue;
-    auto* stack = window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // A screen window is a main window: its board sits on the central widget.
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QWidget* board = main != nullptr && main->centralWidget() != nullptr ? main->centralWidget() : window;
+    auto* stack = board->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     auto* tab = stack != nullptr ? qobject_cast<QTabWidget*>(stack->widget(0)) : nullptr;
     const bool black = tab != nullptr && tab->isVisible() &&
                        tab->palette().color(tab->backgroundRole()) == QColor(0, 0, 0, 255);
