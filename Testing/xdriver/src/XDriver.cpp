@@ -330,6 +330,42 @@ bool XDriver::Press(const std::string& keysymName, bool control) {
   return true;
 }
 
+bool XDriver::PressBound(const std::string& keysymName) {
+  if (m_display == nullptr) return false;
+  KeySym sym = XStringToKeysym(keysymName.c_str());
+  if (sym == NoSymbol) return false;
+  KeyCode code = XKeysymToKeycode(m_display, sym);
+  if (code == 0) {
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(m_display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (map == nullptr) return false;
+    // The highest code without any key: the ones below are the keyboard's own.
+    for (int k = high; k >= low && code == 0; --k) {
+      bool empty = true;
+      for (int i = 0; i < perCode; ++i) empty = empty && map[(k - low) * perCode + i] == NoSymbol;
+      if (empty) code = static_cast<KeyCode>(k);
+    }
+    XFree(map);
+    if (code == 0) return false;
+    XChangeKeyboardMapping(m_display, code, 1, &sym, 1);
+    XSync(m_display, False);
+  }
+  Key(code, true);
+  Key(code, false);
+  return true;
+}
+
+unsigned long XDriver::KeyboardFocus() {
+  if (m_display == nullptr) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
 void XDriver::Click(int x, int y) {
   if (m_display == nullptr) return;
   XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);

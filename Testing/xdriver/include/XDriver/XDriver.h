@@ -93,6 +93,12 @@ class XDriver {
   /// Presses and releases the key of `keysymName` ("Tab", "Return", "a"), holding Control when
   /// `control`; false when the key is not in the map.
   bool Press(const std::string& keysymName, bool control = false);
+  /// As Press, for a key the server's map may lack (the console keyboard's F25, say): such a key is
+  /// first bound to a key code that has no key, for as long as the server runs. False when the
+  /// name is no key or no key code is free.
+  bool PressBound(const std::string& keysymName);
+  /// The window that has the keyboard focus now (0 when none or before Open).
+  unsigned long KeyboardFocus();
   /// Moves the pointer to (x, y) of the root window and clicks the first button there.
   void Click(int x, int y);
   void Click(const XWin& window) { Click(window.CentreX(), window.CentreY()); }
