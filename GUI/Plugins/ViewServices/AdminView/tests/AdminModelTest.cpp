@@ -1,0 +1,328 @@
+// AdminModelTest.cpp: the console tab base on a fixture form, and the configuration model base and
+// the recorder device model against the models' device manager fixture, whose system configuration
+// keys live in memory.
+#include "BaseConfigModel.h"
+#include "DvrDeviceModel.h"
+#include "LMXTabBase.h"
+
+#include "GuiTesting/GuiTestHost.h"
+
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A console tab on the fixture form "fTestTab.ui", noting the calls the base makes.
+class TestTab : public LMXTabBase {
+ public:
+  explicit TestTab(const char* form = "fTestTab") : LMXTabBase(nullptr) {
+    m_strTabName = "TestTabPage";
+    m_strUIFileName = form;
+  }
+  bool InitializeControls() override {
+    calls.push_back("controls");
+    return true;
+  }
+  void Load() override { calls.push_back("load"); }
+  std::vector<std::string> calls;
+};
+
+class TabBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+    CUtility::SetRunningFlag();
+    tabs = std::make_unique<QTabWidget>();
+    apply = std::make_unique<QPushButton>();
+    apply->setEnabled(false);
+  }
+  void TearDown() override {
+    tab.reset();
+    tabs.reset();
+    GuiTestHost::RunPostedEvents();
+  }
+  QWidget* Build(const char* form = "fTestTab") {
+    tab = std::make_unique<TestTab>(form);
+    return tab->InitializeTab(tabs.get(), apply.get(), QStringLiteral("admin"), QString());
+  }
+  template <class W>
+  W* Child(const char* name) {
+    return tab->dialogPtr()->findChild<W*>(QString::fromLatin1(name));
+  }
+  bool Focus(QWidget* widget, bool in) {
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
+    return tab->eventFilter(widget, &event);
+  }
+
+  std::unique_ptr<QTabWidget> tabs;
+  std::unique_ptr<QPushButton> apply;
+  std::unique_ptr<TestTab> tab;
+};
+
+TEST_F(TabBaseTest, PageIsAddedWithTheFormsTitleAndIconAfterControlsAndLoad) {
+  QWidget* page = Build();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), tab->GetTabName());
+  EXPECT_EQ(tab->GetTabName(), QStringLiteral("TestTabPage"));
+  ASSERT_EQ(tabs->count(), 1);
+  EXPECT_EQ(tabs->widget(0), page);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Test page"));
+  EXPECT_FALSE(page->windowIcon().isNull());
+  EXPECT_EQ(tabs->tabIcon(0).cacheKey(), page->windowIcon().cacheKey());
+  EXPECT_EQ(tab->calls, (std::vector<std::string>{"controls", "load"}));
+  EXPECT_EQ(tab->GetParent(), tabs.get());
+  // The dialog finds the page by its name to hand Apply to the tab.
+  EXPECT_EQ(tabs->findChild<QWidget*>(tab->GetTabName()), page);
+}
+
+TEST_F(TabBaseTest, FormThatDoesNotLoadGivesNoPageAndNoCalls) {
+  EXPECT_EQ(Build("fNoSuchTab"), nullptr);
+  EXPECT_EQ(tabs->count(), 0);
+  EXPECT_TRUE(tab->calls.empty());
+  EXPECT_EQ(tab->GetParent(), nullptr);
+}
+
+TEST_F(TabBaseTest, OneFormWhateverTheVideoStandard) {
+  CDataStore* store = CDataStore::Instance();
+  const int saved = store->GetVideoOutputFormat();
+  for (int format : {1, 2, 3, 4}) {
+    store->SetVideoOutputFormat(format);
+    tabs = std::make_unique<QTabWidget>();
+    ASSERT_NE(Build(), nullptr) << format;
+    EXPECT_EQ(tab->UiFileName(), QStringLiteral("fTestTab.ui")) << format;
+  }
+  store->SetVideoOutputFormat(saved);
+}
+
+TEST_F(TabBaseTest, DirtySlotEnablesApplyOnlyOnceTheButtonIsKnown) {
+  tab = std::make_unique<TestTab>();
+  EXPECT_FALSE(tab->IsDirty());
+  tab->DirtySlot();
+  EXPECT_TRUE(tab->IsDirty());
+  EXPECT_FALSE(apply->isEnabled());
+  ASSERT_NE(tab->InitializeTab(tabs.get(), apply.get(), QStringLiteral("admin"), QString()), nullptr);
+  EXPECT_FALSE(apply->isEnabled());
+  auto* edit = Child<QLineEdit>("NameEdit");
+  ASSERT_NE(edit, nullptr);
+  QObject::connect(edit, &QLineEdit::textChanged, tab.get(), &LMXTabBase::DirtySlot);
+  edit->setText(QStringLiteral("x"));
+  EXPECT_TRUE(apply->isEnabled());
+}
+
+TEST_F(TabBaseTest, DestroyingTheTabLeavesItsPageToTheTabWidget) {
+  QPointer<QWidget> page = Build();
+  ASSERT_FALSE(page.isNull());
+  tab.reset();
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(tabs->widget(0), page.data());
+  tabs.reset();
+  EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(TabBaseTest, DestroyingTheTabLeavesAPageNoTabWidgetTook) {
+  tab = std::make_unique<TestTab>();
+  QPointer<QWidget> page = tab->InitializeTab(nullptr, QStringLiteral("admin"), QString());
+  ASSERT_FALSE(page.isNull());
+  tab.reset();
+  EXPECT_FALSE(page.isNull());
+  delete page.data();
+}
+
+TEST_F(TabBaseTest, FocusOnAButtonInAFrameColoursTheFrameAlone) {
+  ASSERT_NE(Build(), nullptr);
+  auto* frame = Child<QFrame>("ButtonFrame");
+  auto* button = Child<QPushButton>("FramedButton");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(button, nullptr);
+  // The button's own look: its bevel and background (its text colour follows the frame's).
+  const auto look = [button] {
+    std::vector<QColor> colours;
+    for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow,
+                                     QPalette::Button})
+      colours.push_back(button->palette().color(QPalette::Active, role));
+    return colours;
+  };
+  const std::vector<QColor> buttonBefore = look();
+  EXPECT_FALSE(Focus(button, true));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    EXPECT_EQ(frame->palette().color(group, QPalette::WindowText), QColor(255, 255, 0)) << group;
+  EXPECT_EQ(look(), buttonBefore);
+  EXPECT_FALSE(Focus(button, false));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    EXPECT_EQ(frame->palette().color(group, QPalette::WindowText), QColor(255, 250, 250)) << group;
+  EXPECT_EQ(look(), buttonBefore);
+}
+
+TEST_F(TabBaseTest, FocusOnALooseButtonColoursItAndLeavingTakesItsParentsBackground) {
+  ASSERT_NE(Build(), nullptr);
+  auto* button = Child<QPushButton>("LooseButton");
+  ASSERT_NE(button, nullptr);
+  QWidget* parent = button->parentWidget();
+  QPalette parentPalette = parent->palette();
+  const QColor surroundings(10, 20, 30);
+  parentPalette.setColor(QPalette::All, parent->backgroundRole(), surroundings);
+  parent->setPalette(parentPalette);
+  const QPalette::ColorRole roles[] = {QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow,
+                                       button->backgroundRole()};
+  EXPECT_FALSE(Focus(button, true));
+  for (QPalette::ColorRole role : roles)
+    EXPECT_EQ(button->palette().color(QPalette::Inactive, role), QColor(255, 255, 0)) << role;
+  EXPECT_FALSE(Focus(button, false));
+  for (QPalette::ColorRole role : roles)
+    EXPECT_EQ(button->palette().color(QPalette::Active, role), surroundings) << role;
+}
+
+// A subclass is not matched by the class-name tests.
+class FancyButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  using QPushButton::QPushButton;
+};
+
+TEST_F(TabBaseTest, FocusOnOtherWidgetsOrSubclassesChangesNoColour) {
+  ASSERT_NE(Build(), nullptr);
+  auto* fancy = new FancyButton(tab->dialogPtr());
+  auto* subFrame = new FancyButton(Child<QFrame>("ButtonFrame"));
+  // A label is a frame by inheritance only.
+  auto* label = new QLabel(tab->dialogPtr());
+  auto* inLabel = new QLineEdit(label);
+  std::vector<QWidget*> widgets = {Child<QLineEdit>("NameEdit"), Child<QSpinBox>("CountSpin"),
+                                   Child<QComboBox>("KindCombo"), Child<QCheckBox>("EnableCheck"), fancy, inLabel};
+  for (QWidget* widget : widgets) {
+    ASSERT_NE(widget, nullptr);
+    const QPalette own = widget->palette();
+    const QPalette parents = widget->parentWidget()->palette();
+    EXPECT_FALSE(Focus(widget, true)) << widget->objectName().toStdString();
+    EXPECT_FALSE(Focus(widget, false));
+    EXPECT_EQ(widget->palette(), own) << widget->metaObject()->className();
+    EXPECT_EQ(widget->parentWidget()->palette(), parents) << widget->metaObject()->className();
+  }
+  // The frame row looks at the parent only: any widget sitting in a plain frame lights it.
+  Focus(subFrame, true);
+  EXPECT_EQ(Child<QFrame>("ButtonFrame")->palette().color(QPalette::Active, QPalette::WindowText),
+            QColor(255, 255, 0));
+}
+
+// The protected operations, reachable for the cases.
+class KeysModel : public BaseConfigModel {
+ public:
+  using BaseConfigModel::GetConfigurationBoolValue;
+  using BaseConfigModel::GetConfigurationIntValue;
+  using BaseConfigModel::GetConfigurationValue;
+  using BaseConfigModel::MarkSecretKey;
+  using BaseConfigModel::SetConfigurationBoolValue;
+  using BaseConfigModel::SetConfigurationIntValue;
+  using BaseConfigModel::SetConfigurationValue;
+};
+
+class ConfigModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+    model = std::make_unique<KeysModel>();
+  }
+  std::unique_ptr<KeysModel> model;
+};
+
+TEST_F(ConfigModelTest, ValuesReadAsTextIntegerAndFlag) {
+  struct Case {
+    const char* stored;  // null: the key holds nothing
+    int asInt;
+    bool asBool;
+  };
+  const Case cases[] = {{nullptr, -1, false}, {"", -1, false}, {"abc", 0, false}, {"0", 0, false},
+                        {"2", 2, true},       {"-5", -5, true}, {"12x", 0, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString key = QStringLiteral("key%1").arg(n++);
+    if (c.stored != nullptr) model->SetConfigurationValue(key, QString::fromLatin1(c.stored));
+    EXPECT_EQ(model->GetConfigurationValue(key), QString::fromLatin1(c.stored != nullptr ? c.stored : ""))
+        << key.toStdString();
+    EXPECT_EQ(model->GetConfigurationIntValue(key), c.asInt) << key.toStdString();
+    EXPECT_EQ(model->GetConfigurationBoolValue(key), c.asBool) << key.toStdString();
+  }
+}
+
+TEST_F(ConfigModelTest, WritersStoreDecimalTextAndOneOrZero) {
+  model->SetConfigurationBoolValue(QStringLiteral("on"), true);
+  model->SetConfigurationBoolValue(QStringLiteral("off"), false);
+  model->SetConfigurationIntValue(QStringLiteral("minus"), -5);
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("on")), QStringLiteral("1"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("off")), QStringLiteral("0"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("minus")), QStringLiteral("-5"));
+}
+
+TEST_F(ConfigModelTest, EveryReadAndWritePrintsOneLineAndSecretsAreMasked) {
+  model->MarkSecretKey(QStringLiteral("password"));
+  testing::internal::CaptureStdout();
+  model->SetConfigurationValue(QStringLiteral("site"), QStringLiteral("North"));
+  model->GetConfigurationValue(QStringLiteral("site"));
+  model->GetConfigurationIntValue(QStringLiteral("empty"));
+  model->GetConfigurationBoolValue(QStringLiteral("empty"));
+  model->SetConfigurationValue(QStringLiteral("blank"), QString());
+  model->SetConfigurationValue(QStringLiteral("password"), QStringLiteral("hunter2"));
+  model->GetConfigurationValue(QStringLiteral("password"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "SET Value: site <=> North\n"
+            "GET Value: site == North\n"
+            "GET Value: empty == \n"
+            "GET Value: empty == \n"
+            "SET Value: blank <=> \n"
+            "SET Value: password <=> ***\n"
+            "GET Value: password == ***\n");
+  // Masking changes what is printed, not what is stored.
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("password")), QStringLiteral("hunter2"));
+}
+
+TEST_F(ConfigModelTest, DeviceManagerExceptionsReachTheCaller) {
+  EXPECT_THROW(model->GetConfigurationValue(QStringLiteral("throws")), CRkException);
+  EXPECT_THROW(model->GetConfigurationIntValue(QStringLiteral("throws")), CRkException);
+  EXPECT_THROW(model->SetConfigurationBoolValue(QStringLiteral("throws"), true), CRkException);
+}
+
+TEST(DvrDeviceModelTest, SettersStoreAndReturnTheirValue) {
+  DvrDeviceModel model;
+  EXPECT_TRUE(model.Name().isEmpty());
+  EXPECT_TRUE(model.SerialPortParity().isEmpty());
+  EXPECT_EQ(model.Name(QStringLiteral("Recorder 1")), QStringLiteral("Recorder 1"));
+  EXPECT_EQ(model.StorageTimeMinutes(90), 90);
+  EXPECT_TRUE(model.DeleteLockedVideo(true));
+  EXPECT_EQ(model.SerialPortParity(QStringLiteral("even")), QStringLiteral("even"));
+  EXPECT_EQ(model.SerialPortStopBits(2), 2);
+  EXPECT_EQ(model.Name(), QStringLiteral("Recorder 1"));
+  EXPECT_EQ(model.StorageTimeMinutes(), 90);
+  EXPECT_TRUE(model.DeleteLockedVideo());
+  EXPECT_FALSE(model.DeleteVideo());
+  EXPECT_EQ(model.SerialPortParity(), QStringLiteral("even"));
+  EXPECT_EQ(model.SerialPortStopBits(), 2);
+}
+
+}  // namespace
+
+#include "AdminModelTest.moc"
