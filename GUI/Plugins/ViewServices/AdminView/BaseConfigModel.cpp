@@ -28,13 +28,15 @@ QString BaseConfigModel::Printable(const QString& key, const QString& value) con
 QString BaseConfigModel::GetConfigurationValue(QString key) {
   QString value;
   if (IDMAbstract* manager = DeviceManager()) manager->GetSYSCfg(key, &value);
-  std::printf("GET Value: %s == %s\n", key.toLatin1().constData(), Printable(key, value).toLatin1().constData());
+  std::printf("GET Value: %s == %s\n", key.toLatin1().constData(),
+              Printable(key, value).toLatin1().constData());
   std::fflush(stdout);
   return value;
 }
 
 void BaseConfigModel::SetConfigurationValue(QString key, QString value) {
-  std::printf("SET Value: %s <=> %s\n", key.toLatin1().constData(), Printable(key, value).toLatin1().constData());
+  std::printf("SET Value: %s <=> %s\n", key.toLatin1().constData(),
+              Printable(key, value).toLatin1().constData());
   std::fflush(stdout);
   if (IDMAbstract* manager = DeviceManager()) manager->SetSYSCfg(key, value);
 }

@@ -11,11 +11,11 @@ class DvrDeviceModel {
   DvrDeviceModel() = default;
   virtual ~DvrDeviceModel() = default;
 
-#define ZT_DVR_DEVICE_VALUE(Type, Name) \
-  Type Name() const { return m_##Name; }         \
-  Type Name(Type value) {                        \
-    m_##Name = value;                            \
-    return m_##Name;                             \
+#define ZT_DVR_DEVICE_VALUE(Type, Name)  \
+  Type Name() const { return m_##Name; } \
+  Type Name(Type value) {                \
+    m_##Name = value;                    \
+    return m_##Name;                     \
   }
   ZT_DVR_DEVICE_VALUE(QString, Name)
   ZT_DVR_DEVICE_VALUE(int, StorageTimeMinutes)

@@ -61,13 +61,14 @@ void LMXTabBase::initializeUIFileName(RK_BUFFER base) {
 
 void LMXTabBase::initializeLMXUIFileName(RK_BUFFER base) { initializeUIFileName(base); }
 
-QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QPushButton* applyButton, QString strBaseTransFileName,
-                                   QString userLanguage) {
+QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QPushButton* applyButton,
+                                   QString strBaseTransFileName, QString userLanguage) {
   m_ApplyButton = applyButton;
   return InitializeTab(tabWidget, strBaseTransFileName, userLanguage);
 }
 
-QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QString strBaseTransFileName, QString userLanguage) {
+QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QString strBaseTransFileName,
+                                   QString userLanguage) {
   // The dialog base only reads these names.
   auto* uiName = reinterpret_cast<RK_BUFFER>(const_cast<char*>(m_strUIFileName));
   auto* tabName = reinterpret_cast<RK_BUFFER>(const_cast<char*>(m_strTabName));

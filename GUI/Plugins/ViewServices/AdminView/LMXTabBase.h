@@ -33,8 +33,8 @@ class LMXTabBase : public ZtDlgBase {
   /// control is set up, nothing is loaded and no page is added).
   virtual QWidget* InitializeTab(QTabWidget* tabWidget, QString strBaseTransFileName, QString userLanguage);
   /// Records the Apply button, then builds the page as above.
-  virtual QWidget* InitializeTab(QTabWidget* tabWidget, QPushButton* applyButton, QString strBaseTransFileName,
-                                 QString userLanguage);
+  virtual QWidget* InitializeTab(QTabWidget* tabWidget, QPushButton* applyButton,
+                                 QString strBaseTransFileName, QString userLanguage);
   /// The tab's name, which is also its page's object name.
   virtual QString GetTabName();
   virtual void Load();

@@ -2,7 +2,9 @@
 // the recorder device model against the models' device manager fixture, whose system configuration
 // keys live in memory.
 #include "BaseConfigModel.h"
+#include "DvrAdminModel.h"
 #include "DvrDeviceModel.h"
+#include "DvrSystemConfigModel.h"
 #include "LMXTabBase.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -24,6 +26,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +55,8 @@ class TabBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
-        QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(
+        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
     CUtility::SetRunningFlag();
     tabs = std::make_unique<QTabWidget>();
     apply = std::make_unique<QPushButton>();
@@ -159,8 +163,8 @@ TEST_F(TabBaseTest, FocusOnAButtonInAFrameColoursTheFrameAlone) {
   // The button's own look: its bevel and background (its text colour follows the frame's).
   const auto look = [button] {
     std::vector<QColor> colours;
-    for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow,
-                                     QPalette::Button})
+    for (QPalette::ColorRole role :
+         {QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow, QPalette::Button})
       colours.push_back(button->palette().color(QPalette::Active, role));
     return colours;
   };
@@ -209,8 +213,12 @@ TEST_F(TabBaseTest, FocusOnOtherWidgetsOrSubclassesChangesNoColour) {
   // A label is a frame by inheritance only.
   auto* label = new QLabel(tab->dialogPtr());
   auto* inLabel = new QLineEdit(label);
-  std::vector<QWidget*> widgets = {Child<QLineEdit>("NameEdit"), Child<QSpinBox>("CountSpin"),
-                                   Child<QComboBox>("KindCombo"), Child<QCheckBox>("EnableCheck"), fancy, inLabel};
+  std::vector<QWidget*> widgets = {Child<QLineEdit>("NameEdit"),
+                                   Child<QSpinBox>("CountSpin"),
+                                   Child<QComboBox>("KindCombo"),
+                                   Child<QCheckBox>("EnableCheck"),
+                                   fancy,
+                                   inLabel};
   for (QWidget* widget : widgets) {
     ASSERT_NE(widget, nullptr);
     const QPalette own = widget->palette();
@@ -242,8 +250,8 @@ class ConfigModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
-        QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(
+        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
     model = std::make_unique<KeysModel>();
   }
   std::unique_ptr<KeysModel> model;
@@ -255,7 +263,7 @@ TEST_F(ConfigModelTest, ValuesReadAsTextIntegerAndFlag) {
     int asInt;
     bool asBool;
   };
-  const Case cases[] = {{nullptr, -1, false}, {"", -1, false}, {"abc", 0, false}, {"0", 0, false},
+  const Case cases[] = {{nullptr, -1, false}, {"", -1, false},  {"abc", 0, false}, {"0", 0, false},
                         {"2", 2, true},       {"-5", -5, true}, {"12x", 0, false}};
   int n = 0;
   for (const Case& c : cases) {
@@ -321,6 +329,193 @@ TEST(DvrDeviceModelTest, SettersStoreAndReturnTheirValue) {
   EXPECT_FALSE(model.DeleteVideo());
   EXPECT_EQ(model.SerialPortParity(), QStringLiteral("even"));
   EXPECT_EQ(model.SerialPortStopBits(), 2);
+}
+
+class SystemModelTest : public ConfigModelTest {
+ protected:
+  void SetUp() override {
+    ConfigModelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    DvrAdminModel factory;
+    system.reset(factory.GetSystemConfigModel());
+  }
+  std::unique_ptr<DvrSystemConfigModel> system;
+};
+
+TEST_F(SystemModelTest, ConstructionBindsTheManagerWithItsNetworkComponentAndClearsTheFlags) {
+  ASSERT_NE(system->HalManager(), nullptr);
+  EXPECT_EQ(system->HalManager()->IsComponentLoaded("HcNetwork", nullptr), 1);
+  EXPECT_EQ(system->DMOnline(), CUtility::DMIsAvailable());
+  EXPECT_FALSE(system->TimeChanged() || system->TimeServerChanged() || system->NetworkChanged() ||
+               system->VPNChanged() || system->DDNSChanged() || system->BandwidthChanged() ||
+               system->FormatChanged() || system->OverscanAdjustChanged() ||
+               system->DisplayOverlaysChanged());
+}
+
+TEST_F(SystemModelTest, SettersRaiseTheirFlagOnARealChangeOnlyAndKeepIt) {
+  using M = DvrSystemConfigModel;
+  struct Case {
+    const char* name;
+    std::function<void(M&, bool)> set;  // false: the value stored now, true: another one
+    std::function<bool(M&)> flag;
+  };
+  const auto text = [](QString (M::*setter)(QString), QString (M::*getter)() const) {
+    return
+        [setter, getter](M& m, bool other) { (m.*setter)(other ? QStringLiteral("other") : (m.*getter)()); };
+  };
+  const auto number = [](int (M::*setter)(int), int (M::*getter)() const) {
+    return [setter, getter](M& m, bool other) { (m.*setter)(other ? (m.*getter)() + 7 : (m.*getter)()); };
+  };
+  const auto flag = [](bool (M::*getter)(bool), bool (M::*reader)() const) {
+    return [getter, reader](M& m, bool other) { (m.*getter)(other ? !(m.*reader)() : (m.*reader)()); };
+  };
+  const std::function<bool(M&)> time = &M::TimeChanged, server = &M::TimeServerChanged,
+                                network = [](M&m) { return m.NetworkChanged(); }, ddns = &M::DDNSChanged,
+                                vpn = &M::VPNChanged, bandwidth = &M::BandwidthChanged,
+                                format = &M::FormatChanged, overscan = &M::OverscanAdjustChanged;
+  const Case cases[] = {
+      {"TimeZone", text(&M::TimeZone, &M::TimeZone), time},
+      {"SystemDateTime",
+       [](M& m, bool other) {
+         m.SystemDateTime(other ? QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC) : m.SystemDateTime());
+       },
+       time},
+      {"TimeServerIP", text(&M::TimeServerIP, &M::TimeServerIP), server},
+      {"NetworkAddressing", number(&M::NetworkAddressing, &M::NetworkAddressing), network},
+      {"StaticIP", text(&M::StaticIP, &M::StaticIP), network},
+      {"SubnetMask", text(&M::SubnetMask, &M::SubnetMask), network},
+      {"DefaultGateway", text(&M::DefaultGateway, &M::DefaultGateway), network},
+      {"DNSServer", text(&M::DNSServer, &M::DNSServer), network},
+      {"BandwidthLimit", text(&M::BandwidthLimit, &M::BandwidthLimit), bandwidth},
+      {"BandwidthSessions", text(&M::BandwidthSessions, &M::BandwidthSessions), bandwidth},
+      {"EnableDDNS", flag(&M::EnableDDNS, &M::EnableDDNS), ddns},
+      {"Services", number(&M::Services, &M::Services), ddns},
+      {"DDNS", text(&M::DDNS, &M::DDNS), ddns},
+      {"Username", text(&M::Username, &M::Username), ddns},
+      {"Password", text(&M::Password, &M::Password), ddns},
+      {"EnableVPN", flag(&M::EnableVPN, &M::EnableVPN), vpn},
+      {"VPNPort", number(&M::VPNPort, &M::VPNPort), vpn},
+      {"VPNServerAddress", text(&M::VPNServerAddress, &M::VPNServerAddress), vpn},
+      {"VPNServerNetmask", text(&M::VPNServerNetmask, &M::VPNServerNetmask), vpn},
+      {"VPNProtocol", number(&M::VPNProtocol, &M::VPNProtocol), vpn},
+      {"Format", number(&M::Format, &M::Format), format},
+      {"OverscanAdjust", number(&M::OverscanAdjust, &M::OverscanAdjust), overscan},
+  };
+  for (const Case& c : cases) {
+    DvrAdminModel factory;
+    std::unique_ptr<M> m(factory.GetSystemConfigModel());
+    c.set(*m, false);
+    EXPECT_FALSE(c.flag(*m)) << c.name << ": the stored value again";
+    c.set(*m, true);
+    EXPECT_TRUE(c.flag(*m)) << c.name << ": another value";
+  }
+  // Setting the first value back keeps the flag.
+  system->StaticIP(QStringLiteral("10.0.0.2"));
+  system->StaticIP(QString());
+  EXPECT_TRUE(system->NetworkChanged());
+}
+
+TEST_F(SystemModelTest, SettersAnswerAsTheirKindSays) {
+  EXPECT_EQ(system->DNSServer(QStringLiteral("...")), QString());
+  EXPECT_FALSE(system->NetworkChanged()) << "blank DNS over an empty one is no change";
+  EXPECT_EQ(system->DNSServer(QStringLiteral("10.0.0.53")), QStringLiteral("10.0.0.53"));
+  EXPECT_EQ(system->DNSServer(QStringLiteral("...")), QStringLiteral(""));
+  EXPECT_TRUE(system->DNSServer().isEmpty());
+  EXPECT_EQ(system->VPNPort(1194), 1194);
+  EXPECT_EQ(system->VPNPort(1194), 1194);
+}
+
+TEST_F(SystemModelTest, SiteNameSSHAndPictureQualityRaiseNoFlag) {
+  system->SiteName(QStringLiteral("North"));
+  system->EnableSSH(!system->EnableSSH());
+  system->PictureQuality(3);
+  system->PictureQualities({QStringLiteral("High")});
+  EXPECT_EQ(system->SiteName(), QStringLiteral("North"));
+  EXPECT_EQ(system->PictureQuality(), 3);
+  EXPECT_FALSE(system->TimeChanged() || system->TimeServerChanged() || system->NetworkChanged() ||
+               system->VPNChanged() || system->DDNSChanged() || system->BandwidthChanged() ||
+               system->FormatChanged() || system->OverscanAdjustChanged() ||
+               system->DisplayOverlaysChanged());
+}
+
+TEST_F(SystemModelTest, NetworkChangeAlsoRaisesTheTimeFlag) {
+  EXPECT_FALSE(system->NetworkChanged());
+  EXPECT_FALSE(system->TimeChanged());
+  system->NetworkAddressing(1);
+  EXPECT_FALSE(system->TimeChanged());
+  EXPECT_TRUE(system->NetworkChanged());
+  EXPECT_TRUE(system->TimeChanged());
+}
+
+TEST_F(SystemModelTest, OverlaysOneToFourHaveAPlaceAndOtherNumbersNone) {
+  using namespace MONITOR_CONFIGURATION;
+  EXPECT_EQ(system->DisplayOverlays(1), BOTTOM_LEFT);
+  EXPECT_EQ(system->DisplayOverlays(2), TOP_LEFT);
+  EXPECT_EQ(system->DisplayOverlays(3), BOTTOM_RIGHT);
+  EXPECT_EQ(system->DisplayOverlays(4), TOP_RIGHT);
+  for (int outside : {0, 5, -1}) {
+    system->DisplayOverlays(outside, TOP_RIGHT);
+    EXPECT_EQ(system->DisplayOverlays(outside), NONE) << outside;
+  }
+  EXPECT_FALSE(system->DisplayOverlaysChanged());
+  system->DisplayOverlays(4, TOP_RIGHT);
+  EXPECT_FALSE(system->DisplayOverlaysChanged());
+  system->DisplayOverlays(4, BOTTOM_LEFT);
+  EXPECT_EQ(system->DisplayOverlays(4), BOTTOM_LEFT);
+  EXPECT_TRUE(system->DisplayOverlaysChanged());
+}
+
+TEST_F(SystemModelTest, LoadReadsTheGeneralKeysAndClearsTheFlagsAndSaveWritesThem) {
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_SiteName"), QStringLiteral("North"));
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_EnableVPN"), QStringLiteral("1"));
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_EnableDDNS"), QStringLiteral("abc"));
+  system->TimeZone(QStringLiteral("(GMT 01:00) Berlin"));
+  system->DisplayOverlays(1, MONITOR_CONFIGURATION::TOP_RIGHT);
+  system->Load();
+  EXPECT_EQ(system->SiteName(), QStringLiteral("North"));
+  EXPECT_TRUE(system->EnableVPN());
+  EXPECT_FALSE(system->EnableDDNS());
+  EXPECT_FALSE(system->TimeChanged());
+  EXPECT_FALSE(system->DisplayOverlaysChanged());
+
+  system->SiteName(QStringLiteral("South"));
+  system->EnableVPN(false);
+  system->EnableDDNS(true);
+  system->Save();
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_SiteName")), QStringLiteral("South"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_EnableVPN")), QStringLiteral("0"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_EnableDDNS")), QStringLiteral("1"));
+}
+
+TEST_F(SystemModelTest, AGeneralDataExceptionEndsLoadBeforeTheFlagsAreCleared) {
+  system->TimeServerIP(QStringLiteral("10.0.0.123"));
+  model->SetConfigurationValue(QStringLiteral("fail"), QStringLiteral("1"));
+  EXPECT_THROW(system->Load(), CRkException);
+  EXPECT_THROW(system->SaveGeneralData(), CRkException);
+  model->SetConfigurationValue(QStringLiteral("fail"), QStringLiteral("0"));
+  EXPECT_TRUE(system->TimeServerChanged());
+}
+
+TEST_F(SystemModelTest, TheFactoryHandsOutIndependentModels) {
+  DvrAdminModel factory;
+  std::unique_ptr<DvrSystemConfigModel> other(factory.GetSystemConfigModel());
+  ASSERT_NE(other.get(), system.get());
+  other->SiteName(QStringLiteral("Elsewhere"));
+  other->StaticIP(QStringLiteral("10.1.1.1"));
+  EXPECT_TRUE(system->SiteName().isEmpty());
+  EXPECT_FALSE(system->NetworkChanged());
+  std::unique_ptr<DvrDeviceModel> device(factory.GetDvrDeviceModel());
+  EXPECT_TRUE(device->Name().isEmpty());
+}
+
+// Run in a directory whose library map lacks the hardware manager's class.
+TEST(SystemModelWithoutHalTest, TheLoadersExceptionReachesTheCallerAndNoModelIsMade) {
+  if (std::getenv("ZT_MODEL_NO_HAL") == nullptr) GTEST_SKIP() << "needs the directory without the manager";
+  GUI_APP_OR_SKIP();
+  ASSERT_TRUE(
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+  DvrAdminModel factory;
+  EXPECT_THROW(delete factory.GetSystemConfigModel(), CRkException);
 }
 
 }  // namespace

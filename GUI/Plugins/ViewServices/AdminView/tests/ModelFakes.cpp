@@ -1,6 +1,8 @@
-// ModelFakes.cpp: the device manager "DMAbstract" of the models' test directory: system
-// configuration keys kept in memory, set and read through the manager's own operations. The key
-// "throws" raises a framework exception on every read and write.
+// ModelFakes.cpp: the neighbours of the models' test directory, one library per MODEL_FAKE_KIND: 1
+// the device manager "DMAbstract", whose system configuration keys are kept in memory and set and
+// read through its own operations (the key "throws" raises a framework exception on every read and
+// write, and so does every other key while the key "fail" holds "1"); 2 the console's own device
+// "ZentorrDevice", which the system model holds and never calls.
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/RkException.h"
@@ -10,7 +12,9 @@
 
 namespace {
 
+#if MODEL_FAKE_KIND == 1
 const QString kThrowingKey = QStringLiteral("throws");
+const QString kFailKey = QStringLiteral("fail");
 
 class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
  public:
@@ -29,22 +33,40 @@ class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDe
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
   bool GetSYSCfg(const QString& key, QString* value) override {
-    if (key == kThrowingKey) throw CRkException();
+    if (Throws(key)) throw CRkException();
     const auto it = m_keys.constFind(key);
     if (it == m_keys.constEnd() || value == nullptr) return false;
     *value = *it;
     return true;
   }
   bool SetSYSCfg(const QString& key, const QString& value) override {
-    if (key == kThrowingKey) throw CRkException();
+    if (Throws(key)) throw CRkException();
     m_keys[key] = value;
     return true;
   }
 
  private:
+  bool Throws(const QString& key) const {
+    return key == kThrowingKey || (key != kFailKey && m_keys.value(kFailKey) == QLatin1String("1"));
+  }
+
   QMap<QString, QString> m_keys;
 };
 
+#else
+class ModelFakeDevice : public ZtProcessWidePlugin<ModelFakeDevice, IZtPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ZentorrDevice"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+#endif
+
 }  // namespace
 
+#if MODEL_FAKE_KIND == 1
 ZT_GUI_PLUGIN_ENTRY(ModelFakeDM)
+#else
+ZT_GUI_PLUGIN_ENTRY(ModelFakeDevice)
+#endif
