@@ -2,17 +2,75 @@
 // and save sequences and its general values.
 #include "DvrSystemConfigModel.h"
 
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/XmlParserPlugin.h"
 #include "System/ZentorrLoader.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QMap>
+#include <QSaveFile>
 
 namespace {
 
 const QString kSiteNameKey = QStringLiteral("SYS_CFG_SiteName");
 const QString kEnableVPNKey = QStringLiteral("SYS_CFG_EnableVPN");
 const QString kEnableDDNSKey = QStringLiteral("SYS_CFG_EnableDDNS");
+const QString kAutoLoginFile = QStringLiteral("autologin.xml");
+
+// A plug-in the factory creates by name, released at the end of the scope.
+class Created {
+ public:
+  explicit Created(const char* name) { CFactory::Instance()->CreatePluginByName(name, &m_plugin); }
+  ~Created() {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+  }
+  Created(const Created&) = delete;
+  Created& operator=(const Created&) = delete;
+  template <class T>
+  __attribute__((no_sanitize("vptr"))) T* As() const {
+    // The plug-in's own module made it; its type information lives there.
+    return static_cast<T*>(m_plugin);
+  }
+  __attribute__((no_sanitize("vptr"))) static IZtXmlParser* AsParser(IZtPlugin* plugin) {
+    return static_cast<IZtXmlParser*>(plugin);
+  }
+
+ private:
+  IZtPlugin* m_plugin = nullptr;
+};
+
+// The device manager's users by id; a framework exception is logged and keeps what was read.
+QMap<int, QString> Users() {
+  QMap<int, QString> users;
+  Created manager("DMAbstract");
+  if (IDMAbstract* dm = manager.As<IDMAbstract>()) {
+    try {
+      dm->GetUsers(&users);
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  return users;
+}
+
+// Writes `text` whole or not at all, readable by the owner alone: the file names the user who is
+// logged on without a password.
+bool WriteOwnerOnly(const QString& path, const QByteArray& text) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(text) != text.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
 
 // Stores `value` and raises `flag` only when it differs from what is stored.
 template <class T>
@@ -44,7 +102,8 @@ DvrSystemConfigModel::DvrSystemConfigModel() {
     }
   }
   m_DMOnline = CUtility::DMIsAvailable();
-  m_HasAccess = CDataStore::Instance()->CheckAccess(QString::fromLatin1(kSysCfgSetRight), QString(), QString());
+  m_HasAccess =
+      CDataStore::Instance()->CheckAccess(QString::fromLatin1(kSysCfgSetRight), QString(), QString());
   ClearChangeFlags();
 }
 
@@ -234,3 +293,69 @@ bool DvrSystemConfigModel::NetworkChanged() {
   if (m_NetworkChanged) m_TimeChanged = true;
   return m_NetworkChanged;
 }
+
+bool DvrSystemConfigModel::CurrentAutologinInfor(int& enableFlag, QString& userName, int& timeout) {
+  QFile file(kAutoLoginFile);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QDomDocument doc(QStringLiteral("autologin"));
+  if (!doc.setContent(&file)) {
+    file.close();
+    return false;
+  }
+  file.close();
+  for (QDomNode node = doc.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+    const QDomElement element = node.toElement();
+    if (element.isNull()) continue;
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("enableFlag")) {
+      enableFlag = element.text().toInt(nullptr, 10);
+    } else if (tag == QLatin1String("userName")) {
+      userName = element.text();
+    } else if (tag == QLatin1String("timeout")) {
+      timeout = element.text().toInt(nullptr, 10);
+    }
+  }
+  return true;
+}
+
+void DvrSystemConfigModel::SaveAutoLoginInfo(QString userName, bool autologin, int timeout) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("XMLParser");
+  if (plugin == nullptr) return;
+  auto* parser = Created::AsParser(plugin);
+  try {
+    ZtDomRoot root;
+    // A missing or unreadable file is written afresh.
+    if (!parser->LoadFileRoot(kAutoLoginFile, root) || root.isNull()) {
+      QDomDocument fresh(QStringLiteral("autologin"));
+      fresh.appendChild(fresh.createElement(QStringLiteral("autologin")));
+      root = ZtDomRoot(fresh);
+    }
+    QDomText enableText = parser->ChildText(root, QStringLiteral("enableFlag"));
+    QDomText nameText = parser->ChildText(root, QStringLiteral("userName"));
+    QDomText idText = parser->ChildText(root, QStringLiteral("userId"));
+    QDomText timeoutText = parser->ChildText(root, QStringLiteral("timeout"));
+    enableText.setData(autologin ? QStringLiteral("1") : QStringLiteral("0"));
+    nameText.setData(userName);
+    timeoutText.setData(QString::number(timeout));
+    if (userName == QLatin1String("NULL")) {
+      idText.setData(QStringLiteral("NULL"));
+    } else {
+      // Ascending ids: the smallest id of a shared name wins.
+      const QMap<int, QString> users = Users();
+      for (auto it = users.cbegin(); it != users.cend(); ++it) {
+        if (it.value() == userName) {
+          idText.setData(QString::number(it.key()));
+          break;
+        }
+      }
+    }
+    if (!WriteOwnerOnly(kAutoLoginFile, root.document().toByteArray(1))) {
+      CMsgLogger::Instance()->LogText(QStringLiteral("The automatic login settings could not be written"), 1);
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  plugin->Release(-1);
+}
+
+QStringList DvrSystemConfigModel::UserList() { return Users().values(); }

@@ -33,6 +33,15 @@ class DvrSystemConfigModel : public BaseConfigModel {
   bool Save();
   bool SaveGeneralData();
 
+  /// Reads "autologin.xml" of the device directory; true when it opened and parsed. An output whose
+  /// element is missing keeps the caller's value.
+  bool CurrentAutologinInfor(int& enableFlag, QString& userName, int& timeout);
+  /// Writes "autologin.xml" (owner-only), keeping its other content; the user's id is the smallest
+  /// one with that name, "NULL" for the user "NULL", and stays as it was when no user has it.
+  void SaveAutoLoginInfo(QString userName, bool autologin, int timeout);
+  /// The device manager's user names by ascending user id.
+  QStringList UserList();
+
   // Accessors: a setter with a change flag raises it only on a real change, and setting the old
   // value back leaves it raised. Text setters answer the stored value, the others the given one.
   QString SiteName() const { return m_SiteName; }

@@ -8,6 +8,7 @@
 #include "LMXTabBase.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -16,6 +17,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
@@ -506,6 +510,94 @@ TEST_F(SystemModelTest, TheFactoryHandsOutIndependentModels) {
   EXPECT_FALSE(system->NetworkChanged());
   std::unique_ptr<DvrDeviceModel> device(factory.GetDvrDeviceModel());
   EXPECT_TRUE(device->Name().isEmpty());
+}
+
+// The auto-login file in a directory of the case's own, made the working directory.
+class AutoLoginTest : public SystemModelTest {
+ protected:
+  void SetUp() override {
+    SystemModelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
+  }
+  void TearDown() override {
+    if (!m_previous.isEmpty()) QDir::setCurrent(m_previous);
+  }
+  static void Write(const QString& text) {
+    QFile file(QStringLiteral("autologin.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+  }
+  static QString Read() {
+    QFile file(QStringLiteral("autologin.xml"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  // The text of the root's child `tag`; null when it is missing.
+  static QString Element(const QString& tag) {
+    QDomDocument doc;
+    if (!doc.setContent(Read())) return QString();
+    const QDomElement element = doc.documentElement().firstChildElement(tag);
+    return element.isNull() ? QString() : element.text();
+  }
+  void AddUser(int id, const char* name) {
+    model->SetConfigurationValue(QStringLiteral("user:%1").arg(id), QString::fromLatin1(name));
+  }
+
+  zttest::TempDir m_dir{"admin-autologin"};
+  QString m_previous;
+};
+
+TEST_F(AutoLoginTest, ReaderTakesTheKnownElementsAndKeepsTheCallersValuesForMissingOnes) {
+  int enable = 7, timeout = 9;
+  QString user = QStringLiteral("before");
+  EXPECT_FALSE(system->CurrentAutologinInfor(enable, user, timeout)) << "no file";
+  Write(QStringLiteral("<x>broken"));
+  EXPECT_FALSE(system->CurrentAutologinInfor(enable, user, timeout)) << "not XML";
+  EXPECT_EQ(enable, 7);
+  EXPECT_EQ(user, QStringLiteral("before"));
+  Write(
+      QStringLiteral("<autologin><userId>4</userId><userName>first</userName><timeout>abc</timeout>"
+                     "<userName>guard</userName></autologin>"));
+  ASSERT_TRUE(system->CurrentAutologinInfor(enable, user, timeout));
+  EXPECT_EQ(enable, 7) << "no enableFlag element";
+  EXPECT_EQ(user, QStringLiteral("guard")) << "the last one wins";
+  EXPECT_EQ(timeout, 0);
+}
+
+TEST_F(AutoLoginTest, WriterSetsTheUsersSmallestIdKeepsOtherContentAndIsOwnerOnly) {
+  AddUser(7, "guard");
+  AddUser(3, "guard");
+  AddUser(5, "admin");
+  Write(QStringLiteral("<autologin><keep>me</keep><enableFlag>0</enableFlag></autologin>"));
+  system->SaveAutoLoginInfo(QStringLiteral("guard"), true, 30);
+  EXPECT_EQ(Element(QStringLiteral("enableFlag")), QStringLiteral("1"));
+  EXPECT_EQ(Element(QStringLiteral("userName")), QStringLiteral("guard"));
+  EXPECT_EQ(Element(QStringLiteral("userId")), QStringLiteral("3")) << "created, with the smaller id";
+  EXPECT_EQ(Element(QStringLiteral("timeout")), QStringLiteral("30"));
+  EXPECT_EQ(Element(QStringLiteral("keep")), QStringLiteral("me"));
+  EXPECT_EQ(
+      QFile::permissions(QStringLiteral("autologin.xml")),
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+  system->SaveAutoLoginInfo(QStringLiteral("nobody"), false, 5);
+  EXPECT_EQ(Element(QStringLiteral("userId")), QStringLiteral("3")) << "no such user: the old id stays";
+  EXPECT_EQ(Element(QStringLiteral("userName")), QStringLiteral("nobody"));
+  system->SaveAutoLoginInfo(QStringLiteral("NULL"), false, 5);
+  EXPECT_EQ(Element(QStringLiteral("userId")), QStringLiteral("NULL"));
+  EXPECT_EQ(system->UserList(),
+            (QStringList{QStringLiteral("guard"), QStringLiteral("admin"), QStringLiteral("guard")}));
+}
+
+TEST_F(AutoLoginTest, AUserListExceptionIsLoggedAndTheIdStays) {
+  AddUser(2, "guard");
+  Write(QStringLiteral("<autologin><userId>9</userId></autologin>"));
+  model->SetConfigurationValue(QStringLiteral("fail"), QStringLiteral("1"));
+  system->SaveAutoLoginInfo(QStringLiteral("guard"), true, 1);
+  EXPECT_TRUE(system->UserList().isEmpty());
+  model->SetConfigurationValue(QStringLiteral("fail"), QStringLiteral("0"));
+  EXPECT_EQ(Element(QStringLiteral("userId")), QStringLiteral("9"));
+  EXPECT_EQ(Element(QStringLiteral("userName")), QStringLiteral("guard"));
 }
 
 // Run in a directory whose library map lacks the hardware manager's class.

@@ -39,6 +39,14 @@ class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDe
     *value = *it;
     return true;
   }
+  // The users are the keys "user:<id>".
+  bool GetUsers(QMap<int, QString>* users) override {
+    if (Throws(QStringLiteral("users"))) throw CRkException();
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+      if (it.key().startsWith(QLatin1String("user:"))) users->insert(it.key().mid(5).toInt(), it.value());
+    }
+    return true;
+  }
   bool SetSYSCfg(const QString& key, const QString& value) override {
     if (Throws(key)) throw CRkException();
     m_keys[key] = value;
