@@ -356,6 +356,21 @@ TEST_F(SystemModelTest, ConstructionBindsTheManagerWithItsNetworkComponentAndCle
                system->DisplayOverlaysChanged());
 }
 
+TEST_F(SystemModelTest, AccessIsTheLoggedOnUsersRightToWriteSystemKeys) {
+  model->SetConfigurationValue(
+      QStringLiteral("grant:admin ") + QString::fromLatin1(DvrSystemConfigModel::kSysCfgSetRight),
+      QStringLiteral("1"));
+  EXPECT_FALSE(system->HasAccess()) << "made before anyone logged on";
+  DvrAdminModel factory;
+  for (const char* user : {"admin", "guest"}) {
+    CDataStore::Instance()->Logout();
+    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("pw")));
+    std::unique_ptr<DvrSystemConfigModel> m(factory.GetSystemConfigModel());
+    EXPECT_EQ(m->HasAccess(), std::string(user) == "admin") << user;
+  }
+  CDataStore::Instance()->Logout();
+}
+
 TEST_F(SystemModelTest, SettersRaiseTheirFlagOnARealChangeOnlyAndKeepIt) {
   using M = DvrSystemConfigModel;
   struct Case {

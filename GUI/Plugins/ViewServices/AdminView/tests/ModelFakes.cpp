@@ -1,8 +1,8 @@
 // ModelFakes.cpp: the neighbours of the models' test directory, one library per MODEL_FAKE_KIND: 1
 // the device manager "DMAbstract", whose system configuration keys are kept in memory and set and
 // read through its own operations (the key "throws" raises a framework exception on every read and
-// write, and so does every other key while the key "fail" holds "1"); 2 the console's own device
-// "ZentorrDevice", which the system model holds and never calls.
+// write, and so does every other key while the key "fail" holds "1"; rights are keys too); 2 the console's
+// own device "ZentorrDevice", which the system model holds and never calls.
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/RkException.h"
@@ -23,12 +23,13 @@ class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDe
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   bool DMIsAvailable() override { return true; }
-  // No one logs on here: the models' keys need no login.
-  QString SessionLogon(const QString& /*user*/, const QString& /*password*/) override { return QString(); }
+  // Anyone logs on, with the user's name as the login id; a login holds a right while the key
+  // "grant:<login> <right>" holds "1".
+  QString SessionLogon(const QString& user, const QString& /*password*/) override { return user; }
   QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
-  bool CheckAccess(const QString& /*loginId*/, const QString& /*token*/, const QString& /*name*/,
+  bool CheckAccess(const QString& loginId, const QString& token, const QString& /*name*/,
                    const QString& /*value*/) override {
-    return false;
+    return m_keys.value(QStringLiteral("grant:") + loginId + QLatin1Char(' ') + token) == QLatin1String("1");
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
