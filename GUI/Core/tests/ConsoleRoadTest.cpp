@@ -1,7 +1,6 @@
 // ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
 // case's own, under an X server of the case's own, driven only by keys and clicks as an operator
 // drives it; a picture of the screen after each step.
-#include "RoadSpareKey.h"
 #include "SimInstallation.h"
 #include "XDriver/XDriver.h"
 #include "ZtTesting/Command.h"
@@ -587,8 +586,7 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   SaveWorkspace();
   ASSERT_TRUE(StartConsole("road-options-console.log"));
   // Mapped before the first key, so that the console has its new keymap long before Aux comes.
-  roadkeys::SpareKey aux(m_xvfb.Display(), "F26");
-  ASSERT_TRUE(aux.Ready()) << "no keycode for F26";
+  ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
   LogInAsAdministrator();
   AwaitPictures("20-options-workspace", 2, 2, 4);
   const auto shown = [&](const char* title) {
@@ -601,7 +599,7 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   const auto mainWindowFocused = [&] {
     return PollUntil(
         [&] {
-          const unsigned long focus = aux.FocusWindow();
+          const unsigned long focus = m_x.KeyboardFocus();
           for (const XWin& w : m_x.Descendants(m_x.Root()))
             if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
           return false;
@@ -621,14 +619,14 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   // its middle (it is placed by its width before its labels are filled, so not exactly centred); a
   // second Aux hides it.
   ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
-  ASSERT_TRUE(aux.Press());
+  ASSERT_TRUE(m_x.PressBound("F26"));
   ASSERT_TRUE(PollUntil([&] { return shown("Status"); }, 10)) << "no status bar after Aux";
   const XWin bar = m_x.FindTitled("Status");
   EXPECT_EQ(bar.y, 1023 - 100);
   EXPECT_TRUE(bar.x >= 0 && bar.x < 1279 / 2 && bar.x + bar.width > 1279 / 2 && bar.x + bar.width <= 1280)
       << bar.width << "x" << bar.height << "+" << bar.x << "+" << bar.y;
   Snapshot("22-status-bar");
-  ASSERT_TRUE(aux.Press());
+  ASSERT_TRUE(m_x.PressBound("F26"));
   EXPECT_TRUE(PollUntil([&] { return !shown("Status"); }, 10)) << "a second Aux left the status bar";
 
   // Help: the front-panel help; its F4 closes it.

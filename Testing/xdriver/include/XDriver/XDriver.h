@@ -97,6 +97,9 @@ class XDriver {
   /// first bound to a key code that has no key, for as long as the server runs. False when the
   /// name is no key or no key code is free.
   bool PressBound(const std::string& keysymName);
+  /// Binds `keysymName` as PressBound does, without pressing it: a test binds a key early when the
+  /// client is to see the map change well before the first press. False as for PressBound.
+  bool Bind(const std::string& keysymName);
   /// The window that has the keyboard focus now (0 when none or before Open).
   unsigned long KeyboardFocus();
   /// Moves the pointer to (x, y) of the root window and clicks the first button there.
@@ -110,6 +113,8 @@ class XDriver {
 
  private:
   bool Key(unsigned keycode, bool press);
+  /// The key code carrying `keysymName`, bound to a free one first when none does; 0 when none.
+  unsigned char BoundCode(const std::string& keysymName);
   void Descend(unsigned long id, std::vector<XWin>* out);
   XWin Place(unsigned long id);
 
