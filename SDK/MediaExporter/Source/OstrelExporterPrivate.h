@@ -1,6 +1,9 @@
 // OstrelExporterPrivate.h: the implementation behind the public exporter: its settings, its command
-// queue and its session state. The session worker, the stream control and the pipeline come later;
-// until then every start is refused.
+// queue, its worker thread and its session state.
+//
+// Lock order: the state mutex before the command queue's locks. The media threads that deliver the
+// pipeline's events never take the state mutex (they only queue commands and record codes), and
+// nothing holds the state mutex while joining the worker.
 #ifndef MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
 #define MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
 
@@ -11,8 +14,11 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 class StreamControl;
+class StreamParameters;
 
 namespace VarnoAPI {
 
@@ -81,6 +87,28 @@ class OstrelExporterPrivate {
   /// The byte count of each video play request.
   void SetNVRRequestSize(int bytes);
   int PollStatus(int unused);
+
+  /// One command off the queue, served; returns at once when the queue is disabled or on exit.
+  void ProcessCommandQueue();
+  /// One play request of the session's video or audio; refreshes the recorder sessions first when
+  /// they are due. False only when the recorder refused the request.
+  int PlayExport(bool video);
+  /// The stop state machine: stops the stream(s) the command names and, once every stream of the
+  /// session stopped, ends the session or moves to the next segment or clip.
+  int StopExport(COMMAND command, bool abortAll);
+  /// Back to idle: overlays off, the clip list freed; fonts, colours and formats kept.
+  void Reset();
+  /// The next entry of the export list; 0 when there is none or it cannot start.
+  int ExportNextClip();
+
+  /// A session began: the worker serves its stops from now on and polling starts from 0.
+  void BeginSession(StreamParameters* params);
+  bool Exporting() const { return m_exporting; }
+  /// The clip list of the session, owned; each entry freed with its overlays at the session's end.
+  std::vector<ExportInfo*>& ExportList() { return m_exportList; }
+  /// The listener of the pipeline advances the clip index at a clip's end, from a media thread.
+  std::atomic<int> m_clipIndex{0};
+  int m_clipCount = 1;
   void LogError(ExportErrorCode code) { m_errorCode.store(code); }
   ExportErrorCode GetErrorCode() const { return m_errorCode.load(); }
 
@@ -100,13 +128,20 @@ class OstrelExporterPrivate {
   DateFormat GetDateFormat() const { return m_dateFormat; }
   TimeFormat GetTimeFormat() const { return m_timeFormat; }
   CRkThreadQueue<COMMANDQUEUE>& Queue() { return m_queue; }
+  int SegmentNumber() const { return m_segmentNumber; }
+  int SegmentCount() const { return m_segmentCount; }
   /// The recorder client, made with this object; null when it could not be made.
   StreamControl* GetStreamControl() { return m_pStreamControl; }
 
   /// The codec of the recording being exported, as the clip search last read it.
   VideoCodecType m_inputCodec = CODEC_ID_NONE;
+  /// The codec the file is written in.
+  VideoCodecType m_outputCodec = CODEC_ID_NONE;
 
  private:
+  void OnProcessQueueThread();
+  /// Ends the session whatever follows: parameters freed, state reset.
+  int EndSession();
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
                     const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
                     int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
@@ -133,8 +168,13 @@ class OstrelExporterPrivate {
   StreamControl* m_pStreamControl = nullptr;
   ACE_Recursive_Thread_Mutex m_stateMutex;
   std::atomic<ExportErrorCode> m_errorCode{EXPORT_STATUS_NO_ERROR};
-  bool m_exporting = false;
+  std::atomic<bool> m_exporting{false};
   int m_lastStatus = 0;
+  std::atomic<bool> m_exit{false};
+  StreamParameters* m_pStreamParams = nullptr;
+  std::vector<ExportInfo*> m_exportList;
+  // Made last, so that everything it touches exists before it runs; joined before any is released.
+  std::thread m_worker;
   int m_segmentNumber = 0;
   int m_segmentCount = 0;
 };

@@ -67,6 +67,7 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
       "OstrelExporter::StartPpxClipExport()\n"
       "Export sessions are not available in this build\n"
       "OstrelExporter::~OstrelExporter()\n"
+      "OstrelExporterPrivate::Exiting the queue\n"
       "StreamControl::~StreamControl()\n";
   EXPECT_EQ(trace.Joined(), expected);
 }
