@@ -3,6 +3,7 @@
 
 #include "ApiCommon/Trace.h"
 #include "AvDecode/LockManager.h"
+#include "Bootstrap.h"
 #include "StreamControl.h"
 #include "StreamParameters.h"
 
@@ -36,6 +37,7 @@ OstrelExporterPrivate::~OstrelExporterPrivate() {
   m_queue.SetEnabled(0);
   if (m_worker.joinable()) m_worker.join();
   if (m_exporting) StopExport(CMD_STOP, true);
+  CleanUpBootstrap();
   delete m_pStreamControl;
   m_pStreamControl = nullptr;
   delete m_pStreamParams;
@@ -108,6 +110,7 @@ int OstrelExporterPrivate::StopExport(COMMAND command, bool abortAll) {
         if (!control.m_bVideoStopped) return 1;
         break;
       case CMD_STOP:
+        if (m_pBootstrap) m_pBootstrap->StopPlayRequestTimer();
         if (!control.m_bVideoStopped) control.StopExport(true);
         if (HasAudio()) {
           if (!control.m_bAudioStopped) control.StopExport(false);
@@ -140,8 +143,25 @@ int OstrelExporterPrivate::EndSession() {
     m_pStreamControl->m_pStreamParams = nullptr;
   delete m_pStreamParams;
   m_pStreamParams = nullptr;
+  CleanUpBootstrap();
   Reset();
   return 1;
+}
+
+void OstrelExporterPrivate::CleanUpBootstrap() {
+  if (!m_pBootstrap) return;
+  Trace::Write(Trace::VERBOSE, __FILE__, __LINE__, "OstrelExporterPrivate::Cleaning up the pipline\n");
+  m_pBootstrap->StopPlayRequestTimer();
+  m_pBootstrap->SignalCommand();
+  m_pBootstrap->wait();
+  delete m_pBootstrap;
+  m_pBootstrap = nullptr;
+}
+
+void OstrelExporterPrivate::AdoptBootstrap(bootstrap* pipeline) {
+  ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
+  if (pipeline != m_pBootstrap) CleanUpBootstrap();
+  m_pBootstrap = pipeline;
 }
 
 int OstrelExporterPrivate::ExportNextClip() {
@@ -304,7 +324,19 @@ void OstrelExporterPrivate::SetNVRRequestSize(int bytes) {
 int OstrelExporterPrivate::PollStatus(int) {
   ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
   int result = -1;
-  if (m_segmentNumber == m_segmentCount && m_lastStatus > 0) {
+  if (m_pBootstrap) {
+    result = m_pBootstrap->PollStatus(0);
+    if (result < 0) {
+      if (result == -1) LogError(EXPORT_STATUS_INTERNAL_ERROR);
+      if (result == -2) LogError(EXPORT_STATUS_NO_ACTIVITY_FAILED);
+      if (HasAudio()) AddCommandToQueue(CMD_STOP_AUDIO);
+      AddCommandToQueue(CMD_STOP);
+      result = -1;
+    } else if (m_segmentCount > 1) {
+      const int floor = (m_segmentNumber * 100 - 100) / m_segmentCount;
+      if (result < floor) result = floor;
+    }
+  } else if (m_segmentNumber == m_segmentCount && m_lastStatus > 0) {
     m_exporting = false;
     result = GetErrorCode() == EXPORT_STATUS_NO_ERROR ? 100 : -1;
   }

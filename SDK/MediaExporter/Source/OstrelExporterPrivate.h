@@ -21,6 +21,10 @@ class StreamControl;
 class StreamParameters;
 
 namespace VarnoAPI {
+class bootstrap;
+}
+
+namespace VarnoAPI {
 
 class OstrelExporterPrivate {
  public:
@@ -104,6 +108,11 @@ class OstrelExporterPrivate {
   /// A session began: the worker serves its stops from now on and polling starts from 0.
   void BeginSession(StreamParameters* params);
   bool Exporting() const { return m_exporting; }
+  /// Whether the running export writes a playlist (its clips do not advance by the listener).
+  bool PlaylistExport() const { return m_playlistExport; }
+  /// The session's pipeline owner, owned; replaced per session.
+  void AdoptBootstrap(bootstrap* pipeline);
+  bootstrap* Bootstrap() { return m_pBootstrap; }
   /// The clip list of the session, owned; each entry freed with its overlays at the session's end.
   std::vector<ExportInfo*>& ExportList() { return m_exportList; }
   /// The listener of the pipeline advances the clip index at a clip's end, from a media thread.
@@ -142,6 +151,8 @@ class OstrelExporterPrivate {
   void OnProcessQueueThread();
   /// Ends the session whatever follows: parameters freed, state reset.
   int EndSession();
+  /// Stops the pipeline thread, waits for it and frees the pipeline.
+  void CleanUpBootstrap();
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
                     const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
                     int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
@@ -172,6 +183,8 @@ class OstrelExporterPrivate {
   int m_lastStatus = 0;
   std::atomic<bool> m_exit{false};
   StreamParameters* m_pStreamParams = nullptr;
+  bootstrap* m_pBootstrap = nullptr;
+  std::atomic<bool> m_playlistExport{false};
   std::vector<ExportInfo*> m_exportList;
   // Made last, so that everything it touches exists before it runs; joined before any is released.
   std::thread m_worker;
