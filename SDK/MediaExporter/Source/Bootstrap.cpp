@@ -324,7 +324,8 @@ bool bootstrap::HasObject(const std::string& name) {
 bool bootstrap::InitializePipeline(MPF::IFramework* framework, const std::string& templateId) {
   BS_VERBOSE("bootstrap::InitializePipeline()\n");
   try {
-    if (!framework) return false;
+    // Without a plug-ins directory there is no template file to read: never one from the root.
+    if (!framework || m_pluginsDir.empty()) return false;
     void* out = nullptr;
     if (!framework->QueryInterface(MPF::IFactory::Uuid(), &out) || !out) return false;
     RkAutoRef<MPF::IFactory> factory(static_cast<MPF::IFactory*>(out), 0);
@@ -554,6 +555,17 @@ bool bootstrap::SetDataMixerParams(DataMixerParameters* p) {
     return true;
   } catch (...) {
     BS_VERBOSE("bootstrap::SetDataMixerParams() Error Unable to Set DataMixer params\n");
+    return false;
+  }
+}
+
+bool bootstrap::SetFinalize() {
+  try {
+    if (!m_pipeline) return false;
+    Params writer(m_pipeline.RawPtr(), m_kvf ? "VarnoExporterKVF" : "VarnoExporterFFMpeg");
+    writer.UInt("finalize", 1);
+    return true;
+  } catch (...) {
     return false;
   }
 }

@@ -182,6 +182,8 @@ class bootstrap : public ACE_Task_Base {
   void SetCurSegmentNumber(int number);
   void SetTotalSegmentNumber(int number);
 
+  /// Tells the writer that the coming stop ends the export, so that it completes its file.
+  bool SetFinalize();
   /// Whether the pipeline holds an object of that name.
   bool HasObject(const std::string& name);
   EventListener* Listener() { return m_pListener; }

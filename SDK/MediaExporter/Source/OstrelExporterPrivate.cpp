@@ -44,6 +44,9 @@ OstrelExporterPrivate::~OstrelExporterPrivate() {
   m_pStreamParams = nullptr;
   for (ExportInfo* entry : m_exportList) StreamControl::DeleteExportInfo(entry);
   m_exportList.clear();
+  m_framework = RkAutoRef<MPF::IFramework>();
+  delete m_pFrameworkLoader;
+  m_pFrameworkLoader = nullptr;
 }
 
 void OstrelExporterPrivate::OnProcessQueueThread() {
@@ -127,7 +130,19 @@ int OstrelExporterPrivate::StopExport(COMMAND command, bool abortAll) {
     // The session ends when its audio has stopped too.
     if (HasAudio() && !control.m_bAudioStopped) return 1;
     if (m_clipIndex == m_clipCount || abortAll) return EndSession();
-    if (ExportNextClip()) return 1;
+    int next = 0;
+    if (m_segmentNumber < m_segmentCount) {
+      next = ExportNextPpxSegment();
+    } else if (m_playlistExport) {
+      if (++m_clipIndex == m_clipCount) {
+        CreatePlaylist();
+        return EndSession();
+      }
+      next = ExportNextClip();
+    } else {
+      next = ExportNextClip();
+    }
+    if (next) return 1;
     // Nothing can follow (a refused clip never reached its end): the session ends as failed, so
     // that polling reports it and the next start is accepted.
     if (GetErrorCode() == EXPORT_STATUS_NO_ERROR) LogError(EXPORT_STATUS_INTERNAL_ERROR);
@@ -139,6 +154,8 @@ int OstrelExporterPrivate::StopExport(COMMAND command, bool abortAll) {
 }
 
 int OstrelExporterPrivate::EndSession() {
+  // The writer ends its file even when not every clip reached its end (a user stop).
+  if (m_pBootstrap) m_pBootstrap->SetFinalize();
   if (m_pStreamControl && m_pStreamControl->m_pStreamParams == m_pStreamParams)
     m_pStreamControl->m_pStreamParams = nullptr;
   delete m_pStreamParams;
@@ -162,13 +179,6 @@ void OstrelExporterPrivate::AdoptBootstrap(bootstrap* pipeline) {
   ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
   if (pipeline != m_pBootstrap) CleanUpBootstrap();
   m_pBootstrap = pipeline;
-}
-
-int OstrelExporterPrivate::ExportNextClip() {
-  ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
-  if (m_clipIndex >= m_clipCount || m_exportList.empty()) return 0;
-  // A later clip needs the session's pipeline, which this build does not keep.
-  return 0;
 }
 
 void OstrelExporterPrivate::Reset() {
@@ -213,32 +223,6 @@ void OstrelExporterPrivate::SetRequestUserId(const char* userId) {
   m_requestUserId = userId && *userId ? userId : "0";
   if (m_pStreamControl) m_pStreamControl->m_userId = m_requestUserId;
 }
-
-bool OstrelExporterPrivate::RefuseStart() {
-  ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
-  if (m_exporting) {
-    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "Export has started\n");
-    return false;
-  }
-  Trace::Write(Trace::ERROR, __FILE__, __LINE__, "Export sessions are not available in this build\n");
-  return false;
-}
-
-bool OstrelExporterPrivate::StartExport(const char*, const char*, const char*, VideoCodecType, const char*,
-                                        const char*, bool, const char*, const char*) {
-  return RefuseStart();
-}
-
-bool OstrelExporterPrivate::StartExport(const char*, const char*, VideoCodecType, const char*, const char*,
-                                        bool, const char*) {
-  return RefuseStart();
-}
-
-bool OstrelExporterPrivate::StartExport(const char*, VideoCodecType, ExportInfo*, int) {
-  return RefuseStart();
-}
-
-bool OstrelExporterPrivate::StartPpxClipExport(const char*, ExportInfo2*, int) { return RefuseStart(); }
 
 void OstrelExporterPrivate::OverlayData(OverlayType type, OverlayLocation location, const char* value,
                                         const char* fontName, int fontSize, _COLOR fontColor,

@@ -8,6 +8,7 @@
 #define MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
 
 #include "MediaExporter/OstrelExporter.h"
+#include "FrameworkLoader.h"
 #include "RkThreadQueue.h"
 
 #include <ace/Recursive_Thread_Mutex.h>
@@ -75,6 +76,32 @@ class OstrelExporterPrivate {
                    const char* endTime, bool videoOnly, const char* audioUuid);
   bool StartExport(const char* fileName, VideoCodecType codec, ExportInfo* list, int count);
   bool StartPpxClipExport(const char* playlistFile, ExportInfo2* clips, int count);
+
+  /// One recorder session of a clip and its pipeline.
+  int StartExportSession(const char* cameraUuid, const char* audioUuid, const char* startTime,
+                         const char* endTime, bool videoOnly, const char* nvrUuid, const char* audioNvrUuid);
+  /// The session of the export list's first entry.
+  int StartExportSession();
+  bool InitializeFrameWork();
+  int StartVideoExport(const std::string& endTime);
+  int StartAvExport(const std::string& endTime);
+  int StartVideoExportWithMixedData(const std::string& endTime);
+  int StartAvExportWithMixedData(const std::string& endTime);
+  int StartVideoKvfExport(const std::string& endTime);
+  int StartAvKvfExport(const std::string& endTime);
+  int StartVideoKvfExportWithMixedData(const std::string& endTime);
+  int StartAvKvfExportWithMixedData(const std::string& endTime);
+  /// One clip of a playlist: its segment files made, its first segment started; the number of
+  /// segments, 0 on failure.
+  int StartPpxClipExport(const std::string& dataDir, const std::string& camera, const std::string& start,
+                         const std::string& end, bool videoOnly, const std::string& audioDevice, int group,
+                         std::string& cameraName);
+  int ExportNextPpxSegment();
+  void CreatePlaylist();
+  bool SetDataMixerParameters();
+  bool SetKvfExportParameters(const std::string& endTime);
+  const std::string& OutputFile() const { return m_outputFile; }
+  const std::string& TemplateId() const { return m_templateId; }
 
   void OverlayData(OverlayType type, OverlayLocation location, const char* value, const char* fontName,
                    int fontSize, _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity,
@@ -156,7 +183,15 @@ class OstrelExporterPrivate {
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
                     const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
                     int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
-  bool RefuseStart();
+  /// The checks every file start makes; false (traced) when the export cannot start.
+  bool CheckFileStart(const char* fileName, std::string& format);
+  /// Applies an export list entry's overlays; by coordinates too unless `locationsOnly`.
+  void ApplyOverlays(const ExportInfo& entry, bool locationsOnly);
+  /// The starter of the pipeline kind: its template built, its objects' parameters set.
+  int RunStarter(const char* templateId, bool audio, bool mixed, bool kvf, const std::string& endTime);
+  /// The path of segment `number` of the current playlist clip; empty when it would leave the
+  /// data directory.
+  std::string SegmentPath(int number) const;
 
   static constexpr int kOverlayKinds = 4;
   OverlaySettings m_overlays[kOverlayKinds];
@@ -185,6 +220,23 @@ class OstrelExporterPrivate {
   StreamParameters* m_pStreamParams = nullptr;
   bootstrap* m_pBootstrap = nullptr;
   std::atomic<bool> m_playlistExport{false};
+  MPFSDK::MPFLibrary* m_pFrameworkLoader = nullptr;
+  RkAutoRef<MPF::IFramework> m_framework;
+  std::string m_videoSource;
+  std::string m_videoEncoderName;
+  std::string m_videoNvrName;
+  std::string m_audioSource;
+  std::string m_audioEncoderName;
+  std::string m_audioNvrName;
+  std::string m_outputFile;
+  std::string m_templateId;
+  // The playlist tables: one entry per clip.
+  std::vector<ExportInfo2> m_clips;
+  std::vector<int> m_segmentsPerClip;
+  std::vector<std::string> m_cameraNames;
+  int m_clipNumber = 0;
+  std::string m_segmentBase;
+  std::string m_dataDir;
   std::vector<ExportInfo*> m_exportList;
   // Made last, so that everything it touches exists before it runs; joined before any is released.
   std::thread m_worker;
