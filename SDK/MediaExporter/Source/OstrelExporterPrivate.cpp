@@ -188,12 +188,13 @@ void OstrelExporterPrivate::Reset() {
     overlay.x = -1;
     overlay.y = -1;
   }
-  m_exporting = false;
   m_outputCodec = CODEC_ID_NONE;
   m_clipIndex = 0;
   m_clipCount = 1;
   for (ExportInfo* entry : m_exportList) StreamControl::DeleteExportInfo(entry);
   m_exportList.clear();
+  // Last: a reader that sees the session over sees the state reset too.
+  m_exporting = false;
 }
 
 void OstrelExporterPrivate::BeginSession(StreamParameters* params) {
