@@ -38,6 +38,7 @@ OstrelExporterPrivate::~OstrelExporterPrivate() {
   if (m_worker.joinable()) m_worker.join();
   if (m_exporting) StopExport(CMD_STOP, true);
   CleanUpBootstrap();
+  JoinRetired();
   delete m_pStreamControl;
   m_pStreamControl = nullptr;
   delete m_pStreamParams;
@@ -78,9 +79,11 @@ void OstrelExporterPrivate::ProcessCommandQueue() {
     case CMD_STOP_VIDEO:
     case CMD_STOP_AUDIO:
       if (m_exporting) StopExport(record.command, false);
+      JoinRetired();
       return;
     case CMD_USER_STOP:
       if (m_exporting) StopExport(CMD_STOP, true);
+      JoinRetired();
       return;
   }
 }
@@ -166,19 +169,34 @@ int OstrelExporterPrivate::EndSession() {
 }
 
 void OstrelExporterPrivate::CleanUpBootstrap() {
+  ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
   if (!m_pBootstrap) return;
   Trace::Write(Trace::VERBOSE, __FILE__, __LINE__, "OstrelExporterPrivate::Cleaning up the pipline\n");
   m_pBootstrap->StopPlayRequestTimer();
   m_pBootstrap->SignalCommand();
-  m_pBootstrap->wait();
-  delete m_pBootstrap;
+  m_retired.push_back(m_pBootstrap);
   m_pBootstrap = nullptr;
 }
 
+void OstrelExporterPrivate::JoinRetired() {
+  std::vector<bootstrap*> retired;
+  {
+    ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
+    retired.swap(m_retired);
+  }
+  for (bootstrap* pipeline : retired) {
+    pipeline->wait();
+    delete pipeline;
+  }
+}
+
 void OstrelExporterPrivate::AdoptBootstrap(bootstrap* pipeline) {
-  ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
-  if (pipeline != m_pBootstrap) CleanUpBootstrap();
-  m_pBootstrap = pipeline;
+  {
+    ACE_Guard<ACE_Recursive_Thread_Mutex> state(m_stateMutex);
+    if (pipeline != m_pBootstrap) CleanUpBootstrap();
+    m_pBootstrap = pipeline;
+  }
+  JoinRetired();
 }
 
 void OstrelExporterPrivate::Reset() {

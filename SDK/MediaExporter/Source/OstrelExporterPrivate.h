@@ -3,7 +3,8 @@
 //
 // Lock order: the state mutex before the command queue's locks. The media threads that deliver the
 // pipeline's events never take the state mutex (they only queue commands and record codes), and
-// nothing holds the state mutex while joining the worker.
+// nothing holds the state mutex while joining the worker or a pipeline thread (a stopped pipeline is
+// retired under the mutex and joined after it is left, so that polling is never held by a stop).
 #ifndef MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
 #define MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
 
@@ -178,8 +179,11 @@ class OstrelExporterPrivate {
   void OnProcessQueueThread();
   /// Ends the session whatever follows: parameters freed, state reset.
   int EndSession();
-  /// Stops the pipeline thread, waits for it and frees the pipeline.
+  /// Signals the pipeline thread to stop and retires the pipeline owner; it is joined and freed by
+  /// JoinRetired, outside the state mutex.
   void CleanUpBootstrap();
+  /// Waits for the retired pipeline threads and frees their owners; never called under the state mutex.
+  void JoinRetired();
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
                     const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
                     int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
@@ -219,6 +223,7 @@ class OstrelExporterPrivate {
   std::atomic<bool> m_exit{false};
   StreamParameters* m_pStreamParams = nullptr;
   bootstrap* m_pBootstrap = nullptr;
+  std::vector<bootstrap*> m_retired;
   std::atomic<bool> m_playlistExport{false};
   MPFSDK::MPFLibrary* m_pFrameworkLoader = nullptr;
   RkAutoRef<MPF::IFramework> m_framework;
