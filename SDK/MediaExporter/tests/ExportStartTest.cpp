@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -135,6 +138,54 @@ TEST_F(MediaExporterStart, PlaylistNamesAndAFirstClipWithoutRecordings) {
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_NE(stat(Path("run1/data/playlist.xml").c_str(), &info), 0) << "written only after the last clip";
   EXPECT_EQ(m_exporter.PollStatus(0), -1) << "a new exporter: as the previous export left it";
+}
+
+}  // namespace
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+TEST_F(MediaExporterStart, ThePlaylistIsWrittenAfterTheLastClipOnlyWhenNothingStoppedItEarly) {
+  const struct {
+    const char* name;
+    int clips;
+    OstrelExporterPrivate::COMMAND stop;
+    bool written;
+    ExportErrorCode code;
+  } cases[] = {
+      {"last clip ended", 1, OstrelExporterPrivate::CMD_STOP, true, EXPORT_STATUS_NO_ERROR},
+      {"user stop", 1, OstrelExporterPrivate::CMD_USER_STOP, false, EXPORT_STATUS_NO_ERROR},
+      // The second clip finds no recording: the export ends failed, without a playlist.
+      {"next clip fails", 2, OstrelExporterPrivate::CMD_STOP, false, EXPORT_STATUS_INTERNAL_ERROR},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_exporter.LogError(EXPORT_STATUS_NO_ERROR);
+    ExportInfo2 clips[2] = {};
+    for (ExportInfo2& clip : clips) {
+      clip.sDeviceID = "cam";
+      clip.nClipGroup = 3;
+    }
+    const std::string name = Path("run" + std::to_string(++run) + ".ppx");
+    ASSERT_TRUE(m_exporter.StartPpxClipExport(name.c_str(), clips, c.clips));
+    // As if the first clip's session ran: its streams stopped, its stop now queued.
+    m_exporter.BeginSession(nullptr);
+    m_exporter.AddCommandToQueue(c.stop);
+    ASSERT_TRUE(WaitUntil([&] { return !m_exporter.Exporting(); }));
+    const std::string playlist = Path("run" + std::to_string(run) + "/data/playlist.xml");
+    struct stat info {};
+    EXPECT_EQ(stat(playlist.c_str(), &info) == 0, c.written);
+    EXPECT_EQ(m_exporter.GetErrorCode(), c.code);
+  }
 }
 
 }  // namespace
