@@ -181,6 +181,9 @@ TEST_F(MediaExporterStart, ThePlaylistIsWrittenAfterTheLastClipOnlyWhenNothingSt
     m_exporter.BeginSession(nullptr);
     m_exporter.AddCommandToQueue(c.stop);
     ASSERT_TRUE(WaitUntil([&] { return !m_exporter.Exporting(); }));
+    // The session is briefly not running while the next clip is tried; the stop holds the state lock
+    // throughout, which polling takes too: once it answers, the stop is over.
+    m_exporter.PollStatus(0);
     const std::string playlist = Path("run" + std::to_string(run) + "/data/playlist.xml");
     struct stat info {};
     EXPECT_EQ(stat(playlist.c_str(), &info) == 0, c.written);
