@@ -5,6 +5,8 @@
 #include "DeviceCameraCtrlsStandIn.h"
 #include "AdminPlugin.h"
 #include "AdminScheduleTab.h"
+#include "AdminVirtualZtTab.h"
+#include "VirtualEvItem.h"
 #include "ListViewItem.h"
 #include "SlotClient/SlotClient.h"
 
@@ -31,6 +33,9 @@
 #include <QTime>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QMap>
 #include <QPaintEvent>
@@ -1753,6 +1758,270 @@ TEST_F(ScheduleEditTest, ReportsMergeCamerasByGroupOrLocationAndEventsByTheirAla
   other->GetEventEntry(0)->GetAlarmEntry(1)->SetIndex(7);
   m_tab->AddScheduleFromNVR(other, false);
   EXPECT_EQ(merged->GetNumEventEntries(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual-event page on its own tab widget, without the virtual-event agent (the catalogue has
+// none): loading finds no array, and every store through the agent fails.
+class VirtualTabTest : public AdminViewTest {
+ protected:
+  void SetUp() override {
+    AdminViewTest::SetUp();
+    if (admin == nullptr) return;
+    Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminVirtualZtTab::kAddEventRight));
+    Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminVirtualZtTab::kDeleteEventRight));
+    LogOn(QStringLiteral("admin"));
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+    m_tab = std::make_unique<CAdminVirtualZtTab>();
+  }
+  void TearDown() override {
+    CDataStore* store = CDataStore::Instance();
+    for (const QString& udn : m_devices) {
+      const int at = store->m_onlineDeviceList.findRef(store->FindOnlineDevice(udn));
+      if (at >= 0) store->m_onlineDeviceList.remove(at);
+    }
+    m_tab.reset();
+    m_tabs.reset();
+    m_apply.reset();
+    AdminViewTest::TearDown();
+  }
+  void Build() {
+    m_page = m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get());
+    ASSERT_NE(m_page, nullptr);
+    m_tabs->show();
+    GuiTestHost::RunPostedEvents();
+    ASSERT_TRUE(m_tab->IsInitialised());
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return m_page->findChild<T*>(QString::fromLatin1(name));
+  }
+  // One more virtual alarm array known to the page, as an online notice adds it.
+  void ArrayOnline() {
+    auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+    CUpdateViewServices added(array, true);
+    QCoreApplication::sendEvent(m_tab.get(), &added);
+    delete array;
+  }
+  void AddDevice(COnlineDeviceObj* device) {
+    m_devices.append(device->GetUDN());
+    CDataStore::Instance()->m_onlineDeviceList.append(device);
+  }
+  static CVirtualZtItem* Event(const char* name, const char* parent = "") {
+    return new CVirtualZtItem(QString::fromLatin1(name), QString(), QString::fromLatin1(parent), 0);
+  }
+  QStringList Rows() {
+    QStringList rows;
+    auto* list = Find<QTreeWidget>("veListView");
+    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+      rows.append(list->topLevelItem(i)->text(0));
+    return rows;
+  }
+  // Each row of `tree` as "folder/…/leaf", depth first.
+  static QStringList Paths(QTreeWidget* tree) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* row,
+                                                                     const QString& path) {
+      const QString here = path.isEmpty() ? row->text(0) : path + QLatin1Char('/') + row->text(0);
+      if (row->childCount() == 0) out.append(here);
+      for (int i = 0; i < row->childCount(); ++i) walk(row->child(i), here);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+    return out;
+  }
+
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
+  std::unique_ptr<CAdminVirtualZtTab> m_tab;
+  QWidget* m_page = nullptr;
+  QStringList m_devices;
+};
+
+TEST_F(VirtualTabTest, NothingHappensBeforeThePageIsInstalledAndShown) {
+  auto* early = Event("Early");
+  EXPECT_EQ(m_tab->AddVirtualZtFromArbiter(early), nullptr);
+  delete early;
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  m_page = m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_page->objectName(), QStringLiteral("AdminEventGrpDlg"));
+  EXPECT_EQ(m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get()), m_page);
+  EXPECT_EQ(m_tabs->count(), 1);
+  ASSERT_NE(Find<QTextEdit>("eventgroupDesTextEdit"), nullptr);
+  EXPECT_FALSE(m_tab->IsInitialised());
+  TakeEvents();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(m_tab->IsInitialised());
+  // Without the agent no array answered: the information box, and Add stays off.
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), 1);
+  EXPECT_FALSE(Find<QPushButton>("addVEButton")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("preAlarmGB")->isHidden());
+  EXPECT_FALSE(Find<QLineEdit>("nameVEEdit")->isEnabled());
+  // The description editor holds at most 256 characters.
+  Find<QTextEdit>("eventgroupDesTextEdit")->setPlainText(QString(257, QLatin1Char('d')));
+  EXPECT_EQ(Find<QTextEdit>("eventgroupDesTextEdit")->toPlainText().size(), 256);
+}
+
+TEST_F(VirtualTabTest, RowsSortWithoutCaseAndAddStopsAtAHundredRows) {
+  Build();
+  for (const char* name : {"beta", "Alpha", "alpha2", "Bravo"})
+    m_tab->AddVirtualZtFromArbiter(Event(name, "uuid:vaa"));
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"),
+                                 QStringLiteral("Bravo")}));
+  auto* add = Find<QPushButton>("addVEButton");
+  m_tab->EnableAddButton();
+  EXPECT_FALSE(add->isEnabled()) << "no array known";
+  ArrayOnline();
+  EXPECT_TRUE(add->isEnabled());
+  for (int i = 4; i < 99; ++i)
+    m_tab->AddVirtualZtFromArbiter(Event(qPrintable(QStringLiteral("e%1").arg(i)), "uuid:vaa"));
+  m_tab->EnableAddButton();
+  EXPECT_TRUE(add->isEnabled()) << "99 rows";
+  m_tab->AddVirtualZtFromArbiter(Event("e99", "uuid:vaa"));
+  m_tab->EnableAddButton();
+  EXPECT_FALSE(add->isEnabled()) << "100 rows";
+  // An array going offline takes its rows; the count does not fall below 0.
+  auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+  for (int i = 0; i < 2; ++i) {
+    CUpdateViewServices gone(array, false);
+    QCoreApplication::sendEvent(m_tab.get(), &gone);
+  }
+  delete array;
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_EQ(m_tab->NumVAAFound(), 0);
+}
+
+TEST_F(VirtualTabTest, MemberTreesFollowCategoriesAndLocationsAndReadBack) {
+  // An alarm device in a nested location, an unnamed alarm array with two inputs, a camera with
+  // both alarm services and one deleted alarm device.
+  AddDevice(new COnlineAlarmDeviceObj(QStringLiteral("uuid:door"), QString(),
+                                      {{QStringLiteral("friendlyName"), QStringLiteral("Door")},
+                                       {QStringLiteral("SYS_PERM_Location"), QStringLiteral("North/Hall")}},
+                                      {}));
+  auto* gone = new COnlineAlarmDeviceObj(QStringLiteral("uuid:gone"), QString(),
+                                         {{QStringLiteral("friendlyName"), QStringLiteral("Gone")}}, {});
+  gone->SetState(DS_DELETED);
+  AddDevice(gone);
+  auto* array = new COnlineAlarmArrayDeviceObj(QStringLiteral("uuid:arr"), QString(), {}, {});
+  array->SetAlarmObjects({nullptr, nullptr});
+  AddDevice(array);
+  Build();
+  auto* event = Event("Both", "uuid:vaa");
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:door"), QStringLiteral("Door"),
+                                       QStringLiteral("North/Hall"), QString(),
+                                       QStringLiteral("COnlineAlarmDeviceObj"), -1, false));
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:arr"), QStringLiteral("uuid:arr-0"), QString(),
+                                       QString(), QStringLiteral("COnlineAlarmArrayDeviceObj"), 0, false));
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(0));
+  ASSERT_EQ(m_tab->CurrentItem(), event);
+  const QString alarms = CUtility::GetAlarmDeviceText();
+  const QString unknown = CUtility::GetUnknownText();
+  EXPECT_EQ(Paths(Find<QTreeWidget>("newAlarmVEListView")),
+            (QStringList{alarms + QStringLiteral("/North/Hall/Door"),
+                         alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-0")}));
+  EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("2"));
+  // The fake pair helper reports nothing assigned, so every live source is offered; the deleted one
+  // never is, and an unnamed input takes the array's UDN and its number.
+  const QStringList offered = Paths(Find<QTreeWidget>("alarmVEListView"));
+  EXPECT_TRUE(offered.contains(alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-1")));
+  EXPECT_FALSE(offered.join(QLatin1Char(',')).contains(QStringLiteral("Gone")));
+  // Read back: the category label is dropped, the nested folders kept as the location.
+  m_tab->AddVirtualZtEntry(event);
+  ASSERT_EQ(event->NumAlarmEntry(), 2);
+  EXPECT_EQ(event->GetAlarmEntry(0)->GetUID(), QStringLiteral("uuid:door"));
+  EXPECT_EQ(event->GetAlarmEntry(0)->GetLocation(), QStringLiteral("North/Hall"));
+  EXPECT_EQ(event->GetAlarmEntry(1)->GetIndex(), 0);
+  EXPECT_TRUE(m_tab->CheckForMultipleEvents());
+}
+
+TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStoreKeepsApply) {
+  Build();
+  auto* event = Event("Pair", "uuid:vaa");
+  for (int i = 0; i < 2; ++i)
+    event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("In %1").arg(i), QString(),
+                                         QString(), QStringLiteral("COnlineAlarmDeviceObj"), i, false));
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->AddVirtualZtFromArbiter(Event("Other", "uuid:vaa"));
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(1));
+  ASSERT_EQ(m_tab->CurrentItem(), event);
+  auto* name = Find<QLineEdit>("nameVEEdit");
+  struct Case {
+    const char* typed;
+    bool saved;
+    const char* why;
+  };
+  const Case cases[] = {{"   ", false, "blank"},
+                        {"other", false, "another event's name in other case"},
+                        {"Pair  ", false, "fine, but no agent stores it"}};
+  for (const Case& c : cases) {
+    name->setText(QString::fromLatin1(c.typed));
+    m_apply->setEnabled(true);
+    TakeEvents();
+    EXPECT_EQ(m_tab->SaveVirtualZtProperties(), c.saved) << c.why;
+    EXPECT_TRUE(m_apply->isEnabled()) << c.why;
+  }
+  EXPECT_EQ(event->GetVirtualZtName(), QStringLiteral("Pair")) << "without the agent nothing is copied";
+  // Members: one is too few; 50 pass the checks, 51 do not.
+  auto* assigned = Find<QTreeWidget>("newAlarmVEListView");
+  const auto members = [&](int n) {
+    assigned->clear();
+    auto* folder = new QTreeWidgetItem(assigned, QStringList{CUtility::GetAlarmDeviceText()});
+    for (int i = 0; i < n; ++i)
+      new CListViewItem(folder, QStringLiteral("m%1").arg(i), QStringLiteral("uuid:m"), i);
+    m_tab->SetTotalAssignedEvents();
+  };
+  for (int n : {1, 50, 51}) {
+    members(n);
+    name->setText(QStringLiteral("Pair"));
+    m_apply->setEnabled(true);
+    TakeEvents();
+    EXPECT_FALSE(m_tab->SaveVirtualZtProperties());
+    const QStringList boxes = Matching(TakeEvents(), QStringLiteral("lmxbox:"));
+    if (n == 50) {
+      EXPECT_TRUE(boxes.isEmpty()) << "50 reach the store, which fails without the agent";
+    } else {
+      ASSERT_EQ(boxes.size(), 1) << n;
+      if (n == 51)
+        EXPECT_TRUE(boxes.first().contains(QStringLiteral("At most 50 alarms.")))
+            << boxes.first().toStdString();
+    }
+  }
+}
+
+TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
+  for (const char* udn : {"uuid:c1", "uuid:c2", "uuid:c3"})
+    AddDevice(new COnlineCameraDeviceObj(QString::fromLatin1(udn), QString(),
+                                         {{QStringLiteral("friendlyName"), QString::fromLatin1(udn).mid(5)}},
+                                         {}));
+  Build();
+  auto* event = Event("Cams", "uuid:vaa");
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(0));
+  // An unknown camera keeps its place in the list but shows no row.
+  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:c1"), QStringLiteral("uuid:none"), QStringLiteral("uuid:c2"),
+                            QStringLiteral("uuid:c3")});
+  auto* box = Find<QListWidget>("egCameraListBox");
+  ASSERT_EQ(box->count(), 3);
+  box->setCurrentRow(0);
+  m_tab->MoveCameraUpBtn();
+  EXPECT_EQ(m_tab->CameraAssocList(), (QStringList{QStringLiteral("uuid:c3"), QStringLiteral("uuid:none"),
+                                                   QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1")}))
+      << "the top camera wraps to the bottom";
+  EXPECT_EQ(box->currentItem()->text(), QStringLiteral("c1"));
+  m_tab->MoveCameraDownBtn();
+  EXPECT_EQ(m_tab->CameraAssocList().first(), QStringLiteral("uuid:c1"))
+      << "the bottom camera wraps to the top";
+  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1"), QStringLiteral("uuid:c2")});
+  box->setCurrentRow(0);
+  m_tab->DeleteCameraBtn();
+  EXPECT_EQ(m_tab->CameraAssocList(), QStringList{QStringLiteral("uuid:c1")}) << "every equal UDN goes";
+  EXPECT_EQ(box->count(), 1);
 }
 
 }  // namespace
