@@ -811,6 +811,8 @@ void CAdminVirtualZtTab::ModifyDeviceInListView(COnlineDeviceObj* device) {
   if (!agent) return;
   WaitCursor cursor;
   m_bInitializing = true;
+  m_bApplyBeforeRefresh = ApplyEnabled();
+  m_bShownRefreshed = false;
   try {
     auto* array = dynamic_cast<COnlineVAADeviceObj*>(device);
     const bool loaded = device->GetConfigRead() || agent->GetVAAConfiguration(device);
@@ -833,6 +835,7 @@ void CAdminVirtualZtTab::ModifyDeviceInListView(COnlineDeviceObj* device) {
           found = true;
           const int i = item->GetAlarmArrayIndex();
           if (i < 0 || i >= names.size() || names.at(i).isEmpty()) {
+            if (item == m_pCurVirtualZtItem) m_bShownRefreshed = true;
             ForgetEvent(item);
             if (row == m_pCurTreeItem) m_pCurTreeItem = nullptr;
             delete row;
@@ -846,6 +849,7 @@ void CAdminVirtualZtTab::ModifyDeviceInListView(COnlineDeviceObj* device) {
           item->SetVirtualZtPreAlarm(pre.value(i).toInt());
           item->SetVirtualZtPostAlarm(post.value(i).toInt());
           if (item != m_pCurVirtualZtItem) continue;
+          m_bShownRefreshed = true;
           if (m_pNameEdit != nullptr && m_pNameEdit->text() != item->GetVirtualZtName())
             m_pNameEdit->setText(item->GetVirtualZtName());
           if (m_pSeverityCombo != nullptr && m_pSeverityCombo->currentIndex() != item->GetVirtualZtSev())

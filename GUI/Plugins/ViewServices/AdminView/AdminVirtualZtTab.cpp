@@ -74,6 +74,7 @@ QString CAdminVirtualZtTab::TrOnce(QString& cache, const char* key) {
 
 QWidget* CAdminVirtualZtTab::InitVirtualZtTab(QTabWidget* tabs, QPushButton* applyButton) {
   if (m_pPage != nullptr) return m_pPage;
+  CheckPage();
   if (tabs == nullptr) return nullptr;
   QWidget* page = SlotLoadDialog(QStringLiteral("fAdminEventGrpDlg.ui"), tabs, QString::fromLatin1(kPageName),
                                  QStringLiteral("admin"), QString(), QString());
@@ -106,7 +107,34 @@ QWidget* CAdminVirtualZtTab::InitVirtualZtTab(QTabWidget* tabs, QPushButton* app
   return page;
 }
 
+void CAdminVirtualZtTab::CheckPage() {
+  if (m_pPage != nullptr || (m_pVirtualZtListView == nullptr && m_pApplyBtn == nullptr)) return;
+  // The rows and their events went with the page; the next user's rights decide the next menu.
+  m_pCurVirtualZtItem = nullptr;
+  m_pCopiedVirtualZt = nullptr;
+  m_pCurTreeItem = nullptr;
+  m_bInit = false;
+  m_bConfigChanged = false;
+  m_CameraAssocList.clear();
+  m_arrayUdns.clear();
+  m_nNumVAAFound = 0;
+  delete m_pVirtualZtContextMenu;
+  m_bDisplayCM = false;
+  m_pApplyBtn = nullptr;
+  m_pVirtualZtListView = nullptr;
+  m_pNameEdit = nullptr;
+  m_pSeverityCombo = nullptr;
+  m_pAlarmListView = m_pNewAlarmListView = nullptr;
+  m_pAddAlarmBtn = m_pRemoveAlarmBtn = m_pDeleteBtn = m_pAddBtn = m_pLoadBtn = nullptr;
+  m_pTotalEvents = nullptr;
+  m_pCameraListBox = nullptr;
+  m_pAddCameraBtn = m_pDeleteCameraBtn = m_pMoveCameraUpBtn = m_pMoveCameraDownBtn = nullptr;
+  m_pPreAlarmEdit = m_pPostAlarmEdit = nullptr;
+  m_pAttrBox = m_pAttrBox2 = m_pCfgBox = nullptr;
+}
+
 void CAdminVirtualZtTab::InitVirtualZtTab() {
+  CheckPage();
   QWidget* page = m_pPage;
   if (page == nullptr) return;
   m_strReloadTr = Tr("ADMIN_RELOAD_VE_BUTTON");
@@ -233,6 +261,13 @@ void CAdminVirtualZtTab::InitVirtualZtListView() {
     try {
       CVirtualZtItemList list;
       m_nNumVAAFound = agent->QueryVAADevices(&list);
+      m_arrayUdns.clear();
+      CDataStore* store = CDataStore::Instance();
+      ZtOnlineListLocker devices(store->GetDeviceListMutex());
+      for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
+        COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+        if (IsArray(device) && device->GetDeviceState() == ONLINE) m_arrayUdns.insert(device->GetUDN());
+      }
       // The rows own the events from here on.
       while (!list.isEmpty()) AddVirtualZtFromArbiter(list.take(0));
     } catch (const CRkException& e) {
@@ -425,18 +460,22 @@ void CAdminVirtualZtTab::customEvent(QEvent* event) {
     m_pCurTreeItem->treeWidget()->setCurrentItem(m_pCurTreeItem);
   } else if (type == ZtGuiEvent::kAdminDeviceAddedRemoved) {
     auto* update = static_cast<CUpdateViewServices*>(event);
+    const QString udn = update->m_pDevice != nullptr ? update->m_pDevice->GetUDN() : QString();
+    // An array is counted once however often it is announced, and its rows are replaced.
+    RemoveDeviceFromListView(update->m_pDevice);
     if (update->m_bAdded) {
       AddDeviceToListView(update->m_pDevice);
-      ++m_nNumVAAFound;
+      m_arrayUdns.insert(udn);
     } else {
-      RemoveDeviceFromListView(update->m_pDevice);
-      if (m_nNumVAAFound > 0) --m_nNumVAAFound;
+      m_arrayUdns.remove(udn);
     }
+    m_nNumVAAFound = static_cast<int>(m_arrayUdns.size());
     EnableAddButton();
   } else if (type == ZtDeviceEvent::kDeviceModified) {
     ModifyDeviceInListView(static_cast<CDeviceModified*>(event)->m_pDevice);
   } else if (type == ZtGuiEvent::kAdminDeviceRefreshDone) {
-    if (m_pApplyBtn != nullptr) EnableApply(false);
+    if (m_pApplyBtn != nullptr)
+      EnableApply(m_bApplyBeforeRefresh && !m_bShownRefreshed && m_pCurVirtualZtItem != nullptr);
     m_bInitializing = false;
   }
 }

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItem>
 
@@ -168,6 +169,8 @@ class CAdminVirtualZtTab : public QObject, public IZtUIBase, protected admintabs
   bool ApplyEnabled() const;
   void RestoreNameEdit();
   void ForgetEvent(CVirtualZtItem* item);
+  /// Forgets the widgets of a page that went with its dialog and everything loaded into it.
+  void CheckPage();
   /// Deletes the rows of `udn`'s events; the list lock is the caller's.
   void RemoveRowsOf(const QString& udn);
   /// The UDN of the selected camera row; empty without one.
@@ -193,6 +196,12 @@ class CAdminVirtualZtTab : public QObject, public IZtUIBase, protected admintabs
   QStringList m_CameraAssocList;
   CSetAssocDlg m_SetCameraAssocDlg;
   bool m_bInitCameraAssoc = true;
+  /// The virtual alarm arrays known, by UDN: a repeated online notice counts one array once.
+  QSet<QString> m_arrayUdns;
+  /// Whether Apply was on when a refresh began and whether it replaced the shown event's fields:
+  /// the refresh's end keeps unsaved edits of an event it did not touch applicable.
+  bool m_bApplyBeforeRefresh = false;
+  bool m_bShownRefreshed = false;
 
   QPointer<QWidget> m_pPage;
   QPushButton* m_pApplyBtn = nullptr;

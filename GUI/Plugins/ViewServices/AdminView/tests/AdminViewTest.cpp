@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QTime>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -45,6 +46,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -1869,15 +1875,15 @@ TEST_F(VirtualTabTest, NothingHappensBeforeThePageIsInstalledAndShown) {
 
 TEST_F(VirtualTabTest, RowsSortWithoutCaseAndAddStopsAtAHundredRows) {
   Build();
-  for (const char* name : {"beta", "Alpha", "alpha2", "Bravo"})
-    m_tab->AddVirtualZtFromArbiter(Event(name, "uuid:vaa"));
-  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"),
-                                 QStringLiteral("Bravo")}));
   auto* add = Find<QPushButton>("addVEButton");
   m_tab->EnableAddButton();
   EXPECT_FALSE(add->isEnabled()) << "no array known";
   ArrayOnline();
   EXPECT_TRUE(add->isEnabled());
+  for (const char* name : {"beta", "Alpha", "alpha2", "Bravo"})
+    m_tab->AddVirtualZtFromArbiter(Event(name, "uuid:vaa"));
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"),
+                                 QStringLiteral("Bravo")}));
   for (int i = 4; i < 99; ++i)
     m_tab->AddVirtualZtFromArbiter(Event(qPrintable(QStringLiteral("e%1").arg(i)), "uuid:vaa"));
   m_tab->EnableAddButton();
@@ -1992,6 +1998,68 @@ TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStore
             << boxes.first().toStdString();
     }
   }
+}
+
+// Every path that takes the list lock runs on the GUI thread, where a second lock of the plain mutex
+// would hang: a watchdog ends the process instead of letting the case hang.
+TEST_F(VirtualTabTest, ListLockPathsNeverTakeTheLockTwiceAndArraysCountOnce) {
+  std::atomic<bool> done{false};
+  std::thread watchdog([&done] {
+    for (int i = 0; i < 600 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done.load()) {
+      std::fprintf(stderr, "the list lock was taken twice\n");
+      std::abort();
+    }
+  });
+  Build();
+  ArrayOnline();
+  ArrayOnline();
+  EXPECT_EQ(m_tab->NumVAAFound(), 1) << "one array announced twice";
+  m_tab->AddVirtualZtFromArbiter(Event("A", "uuid:vaa"));
+  auto* list = Find<QTreeWidget>("veListView");
+  list->setCurrentItem(list->topLevelItem(0));
+  m_tab->VirtualZtListViewContextMenu(6);
+  ASSERT_NE(m_tab->CopiedItem(), nullptr);
+  // Paste as new adds its row under the lock; a failed store leaves Apply on.
+  m_tab->VirtualZtListViewContextMenu(8);
+  m_tab->VirtualZtListViewContextMenu(8);
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("A"), QStringLiteral("Copy of A"),
+                                 QStringLiteral("Copy of Copy of A")}));
+  EXPECT_TRUE(m_apply->isEnabled());
+  m_tab->RenameVirtualZtInListView(QStringLiteral("A"), QStringLiteral("B"));
+  EXPECT_TRUE(Rows().contains(QStringLiteral("B")));
+  // Pasted events have no array yet; the offline notice removes only the array's rows.
+  auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+  CUpdateViewServices gone(array, false);
+  QCoreApplication::sendEvent(m_tab.get(), &gone);
+  delete array;
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Copy of A"), QStringLiteral("Copy of Copy of A")}));
+  EXPECT_EQ(m_tab->CopiedItem(), nullptr) << "the copy went with its row";
+  EXPECT_EQ(m_tab->NumVAAFound(), 0);
+  done = true;
+  watchdog.join();
+}
+
+TEST_F(VirtualTabTest, WithoutTheRightsTheMenuAndButtonsStayWithoutChangesForThePagesLife) {
+  g_grants.clear();
+  LogOn(QStringLiteral("admin"));
+  Build();
+  EXPECT_TRUE(Find<QPushButton>("addVEButton")->isHidden());
+  EXPECT_TRUE(Find<QPushButton>("deleteVEButton")->isHidden());
+  for (const char* box : {"eventAttributeBox", "eventAttributeBox2", "eventCfgBox1"})
+    EXPECT_FALSE(Find<QGroupBox>(box)->isEnabled()) << box;
+  m_tab->AddVirtualZtFromArbiter(Event("Kept", "uuid:vaa"));
+  auto* list = Find<QTreeWidget>("veListView");
+  m_tab->VirtualZtListViewRClicked(list->topLevelItem(0), QPoint(), 0);
+  ASSERT_NE(m_tab->ContextMenu(), nullptr);
+  for (int id : {2, 3, 4, 6, 7, 8}) EXPECT_LT(m_tab->ContextMenu()->indexOf(id), 0) << id;
+  // No slot acts either: the menu's ids and an in-place rename change nothing.
+  list->setCurrentItem(list->topLevelItem(0));
+  m_tab->VirtualZtListViewContextMenu(6);
+  EXPECT_EQ(m_tab->CopiedItem(), nullptr);
+  m_tab->VirtualZtListViewContextMenu(3);
+  list->topLevelItem(0)->setText(0, QStringLiteral("Changed"));
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Kept")});
 }
 
 TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
