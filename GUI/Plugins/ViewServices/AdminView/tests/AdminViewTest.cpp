@@ -21,6 +21,7 @@
 #include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
 #include "System/ZtMediaWidget.h"
+#include "System/ZtTrans.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -2090,6 +2091,92 @@ TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
   m_tab->DeleteCameraBtn();
   EXPECT_EQ(m_tab->CameraAssocList(), QStringList{QStringLiteral("uuid:c1")}) << "every equal UDN goes";
   EXPECT_EQ(box->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The console's own label file gives words for every key the schedule and virtual-event pages look
+// up, with as many places to fill as the page fills.
+TEST(ConsoleLabelsTest, EveryKeyOfTheSchedulesAndVirtualEventsHasItsText) {
+  struct Key {
+    const char* key;
+    int args;
+  };
+  const Key keys[] = {{"CM_ADD", 0},
+                      {"CM_DELETE", 0},
+                      {"CM_RENAME", 0},
+                      {"CM_COPY", 0},
+                      {"CM_PASTE", 0},
+                      {"CM_PASTE_NEW", 0},
+                      {"COPY_OF", 1},
+                      {"UNKNOWN_TYPE", 0},
+                      {"FIELD_LIMIT_REACHED", 0},
+                      {"DISABLED_LISTVIEWITEM", 0},
+                      {"ALARM_DEVICE", 0},
+                      {"MOTION_ALARMS", 0},
+                      {"ANALYTIC_ALARMS", 0},
+                      {"SCHEDULES_HEADER", 0},
+                      {"REDUNDANT_REC_HDR", 0},
+                      {"START_DATE", 0},
+                      {"STOP_DATE", 0},
+                      {"START_TIME", 0},
+                      {"STOP_TIME", 0},
+                      {"RECURRENCE_PATTERN", 0},
+                      {"RS_NO_END_DATE", 0},
+                      {"RS_ALL_DAY", 0},
+                      {"RS_ALL_CAMERAS", 0},
+                      {"RS_WARN_NO_DT", 0},
+                      {"RS_WARN_NOCAMERAS", 0},
+                      {"RS_WARN_DUP_CAM", 0},
+                      {"RS_WARN_SAVE", 0},
+                      {"ADMIN_RELOAD_SCHEDULE_BUTTON", 0},
+                      {"ADMIN_SAVE_SCHEDULE", 1},
+                      {"ADMIN_ER_SCHEDULE_NAME", 0},
+                      {"ADMIN_WR_SCHEDULE_NAME", 0},
+                      {"ADMIN_ADD_SCHEDULE", 0},
+                      {"ADMIN_ADD_SCHEDULE_CAP", 0},
+                      {"ADMIN_DELETE_SCHEDULE", 1},
+                      {"ADMIN_PASTE_SCHEDULE", 2},
+                      {"ADMIN_ER_PASTE_SCHEDULE", 0},
+                      {"ADMIN_NO_RENAME_RS_PERM", 0},
+                      {"ADMIN_ER_SCHEDULE_ALARM", 1},
+                      {"ADMIN_ER_SCHEDULE_ALARM2", 0},
+                      {"ADMIN_ER_SCHEDULE_ALARMS", 2},
+                      {"EVENTGROUPS_HEADER", 0},
+                      {"EVENTS_HEADER", 0},
+                      {"ASSIGNED_EVENTS_HEADER", 0},
+                      {"ADMIN_RELOAD_VE_BUTTON", 0},
+                      {"ADMIN_SAVE_VE", 1},
+                      {"ADMIN_ER_VE_NAME", 0},
+                      {"ADMIN_WR_VE_NAME", 0},
+                      {"ADMIN_ADD_VE", 0},
+                      {"ADMIN_ADD_VE_CAP", 0},
+                      {"ADMIN_DELETE_VE", 1},
+                      {"ADMIN_DELETE_VE2", 0},
+                      {"ADMIN_DELETE_VE3", 0},
+                      {"ADMIN_PASTE_VE", 2},
+                      {"ADMIN_ER_MULTIEVENT", 0},
+                      {"ADMIN_NO_RENAME_VE_PERM", 0},
+                      {"ADMIN_VE_LIMIT_REACHED", 1},
+                      {"ADMIN_VE_LIMIT_REACHED2", 0},
+                      {"ADMIN_VE_NO_VAA_FOUND", 0},
+                      {"ADMIN_VE_SAVE_ER", 1},
+                      {"ADMIN_ADD_VAA_ER", 0}};
+  CZtTrans* trans = CZtTrans::Instance();
+  trans->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  for (const Key& k : keys) {
+    QString text;
+    EXPECT_TRUE(trans->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(k.key),
+                                       QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                       QStringLiteral("en")))
+        << k.key;
+    EXPECT_FALSE(text.trimmed().isEmpty()) << k.key;
+    for (int a = 1; a <= 2; ++a)
+      EXPECT_EQ(text.contains(QStringLiteral("%%1").arg(a)), a <= k.args) << k.key << " %" << a;
+  }
+  trans->SetDirectory(QStringLiteral("./Translations"));
 }
 
 }  // namespace
