@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <atomic>
 #include <chrono>
@@ -1933,14 +1934,23 @@ TEST_F(VirtualTabTest, MemberTreesFollowCategoriesAndLocationsAndReadBack) {
             (QStringList{alarms + QStringLiteral("/North/Hall/Door"),
                          alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-0")}));
   EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("2"));
-  // The fake pair helper reports nothing assigned, so every live source is offered; the deleted one
-  // never is, and an unnamed input takes the array's UDN and its number.
+  // An assigned source is not offered, its array's other input is; the deleted device never is, and
+  // an unnamed input takes the array's UDN and its number.
   const QStringList offered = Paths(Find<QTreeWidget>("alarmVEListView"));
-  EXPECT_TRUE(offered.contains(alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-1")));
-  EXPECT_FALSE(offered.join(QLatin1Char(',')).contains(QStringLiteral("Gone")));
+  EXPECT_EQ(offered, QStringList{alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-1")});
+  // Moving it over makes three members and marks the members changed.
+  m_apply->setEnabled(false);
+  QTreeWidgetItemIterator leaf(Find<QTreeWidget>("alarmVEListView"), QTreeWidgetItemIterator::NoChildren);
+  ASSERT_NE(*leaf, nullptr);
+  (*leaf)->setSelected(true);
+  m_tab->AddEventButtonSlot();
+  EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("3"));
+  EXPECT_TRUE(m_tab->ConfigChanged());
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(Paths(Find<QTreeWidget>("alarmVEListView")).isEmpty());
   // Read back: the category label is dropped, the nested folders kept as the location.
   m_tab->AddVirtualZtEntry(event);
-  ASSERT_EQ(event->NumAlarmEntry(), 2);
+  ASSERT_EQ(event->NumAlarmEntry(), 3);
   EXPECT_EQ(event->GetAlarmEntry(0)->GetUID(), QStringLiteral("uuid:door"));
   EXPECT_EQ(event->GetAlarmEntry(0)->GetLocation(), QStringLiteral("North/Hall"));
   EXPECT_EQ(event->GetAlarmEntry(1)->GetIndex(), 0);
