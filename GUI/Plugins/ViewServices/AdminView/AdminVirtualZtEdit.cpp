@@ -40,8 +40,6 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
-#include <memory>
-
 using namespace adminvz;
 
 // ---- Member alarm trees.
@@ -115,37 +113,32 @@ void CAdminVirtualZtTab::AddAlarmsByLocation() {
     return folders[category];
   };
   try {
-    // The list lock is held while one device is looked at, never across the walk.
+    // The list lock is held while one device is looked at and its rows made, never across the walk.
     for (int i = 0;; ++i) {
-      std::unique_ptr<COnlineDeviceObj> device;
-      {
-        ZtOnlineListLocker lock(store->GetDeviceListMutex());
-        if (i >= store->m_onlineDeviceList.count()) break;
-        COnlineDeviceObj* listed = store->m_onlineDeviceList.at(i);
-        if (listed == nullptr || listed->GetDeviceState() == DS_DELETED) continue;
-        device.reset(listed->Clone());
-      }
+      ZtOnlineListLocker lock(store->GetDeviceListMutex());
+      if (i >= store->m_onlineDeviceList.count()) break;
+      COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+      if (device == nullptr || device->GetDeviceState() == DS_DELETED) continue;
       const QString udn = device->GetUDN();
       const QString className = device->GetClassName();
-      if (CUtility::IsDeviceEventType(device.get())) {
+      if (CUtility::IsDeviceEventType(device)) {
         if (className == QLatin1String(kAlarmKind)) {
           if (!pairs->IsDeviceInListViewItems(m_pNewAlarmListView, udn, -1, -1))
-            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device.get()), folder(0),
-                                device.get(), false);
+            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device), folder(0), device,
+                                false);
         } else {
-          if (OffersService(device.get(), "MotionDetection") &&
+          if (OffersService(device, "MotionDetection") &&
               !pairs->IsDeviceInListViewItems(m_pNewAlarmListView, udn, -1, 1))
-            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device.get()), folder(1),
-                                device.get(), true);
-          if (OffersService(device.get(), "Quellmark") &&
+            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device), folder(1), device,
+                                true);
+          if (OffersService(device, "Quellmark") &&
               !pairs->IsDeviceInListViewItems(m_pNewAlarmListView, udn, -1, 0))
-            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device.get()), folder(2),
-                                device.get(), false);
+            AddAlarmsToListView(pairs.Plugin(), m_pAlarmListView, DeviceLocation(device), folder(2), device,
+                                false);
         }
       } else if (className == QLatin1String(kAlarmArrayKind)) {
-        AddAlarmArraysByLocation(device.get(), folders[0]);
-        if (folders[0] == nullptr)
-          folders[0] = pairs->InsertListViewFolder(m_pAlarmListView, CUtility::GetAlarmDeviceText());
+        // The helper finds the folder the array made, so it is not made twice.
+        AddAlarmArraysByLocation(device, folders[0]);
       }
     }
   } catch (const CRkException& e) {
