@@ -2004,9 +2004,10 @@ TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStore
       EXPECT_TRUE(boxes.isEmpty()) << "50 reach the store, which fails without the agent";
     } else {
       ASSERT_EQ(boxes.size(), 1) << n;
-      if (n == 51)
+      if (n == 51) {
         EXPECT_TRUE(boxes.first().contains(QStringLiteral("At most 50 alarms.")))
             << boxes.first().toStdString();
+      }
     }
   }
 }
