@@ -2075,7 +2075,7 @@ TEST_F(VirtualTabTest, WithoutTheRightsTheMenuAndButtonsStayWithoutChangesForThe
 }
 
 TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
-  for (const char* udn : {"uuid:c1", "uuid:c2", "uuid:c3"})
+  for (const char* udn : {"uuid:vc1", "uuid:vc2", "uuid:vc3"})
     AddDevice(new COnlineCameraDeviceObj(QString::fromLatin1(udn), QString(),
                                          {{QStringLiteral("friendlyName"), QString::fromLatin1(udn).mid(5)}},
                                          {}));
@@ -2084,23 +2084,24 @@ TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
   m_tab->AddVirtualZtFromArbiter(event);
   m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(0));
   // An unknown camera keeps its place in the list but shows no row.
-  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:c1"), QStringLiteral("uuid:none"), QStringLiteral("uuid:c2"),
-                            QStringLiteral("uuid:c3")});
+  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:vc1"), QStringLiteral("uuid:none"),
+                            QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc3")});
   auto* box = Find<QListWidget>("egCameraListBox");
   ASSERT_EQ(box->count(), 3);
   box->setCurrentRow(0);
   m_tab->MoveCameraUpBtn();
-  EXPECT_EQ(m_tab->CameraAssocList(), (QStringList{QStringLiteral("uuid:c3"), QStringLiteral("uuid:none"),
-                                                   QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1")}))
+  EXPECT_EQ(m_tab->CameraAssocList(), (QStringList{QStringLiteral("uuid:vc3"), QStringLiteral("uuid:none"),
+                                                   QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc1")}))
       << "the top camera wraps to the bottom";
-  EXPECT_EQ(box->currentItem()->text(), QStringLiteral("c1"));
+  EXPECT_EQ(box->currentItem()->text(), QStringLiteral("vc1"));
   m_tab->MoveCameraDownBtn();
-  EXPECT_EQ(m_tab->CameraAssocList().first(), QStringLiteral("uuid:c1"))
+  EXPECT_EQ(m_tab->CameraAssocList().first(), QStringLiteral("uuid:vc1"))
       << "the bottom camera wraps to the top";
-  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1"), QStringLiteral("uuid:c2")});
+  m_tab->SetNewCameraAssoc(
+      {QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc1"), QStringLiteral("uuid:vc2")});
   box->setCurrentRow(0);
   m_tab->DeleteCameraBtn();
-  EXPECT_EQ(m_tab->CameraAssocList(), QStringList{QStringLiteral("uuid:c1")}) << "every equal UDN goes";
+  EXPECT_EQ(m_tab->CameraAssocList(), QStringList{QStringLiteral("uuid:vc1")}) << "every equal UDN goes";
   EXPECT_EQ(box->count(), 1);
 }
 
