@@ -1788,9 +1788,9 @@ class VirtualTabTest : public AdminViewTest {
   }
   void TearDown() override {
     CDataStore* store = CDataStore::Instance();
-    for (const QString& udn : m_devices) {
-      const int at = store->m_onlineDeviceList.findRef(store->FindOnlineDevice(udn));
-      if (at >= 0) store->m_onlineDeviceList.remove(at);
+    for (int i = store->m_onlineDeviceList.count() - 1; i >= 0; --i) {
+      COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+      if (device != nullptr && m_devices.contains(device->GetUDN())) store->RemoveOnlineDevice(device);
     }
     m_tab.reset();
     m_tabs.reset();
