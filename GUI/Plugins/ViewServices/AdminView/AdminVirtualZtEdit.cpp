@@ -263,6 +263,7 @@ void CAdminVirtualZtTab::ShowLimitWarning(bool critical) {
 }
 
 void CAdminVirtualZtTab::AddEventButtonSlot() {
+  if (m_pCfgBox != nullptr && !m_pCfgBox->isEnabled()) return;
   Pairs pairs;
   if (!pairs) return;
   try {
@@ -276,6 +277,7 @@ void CAdminVirtualZtTab::AddEventButtonSlot() {
 }
 
 void CAdminVirtualZtTab::RemoveEventButtonSlot() {
+  if (m_pCfgBox != nullptr && !m_pCfgBox->isEnabled()) return;
   Pairs pairs;
   if (!pairs) return;
   pairs->MoveListViewItem(m_pNewAlarmListView, m_pAlarmListView, false);
@@ -596,6 +598,7 @@ void CAdminVirtualZtTab::CameraSelectionChgd() {
 }
 
 void CAdminVirtualZtTab::AddCameraBtn() {
+  if (m_pAttrBox2 != nullptr && !m_pAttrBox2->isEnabled()) return;
   if (m_pCurVirtualZtItem == nullptr || m_pCameraListBox == nullptr) return;
   m_SetCameraAssocDlg.Initialize(this, m_pCameraListBox, m_CameraAssocList, false, &m_bInitCameraAssoc);
 }
@@ -629,6 +632,7 @@ void CAdminVirtualZtTab::CameraListChanged() {
 }
 
 void CAdminVirtualZtTab::DeleteCameraBtn() {
+  if (m_pAttrBox2 != nullptr && !m_pAttrBox2->isEnabled()) return;
   const QString udn = SelectedCamera();
   if (m_pCurVirtualZtItem == nullptr || udn.isEmpty()) return;
   const int at = m_pCameraListBox->currentRow();
@@ -642,6 +646,7 @@ void CAdminVirtualZtTab::DeleteCameraBtn() {
 }
 
 void CAdminVirtualZtTab::MoveCameraUpBtn() {
+  if (m_pAttrBox2 != nullptr && !m_pAttrBox2->isEnabled()) return;
   const QString udn = SelectedCamera();
   if (m_pCurVirtualZtItem == nullptr || udn.isEmpty() || m_pCameraListBox->count() < 2) return;
   const int i = static_cast<int>(m_CameraAssocList.indexOf(udn));
@@ -654,6 +659,7 @@ void CAdminVirtualZtTab::MoveCameraUpBtn() {
 }
 
 void CAdminVirtualZtTab::MoveCameraDownBtn() {
+  if (m_pAttrBox2 != nullptr && !m_pAttrBox2->isEnabled()) return;
   const QString udn = SelectedCamera();
   if (m_pCurVirtualZtItem == nullptr || udn.isEmpty() || m_pCameraListBox->count() < 2) return;
   const int i = static_cast<int>(m_CameraAssocList.indexOf(udn));

@@ -2072,6 +2072,13 @@ TEST_F(VirtualTabTest, WithoutTheRightsTheMenuAndButtonsStayWithoutChangesForThe
   m_tab->VirtualZtListViewContextMenu(3);
   list->topLevelItem(0)->setText(0, QStringLiteral("Changed"));
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Kept")});
+  // Nor do the member and camera buttons' slots.
+  m_tab->VirtualZtListViewCurrentChgd(list->topLevelItem(0));
+  m_apply->setEnabled(false);
+  m_tab->AddEventButtonSlot();
+  m_tab->RemoveEventButtonSlot();
+  EXPECT_FALSE(m_tab->ConfigChanged());
+  EXPECT_FALSE(m_apply->isEnabled());
 }
 
 TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
