@@ -50,6 +50,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -721,6 +722,28 @@ TEST_F(AdminRoadTest, VirtualEventsAreStoredOnTheVirtualArraysAndFollowThem) {
   EXPECT_TRUE(RowTexts(list).contains(QStringLiteral("Road renamed")))
       << RowTexts(list).join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(holder->GetNameList().value(index), QStringLiteral("Road renamed"));
+
+  // A refresh of the other array keeps unsaved edits of the shown event applicable; a refresh of
+  // its own array replaces its fields and turns Apply off; a local change refreshes nothing.
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("Road renamed"))
+      list->setCurrentItem(list->topLevelItem(i));
+  }
+  ASSERT_NE(tab.CurrentItem(), nullptr);
+  COnlineDeviceObj* other = arrays.at(0) == holder ? arrays.at(1) : arrays.at(0);
+  qobject_cast<QTextEdit*>(find("eventgroupDesTextEdit"))->setPlainText(QStringLiteral("edited"));
+  ASSERT_TRUE(apply.isEnabled());
+  tab.DeviceModified(holder, MODIFIED_LOCALLY);
+  tab.DeviceModified(other, MODIFIED_DM);
+  // The refresh posts its end: a second turn handles it.
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(apply.isEnabled()) << "the shown event was not refreshed";
+  tab.DeviceModified(holder, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(apply.isEnabled()) << "the shown event was refreshed from its array";
+  EXPECT_TRUE(qobject_cast<QTextEdit*>(find("eventgroupDesTextEdit"))->toPlainText().isEmpty());
 
   // The holding array offline, then online again: its rows go and come back.
   tab.DeviceOffline(holder, false);
