@@ -69,8 +69,8 @@ TEST_F(HotplugDevice, NewcomerHearsTheStateOfTheLastCheck) {
     EXPECT_EQ(l.RefCnt(), 1);
   }
   // Before a node name is set the path told is empty.
-  NodeDevice unnamed;
   Listener l;
+  NodeDevice unnamed;
   unnamed.AddListener(&l);
   EXPECT_EQ(l.Take(), std::vector<std::string>{"remove "});
 }
