@@ -5,10 +5,13 @@
 #include "System/Factory.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <ZtTesting/Command.h>
+#include <ZtTesting/PrivateMounts.h>
 #include <gtest/gtest.h>
 
 #include <sys/statvfs.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +130,69 @@ TEST_F(HotplugDiskPlugin, FreeIsTheAvailableBytesOfTheFileSystemThere) {
   EXPECT_GT(got, 0U);
   EXPECT_EQ(disk->Free(nullptr), 0U);
   EXPECT_EQ(disk->Free(scratch.Path("missing").c_str()), 0U);
+}
+
+}  // namespace
+
+namespace {
+
+bool Have(const char* program) {
+  bool ran = false;
+  const std::string where = zttest::RunCommand(std::string("command -v ") + program, &ran);
+  return ran && where.find('/') != std::string::npos;
+}
+
+// The real mount and umount programs on a loop-backed FAT image, in a mount namespace of its own.
+TEST(HotplugDiskMount, MountsFreesAndUnmountsARealFatImage) {
+  if (!zttest::PrivateMountsAvailable()) GTEST_SKIP() << "a private mount namespace needs root";
+  if (!Have("mkfs.vfat")) GTEST_SKIP() << "mkfs.vfat (dosfstools) is not installed";
+  bool ran = false;
+  const std::string loop = zttest::RunCommand("losetup -f 2>/dev/null", &ran);
+  if (!ran || loop.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no free loop device";
+  std::string output;
+  EXPECT_TRUE(zttest::RunInPrivateMounts("HotplugDiskMount.Inner", &output)) << output;
+}
+
+TEST(HotplugDiskMount, Inner) {
+  if (!zttest::InPrivateMounts()) GTEST_SKIP() << "runs inside MountsFreesAndUnmountsARealFatImage";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Dir().empty());
+  const std::string image = scratch.Path("disk.img");
+  bool ran = false;
+  zttest::RunCommand("mkfs.vfat -C " + image + " 8192 >/dev/null 2>&1", &ran);
+  ASSERT_TRUE(ran);
+  std::string loop = zttest::RunCommand("losetup --find --show " + image, &ran);
+  while (!loop.empty() && (loop.back() == '\n' || loop.back() == ' ')) loop.pop_back();
+  ASSERT_EQ(loop.rfind("/dev/loop", 0), 0U) << loop;
+  const std::string root = scratch.Path("varno");
+  std::filesystem::create_directories(root + "/usb/storage");
+  ASSERT_EQ(symlink(loop.c_str(), (root + "/usb/storage/disk1").c_str()), 0);
+  scratch.Script({"hotplug-root " + root});
+
+  bool mountedThere = false;
+  unsigned long long freeBytes = 0;
+  unsigned long long freeAfter = 1;
+  const std::string point = scratch.Path("Export");
+  if (GuiTestHost::EnsureApp() &&
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_HOTPLUG_CATALOGUE))) {
+    auto* disk = static_cast<HotplugDisk*>(CFactory::Instance()->GetPlugin("HotplugDisk"));
+    if (disk != nullptr) {
+      mountedThere = disk->Mount(point.c_str());
+      freeBytes = disk->Free(point.c_str());
+      disk->Unmount(point.c_str());
+      freeAfter = disk->Free(point.c_str());
+      disk->Release(-1);
+    }
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+  }
+  zttest::RunCommand("umount " + point + " 2>/dev/null; losetup -d " + loop, &ran);
+  EXPECT_TRUE(mountedThere);
+  // An 8 MiB FAT image, nearly empty: most of it is free; the scratch file system differs.
+  EXPECT_GT(freeBytes, 6ULL * 1024 * 1024);
+  EXPECT_LE(freeBytes, 8ULL * 1024 * 1024);
+  EXPECT_NE(freeAfter, freeBytes);
+  EXPECT_EQ(Read("/proc/self/mountinfo").find(point), std::string::npos);
 }
 
 }  // namespace
