@@ -116,13 +116,19 @@ class ZtHotplugDeviceBase : public ZtProcessWidePlugin<T, Interface> {
   }
   static void Tell(const std::vector<IZtHotplugEventListener*>& listeners, bool plugged,
                    const std::string& path) {
+    // The walk's references go back also when a listener throws.
+    struct Held {
+      const std::vector<IZtHotplugEventListener*>& listeners;
+      ~Held() {
+        for (IZtHotplugEventListener* l : listeners) l->Release(-1);
+      }
+    } held{listeners};
     for (IZtHotplugEventListener* l : listeners) {
       if (plugged)
         l->AddHotplugDevice(path.c_str());
       else
         l->RemoveHotplugDevice(path.c_str());
     }
-    for (IZtHotplugEventListener* l : listeners) l->Release(-1);
   }
 };
 

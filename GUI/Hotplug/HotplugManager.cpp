@@ -108,9 +108,15 @@ void ZtHotplugManager::Check() {
     devices = m_Devices;
     for (ZtHotplugDevice* d : devices) d->AddRef(1);
   }
+  // The walk's references go back also when a check throws.
+  struct Held {
+    std::vector<ZtHotplugDevice*>& devices;
+    ~Held() {
+      for (ZtHotplugDevice* d : devices) d->Release(-1);
+    }
+  } held{devices};
   // Outside the lock: the devices' listeners may register or unregister meanwhile.
   for (ZtHotplugDevice* d : devices) d->Check();
-  for (ZtHotplugDevice* d : devices) d->Release(-1);
 }
 
 bool ZtHotplugManager::CheckDevice(const std::string& path) {

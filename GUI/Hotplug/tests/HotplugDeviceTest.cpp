@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 using hotplug_test::Listener;
 using hotplug_test::Scratch;
@@ -188,6 +195,66 @@ TEST(HotplugManagerList, RegistrationsAreCountedPerEntry) {
   manager.reset();
   EXPECT_EQ(twice.RefCnt(), 1);
   EXPECT_EQ(once.RefCnt(), 1);
+}
+
+// A device whose check throws what it is given.
+class ThrowingDevice : public NodeDevice {
+ public:
+  explicit ThrowingDevice(std::function<void()> raise) : m_raise(std::move(raise)) {}
+  void Check() override {
+    ++checks;
+    m_raise();
+  }
+
+ private:
+  std::function<void()> m_raise;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(HotplugManagerWatcher, AnExceptionFromACheckIsLoggedAndEndsTheWatcher) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"standard", [] { throw std::runtime_error("check failed"); }, "): std::exception: check failed\n"},
+      {"other", [] { throw 7; }, "): Unknown Exception\n"},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = scratch.Path(std::string("stdout-") + c.name);
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    ThrowingDevice device(c.raise);
+    {
+      // Without its directory the watcher checks once a second; the first check throws.
+      auto manager = std::make_unique<ZtHotplugManager>();
+      manager->RegisterDevice(&device);
+      ASSERT_TRUE(manager->Initialize());
+      const bool logged = hotplug_test::WaitUntil(
+          [&] { return ReadAll(log).find(c.logged) != std::string::npos; }, std::chrono::seconds(10));
+      // The watcher ended: no further check comes.
+      const int checks = device.checks;
+      manager.reset();
+      std::fflush(stdout);
+      dup2(saved, STDOUT_FILENO);
+      close(saved);
+      EXPECT_TRUE(logged) << ReadAll(log);
+      EXPECT_EQ(checks, 1);
+    }
+    EXPECT_EQ(ReadAll(log).rfind("HotplugManager(", 0), 0U) << ReadAll(log);
+    EXPECT_EQ(device.RefCnt(), 1);
+  }
 }
 
 }  // namespace
