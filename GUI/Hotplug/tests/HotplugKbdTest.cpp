@@ -148,6 +148,8 @@ TEST_F(HotplugKeyboard, UnitsPluggedLaterReachEveryListenerOnTheGuiThread) {
 
   Plug("/sys/mouse", "USB mouse");
   Pull("/sys/never-seen");
+  // No unit has been recorded yet: an empty identifier must not match their empty records.
+  Pull("");
   Plug("/sys/j", "DUI joystick");
   ASSERT_TRUE(HearsWithin(second, 1));
   EXPECT_EQ(first.Take(), std::vector<std::string>{"add /dev/varno/kbd-keyboard"});
