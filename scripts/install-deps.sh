@@ -48,6 +48,9 @@ PACKAGES=(
   qt6-base-dev fonts-dejavu-core
   # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux
   libudev-dev tmux
+  # hotplug: the keyboard device's tests run a private bus daemon; the disk device's mount test
+  # formats a FAT image
+  dbus-daemon dosfstools
   # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
   # xmllint checks the proxies' requests against the service schemas
   gsoap libgsoap-dev libxml2-utils
