@@ -146,6 +146,9 @@ bool Have(const char* program) {
 TEST(HotplugDiskMount, MountsFreesAndUnmountsARealFatImage) {
   if (!zttest::PrivateMountsAvailable()) GTEST_SKIP() << "a private mount namespace needs root";
   if (!Have("mkfs.vfat")) GTEST_SKIP() << "mkfs.vfat (dosfstools) is not installed";
+  // A kernel without FAT (built in or loaded) refuses the mount whatever the programs do.
+  if (Read("/proc/filesystems").find("\tvfat\n") == std::string::npos)
+    GTEST_SKIP() << "this kernel has no vfat file system";
   bool ran = false;
   const std::string loop = zttest::RunCommand("losetup -f 2>/dev/null", &ran);
   if (!ran || loop.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no free loop device";
