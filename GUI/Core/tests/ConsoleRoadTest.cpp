@@ -1,6 +1,7 @@
 // ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
 // case's own, under an X server of the case's own, driven only by keys and clicks as an operator
 // drives it; a picture of the screen after each step.
+#include "RoadWindowShape.h"
 #include "SimInstallation.h"
 #include "XDriver/XDriver.h"
 #include "ZtTesting/Command.h"
@@ -615,9 +616,9 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   ASSERT_TRUE(m_x.Press("Escape"));
   EXPECT_TRUE(PollUntil([&] { return !shown("Number"); }, 10)) << "Escape left the pad open";
 
-  // Aux with no number entered: the status bar, 100 pixels above screen 0's bottom row and across
-  // its middle (it is placed by its width before its labels are filled, so not exactly centred); a
-  // second Aux hides it.
+  // Aux with no number entered: the status bar, 100 pixels above screen 0's bottom row and centred
+  // on it by the width its texts give it; its rounded outline lets the whole panel show, so every
+  // text in it can be read. A second Aux hides it.
   ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.PressBound("F26"));
   ASSERT_TRUE(PollUntil([&] { return shown("Status"); }, 10)) << "no status bar after Aux";
@@ -625,6 +626,14 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   EXPECT_EQ(bar.y, 1023 - 100);
   EXPECT_TRUE(bar.x >= 0 && bar.x < 1279 / 2 && bar.x + bar.width > 1279 / 2 && bar.x + bar.width <= 1280)
       << bar.width << "x" << bar.height << "+" << bar.x << "+" << bar.y;
+  EXPECT_LE(std::abs(bar.x + bar.width / 2 - 1279 / 2), 2)
+      << "off centre: " << bar.width << "x" << bar.height << "+" << bar.x << "+" << bar.y;
+  const roadshape::Extents outline = roadshape::BoundingExtents(m_xvfb.Display(), bar.id);
+  ASSERT_TRUE(outline.ok) << "the server did not tell the bar's shape";
+  EXPECT_TRUE(outline.x <= 1 && outline.y <= 1 && outline.x + outline.width >= bar.width - 1 &&
+              outline.y + outline.height >= bar.height - 1)
+      << "the outline " << outline.width << "x" << outline.height << "+" << outline.x << "+" << outline.y
+      << " hides part of the bar " << bar.width << "x" << bar.height;
   Snapshot("22-status-bar");
   ASSERT_TRUE(m_x.PressBound("F26"));
   EXPECT_TRUE(PollUntil([&] { return !shown("Status"); }, 10)) << "a second Aux left the status bar";
