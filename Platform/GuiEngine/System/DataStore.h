@@ -185,7 +185,9 @@ class GUIENGINE_EXPORT CDataStore {
   int m_overscan = 0;
   int m_bias = 0;
   int m_dstOffset = 0;
-  QString m_dateTimeFormat;
+  // The date and time dialog's own first choices, until the operator picks others: a clock shows
+  // from the first start.
+  QString m_dateTimeFormat{QStringLiteral("MM/dd/yyyy hh:mm:ss AP")};
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};
   QPointer<QObject> m_currentVideoWidget;
