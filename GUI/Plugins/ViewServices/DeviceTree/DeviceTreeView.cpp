@@ -82,7 +82,11 @@ QString TopLevelText(COnlineDeviceObj* device) {
   if (devicetree::IsDisabledCamera(device)) text += CUtility::GetDisabledListViewItemText();
   return text;
 }
-QIcon FolderIcon() { return QIcon(QString::fromLatin1(CTreeViewItem::kFolderIcon)); }
+// Made once: every folder and new device row shows it. Rows are made on the GUI thread only.
+const QIcon& FolderIcon() {
+  static const QIcon icon(QString::fromLatin1(CTreeViewItem::kFolderIcon));
+  return icon;
+}
 }  // namespace
 
 CTreeViewItem::CTreeViewItem(QTreeWidget* parent, COnlineDeviceObj* pDevice, bool bDrag)

@@ -31,7 +31,7 @@ QString LocName(QTreeWidgetItem* item) {
 
 void SetIconFrom(QTreeWidgetItem* item, const QString& iconName) {
   QPixmap pixmap;
-  CUtility::GetCachedPixmapFullPath(iconName, pixmap);
+  if (!iconName.isEmpty()) CUtility::GetCachedPixmapFullPath(iconName, pixmap);
   item->setIcon(0, QIcon(pixmap));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -300,4 +301,16 @@ TEST_F(TreeDragTest, AViewOfAnotherKindStartsNothing) {
   Build(DRAG_VIDEO);
   PressSelectMove(m_rows[0], {m_rows[0]}, QApplication::startDragDistance() + 5);
   EXPECT_EQ(m_drags, 0);
+}
+
+TEST(DeviceTreeViewLayout, ATreeJoinsItsParentsLayoutOnlyWhenTheParentHasNone) {
+  GUI_APP_OR_SKIP();
+  QWidget bare;
+  auto* first = new CTreeView(&bare, "a", Qt::WindowFlags(), DRAG_TREE);
+  ASSERT_NE(bare.layout(), nullptr);
+  EXPECT_EQ(bare.layout()->indexOf(first), 0);
+  QLayout* kept = bare.layout();
+  auto* second = new CTreeView(&bare, "b", Qt::WindowFlags(), DRAG_TREE);
+  EXPECT_EQ(bare.layout(), kept);
+  EXPECT_EQ(kept->indexOf(second), -1);
 }
