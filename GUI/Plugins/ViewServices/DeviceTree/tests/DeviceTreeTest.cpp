@@ -252,6 +252,12 @@ TEST_F(DeviceTreeTest, ByCameraGroupOneRowPerGroupWithAndWithoutTheFilter) {
   EXPECT_TRUE(m_widget->AddDeviceByCameraGroup(m_tree.get(), cam, true, false));
   EXPECT_EQ(m_tree->topLevelItemCount(), 2);
   prefs->SetShowCameraGrp(false);
+  // A filter list not in use lets every group through.
+  prefs->SetUseFilters(false);
+  m_tree->clear();
+  EXPECT_TRUE(m_widget->AddDeviceByCameraGroup(m_tree.get(), cam, true, false));
+  EXPECT_EQ(m_tree->topLevelItemCount(), 2);
+  prefs->SetUseFilters(true);
   m_tree->clear();
   EXPECT_TRUE(m_widget->AddDeviceByCameraGroup(m_tree.get(), cam, false, false));
   EXPECT_FALSE(m_widget->AddDeviceByCameraGroup(m_tree.get(), relay, false, false));
