@@ -2,6 +2,7 @@
 #include "TreeViewWidgetPlugin.h"
 
 #include "DeviceTreeView.h"
+#include "SearchResults.h"
 #include "System/DataStore.h"
 
 #include <QCoreApplication>
@@ -111,21 +112,24 @@ QTreeWidgetItem* CTreeViewWidget::CreateTreeViewItem(QTreeWidget* parent, QTreeW
   return new CTreeViewItem(parent, pAfter, pDevice);
 }
 
-QTreeWidgetItem* CTreeViewWidget::CreateSearchTreeViewItem(QString /*strNVRUID*/, QString /*strStartTime*/,
-                                                           QString /*strHiddenISODate*/,
-                                                           QString /*strStopTime*/, QString /*duration*/,
-                                                           StreamParameters* /*pStreamParam*/) {
-  return nullptr;
+QTreeWidgetItem* CTreeViewWidget::CreateSearchTreeViewItem(QString strNVRUID, QString strStartTime,
+                                                           QString strHiddenISODate, QString strStopTime,
+                                                           QString duration, StreamParameters* pStreamParam) {
+  return new CSearchResultsItem(strNVRUID, strStartTime, strHiddenISODate, strStopTime, duration,
+                                pStreamParam);
 }
-QTreeWidgetItem* CTreeViewWidget::CreateSearchTreeViewItem(
-    QTreeWidget* /*parent*/, COnlineDeviceObj* /*pDevice*/, QString /*strAlarmName*/,
-    QString /*strStartTime*/, QString /*strHiddenISODate*/, int /*nSeverity*/, QString /*strEventType*/,
-    StreamParameters* /*pStreamParam*/, bool /*bHasAccess*/) {
-  return nullptr;
+QTreeWidgetItem* CTreeViewWidget::CreateSearchTreeViewItem(QTreeWidget* parent, COnlineDeviceObj* pDevice,
+                                                           QString strAlarmName, QString strStartTime,
+                                                           QString strHiddenISODate, int nSeverity,
+                                                           QString strEventType,
+                                                           StreamParameters* pStreamParam, bool bHasAccess) {
+  return new CSearchResultsItem(parent, pDevice, strAlarmName, strStartTime, strHiddenISODate, nSeverity,
+                                strEventType, pStreamParam, bHasAccess);
 }
-QTreeWidget* CTreeViewWidget::CreateSearchTreeView(QWidget* /*parent*/, const char* /*name*/,
-                                                   DRAG_TYPES /*nDragType*/) {
-  return nullptr;
+QTreeWidget* CTreeViewWidget::CreateSearchTreeView(QWidget* parent, const char* name, DRAG_TYPES nDragType) {
+  auto* tree = new CSearchResultsTree(parent, name, Qt::WindowFlags(), nDragType);
+  tree->m_pTip = new CSearchResultTip(tree->viewport(), tree);
+  return tree;
 }
 
 bool CTreeViewWidget::TreeViewItemCanDecode(const QMimeData* e) {
