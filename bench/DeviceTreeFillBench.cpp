@@ -1,6 +1,8 @@
 // DeviceTreeFillBench.cpp: cameras filed by location through the device tree widget, against a
-// plain QTreeWidget build of the same folder chains with a QHash from path to folder. 200
-// three-level paths, 200 and 2,000 cameras; interleaved turns, the ratio's min, median and max.
+// plain QTreeWidget build of the same folder chains with a QHash from path to folder (200
+// three-level paths, 200 and 2,000 cameras); and 10,000 search result rows sorted by their hidden
+// date keys against QTreeWidget's own text sort of plain rows. Interleaved turns, the ratio's min,
+// median and max.
 #include "../GUI/Plugins/ViewServices/DeviceTree/TreeViewWidget.h"
 #include "RatioReporter.h"
 #include "System/Factory.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 #include <cstdio>
 #include <memory>
@@ -78,6 +81,40 @@ void BM_Widget200(benchmark::State& state) { BM_WidgetByLocation<200>(state); }
 void BM_Plain200(benchmark::State& state) { BM_PlainTreeByLocation<200>(state); }
 void BM_Widget2000(benchmark::State& state) { BM_WidgetByLocation<2000>(state); }
 void BM_Plain2000(benchmark::State& state) { BM_PlainTreeByLocation<2000>(state); }
+// Rows in a scrambled date order, the same for both sides.
+QString DateOf(int i) {
+  return QStringLiteral("2026-01-01T%1").arg((i * 7919) % 10000, 5, 10, QLatin1Char('0'));
+}
+
+void BM_SearchRowsSort(benchmark::State& state) {
+  QTreeWidget tree;
+  tree.setColumnCount(4);
+  for (int i = 0; i < 10000; ++i) {
+    g_widget->CreateSearchTreeViewItem(&tree, nullptr, QStringLiteral("event"), DateOf(i), DateOf(i), i % 4,
+                                       QStringLiteral("x"), nullptr, true);
+  }
+  tree.setSortingEnabled(true);
+  bool ascending = true;
+  for (auto _ : state) {
+    tree.sortItems(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ascending = !ascending;
+  }
+}
+
+void BM_PlainRowsSort(benchmark::State& state) {
+  QTreeWidget tree;
+  tree.setColumnCount(4);
+  for (int i = 0; i < 10000; ++i) new QTreeWidgetItem(&tree, QStringList{DateOf(i), QStringLiteral("event")});
+  tree.setSortingEnabled(true);
+  bool ascending = true;
+  for (auto _ : state) {
+    tree.sortItems(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ascending = !ascending;
+  }
+}
+
+BENCHMARK(BM_SearchRowsSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRowsSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widget200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Widget2000)->Unit(benchmark::kMillisecond);
@@ -108,6 +145,11 @@ int main(int argc, char** argv) {
     PrintRatioSpread(std::string("by location through the widget / plain tree, ") + n + " cameras", ratios,
                      std::string(n) == "2000" ? " (target at most 8)" : "");
   }
+  const auto sortRatios = InterleavedRatios(
+      reporter, "BM_SearchRowsSort$", "BM_PlainRowsSort$", kRatioSamples,
+      [&](double* r) { return reporter.Ratio("BM_SearchRowsSort", "BM_PlainRowsSort", r); });
+  PrintRatioSpread("10,000 search rows sorted by column 0 / plain text sort", sortRatios,
+                   " (target at most 2)");
   g_widget->Release(-1);
   g_devices.clear();
   CFactory::Instance()->UnloadAll();

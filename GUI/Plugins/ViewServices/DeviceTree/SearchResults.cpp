@@ -124,12 +124,15 @@ bool CSearchResultsItem::operator<(const QTreeWidgetItem& other) const {
   QTreeWidget* tree = treeWidget();
   if (tree != nullptr && tree->isSortingEnabled()) {
     const int column = tree->sortColumn();
-    if (m_sortList.contains(column)) {
+    const auto mine = m_sortList.constFind(column);
+    if (mine != m_sortList.constEnd()) {
       const CSearchResultsItem* o = From(const_cast<QTreeWidgetItem*>(&other));
-      const QString mine = m_sortList.value(column).toLower();
-      const QString theirs = o != nullptr ? o->GetSortListItem(column).toLower() : QString();
-      // A strict order: equal keys fall back to the column's text, so sorting stays well defined.
-      if (mine != theirs) return mine < theirs;
+      QString theirs;
+      if (o != nullptr) theirs = o->m_sortList.value(column);
+      // Without regard to case, and strict: equal keys fall back to the column's text, so that
+      // sorting stays well defined.
+      const int order = mine->compare(theirs, Qt::CaseInsensitive);
+      if (order != 0) return order < 0;
       return text(column) < other.text(column);
     }
   }
