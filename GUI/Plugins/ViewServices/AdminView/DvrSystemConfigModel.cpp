@@ -125,13 +125,28 @@ void DvrSystemConfigModel::ClearChangeFlags() {
   m_DisplayOverlaysChanged = false;
 }
 
+// Every step runs whatever the earlier ones answered. The provider list comes before the account
+// (which names a provider by its position).
 bool DvrSystemConfigModel::Load() {
-  bool loaded = LoadGeneralData();
+  bool loaded = LoadDDNSServices();
+  loaded = LoadGeneralData() && loaded;
+  loaded = LoadDDNSData() && loaded;
+  loaded = LoadBandwidthThrottleData() && loaded;
+  loaded = LoadVPNData() && loaded;
+  loaded = LoadSSHData() && loaded;
+  loaded = LoadNetworkData() && loaded;
   ClearChangeFlags();
   return loaded;
 }
 
-bool DvrSystemConfigModel::Save() { return SaveGeneralData(); }
+bool DvrSystemConfigModel::Save() {
+  bool saved = SaveGeneralData();
+  saved = SaveDDNSData() && saved;
+  saved = SaveBandwidthThrottleData() && saved;
+  saved = SaveSSHData() && saved;
+  saved = SaveVPNData() && saved;
+  return saved;
+}
 
 bool DvrSystemConfigModel::LoadGeneralData() {
   m_SiteName.clear();

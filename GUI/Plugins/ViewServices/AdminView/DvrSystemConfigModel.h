@@ -42,6 +42,25 @@ class DvrSystemConfigModel : public BaseConfigModel {
   /// The device manager's user names by ascending user id.
   QStringList UserList();
 
+  // The network component's and the bandwidth component's values. Without the manager, a component
+  // or its interface, and on any exception, they report false and change nothing. A component
+  // answer that is false or negative is a failure.
+  /// Addressing, then the DNS server once that took; true when both calls took.
+  bool SaveNetworkData();
+  /// Only with the DDNS flag set: the account, then a restart of the service. A provider position
+  /// outside the list keeps the component's provider.
+  bool SaveDDNSData();
+  bool RestartDDNS();
+  /// Only with the VPN flag set: the switch.
+  bool SaveVPNData();
+  bool RestartVPN();
+  /// A new key from the component (also held); empty text when none came.
+  QString ResetVPNSecurityKey();
+  /// True when the component took the switch.
+  bool SaveSSHData();
+  /// Only with the bandwidth flag set: the limits, stored, the service restarted, and the keys.
+  bool SaveBandwidthThrottleData();
+
   // Accessors: a setter with a change flag raises it only on a real change, and setting the old
   // value back leaves it raised. Text setters answer the stored value, the others the given one.
   QString SiteName() const { return m_SiteName; }
@@ -127,6 +146,18 @@ class DvrSystemConfigModel : public BaseConfigModel {
 
  private:
   bool LoadGeneralData();
+  /// Addressing, address, mask, gateway, then the first DNS server; the network flag is clear after.
+  bool LoadNetworkData();
+  /// The offered dynamic DNS providers, in their fixed order.
+  bool LoadDDNSServices();
+  /// Provider (as a position in the list; its length for an unknown one), host, user and password;
+  /// the password only for a user who may write system settings.
+  bool LoadDDNSData();
+  /// The VPN switch, and the key for a user who may write system settings.
+  bool LoadVPNData();
+  bool LoadSSHData();
+  /// The limits ("LAN" for 0, "T1" for 1544); "0" and "0" when the component has no configuration.
+  bool LoadBandwidthThrottleData();
   void ClearChangeFlags();
 
   QString m_SiteName;
