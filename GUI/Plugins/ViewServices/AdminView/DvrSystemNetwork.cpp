@@ -75,7 +75,8 @@ bool DvrSystemConfigModel::LoadNetworkData() {
 bool DvrSystemConfigModel::SaveNetworkData() {
   Note("INFO: SaveNetworkData() - saving");
   const std::string protocol = m_NetworkAddressing != 0 ? "dhcp" : "static";
-  const std::string address = Bytes(m_StaticIP), mask = Bytes(m_SubnetMask), gateway = Bytes(m_DefaultGateway);
+  const std::string address = Bytes(m_StaticIP), mask = Bytes(m_SubnetMask),
+                    gateway = Bytes(m_DefaultGateway);
   std::printf("!!CRITICAL INFO!! : boot : %s, ip : %s, mask : %s, gateway : %s\n", protocol.c_str(),
               address.c_str(), mask.c_str(), gateway.c_str());
   std::fflush(stdout);

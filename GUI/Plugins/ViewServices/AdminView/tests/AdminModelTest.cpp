@@ -14,6 +14,8 @@
 #include "System/Factory.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/VideoPair.h"
+#include "System/ZtAutoRef.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 
 #include <cstdlib>
+#include <utility>
 #include <functional>
 #include <map>
 #include <memory>
@@ -824,6 +827,238 @@ TEST_F(SystemModelTest, LoadRunsEveryNetworkStepPastFailingOnes) {
   EXPECT_EQ(system->StaticIP(), QStringLiteral("10.0.0.9"));
   EXPECT_EQ(system->DDNSServices().size(), 5);
   EXPECT_FALSE(system->BandwidthChanged() || system->VPNChanged() || system->NetworkChanged());
+}
+
+// The time group against the device manager fixture's zones ("coordinates|name|GMT|DST").
+class TimeModelTest : public SystemModelTest {
+ protected:
+  void Zone(int n, const char* fields) {
+    model->SetConfigurationValue(QStringLiteral("tz:%1").arg(n), QString::fromLatin1(fields));
+  }
+  // What the device manager was sent: seconds and coordinates; empty when nothing was.
+  QString Synced() { return model->GetConfigurationValue(QStringLiteral("synced")); }
+  static qint64 Seconds(const char* utc) {
+    return QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toSecsSinceEpoch();
+  }
+};
+
+TEST_F(TimeModelTest, ZonesAreNamedWithTheirOffsetAndListedByCharacterCode) {
+  Zone(1, "c1|Greenwich|0|0");
+  Zone(2, "c2|Berlin|-60|60");
+  Zone(3, "c3|India|330|0");
+  Zone(4, "c1|London|0|60");
+  Zone(5, "c5|eastern|300|60");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("c2"));
+  system->Load();
+  EXPECT_EQ(system->GetTimeZoneNames(),
+            (QStringList{QStringLiteral("Berlin (GMT 01:00)"), QStringLiteral("India (GMT -05:30)"),
+                         QStringLiteral("London (GMT 00:00)"), QStringLiteral("eastern (GMT -05:00)")}))
+      << "the later zone of the same coordinates named it";
+  EXPECT_EQ(system->TimeZone(), QStringLiteral("Berlin (GMT 01:00)"));
+  EXPECT_FALSE(system->TimeChanged());
+
+  for (const char* stored : {"nowhere", ""}) {
+    model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QString::fromLatin1(stored));
+    system->Load();
+    EXPECT_TRUE(system->TimeZone().isEmpty()) << stored;
+    EXPECT_EQ(system->GetTimeZoneNames().size(), 4) << stored;
+    EXPECT_FALSE(system->TimeChanged()) << stored;
+  }
+  // No zone of the table chosen: the system manager's zone and the key stay.
+  system->SystemDateTime(QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC));
+  EXPECT_FALSE(system->SaveTimeData());
+  EXPECT_TRUE(Synced().isEmpty());
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QString());
+}
+
+// The console clock's fields are taken as UTC (whatever the computer's zone) and moved to the zone's
+// local time; saving moves them back and sends them as seconds since 1970.
+TEST_F(TimeModelTest, TheConsoleClockIsTakenAsUTCAndTheChosenTimeIsSentAsUTC) {
+  Zone(1, "c5|Eastern|300|0");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("c5"));
+  const QDateTime before = QDateTime::currentDateTime();
+  system->Load();
+  const QDateTime clock = QDateTime(before.date(), before.time(), Qt::UTC).addSecs(-5 * 3600);
+  EXPECT_LE(std::llabs(system->SystemDateTime().secsTo(clock)), 5)
+      << system->SystemDateTime().toString().toStdString();
+  EXPECT_EQ(system->SystemDateTime().time().msec(), 0);
+
+  // Setting the zone back keeps the flag: the same time goes out again.
+  system->TimeZone(QStringLiteral("x"));
+  system->TimeZone(QStringLiteral("Eastern (GMT -05:00)"));
+  ASSERT_TRUE(system->SaveTimeData());
+  const QStringList sent = Synced().split(QLatin1Char(' '));
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_LE(std::llabs(sent.at(0).toLongLong() -
+                       QDateTime(before.date(), before.time(), Qt::UTC).toSecsSinceEpoch()),
+            5);
+  EXPECT_EQ(sent.at(1), QStringLiteral("c5"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QStringLiteral("c5"));
+}
+
+// Berlin with the changes of 2026 (29 March and 25 October at 01:00 UTC), across both edges.
+TEST_F(TimeModelTest, SavedTimesCrossBothDaylightSavingEdgesAsTheConversionSays) {
+  model->SetConfigurationValue(QStringLiteral("dst"), QStringLiteral("%1:0,%2:60,%3:0,%4:60")
+                                                          .arg(Seconds("2025-10-26T01:00:00Z"))
+                                                          .arg(Seconds("2026-03-29T01:00:00Z"))
+                                                          .arg(Seconds("2026-10-25T01:00:00Z"))
+                                                          .arg(Seconds("2027-03-28T01:00:00Z")));
+  Zone(1, "c2|Berlin|-60|60");
+  Zone(2, "c9|Other|-60|60");
+  system->Load();
+  system->TimeZone(QStringLiteral("Berlin (GMT 01:00)"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"2026-01-10T12:00:00", "2026-01-10T11:00:00Z"},  // standard time
+      {"2026-07-01T12:00:00", "2026-07-01T10:00:00Z"},  // summer time
+      {"2026-03-29T03:30:00", "2026-03-29T01:30:00Z"},  // just after the spring change
+      {"2026-03-29T00:30:00", "2026-03-28T23:30:00Z"},  // before it
+      {"2026-10-25T00:30:00", "2026-10-24T22:30:00Z"},  // summer time before the autumn change
+      {"2026-10-25T01:30:00", "2026-10-24T23:30:00Z"},  // the repeated hour, by the second step
+      {"2026-10-25T03:30:00", "2026-10-25T02:30:00Z"},  // standard time again
+  };
+  for (const auto& c : cases) {
+    system->SystemDateTime(QDateTime::fromString(QString::fromLatin1(c.first), Qt::ISODate));
+    system->SaveTimeData();
+    EXPECT_EQ(Synced(), QStringLiteral("%1 c2").arg(Seconds(c.second))) << c.first;
+  }
+  // The daylight-saving changes stay with the engine until its shut-down.
+  CUtility::CleanUpStrings();
+}
+
+TEST_F(TimeModelTest, TimeDataAndServerAreSavedOnlyWithTheirFlags) {
+  Zone(1, "b|Same|0|0");
+  Zone(2, "a|Same|0|0");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_NtpAddr"), QStringLiteral("10.0.0.123"));
+  system->Load();
+  EXPECT_EQ(system->TimeServerIP(), QStringLiteral("10.0.0.123"));
+  EXPECT_FALSE(system->SaveTimeServer());
+  system->TimeServerIP(QStringLiteral("ntp.example"));
+  EXPECT_FALSE(system->SaveTimeData()) << "the time did not change";
+  EXPECT_TRUE(Synced().isEmpty());
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QString());
+  system->AdjustRecordingSchedules();
+  system->Save();
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_NtpAddr")), QStringLiteral("ntp.example"));
+  EXPECT_EQ(CDataStore::Instance()->GetTimeServer(), QStringLiteral("ntp.example"));
+
+  system->TimeZone(QStringLiteral("Same (GMT 00:00)"));
+  system->SaveTimeData();
+  EXPECT_TRUE(Synced().endsWith(QLatin1String(" a"))) << "the first coordinates in ascending order";
+}
+
+TEST_F(TimeModelTest, FormatsAreReadOnceAndSavedBesideTheFilesOtherSettings) {
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages")));
+  const QString file = QStringLiteral("Packages/Global_Preferences.xml");
+  const auto write = [&](const char* text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  write("<Global_Preferences><TimeFormat>2</TimeFormat><TimeFormat>abc</TimeFormat></Global_Preferences>");
+  EXPECT_EQ(system->GetDateEditFormat(), 0) << "no DateFormat";
+  EXPECT_EQ(system->GetTimeEditFormat(), 0) << "the last one, not a number";
+  write("<Global_Preferences><DateFormat>3</DateFormat><TimeFormat>1</TimeFormat></Global_Preferences>");
+  EXPECT_EQ(system->GetDateEditFormat(), 0) << "kept, not read again";
+  system->LoadDateTimeFormat();
+  EXPECT_EQ(system->GetDateEditFormat(), 3);
+  EXPECT_EQ(system->GetTimeEditFormat(), 1);
+
+  write(
+      "<Global_Preferences><OnScreenDisplay><x>1</x></OnScreenDisplay><TimeFormat>1</TimeFormat>"
+      "</Global_Preferences>");
+  system->SaveDateTimeFormat(2, 4);
+  EXPECT_EQ(CDataStore::Instance()->GetDateFormat(), 2);
+  EXPECT_EQ(CDataStore::Instance()->GetTimeFormat(), 4);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(&f));
+  const QDomElement root = doc.documentElement();
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("OnScreenDisplay")).text(), QStringLiteral("1"));
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("DateFormat")).text(), QStringLiteral("2")) << "created";
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("TimeFormat")).text(), QStringLiteral("4"));
+  EXPECT_EQ(root.elementsByTagName(QStringLiteral("TimeFormat")).size(), 1);
+}
+
+// The display group against the models' main window, which reports its monitor configuration calls.
+TEST_F(SystemModelTest, FormatComesFromMonitorZeroAndGoesToEachMonitorInAnObjectOfItsOwn) {
+  GuiTestHost::TakeEvents();
+  system->Load();
+  EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("main:GetMonitorConfiguration 0")));
+  EXPECT_EQ(system->Format(), MONITOR_CONFIGURATION::PAL);
+  EXPECT_FALSE(system->SaveFormat()) << "nothing changed";
+  system->Format(MONITOR_CONFIGURATION::VGA);
+  EXPECT_TRUE(system->SaveFormat());
+  QStringList sets;
+  for (const QString& e : GuiTestHost::TakeEvents()) {
+    if (e.startsWith(QLatin1String("main:SetMonitorConfiguration")))
+      sets.append(e.split(QLatin1Char(' ')).mid(1).join(QLatin1Char(' ')));
+  }
+  ASSERT_EQ(sets.size(), 2);
+  EXPECT_TRUE(sets.at(0).startsWith(QLatin1String("0 2 "))) << sets.at(0).toStdString();
+  EXPECT_TRUE(sets.at(1).startsWith(QLatin1String("1 2 "))) << sets.at(1).toStdString();
+}
+
+TEST_F(SystemModelTest, OverscanGoesToTheSessionStoreAndOverlaysToThePreferencesFileWhenChanged) {
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages")));
+  const QString file = QStringLiteral("Packages/Global_Preferences.xml");
+  CDataStore::Instance()->SetOverscan(5);
+  system->Load();
+  EXPECT_EQ(system->OverscanAdjust(), 5);
+  EXPECT_FALSE(system->SaveOverscanAdjust());
+  system->OverscanAdjust(8);
+  EXPECT_TRUE(system->SaveOverscanAdjust());
+  EXPECT_EQ(CDataStore::Instance()->GetOverscan(), 8);
+
+  system->DisplayOverlays(2, MONITOR_CONFIGURATION::TOP_LEFT);
+  EXPECT_TRUE(system->SaveDisplayOverlays());
+  EXPECT_FALSE(QFile::exists(file)) << "the same place again: nothing written";
+  system->SaveDateTimeFormat(1, 2);
+  system->DisplayOverlays(1, MONITOR_CONFIGURATION::TOP_RIGHT);
+  system->DisplayOverlays(4, MONITOR_CONFIGURATION::BOTTOM_RIGHT);
+  EXPECT_TRUE(system->SaveDisplayOverlays());
+  std::unique_ptr<DvrSystemConfigModel> other = Make();
+  other->Load();
+  EXPECT_EQ(other->DisplayOverlays(1), MONITOR_CONFIGURATION::TOP_RIGHT);
+  EXPECT_EQ(other->DisplayOverlays(4), MONITOR_CONFIGURATION::BOTTOM_RIGHT);
+  EXPECT_EQ(other->DisplayOverlays(2), MONITOR_CONFIGURATION::TOP_LEFT);
+  EXPECT_EQ(other->GetDateEditFormat(), 1) << "the formats beside the overlays stay";
+}
+
+TEST_F(SystemModelTest, PictureQualityIsAPositionInTheStoresListAndSavedAsItsPairsXml) {
+  CDataStore* store = CDataStore::Instance();
+  store->ClearPictureQualities();
+  store->SetSystemVideoPairXml(QString());
+  system->Load();
+  EXPECT_TRUE(system->PictureQualities().isEmpty());
+  EXPECT_EQ(system->PictureQuality(), -1);
+  EXPECT_FALSE(system->SavePictureQualityData());
+  EXPECT_TRUE(model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting")).isEmpty());
+
+  for (const char* name : {"low", "high"}) {
+    CZtAutoRef<VideoPair> pair(new VideoPair(), 0);
+    pair->SetName(name);
+    store->AddPictureQuality(QString::fromLatin1(name).toUpper(), pair.Raw());
+  }
+  system->Load();
+  EXPECT_EQ(system->PictureQualities(), (QStringList{QStringLiteral("LOW"), QStringLiteral("HIGH")}));
+  for (int outside : {2, -1}) {
+    system->PictureQuality(outside);
+    EXPECT_FALSE(system->SavePictureQualityData()) << outside;
+  }
+  EXPECT_TRUE(model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting")).isEmpty());
+  system->PictureQuality(1);
+  ASSERT_TRUE(system->SavePictureQualityData());
+  const QString stored = model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting"));
+  EXPECT_TRUE(stored.contains(QLatin1String("<videoSetting"))) << stored.toStdString();
+  EXPECT_EQ(store->GetSystemVideoPairXml(), stored);
+  // The saved setting is what the next load selects.
+  std::unique_ptr<DvrSystemConfigModel> other = Make();
+  other->Load();
+  EXPECT_EQ(other->PictureQuality(), 1);
+  EXPECT_TRUE(other->ResetPictureQuality()) << "no camera agent here";
+  store->ClearPictureQualities();
+  store->SetSystemVideoPairXml(QString());
 }
 
 // The auto-login file in a directory of the case's own, made the working directory.
