@@ -129,7 +129,6 @@ bool DvrSystemConfigModel::SaveDisplayOverlays() {
 
 bool DvrSystemConfigModel::LoadPictureQualityData() {
   std::printf("INFO: LoadPictureQualityData() - loading\n");
-  std::fflush(stdout);
   auto combo = std::make_unique<QComboBox>();
   CDataStore::Instance()->FillPictureQualities(combo.get());
   CDataStore::Instance()->SelectSystemPictureQuality(combo.get());

@@ -29,10 +29,7 @@ QString Text(const std::string& bytes) {
   return text.isNull() ? QStringLiteral("") : text;
 }
 
-void Note(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
+void Note(const char* line) { std::printf("%s\n", line); }
 
 // Runs `act` on the manager's component `name` through its interface I, held for the call alone.
 // No manager, component or interface, and any exception, make it false.

@@ -20,7 +20,6 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QTime>
 
 #include <algorithm>
 #include <cstdint>
@@ -62,9 +61,12 @@ class Zones {
 // The zone's name with its offset west of Greenwich: "Eastern (GMT -05:00)", "Berlin (GMT 01:00)".
 QString DisplayName(const CRkTimeZone& zone) {
   const int offset = zone.GetGmtOffset();
-  const QString clock = QTime(0, 0).addSecs(std::abs(offset) * 60).toString(QStringLiteral("hh:mm"));
-  return QString::fromStdString(zone.GetName()) + QStringLiteral(" (GMT") +
-         (offset > 0 ? QStringLiteral(" -") : QStringLiteral(" ")) + clock + QStringLiteral(")");
+  // The clock time that many minutes after midnight; it wraps at a day.
+  const long minutes = std::labs(static_cast<long>(offset)) % (24 * 60);
+  char label[24];
+  std::snprintf(label, sizeof label, " (GMT%s%02ld:%02ld)", offset > 0 ? " -" : " ", minutes / 60,
+                minutes % 60);
+  return QString::fromStdString(zone.GetName()) + QLatin1String(label);
 }
 
 // The date-time's fields read as UTC: the console clock is taken as UTC whatever the computer's zone.
@@ -80,7 +82,6 @@ __attribute__((no_sanitize("vptr"))) IZtXmlParser* AsParser(IZtPlugin* plugin) {
 
 bool DvrSystemConfigModel::LoadTimeZoneData() {
   std::printf("INFO: LoadTimeZoneData() - loading\n");
-  std::fflush(stdout);
   try {
     Zones zones(DeviceManager());
     m_TimeZones.clear();
@@ -108,7 +109,10 @@ CRkTimeZone* DvrSystemConfigModel::timeZoneDataFromName(const QString& timeZoneN
   Zones zones(DeviceManager());
   for (int i = 0; i < zones.Count(); ++i) {
     const CRkTimeZone* zone = zones.At(i);
-    if (zone != nullptr && DisplayName(*zone) == timeZoneName) return zones.Take(i);
+    if (zone == nullptr) continue;
+    // A display name begins with the zone's name: the others need no label.
+    if (!timeZoneName.startsWith(QString::fromStdString(zone->GetName()))) continue;
+    if (DisplayName(*zone) == timeZoneName) return zones.Take(i);
   }
   return nullptr;
 }
