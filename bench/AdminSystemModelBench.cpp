@@ -45,8 +45,8 @@ void BM_NeighbourCalls(benchmark::State& state) {
   CRkHALManager* hal = g_model->HalManager();
   for (auto _ : state) {
     QString value;
-    for (const char* key : {"SYS_CFG_SiteName", "SYS_CFG_EnableVPN", "SYS_CFG_EnableDDNS", "SYS_CFG_NtpAddr",
-                            "SYS_CFG_TzId"}) {
+    for (const char* key :
+         {"SYS_CFG_SiteName", "SYS_CFG_EnableVPN", "SYS_CFG_EnableDDNS", "SYS_CFG_NtpAddr", "SYS_CFG_TzId"}) {
       g_dm->GetSYSCfg(QString::fromLatin1(key), &value);
     }
     for (int pass = 0; pass < 2; ++pass) {
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString dir = QStringLiteral(ZT_ADMIN_MODEL_DIR);
-  if (!QDir::setCurrent(dir) || !CFactory::Instance()->InitializeFrom(dir + QStringLiteral("/Private/GuiCatalogue.xml"))) {
+  if (!QDir::setCurrent(dir) ||
+      !CFactory::Instance()->InitializeFrom(dir + QStringLiteral("/Private/GuiCatalogue.xml"))) {
     std::fprintf(stderr, "the models' test directory %s is not built\n", ZT_ADMIN_MODEL_DIR);
     return 1;
   }
@@ -108,16 +109,18 @@ int main(int argc, char** argv) {
   QDir::setCurrent(work.path());
   QFile state(QStringLiteral("SimHalState.txt"));
   if (state.open(QIODevice::WriteOnly)) {
-    state.write("net.protocol=static\nnet.address=10.0.0.2\nnet.mask=255.0.0.0\nnet.gateway=10.0.0.1\n"
-                "dns.1=10.0.0.53\nddns.service=members.dyndns.org\nddns.host=site.example\nddns.user=u\n"
-                "vpn.on=1\nssh.on=1\nbw.limit=1544\nbw.sessions=4\n");
+    state.write(
+        "net.protocol=static\nnet.address=10.0.0.2\nnet.mask=255.0.0.0\nnet.gateway=10.0.0.1\n"
+        "dns.1=10.0.0.53\nddns.service=members.dyndns.org\nddns.host=site.example\nddns.user=u\n"
+        "vpn.on=1\nssh.on=1\nbw.limit=1544\nbw.sessions=4\n");
     state.close();
   }
 
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  const auto ratios = InterleavedRatios(reporter, "^BM_ModelLoad$", "^BM_NeighbourCalls$", kRatioSamples,
-                                        [&](double* r) { return reporter.Ratio("BM_ModelLoad", "BM_NeighbourCalls", r); });
+  const auto ratios =
+      InterleavedRatios(reporter, "^BM_ModelLoad$", "^BM_NeighbourCalls$", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_ModelLoad", "BM_NeighbourCalls", r); });
   PrintRatioSpread("system model Load / its neighbour calls alone", ratios, " (target: at most 1.5)");
   g_main->Release(-1);
   g_dm->Release(-1);
