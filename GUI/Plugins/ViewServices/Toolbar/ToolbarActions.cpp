@@ -257,8 +257,8 @@ void CToolbarView::showCameraProperties() {
         HideDlg();
       }
     } else {
-      m_strNoCameraTr =
-          SlotGetResource(QStringLiteral("Labels"), QStringLiteral("CAMERA_NOT_SELECTED"), QStringLiteral("text"));
+      m_strNoCameraTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("CAMERA_NOT_SELECTED"),
+                                        QStringLiteral("text"));
       DisplayTxtMessage(m_strNoCameraTr, button != nullptr ? button : m_pMainToolbar,
                         QStringLiteral("CAM_ERROR_TITLE"));
     }
@@ -300,8 +300,12 @@ void CToolbarView::ScreenLayoutBtnSlot() {
   ShowStandIn(this, "DUIScreenLayout");
 }
 
-void CToolbarView::DisplayMapsBtnSlot() { DisplayTxtMessage(QStringLiteral("Display Maps Button"), m_pMainToolbar); }
-void CToolbarView::DisplayLogsBtnSlot() { DisplayTxtMessage(QStringLiteral("Display Logs Button"), m_pMainToolbar); }
+void CToolbarView::DisplayMapsBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Display Maps Button"), m_pMainToolbar);
+}
+void CToolbarView::DisplayLogsBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Display Logs Button"), m_pMainToolbar);
+}
 void CToolbarView::KeyboardConfigBtnSlot() {
   DisplayTxtMessage(QStringLiteral("Keyboard Config Button"), m_pMainToolbar);
 }
@@ -324,7 +328,8 @@ void CToolbarView::QuickSearchBtnSlot() {
   if (!Granted(kSearchPlayback)) return;
   FocusChild("QuickSearchBtn");
   try {
-    if (m_pTimeDateSetDlg == nullptr) CFactory::Instance()->GetPlugin("VSrvDUITimeDateConfigPlugin", &m_pTimeDateSetDlg);
+    if (m_pTimeDateSetDlg == nullptr)
+      CFactory::Instance()->GetPlugin("VSrvDUITimeDateConfigPlugin", &m_pTimeDateSetDlg);
     if (m_pTimeDateSetDlg == nullptr) return;
     HideDlg();
     m_pTimeDateSetDlg->SetQuickSearchFlag(true);

@@ -15,17 +15,23 @@ namespace toolbar {
 inline constexpr const char* kRelayArrayTrigger =
     "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
 inline constexpr const char* kRelayTrigger = "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay";
-inline constexpr const char* kExecuteScript = "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript";
-inline constexpr const char* kSetPosition = "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition";
-inline constexpr const char* kSearchPlayback = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
+inline constexpr const char* kExecuteScript =
+    "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript";
+inline constexpr const char* kSetPosition =
+    "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition";
+inline constexpr const char* kSearchPlayback =
+    "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
 inline constexpr const char* kExport = "urn:schemas-varno-com#gui#RemoteUI#Export";
 inline constexpr const char* kSystemLogQuery = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query";
 inline constexpr const char* kEnterMenu = "urn:schemas-varno-com#action#Camera#MenuControl#EnterMenu";
 inline constexpr const char* kSetConfiguration =
     "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration";
-inline constexpr const char* kSysCfgSet = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
-inline constexpr const char* kSysCfgGet = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
-inline constexpr const char* kMonitorWallConfiguration = "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
+inline constexpr const char* kSysCfgSet =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
+inline constexpr const char* kSysCfgGet =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
+inline constexpr const char* kMonitorWallConfiguration =
+    "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
 inline constexpr const char* kSetDummyConfiguration =
     "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration";
 /// The per-device context of a right.

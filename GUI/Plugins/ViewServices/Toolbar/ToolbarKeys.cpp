@@ -47,7 +47,8 @@ HIDManager* TakeHid() {
 /// The toolbar while the factory holds it, with one reference; never created here.
 class ExistingToolbar {
  public:
-  ExistingToolbar() : m_p(static_cast<CToolbarView*>(CFactory::Instance()->GetExistingPlugin("DUIToolbar"))) {}
+  ExistingToolbar()
+      : m_p(static_cast<CToolbarView*>(CFactory::Instance()->GetExistingPlugin("DUIToolbar"))) {}
   ~ExistingToolbar() {
     if (m_p != nullptr) m_p->Release(-1);
   }
@@ -112,7 +113,8 @@ void CToolbarView::ActivateKeyPress(int key) {
   switch (m_nCurrentPage) {
     case 0: {
       void (CToolbarView::*handlers[4])() = {&CToolbarView::CtrlCamBtnSlot, &CToolbarView::CtrlActionsBtnSlot,
-                                             &CToolbarView::CtrlSearchBtnSlot, &CToolbarView::CtrlSetupBtnSlot};
+                                             &CToolbarView::CtrlSearchBtnSlot,
+                                             &CToolbarView::CtrlSetupBtnSlot};
       (this->*handlers[f])();
       break;
     }
@@ -284,8 +286,8 @@ void CToolbarView::SetCameraMenuActive(bool active, bool lock) {
 
 bool CDUIToolbarEventFilter::eventFilter(QObject* object, QEvent* event) {
   const int type = static_cast<int>(event->type());
-  if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::Paint &&
-      type != ZtGuiEvent::kJogShuttle)
+  if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut &&
+      type != QEvent::Paint && type != ZtGuiEvent::kJogShuttle)
     return false;
   ExistingToolbar toolbar;
   if (type == QEvent::KeyPress) {
@@ -335,7 +337,8 @@ bool CDUIToolbarEventFilter::eventFilter(QObject* object, QEvent* event) {
       toolbar->GoBackOnePage();
     } else if (axis->axis == CKBOneAxisEvent::Jog && axis->value != 0) {
       const Qt::KeyboardModifiers mods = axis->value < 0 ? Qt::ShiftModifier : Qt::NoModifier;
-      QCoreApplication::postEvent(object, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, mods, QString(), false, 1));
+      QCoreApplication::postEvent(object,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, mods, QString(), false, 1));
     }
   }
   m_eventMutex.unlock();
@@ -370,8 +373,8 @@ bool NativeCameraMenusEventFilter::EnterMenu(COnlineDeviceObj* device, QWidget* 
 bool NativeCameraMenusEventFilter::EnterMenu(COnlineDeviceObj* device) {
   initialize();
   if (m_menuCtrlAg == nullptr || m_parent == nullptr || device == nullptr) return false;
-  if (!CDataStore::Instance()->CheckAccess(QString::fromLatin1(kEnterMenu), QString::fromLatin1(kDeviceUdnAttribute),
-                                           device->GetUdn()))
+  if (!CDataStore::Instance()->CheckAccess(QString::fromLatin1(kEnterMenu),
+                                           QString::fromLatin1(kDeviceUdnAttribute), device->GetUdn()))
     return false;
   m_lastActive = CUtility::MainWidget();
   m_parent->installEventFilter(this);

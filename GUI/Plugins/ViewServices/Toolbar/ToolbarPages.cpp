@@ -18,13 +18,18 @@ using namespace toolbar;
 
 namespace {
 
-const char* const kTrailIcons[12] = {
-    "Packages/Resources/DUI/TrailIcons/home.png",          "Packages/Resources/DUI/TrailIcons/video.png",
-    "Packages/Resources/DUI/TrailIcons/display.png",       "Packages/Resources/DUI/TrailIcons/find_export.png",
-    "Packages/Resources/DUI/TrailIcons/configurationR.png", "Packages/Resources/DUI/TrailIcons/record_live.png",
-    "Packages/Resources/DUI/TrailIcons/actionsY.png",      "Packages/Resources/DUI/TrailIcons/camera_settings.png",
-    "Packages/Resources/DUI/TrailIcons/system.png",        "Packages/Resources/DUI/TrailIcons/playback.png",
-    "Packages/Resources/DUI/TrailIcons/monitors.png",      "Packages/Resources/DUI/TrailIcons/selectMonitorG.png"};
+const char* const kTrailIcons[12] = {"Packages/Resources/DUI/TrailIcons/home.png",
+                                     "Packages/Resources/DUI/TrailIcons/video.png",
+                                     "Packages/Resources/DUI/TrailIcons/display.png",
+                                     "Packages/Resources/DUI/TrailIcons/find_export.png",
+                                     "Packages/Resources/DUI/TrailIcons/configurationR.png",
+                                     "Packages/Resources/DUI/TrailIcons/record_live.png",
+                                     "Packages/Resources/DUI/TrailIcons/actionsY.png",
+                                     "Packages/Resources/DUI/TrailIcons/camera_settings.png",
+                                     "Packages/Resources/DUI/TrailIcons/system.png",
+                                     "Packages/Resources/DUI/TrailIcons/playback.png",
+                                     "Packages/Resources/DUI/TrailIcons/monitors.png",
+                                     "Packages/Resources/DUI/TrailIcons/selectMonitorG.png"};
 
 constexpr int kPageCount = 12;
 
@@ -74,7 +79,8 @@ void CToolbarView::configurePg0() {
     if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
     Offer(b, SLOT(CtrlSearchBtnSlot()), GrantedList(list), "searchLabel");
   }
-  if (QWidget* b = Child("SetupBtn")) Offer(b, SLOT(CtrlSetupBtnSlot()), CUtility::HasAccessToAdmin(), "setupLabel");
+  if (QWidget* b = Child("SetupBtn"))
+    Offer(b, SLOT(CtrlSetupBtnSlot()), CUtility::HasAccessToAdmin(), "setupLabel");
   Offer(Child("mainMenuHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("mainMenuCloseBtn"), SLOT(CloseBtnSlot()), true, nullptr);
   RegisterTrail(0);
@@ -85,7 +91,8 @@ void CToolbarView::configurePg1() {
   Offer(Child("ptzLockCtrlBtn"), SLOT(PTZLockCtrlBtnSlot()), true, nullptr);
   Child("ptzLockCtrlLabel");
   if (QWidget* b = Child("CamSettingsBtn")) {
-    if (IsConsole()) Offer(b, SLOT(CamSettingsBtnSlot()), GrantedList({kEnterMenu, kSetPosition}), "settingsLabel");
+    if (IsConsole())
+      Offer(b, SLOT(CamSettingsBtnSlot()), GrantedList({kEnterMenu, kSetPosition}), "settingsLabel");
   }
   if (!IsConsole()) {
     if (QWidget* b = Child("camPlaceHolder3Btn")) HideWithLabel(b, "camPlaceHolder3Label");
@@ -100,8 +107,10 @@ void CToolbarView::configurePg1() {
     l->hide();
   }
   if (IsRecorder()) {
-    if (QWidget* b = Child("focusBtnDVR")) Offer(b, SLOT(FocusBtnSlot()), Granted(kSetPosition), "focusLabelDVR");
-    if (QWidget* b = Child("irisBtnDVR")) Offer(b, SLOT(IrisBtnSlot()), Granted(kSetPosition), "irisLabelDVR");
+    if (QWidget* b = Child("focusBtnDVR"))
+      Offer(b, SLOT(FocusBtnSlot()), Granted(kSetPosition), "focusLabelDVR");
+    if (QWidget* b = Child("irisBtnDVR"))
+      Offer(b, SLOT(IrisBtnSlot()), Granted(kSetPosition), "irisLabelDVR");
   }
   Offer(Child("camerasBackBtn"), SLOT(BackBtnSlot()), true, nullptr);
   Offer(Child("camerasHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
@@ -130,7 +139,8 @@ void CToolbarView::configurePg3() {
       if (auto* label = qobject_cast<QLabel*>(Child(kCaptureStillLabel))) m_strSnapshotLabel = label->text();
     }
   }
-  if (QWidget* b = Child("sysLogBtn")) Offer(b, SLOT(SysLogBtnSlot()), Granted(kSystemLogQuery), "sysLogLabel");
+  if (QWidget* b = Child("sysLogBtn"))
+    Offer(b, SLOT(SysLogBtnSlot()), Granted(kSystemLogQuery), "sysLogLabel");
   Offer(Child("SearchHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("SearchBackBtn"), SLOT(BackBtnSlot()), true, nullptr);
   RegisterTrail(3);
@@ -162,8 +172,10 @@ void CToolbarView::configurePg5() {
 }
 
 void CToolbarView::configurePg6() {
-  if (QWidget* b = Child("runMacrosBtn")) Offer(b, SLOT(RunMacrosBtnSlot()), Granted(kExecuteScript), "runMacrosLabel");
-  if (QWidget* b = Child("relayBtn")) Offer(b, SLOT(RelayBtnSlot()), Granted(kRelayArrayTrigger), "relayLabel");
+  if (QWidget* b = Child("runMacrosBtn"))
+    Offer(b, SLOT(RunMacrosBtnSlot()), Granted(kExecuteScript), "runMacrosLabel");
+  if (QWidget* b = Child("relayBtn"))
+    Offer(b, SLOT(RelayBtnSlot()), Granted(kRelayArrayTrigger), "relayLabel");
   if (QWidget* b = Child("presetsBtn"))
     Offer(b, SLOT(PresetsBtnSlot()), !IsConsole() && Granted(kSetPosition), "presetsLabel");
   if (QWidget* b = Child("ExportBtn")) {
@@ -254,7 +266,8 @@ void CToolbarView::GoToPage(int pageNumber, bool forward) {
     case 0:
       if (console)
         UpdateKeyBoardBtns(true, GrantedList({kRelayTrigger, kRelayArrayTrigger, kExecuteScript}),
-                           GrantedList({kSearchPlayback, kExport, kSystemLogQuery}), CUtility::HasAccessToAdmin());
+                           GrantedList({kSearchPlayback, kExport, kSystemLogQuery}),
+                           CUtility::HasAccessToAdmin());
       else
         UpdateKeyBoardBtns(true, shown("ActionsLabel"), shown("searchLabel"), shown("setupLabel"));
       break;
@@ -273,21 +286,23 @@ void CToolbarView::GoToPage(int pageNumber, bool forward) {
       break;
     case 4:
       if (console)
-        UpdateKeyBoardBtns(SysCfgGranted(), Granted(kMonitorWallConfiguration), Granted(kSetDummyConfiguration),
-                           Granted(kSetPosition));
+        UpdateKeyBoardBtns(SysCfgGranted(), Granted(kMonitorWallConfiguration),
+                           Granted(kSetDummyConfiguration), Granted(kSetPosition));
       else
         UpdateKeyBoardBtns(true, true, true, false);
       break;
     case 6:
       if (console)
-        UpdateKeyBoardBtns(Granted(kExecuteScript), GrantedList({kRelayTrigger, kRelayArrayTrigger}), false, false);
+        UpdateKeyBoardBtns(Granted(kExecuteScript), GrantedList({kRelayTrigger, kRelayArrayTrigger}), false,
+                           false);
       else
         UpdateKeyBoardBtns(true, true, true, true);
       break;
     case 7:
       if (console) {
         const bool move = Granted(kSetPosition);
-        UpdateKeyBoardBtns(Granted(kEnterMenu), true, move && (m_bIrisFocus || m_bPolarity), move && m_bIrisFocus);
+        UpdateKeyBoardBtns(Granted(kEnterMenu), true, move && (m_bIrisFocus || m_bPolarity),
+                           move && m_bIrisFocus);
       } else {
         UpdateKeyBoardBtns(true, true, true, true);
       }

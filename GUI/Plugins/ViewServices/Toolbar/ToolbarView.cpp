@@ -102,10 +102,11 @@ QWidget* CToolbarView::Child(const char* name) {
 void CToolbarView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidget*/) {
   m_strDUIToolbarUI = CUtility::GetDeviceModel() == RDX2200 ? m_strDVR1ToolbarUI : "fDUI_Toolbar.ui";
   qDebug("CDUIToolbarPlugin::m_strDUIToolbarUI %s\n", m_strDUIToolbarUI);
-  m_strLanguageTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("LANGUAGE"), QStringLiteral("text"));
-  m_pMainToolbar = qobject_cast<QDialog*>(SlotLoadDialog(QString::fromLatin1(m_strDUIToolbarUI), nullptr,
-                                                         QString::fromLatin1(m_strDUIToolbarName),
-                                                         QStringLiteral("dui_toolbar"), QString(), QString()));
+  m_strLanguageTr =
+      SlotGetResource(QStringLiteral("Labels"), QStringLiteral("LANGUAGE"), QStringLiteral("text"));
+  m_pMainToolbar = qobject_cast<QDialog*>(SlotLoadDialog(
+      QString::fromLatin1(m_strDUIToolbarUI), nullptr, QString::fromLatin1(m_strDUIToolbarName),
+      QStringLiteral("dui_toolbar"), QString(), QString()));
   if (m_pMainToolbar == nullptr) return;
   LMXStyle::setWidgetOpacity(m_pMainToolbar, 0);
   LMXStyle::setChildColorPalettes(m_pMainToolbar, 0);

@@ -35,26 +35,27 @@ namespace {
 
 constexpr const char* kHome = "Packages/Resources/DUI/TrailIcons/home.png";
 constexpr const char* kVideo = "Packages/Resources/DUI/TrailIcons/video.png";
-constexpr const char* kSysCfgSet = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
-constexpr const char* kSysCfgGet = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
+constexpr const char* kSysCfgSet =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
+constexpr const char* kSysCfgGet =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
 
 // "op" holds every right the toolbar asks for; "cfgget" only the system-configuration read right
 // (which also grants the administration); "viewer" search and export but nothing else; "none" nothing.
 std::string Script() {
-  const char* tokens[] = {
-      "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay",
-      "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay",
-      "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript",
-      "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition",
-      "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback",
-      "urn:schemas-varno-com#gui#RemoteUI#Export",
-      "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query",
-      "urn:schemas-varno-com#action#Camera#MenuControl#EnterMenu",
-      "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration",
-      kSysCfgSet,
-      kSysCfgGet,
-      "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration",
-      "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration"};
+  const char* tokens[] = {"urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay",
+                          "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay",
+                          "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript",
+                          "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition",
+                          "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback",
+                          "urn:schemas-varno-com#gui#RemoteUI#Export",
+                          "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query",
+                          "urn:schemas-varno-com#action#Camera#MenuControl#EnterMenu",
+                          "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration",
+                          kSysCfgSet,
+                          kSysCfgGet,
+                          "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration",
+                          "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration"};
   std::string s =
       "credential op secret 23 en\ncredential cfgget secret 24 en\ncredential viewer secret 25 en\n"
       "credential none secret 26 en\n";
@@ -130,13 +131,14 @@ class ToolbarFixture : public ::testing::Test {
   }
   int Page() {
     int page = -1;
-    EXPECT_TRUE(QMetaObject::invokeMethod(m_toolbar, "CurrentPage", Qt::DirectConnection, Q_RETURN_ARG(int, page)));
+    EXPECT_TRUE(
+        QMetaObject::invokeMethod(m_toolbar, "CurrentPage", Qt::DirectConnection, Q_RETURN_ARG(int, page)));
     return page;
   }
   QStringList Trail() {
     QStringList trail;
-    EXPECT_TRUE(
-        QMetaObject::invokeMethod(m_toolbar, "Trail", Qt::DirectConnection, Q_RETURN_ARG(QStringList, trail)));
+    EXPECT_TRUE(QMetaObject::invokeMethod(m_toolbar, "Trail", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QStringList, trail)));
     return trail;
   }
   bool Flag(const char* name) {
@@ -186,7 +188,8 @@ using toolbarKeys = ToolbarFixture;
 TEST_F(toolbarView, InitializeBuildsAHiddenToolbarWithTheHomeTrailAndTheFocusOnTheFirstButton) {
   Open("op");
   QString form;
-  ASSERT_TRUE(QMetaObject::invokeMethod(m_toolbar, "FormFile", Qt::DirectConnection, Q_RETURN_ARG(QString, form)));
+  ASSERT_TRUE(
+      QMetaObject::invokeMethod(m_toolbar, "FormFile", Qt::DirectConnection, Q_RETURN_ARG(QString, form)));
   EXPECT_EQ(form, QLatin1String("fDUI_Toolbar.ui"));
   EXPECT_FALSE(m_dialog->isVisible());
   EXPECT_TRUE(Flag("HideToolbarFlag"));
@@ -202,7 +205,8 @@ TEST_F(toolbarView, InitializeBuildsAHiddenToolbarWithTheHomeTrailAndTheFocusOnT
 TEST_F(toolbarView, TheRecorderModelLoadsTheRecorderForm) {
   Open("op", "RDX2200");
   QString form;
-  ASSERT_TRUE(QMetaObject::invokeMethod(m_toolbar, "FormFile", Qt::DirectConnection, Q_RETURN_ARG(QString, form)));
+  ASSERT_TRUE(
+      QMetaObject::invokeMethod(m_toolbar, "FormFile", Qt::DirectConnection, Q_RETURN_ARG(QString, form)));
   EXPECT_EQ(form, QLatin1String("fDVR1_Toolbar.ui"));
   EXPECT_EQ(m_dialog->windowTitle(), QLatin1String("Recorder toolbar"));
 }
@@ -284,9 +288,9 @@ TEST_F(toolbarPages, KeyLightsPerPageOnTheConsole) {
   const struct {
     int page;
     const char* lights;
-  } rows[] = {{0, "6,3,2,1"}, {1, "6,3,2,1"}, {3, "6,3,2,1"}, {4, "6,3,2,1"}, {6, "6,3,0,0"},
-              {8, "6,3,0,0"}, {11, "6,0,0,0"}, {2, ""},       {5, ""},       {9, ""},
-              {10, ""},       {12, ""},      {-1, ""}};
+  } rows[] = {{0, "6,3,2,1"}, {1, "6,3,2,1"},  {3, "6,3,2,1"}, {4, "6,3,2,1"}, {6, "6,3,0,0"},
+              {8, "6,3,0,0"}, {11, "6,0,0,0"}, {2, ""},        {5, ""},        {9, ""},
+              {10, ""},       {12, ""},        {-1, ""}};
   for (const auto& r : rows) {
     Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
     GuiTestHost::TakeEvents();
@@ -318,21 +322,21 @@ TEST_F(toolbarPages, TheReadRightAloneOffersSystemConfiguration) {
 TEST_F(toolbarPages, WithoutRightsTheTableHidesExactlyItsButtonsAndLabels) {
   Open("none");
   for (const char* hidden :
-       {"ActionsBtn", "ActionsLabel", "CtrlSearchBtn", "searchLabel", "SetupBtn", "setupLabel", "CamSettingsBtn",
-        "settingsLabel", "camPropertiesBtn", "camPropertiesLabel", "QuickSearchBtn", "captureStillBtn",
-        "captureStillLabel", "sysLogBtn", "systemConfigBtn", "monitorConfigBtn", "runMacrosBtn", "relayBtn",
-        "camMenuBtn", "focusBtn", "irisBtn", "thermalBtn", "thermalLabel",
+       {"ActionsBtn", "ActionsLabel", "CtrlSearchBtn", "searchLabel", "SetupBtn", "setupLabel",
+        "CamSettingsBtn", "settingsLabel", "camPropertiesBtn", "camPropertiesLabel", "QuickSearchBtn",
+        "captureStillBtn", "captureStillLabel", "sysLogBtn", "systemConfigBtn", "monitorConfigBtn",
+        "runMacrosBtn", "relayBtn", "camMenuBtn", "focusBtn", "irisBtn", "thermalBtn", "thermalLabel",
         // Hidden whatever the rights, and on the console.
-        "DisplayMapsBtn", "dspMapsLabel", "DisplayLogsBtn", "keyboardConfigBtn", "recordVideoAudioBtn", "presetsBtn",
-        "presetsLabel"})
+        "DisplayMapsBtn", "dspMapsLabel", "DisplayLogsBtn", "keyboardConfigBtn", "recordVideoAudioBtn",
+        "presetsBtn", "presetsLabel"})
     EXPECT_FALSE(Offered(hidden)) << hidden;
-  for (const char* left : {"CtrlCamBtn", "mainMenuCloseBtn", "SelectCamBtn", "ptzLockCtrlBtn", "ptzLockCtrlLabel",
-                           "camPlaceHolder3Btn", "ptzSettingsBtn", "ExportBtn", "exportVideoLabel", "motionBtn",
-                           "dateTimeBtn", "focusBtnDVR", "irisBtnDVR"})
+  for (const char* left : {"CtrlCamBtn", "mainMenuCloseBtn", "SelectCamBtn", "ptzLockCtrlBtn",
+                           "ptzLockCtrlLabel", "camPlaceHolder3Btn", "ptzSettingsBtn", "ExportBtn",
+                           "exportVideoLabel", "motionBtn", "dateTimeBtn", "focusBtnDVR", "irisBtnDVR"})
     EXPECT_TRUE(Offered(left)) << left;
   QString saved;
-  ASSERT_TRUE(
-      QMetaObject::invokeMethod(m_toolbar, "SnapshotLabel", Qt::DirectConnection, Q_RETURN_ARG(QString, saved)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_toolbar, "SnapshotLabel", Qt::DirectConnection,
+                                        Q_RETURN_ARG(QString, saved)));
   EXPECT_TRUE(saved.isEmpty()) << "no capture button, no saved caption";
   Invoke("GoToPageForTests", Q_ARG(int, 8), Q_ARG(bool, true));
   EXPECT_EQ(Lights(), QStringLiteral("0,3,0,0"));
@@ -367,7 +371,8 @@ TEST_F(toolbarPages, TheSavedCaptureCaptionIsRestoredOnEveryEntryOfTheSearchPage
 TEST_F(toolbarActions, APressWhileAnotherActionRunsIsDropped) {
   Open("op");
   Invoke("HoldActionLockForTests", Q_ARG(bool, true));
-  for (const char* slot : {"CtrlCamBtnSlot", "CtrlSetupBtnSlot", "DateTimeBtnSlot", "HelpBtnSlot", "BackBtnSlot"})
+  for (const char* slot :
+       {"CtrlCamBtnSlot", "CtrlSetupBtnSlot", "DateTimeBtnSlot", "HelpBtnSlot", "BackBtnSlot"})
     Invoke(slot);
   Invoke("HoldActionLockForTests", Q_ARG(bool, false));
   EXPECT_EQ(Page(), 0);
@@ -385,7 +390,8 @@ TEST_F(toolbarActions, SettingsDialogsNeedTheSetRightAndTheOptionsAreCalledOnce)
   Invoke("PresetsBtnSlot");
   Invoke("HelpBtnSlot");
   EXPECT_EQ(Events(QStringLiteral("options:")),
-            QStringList({QStringLiteral("options:ShowDateTimeDialog"), QStringLiteral("options:ShowPreferencesDialog"),
+            QStringList({QStringLiteral("options:ShowDateTimeDialog"),
+                         QStringLiteral("options:ShowPreferencesDialog"),
                          QStringLiteral("options:ShowMonitorWallDialog"),
                          QStringLiteral("options:ShowNumberEntryWindow 0 1"),
                          QStringLiteral("options:ShowDVRHelpHelper")}));
@@ -413,7 +419,8 @@ TEST_F(toolbarActions, MonitorOverlaysHideTheDialogOnlyAndToggleShowsItAgain) {
   EXPECT_FALSE(m_dialog->isVisible());
   EXPECT_FALSE(Flag("HideToolbarFlag"));
   EXPECT_EQ(x11AutoRepeatRequested(), 0);
-  EXPECT_EQ(Events(QStringLiteral("options:")), QStringList{QStringLiteral("options:ShowMonitorOverlaysDialog")});
+  EXPECT_EQ(Events(QStringLiteral("options:")),
+            QStringList{QStringLiteral("options:ShowMonitorOverlaysDialog")});
   m_toolbar->ToogleVisibility();
   EXPECT_FALSE(Flag("HideToolbarFlag"));
 }
@@ -501,7 +508,8 @@ TEST_F(toolbarKeys, SoftKeysPressThePagesButtons) {
   Invoke("GoToPageForTests", Q_ARG(int, 7), Q_ARG(bool, true));
   Invoke("DisplayIrisFocusPolarityForTests", Q_ARG(bool, false), Q_ARG(bool, true));
   m_toolbar->ActivateKeyPress(Qt::Key_F3);
-  EXPECT_EQ(Events(QStringLiteral("options:")), QStringList{QStringLiteral("options:ShowThermalSettingsDlg")});
+  EXPECT_EQ(Events(QStringLiteral("options:")),
+            QStringList{QStringLiteral("options:ShowThermalSettingsDlg")});
   m_toolbar->ShowDlg();
   Invoke("DisplayIrisFocusPolarityForTests", Q_ARG(bool, false), Q_ARG(bool, false));
   m_toolbar->ActivateKeyPress(Qt::Key_F3);
@@ -531,16 +539,44 @@ TEST_F(toolbarKeys, TheFilterSwallowsArrowsMovesWithTheJogAndGoesBackWithTheShut
 
 TEST_F(toolbarKeys, LightsAndTheInformationTemplate) {
   Open("op");
-  Invoke("UpdateKeyBoardBtnsForTests", Q_ARG(bool, true), Q_ARG(bool, false), Q_ARG(bool, true), Q_ARG(bool, false));
+  Invoke("UpdateKeyBoardBtnsForTests", Q_ARG(bool, true), Q_ARG(bool, false), Q_ARG(bool, true),
+         Q_ARG(bool, false));
   const QStringList events = Events(QStringLiteral("hid:"));
   ASSERT_GE(events.size(), 4);
-  EXPECT_EQ(events.mid(0, 4),
-            QStringList({QStringLiteral("hid:SetLightOn 1000030 6"), QStringLiteral("hid:SetLightOn 1000031 0"),
-                         QStringLiteral("hid:SetLightOn 1000032 2"), QStringLiteral("hid:SetLightOn 1000033 0")}));
+  EXPECT_EQ(
+      events.mid(0, 4),
+      QStringList({QStringLiteral("hid:SetLightOn 1000030 6"), QStringLiteral("hid:SetLightOn 1000031 0"),
+                   QStringLiteral("hid:SetLightOn 1000032 2"), QStringLiteral("hid:SetLightOn 1000033 0")}));
   EXPECT_TRUE(events.contains(QStringLiteral("hid:ApplyLightTemplate 5")));
   EXPECT_TRUE(events.contains(QStringLiteral("hid:SetDeviceBrightness 175 529")));
   EXPECT_TRUE(events.contains(QStringLiteral("hid:SetDeviceBrightness 175 528")));
   EXPECT_EQ(events.last(), QStringLiteral("hid:Apply"));
+}
+
+TEST_F(toolbarKeys, InCameraMenuModeKeysGoToTheMenuUntilTheKeyboardIsBackInItsUiMode) {
+  Open("op");
+  m_toolbar->SetCameraMenuActive(true, true);
+  EXPECT_TRUE(m_toolbar->IsCameraMenuActive());
+  g_hidMode = 0;
+  m_toolbar->ActivateKeyPress(Qt::Key_F1);
+  EXPECT_TRUE(m_toolbar->IsCameraMenuActive());
+  EXPECT_TRUE(Flag("HideToolbarFlag")) << "the key went to the camera menu, not the toolbar";
+  EXPECT_EQ(Page(), 0);
+  g_hidMode = 1;
+  m_toolbar->ActivateKeyPress(Qt::Key_F1);
+  EXPECT_FALSE(m_toolbar->IsCameraMenuActive()) << "recovered through the UI mode";
+  EXPECT_EQ(Page(), 1) << "and the same key dispatched";
+  g_hidMode = 0;
+}
+
+TEST_F(toolbarKeys, WithoutACameraTheCameraMenuShowsItsMessageAndStaysOff) {
+  Open("op");
+  Invoke("CamMenuBtnSlot");
+  m_toolbar->EnterCameraMenu();
+  EXPECT_FALSE(m_toolbar->IsCameraMenuActive());
+  EXPECT_EQ(Events(QStringLiteral("msgbox:CAM")),
+            QStringList({QStringLiteral("msgbox:CAM_ERROR_TITLE|LMX_INFO_NONATIVEMENU_TEXT"),
+                         QStringLiteral("msgbox:CAM_ERROR_TITLE|LMX_INFO_NONATIVEMENU_TEXT")}));
 }
 
 TEST_F(toolbarKeys, AfterTheTearDownTheFilterNeverRecreatesTheToolbar) {
