@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -84,7 +86,15 @@ int main(int argc, char** argv) {
                             Q_ARG(bool, true));
   QMetaObject::invokeMethod(toolbar, "GoToPageForTests", Qt::DirectConnection, Q_ARG(int, 0),
                             Q_ARG(bool, true));
-  dialog->show();
+  // Shown as the operator calls it up; its slide-in ends first.
+  toolbar->ShowDlg();
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (!g_trail->isVisible()) {
+    std::fprintf(stderr, "the toolbar's trail frame is not shown\n");
+    return 1;
+  }
   QWidget plainWindow;
   g_plain = new QFrame(&plainWindow);
   g_plain->resize(g_trail->size());
