@@ -178,6 +178,20 @@ class ToolbarFixture : public ::testing::Test {
   QStackedWidget* m_stack = nullptr;
 };
 
+/// Records the Tab presses a widget receives ("Tab", "Shift+Tab").
+class TabSpy : public QObject {
+ public:
+  bool eventFilter(QObject* /*object*/, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Tab)
+        tabs << (key->modifiers() == Qt::ShiftModifier ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"));
+    }
+    return false;
+  }
+  QStringList tabs;
+};
+
 using toolbarView = ToolbarFixture;
 using toolbarPages = ToolbarFixture;
 using toolbarActions = ToolbarFixture;
@@ -261,6 +275,10 @@ TEST_F(toolbarPages, ForwardAppendsOneIconBackRemovesItAndTheTrailIsPaintedAtIts
   frame->resize(200, 36);
   const QImage painted = frame->grab().toImage();
   // The generated icons are 32 pixels square with a dark two-pixel edge.
+  EXPECT_EQ(painted.pixelColor(10, 2), QColor(20, 20, 20)) << "home's corner at 10, 2";
+  EXPECT_EQ(painted.pixelColor(50, 2), QColor(20, 20, 20)) << "cameras' corner at 50, 2";
+  EXPECT_NE(painted.pixelColor(49, 2), QColor(20, 20, 20));
+  EXPECT_NE(painted.pixelColor(50, 1), QColor(20, 20, 20));
   EXPECT_EQ(painted.pixelColor(10 + 5, 2 + 5), QColor(230, 230, 230)) << "home at x = 10";
   EXPECT_EQ(painted.pixelColor(50 + 5, 2 + 5), QColor(80, 160, 255)) << "cameras at x = 50";
   EXPECT_NE(painted.pixelColor(90 + 5, 2 + 5), QColor(80, 160, 255)) << "nothing after the trail";
@@ -270,6 +288,19 @@ TEST_F(toolbarPages, ForwardAppendsOneIconBackRemovesItAndTheTrailIsPaintedAtIts
   m_toolbar->GoBackOnePage();
   EXPECT_EQ(Trail(), QStringList{QLatin1String(kHome)}) << "the last icon stays";
   EXPECT_EQ(Lights(), QStringLiteral("6,3,2,1"));
+}
+
+TEST_F(toolbarPages, GoingBackNeverRemovesTheLastIcon) {
+  Open("op");
+  Invoke("GoToPageForTests", Q_ARG(int, 1), Q_ARG(bool, true));
+  Invoke("GoToPageForTests", Q_ARG(int, 7), Q_ARG(bool, true));
+  ASSERT_EQ(Trail().size(), 3);
+  Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
+  Invoke("GoToPageForTests", Q_ARG(int, 1), Q_ARG(bool, false));
+  EXPECT_EQ(Trail(), QStringList{QLatin1String(kHome)});
+  Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
+  EXPECT_EQ(Trail(), QStringList{QLatin1String(kHome)}) << "a single icon stays";
+  EXPECT_EQ(Page(), 0);
 }
 
 TEST_F(toolbarPages, BackGoesToEachPagesParent) {
@@ -527,14 +558,31 @@ TEST_F(toolbarKeys, TheFilterSwallowsArrowsMovesWithTheJogAndGoesBackWithTheShut
   EXPECT_TRUE(QCoreApplication::sendEvent(button, &up) || up.isAccepted());
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QCoreApplication::sendEvent(button, &other);
+  TabSpy spy;
+  button->installEventFilter(&spy);
   CKBOneAxisEvent jog(1, CKBOneAxisEvent::Jog, 0);
   QCoreApplication::sendEvent(button, &jog);
+  CKBOneAxisEvent jogBack(-1, CKBOneAxisEvent::Jog, 0);
+  QCoreApplication::sendEvent(button, &jogBack);
+  CKBOneAxisEvent still(0, CKBOneAxisEvent::Jog, 0);
+  QCoreApplication::sendEvent(button, &still);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.tabs, QStringList({QStringLiteral("Tab"), QStringLiteral("Shift+Tab")}));
+  button->removeEventFilter(&spy);
   CKBOneAxisEvent shuttle(-3, CKBOneAxisEvent::Shuttle, 0);
   QCoreApplication::sendEvent(button, &shuttle);
   EXPECT_EQ(Page(), 0) << "the shuttle turned back goes back one page";
   CKBOneAxisEvent forward(2, CKBOneAxisEvent::Shuttle, 0);
   QCoreApplication::sendEvent(button, &forward);
   EXPECT_EQ(Page(), 0);
+  // Escape through the filter toggles; through the dispatcher it only hides.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &escape);
+  EXPECT_FALSE(Flag("HideToolbarFlag"));
+  m_toolbar->ActivateKeyPress(Qt::Key_Escape);
+  EXPECT_TRUE(Flag("HideToolbarFlag"));
+  m_toolbar->ActivateKeyPress(Qt::Key_Escape);
+  EXPECT_TRUE(Flag("HideToolbarFlag"));
 }
 
 TEST_F(toolbarKeys, LightsAndTheInformationTemplate) {
@@ -589,7 +637,9 @@ TEST_F(toolbarKeys, AfterTheTearDownTheFilterNeverRecreatesTheToolbar) {
   m_toolbar = nullptr;
   CFactory::Instance()->UnloadAll();
   EXPECT_EQ(CFactory::Instance()->GetExistingPlugin("DUIToolbar"), nullptr);
-  Q_UNUSED(dialog);
+  EXPECT_FALSE(CFactory::Instance()->Registry().join(QLatin1Char(' ')).contains(QLatin1String("DUIToolbar")))
+      << "the query created nothing";
+  EXPECT_NE(dialog, nullptr);
 }
 
 }  // namespace
