@@ -7,6 +7,7 @@
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
 #include "System/GuiInputEvents.h"
+#include "System/InfoBar.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
 #include "ZtTesting/TempDir.h"
@@ -482,7 +483,14 @@ TEST_F(toolbarActions, LensButtonsShowFocusAndIrisOrThePolarityButton) {
 
 TEST_F(toolbarActions, StillCaptureWithoutATileReportsNoVideo) {
   Open("op");
+  LMXInfoBar::constructInfoBar();
   Invoke("CaptureStillBtnSlot");
+  const QList<LMXInfoBar::Entry> entries = LMXInfoBar::entries();
+  ASSERT_EQ(entries.size(), 1);
+  // Untranslated here: the key is the text.
+  EXPECT_EQ(entries.first().text, QLatin1String("LMX_SNAPSHOT_FAILED_NO_VIDEO"));
+  EXPECT_EQ(entries.first().type, LMXInfoBar::INFO_BAR_MESSAGE);
+  EXPECT_EQ(entries.first().priority, 50);
   Invoke("HoldActionLockForTests", Q_ARG(bool, true));
   Invoke("HoldActionLockForTests", Q_ARG(bool, false));  // the slot unlocked
 }
