@@ -811,4 +811,66 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   EXPECT_EQ(m_console.AwaitExit(60), 0);
 }
 
+// From the toolbar's camera settings page its F1 enters the on-screen menu of the active tile's
+// camera: the menu opens on the camera, Enter selects in it, and F4 closes it.
+TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-toolbar-menu-console.log"));
+  LogInAsAdministrator();
+  AwaitPictures("toolbar-menu-01-workspace", 2, 2, 4);
+  std::size_t camera = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  ASSERT_LT(camera, m_installation.Devices().size());
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  bool called = false;
+  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+    ASSERT_TRUE(m_x.Press("m"));
+    called = PollUntil([&] { return shown("Toolbar"); }, 3);
+  }
+  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  std::string menu;
+  const bool entered = PollUntil(
+      [&] {
+        menu = m_installation.Control(camera, "menu?");
+        return menu.find("EnterMenu") != std::string::npos;
+      },
+      10);
+  RecordProperty("menu", menu);
+  ASSERT_TRUE(entered) << "the camera's menu was not entered: " << menu;
+  EXPECT_TRUE(PollUntil([&] { return !shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
+  Snapshot("toolbar-menu-02-camera-menu");
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  const bool closed = PollUntil(
+      [&] {
+        menu = m_installation.Control(camera, "menu?");
+        return menu.find("ExitMenu") != std::string::npos;
+      },
+      10);
+  RecordProperty("menu", menu);
+  EXPECT_TRUE(closed) << "F4 did not close the camera's menu: " << menu;
+  EXPECT_NE(menu.find("Select"), std::string::npos) << menu;
+  // The keyboard is back with the main window.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const unsigned long focus = m_x.KeyboardFocus();
+        for (const XWin& w : m_x.Descendants(m_x.Root()))
+          if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
+        return false;
+      },
+      10))
+      << "the focus did not come back to the main window";
+  Snapshot("toolbar-menu-03-menu-closed");
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
 }  // namespace
