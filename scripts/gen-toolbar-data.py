@@ -55,6 +55,10 @@ PAGES = [
      "monitorSetupBackBtn", "monitorSetupHelpBtn", None),
 ]
 
+# The soft key of a button where it is not the button's place on its page (the console's camera
+# settings page: F3 focus, or polarity when the camera is thermal; F4 iris).
+KEYS = {"thermalBtn": "F3", "focusBtn": "F3", "irisBtn": "F4"}
+
 TRAIL = ["home", "video", "display", "find_export", "configurationR", "record_live", "actionsY",
          "camera_settings", "system", "playback", "monitors", "selectMonitorG"]
 COLOURS = [(230, 230, 230), (80, 160, 255), (120, 200, 120), (255, 200, 60), (230, 80, 80), (200, 40, 40),
@@ -94,7 +98,8 @@ def form(title):
                    % escape(page))
         col = 0
         for i, (b, caption, lab) in enumerate(buttons):
-            out.append(button(b, caption, 1, col, "F%d" % (i + 1) if i < 4 else None))
+            key = KEYS.get(b, "F%d" % (i + 1) if i < 4 else None)
+            out.append(button(b, caption, 1, col, key))
             if lab is not None:
                 out.append(label(lab, caption, 2, col))
             col += 1
