@@ -238,7 +238,8 @@ void CToolbarView::CamSettingsBtnSlot() {
 }
 
 void CToolbarView::CamPropertiesSlot() {
-  if (Granted(kSearchPlayback) && IsConsole()) showCameraProperties();
+  // The key reaches this slot too: on the console it asks the right the button is offered with.
+  if (IsConsole() && Granted(kEnterMenu)) showCameraProperties();
   if (IsRecorder()) CamMenuBtnSlot();
 }
 

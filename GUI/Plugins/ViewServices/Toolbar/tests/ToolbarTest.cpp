@@ -443,6 +443,27 @@ TEST_F(toolbarActions, TheReadRightOpensTheSystemPageButNotItsSettingsDialogs) {
   EXPECT_EQ(Events(QStringLiteral("msgbox:")), QStringList());
 }
 
+TEST_F(toolbarActions, ThePropertiesKeyAsksThePropertiesButtonsRight) {
+  Open("viewer");
+  EXPECT_FALSE(Offered("camPropertiesBtn"));
+  m_toolbar->ShowDlg();
+  Invoke("CtrlCamBtnSlot");
+  ASSERT_EQ(Page(), 1);
+  m_toolbar->ActivateKeyPress(Qt::Key_F3);
+  EXPECT_EQ(Events(QStringLiteral("msgbox:")), QStringList())
+      << "search playback alone does not open properties";
+}
+
+TEST_F(toolbarActions, PropertiesWithoutACameraSayThatNoneIsSelected) {
+  Open("op");
+  m_toolbar->ShowDlg();
+  Invoke("CtrlCamBtnSlot");
+  m_toolbar->ActivateKeyPress(Qt::Key_F3);
+  EXPECT_EQ(Events(QStringLiteral("msgbox:")),
+            QStringList({QStringLiteral("msgbox:parent camPropertiesBtn"),
+                         QStringLiteral("msgbox:CAM_ERROR_TITLE|CAMERA_NOT_SELECTED")}));
+}
+
 TEST_F(toolbarActions, MonitorOverlaysHideTheDialogOnlyAndToggleShowsItAgain) {
   Open("op");
   m_toolbar->ShowDlg();
