@@ -25,6 +25,7 @@
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
+#include "System/XAutoRepeat.h"
 #include "System/UserSettings.h"
 #include "System/Utility.h"
 #include "System/XmlParserPlugin.h"
@@ -429,6 +430,8 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   ConsoleStop::SetPhase(ConsoleStop::ShutDown);
 
   StartupTrace::Step("S1 shut-down");
+  // The toolbar switches the display-wide key auto-repeat off while it shows; it never stays off.
+  setX11AutoRepeat(true);
   Log(MSG_INFO_APPCLOSING_0, 0);  // S1
   CUtility::SetClosingFlag();
   store->ClosingNotice();

@@ -434,7 +434,7 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 20));
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
   }
-  bool StartConsole(const std::string& log = "road-console.log") {
+  bool StartConsole(const std::string& log = "road-console.log", const std::vector<std::string>& extra = {}) {
     std::vector<std::string> settings = {
         "VARNO_DEVICE_DIR=" + m_prefix.Path(),
         "DISPLAY=" + m_xvfb.Display(),
@@ -445,6 +445,7 @@ class ConsoleRoadTest : public ::testing::Test {
         "ZT_TRACE_STARTUP=1",
         "QT_QPA_PLATFORM=xcb",
         "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    settings.insert(settings.end(), extra.begin(), extra.end());
     return m_console.Start(m_prefix.Path(), settings, Png(log));
   }
   // The administrator's saved workspace of board 0: layout 2x2, the first four cameras of the
@@ -700,6 +701,181 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
   RecordProperty("lens", lens);
   if (!moved) std::cerr << "the camera's lens did not move and stop yet: " << lens << "\n";
   Snapshot("lens-03-focus-moved");
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
+// The toolbar: hidden until the right menu key calls it up across the top of screen 0, its pages
+// reached with the soft keys (F4 setup, F1 system), and the date and time dialog of the console
+// options opened from its system page.
+TEST_F(ConsoleRoadTest, TheToolbarReachesItsPagesAndTheOptionsDialogs) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-toolbar-console.log"));
+  LogInAsAdministrator();
+  AwaitPictures("toolbar-01-workspace", 2, 2, 4);
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  EXPECT_FALSE(shown("Toolbar")) << "the toolbar is hidden at first";
+  // The main view drops a key that comes while another of its actions runs: pressed again.
+  bool called = false;
+  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+    ASSERT_TRUE(m_x.Press("m"));
+    called = PollUntil([&] { return shown("Toolbar"); }, 3);
+  }
+  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  // At the top of screen 0 once it has slid in, as wide as the screen.
+  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10))
+      << "the toolbar is at y " << m_x.FindTitled("Toolbar").y;
+  EXPECT_EQ(m_x.FindTitled("Toolbar").width, 1280);
+  Snapshot("toolbar-02-main-page");
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("toolbar-03-system-page");
+  ASSERT_TRUE(m_x.Press("F1"));
+  EXPECT_TRUE(PollUntil([&] { return shown("Date and time"); }, 10))
+      << "F1 on the system page opened nothing";
+  // It slides out.
+  EXPECT_TRUE(PollUntil([&] { return !shown("Toolbar"); }, 10)) << "the toolbar hides when it opens a dialog";
+  Snapshot("toolbar-04-date-time");
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
+// On the recorder model the toolbar's form is the recorder's, and its setup key opens the
+// administration dialog.
+TEST_F(ConsoleRoadTest, TheRecorderToolbarOpensTheAdministration) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-toolbar-rdx-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  LogInAsAdministrator();
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  bool called = false;
+  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+    ASSERT_TRUE(m_x.Press("m"));
+    called = PollUntil([&] { return shown("Recorder toolbar"); }, 3);
+  }
+  ASSERT_TRUE(called) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Recorder toolbar").y == 0; }, 10));
+  Snapshot("toolbar-rdx-01-main-page");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  EXPECT_TRUE(PollUntil([&] { return !shown("Recorder toolbar"); }, 10));
+  Snapshot("toolbar-rdx-02-administration");
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
+// From the toolbar's camera settings page (F1 cameras, F2 camera settings) its F3 opens the camera
+// control's focus dialog over the active tile's camera, whose plus key moves the camera's lens.
+TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-toolbar-focus-console.log"));
+  LogInAsAdministrator();
+  AwaitPictures("toolbar-focus-01-workspace", 2, 2, 4);
+  std::size_t camera = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  ASSERT_LT(camera, m_installation.Devices().size());
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  bool called = false;
+  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+    ASSERT_TRUE(m_x.Press("m"));
+    called = PollUntil([&] { return shown("Toolbar"); }, 3);
+  }
+  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("toolbar-focus-02-camera-settings");
+  ASSERT_TRUE(m_x.Press("F3"));
+  ASSERT_TRUE(PollUntil([&] { return shown("Focus"); }, 10))
+      << "F3 on the camera settings page opened no focus dialog";
+  Snapshot("toolbar-focus-03-focus-dialog");
+  // The plus key, pressed and released on the dialog once it holds the keyboard; what the lens did
+  // is recorded with the case.
+  const XWin focus = m_x.FindTitled("Focus");
+  PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10);
+  ASSERT_TRUE(m_x.Type("+"));
+  std::string lens;
+  const bool moved = PollUntil(
+      [&] {
+        lens = m_installation.Control(camera, "lens?");
+        return lens.find("Focus") != std::string::npos;
+      },
+      10);
+  RecordProperty("lens", lens);
+  if (!moved) std::cerr << "the camera's lens did not move yet: " << lens << "\n";
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
+// From the toolbar's camera settings page its F1 enters the on-screen menu of the active tile's
+// camera: the menu opens on the camera, Enter selects in it, and F4 closes it.
+TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-toolbar-menu-console.log"));
+  LogInAsAdministrator();
+  AwaitPictures("toolbar-menu-01-workspace", 2, 2, 4);
+  std::size_t camera = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  ASSERT_LT(camera, m_installation.Devices().size());
+  const auto shown = [&](const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  };
+  bool called = false;
+  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+    ASSERT_TRUE(m_x.Press("m"));
+    called = PollUntil([&] { return shown("Toolbar"); }, 3);
+  }
+  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  std::string menu;
+  const bool entered = PollUntil(
+      [&] {
+        menu = m_installation.Control(camera, "menu?");
+        return menu.find("EnterMenu") != std::string::npos;
+      },
+      10);
+  RecordProperty("menu", menu);
+  ASSERT_TRUE(entered) << "the camera's menu was not entered: " << menu;
+  EXPECT_TRUE(PollUntil([&] { return !shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
+  Snapshot("toolbar-menu-02-camera-menu");
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  const bool closed = PollUntil(
+      [&] {
+        menu = m_installation.Control(camera, "menu?");
+        return menu.find("ExitMenu") != std::string::npos;
+      },
+      10);
+  RecordProperty("menu", menu);
+  EXPECT_TRUE(closed) << "F4 did not close the camera's menu: " << menu;
+  EXPECT_NE(menu.find("Select"), std::string::npos) << menu;
+  // The keyboard is back with the main window.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const unsigned long focus = m_x.KeyboardFocus();
+        for (const XWin& w : m_x.Descendants(m_x.Root()))
+          if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
+        return false;
+      },
+      10))
+      << "the focus did not come back to the main window";
+  Snapshot("toolbar-menu-03-menu-closed");
   ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
   EXPECT_EQ(m_console.AwaitExit(60), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "System/DUICamCtrlPlugin.h"
 #include "System/DUIScreenControl.h"
+#include "System/DUIToolbar.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiMonitorCfgAg.h"
 #include "System/ZtPlugin.h"
@@ -19,20 +20,18 @@
 class COnlineDeviceObj;
 class ZtPopupMenu;
 
-/// The toolbar view service.
-class CDUIToolbarPlugin : public IZtViewService {
- public:
-  virtual void EnterCameraMenu() = 0;
-  /// Acts on the button bound to `key` on the page shown (F1 to F4, Escape, M, F19, E, Print, S).
-  virtual void ActivateKeyPress(int key) = 0;
-  virtual void ToogleVisibility() = 0;
-};
-
 /// The export view service.
 class CVSrvDUIExportPlugin : public IZtViewService {
  public:
   /// Creates the quick export dialog on first use and shows it.
   virtual void ShowQuickExportDialog() = 0;
+  /// Whether a disc is being written.
+  virtual bool IsBurning() = 0;
+  /// Whether an export runs.
+  virtual bool IsExporting() = 0;
+  /// True when no export or burn keeps running: a burn is reported, a running export is offered to
+  /// the operator to stop.
+  virtual bool CanBeginNewExport() = 0;
 };
 
 /// The identify overlay view service "VSrvDUIMonitorIdentifyPlugin".

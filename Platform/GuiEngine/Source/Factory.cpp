@@ -319,6 +319,18 @@ IZtPlugin* CFactory::GetPlugin(const char* name) {
   return d->Obtain(QString::fromLatin1(name), nullptr);
 }
 
+IZtPlugin* CFactory::GetExistingPlugin(const char* name) {
+  if (name == nullptr) return nullptr;
+  std::unique_lock<std::mutex> lock(d->mutex);
+  const std::shared_ptr<Entry> entry = d->entries.value(QString::fromLatin1(name));
+  // A per-request class has no object to hand out: its entry instance is the library's own.
+  if (!entry || entry->instance == nullptr || !entry->instance->IsSingletonInstance()) return nullptr;
+  // A count that was 0 belongs to an instance on its way out: it is not handed out.
+  if (entry->instance->AddRef(1) > 1) return entry->instance;
+  entry->instance->AddRef(-1);
+  return nullptr;
+}
+
 IZtPlugin* CFactory::CreatePlugin(IPluginParams* params) {
   if (params == nullptr || params->GetPluginName() == nullptr) return nullptr;
   return d->Obtain(QString::fromLatin1(params->GetPluginName()), params);

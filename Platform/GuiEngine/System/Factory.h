@@ -37,6 +37,10 @@ class GUIENGINE_EXPORT CFactory {
 
   /// Gets or creates the plug-in `name`: null when it cannot be delivered.
   IZtPlugin* GetPlugin(const char* name);
+  /// The process-wide plug-in `name` with one reference for the caller, only while the factory
+  /// holds it now; never creates it, and takes no reference otherwise (null, also for a
+  /// per-request class).
+  IZtPlugin* GetExistingPlugin(const char* name);
   /// GetPlugin into `*out`, as the plug-in's own class (a static conversion:
   /// T derives from IZtPlugin).
   template <class T>

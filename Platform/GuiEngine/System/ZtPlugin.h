@@ -115,6 +115,8 @@ class IZtPlugin : public CRefCnt {
   }
   virtual void SetWidgetParent(QWidget* parent) { m_pWidgetParent = parent; }
   virtual QWidget* GetWidgetParent() { return m_pWidgetParent; }
+  /// Whether the object is its class's one instance (not one of a per-request class).
+  bool IsSingletonInstance() const { return m_bIsSingleton != 0; }
 
  protected:
   RK_BOOL m_bIsSingleton = 1;

@@ -79,6 +79,28 @@ TEST_F(FactoryTest, PerRequestPluginIsANewObjectEachTime) {
   EXPECT_EQ(TakeEvents().filter(QStringLiteral("ctor:")).size(), 3);
 }
 
+// The get-existing query never creates and takes a reference only on an object the factory holds.
+TEST_F(FactoryTest, GetExistingHandsOutOnlyAHeldProcessWideObject) {
+  CFactory* f = CFactory::Instance();
+  EXPECT_EQ(f->GetExistingPlugin("FixtureSingleton"), nullptr);
+  EXPECT_EQ(f->GetExistingPlugin(nullptr), nullptr);
+  EXPECT_EQ(f->GetExistingPlugin("NotCatalogued"), nullptr);
+  EXPECT_TRUE(TakeEvents().isEmpty()) << "nothing created";
+  IZtPlugin* a = f->GetPlugin("FixtureSingleton");
+  ASSERT_NE(a, nullptr);
+  IZtPlugin* b = f->GetExistingPlugin("FixtureSingleton");
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(a->RefCnt(), 3);  // the factory's, GetPlugin's and the query's
+  b->Release(-1);
+  IZtPlugin* r = f->GetPlugin("FixturePerRequest");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(f->GetExistingPlugin("FixturePerRequest"), nullptr) << "a per-request class has no one object";
+  r->Release(-1);
+  a->Release(-1);
+  f->UnloadAll();
+  EXPECT_EQ(f->GetExistingPlugin("FixtureSingleton"), nullptr) << "released: not held any more";
+}
+
 // The last release runs inside the plug-in's library: the unload waits until it has returned.
 TEST_F(FactoryTest, LastReleaseUnloadsTheLibraryOnlyAfterReturning) {
   const struct {

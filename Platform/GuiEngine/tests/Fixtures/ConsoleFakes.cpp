@@ -185,16 +185,17 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, ViewServiceStubs<LMX
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void ShowProgrammingOptionsDialog() override {}
-  void ShowDateTimeDialog() override {}
-  void ShowPreferencesDialog() override {}
-  void ShowMonitorWallDialog() override {}
+  void ShowDateTimeDialog() override { Hook(QStringLiteral("options:ShowDateTimeDialog")); }
+  void ShowPreferencesDialog() override { Hook(QStringLiteral("options:ShowPreferencesDialog")); }
+  void ShowMonitorWallDialog() override { Hook(QStringLiteral("options:ShowMonitorWallDialog")); }
   void ShowMonitorFormatDialog() override {}
-  void ShowMonitorOverlaysDialog() override {}
-  void ShowPTZDefSettingsDlg() override {}
-  void ShowThermalSettingsDlg() override {}
-  void ShowDVRHelpHelper() override {}
-  void ShowDVRHelpDlgs(int /*page*/) override {}
-  bool ShowNumberEntryWindow(int /*initialValue*/, bool /*show*/, QWidget* /*parent*/) override {
+  void ShowMonitorOverlaysDialog() override { Hook(QStringLiteral("options:ShowMonitorOverlaysDialog")); }
+  void ShowPTZDefSettingsDlg() override { Hook(QStringLiteral("options:ShowPTZDefSettingsDlg")); }
+  void ShowThermalSettingsDlg() override { Hook(QStringLiteral("options:ShowThermalSettingsDlg")); }
+  void ShowDVRHelpHelper() override { Hook(QStringLiteral("options:ShowDVRHelpHelper")); }
+  void ShowDVRHelpDlgs(int page) override { Hook(QStringLiteral("options:ShowDVRHelpDlgs %1").arg(page)); }
+  bool ShowNumberEntryWindow(int initialValue, bool show, QWidget* /*parent*/) override {
+    Hook(QStringLiteral("options:ShowNumberEntryWindow %1 %2").arg(initialValue).arg(show ? 1 : 0));
     return false;
   }
   bool ToggleStatusBar() override { return false; }

@@ -377,6 +377,22 @@ class FakeToolbar : public ZtProcessWidePlugin<FakeToolbar, CDUIToolbarPlugin> {
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  // No meta-object of its own: the object's is QObject's.
+  const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
+  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    return QObject::qt_metacall(call, id, args);
+  }
+  void ShowDlg() override {}
+  void HideDlg() override {}
+  void AddConnections() override {}
+  void GoBackOnePage() override {}
+  void DisplayTxtMessage(QString /*text*/, QWidget* /*parent*/) override {}
+  void DisplayTxtMessage(QString /*text*/, QWidget* /*parent*/, const QString& /*title*/) override {}
+  void DisplayTxtMessage(QString /*text*/) override {}
+  void SetToolbarFocus() override {}
+  bool IsCameraMenuActive() override { return false; }
+  void SetCameraMenuActive(bool /*active*/, bool /*lock*/) override {}
   void EnterCameraMenu() override { Hook(QStringLiteral("toolbar:EnterCameraMenu")); }
   void ActivateKeyPress(int key) override { Hook(QStringLiteral("toolbar:key %1").arg(key, 0, 16)); }
   void ToogleVisibility() override { Hook(QStringLiteral("toolbar:ToogleVisibility")); }
@@ -482,6 +498,9 @@ class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExpo
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void ShowQuickExportDialog() override { Hook(QStringLiteral("export:ShowQuickExportDialog")); }
+  bool IsBurning() override { return false; }
+  bool IsExporting() override { return false; }
+  bool CanBeginNewExport() override { return true; }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeViewService)
 #elif FAKE_KIND == 7

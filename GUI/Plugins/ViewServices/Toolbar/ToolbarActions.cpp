@@ -1,0 +1,684 @@
+// ToolbarActions.cpp: the handlers of the toolbar's buttons. Each takes the action lock with a
+// try-lock (a press while another action runs is dropped), asks its right, and opens its plug-in
+// for the one call.
+#include "ToolbarView.h"
+
+#include "ToolbarInternal.h"
+
+#include "AdminPlugin.h"
+#include "DUIMainWindowPlugin.h"
+#include "System/ConsoleOptionsPlugin.h"
+#include "System/DUICamCtrlPlugin.h"
+#include "System/DUIMotionConfirm.h"
+#include "System/DataStore.h"
+#include "System/DialogAnimator.h"
+#include "System/ExecuteRelay.h"
+#include "System/ExecuteScript.h"
+#include "System/Factory.h"
+#include "System/GuiMessages.h"
+#include "System/InfoBar.h"
+#include "System/MsgLogger.h"
+#include "System/Preferences.h"
+#include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
+#include "System/ShowViewService.h"
+#include "System/ToolbarNeighbours.h"
+#include "System/Utility.h"
+#include "System/XAutoRepeat.h"
+#include "System/ZtMessageBox.h"
+#include "VideoWidget.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QStackedWidget>
+
+#include <string>
+
+using namespace toolbar;
+
+namespace {
+
+/// Unlocks a lock taken with tryLock when the scope ends.
+class Unlocker {
+ public:
+  explicit Unlocker(QMutex* lock) : m_lock(lock) {}
+  ~Unlocker() { m_lock->unlock(); }
+  Unlocker(const Unlocker&) = delete;
+  Unlocker& operator=(const Unlocker&) = delete;
+
+ private:
+  QMutex* m_lock;
+};
+
+/// One reference on the plug-in `name` as `T` for one call.
+template <class T>
+class Held {
+ public:
+  explicit Held(const char* name) { CFactory::Instance()->GetPlugin(name, &m_p); }
+  ~Held() { reset(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  void reset() {
+    if (m_p != nullptr) m_p->Release(-1);
+    m_p = nullptr;
+  }
+  T* operator->() const { return m_p; }
+  T* get() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+
+ private:
+  T* m_p = nullptr;
+};
+
+bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
+bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
+
+QString CatalogueText(RK_UINT32 id, const QString& arg) {
+  const QByteArray utf8 = arg.toUtf8();
+  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, utf8.constData());
+  if (text == nullptr) return arg;
+  std::string words;
+  {
+    CRkTextEvaluator evaluator;
+    text->Eval(&evaluator, words, nullptr);
+  }
+  text->Release(-1);
+  return QString::fromUtf8(words.c_str());
+}
+
+}  // namespace
+
+void CToolbarView::FocusChild(const char* name) {
+  if (QWidget* w = Child(name)) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool CToolbarView::WithOptions(const std::function<void(LMXOptionsPI*)>& use, bool hideFirst) {
+  IZtPlugin* p = nullptr;
+  const int answer = CFactory::Instance()->CreatePluginByName("LMXOptions", &p);
+  if (answer < 0 || p == nullptr) return false;
+  auto* options = static_cast<LMXOptionsPI*>(p);
+  if (hideFirst) HideDlg();
+  try {
+    use(options);
+  } catch (...) {
+    options->Release(-1);
+    throw;
+  }
+  options->Release(-1);
+  return true;
+}
+
+void CToolbarView::CtrlCamBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (m_pToolbarWidgetStack == nullptr) return;
+  GoToPage(1, true);
+  FocusChild("camerasBackBtn");
+}
+
+void CToolbarView::CtrlActionsBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
+                   QString::fromLatin1(kExecuteScript)};
+  if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
+  const bool granted = GrantedList(list);
+  if (m_pToolbarWidgetStack == nullptr || !granted) return;
+  GoToPage(6, true);
+  FocusChild("RunOperationsBackBtn");
+}
+
+void CToolbarView::CtrlSearchBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (m_pToolbarWidgetStack == nullptr) return;
+  QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
+  if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
+  if (!GrantedList(list)) return;
+  GoToPage(3, true);
+  FocusChild("SearchBackBtn");
+}
+
+void CToolbarView::CtrlSetupBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  const bool admin = CUtility::HasAccessToAdmin();
+  if (m_pToolbarWidgetStack == nullptr || !admin) return;
+  if (IsConsole()) {
+    GoToPage(4, true);
+    FocusChild("setupBackBtn");
+    return;
+  }
+  DialogAnimator::DoAnimations(false);
+  HideDlg();
+  {
+    Held<CAdminPlugin> admin("AdminPlugin");
+    if (admin) admin->ShowDlg();
+  }
+  DialogAnimator::DoAnimations(true);
+}
+
+void CToolbarView::CloseBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  setX11AutoRepeat(true);
+  HideDlg();
+  // Without the export plug-in no export can be running.
+  const bool mayLeave = !exporter || exporter->CanBeginNewExport();
+  if (mayLeave) {
+    Sleep(2000);
+    const QString labels = QStringLiteral("Labels");
+    const QString text = QStringLiteral("text");
+    m_strLogoutTr = SlotGetResource(labels, QStringLiteral("CONFIRM_LOGOUT"), text);
+    m_strLogoutTitleTr = SlotGetResource(labels, QStringLiteral("CONFIRM_LOGOUT_TITLE"), text);
+    m_strCancelBtnTr = SlotGetResource(labels, QStringLiteral("DLG_CANCEL"), text);
+    m_strLogoutBtnTr = SlotGetResource(labels, QStringLiteral("LOGOUT_BTN"), text);
+    const int answer = ZtMessageBox::information(nullptr, m_strLogoutTitleTr, m_strLogoutTr, m_strLogoutBtnTr,
+                                                 m_strCancelBtnTr, QString(), 0, -1);
+    if (answer == 1024) {
+      ExitMainWindow(nullptr);
+      if (QWidget* main = CUtility::MainWidget()) {
+        LMXInfoBar::closeAll();
+        const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
+        CMsgLogger::Instance()->LogText(
+            CatalogueText(MSG_INFO_USER_LOGOFF_1, QString::fromLatin1(user.toLatin1())), 1);
+        CDataStore::Instance()->SetExitCode(10);
+        if (m_pMainToolbar != nullptr) m_pMainToolbar->close();
+        main->close();
+      }
+    }
+  }
+  m_lock.unlock();
+  exporter.reset();
+}
+
+void CToolbarView::HelpBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (m_pToolbarWidgetStack == nullptr) return;
+  try {
+    WithOptions([](LMXOptionsPI* o) { o->ShowDVRHelpHelper(); });
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CToolbarView::BackBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  GoBackOnePage();
+}
+
+void CToolbarView::SelectCamBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("SelectCamBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (!main) return;
+    HideDlg();
+    main->CameraButtonPressed();
+  } catch (const CRkException&) {
+    // Dropped: the main window reports its own failures.
+  }
+}
+
+void CToolbarView::CamSettingsBtnSlot() {
+  if (m_pToolbarWidgetStack == nullptr) return;
+  if (IsRecorder()) {
+    CamMenuBtnSlot();
+    return;
+  }
+  if (!GrantedList({kEnterMenu, kSetPosition})) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  GoToPage(7, true);
+  FocusChild("CameraSetupBackBtn");
+}
+
+void CToolbarView::CamPropertiesSlot() {
+  // The key reaches this slot too: on the console it asks the right the button is offered with.
+  if (IsConsole() && Granted(kEnterMenu)) showCameraProperties();
+  if (IsRecorder()) CamMenuBtnSlot();
+}
+
+void CToolbarView::showCameraProperties() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  QWidget* button = Child("camPropertiesBtn");
+  if (button != nullptr) button->setFocus(Qt::OtherFocusReason);
+  try {
+    CVideoWidget* tile = ActiveTile();
+    COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
+    if (device != nullptr) {
+      Held<CSrvProperties> properties("SrvProperties");
+      if (properties) {
+        properties->DisplayProperties(m_pMainToolbar, device, false);
+        HideDlg();
+      }
+    } else {
+      m_strNoCameraTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("CAMERA_NOT_SELECTED"),
+                                        QStringLiteral("text"));
+      DisplayTxtMessage(m_strNoCameraTr, button != nullptr ? button : m_pMainToolbar,
+                        QStringLiteral("CAM_ERROR_TITLE"));
+    }
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::PTZLockCtrlBtnSlot() { Granted(kSetPosition); }
+
+namespace {
+
+void ShowStandIn(CToolbarView* toolbar, const char* name) {
+  try {
+    Held<CZtShowViewService> service(name);
+    if (!service) return;
+    service->ShowDlg();
+    toolbar->HideDlg();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+}  // namespace
+
+void CToolbarView::SelectMonitorBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("SelectMonitorBtn");
+  qDebug("CDUIToolbarPlugin::SelectMonitorBtnSlot CFactory::Instance()->Create");
+  ShowStandIn(this, "DUISelectMonitor");
+}
+
+void CToolbarView::ScreenLayoutBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("ScreenLayoutBtn");
+  qDebug("CDUIToolbarPlugin::CDUIScreenLayoutPlugin CFactory::Instance()->Create");
+  ShowStandIn(this, "DUIScreenLayout");
+}
+
+void CToolbarView::DisplayMapsBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Display Maps Button"), m_pMainToolbar);
+}
+void CToolbarView::DisplayLogsBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Display Logs Button"), m_pMainToolbar);
+}
+void CToolbarView::KeyboardConfigBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Keyboard Config Button"), m_pMainToolbar);
+}
+void CToolbarView::RecordVideoAudioBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Record Video Audio Button"), m_pMainToolbar);
+}
+void CToolbarView::MonitorWallAssignBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Monitor Wall Assign Button"), m_pMainToolbar);
+}
+void CToolbarView::MonitorWallResizeBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Monitor Wall Resize Button"), m_pMainToolbar);
+}
+void CToolbarView::MonitorWallImportBtnSlot() {
+  DisplayTxtMessage(QStringLiteral("Monitor Wall Import Button"), m_pMainToolbar);
+}
+
+void CToolbarView::QuickSearchBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSearchPlayback)) return;
+  FocusChild("QuickSearchBtn");
+  try {
+    if (m_pTimeDateSetDlg == nullptr)
+      CFactory::Instance()->GetPlugin("VSrvDUITimeDateConfigPlugin", &m_pTimeDateSetDlg);
+    if (m_pTimeDateSetDlg == nullptr) return;
+    HideDlg();
+    m_pTimeDateSetDlg->SetQuickSearchFlag(true);
+    QuickSearch();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::QuickSearch() {
+  if (m_pTimeDateSetDlg == nullptr) return;
+  const QDateTime start = m_pTimeDateSetDlg->GetTimeDate(true, true);
+  if (start.isValid()) m_pTimeDateSetDlg->PlaySelection();
+  m_pTimeDateSetDlg->HideDlg(false);
+}
+
+void CToolbarView::EnhancedSearchBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSearchPlayback)) return;
+  FocusChild("EnhancedSearchBtn");
+  try {
+    Held<CVSrvDUISearchDialogPlugin> search("VSrvDUISearchDialogPlugin");
+    if (!search) return;
+    search->ShowDlg();
+    HideDlg();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::CaptureStillBtnSlot() {
+  if (!Granted(kExport)) return;
+  if (!m_lock.tryLock()) return;
+  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  QString key = QStringLiteral("LMX_SNAPSHOT_FAILED");
+  if (exporter && (exporter->IsBurning() || exporter->IsExporting())) {
+    key = QStringLiteral("EXPORT_NOT_ALLOWED");
+  } else {
+    FocusChild(kCaptureStillBtn);
+    CVideoWidget* tile = ActiveTile();
+    if (tile != nullptr && tile->GetDevice() != nullptr) {
+      switch (tile->CaptureStill()) {
+        case SNAPSHOT_SAVED:
+          key = QStringLiteral("LMX_SNAPSHOT_SUCCESS");
+          break;
+        case SNAPSHOT_OUTPUT_DEVICE_FULL:
+          key = QStringLiteral("LMX_SNAPSHOT_FAILED_DEVICE_FULL");
+          break;
+        case SNAPSHOT_IMAGE_NOT_ACCESSIBLE:
+          key = QStringLiteral("LMX_SNAPSHOT_FAILED_NO_IMAGE");
+          break;
+        case SNAPSHOT_NO_SOURCE_DEVICE:
+          key = QStringLiteral("LMX_SNAPSHOT_FAILED_NO_VIDEO");
+          break;
+        case SNAPSHOT_NO_OUTPUT_DEVICE:
+          key = QStringLiteral("LMX_INFO_NOUSBDEVICE_TEXT");
+          break;
+        default:
+          key = QStringLiteral("LMX_SNAPSHOT_FAILED");
+          break;
+      }
+    } else {
+      key = QStringLiteral("LMX_SNAPSHOT_FAILED_NO_VIDEO");
+    }
+  }
+  const QString text = Translate(key).arg(QStringLiteral(" "));
+  LMXInfoBar::createInfoBar(0, text, 50, 3);
+  m_lock.unlock();
+  exporter.reset();
+}
+
+void CToolbarView::SysLogBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSystemLogQuery)) return;
+  Held<CAdminPlugin> admin("AdminPlugin");
+  if (!admin) return;
+  DialogAnimator::DoAnimations(false);
+  HideDlg();
+  admin->ShowSysLogDlg();
+  admin.reset();
+  DialogAnimator::DoAnimations(true);
+}
+
+void CToolbarView::SystemConfigBtnSlot() {
+  if (!SysCfgGranted()) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (m_pToolbarWidgetStack == nullptr) return;
+  GoToPage(8, true);
+  FocusChild("SystemBackBtn");
+}
+
+void CToolbarView::MonitorWallConfigBtnSlot() {
+  if (!Granted(kMonitorWallConfiguration)) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  WithOptions([](LMXOptionsPI* o) { o->ShowMonitorWallDialog(); });
+}
+
+void CToolbarView::MonitorConfigBtnSlot() {
+  if (!Granted(kSetDummyConfiguration)) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (m_pToolbarWidgetStack == nullptr) return;
+  GoToPage(11, true);
+  FocusChild("monitorSetupBackBtn");
+}
+
+void CToolbarView::PTZDefaultSettngsSlot() {
+  if (!Granted(kSetPosition)) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  WithOptions([](LMXOptionsPI* o) { o->ShowPTZDefSettingsDlg(); });
+}
+
+void CToolbarView::RecordVideoBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("recordVideoBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (main) main->RecordButtonPressed(true);
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::StopRecordingBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("stopRecordingBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (main) main->RecordButtonPressed(false);
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::RunMacrosBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kExecuteScript)) return;
+  FocusChild("runMacrosBtn");
+  try {
+    Held<CExecuteScript> runner("ExecuteScript");
+    if (!runner) return;
+    DialogAnimator::DoAnimations(false);
+    HideDlg();
+    runner->ExecuteScriptSlot();
+    runner.reset();
+    DialogAnimator::DoAnimations(true);
+  } catch (const CRkException&) {
+    DialogAnimator::DoAnimations(true);
+  }
+}
+
+void CToolbarView::RelayBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kRelayArrayTrigger)) return;
+  FocusChild("relayBtn");
+  try {
+    Held<CExecuteRelay> runner("ExecuteRelay");
+    if (!runner) return;
+    HideDlg();
+    runner->ExecuteRelaySlot();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::PresetsBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSetPosition)) return;
+  FocusChild("presetsBtn");
+  WithOptions([](LMXOptionsPI* o) { o->ShowNumberEntryWindow(0, true, CUtility::MainWidget()); });
+}
+
+void CToolbarView::ExportBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  HideDlg();
+  if (IsConsole()) {
+    DisplayTxtMessage(QStringLiteral("Export Button"), m_pMainToolbar);
+    return;
+  }
+  CVideoWidget* tile = ActiveTile();
+  if (tile == nullptr || !Granted(kExport)) return;
+  Held<CSrvScriptCtrl> scripts("urn:schemas-varno-com:service:ScriptControl:1");
+  COnlineDeviceObj* device = tile->GetDevice();
+  if (scripts && device != nullptr && scripts->IsScriptableDevice(device) >= 0)
+    scripts->ExecuteScript(QString::fromLatin1(kAuxWiperCmd));
+}
+
+void CToolbarView::CamMenuBtnSlot() {
+  if (!Granted(kEnterMenu)) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("camMenuBtn");
+  try {
+    NativeCameraMenusEventFilter* filter = getNativeMenusEventFilter();
+    CVideoWidget* tile = ActiveTile();
+    COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
+    if (filter != nullptr && device != nullptr) {
+      DialogAnimator::DoAnimations(false);
+      m_bCameraMenuActive = true;
+      filter->EnterMenu(device, tile);
+      HideDlg();
+    } else {
+      displayMessage(QStringLiteral("LMX_INFO_NONATIVEMENU_TEXT"), QStringLiteral("CAM_ERROR_TITLE"));
+    }
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::MotionBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("motionBtn");
+  try {
+    Held<CDUIMotionConfirm> motion("DUIMotionConfirm");
+    if (!motion) return;
+    motion->ShowDlg();
+    HideDlg();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::FocusBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSetPosition)) return;
+  FocusChild("focusBtn");
+  try {
+    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
+    if (!lens) return;
+    lens->ShowFocusDlg();
+    HideDlg();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::IrisBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSetPosition)) return;
+  FocusChild("irisBtn");
+  try {
+    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
+    if (!lens) return;
+    lens->ShowIrisDlg();
+    HideDlg();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::ThermalBtnSlot() {
+  if (!Granted(kSetPosition)) return;
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  try {
+    WithOptions([](LMXOptionsPI* o) { o->ShowThermalSettingsDlg(); });
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::DateTimeBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  // The dialog changes the console's clock and time zone: the set right, not the read one.
+  if (!Granted(kSysCfgSet)) return;
+  WithOptions([](LMXOptionsPI* o) { o->ShowDateTimeDialog(); });
+}
+
+void CToolbarView::PreferencesSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  if (!Granted(kSysCfgSet)) return;
+  WithOptions([](LMXOptionsPI* o) { o->ShowPreferencesDialog(); });
+}
+
+void CToolbarView::PlayBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("playBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (main) main->PlayButtonPressed();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::PauseBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("pauseBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (main) main->PauseButtonPressed();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::LiveBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  FocusChild("liveBtn");
+  try {
+    Held<CDUIMainWindowPlugin> main("MainWindow");
+    if (main) main->LiveButtonPressed();
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
+void CToolbarView::MonitorOverlaysBtnSlot() {
+  if (!m_lock.tryLock()) return;
+  Unlocker unlock(&m_lock);
+  IZtPlugin* p = nullptr;
+  if (CFactory::Instance()->CreatePluginByName("LMXOptions", &p) < 0 || p == nullptr) return;
+  auto* options = static_cast<LMXOptionsPI*>(p);
+  // Hidden directly: no animation, and the hide flag and the auto-repeat stay as they are.
+  if (m_pMainToolbar != nullptr) m_pMainToolbar->hide();
+  options->ShowMonitorOverlaysDialog();
+  options->Release(-1);
+}
+
+void CToolbarView::DisplayIrisFocusPolarity(bool irisFocus, bool polarity) {
+  m_bIrisFocus = irisFocus;
+  m_bPolarity = polarity;
+  auto pair = [this](const char* button, const char* label, bool show) {
+    QWidget* b = Child(button);
+    if (b == nullptr) return;
+    b->setVisible(show);
+    if (QWidget* l = Child(label)) l->setVisible(show);
+  };
+  pair("thermalBtn", "thermalLabel", polarity);
+  pair("focusBtn", "focusLabel", irisFocus);
+  pair("irisBtn", "irisLabel", irisFocus);
+}
