@@ -40,6 +40,8 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
   if (tabWidget == nullptr) return;
   if (QLatin1String(tabWidget->metaObject()->className()) == QLatin1String("CZtTabWidget"))
     m_pTabWidget = static_cast<CZtTabWidget*>(tabWidget);
+  // The tab widget keeps the workspace records of its tabs through this workspace.
+  if (m_pTabWidget != nullptr) m_pTabWidget->SetMediaWorkspace(this);
   m_pMainWindow = parent;
   if (parent != nullptr && QLatin1String(parent->metaObject()->className()) == QLatin1String("QMainWindow")) {
     struct Text {
