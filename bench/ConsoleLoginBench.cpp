@@ -2,20 +2,29 @@
 // default simulated installation up, set beside a bare Qt program that opens one dialog; both
 // timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
 // console's end after SIGTERM at the dialog, against the pauses its shut-down must take (6.5 s).
-// Last the administrator's login: from the OK key to the main view built and the console's event
-// loop running (its start-up trace's last step), against the 1.5 s it may take.
+// Then the administrator's login: from the OK key to the main view built and the console's event
+// loop running (its start-up trace's last step), against the 1.5 s it may take. Last, with the
+// administrator's workspace saved as one tile of the installation's first camera: from the main
+// view's event loop, where the restored tile takes its camera and starts it, to the camera's first
+// picture on the screen in the tile, against 1 s and against `gst-launch-1.0 rtspsrc ! decodebin !
+// fakesink` from its start to its first buffer of the same camera.
 // Runs in a network namespace of its own when it may (as root), so that no other installation on
 // the machine answers.
 #include "RatioReporter.h"
 
 #include "XDriver/XDriver.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
@@ -33,6 +42,7 @@ constexpr int kSamples = 5;
 // manager's.
 constexpr double kShutDownPausesSeconds = 6.5;
 constexpr double kMainViewTargetSeconds = 1.5;
+constexpr double kFirstPictureTargetSeconds = 1.0;
 
 double Now() {
   timespec now{};
@@ -140,6 +150,90 @@ bool AddFixtureTab(const std::string& device) {
 #endif
 }
 
+// Whether a 1x1 workspace's tile shows the simulated camera's colour bars: a row across the
+// upper part of the tile holds at least five of the six saturated bar colours (yellow, cyan,
+// green, magenta, red, blue). Neither the login dialog nor the tile's texts have them.
+bool TileShowsPicture(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return false;
+  constexpr int kTabBar = 40;
+  const int y = kTabBar + (attributes.height - kTabBar) * 3 / 10;
+  XImage* image =
+      XGetImage(display, root, 0, y, static_cast<unsigned>(attributes.width), 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  bool seen[8] = {};
+  for (int i = 0; i < 64; ++i) {
+    const unsigned long pixel = XGetPixel(image, attributes.width * (4 + i * 92 / 63) / 100, 0);
+    const unsigned channels[3] = {static_cast<unsigned>((pixel >> 16) & 0xFF),
+                                  static_cast<unsigned>((pixel >> 8) & 0xFF),
+                                  static_cast<unsigned>(pixel & 0xFF)};
+    int code = 0;
+    bool clear = true;
+    for (unsigned c : channels) {
+      if (c > 60 && c < 170) clear = false;
+      code = code * 2 + (c >= 170 ? 1 : 0);
+    }
+    // Neither black (0) nor white (7): a bar colour.
+    if (clear && code != 0 && code != 7) seen[code] = true;
+  }
+  XDestroyImage(image);
+  int colours = 0;
+  for (bool b : seen) colours += b ? 1 : 0;
+  return colours >= 5;
+}
+
+// Seconds from `start` to a picture in the tile, polled every 5 ms for at most 20 s; -1 when none
+// came or the process ended first.
+double UntilPicture(Display* display, pid_t pid, double start) {
+  while (Now() - start < 20) {
+    if (TileShowsPicture(display)) return Now() - start;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+    usleep(5000);
+  }
+  return -1;
+}
+
+struct Camera {
+  std::string udn;
+  std::string rtsp;
+};
+
+// The installation's first camera, from its run file's "device" lines (name, kind, directory, UDN,
+// description, RTSP URL, tab separated).
+Camera FirstCamera(const std::string& runFile) {
+  FILE* f = std::fopen(runFile.c_str(), "r");
+  char line[2048];
+  Camera camera;
+  while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+    std::vector<std::string> fields;
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (std::size_t at = 0;;) {
+      const std::size_t tab = text.find('\t', at);
+      fields.push_back(text.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    if (fields.size() >= 7 && fields[0] == "device" && fields[6].compare(0, 7, "rtsp://") == 0) {
+      camera.udn = fields[4];
+      camera.rtsp = fields[6];
+      break;
+    }
+  }
+  if (f != nullptr) std::fclose(f);
+  return camera;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0) return false;
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
+
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGKILL);
@@ -198,7 +292,8 @@ int main() {
   }
 
   zttest::OwnXvfb xvfb;
-  zttest::XDriver x;
+  std::optional<zttest::XDriver> display;
+  zttest::XDriver& x = display.emplace();
   if (!xvfb.Start("1280x1024x24", 20, log) || !x.Open(xvfb.Display())) {
     std::printf("ConsoleLoginBench: no Xvfb: %s%s\n", xvfb.Error().c_str(), x.Error().c_str());
     Stop(installation);
@@ -277,6 +372,65 @@ int main() {
     std::printf("login sample %d: OK to the main view %.3f s\n", i, mainView);
   }
   if (password.empty()) std::printf("ConsoleLoginBench: no administrator password in the installation\n");
+
+  // The administrator's workspace: one tile, the first camera. The workspace restores it at the
+  // main view, and the tile starts the camera once the device list names it.
+  const Camera camera = FirstCamera(root + "/SimInstall.run");
+  std::string config =
+      "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>1x1</layout>\n";
+  for (int k = 0; k < 16; ++k)
+    config += std::string(" <channel>\n  <udn>") + (k == 0 ? camera.udn : std::string("NULL")) +
+              "</udn>\n </channel>\n";
+  config += "</MonitorConfig>\n";
+  // The folder the login samples made goes first: a first start lists the saved file from the
+  // templates, as an operator's first session with a workspace handed to him does.
+  const std::string folder = device + "/Packages/UserConfigs/admin";
+  // The renderer reads its fragment program from the working directory; the installation does not
+  // deliver it.
+  const bool saved = !camera.udn.empty() && std::system(("rm -rf '" + folder + "'").c_str()) == 0 &&
+                     WriteFile(folder + "/MonitorConfig_1.xml", config) &&
+                     std::system(("cp '" ZT_RENDERER_PROGRAM "' '" + device + "/yuv.pso'").c_str()) == 0;
+  if (!saved) std::printf("ConsoleLoginBench: no camera in the installation's run file: no first picture\n");
+  Display* screen = XOpenDisplay(displayName.c_str());
+  std::vector<double> pictureRatios;
+  std::vector<double> pictureToGstRatios;
+  for (int i = 0; i < kSamples && !password.empty() && tab && saved && screen != nullptr; ++i) {
+    double start = Now();
+    const pid_t gst = Spawn({"gst-launch-1.0", "-q", "rtspsrc", "location=" + camera.rtsp, "!", "decodebin",
+                             "!", "fakesink", "num-buffers=1"},
+                            {}, nullptr, log.c_str());
+    const double gstTime = UntilEnd(gst, start, 30);
+    if (gstTime < 0) Stop(gst);
+
+    const std::string own = dir + "/console-picture-" + std::to_string(i) + ".log";
+    std::vector<std::string> traced = env;
+    traced.emplace_back("ZT_TRACE_STARTUP=1");
+    const pid_t console = Spawn({device + "/bin/console"}, traced, device.c_str(), own.c_str());
+    const zttest::XWin dialog =
+        UntilLoginWindow(x, console, Now()) > 0 ? x.FindTitled("Login") : zttest::XWin{};
+    usleep(1500000);
+    double picture = -1;
+    if (dialog && x.Type("admin") && x.Press("Tab") && x.Type(password) && x.Press("Return")) {
+      start = Now();
+      if (UntilMainView(own, console, start) > 0) picture = UntilPicture(screen, console, Now());
+    }
+    kill(console, SIGTERM);
+    if (UntilEnd(console, Now(), 60) < 0) Stop(console);
+    if (picture <= 0 || gstTime <= 0) {
+      std::printf("picture sample %d: incomplete (tile %.3f s, gst-launch %.3f s)\n", i, picture, gstTime);
+      continue;
+    }
+    pictureRatios.push_back(picture / kFirstPictureTargetSeconds);
+    pictureToGstRatios.push_back(picture / gstTime);
+    std::printf(
+        "picture sample %d: main view to the tile's first picture %.3f s, gst-launch to its first buffer "
+        "%.3f s\n",
+        i, picture, gstTime);
+  }
+  if (screen != nullptr) XCloseDisplay(screen);
+  // The display connection goes before its server: Xlib ends the process with status 1 when it
+  // finds the server gone, as it would on closing the connection afterwards.
+  display.reset();
   xvfb.Stop();
   kill(installation, SIGTERM);
   UntilEnd(installation, Now(), 120);
@@ -286,5 +440,9 @@ int main() {
   PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (6.5 s)", stopRatios,
                    " (target at most (6.5 + 1) / 6.5 = 1.15)", 3);
   PrintRatioSpread("login OK to the main view / 1.5 s", mainViewRatios, " (target at most 1)", 3);
+  PrintRatioSpread("main view to the restored tile's first picture / 1 s", pictureRatios,
+                   " (target at most 1)", 3);
+  PrintRatioSpread("main view to the restored tile's first picture / gst-launch rtspsrc to its first buffer",
+                   pictureToGstRatios, "", 3);
   return 0;
 }

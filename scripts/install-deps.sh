@@ -42,10 +42,15 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # the console's road tests press keys and click through the XTest extension
   libxtst-dev
+  # the GUI engine asks the X screens for their resolutions and switches them with xrandr
+  x11-xserver-utils
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
   # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux
   libudev-dev tmux
+  # hotplug: the keyboard device's tests run a private bus daemon; the disk device's mount test
+  # formats a FAT image
+  dbus-daemon dosfstools
   # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
   # xmllint checks the proxies' requests against the service schemas
   gsoap libgsoap-dev libxml2-utils

@@ -27,6 +27,8 @@
 # The HID reader's thread over the simulated HID bus, with racing registrations
 # (ZtHidReaderTests, "GUI-tsan"), and the HID manager's bridge called on a device's
 # thread (HidManagerTests, "GUI-tsan") are too.
+# The hotplug manager's watcher thread on a scratch device directory (HotplugWatcherTests,
+# "GUI-tsan") is too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

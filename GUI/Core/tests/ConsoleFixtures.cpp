@@ -209,7 +209,12 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     if (scenario.startsWith(QLatin1String("language "))) return scenario.mid(9);
     return QStringLiteral("en");
   }
-  bool CheckAccess(const QString&, const QString&, const QString&, const QString&) override { return false; }
+  // The clock change of the options' runs is the one right any run holds.
+  bool CheckAccess(const QString&, const QString& token, const QString&, const QString&) override {
+    return Scenario() == QLatin1String("options-reboot") &&
+           token ==
+               QLatin1String("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet");
+  }
   bool SessionLogout(const QString&) override { return true; }
   QString SessionLoginByDbId(int) override { return QString(); }
 };

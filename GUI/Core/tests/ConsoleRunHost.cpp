@@ -10,6 +10,7 @@
 #include "System/ZentorrDevice.h"
 #include "System/DUIInformationBar.h"
 #include "System/DUIMessageBox.h"
+#include "System/ConsoleOptionsPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MonitorDisplay.h"
@@ -20,16 +21,20 @@
 #include "stdsoap2.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -207,6 +212,45 @@ void MessageBoxThenInformationBar() {
   QCoreApplication::exit(0);
 }
 
+// The operator's clock change in the options plug-in's date and time dialog, by scenario: another
+// zone (America/Argentina/Buenos Aires) and another date and time (4 March 2027, 05:06:07), then
+// F3 (OK). The plug-in's class is its own library's, as the device's is.
+__attribute__((no_sanitize("vptr"))) void ChangeTheClock() {
+  if (qgetenv("ZT_CONSOLE_SCENARIO") != "options-reboot") return;
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("LMXOptions");
+  if (plugin == nullptr) {
+    Line(QStringLiteral("host:no-options"));
+    return;
+  }
+  static_cast<LMXOptionsPI*>(plugin)->ShowDateTimeDialog();
+  plugin->Release(-1);
+  QWidget* dialog = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QLatin1String("duiDateTimeTZDlg") && window->isVisible()) dialog = window;
+  auto* regions =
+      dialog != nullptr ? dialog->findChild<QComboBox*>(QStringLiteral("comboTimeZoneRegion")) : nullptr;
+  if (regions == nullptr) {
+    Line(QStringLiteral("host:no-date-dialog"));
+    return;
+  }
+  regions->setCurrentIndex(regions->findText(QStringLiteral("America")));
+  emit regions->activated(regions->currentIndex());
+  auto* zones = dialog->findChild<QComboBox*>(QStringLiteral("comboTimeZone"));
+  auto* date = dialog->findChild<QDateEdit*>(QStringLiteral("dateEditSystemDate"));
+  auto* time = dialog->findChild<QTimeEdit*>(QStringLiteral("dateEditSystemTime"));
+  if (zones == nullptr || date == nullptr || time == nullptr) {
+    Line(QStringLiteral("host:no-date-controls"));
+    return;
+  }
+  zones->setCurrentIndex(zones->findText(QStringLiteral("Argentina/Buenos Aires")));
+  emit zones->activated(zones->currentIndex());
+  date->setDate(QDate(2027, 3, 4));
+  time->setTime(QTime(5, 6, 7));
+  Line(QStringLiteral("host:date-dialog %1/%2").arg(regions->currentText(), zones->currentText()));
+  QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier));
+  QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier));
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
@@ -225,6 +269,7 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
         });
         next->start(0);
       }
+      ChangeTheClock();
     }
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&

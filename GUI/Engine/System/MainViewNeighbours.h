@@ -1,10 +1,13 @@
 // MainViewNeighbours.h: the plug-ins the main view drives besides the tiles and workspaces: the
-// toolbar "DUIToolbar", the identify overlay "VSrvDUIMonitorIdentifyPlugin", the screen control
-// "DUIMediaWorkspace" with its monitor map, the service plug-ins of type "Service", the export view
-// service "VSrvDUIExportPlugin", and the monitor agents "GuiVideoInputAg" and "GuiMonitorCfgAg".
+// toolbar "DUIToolbar", the identify overlay "VSrvDUIMonitorIdentifyPlugin", the service plug-ins of
+// type "Service", the export view service "VSrvDUIExportPlugin", and the monitor agents
+// "GuiVideoInputAg" and "GuiMonitorCfgAg". The screen control and the camera control have headers
+// of their own, included here for the view's callers.
 #ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
+#include "System/DUICamCtrlPlugin.h"
+#include "System/DUIScreenControl.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiMonitorCfgAg.h"
 #include "System/ZtPlugin.h"
@@ -38,28 +41,6 @@ class CDUIMonitorIdentify : public IZtViewService {
   /// Shows the overlay with `text` on the board's screen.
   virtual void ShowDlg(int board, QString text) = 0;
   virtual void HideDlg(int board) = 0;
-};
-
-/// One monitor of the screen control's wall map.
-class CMonitorMap {
- public:
-  int m_nMonitorID = 0;
-  QString m_sMonitorName;
-  QString m_sUID;
-  int m_nX = 0;
-  int m_nY = 0;
-  int m_nWidth = 0;
-  int m_nHeight = 0;
-};
-
-/// The screen control: the monitor map of the wall, read from its layout file.
-class CDUIScreenControl : public IZtPlugin {
- public:
-  /// (Re)loads the map.
-  virtual void GetMonitorLayout() = 0;
-  virtual int GetMonitorCount() = 0;
-  /// The monitor at list position `index`, none outside the list.
-  virtual CMonitorMap* FindMonitorByIndex(int index) = 0;
 };
 
 /// Base of every plug-in of type "Service".
@@ -107,13 +88,6 @@ class CVSrvDUICamListViewPlugin : public IZtViewService {
   virtual void ShowDlg() = 0;
   /// Selects the device in the list; none: no selection.
   virtual void SelectDevice(COnlineDeviceObj* device) = 0;
-};
-
-/// The camera control view service "VSrvDUICamCtrlPlugin".
-class CDUICamCtrlPlugin : public IZtViewService {
- public:
-  /// The lens feedback dialog for focus (true) or iris (false).
-  virtual void ShowFeedbackDlg(bool bFocusFeedback) = 0;
 };
 
 #endif

@@ -89,6 +89,8 @@ class DeviceNotifier : public QObject {
     }
     if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kDeviceListUpdated)) return QObject::event(e);
     const ZT_DEVICE_TYPES type = static_cast<CDeviceListUpdated*>(e)->m_type;
+    // The stack's receivers first: the tiles take back the cameras they remember from the new list.
+    QCoreApplication::sendEvent(CMsgStack::Instance(), e);
     ForEachView([type](IZtViewServiceBase* view) { view->DeviceListUpdated(type); });
     return true;
   }

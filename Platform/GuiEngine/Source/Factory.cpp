@@ -16,6 +16,7 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -77,6 +78,8 @@ struct __attribute__((visibility("hidden"))) CFactory::Impl {
   QSet<QString> reportedMissing;
   QHash<QString, std::shared_ptr<Entry>> entries;
   QHash<QString, Library> libraries;
+  // Instances shared by name, oldest first (ShareInstance).
+  QList<QPair<QString, IZtPlugin*>> shared;
   int nextOrder = 0;
   bool unloadPosted = false;
   std::atomic<bool> running{true};
@@ -200,6 +203,15 @@ bool CFactory::InitializeFrom(const QString& path) {
 
 IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   std::unique_lock<std::mutex> lock(mutex);
+  if (params == nullptr) {
+    for (const auto& s : shared) {
+      if (s.first != name) continue;
+      // A count that was 0 belongs to an instance on its way out, whose withdrawal waits for this
+      // lock: it is not handed out.
+      if (s.second->AddRef(1) > 1) return s.second;
+      s.second->AddRef(-1);
+    }
+  }
   std::shared_ptr<Entry> entry;
   for (;;) {
     entry = entries.value(name);
@@ -346,6 +358,21 @@ void CFactory::ReleasePluginList(QList<IZtPlugin*>& list) {
   const QList<IZtPlugin*> taken = list;
   list.clear();
   for (IZtPlugin* p : taken) p->Release(-1);
+}
+
+void CFactory::ShareInstance(const char* name, IZtPlugin* instance) {
+  if (name == nullptr || instance == nullptr) return;
+  std::unique_lock<std::mutex> lock(d->mutex);
+  const QPair<QString, IZtPlugin*> entry(QString::fromLatin1(name), instance);
+  if (!d->shared.contains(entry)) d->shared.append(entry);
+}
+
+void CFactory::WithdrawInstance(IZtPlugin* instance) {
+  std::unique_lock<std::mutex> lock(d->mutex);
+  d->shared.erase(
+      std::remove_if(d->shared.begin(), d->shared.end(),
+                     [instance](const QPair<QString, IZtPlugin*>& s) { return s.second == instance; }),
+      d->shared.end());
 }
 
 void CFactory::ForgetPlugin(const char* name) {

@@ -57,6 +57,12 @@ class GUIENGINE_EXPORT CFactory {
   QList<IZtPlugin*> GetPluginsOfType(const char* type);
   void ReleasePluginList(QList<IZtPlugin*>& list);
 
+  /// A per-request plug-in that serves callers by name (a board's workspace): GetPlugin(`name`)
+  /// hands a reference to the first instance shared so, while it lives, instead of a new one.
+  void ShareInstance(const char* name, IZtPlugin* instance);
+  /// `instance` is shared no more; called before it goes.
+  void WithdrawInstance(IZtPlugin* instance);
+
   /// The plug-in `name` went away: its entry no longer holds it. Called by
   /// plug-ins from their own Release or destructor.
   void ForgetPlugin(const char* name);

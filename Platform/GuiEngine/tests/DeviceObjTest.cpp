@@ -220,6 +220,10 @@ class Recorder : public QObject, public IZtViewServiceBase {
       seen << QStringLiteral("1891 ") + static_cast<CDeviceOffline*>(e)->m_strUdn;
       return true;
     }
+    if (e->type() == static_cast<QEvent::Type>(ZtGuiEvent::kDeviceListUpdated)) {
+      seen << QStringLiteral("1948 %1").arg(static_cast<CDeviceListUpdated*>(e)->m_type);
+      return true;
+    }
     return QObject::event(e);
   }
 };
@@ -250,11 +254,13 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
                                   "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "1929 uuid:cam",
                                   "modified 0 uuid:cam", "1891 uuid:cam", "removed uuid:cam"}));
 
+  // A new list from the device manager reaches the stack's receivers (the tiles) before the views.
   recorder.seen.clear();
+  CMsgStack::Instance()->Register(&recorder, ZtGuiEvent::kDeviceListUpdated);
   QCoreApplication::postEvent(store->DeviceEventReceiver(), new CDeviceListUpdated(ZT_CAMERA_TYPE));
   store->NotifyDmRebound();
   GuiTestHost::RunPostedEvents();
-  EXPECT_EQ(recorder.seen, Texts({"list 1", "list 0"}));
+  EXPECT_EQ(recorder.seen, Texts({"1948 1", "list 1", "list 0"}));
   CMsgStack::Instance()->Unregister(&recorder);
   store->RemoveDeviceView(&recorder);
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -38,14 +40,23 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
                          0, DATE_FORMAT_YYYY_MM_DD, TIME_FORMAT_HHMMSS);
     exporter.OverlayData(OVERLAY_TYPE_CAMERANAME, _POINT{10, 20}, nullptr, "Sans", 12, kRed, kBlack, 0,
                          DATE_FORMAT_MDYYYY, TIME_FORMAT_HHMMSSTT);
-    EXPECT_FALSE(exporter.StartExport("a.kvf", "cam", "nvr", CODEC_ID_MPEG4, "2026-12-28T10:00:00",
+    // The starts create their files: in a directory of the case's own.
+    char scratch[] = "/tmp/exporter-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const std::string kvf = std::string(scratch) + "/a.kvf";
+    const std::string mp4 = std::string(scratch) + "/a.mp4";
+    const std::string playlist = std::string(scratch) + "/p.xml";
+    EXPECT_FALSE(exporter.StartExport(kvf.c_str(), "cam", "nvr", CODEC_ID_MPEG4, "2026-12-28T10:00:00",
                                       "2026-12-28T10:05:00", false, nullptr, nullptr));
-    EXPECT_FALSE(exporter.StartExport("a.kvf", "cam", CODEC_ID_H264, "2026-12-28T10:00:00", "INFINITE", true,
-                                      nullptr));
+    EXPECT_FALSE(exporter.StartExport(kvf.c_str(), "cam", CODEC_ID_H264, "2026-12-28T10:00:00", "INFINITE",
+                                      true, nullptr));
     ExportInfo entry{};
-    EXPECT_FALSE(exporter.StartExport("a.mp4", CODEC_ID_NONE, &entry, 1));
+    EXPECT_FALSE(exporter.StartExport(mp4.c_str(), CODEC_ID_NONE, &entry, 1));
+    EXPECT_TRUE(entry.bVideoOnly) << "an MP4 list is video only";
     ExportInfo2 clip{};
-    EXPECT_FALSE(exporter.StartExport("p.xml", &clip, 1));
+    EXPECT_TRUE(exporter.StartExport(playlist.c_str(), &clip, 1))
+        << "a playlist start succeeds without recordings";
+    std::filesystem::remove_all(scratch);
     EXPECT_EQ(exporter.PollStatus(0), -1) << "an exporter that never exported";
     EXPECT_EQ(exporter.PollStatus(0), -1);
     EXPECT_EQ(exporter.GetErrorCode(), EXPORT_STATUS_NO_ERROR);
@@ -59,14 +70,20 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
       "OstrelExporter::OverlayData()\n"
       "OstrelExporter::OverlayData()\n"
       "OstrelExporter::StartExport()\n"
-      "Export sessions are not available in this build\n"
+      "OstrelExporterPrivate::Unable to initialize framework\n"
       "OstrelExporter::StartExport()\n"
-      "Export sessions are not available in this build\n"
+      "DeviceRegistry Failed to GetDeviceAttributeValue\n"
+      "No recording found\n"
       "OstrelExporter::StartExport(), the second\n"
-      "Export sessions are not available in this build\n"
+      "Audio is not supported for the export file format in this version\n"
+      "DeviceRegistry Failed to GetDeviceAttributeValue\n"
+      "No video found for export info 1\n"
+      "Failed to query video\n"
       "OstrelExporter::StartPpxClipExport()\n"
-      "Export sessions are not available in this build\n"
+      "DeviceRegistry Failed to GetDeviceAttributeValue\n"
+      "No recording found from NVR(s)\n"
       "OstrelExporter::~OstrelExporter()\n"
+      "OstrelExporterPrivate::Exiting the queue\n"
       "StreamControl::~StreamControl()\n";
   EXPECT_EQ(trace.Joined(), expected);
 }

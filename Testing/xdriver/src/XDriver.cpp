@@ -330,6 +330,49 @@ bool XDriver::Press(const std::string& keysymName, bool control) {
   return true;
 }
 
+bool XDriver::PressBound(const std::string& keysymName) {
+  const KeyCode code = BoundCode(keysymName);
+  if (code == 0) return false;
+  Key(code, true);
+  Key(code, false);
+  return true;
+}
+
+bool XDriver::Bind(const std::string& keysymName) { return BoundCode(keysymName) != 0; }
+
+unsigned char XDriver::BoundCode(const std::string& keysymName) {
+  if (m_display == nullptr) return 0;
+  KeySym sym = XStringToKeysym(keysymName.c_str());
+  if (sym == NoSymbol) return 0;
+  KeyCode code = XKeysymToKeycode(m_display, sym);
+  if (code != 0) return code;
+  int low = 0;
+  int high = 0;
+  XDisplayKeycodes(m_display, &low, &high);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  if (map == nullptr) return 0;
+  // The highest code without any key: the ones below are the keyboard's own.
+  for (int k = high; k >= low && code == 0; --k) {
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i) empty = empty && map[(k - low) * perCode + i] == NoSymbol;
+    if (empty) code = static_cast<KeyCode>(k);
+  }
+  XFree(map);
+  if (code == 0) return 0;
+  XChangeKeyboardMapping(m_display, code, 1, &sym, 1);
+  XSync(m_display, False);
+  return code;
+}
+
+unsigned long XDriver::KeyboardFocus() {
+  if (m_display == nullptr) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
 void XDriver::Click(int x, int y) {
   if (m_display == nullptr) return;
   XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);

@@ -40,12 +40,12 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 
 QWidget* CDUIAdminSysTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:sys:init"));
-  return admintabs::LoadPage(this, tabs, m_strTabName);
+  return admintabs::LoadPage(this, tabs, GetTabName());
 }
 void CDUIAdminSysTab::Load() { Report(QStringLiteral("tab:sys:load")); }
 bool CDUIAdminSysTab::Save() {
   Report(QStringLiteral("tab:sys:save"));
-  return Answer(QStringLiteral("save ") + m_strTabName, true);
+  return Answer(QStringLiteral("save ") + GetTabName(), true);
 }
 void CDUIAdminSysTab::UpdateAutoLogin() { Report(QStringLiteral("tab:sys:autologin")); }
 void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
@@ -55,12 +55,12 @@ void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
 
 QWidget* CLMXAdminMonitorTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:monitor:init"));
-  return admintabs::LoadPage(this, tabs, m_strTabName);
+  return admintabs::LoadPage(this, tabs, GetTabName());
 }
 void CLMXAdminMonitorTab::Load() { Report(QStringLiteral("tab:monitor:load")); }
 bool CLMXAdminMonitorTab::Save() {
   Report(QStringLiteral("tab:monitor:save"));
-  return Answer(QStringLiteral("save ") + m_strTabName, true);
+  return Answer(QStringLiteral("save ") + GetTabName(), true);
 }
 void CLMXAdminMonitorTab::ReadOnly(bool readOnly) {
   m_bReadOnly = readOnly;

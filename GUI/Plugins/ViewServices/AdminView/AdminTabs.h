@@ -5,6 +5,7 @@
 #ifndef ZT_ADMINVIEW_ADMINTABS_H
 #define ZT_ADMINVIEW_ADMINTABS_H
 
+#include "LMXTabBase.h"
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
 
@@ -52,37 +53,26 @@ class Recorder {
 QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName);
 }  // namespace admintabs
 
-/// Base of the console tabs.
-class LMXTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
- public:
-  explicit LMXTabBase(const QString& name) : m_strTabName(name) {}
-  /// The page's object name.
-  virtual QString GetTabName() { return m_strTabName; }
-  /// The tab's keypad map; none yet.
-  virtual WidgetMap* GetWidgetMap() { return nullptr; }
-
- protected:
-  QString m_strTabName;
-};
-
 /// The console system tab (page "DUIAdminSysDialog").
-class CDUIAdminSysTab : public LMXTabBase {
+class CDUIAdminSysTab : public LMXTabBase, protected admintabs::Recorder {
  public:
-  CDUIAdminSysTab() : LMXTabBase(QStringLiteral("DUIAdminSysDialog")) {}
+  CDUIAdminSysTab() : LMXTabBase(nullptr) { m_strTabName = "DUIAdminSysDialog"; }
+  using LMXTabBase::InitializeTab;
   virtual QWidget* InitializeTab(QTabWidget* tabs, QPushButton* applyButton);
-  virtual void Load();
-  virtual bool Save();
+  void Load() override;
+  bool Save() override;
   virtual void UpdateAutoLogin();
   virtual void UpdateEstimatedStorage(COnlineDeviceObj* recorder);
 };
 
 /// The console monitor tab (page "DUIAdminMonitorDlg").
-class CLMXAdminMonitorTab : public LMXTabBase {
+class CLMXAdminMonitorTab : public LMXTabBase, protected admintabs::Recorder {
  public:
-  CLMXAdminMonitorTab() : LMXTabBase(QStringLiteral("DUIAdminMonitorDlg")) {}
+  CLMXAdminMonitorTab() : LMXTabBase(nullptr) { m_strTabName = "DUIAdminMonitorDlg"; }
+  using LMXTabBase::InitializeTab;
   virtual QWidget* InitializeTab(QTabWidget* tabs, QPushButton* applyButton);
-  virtual void Load();
-  virtual bool Save();
+  void Load() override;
+  bool Save() override;
   virtual void ReadOnly(bool readOnly);
   bool IsReadOnly() const { return m_bReadOnly; }
 

@@ -4,6 +4,7 @@
 #include "DateTimeDialog.h"
 #include "DriveListener.h"
 #include "HelpPages.h"
+#include "MonitorFormatDialog.h"
 #include "NumberEntry.h"
 #include "PreferencesDialog.h"
 #include "StatusBar.h"
@@ -48,11 +49,17 @@ void LMXOptsPI::ExitMainWindow(QWidget* /*mainWindow*/) {
   DeleteAndClear(m_helpHelp);
   DeleteAndClear(m_pPreferencesDlg);
   DeleteAndClear(m_pDtConfigDlg);
-  // The camera and monitor dialogs (programming, monitor wall, resolution, PTZ defaults, thermal,
+  DeleteAndClear(m_pMonitorFormatDlg);
+  // The other camera and monitor dialogs (programming, monitor wall, PTZ defaults, thermal,
   // overlays) are not made by this version: their members stay empty.
 }
 
 void LMXOptsPI::ShowDateTimeDialog() { ShowDialog(m_pDtConfigDlg); }
+
+void LMXOptsPI::ShowMonitorFormatDialog() {
+  if (m_pMonitorFormatDlg == nullptr) m_pMonitorFormatDlg = new LMXMonitorFormatConfigDlg(nullptr);
+  m_pMonitorFormatDlg->Show();
+}
 
 void LMXOptsPI::ShowPreferencesDialog() {
   if (m_pPreferencesDlg == nullptr) m_pPreferencesDlg = new LMXPreferencesDlg();

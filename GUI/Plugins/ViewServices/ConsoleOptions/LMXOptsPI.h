@@ -48,7 +48,7 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   void ShowDateTimeDialog() override;
   void ShowPreferencesDialog() override;
   void ShowMonitorWallDialog() override {}
-  void ShowMonitorFormatDialog() override {}
+  void ShowMonitorFormatDialog() override;
   void ShowMonitorOverlaysDialog() override {}
   void ShowPTZDefSettingsDlg() override {}
   void ShowThermalSettingsDlg() override {}
@@ -78,7 +78,7 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   LMXDateTimeConfigDlg* m_pDtConfigDlg = nullptr;
 
  protected:
-  // The camera and monitor dialogs, which this version does not make yet.
+  // The camera and monitor dialogs; of these this version makes the resolution dialog only.
   LMXOptsDlg* m_pProgOptionsDlg = nullptr;
   LMXMonitorWall* m_pMonWallDlg = nullptr;
   LMXPTZSettingsDlg* m_pPTZDefSettingsDlg = nullptr;

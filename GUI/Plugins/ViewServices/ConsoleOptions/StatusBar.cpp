@@ -10,10 +10,27 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+// The rounded outline is a mask of the panel's size, and the panel grows and shrinks with its
+// labels' texts (the main window sets the status text while the bar shows): the mask follows each
+// new size, or the panel would show only the part it had when the mask was made.
+class CornerMask : public QObject {
+ public:
+  explicit CornerMask(QWidget* panel) : QObject(panel) { panel->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Resize) LMXStyle::roundCorners(static_cast<QWidget*>(object));
+    return false;
+  }
+};
+
+}  // namespace
 
 LMXStatusBarDlg::LMXStatusBarDlg(QWidget* parent) : LMXStatusBar(parent) {}
 
@@ -47,6 +64,7 @@ RK_BOOL LMXStatusBarDlg::Initialize() {
     QObject::connect(m_timer, &QTimer::timeout, this, [this] { timerHandler(); });
   }
   LMXStyle::roundCorners(m_pDlg);
+  new CornerMask(m_pDlg);  // NOLINT(cppcoreguidelines-owning-memory): a child of the panel
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   LMXStyle::setChildColorPalettes(m_pDlg, 1);
   return 1;
@@ -59,15 +77,16 @@ void LMXStatusBarDlg::Place(const QRect& screen) {
 
 int LMXStatusBarDlg::Show() {
   if (m_fShowing || m_pDlg == nullptr) return 1;
-  const QSize size = CMonitorDisplay::GetScreenSize(0);
-  m_pDlg->raise();
-  m_pDlg->setVisible(true);
-  Place(QRect(QPoint(0, 0), size));
+  // The texts first: showing lays the panel out to their width, and it is centred by that width.
   if (m_statusBarType == EXPORTSTATUSBAR) {
     if (m_timer != nullptr && !m_timer->isActive()) m_timer->start(kRefreshMs);
     updateDateTime();
     updateCameraName();
   }
+  const QSize size = CMonitorDisplay::GetScreenSize(0);
+  m_pDlg->raise();
+  m_pDlg->setVisible(true);
+  Place(QRect(QPoint(0, 0), size));
   m_fShowing = true;
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/DUIScreenControl.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MediaWorkspace.h"
 #include "System/MsgLogger.h"

@@ -500,6 +500,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void OnDeviceOfflineEvent(CDeviceOffline* e);
   void OnActionFailedEvent(CActionFailed* e);
   void OnDeviceListUpdatedEvent(CDeviceListUpdated* e);
+  /// After the tile took back the camera it remembers: starts it when the tile is shown and active.
+  void StartTakenBackDevice();
   void OnGenericMsg(CGenericMsg* e);
   void OnStreamPositionEvent(StreamPositionUpdate* e);
   void OnStreamRestartEvent();

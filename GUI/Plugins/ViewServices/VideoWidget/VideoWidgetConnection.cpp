@@ -158,7 +158,7 @@ bool CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
       params->SetLastSpeed(300.0F);
     }
     m_pAVStream->AddAsActive(params.Raw());
-    // A new pipeline draws on the whole surface until it is told the tile's place there.
+    // A new pipeline starts in the tile's place as it is now; the grid may still be settling.
     StartResizeEventTimer(150, 1);
     if (GetVideoMode() == MODE_PLAYBACK_SYNC) params->SetSyncPlaybackMode(1);
     PostAvStreamCreatedMsg(AVPLAYER::VIDEO);

@@ -420,6 +420,7 @@ void CVideoWidget::DeviceModifiedHandler(QEvent* e) {
   if (current == nullptr) {
     if (d->GetUdn() == GetUdn() && d->GetState() == ONLINE && dropHasAccess(d) && IsCamera(d)) {
       SetNewDevice(d, false);
+      StartTakenBackDevice();
     }
     return;
   }
@@ -458,7 +459,15 @@ void CVideoWidget::UpdateViewsEvent(QEvent* e) {
     SetNewDevice(d, false);
     // The current tile's work (audio, menus) follows the device back.
     if (IsCurrent()) SetCurrent(true);
+    StartTakenBackDevice();
   }
+}
+
+void CVideoWidget::StartTakenBackDevice() {
+  QMutexLocker lock(&m_deviceMutex);
+  // Nothing else starts a shown tile that takes its camera back (a tile restored before the device
+  // list came, a camera back online): it would stay black until the next layout change.
+  if (GetDevice() != nullptr && IsActive() && !QLabel::isHidden()) InitDevice(false);
 }
 
 void CVideoWidget::SetCurrent(bool bCurrent) {

@@ -170,6 +170,7 @@ void CVideoWidget::OnDeviceListUpdatedEvent(CDeviceListUpdated* e) {
       !tile_device::IsCamera(device))
     return;
   SetNewDevice(device, false);
+  StartTakenBackDevice();
 }
 
 void CVideoWidget::OnGenericMsg(CGenericMsg* e) {

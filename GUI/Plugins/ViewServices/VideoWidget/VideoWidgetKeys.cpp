@@ -12,6 +12,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
+#include "System/DUICamCtrlPlugin.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"

@@ -22,6 +22,7 @@ const char* const CMediaWorkspacePlugin::m_strDisconnectWorkspaceCM = "CM_DISCON
 const char* const CMediaWorkspacePlugin::kUserConfigs = "Packages/UserConfigs/";
 
 CMediaWorkspacePlugin::~CMediaWorkspacePlugin() {
+  CFactory::Instance()->WithdrawInstance(this);
   m_pLayouts.clear();
   ClearSyncPlayPreviousDevices();
   ClearWorkspaces();
@@ -38,10 +39,13 @@ void CMediaWorkspacePlugin::ClearWorkspaces() {
 
 void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
   if (tabWidget == nullptr) return;
-  if (QLatin1String(tabWidget->metaObject()->className()) == QLatin1String("CZtTabWidget"))
+  if (QLatin1String(tabWidget->metaObject()->className()) == QLatin1String("CZtTabWidget")) {
     m_pTabWidget = static_cast<CZtTabWidget*>(tabWidget);
-  // The tab widget keeps the workspace records of its tabs through this workspace.
-  if (m_pTabWidget != nullptr) m_pTabWidget->SetMediaWorkspace(this);
+    // The board's instance is the one the tiles and the other callers reach by name.
+    CFactory::Instance()->ShareInstance("MediaWorkspace", this);
+    // The tab widget keeps the workspace records of its tabs through this board's workspace.
+    m_pTabWidget->SetMediaWorkspace(this);
+  }
   m_pMainWindow = parent;
   if (parent != nullptr && QLatin1String(parent->metaObject()->className()) == QLatin1String("QMainWindow")) {
     struct Text {

@@ -123,6 +123,13 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   /// The parser's write of `doc` into `path`, in UTF-8.
   static bool WriteThroughParser(IZtXmlParser* parser, const QDomDocument& doc, const QString& path);
   static void PlaceCell(QGridLayout* grid, QWidget* widget, const CVideoLayout::Cell* cell);
+  /// A new tile in a frame of its own, the cell `index` of `holder`; null (and no cell) when the
+  /// factory makes none.
+  static IZtMediaWidget* NewTileInCell(QWidget* holder, int index);
+  /// The widget a grid places for `tile`: its cell.
+  static QWidget* CellOf(IZtMediaWidget* tile);
+  /// Shows or hides `tile` through its own operation, and its cell with it.
+  static void ShowTile(IZtMediaWidget* tile, bool shown);
   static void GiveQualities(IZtMediaWidget* tile, const CVideoLayout::Cell* cell, const CVideoLayout* layout);
   CWorkspaceData* CurrentPageWorkspace();
   bool ShowScreenOnce(const QString& name, bool* found);

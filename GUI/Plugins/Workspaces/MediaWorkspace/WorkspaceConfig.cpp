@@ -107,8 +107,7 @@ void CMediaWorkspacePlugin::LoadWorkspaceConfiguration(const QString& fileName) 
 
       QDomElement channel = Find(parser, QStringLiteral("channel"), root);
       for (int k = 0; k < kTiles; ++k) {
-        GenericPluginParams params("VSrvVideoWidgetPlugin", record->m_pWorkspaceWidget);
-        auto* tile = static_cast<IZtMediaWidget*>(CFactory::Instance()->CreatePlugin(&params));
+        IZtMediaWidget* tile = NewTileInCell(record->m_pWorkspaceWidget, k);
         record->AppendTile(tile);
         if (channel.isNull()) continue;
         const QString identity = Find(parser, QStringLiteral("udn"), channel).text();

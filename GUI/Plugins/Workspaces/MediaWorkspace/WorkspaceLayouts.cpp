@@ -9,8 +9,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMetaObject>
+#include <QPalette>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -162,6 +166,44 @@ void CMediaWorkspacePlugin::PlaceCell(QGridLayout* grid, QWidget* widget, const 
   }
 }
 
+IZtMediaWidget* CMediaWorkspacePlugin::NewTileInCell(QWidget* holder, int index) {
+  // The tile masks its frame to the frame's border, so that the renderer's window under the cells
+  // shows the picture through it: only a plain frame is a cell the tile masks.
+  auto* cell = new QFrame(holder);  // NOLINT(cppcoreguidelines-owning-memory): the holder owns it
+  cell->setObjectName(QStringLiteral("Cell%1").arg(index));
+  QPalette palette = cell->palette();
+  palette.setBrush(QPalette::All, cell->backgroundRole(), QBrush(QColor(0, 0, 0, 255)));
+  cell->setPalette(palette);
+  cell->setAutoFillBackground(true);
+  auto* box = new QVBoxLayout(cell);  // NOLINT(cppcoreguidelines-owning-memory): the cell owns it
+  box->setContentsMargins(0, 0, 0, 0);
+  GenericPluginParams params("VSrvVideoWidgetPlugin", cell);
+  IZtMediaWidget* tile = nullptr;
+  try {
+    tile = static_cast<IZtMediaWidget*>(CFactory::Instance()->CreatePlugin(&params));
+  } catch (...) {
+    delete cell;
+    throw;
+  }
+  if (tile == nullptr) {
+    delete cell;
+    return nullptr;
+  }
+  box->addWidget(TileWidget(tile));
+  return tile;
+}
+
+QWidget* CMediaWorkspacePlugin::CellOf(IZtMediaWidget* tile) {
+  return tile != nullptr ? TileWidget(tile)->parentWidget() : nullptr;
+}
+
+void CMediaWorkspacePlugin::ShowTile(IZtMediaWidget* tile, bool shown) {
+  if (tile == nullptr) return;
+  // The tile's own show and hide are slots of its class, not virtual operations of the base.
+  QMetaObject::invokeMethod(TileWidget(tile), shown ? "show" : "hide", Qt::DirectConnection);
+  if (QWidget* cell = CellOf(tile)) cell->setVisible(shown);
+}
+
 void CMediaWorkspacePlugin::GiveQualities(IZtMediaWidget* tile, const CVideoLayout::Cell* cell,
                                           const CVideoLayout* layout) {
   if (cell != nullptr && cell->QualityCount() > 0) {
@@ -181,16 +223,15 @@ void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, int rows, i
     const int board = CDataStore::Instance()->GetCurrentBoard();
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < cols; ++c) {
-        GenericPluginParams params("VSrvVideoWidgetPlugin", workspace->m_pWorkspaceWidget);
-        auto* tile = static_cast<IZtMediaWidget*>(CFactory::Instance()->CreatePlugin(&params));
+        IZtMediaWidget* tile = NewTileInCell(workspace->m_pWorkspaceWidget, r * cols + c);
         workspace->AppendTile(tile);
         if (tile == nullptr) continue;
         tile->SetRow(r);
         tile->SetColumn(c);
         tile->SetMonitor(board);
         tile->SetScreenNum(r * cols + c);
-        tile->show();
-        if (grid != nullptr) grid->addWidget(TileWidget(tile), r, c);
+        ShowTile(tile, true);
+        if (grid != nullptr) grid->addWidget(CellOf(tile), r, c);
       }
     }
   } catch (const CRkException& e) {
@@ -217,8 +258,8 @@ void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, CVideoLayou
         tile->SetMonitor(board);
         tile->SetScreenNum(i);
         GiveQualities(tile, cell, layout);
-        tile->show();
-        PlaceCell(grid, TileWidget(tile), cell);
+        ShowTile(tile, true);
+        PlaceCell(grid, CellOf(tile), cell);
       }
       for (; i < workspace->m_VideoWidget.count(); ++i) {
         IZtMediaWidget* tile = workspace->m_VideoWidget.at(i);
@@ -229,7 +270,7 @@ void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, CVideoLayou
         }
         tile->DisconnectDevice();
         tile->SetActive(false);
-        tile->hide();
+        ShowTile(tile, false);
       }
     }
     if (m_pTabWidget != nullptr && workspace != nullptr)
@@ -269,8 +310,8 @@ void CMediaWorkspacePlugin::UpdateScreens(CWorkspaceData* workspace, CVideoLayou
           GiveQualities(tile, cell, layout);
           restarted = tile->RestartDevice();
         }
-        tile->show();
-        PlaceCell(grid, TileWidget(tile), cell);
+        ShowTile(tile, true);
+        PlaceCell(grid, CellOf(tile), cell);
         if (!restarted) {
           tile->InitDevice(false);
           if (tile->GetDevice() != nullptr)
@@ -289,7 +330,7 @@ void CMediaWorkspacePlugin::UpdateScreens(CWorkspaceData* workspace, CVideoLayou
           }
         }
         tile->SetActive(false);
-        tile->hide();
+        ShowTile(tile, false);
       }
       CDataStore* store = CDataStore::Instance();
       IZtMediaWidget* current = store->GetCurrentMediaWidget();

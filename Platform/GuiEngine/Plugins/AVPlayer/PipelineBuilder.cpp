@@ -76,6 +76,24 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
   return receiver;
 }
 
+// Where `tile` lies on `surface`: a new pipeline draws its first picture in the tile's place. The
+// whole surface (an empty placement) for a tile that is no widget or has no size yet.
+AVRendererPlacement TilePlacement(QObject* tile, QWidget* surface) {
+  AVRendererPlacement placement;
+  const auto* widget = qobject_cast<QWidget*>(tile);
+  if (widget == nullptr || surface == nullptr || widget->width() <= 0 || widget->height() <= 0)
+    return placement;
+  // The surface lies under the tile's cells, not always among the tile's parents.
+  const QPoint at = surface->isAncestorOf(widget)
+                        ? widget->mapTo(surface, QPoint(0, 0))
+                        : widget->mapToGlobal(QPoint(0, 0)) - surface->mapToGlobal(QPoint(0, 0));
+  placement.left = at.x();
+  placement.top = at.y();
+  placement.width = widget->width();
+  placement.height = widget->height();
+  return placement;
+}
+
 }  // namespace
 
 RkAutoRef<MPF::IMediaObject> AVMakeRenderer(MPF::IFramework* framework, QWidget* surface,
@@ -146,8 +164,9 @@ RkAutoRef<MPF::IPipeline> AVBuildPipeline(CAVStreamParams* params, RkAutoRef<CAV
     QWidget* surface = params->RenderSurface().data();
     RkAutoRef<MPF::IMediaObject> renderer;
     if (surface != nullptr)
-      AVMediaCall(AVPLAYER::kRendererObjectName,
-                  [&] { renderer = AVMakeRenderer(framework, surface, AVRendererPlacement()); });
+      AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
+        renderer = AVMakeRenderer(framework, surface, TilePlacement(params->Tile(), surface));
+      });
     if (!renderer)
       RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource,
                                              AVPLAYER::kRendererObjectName);

@@ -93,6 +93,15 @@ class XDriver {
   /// Presses and releases the key of `keysymName` ("Tab", "Return", "a"), holding Control when
   /// `control`; false when the key is not in the map.
   bool Press(const std::string& keysymName, bool control = false);
+  /// As Press, for a key the server's map may lack (the console keyboard's F25, say): such a key is
+  /// first bound to a key code that has no key, for as long as the server runs. False when the
+  /// name is no key or no key code is free.
+  bool PressBound(const std::string& keysymName);
+  /// Binds `keysymName` as PressBound does, without pressing it: a test binds a key early when the
+  /// client is to see the map change well before the first press. False as for PressBound.
+  bool Bind(const std::string& keysymName);
+  /// The window that has the keyboard focus now (0 when none or before Open).
+  unsigned long KeyboardFocus();
   /// Moves the pointer to (x, y) of the root window and clicks the first button there.
   void Click(int x, int y);
   void Click(const XWin& window) { Click(window.CentreX(), window.CentreY()); }
@@ -104,6 +113,8 @@ class XDriver {
 
  private:
   bool Key(unsigned keycode, bool press);
+  /// The key code carrying `keysymName`, bound to a free one first when none does; 0 when none.
+  unsigned char BoundCode(const std::string& keysymName);
   void Descend(unsigned long id, std::vector<XWin>* out);
   XWin Place(unsigned long id);
 

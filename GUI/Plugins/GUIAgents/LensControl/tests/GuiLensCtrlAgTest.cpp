@@ -18,9 +18,12 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -49,12 +52,16 @@ class GuiLensCtrlAgTest : public ::testing::Test {
     GUI_APP_OR_SKIP();
     // The control point of the test and the agent only: no device manager, so no system manager
     // address and no PTZ lock service.
+    // Each case is a process of its own in the same directory: the file is written aside and
+    // renamed into place, so that a case starting beside another never reads it half written.
     const std::string catalogue = "LensAgent.xml";
-    std::ofstream(catalogue)
+    const std::string aside = catalogue + "." + std::to_string(::getpid());
+    std::ofstream(aside)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
         << "  <Plugin name=\"ZentorrControlPoint\" type=\"\" library=\"libPtzAgentTestControlPoint.so\"/>\n"
         << "  <Plugin name=\"GuiLensCtrlAg\" type=\"Agent\" library=\"libLensGuiAgent.so\"/>\n"
         << "</GuiCatalogue>\n";
+    ASSERT_EQ(std::rename(aside.c_str(), catalogue.c_str()), 0);
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QDir::current().absoluteFilePath(QString::fromStdString(catalogue))));
     CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("op-7"));

@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
@@ -172,11 +173,47 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
                                              QTreeWidgetItem* /*parent*/) override {
     return InsertListViewFolder(tree, device->GetAttribute(QStringLiteral("SYS_PERM_Location")));
   }
-  bool IsDeviceInListViewItems(QTreeWidget* /*tree*/, QString /*uid*/, int /*index*/,
-                               int /*motion*/) override {
+  // A leaf of `tree` for the device `uid`, its input `index` (-1 any) and, for `motion` 0 or 1, the
+  // camera alarm of that kind (-1 any).
+  bool IsDeviceInListViewItems(QTreeWidget* tree, QString uid, int index, int motion) override {
+    if (tree == nullptr) return false;
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NoChildren); *it != nullptr; ++it) {
+      auto* row = dynamic_cast<CListViewItem*>(*it);
+      if (row == nullptr || row->m_strUID != uid) continue;
+      if (index >= 0 && row->m_nIndex != index) continue;
+      if (motion >= 0 && row->m_bAlarmMotionService != (motion == 1)) continue;
+      return true;
+    }
     return false;
   }
-  int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }
+  // The selected leaves of `from` move into `to` under folders of the same texts; emptied folders go.
+  int MoveListViewItem(QTreeWidget* from, QTreeWidget* to, bool /*keep*/) override {
+    if (from == nullptr || to == nullptr) return 0;
+    QList<QTreeWidgetItem*> moving;
+    for (QTreeWidgetItemIterator it(from, QTreeWidgetItemIterator::NoChildren); *it != nullptr; ++it) {
+      if ((*it)->isSelected() && (*it)->parent() != nullptr) moving.append(*it);
+    }
+    for (QTreeWidgetItem* row : moving) {
+      QStringList path;
+      for (QTreeWidgetItem* up = row->parent(); up != nullptr; up = up->parent()) path.prepend(up->text(0));
+      QTreeWidgetItem* folder = InsertListViewFolder(to, path.takeFirst());
+      for (const QString& name : path) {
+        QString escaped = name;
+        folder =
+            InitLocationFolders(to, escaped.replace(QStringLiteral("/"), QStringLiteral("&slash;")), folder);
+      }
+      QTreeWidgetItem* parent = row->parent();
+      parent->removeChild(row);
+      row->setSelected(false);
+      folder->addChild(row);
+      while (parent != nullptr && parent->childCount() == 0) {
+        QTreeWidgetItem* up = parent->parent();
+        delete parent;
+        parent = up;
+      }
+    }
+    return static_cast<int>(moving.size());
+  }
 };
 #elif FAKE_KIND == 5
 __attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {

@@ -27,11 +27,14 @@
 #include "System/ScheduleQuery.h"
 #include "System/ServiceAgent.h"
 #include "System/Utility.h"
+#include "System/ZtTrans.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtPopupMenu.h"
 
 #include "AdminScheduleTab.h"
+#include "AdminVirtualZtTab.h"
+#include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
 #include "ListViewItem.h"
 
@@ -41,18 +44,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -612,3 +619,156 @@ TEST_F(AdminRoadTest, VirtualAlarmArraysAreListedAsTheEnginesVirtualArrays) {
   }
   EXPECT_EQ(arrays, 2);
 }
+
+namespace {
+
+// The top-level texts of a tree.
+QStringList RowTexts(QTreeWidget* tree) {
+  QStringList rows;
+  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i)
+    rows.append(tree->topLevelItem(i)->text(0));
+  return rows;
+}
+
+// The virtual-event page installed on a tab widget of the test's, as the dialog installs none: an
+// event made with three members through the real virtual-event agent, stored on an array, renamed,
+// its array going offline and online, and deleted.
+TEST_F(AdminRoadTest, VirtualEventsAreStoredOnTheVirtualArraysAndFollowThem) {
+  std::vector<COnlineDeviceObj*> arrays;
+  for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
+    if (Road::Installation()->Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::VirtualAlarmArray)
+      arrays.push_back(Road::Device(i));
+  }
+  ASSERT_EQ(arrays.size(), 2u);
+  // The alarm array's inputs as the device manager would answer them: four, unnamed.
+  for (std::size_t i = 0; i < Road::Installation()->Devices().size(); ++i) {
+    if (Road::Installation()->Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
+      Road::Device(i)->SetAlarmObjects(QList<std::shared_ptr<COnlineDeviceObj>>(4));
+  }
+  // The console's own labels, as an operator sees them.
+  CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  QTabWidget tabs;
+  QPushButton apply;
+  CAdminVirtualZtTab tab;
+  QWidget* page = tab.InitVirtualZtTab(&tabs, &apply);
+  ASSERT_NE(page, nullptr);
+  tabs.resize(900, 600);
+  tabs.show();
+  ASSERT_TRUE(Until([&] { return tab.IsInitialised(); }, 30));
+  EXPECT_EQ(tab.NumVAAFound(), 2);
+  auto find = [page](const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); };
+  auto* list = qobject_cast<QTreeWidget*>(find("veListView"));
+  auto* available = qobject_cast<QTreeWidget*>(find("alarmVEListView"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(available, nullptr);
+  ASSERT_TRUE(qobject_cast<QPushButton*>(find("addVEButton"))->isEnabled());
+  const QStringList before = RowTexts(list);
+
+  GuiTestHost::Soon([] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Road combined"));
+    dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  qobject_cast<QPushButton*>(find("addVEButton"))->click();
+  ASSERT_NE(tab.CurrentItem(), nullptr);
+  EXPECT_EQ(tab.CurrentItem()->GetVirtualZtName(), QStringLiteral("Road combined"));
+  EXPECT_TRUE(apply.isEnabled()) << "a new event must still be saved";
+  int chosen = 0;
+  for (QTreeWidgetItemIterator it(available, QTreeWidgetItemIterator::NoChildren);
+       *it != nullptr && chosen < 3; ++it) {
+    if ((*it)->parent() == nullptr) continue;
+    (*it)->setSelected(true);
+    ++chosen;
+  }
+  ASSERT_EQ(chosen, 3) << "three alarm sources offered";
+  qobject_cast<QPushButton*>(find("addAlarmVEButton"))->click();
+  EXPECT_EQ(qobject_cast<QLabel*>(find("totalEvents"))->text(), QStringLiteral("3"));
+  ASSERT_TRUE(tab.SaveVirtualZtProperties());
+  CVirtualZtItem* saved = tab.CurrentItem();
+  ASSERT_NE(saved, nullptr);
+  const QString parent = saved->GetParentUID();
+  const int index = saved->GetAlarmArrayIndex();
+  ASSERT_FALSE(parent.isEmpty());
+  ASSERT_GE(index, 0);
+  EXPECT_FALSE(apply.isEnabled());
+  EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Virtual Events"));
+  available->expandAll();
+  qobject_cast<QTreeWidget*>(find("newAlarmVEListView"))->expandAll();
+  EXPECT_TRUE(
+      tabs.grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-virtual-events.png"))));
+
+  // Read back from the arrays: one event more, its three members, the name on its array's input.
+  qobject_cast<QPushButton*>(find("loadVEButton"))->click();
+  EXPECT_EQ(RowTexts(list).size(), before.size() + 1);
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("Road combined")) row = list->topLevelItem(i);
+  }
+  ASSERT_NE(row, nullptr);
+  list->setCurrentItem(row);
+  ASSERT_NE(tab.CurrentItem(), nullptr);
+  EXPECT_EQ(tab.CurrentItem()->NumAlarmEntry(), 3);
+  COnlineVAADeviceObj* holder = nullptr;
+  for (COnlineDeviceObj* a : arrays) {
+    if (a->GetUDN() == parent) holder = dynamic_cast<COnlineVAADeviceObj*>(a);
+  }
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->GetNameList().value(index), QStringLiteral("Road combined"));
+
+  // Renamed in place: stored at once.
+  row->setText(0, QStringLiteral("Road renamed"));
+  qobject_cast<QPushButton*>(find("loadVEButton"))->click();
+  EXPECT_TRUE(RowTexts(list).contains(QStringLiteral("Road renamed")))
+      << RowTexts(list).join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(holder->GetNameList().value(index), QStringLiteral("Road renamed"));
+
+  // A refresh of the other array keeps unsaved edits of the shown event applicable; a refresh of
+  // its own array replaces its fields and turns Apply off; a local change refreshes nothing.
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("Road renamed"))
+      list->setCurrentItem(list->topLevelItem(i));
+  }
+  ASSERT_NE(tab.CurrentItem(), nullptr);
+  COnlineDeviceObj* other = arrays.at(0) == holder ? arrays.at(1) : arrays.at(0);
+  qobject_cast<QTextEdit*>(find("eventgroupDesTextEdit"))->setPlainText(QStringLiteral("edited"));
+  ASSERT_TRUE(apply.isEnabled());
+  tab.DeviceModified(holder, MODIFIED_LOCALLY);
+  tab.DeviceModified(other, MODIFIED_DM);
+  // The refresh posts its end: a second turn handles it.
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(apply.isEnabled()) << "the shown event was not refreshed";
+  tab.DeviceModified(holder, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(apply.isEnabled()) << "the shown event was refreshed from its array";
+  EXPECT_TRUE(qobject_cast<QTextEdit*>(find("eventgroupDesTextEdit"))->toPlainText().isEmpty());
+
+  // The holding array offline, then online again: its rows go and come back.
+  tab.DeviceOffline(holder, false);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(RowTexts(list).contains(QStringLiteral("Road renamed")));
+  EXPECT_EQ(tab.NumVAAFound(), 1);
+  tab.DeviceOnline(holder);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(RowTexts(list).contains(QStringLiteral("Road renamed")));
+  EXPECT_EQ(tab.NumVAAFound(), 2);
+  tab.DeviceOnline(holder);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(RowTexts(list).count(QStringLiteral("Road renamed")), 1) << "a repeated notice replaces the rows";
+
+  // Deleted through the agent: its input is free again.
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("Road renamed"))
+      list->setCurrentItem(list->topLevelItem(i));
+  }
+  qobject_cast<QPushButton*>(find("deleteVEButton"))->click();
+  EXPECT_FALSE(RowTexts(list).contains(QStringLiteral("Road renamed")));
+  qobject_cast<QPushButton*>(find("loadVEButton"))->click();
+  EXPECT_EQ(RowTexts(list), before);
+  EXPECT_TRUE(holder->GetNameList().value(index).isEmpty());
+  CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
+}
+
+}  // namespace

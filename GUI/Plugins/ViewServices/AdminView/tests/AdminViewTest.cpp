@@ -5,6 +5,8 @@
 #include "DeviceCameraCtrlsStandIn.h"
 #include "AdminPlugin.h"
 #include "AdminScheduleTab.h"
+#include "AdminVirtualZtTab.h"
+#include "VirtualEvItem.h"
 #include "ListViewItem.h"
 #include "SlotClient/SlotClient.h"
 
@@ -19,6 +21,7 @@
 #include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
 #include "System/ZtMediaWidget.h"
+#include "System/ZtTrans.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +33,11 @@
 #include <QLocale>
 #include <QTime>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QMap>
 #include <QPaintEvent>
@@ -39,7 +46,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -1753,6 +1766,436 @@ TEST_F(ScheduleEditTest, ReportsMergeCamerasByGroupOrLocationAndEventsByTheirAla
   other->GetEventEntry(0)->GetAlarmEntry(1)->SetIndex(7);
   m_tab->AddScheduleFromNVR(other, false);
   EXPECT_EQ(merged->GetNumEventEntries(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual-event page on its own tab widget, without the virtual-event agent (the catalogue has
+// none): loading finds no array, and every store through the agent fails.
+class VirtualTabTest : public AdminViewTest {
+ protected:
+  void SetUp() override {
+    AdminViewTest::SetUp();
+    if (admin == nullptr) return;
+    Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminVirtualZtTab::kAddEventRight));
+    Grant(QStringLiteral("admin"), QString::fromLatin1(CAdminVirtualZtTab::kDeleteEventRight));
+    LogOn(QStringLiteral("admin"));
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+    m_tab = std::make_unique<CAdminVirtualZtTab>();
+  }
+  void TearDown() override {
+    CDataStore* store = CDataStore::Instance();
+    for (int i = store->m_onlineDeviceList.count() - 1; i >= 0; --i) {
+      COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+      if (device != nullptr && m_devices.contains(device->GetUDN())) store->RemoveOnlineDevice(device);
+    }
+    m_tab.reset();
+    m_tabs.reset();
+    m_apply.reset();
+    AdminViewTest::TearDown();
+  }
+  void Build() {
+    m_page = m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get());
+    ASSERT_NE(m_page, nullptr);
+    m_tabs->show();
+    GuiTestHost::RunPostedEvents();
+    ASSERT_TRUE(m_tab->IsInitialised());
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return m_page->findChild<T*>(QString::fromLatin1(name));
+  }
+  // One more virtual alarm array known to the page, as an online notice adds it.
+  void ArrayOnline() {
+    auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+    CUpdateViewServices added(array, true);
+    QCoreApplication::sendEvent(m_tab.get(), &added);
+    delete array;
+  }
+  void AddDevice(COnlineDeviceObj* device) {
+    m_devices.append(device->GetUDN());
+    CDataStore::Instance()->m_onlineDeviceList.append(device);
+  }
+  static CVirtualZtItem* Event(const char* name, const char* parent = "") {
+    return new CVirtualZtItem(QString::fromLatin1(name), QString(), QString::fromLatin1(parent), 0);
+  }
+  QStringList Rows() {
+    QStringList rows;
+    auto* list = Find<QTreeWidget>("veListView");
+    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+      rows.append(list->topLevelItem(i)->text(0));
+    return rows;
+  }
+  // Each row of `tree` as "folder/…/leaf", depth first.
+  static QStringList Paths(QTreeWidget* tree) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* row,
+                                                                     const QString& path) {
+      const QString here = path.isEmpty() ? row->text(0) : path + QLatin1Char('/') + row->text(0);
+      if (row->childCount() == 0) out.append(here);
+      for (int i = 0; i < row->childCount(); ++i) walk(row->child(i), here);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+    return out;
+  }
+
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
+  std::unique_ptr<CAdminVirtualZtTab> m_tab;
+  QWidget* m_page = nullptr;
+  QStringList m_devices;
+};
+
+TEST_F(VirtualTabTest, NothingHappensBeforeThePageIsInstalledAndShown) {
+  auto* early = Event("Early");
+  EXPECT_EQ(m_tab->AddVirtualZtFromArbiter(early), nullptr);
+  delete early;
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  m_page = m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get());
+  ASSERT_NE(m_page, nullptr);
+  EXPECT_EQ(m_page->objectName(), QStringLiteral("AdminEventGrpDlg"));
+  EXPECT_EQ(m_tab->InitVirtualZtTab(m_tabs.get(), m_apply.get()), m_page);
+  EXPECT_EQ(m_tabs->count(), 1);
+  ASSERT_NE(Find<QTextEdit>("eventgroupDesTextEdit"), nullptr);
+  EXPECT_FALSE(m_tab->IsInitialised());
+  TakeEvents();
+  m_tabs->show();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(m_tab->IsInitialised());
+  // Without the agent no array answered: the information box, and Add stays off.
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), 1);
+  EXPECT_FALSE(Find<QPushButton>("addVEButton")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("preAlarmGB")->isHidden());
+  EXPECT_FALSE(Find<QLineEdit>("nameVEEdit")->isEnabled());
+  // The description editor holds at most 256 characters.
+  Find<QTextEdit>("eventgroupDesTextEdit")->setPlainText(QString(257, QLatin1Char('d')));
+  EXPECT_EQ(Find<QTextEdit>("eventgroupDesTextEdit")->toPlainText().size(), 256);
+}
+
+TEST_F(VirtualTabTest, RowsSortWithoutCaseAndAddStopsAtAHundredRows) {
+  Build();
+  auto* add = Find<QPushButton>("addVEButton");
+  m_tab->EnableAddButton();
+  EXPECT_FALSE(add->isEnabled()) << "no array known";
+  ArrayOnline();
+  EXPECT_TRUE(add->isEnabled());
+  for (const char* name : {"beta", "Alpha", "alpha2", "Bravo"})
+    m_tab->AddVirtualZtFromArbiter(Event(name, "uuid:vaa"));
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"),
+                                 QStringLiteral("Bravo")}));
+  for (int i = 4; i < 99; ++i)
+    m_tab->AddVirtualZtFromArbiter(Event(qPrintable(QStringLiteral("e%1").arg(i)), "uuid:vaa"));
+  m_tab->EnableAddButton();
+  EXPECT_TRUE(add->isEnabled()) << "99 rows";
+  m_tab->AddVirtualZtFromArbiter(Event("e99", "uuid:vaa"));
+  m_tab->EnableAddButton();
+  EXPECT_FALSE(add->isEnabled()) << "100 rows";
+  // An array going offline takes its rows; the count does not fall below 0.
+  auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+  for (int i = 0; i < 2; ++i) {
+    CUpdateViewServices gone(array, false);
+    QCoreApplication::sendEvent(m_tab.get(), &gone);
+  }
+  delete array;
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_EQ(m_tab->NumVAAFound(), 0);
+}
+
+TEST_F(VirtualTabTest, MemberTreesFollowCategoriesAndLocationsAndReadBack) {
+  // An alarm device in a nested location, an unnamed alarm array with two inputs, a camera with
+  // both alarm services and one deleted alarm device.
+  AddDevice(new COnlineAlarmDeviceObj(QStringLiteral("uuid:door"), QString(),
+                                      {{QStringLiteral("friendlyName"), QStringLiteral("Door")},
+                                       {QStringLiteral("SYS_PERM_Location"), QStringLiteral("North/Hall")}},
+                                      {}));
+  auto* gone = new COnlineAlarmDeviceObj(QStringLiteral("uuid:gone"), QString(),
+                                         {{QStringLiteral("friendlyName"), QStringLiteral("Gone")}}, {});
+  gone->SetState(DS_DELETED);
+  AddDevice(gone);
+  auto* array = new COnlineAlarmArrayDeviceObj(QStringLiteral("uuid:arr"), QString(), {}, {});
+  array->SetAlarmObjects({nullptr, nullptr});
+  AddDevice(array);
+  Build();
+  auto* event = Event("Both", "uuid:vaa");
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:door"), QStringLiteral("Door"),
+                                       QStringLiteral("North/Hall"), QString(),
+                                       QStringLiteral("COnlineAlarmDeviceObj"), -1, false));
+  event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:arr"), QStringLiteral("uuid:arr-0"), QString(),
+                                       QString(), QStringLiteral("COnlineAlarmArrayDeviceObj"), 0, false));
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(0));
+  ASSERT_EQ(m_tab->CurrentItem(), event);
+  const QString alarms = CUtility::GetAlarmDeviceText();
+  const QString unknown = CUtility::GetUnknownText();
+  EXPECT_EQ(Paths(Find<QTreeWidget>("newAlarmVEListView")),
+            (QStringList{alarms + QStringLiteral("/North/Hall/Door"),
+                         alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-0")}));
+  EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("2"));
+  // An assigned source is not offered, its array's other input is; the deleted device never is, and
+  // an unnamed input takes the array's UDN and its number.
+  const QStringList offered = Paths(Find<QTreeWidget>("alarmVEListView"));
+  EXPECT_EQ(offered, QStringList{alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-1")});
+  // Moving it over makes three members and marks the members changed.
+  m_apply->setEnabled(false);
+  QTreeWidgetItemIterator leaf(Find<QTreeWidget>("alarmVEListView"), QTreeWidgetItemIterator::NoChildren);
+  ASSERT_NE(*leaf, nullptr);
+  (*leaf)->setSelected(true);
+  m_tab->AddEventButtonSlot();
+  EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("3"));
+  EXPECT_TRUE(m_tab->ConfigChanged());
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(Paths(Find<QTreeWidget>("alarmVEListView")).isEmpty());
+  // Read back: the category label is dropped, the nested folders kept as the location.
+  m_tab->AddVirtualZtEntry(event);
+  ASSERT_EQ(event->NumAlarmEntry(), 3);
+  EXPECT_EQ(event->GetAlarmEntry(0)->GetUID(), QStringLiteral("uuid:door"));
+  EXPECT_EQ(event->GetAlarmEntry(0)->GetLocation(), QStringLiteral("North/Hall"));
+  EXPECT_EQ(event->GetAlarmEntry(1)->GetIndex(), 0);
+  EXPECT_TRUE(m_tab->CheckForMultipleEvents());
+}
+
+TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStoreKeepsApply) {
+  Build();
+  auto* event = Event("Pair", "uuid:vaa");
+  for (int i = 0; i < 2; ++i)
+    event->AddAlarmEntry(new CAlarmEntry(QStringLiteral("uuid:in"), QStringLiteral("In %1").arg(i), QString(),
+                                         QString(), QStringLiteral("COnlineAlarmDeviceObj"), i, false));
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->AddVirtualZtFromArbiter(Event("Other", "uuid:vaa"));
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(1));
+  ASSERT_EQ(m_tab->CurrentItem(), event);
+  auto* name = Find<QLineEdit>("nameVEEdit");
+  struct Case {
+    const char* typed;
+    bool saved;
+    const char* why;
+  };
+  const Case cases[] = {{"   ", false, "blank"},
+                        {"other", false, "another event's name in other case"},
+                        {"Pair  ", false, "fine, but no agent stores it"}};
+  for (const Case& c : cases) {
+    name->setText(QString::fromLatin1(c.typed));
+    m_apply->setEnabled(true);
+    TakeEvents();
+    EXPECT_EQ(m_tab->SaveVirtualZtProperties(), c.saved) << c.why;
+    EXPECT_TRUE(m_apply->isEnabled()) << c.why;
+  }
+  EXPECT_EQ(event->GetVirtualZtName(), QStringLiteral("Pair")) << "without the agent nothing is copied";
+  // Members: one is too few; 50 pass the checks, 51 do not.
+  auto* assigned = Find<QTreeWidget>("newAlarmVEListView");
+  const auto members = [&](int n) {
+    assigned->clear();
+    auto* folder = new QTreeWidgetItem(assigned, QStringList{CUtility::GetAlarmDeviceText()});
+    for (int i = 0; i < n; ++i)
+      new CListViewItem(folder, QStringLiteral("m%1").arg(i), QStringLiteral("uuid:m"), i);
+    m_tab->SetTotalAssignedEvents();
+  };
+  for (int n : {1, 50, 51}) {
+    members(n);
+    name->setText(QStringLiteral("Pair"));
+    m_apply->setEnabled(true);
+    TakeEvents();
+    EXPECT_FALSE(m_tab->SaveVirtualZtProperties());
+    const QStringList boxes = Matching(TakeEvents(), QStringLiteral("lmxbox:"));
+    if (n == 50) {
+      EXPECT_TRUE(boxes.isEmpty()) << "50 reach the store, which fails without the agent";
+    } else {
+      ASSERT_EQ(boxes.size(), 1) << n;
+      if (n == 51) {
+        EXPECT_TRUE(boxes.first().contains(QStringLiteral("At most 50 alarms.")))
+            << boxes.first().toStdString();
+      }
+    }
+  }
+}
+
+// Every path that takes the list lock runs on the GUI thread, where a second lock of the plain mutex
+// would hang: a watchdog ends the process instead of letting the case hang.
+TEST_F(VirtualTabTest, ListLockPathsNeverTakeTheLockTwiceAndArraysCountOnce) {
+  std::atomic<bool> done{false};
+  std::thread watchdog([&done] {
+    for (int i = 0; i < 600 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done.load()) {
+      std::fprintf(stderr, "the list lock was taken twice\n");
+      std::abort();
+    }
+  });
+  Build();
+  ArrayOnline();
+  ArrayOnline();
+  EXPECT_EQ(m_tab->NumVAAFound(), 1) << "one array announced twice";
+  m_tab->AddVirtualZtFromArbiter(Event("A", "uuid:vaa"));
+  auto* list = Find<QTreeWidget>("veListView");
+  list->setCurrentItem(list->topLevelItem(0));
+  m_tab->VirtualZtListViewContextMenu(6);
+  ASSERT_NE(m_tab->CopiedItem(), nullptr);
+  // Paste as new adds its row under the lock; a failed store leaves Apply on.
+  m_tab->VirtualZtListViewContextMenu(8);
+  m_tab->VirtualZtListViewContextMenu(8);
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("A"), QStringLiteral("Copy of A"),
+                                 QStringLiteral("Copy of Copy of A")}));
+  EXPECT_TRUE(m_apply->isEnabled());
+  m_tab->RenameVirtualZtInListView(QStringLiteral("A"), QStringLiteral("B"));
+  EXPECT_TRUE(Rows().contains(QStringLiteral("B")));
+  // Pasted events have no array yet; the offline notice removes only the array's rows.
+  auto* array = new COnlineVAADeviceObj(QStringLiteral("uuid:vaa"), QString(), {}, {});
+  CUpdateViewServices gone(array, false);
+  QCoreApplication::sendEvent(m_tab.get(), &gone);
+  delete array;
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Copy of A"), QStringLiteral("Copy of Copy of A")}));
+  EXPECT_EQ(m_tab->CopiedItem(), nullptr) << "the copy went with its row";
+  EXPECT_EQ(m_tab->NumVAAFound(), 0);
+  done = true;
+  watchdog.join();
+}
+
+TEST_F(VirtualTabTest, WithoutTheRightsTheMenuAndButtonsStayWithoutChangesForThePagesLife) {
+  g_grants.clear();
+  LogOn(QStringLiteral("admin"));
+  Build();
+  EXPECT_TRUE(Find<QPushButton>("addVEButton")->isHidden());
+  EXPECT_TRUE(Find<QPushButton>("deleteVEButton")->isHidden());
+  for (const char* box : {"eventAttributeBox", "eventAttributeBox2", "eventCfgBox1"})
+    EXPECT_FALSE(Find<QGroupBox>(box)->isEnabled()) << box;
+  m_tab->AddVirtualZtFromArbiter(Event("Kept", "uuid:vaa"));
+  auto* list = Find<QTreeWidget>("veListView");
+  m_tab->VirtualZtListViewRClicked(list->topLevelItem(0), QPoint(), 0);
+  ASSERT_NE(m_tab->ContextMenu(), nullptr);
+  for (int id : {2, 3, 4, 6, 7, 8}) EXPECT_LT(m_tab->ContextMenu()->indexOf(id), 0) << id;
+  // No slot acts either: the menu's ids and an in-place rename change nothing.
+  list->setCurrentItem(list->topLevelItem(0));
+  m_tab->VirtualZtListViewContextMenu(6);
+  EXPECT_EQ(m_tab->CopiedItem(), nullptr);
+  m_tab->VirtualZtListViewContextMenu(3);
+  list->topLevelItem(0)->setText(0, QStringLiteral("Changed"));
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Kept")});
+  // Nor do the member and camera buttons' slots.
+  m_tab->VirtualZtListViewCurrentChgd(list->topLevelItem(0));
+  m_apply->setEnabled(false);
+  m_tab->AddEventButtonSlot();
+  m_tab->RemoveEventButtonSlot();
+  EXPECT_FALSE(m_tab->ConfigChanged());
+  EXPECT_FALSE(m_apply->isEnabled());
+}
+
+TEST_F(VirtualTabTest, CamerasMoveWithWrapAndGoByTheirUdn) {
+  for (const char* udn : {"uuid:vc1", "uuid:vc2", "uuid:vc3"})
+    AddDevice(new COnlineCameraDeviceObj(QString::fromLatin1(udn), QString(),
+                                         {{QStringLiteral("friendlyName"), QString::fromLatin1(udn).mid(5)}},
+                                         {}));
+  Build();
+  auto* event = Event("Cams", "uuid:vaa");
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->VirtualZtListViewCurrentChgd(Find<QTreeWidget>("veListView")->topLevelItem(0));
+  // An unknown camera keeps its place in the list but shows no row.
+  m_tab->SetNewCameraAssoc({QStringLiteral("uuid:vc1"), QStringLiteral("uuid:none"),
+                            QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc3")});
+  auto* box = Find<QListWidget>("egCameraListBox");
+  ASSERT_EQ(box->count(), 3);
+  box->setCurrentRow(0);
+  m_tab->MoveCameraUpBtn();
+  EXPECT_EQ(m_tab->CameraAssocList(), (QStringList{QStringLiteral("uuid:vc3"), QStringLiteral("uuid:none"),
+                                                   QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc1")}))
+      << "the top camera wraps to the bottom";
+  EXPECT_EQ(box->currentItem()->text(), QStringLiteral("vc1"));
+  m_tab->MoveCameraDownBtn();
+  EXPECT_EQ(m_tab->CameraAssocList().first(), QStringLiteral("uuid:vc1"))
+      << "the bottom camera wraps to the top";
+  m_tab->SetNewCameraAssoc(
+      {QStringLiteral("uuid:vc2"), QStringLiteral("uuid:vc1"), QStringLiteral("uuid:vc2")});
+  box->setCurrentRow(0);
+  m_tab->DeleteCameraBtn();
+  EXPECT_EQ(m_tab->CameraAssocList(), QStringList{QStringLiteral("uuid:vc1")}) << "every equal UDN goes";
+  EXPECT_EQ(box->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The console's own label file gives words for every key the schedule and virtual-event pages look
+// up, with as many places to fill as the page fills.
+TEST(ConsoleLabelsTest, EveryKeyOfTheSchedulesAndVirtualEventsHasItsText) {
+  struct Key {
+    const char* key;
+    int args;
+  };
+  const Key keys[] = {{"CM_ADD", 0},
+                      {"CM_DELETE", 0},
+                      {"CM_RENAME", 0},
+                      {"CM_COPY", 0},
+                      {"CM_PASTE", 0},
+                      {"CM_PASTE_NEW", 0},
+                      {"COPY_OF", 1},
+                      {"UNKNOWN_TYPE", 0},
+                      {"FIELD_LIMIT_REACHED", 0},
+                      {"DISABLED_LISTVIEWITEM", 0},
+                      {"ALARM_DEVICE", 0},
+                      {"MOTION_ALARMS", 0},
+                      {"ANALYTIC_ALARMS", 0},
+                      {"SCHEDULES_HEADER", 0},
+                      {"REDUNDANT_REC_HDR", 0},
+                      {"START_DATE", 0},
+                      {"STOP_DATE", 0},
+                      {"START_TIME", 0},
+                      {"STOP_TIME", 0},
+                      {"RECURRENCE_PATTERN", 0},
+                      {"RS_NO_END_DATE", 0},
+                      {"RS_ALL_DAY", 0},
+                      {"RS_ALL_CAMERAS", 0},
+                      {"RS_WARN_NO_DT", 0},
+                      {"RS_WARN_NOCAMERAS", 0},
+                      {"RS_WARN_DUP_CAM", 0},
+                      {"RS_WARN_SAVE", 0},
+                      {"ADMIN_RELOAD_SCHEDULE_BUTTON", 0},
+                      {"ADMIN_SAVE_SCHEDULE", 1},
+                      {"ADMIN_ER_SCHEDULE_NAME", 0},
+                      {"ADMIN_WR_SCHEDULE_NAME", 0},
+                      {"ADMIN_ADD_SCHEDULE", 0},
+                      {"ADMIN_ADD_SCHEDULE_CAP", 0},
+                      {"ADMIN_DELETE_SCHEDULE", 1},
+                      {"ADMIN_PASTE_SCHEDULE", 2},
+                      {"ADMIN_ER_PASTE_SCHEDULE", 0},
+                      {"ADMIN_NO_RENAME_RS_PERM", 0},
+                      {"ADMIN_ER_SCHEDULE_ALARM", 1},
+                      {"ADMIN_ER_SCHEDULE_ALARM2", 0},
+                      {"ADMIN_ER_SCHEDULE_ALARMS", 2},
+                      {"EVENTGROUPS_HEADER", 0},
+                      {"EVENTS_HEADER", 0},
+                      {"ASSIGNED_EVENTS_HEADER", 0},
+                      {"ADMIN_RELOAD_VE_BUTTON", 0},
+                      {"ADMIN_SAVE_VE", 1},
+                      {"ADMIN_ER_VE_NAME", 0},
+                      {"ADMIN_WR_VE_NAME", 0},
+                      {"ADMIN_ADD_VE", 0},
+                      {"ADMIN_ADD_VE_CAP", 0},
+                      {"ADMIN_DELETE_VE", 1},
+                      {"ADMIN_DELETE_VE2", 0},
+                      {"ADMIN_DELETE_VE3", 0},
+                      {"ADMIN_PASTE_VE", 2},
+                      {"ADMIN_ER_MULTIEVENT", 0},
+                      {"ADMIN_NO_RENAME_VE_PERM", 0},
+                      {"ADMIN_VE_LIMIT_REACHED", 1},
+                      {"ADMIN_VE_LIMIT_REACHED2", 0},
+                      {"ADMIN_VE_NO_VAA_FOUND", 0},
+                      {"ADMIN_VE_SAVE_ER", 1},
+                      {"ADMIN_ADD_VAA_ER", 0}};
+  CZtTrans* trans = CZtTrans::Instance();
+  trans->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  for (const Key& k : keys) {
+    QString text;
+    EXPECT_TRUE(trans->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(k.key),
+                                       QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                       QStringLiteral("en")))
+        << k.key;
+    EXPECT_FALSE(text.trimmed().isEmpty()) << k.key;
+    for (int a = 1; a <= 2; ++a)
+      EXPECT_EQ(text.contains(QStringLiteral("%%1").arg(a)), a <= k.args) << k.key << " %" << a;
+  }
+  trans->SetDirectory(QStringLiteral("./Translations"));
 }
 
 }  // namespace

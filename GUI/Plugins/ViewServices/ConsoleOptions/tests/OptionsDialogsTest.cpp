@@ -12,6 +12,7 @@
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MonitorDisplay.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZentorrLoader.h"
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 using OptionsHost::SystemTree;
 
@@ -137,6 +142,55 @@ TEST_F(OptionsDialogsTest, StatusBarShowsHidesAndPlacesItself) {
   bar.SetLMXStatusBarDisplayTime(50);
   EXPECT_TRUE(OptionsHost::WaitEvents([&] { return bar.IsShowing() == 0; }, 10))
       << "the display time hides it";
+}
+
+// Texts wider than the form, as the console fills them: the bar grows to hold them, its rounded
+// outline follows, and it is centred by the width it has once they are in.
+TEST_F(OptionsDialogsTest, StatusBarHoldsItsWholeTextCentred) {
+  QWidget main;
+  LMXStatusBarDlg bar(&main);
+  ASSERT_NE(bar.Initialize(), 0);
+  QDialog* dialog = bar.dialogPtr();
+  const int formWidth = dialog->width();
+  QString text = QStringLiteral("Exporting the recordings of the entrance cameras");
+  bar.SetStatusText(text, kDefaultText);
+  auto device = Device("COnlineCameraDeviceObj", "uuid:cam", "Entrance gate, north side", "12");
+  bar.SetDevice(device.get());
+  const QString format = CDataStore::Instance()->GetDateTimeFormat();
+  CDataStore::Instance()->SetDateTimeFormat(QStringLiteral("dddd d MMMM yyyy hh:mm:ss"));
+  bar.Show();
+  CDataStore::Instance()->SetDateTimeFormat(format);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+
+  const QString where = QStringLiteral("%1x%2+%3+%4 mask %5x%6")
+                            .arg(dialog->width())
+                            .arg(dialog->height())
+                            .arg(dialog->x())
+                            .arg(dialog->y())
+                            .arg(dialog->mask().boundingRect().width())
+                            .arg(dialog->mask().boundingRect().height());
+  SCOPED_TRACE(where.toStdString());
+  ASSERT_GT(dialog->width(), formWidth) << "the texts fit the form: the case shows nothing";
+  const int screen = CMonitorDisplay::GetScreenSize(0).width();
+  EXPECT_LE(std::abs(dialog->x() + dialog->width() / 2 - (screen - 1) / 2), 1);
+  EXPECT_EQ(dialog->mask().boundingRect(), dialog->rect());
+  for (const char* name : {"lblStatus", "lblDateTime", "lblCameraName"}) {
+    SCOPED_TRACE(name);
+    const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_TRUE(dialog->mask().contains(label->geometry().center()));
+    EXPECT_TRUE(dialog->rect().contains(label->geometry()));
+  }
+
+  // A longer status text while it shows: the outline grows with the panel.
+  const int shownWidth = dialog->width();
+  text += QStringLiteral(" and of the car park, to the drive in the front panel");
+  bar.SetStatusText(text, kDefaultText);
+  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return dialog->width() > shownWidth; }, 10));
+  EXPECT_EQ(dialog->mask().boundingRect(), dialog->rect());
+  bar.Hide();
 }
 
 TEST_F(OptionsDialogsTest, StatusBarCameraLabel) {

@@ -542,43 +542,43 @@ ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 10
 // Three monitors of other decoders, none of them this console's board 0: the first without number
 // and name, the second missing from the map; or, when the host asks for many, 300 without a gap.
-class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScreenControl> {
+class FakeScreenControl
+    : public ZtProcessWidePlugin<FakeScreenControl, mainviewtest::QuietViewService<CDUIScreenControl>> {
  public:
-  FakeScreenControl() {
+  FakeScreenControl() : m_many(std::make_unique<CMonitorMap>()) {
     for (int i = 0; i < 3; ++i) {
-      CMonitorMap m;
-      m.m_nMonitorID = i == 0 ? 0 : 11 + i;
-      m.m_sMonitorName = i == 0 ? QString() : QStringLiteral("Wall %1").arg(i);
-      m.m_sUID = QStringLiteral("uuid:wall-%1").arg(i);
-      m.m_nX = 200 * (i + 1);
-      m.m_nY = 0;
-      m.m_nWidth = 100;
-      m.m_nHeight = 80;
-      m_monitors.push_back(m);
+      auto m = std::make_unique<CMonitorMap>();
+      m->m_nMonitorID = i == 0 ? 0 : 11 + i;
+      m->m_sMonitorName = i == 0 ? QString() : QStringLiteral("Wall %1").arg(i);
+      m->m_sUID = QStringLiteral("uuid:wall-%1").arg(i);
+      m->m_nX = 200 * (i + 1);
+      m->m_nY = 0;
+      m->m_nWidth = 100;
+      m->m_nHeight = 80;
+      m_monitors.push_back(std::move(m));
     }
   }
   QString GetPluginName() override { return QStringLiteral("DUIMediaWorkspace"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  QWidget* FindMonitorByID(int /*id*/) override { return nullptr; }
   void GetMonitorLayout() override { Hook(QStringLiteral("sc:GetMonitorLayout")); }
   int GetMonitorCount() override {
     return Answer(QStringLiteral("sc:many")) > 0 ? 300 : static_cast<int>(m_monitors.size());
   }
   CMonitorMap* FindMonitorByIndex(int index) override {
     if (Answer(QStringLiteral("sc:many")) > 0) {
-      m_many.m_nMonitorID = 100 + index;
-      m_many.m_sUID = QStringLiteral("uuid:many-%1").arg(index);
-      return index >= 0 && index < 300 ? &m_many : nullptr;
+      m_many->m_nMonitorID = 100 + index;
+      m_many->m_sUID = QStringLiteral("uuid:many-%1").arg(index);
+      return index >= 0 && index < 300 ? m_many.get() : nullptr;
     }
     Hook(QStringLiteral("sc:FindMonitorByIndex %1").arg(index));
     if (index == 1) return nullptr;
-    return index >= 0 && index < GetMonitorCount() ? &m_monitors[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < GetMonitorCount() ? m_monitors[static_cast<size_t>(index)].get() : nullptr;
   }
 
  private:
-  std::vector<CMonitorMap> m_monitors;
-  CMonitorMap m_many;
+  std::vector<std::unique_ptr<CMonitorMap>> m_monitors;
+  std::unique_ptr<CMonitorMap> m_many;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeScreenControl)
 #elif FAKE_KIND == 11
@@ -784,9 +784,29 @@ class FakeCameraView
     Hook(QStringLiteral("list:SelectDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
   }
 #else
+  // The interface's meta-object slots, answered by the QObject part: the fake has no signals.
+  const QMetaObject* metaObject() const override { return QObject::metaObject(); }
+  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    return QObject::qt_metacall(call, id, args);
+  }
+  bool eventFilter(QObject* /*object*/, QEvent* /*event*/) override { return false; }
+  void UpdateKeyBoardBtns() override {}
+  void ShowFocusDlg() override {}
+  void ShowIrisDlg() override {}
+  void HideFocusDlg() override {}
+  void HideIrisDlg() override {}
+  void Focus(int /*value*/) override {}
+  void Iris(int /*value*/) override {}
   void ShowFeedbackDlg(bool bFocusFeedback) override {
     Hook(QStringLiteral("camctrl:ShowFeedbackDlg %1").arg(bFocusFeedback ? 1 : 0));
   }
+  void HideFeedbackDlg() override {}
+  void ShowFeedbackDirection(bool /*plus*/) override {}
+  void ShowFeedbackControl(bool /*focus*/) override {}
+  void ShowFocusDirection(int /*direction*/) override {}
+  void ShowIrisDirection(int /*direction*/) override {}
+  bool FeedbackFocusShown() override { return false; }
 #endif
 };
 ZT_GUI_PLUGIN_ENTRY(FakeCameraView)

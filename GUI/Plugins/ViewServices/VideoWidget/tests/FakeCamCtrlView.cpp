@@ -1,6 +1,6 @@
 // FakeCamCtrlView.cpp: the key tests' camera control view service "VSrvDUICamCtrlPlugin": it opens
 // no dialog and writes each request to the list its host hands out (TileInputMainViewLog).
-#include "System/MainViewNeighbours.h"
+#include "System/DUICamCtrlPlugin.h"
 #include "System/ZtPlugin.h"
 
 #include <QStringList>
@@ -22,6 +22,26 @@ class FakeCamCtrlView : public ZtProcessWidePlugin<FakeCamCtrlView, CDUICamCtrlP
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  // The interface's meta-object slots, answered by the QObject part: the fake has no signals.
+  const QMetaObject* metaObject() const override { return QObject::metaObject(); }
+  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    return QObject::qt_metacall(call, id, args);
+  }
+  bool eventFilter(QObject* /*object*/, QEvent* /*event*/) override { return false; }
+  void UpdateKeyBoardBtns() override {}
+  void ShowFocusDlg() override {}
+  void ShowIrisDlg() override {}
+  void HideFocusDlg() override {}
+  void HideIrisDlg() override {}
+  void Focus(int /*value*/) override {}
+  void Iris(int /*value*/) override {}
+  void HideFeedbackDlg() override {}
+  void ShowFeedbackDirection(bool /*plus*/) override {}
+  void ShowFeedbackControl(bool /*focus*/) override {}
+  void ShowFocusDirection(int /*direction*/) override {}
+  void ShowIrisDirection(int /*direction*/) override {}
+  bool FeedbackFocusShown() override { return false; }
   void ShowFeedbackDlg(bool bFocusFeedback) override {
     using HostFn = QStringList* (*)();
     auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "TileInputMainViewLog"));

@@ -243,9 +243,13 @@ class VideoTileBoardTest : public ::testing::Test {
   /// As the board's workspace does for a bound tile: InitDevice, then the connecting message, 1900
   /// and 1901 with the tile's transaction number, the stream, play at 1 and frame times.
   static void FollowToPlaying(int index, CVideoWidget* tile) {
-    TileEvents& events = s_events[index];
-    events.Clear();
+    s_events[index].Clear();
     tile->InitDevice(false);
+    FollowConnect(index, tile);
+  }
+  // From a connect just started, with the tile's events cleared before it, to frames playing.
+  static void FollowConnect(int index, CVideoWidget* tile) {
+    TileEvents& events = s_events[index];
     EXPECT_TRUE(tile->GetOverlays()->IsConnectingMsgShown());
     EXPECT_EQ(tile->GetOverlays()->GetConnectingMsg(), tile->ConnectingMsg());
     const RK_UINT32 transaction = tile->AsyncId();
@@ -398,6 +402,7 @@ void VideoTileBoardTest::StopAndBringBackACamera() {
   EXPECT_TRUE(s_cells[kStopped]->mask().isEmpty());
   EXPECT_TRUE(s_tiles[0]->IsConnected()) << "the other cameras play on";
 
+  s_events[kStopped].Clear();
   ASSERT_TRUE(Road::Installation()->RestartDevice(kStopped)) << Road::Installation()->Error();
   ASSERT_TRUE(GuiTestHost::WaitFor(
       [&] {
@@ -406,22 +411,23 @@ void VideoTileBoardTest::StopAndBringBackACamera() {
       },
       90))
       << "the camera did not come back online";
-  // Back online, the device's change binds it again to the tile that remembers it; the board's
-  // workspace then has it shown.
+  // Back online, the device's change binds it again to the tile that remembers it, which, shown and
+  // active, starts it at once.
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile->GetDevice() != nullptr; }, 90));
   EXPECT_EQ(tile->GetDevice()->GetUdn(), udn);
-  FollowToPlaying(kStopped, tile);
+  FollowConnect(kStopped, tile);
   if (HasFatalFailure()) return;
 
   // 1948 from the device manager, as after a new device list: a tile without a device takes back
-  // the camera it remembers.
+  // the camera it remembers, and starts it the same way.
   tile->ReleaseDevice(false);
   ASSERT_EQ(tile->GetDevice(), nullptr);
+  s_events[kStopped].Clear();
   CDeviceListUpdated updated(ZT_ALL_TYPES);
   QCoreApplication::sendEvent(CMsgStack::Instance(), &updated);
   ASSERT_NE(tile->GetDevice(), nullptr);
   EXPECT_EQ(tile->GetDevice()->GetUdn(), udn);
-  FollowToPlaying(kStopped, tile);
+  FollowConnect(kStopped, tile);
 }
 
 void VideoTileBoardTest::ReconnectOnceTheRtspServerIsBack() {

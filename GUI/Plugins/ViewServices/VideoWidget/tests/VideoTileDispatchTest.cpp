@@ -42,15 +42,25 @@ class RecordingTile : public CVideoWidget {
     calls.push_back("RestartDevice");
     return true;
   }
-  void SetNewDevice(COnlineDeviceObj* device, bool /*bSetOverlays*/) override {
+  void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
     calls.push_back("SetNewDevice " +
                     (device != nullptr ? device->GetUdn().toStdString() : std::string("-")));
+    if (bind) CVideoWidget::SetNewDevice(device, bSetOverlays);
+  }
+  bool InitDevice(bool /*bPlayAlways*/) override {
+    calls.push_back("InitDevice");
+    return true;
+  }
+  bool dropHasAccess(COnlineDeviceObj* device) override {
+    return mayShow || CVideoWidget::dropHasAccess(device);
   }
   void ResizePausedPixmap() override { calls.push_back("ResizePausedPixmap"); }
   void RepaintLastFrame() override { calls.push_back("RepaintLastFrame"); }
 
   std::vector<std::string> calls;
   bool throwOnRelease = false;
+  bool bind = false;     // SetNewDevice binds as the tile does
+  bool mayShow = false;  // every device may be shown
 };
 
 class VideoTileDispatchTest : public ::testing::Test {
@@ -173,6 +183,47 @@ TEST_F(VideoTileDispatchTest, ADeviceListUpdateOfAnotherKindOrWithADeviceIsIgnor
   Send(new CDeviceListUpdated(ZT_NVR_TYPE));
   Send(new CDeviceListUpdated(ZT_CAMERA_TYPE));  // not in the store: nothing to take back
   EXPECT_TRUE(m_tile->calls.empty());
+}
+
+TEST_F(VideoTileDispatchTest, ACameraTakenBackStartsOnlyInAShownActiveTile) {
+  // A tile restored before the device list came, or whose camera came back online, takes the camera
+  // it remembers through a list update (1948) or the stack's update message (1003).
+  const QString udn = QStringLiteral("uuid:cam-back");
+  COnlineDeviceObj* camera = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), {}, {});
+  camera->SetState(ONLINE);
+  CDataStore::Instance()->AddOnlineDevice(1, camera);
+  struct Case {
+    bool active;
+    bool shown;
+    bool starts;
+  };
+  const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  const std::vector<std::string> taken{"SetNewDevice uuid:cam-back"};
+  const std::vector<std::string> started{"SetNewDevice uuid:cam-back", "InitDevice"};
+  for (const Case& c : cases) {
+    for (bool listUpdate : {true, false}) {
+      m_tile = std::make_unique<RecordingTile>(&m_cell);
+      m_tile->bind = true;
+      m_tile->mayShow = true;
+      m_tile->SetUdn(udn, false);
+      m_tile->SetActive(c.active);
+      if (!c.shown) m_tile->QLabel::hide();
+      if (listUpdate)
+        Send(new CDeviceListUpdated(ZT_CAMERA_TYPE));
+      else
+        Send(new CAppEvent(1003, camera));
+      EXPECT_EQ(m_tile->calls, c.starts ? started : taken)
+          << "active " << c.active << ", shown " << c.shown << ", list update " << listUpdate;
+      ASSERT_NE(m_tile->GetDevice(), nullptr);
+      // A tile that has its camera takes nothing again and starts nothing.
+      m_tile->calls.clear();
+      Send(new CDeviceListUpdated(ZT_ALL_TYPES));
+      EXPECT_TRUE(m_tile->calls.empty());
+    }
+  }
+  m_tile.reset();
+  EXPECT_TRUE(CDataStore::Instance()->RemoveOnlineDevice(camera));
+  QCoreApplication::processEvents();
 }
 
 TEST_F(VideoTileDispatchTest, ASecondSwitchBeforeTheFirstIsDoneDropsItsDevice) {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QStackedWidget>
 #include <QStringList>
@@ -21,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -152,11 +154,14 @@ class MediaWorkspaceTest : public ::testing::Test {
   static QGridLayout* Grid(CWorkspaceData* data) {
     return qobject_cast<QGridLayout*>(data->m_pWorkspaceWidget->layout());
   }
-  // Row, column, row span and column span of `tile` in the workspace's grid; all -1 when not in it.
+  // The cell the grid places for `tile`: the tile's parent widget.
+  static QWidget* CellOf(IZtMediaWidget* tile) { return static_cast<QLabel*>(tile)->parentWidget(); }
+  // Row, column, row span and column span of `tile`'s cell in the workspace's grid; all -1 when not
+  // in it.
   static std::array<int, 4> Place(CWorkspaceData* data, IZtMediaWidget* tile) {
     std::array<int, 4> p{-1, -1, -1, -1};
     QGridLayout* grid = Grid(data);
-    const int at = grid != nullptr ? grid->indexOf(static_cast<QLabel*>(tile)) : -1;
+    const int at = grid != nullptr ? grid->indexOf(CellOf(tile)) : -1;
     if (at >= 0) grid->getItemPosition(at, &p[0], &p[1], &p[2], &p[3]);
     return p;
   }
@@ -203,6 +208,52 @@ TEST_F(MediaWorkspaceTest, EveryRequestMakesAnInstanceAndTheLastOneUnloadsTheLib
   CFactory::Instance()->UnloadAll();
   CFactory::Instance()->ProcessPendingUnloads();
   EXPECT_EQ(dlopen(ZT_WORKSPACE_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+}
+
+TEST_F(MediaWorkspaceTest, ByNameCallersReachTheBoardsInstanceWhileItLives) {
+  // Before any board: a new instance each time, as for every per-request plug-in.
+  IZtPlugin* before = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(before, nullptr);
+  CMediaWorkspace* ws = Board(QStringLiteral("2x2"));
+  EXPECT_NE(static_cast<CMediaWorkspace*>(before), ws);
+  before->Release(-1);
+  // An instance without the board's tab widget is not the one handed out.
+  QTabWidget plain;
+  CMediaWorkspace* other = Make();
+  other->Initialize(m_stack.get(), &plain);
+
+  CMediaWorkspace* byName = nullptr;
+  CFactory::Instance()->GetPlugin("MediaWorkspace", &byName);
+  ASSERT_EQ(byName, ws);
+  // A tile asks the instance it got which workspace holds it.
+  EXPECT_EQ(byName->GetWorkspaceDataForVW(static_cast<QLabel*>(Tile(ws, 3))), First(ws));
+  EXPECT_EQ(ws->RefCnt(), 2) << "one reference more for the caller";
+  byName->Release(-1);
+  EXPECT_EQ(ws->RefCnt(), 1);
+
+  // At a count of 0 the instance is on its way out (only a widget parent would keep it): it is not
+  // handed out then, and a new instance is.
+  QWidget owner;
+  ws->SetWidgetParent(&owner);
+  EXPECT_EQ(ws->Release(-1), 0);
+  IZtPlugin* fresh = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(static_cast<CMediaWorkspace*>(fresh), ws);
+  EXPECT_EQ(ws->RefCnt(), 0);
+  fresh->Release(-1);
+  ws->SetWidgetParent(nullptr);
+  ws->AddRef(1);
+
+  // Gone, it is handed out no more.
+  other->ExitMainWindow(nullptr);
+  ws->ExitMainWindow(nullptr);
+  m_made.erase(std::remove(m_made.begin(), m_made.end(), ws), m_made.end());
+  ws->Release(-1);
+  IZtPlugin* after = CFactory::Instance()->GetPlugin("MediaWorkspace");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(static_cast<CMediaWorkspace*>(after)->m_pTabWidget, nullptr) << "a new instance";
+  EXPECT_EQ(static_cast<CMediaWorkspace*>(after)->GetWorkspaceCount(), 0U);
+  after->Release(-1);
 }
 
 TEST_F(MediaWorkspaceTest, InitializeNeedsATabWidgetAndAdoptsOnlyTheBoardsOwnClass) {
@@ -421,6 +472,37 @@ TEST_F(MediaWorkspaceTest, TheFirstPlacementShowsTheLayoutsCellsAndStopsTheOther
   }
   EXPECT_EQ(Grid(data)->rowStretch(1), 1);
   EXPECT_EQ(Grid(data)->columnStretch(1), 1);
+}
+
+TEST_F(MediaWorkspaceTest, EachTileHasAPlainFrameOfItsOwnThatTheGridPlacesAndHides) {
+  // The tile masks only a parent of exactly this class; a plain widget there keeps every picture
+  // under the tiles.
+  CUtility::SetRunningFlag();
+  CMediaWorkspace* ws = Board(QStringLiteral("2x2"));
+  CWorkspaceData* data = First(ws);
+  m_tab->setCurrentIndex(m_tab->indexOf(data->GetWorkspaceTabWidget()));
+  std::vector<QWidget*> cells;
+  for (int i = 0; i < 16; ++i) {
+    QWidget* cell = CellOf(Tile(ws, i));
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_STREQ(cell->metaObject()->className(), "QFrame") << i;
+    EXPECT_EQ(cell->parentWidget(), data->m_pWorkspaceWidget) << i;
+    ASSERT_NE(cell->layout(), nullptr) << i;
+    EXPECT_GE(cell->layout()->indexOf(static_cast<QLabel*>(Tile(ws, i))), 0) << "the tile fills its cell";
+    EXPECT_EQ(cell->isHidden(), i >= 4) << i;
+    cells.push_back(cell);
+  }
+  EXPECT_EQ(data->m_pWorkspaceWidget->findChildren<QFrame*>(Qt::FindDirectChildrenOnly).size(), 16);
+  // 3x3 places the same cells, five more of them shown; back in 2x2 they hide again.
+  ASSERT_TRUE(ws->NineScreenSlot());
+  QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGenericMsg);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(CellOf(Tile(ws, i)), cells[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(cells[static_cast<std::size_t>(i)]->isHidden(), i >= 9) << i;
+  }
+  EXPECT_EQ(Place(data, Tile(ws, 4)), (std::array<int, 4>{1, 1, 1, 1}));
+  ASSERT_TRUE(ws->QuadScreenSlot());
+  for (int i = 4; i < 9; ++i) EXPECT_TRUE(cells[static_cast<std::size_t>(i)]->isHidden()) << i;
 }
 
 TEST_F(MediaWorkspaceTest, ALayoutChangeReplacesTheSameTilesAndRestartsOnlyThoseGivenQualities) {

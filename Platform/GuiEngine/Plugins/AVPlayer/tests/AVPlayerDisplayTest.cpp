@@ -140,7 +140,8 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
       FAIL() << e.ToStr("e");
     }
   }
-  void StartOrThrow(TileStandIn* tile) {
+  // The stream of `tile`, placed at the surface's top left in 640 x 480 unless `place` is false.
+  void StartOrThrow(QObject* tile, bool place = true) {
     static const std::map<std::string, const char*> kFormats = {{"h264", "H.264"}, {"mpeg4", "Mpeg-4"}};
     CZtAutoRef<StreamParameters> granted = Granted(m_url, kFormats.at(GetParam()));
     CZtAutoRef<IAVStreamParams> params(
@@ -149,7 +150,7 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
         0);
     m_stream = CZtAutoRef<IAVStream>(m_player->CreateAVStream(), 0);
     m_stream->AddAsActive(params.Raw());
-    m_stream->Resize(0, 0, 640, 480);
+    if (place) m_stream->Resize(0, 0, 640, 480);
     m_stream->Play(1.0F);
   }
 
@@ -257,6 +258,23 @@ TEST_P(AVPlayerDisplayTest, DrawsTheCameraInsideItsRectangleOnlyAndFollowsResize
   EXPECT_TRUE(l.Same()) << "the picture moved: " << l.Text();
   EXPECT_TRUE(Blank(shown, QRect(440, 300, 200, 180))) << "the old place is empty";
   EXPECT_TRUE(Blank(shown, QRect(0, 0, 96, 600)));
+}
+
+TEST_P(AVPlayerDisplayTest, AStreamNotYetPlacedDrawsInTheTilesPlace) {
+  // A tile widget on the surface, never shown: its rectangle is where the first pictures go.
+  QWidget tile(m_surface);
+  tile.setGeometry(100, 50, 320, 240);
+  try {
+    StartOrThrow(&tile, false);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+  const QImage reference = Reference();
+  QImage shown;
+  const Likeness l = WaitShown(Bars(QRect(100, 50, 320, 240)), Bars(reference.rect()), &shown);
+  EXPECT_TRUE(l.Same()) << "the picture is in the tile's place: " << l.Text();
+  EXPECT_TRUE(Blank(shown, QRect(0, 0, 96, 600)));
+  EXPECT_TRUE(Blank(shown, QRect(440, 300, 360, 300)));
 }
 
 TEST_P(AVPlayerDisplayTest, VisibleZeroStopsTheDrawingAndOneResumesIt) {

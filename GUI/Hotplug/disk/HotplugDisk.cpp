@@ -1,0 +1,93 @@
+// HotplugDisk.cpp: the disk hotplug device and its mount and umount programs.
+#include "disk/HotplugDisk.h"
+
+#include "HotplugManager.h"
+#include "System/GuiTestScript.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdint>
+
+extern char** environ;
+
+ZT_GUI_PLUGIN_ENTRY(ZtHotplugDisk)
+
+namespace {
+
+constexpr const char* kMountProgram = "/bin/mount";
+constexpr const char* kUmountProgram = "/bin/umount";
+// The disk is foreign: nothing on it may run, act as a device or gain rights.
+constexpr const char* kMountOptions = "utf8,nosuid,nodev,noexec";
+constexpr mode_t kMountPointMode = 0666;
+
+std::string Program(const char* keyword, const char* fallback) {
+#ifdef ZT_HOTPLUG_TEST_HOOKS
+  // Test builds alone let the owner-only test script stand programs of their own in.
+  for (const QStringList& line : CGuiTestScript::Lines(keyword)) {
+    if (!line.isEmpty()) return line.first().toStdString();
+  }
+#else
+  (void)keyword;
+#endif
+  return fallback;
+}
+
+// Runs `argv` (its program's path first) without a shell and waits for that child alone: its exit
+// status, -1 when it could not run or did not exit normally.
+int RunProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+void ZtHotplugDisk::InitPlugin() {
+  auto* manager = static_cast<HotplugManager*>(CFactory::Instance()->GetPlugin("HotplugManager"));
+  if (manager == nullptr) return;
+  SetDeviceName(std::string(manager->GetDeviceRoot()) + "/usb/storage/disk1");
+  manager->RegisterDevice(this);
+  manager->Release(-1);
+}
+
+void ZtHotplugDisk::unregister() {
+  auto* manager = static_cast<HotplugManager*>(CFactory::Instance()->GetPlugin("HotplugManager"));
+  if (manager == nullptr) return;
+  manager->UnregisterDevice(this);
+  manager->Release(-1);
+}
+
+bool ZtHotplugDisk::Mount(const char* mountPoint) {
+  if (mountPoint == nullptr) return false;
+  Unmount(mountPoint);
+  struct stat st {};
+  if (::stat(mountPoint, &st) != 0 && ::mkdir(mountPoint, kMountPointMode) != 0) return false;
+  const std::string program = Program("hotplug-mount", kMountProgram);
+  if (RunProgram({program, "-t", "vfat", "-o", kMountOptions, DeviceName(), mountPoint}) != 0) return false;
+  mounted.store(true);
+  return true;
+}
+
+void ZtHotplugDisk::Unmount(const char* mountPoint) {
+  if (mountPoint != nullptr) (void)RunProgram({Program("hotplug-umount", kUmountProgram), mountPoint});
+  mounted.store(false);
+}
+
+unsigned long long ZtHotplugDisk::Free(const char* mountPoint) {
+  if (mountPoint == nullptr) return 0;
+  struct statvfs fs {};
+  if (::statvfs(mountPoint, &fs) != 0) return 0;
+  return static_cast<std::uint64_t>(fs.f_frsize) * static_cast<std::uint64_t>(fs.f_bavail);
+}

@@ -1,0 +1,81 @@
+// ModelFakes.cpp: the neighbours of the models' test directory, one library per MODEL_FAKE_KIND: 1
+// the device manager "DMAbstract", whose system configuration keys are kept in memory and set and
+// read through its own operations (the key "throws" raises a framework exception on every read and
+// write, and so does every other key while the key "fail" holds "1"; rights are keys too); 2 the console's
+// own device "ZentorrDevice", which the system model holds and never calls.
+#include "System/DeviceManagerSeam.h"
+#include "System/DMAbstractSlots.h"
+#include "System/RkException.h"
+
+#include <QMap>
+#include <QString>
+
+namespace {
+
+#if MODEL_FAKE_KIND == 1
+const QString kThrowingKey = QStringLiteral("throws");
+const QString kFailKey = QStringLiteral("fail");
+
+class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("DMAbstract"); }
+  QString GetPluginType() override { return QStringLiteral("DeviceManager"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool DMIsAvailable() override { return true; }
+  // Anyone logs on, with the user's name as the login id; a login holds a right while the key
+  // "grant:<login> <right>" holds "1".
+  QString SessionLogon(const QString& user, const QString& /*password*/) override { return user; }
+  QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
+  bool CheckAccess(const QString& loginId, const QString& token, const QString& /*name*/,
+                   const QString& /*value*/) override {
+    return m_keys.value(QStringLiteral("grant:") + loginId + QLatin1Char(' ') + token) == QLatin1String("1");
+  }
+  bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
+  bool GetSYSCfg(const QString& key, QString* value) override {
+    if (Throws(key)) throw CRkException();
+    const auto it = m_keys.constFind(key);
+    if (it == m_keys.constEnd() || value == nullptr) return false;
+    *value = *it;
+    return true;
+  }
+  // The users are the keys "user:<id>".
+  bool GetUsers(QMap<int, QString>* users) override {
+    if (Throws(QStringLiteral("users"))) throw CRkException();
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+      if (it.key().startsWith(QLatin1String("user:"))) users->insert(it.key().mid(5).toInt(), it.value());
+    }
+    return true;
+  }
+  bool SetSYSCfg(const QString& key, const QString& value) override {
+    if (Throws(key)) throw CRkException();
+    m_keys[key] = value;
+    return true;
+  }
+
+ private:
+  bool Throws(const QString& key) const {
+    return key == kThrowingKey || (key != kFailKey && m_keys.value(kFailKey) == QLatin1String("1"));
+  }
+
+  QMap<QString, QString> m_keys;
+};
+
+#else
+class ModelFakeDevice : public ZtProcessWidePlugin<ModelFakeDevice, IZtPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ZentorrDevice"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+#endif
+
+}  // namespace
+
+#if MODEL_FAKE_KIND == 1
+ZT_GUI_PLUGIN_ENTRY(ModelFakeDM)
+#else
+ZT_GUI_PLUGIN_ENTRY(ModelFakeDevice)
+#endif

@@ -1,0 +1,31 @@
+#include "ZtTesting/PrivateMounts.h"
+
+#include "ZtTesting/Command.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace zttest {
+
+namespace {
+constexpr char kInPrivateMounts[] = "ZT_TEST_IN_PRIVATE_MOUNTS";
+}  // namespace
+
+bool InPrivateMounts() { return getenv(kInPrivateMounts) != nullptr; }
+
+bool PrivateMountsAvailable() {
+  return geteuid() == 0 && system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
+}
+
+bool RunInPrivateMounts(const std::string& testName, std::string* output) {
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+  const std::string command = std::string(kInPrivateMounts) + "=1 unshare --mount --propagation private " +
+                              self + " --gtest_filter=" + testName + " 2>&1";
+  bool ran = false;
+  *output = RunCommand(command, &ran);
+  return ran && output->find("[       OK ] " + testName) != std::string::npos;
+}
+
+}  // namespace zttest
