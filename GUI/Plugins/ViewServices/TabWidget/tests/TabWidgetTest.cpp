@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -371,6 +373,23 @@ TEST_F(TabWidgetTest, LayoutButtonsFollowTheRatioAndLayoutsRebuildTheRecord) {
   EXPECT_EQ(a->m_Layout, QStringLiteral("2x2")) << "an unknown layout keeps the name";
   EXPECT_EQ(workspace->calls.filter(QStringLiteral("update")),
             QStringList({QStringLiteral("update A 2x2"), QStringLiteral("update A -")}));
+
+  // Escape leaves the extended view, and only it: outside full screen it changes nothing.
+  QAction* extended = window->ExtendedViewAction();
+  extended->setCheckable(true);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window, &escape);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_FALSE(extended->isChecked());
+  extended->trigger();
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(bar->isHidden());
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_TRUE(QApplication::sendEvent(window, &again));
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_FALSE(bar->isHidden());
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(QApplication::sendEvent(window, &menu)) << "no menu of toolbars";
 
   action("ReDocWorkspace")->trigger();
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return window.isNull(); }, 10));
