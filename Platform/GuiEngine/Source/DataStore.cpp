@@ -331,6 +331,32 @@ void CDataStore::SetDateTimeFormat(const QString& format) {
   QMutexLocker lock(&m_mutex);
   m_dateTimeFormat = format;
 }
+int CDataStore::GetDateFormat() const {
+  QMutexLocker lock(&m_mutex);
+  return m_dateFormat;
+}
+void CDataStore::SetDateFormat(int format) {
+  QMutexLocker lock(&m_mutex);
+  m_dateFormat = format;
+}
+int CDataStore::GetTimeFormat() const {
+  QMutexLocker lock(&m_mutex);
+  return m_timeFormat;
+}
+void CDataStore::SetTimeFormat(int format) {
+  QMutexLocker lock(&m_mutex);
+  m_timeFormat = format;
+}
+QString CDataStore::GetTimeServer() const {
+  QMutexLocker lock(&m_mutex);
+  return m_timeServer;
+}
+// A copy of its own, so that no other thread shares the caller's text.
+void CDataStore::SetTimeServer(const QString& address) {
+  QString own(address.constData(), address.size());
+  QMutexLocker lock(&m_mutex);
+  m_timeServer.swap(own);
+}
 
 QString CDataStore::GetOverlayRendererName() const {
   QMutexLocker lock(&m_mutex);

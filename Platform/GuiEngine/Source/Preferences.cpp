@@ -90,3 +90,28 @@ void CPreferences::ClearUser() {
   m_userName.clear();
   m_language.clear();
 }
+
+bool CPreferences::GetUseFilters() const {
+  QMutexLocker lock(&m_mutex);
+  return m_useFilters;
+}
+void CPreferences::SetUseFilters(bool use) {
+  QMutexLocker lock(&m_mutex);
+  m_useFilters = use;
+}
+bool CPreferences::GetShowCameraGrp() const {
+  QMutexLocker lock(&m_mutex);
+  return m_showCameraGrp;
+}
+void CPreferences::SetShowCameraGrp(bool show) {
+  QMutexLocker lock(&m_mutex);
+  m_showCameraGrp = show;
+}
+void CPreferences::SetFilterCamGrps(const QStringList& groups) {
+  QMutexLocker lock(&m_mutex);
+  m_filterCamGrps = groups;
+}
+bool CPreferences::FindFilterCamGrp(const QString& group) const {
+  QMutexLocker lock(&m_mutex);
+  return m_filterCamGrps.contains(group);
+}

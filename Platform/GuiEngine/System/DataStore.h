@@ -30,6 +30,7 @@
 /// The online list is locked through it.
 using ZtOnlineListLocker = ZtRecursiveLocker;
 
+class QComboBox;
 class CPTZCtrlDlg;
 class VideoPair;
 class IZtMediaWidget;
@@ -149,6 +150,14 @@ class GUIENGINE_EXPORT CDataStore {
   void SetDstOffset(int minutes);
   QString GetDateTimeFormat() const;
   void SetDateTimeFormat(const QString& format);
+  /// The console's date and time display formats as numbered in its preferences; -1 until set.
+  int GetDateFormat() const;
+  void SetDateFormat(int format);
+  int GetTimeFormat() const;
+  void SetTimeFormat(int format);
+  /// The time server's address; empty until set. Any thread.
+  QString GetTimeServer() const;
+  void SetTimeServer(const QString& address);
   /// Non-zero: displayed times get a time-zone label.
   int GetTimeZoneLabel() const { return m_timeZoneLabel.load(); }
   void SetTimeZoneLabel(int on) { m_timeZoneLabel.store(on); }
@@ -185,7 +194,12 @@ class GUIENGINE_EXPORT CDataStore {
   int m_overscan = 0;
   int m_bias = 0;
   int m_dstOffset = 0;
-  QString m_dateTimeFormat;
+  // The date and time dialog's own first choices, until the operator picks others: a clock shows
+  // from the first start.
+  QString m_dateTimeFormat{QStringLiteral("MM/dd/yyyy hh:mm:ss AP")};
+  int m_dateFormat = -1;
+  int m_timeFormat = -1;
+  QString m_timeServer;
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};
   QPointer<QObject> m_currentVideoWidget;
@@ -343,6 +357,14 @@ class GUIENGINE_EXPORT CDataStore {
   /// The system's picture quality as a pair's XML text; empty when not set.
   QString GetSystemVideoPairXml() const;
   void SetSystemVideoPairXml(const QString& xml);
+  /// Fills `combo` with the display names of the listed pairs, in their order (GUI thread).
+  void FillPictureQualities(QComboBox* combo);
+  /// Selects in `combo` the system's picture quality: the listed pair named as the pair of the
+  /// system setting, else the default pair; the selection stays when neither is listed.
+  void SelectSystemPictureQuality(QComboBox* combo);
+  /// Marks the configuration of every listed device of the class unread, so that it is read
+  /// again when next wanted.
+  void ResetDeviceConfigRead(const QString& className);
 
  private:
   QList<QPair<QString, VideoPair*>> m_pictureQualities;

@@ -56,6 +56,9 @@ constexpr int kAdminUpdateListViewItem = 1927;
 constexpr int kAdminInitTab = 1932;
 constexpr int kAdminDeviceRefreshDone = 1940;
 
+/// A device tree's row gets a new icon and text (CUpdateListViewPixmap of the device tree widget).
+constexpr int kUpdateListViewPixmap = 1917;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,
                         kJoystick,
@@ -79,7 +82,8 @@ constexpr int kAll[] = {kJogShuttle,
                         kAdminDeviceAddedRemoved,
                         kAdminUpdateListViewItem,
                         kAdminInitTab,
-                        kAdminDeviceRefreshDone};
+                        kAdminDeviceRefreshDone,
+                        kUpdateListViewPixmap};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 /// The session's preferences. Every getter hands out a copy taken under the
 /// object's mutex and every setter replaces under it: the login id is also
@@ -49,6 +50,16 @@ class GUIENGINE_EXPORT CPreferences {
   /// Empties the user's part (id, name, language) at logout.
   void ClearUser();
 
+  /// The camera-group filter: whether it is in use, whether camera groups are shown regardless,
+  /// and the groups it lets through.
+  bool GetUseFilters() const;
+  void SetUseFilters(bool use);
+  bool GetShowCameraGrp() const;
+  void SetShowCameraGrp(bool show);
+  void SetFilterCamGrps(const QStringList& groups);
+  /// Whether `group` is among the filter's groups (exact text).
+  bool FindFilterCamGrp(const QString& group) const;
+
  private:
   QString Get(const QString& field) const;
   void Set(QString& field, const QString& value);
@@ -66,6 +77,9 @@ class GUIENGINE_EXPORT CPreferences {
   int m_manualRecordDuration = 0;
   int m_maxLiveExport = 2;
   int m_useDM = 2;
+  bool m_useFilters = false;
+  bool m_showCameraGrp = false;
+  QStringList m_filterCamGrps;
 };
 
 #endif

@@ -1,4 +1,4 @@
-// RkHALManager.h: the hardware-abstraction manager and its watchdog and network components.
+// RkHALManager.h: the hardware-abstraction manager and its watchdog, network and bandwidth components.
 #ifndef ZT_PLATFORM_RKHALMANAGER_H
 #define ZT_PLATFORM_RKHALMANAGER_H
 
@@ -25,15 +25,58 @@ class IHM_Watchdog {
   static CRkGuid Guid() { return CRkGuid(0xB4CE8704u, 0x2B5E, 0x474B, 0xB24D0D88F4C0E44Eull); }
 };
 
-/// The network component ("HcNetwork"): sets the host's NTP servers.
+/// The network component ("HcNetwork"): the host's NTP and DNS servers, its addressing, the dynamic
+/// DNS account, the VPN switch and key, the SSH switch and restarts of the DDNS and VPN services.
+/// Results are true (non-zero) on success unless said otherwise; a negative one is a failure too.
 class IHM_Network {
  public:
   virtual ~IHM_Network() {}
   virtual RK_BOOL SetNTPaddresses(const std::string& first, const std::string& second,
                                   const std::string& third) = 0;
+  /// `protocol` is "static" or "dhcp".
+  virtual RK_BOOL GetNetConfig(std::string& protocol, std::string& address, std::string& mask,
+                               std::string& gateway) = 0;
+  virtual RK_BOOL SetNetConfig(const std::string& protocol, const std::string& address,
+                               const std::string& mask, const std::string& gateway) = 0;
+  virtual RK_BOOL GetDDNSconfig(std::string& service, std::string& host, std::string& user,
+                                std::string& password) = 0;
+  virtual RK_BOOL SetDDNSconfig(const std::string& service, const std::string& host, const std::string& user,
+                                const std::string& password) = 0;
+  virtual RK_BOOL GetDNSaddresses(std::string& first, std::string& second, std::string& third) = 0;
+  virtual RK_BOOL SetDNSaddresses(const std::string& first, const std::string& second,
+                                  const std::string& third) = 0;
+  /// The VPN key: a new one with `newKey` set, else the current one. Negative on failure.
+  virtual int GetKey(std::string& key, RK_BOOL newKey) = 0;
+  virtual RK_BOOL GetVPNOnOff(int& on) = 0;
+  virtual RK_BOOL GetSSHOnOff(int& on) = 0;
+  virtual RK_BOOL SetVPNOnOff(int on) = 0;
+  virtual RK_BOOL SetSSHOnOff(int on) = 0;
+  virtual RK_BOOL RestartDDNS() = 0;
+  virtual RK_BOOL RestartVPN() = 0;
 
   /// 49fb2b02-2f94-4964-ac0d-f7cbf5d8a1d8
   static CRkGuid Guid() { return CRkGuid(0x49FB2B02u, 0x2F94, 0x4964, 0xAC0DF7CBF5D8A1D8ull); }
+};
+
+enum HM_BandwidthThrottleEnum { STOP_SERVICE = 0, START_SERVICE = 1 };
+
+/// The bandwidth component ("HcBandwidthThrottle"): the host's bandwidth limit (kbit/s, 0 without
+/// one) and session limit, and the throttling service that applies them. The limits are read from
+/// the stored configuration by GetConfiguration and stored by SetConfiguration.
+class IHM_BandwidthThrottle {
+ public:
+  virtual ~IHM_BandwidthThrottle() {}
+  virtual RK_BOOL GetConfiguration() = 0;
+  /// Negative on failure.
+  virtual int SetConfiguration() = 0;
+  virtual int GetBandwidthLimit() = 0;
+  virtual int GetSessionsLimit() = 0;
+  virtual int SetBandwidthLimit(int limit) = 0;
+  virtual int SetSessionsLimit(int limit) = 0;
+  virtual int ServiceControl(HM_BandwidthThrottleEnum control) = 0;
+
+  /// 0b494c54-f69b-4073-b827-0868556e9a81
+  static CRkGuid Guid() { return CRkGuid(0x0B494C54u, 0xF69B, 0x4073, 0xB8270868556E9A81ull); }
 };
 
 /// The hardware-abstraction manager: hands out hardware components by

@@ -125,13 +125,40 @@ void DvrSystemConfigModel::ClearChangeFlags() {
   m_DisplayOverlaysChanged = false;
 }
 
+// Every step runs whatever the earlier ones answered. The provider list comes before the account
+// (which names a provider by its position), the zone table before the chosen zone.
 bool DvrSystemConfigModel::Load() {
-  bool loaded = LoadGeneralData();
+  bool loaded = LoadDDNSServices();
+  loaded = LoadGeneralData() && loaded;
+  loaded = LoadTimeServer() && loaded;
+  loaded = LoadPictureQualityData() && loaded;
+  loaded = LoadTimeZoneData() && loaded;
+  loaded = LoadTimeData() && loaded;
+  loaded = LoadDDNSData() && loaded;
+  loaded = LoadBandwidthThrottleData() && loaded;
+  loaded = LoadVPNData() && loaded;
+  loaded = LoadSSHData() && loaded;
+  loaded = LoadNetworkData() && loaded;
+  loaded = LoadFormat() && loaded;
+  loaded = LoadOverscanAdjust() && loaded;
+  loaded = LoadDisplayOverlays() && loaded;
   ClearChangeFlags();
   return loaded;
 }
 
-bool DvrSystemConfigModel::Save() { return SaveGeneralData(); }
+bool DvrSystemConfigModel::Save() {
+  bool saved = SaveGeneralData();
+  saved = SaveTimeServer() && saved;
+  saved = SavePictureQualityData() && saved;
+  saved = SaveDDNSData() && saved;
+  saved = SaveBandwidthThrottleData() && saved;
+  saved = SaveSSHData() && saved;
+  saved = SaveVPNData() && saved;
+  saved = SaveFormat() && saved;
+  saved = SaveOverscanAdjust() && saved;
+  saved = SaveDisplayOverlays() && saved;
+  return saved;
+}
 
 bool DvrSystemConfigModel::LoadGeneralData() {
   m_SiteName.clear();

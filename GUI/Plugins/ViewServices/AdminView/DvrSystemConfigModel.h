@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+class CRkTimeZone;
 class IZtPlugin;
 
 class DvrSystemConfigModel : public BaseConfigModel {
@@ -41,6 +42,60 @@ class DvrSystemConfigModel : public BaseConfigModel {
   void SaveAutoLoginInfo(QString userName, bool autologin, int timeout);
   /// The device manager's user names by ascending user id.
   QStringList UserList();
+
+  // The time group: zones from the device manager, shown as their name and GMT offset; the console
+  // clock is taken as UTC.
+  /// The zones' display names that are not empty, by character code.
+  QStringList GetTimeZoneNames();
+  /// Only with the time flag set: the chosen time, as UTC, and the zone to the device manager, and
+  /// the zone to "SYS_CFG_TzId". Nothing without a chosen zone of the table.
+  bool SaveTimeData();
+  /// Only with the time flag set: moves the recorders' schedules by the change of the zone's offset.
+  void AdjustRecordingSchedules();
+  bool LoadTimeServer();
+  /// Only with its flag set: the address to "SYS_CFG_NtpAddr" and the data store.
+  bool SaveTimeServer();
+  /// The formats of "Packages/Global_Preferences.xml"; values not found stay.
+  void LoadDateTimeFormat();
+  /// Both formats to the data store, then to the preferences file, keeping its other content.
+  void SaveDateTimeFormat(int dateFormat, int timeFormat);
+  /// The format, read from the preferences file once; 0 when it has none.
+  int GetDateEditFormat();
+  int GetTimeEditFormat();
+
+  // The display group: the monitors' format and the overscan reach the main window, the overlays
+  // the preferences file and the main window, the picture quality a system key and the data store.
+  /// Only with the format flag set: a new monitor configuration for each of the two monitors.
+  bool SaveFormat();
+  /// Only with its flag set: the value to the data store, which the main window lays out by.
+  bool SaveOverscanAdjust();
+  bool LoadDisplayOverlays();
+  /// Only with its flag set: the overlays to the preferences file, then to both boards.
+  bool SaveDisplayOverlays();
+  /// The chosen quality as "SYS_CFG_VidSetting" and the data store's setting; false when the
+  /// position names no quality of the list or the store has none of that name.
+  bool SavePictureQualityData();
+  /// Has the camera agent reset the cameras' picture quality; true unless it raised.
+  bool ResetPictureQuality();
+
+  // The network component's and the bandwidth component's values. Without the manager, a component
+  // or its interface, and on any exception, they report false and change nothing. A component
+  // answer that is false or negative is a failure.
+  /// Addressing, then the DNS server once that took; true when both calls took.
+  bool SaveNetworkData();
+  /// Only with the DDNS flag set: the account, then a restart of the service. A provider position
+  /// outside the list keeps the component's provider.
+  bool SaveDDNSData();
+  bool RestartDDNS();
+  /// Only with the VPN flag set: the switch.
+  bool SaveVPNData();
+  bool RestartVPN();
+  /// A new key from the component (also held); empty text when none came.
+  QString ResetVPNSecurityKey();
+  /// True when the component took the switch.
+  bool SaveSSHData();
+  /// Only with the bandwidth flag set: the limits, stored, the service restarted, and the keys.
+  bool SaveBandwidthThrottleData();
 
   // Accessors: a setter with a change flag raises it only on a real change, and setting the old
   // value back leaves it raised. Text setters answer the stored value, the others the given one.
@@ -126,7 +181,41 @@ class DvrSystemConfigModel : public BaseConfigModel {
   static const char* const kSysCfgSetRight;
 
  private:
+  enum DateTimeHint { DTGetUTC = 0, DTGetLocalTime = 1 };
+
   bool LoadGeneralData();
+  bool LoadTimeZoneData();
+  bool LoadFormat();
+  bool LoadOverscanAdjust();
+  /// Needs a QApplication: the data store fills a scratch combo box.
+  bool LoadPictureQualityData();
+  bool LoadTimeData();
+  /// The zone of that display name, asked of the device manager, with a reference for the caller;
+  /// null when none has it.
+  CRkTimeZone* timeZoneDataFromName(const QString& timeZoneName);
+  /// `systemTime`'s fields moved between UTC and the zone's local time (in Qt::UTC, carrying the
+  /// wall-clock fields); unchanged without the zone.
+  QDateTime timeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName, DateTimeHint dtHint);
+  QDateTime localTimeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName) {
+    return timeFromTimeZone(systemTime, timeZoneName, DTGetLocalTime);
+  }
+  QDateTime utcTimeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName) {
+    return timeFromTimeZone(systemTime, timeZoneName, DTGetUTC);
+  }
+  /// The coordinates of the chosen zone: the first in ascending order with its display name.
+  QString ChosenZoneCoordinates() const;
+  /// Addressing, address, mask, gateway, then the first DNS server; the network flag is clear after.
+  bool LoadNetworkData();
+  /// The offered dynamic DNS providers, in their fixed order.
+  bool LoadDDNSServices();
+  /// Provider (as a position in the list; its length for an unknown one), host, user and password;
+  /// the password only for a user who may write system settings.
+  bool LoadDDNSData();
+  /// The VPN switch, and the key for a user who may write system settings.
+  bool LoadVPNData();
+  bool LoadSSHData();
+  /// The limits ("LAN" for 0, "T1" for 1544); "0" and "0" when the component has no configuration.
+  bool LoadBandwidthThrottleData();
   void ClearChangeFlags();
 
   QString m_SiteName;
@@ -168,6 +257,8 @@ class DvrSystemConfigModel : public BaseConfigModel {
   bool m_OverscanAdjustChanged = false;
   CRemoteUIMonitorConfig m_DisplayOverlays;
   bool m_DisplayOverlaysChanged = false;
+  int m_DateFormat = -1;
+  int m_TimeFormat = -1;
   bool m_DMOnline = false;
   bool m_HasAccess = false;
   IZtPlugin* m_AppDevice = nullptr;

@@ -14,6 +14,8 @@
 #include "System/Factory.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/VideoPair.h"
+#include "System/ZtAutoRef.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +33,9 @@
 #include <QTabWidget>
 
 #include <cstdlib>
+#include <utility>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,15 +339,58 @@ TEST(DvrDeviceModelTest, SettersStoreAndReturnTheirValue) {
   EXPECT_EQ(model.SerialPortStopBits(), 2);
 }
 
+// Each case works in a directory of its own once the model is made (the library map is read from
+// the models' directory): the hardware manager's state file lives there.
 class SystemModelTest : public ConfigModelTest {
  protected:
   void SetUp() override {
     ConfigModelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    DvrAdminModel factory;
-    system.reset(factory.GetSystemConfigModel());
+    system = Make();
+    m_home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_halDir.Path())));
   }
+  void TearDown() override {
+    if (!m_home.isEmpty()) QDir::setCurrent(m_home);
+  }
+  // A model made in the models' directory, for a user who may write system keys or not.
+  std::unique_ptr<DvrSystemConfigModel> Make(bool mayWrite = false) {
+    const QString here = QDir::currentPath();
+    if (!m_home.isEmpty()) QDir::setCurrent(m_home);
+    CDataStore::Instance()->Logout();
+    if (mayWrite) {
+      model->SetConfigurationValue(
+          QStringLiteral("grant:admin ") + QString::fromLatin1(DvrSystemConfigModel::kSysCfgSetRight),
+          QStringLiteral("1"));
+      EXPECT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("pw")));
+    }
+    DvrAdminModel factory;
+    std::unique_ptr<DvrSystemConfigModel> made(factory.GetSystemConfigModel());
+    CDataStore::Instance()->Logout();
+    QDir::setCurrent(here);
+    return made;
+  }
+  // The hardware manager's state file, written whole and read back as key and value.
+  static void WriteState(const std::map<std::string, std::string>& values) {
+    QFile file(QStringLiteral("SimHalState.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const auto& value : values) file.write((value.first + "=" + value.second + "\n").c_str());
+  }
+  static std::map<std::string, std::string> State() {
+    std::map<std::string, std::string> values;
+    QFile file(QStringLiteral("SimHalState.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return values;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const int eq = line.indexOf('=');
+      if (eq > 0) values[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
+    }
+    return values;
+  }
+  static std::string State(const char* key) { return State()[key]; }
+
   std::unique_ptr<DvrSystemConfigModel> system;
+  zttest::TempDir m_halDir{"admin-hal"};
+  QString m_home;
 };
 
 TEST_F(SystemModelTest, ConstructionBindsTheManagerWithItsNetworkComponentAndClearsTheFlags) {
@@ -490,6 +537,8 @@ TEST_F(SystemModelTest, LoadReadsTheGeneralKeysAndClearsTheFlagsAndSaveWritesThe
   model->SetConfigurationValue(QStringLiteral("SYS_CFG_EnableDDNS"), QStringLiteral("abc"));
   system->TimeZone(QStringLiteral("(GMT 01:00) Berlin"));
   system->DisplayOverlays(1, MONITOR_CONFIGURATION::TOP_RIGHT);
+  // The network component's VPN switch holds over the key when it answers; here it does not.
+  WriteState({{"fault.GetVPNOnOff", "false"}});
   system->Load();
   EXPECT_EQ(system->SiteName(), QStringLiteral("North"));
   EXPECT_TRUE(system->EnableVPN());
@@ -527,6 +576,491 @@ TEST_F(SystemModelTest, TheFactoryHandsOutIndependentModels) {
   EXPECT_TRUE(device->Name().isEmpty());
 }
 
+// The network component: addressing and DNS server.
+TEST_F(SystemModelTest, NetworkLoadsOnlyStaticAsAStaticAddressAndAnEmptyDNSServerAsEmptyText) {
+  const std::pair<const char*, int> protocols[] = {{"static", 0}, {"STATIC", 1}, {"dhcp", 1}, {"", 1}};
+  for (const auto& p : protocols) {
+    WriteState({{"net.protocol", p.first},
+                {"net.address", "10.0.0.2"},
+                {"net.mask", "255.0.0.0"},
+                {"net.gateway", "10.0.0.1"},
+                {"dns.1", ""},
+                {"dns.2", "10.9.9.9"}});
+    system->NetworkAddressing(5);
+    system->Load();
+    EXPECT_EQ(system->NetworkAddressing(), p.second) << p.first;
+    EXPECT_FALSE(system->NetworkChanged()) << p.first;
+  }
+  EXPECT_EQ(system->StaticIP(), QStringLiteral("10.0.0.2"));
+  EXPECT_EQ(system->SubnetMask(), QStringLiteral("255.0.0.0"));
+  EXPECT_EQ(system->DefaultGateway(), QStringLiteral("10.0.0.1"));
+  EXPECT_TRUE(system->DNSServer().isEmpty());
+  EXPECT_FALSE(system->DNSServer().isNull());
+
+  system->NetworkAddressing(0);
+  system->StaticIP(QStringLiteral("192.168.1.20"));
+  system->DNSServer(QStringLiteral("192.168.1.53"));
+  EXPECT_TRUE(system->SaveNetworkData());
+  auto state = State();
+  EXPECT_EQ(state["net.protocol"], "static");
+  EXPECT_EQ(state["net.address"], "192.168.1.20");
+  EXPECT_EQ(state["net.gateway"], "10.0.0.1");
+  EXPECT_EQ(state["dns.1"], "192.168.1.53");
+  EXPECT_EQ(state["dns.2"], "") << "the second and third servers are cleared";
+  system->NetworkAddressing(1);
+  EXPECT_TRUE(system->SaveNetworkData());
+  EXPECT_EQ(State("net.protocol"), "dhcp");
+}
+
+// A failed read keeps the values and still clears the flag; a failed write is reported, and the DNS
+// server is only written once the addressing took.
+TEST_F(SystemModelTest, NetworkFailuresKeepValuesAndAreReported) {
+  for (const char* fault : {"false", "negative", "throw"}) {
+    for (const char* read : {"GetNetConfig", "GetDNSaddresses"}) {
+      WriteState(
+          {{"net.address", "10.0.0.2"}, {"dns.1", "10.0.0.53"}, {std::string("fault.") + read, fault}});
+      system->StaticIP(QStringLiteral("kept"));
+      system->DNSServer(QStringLiteral("kept dns"));
+      system->Load();
+      EXPECT_FALSE(system->NetworkChanged()) << read << " " << fault;
+      EXPECT_EQ(system->DNSServer(), QStringLiteral("kept dns")) << read << " " << fault;
+      EXPECT_EQ(system->StaticIP(),
+                std::string(read) == "GetNetConfig" ? QStringLiteral("kept") : QStringLiteral("10.0.0.2"))
+          << read << " " << fault;
+    }
+    system->DNSServer(QStringLiteral("10.1.1.53"));
+    WriteState({{"dns.1", "old"}, {"fault.SetNetConfig", fault}});
+    EXPECT_FALSE(system->SaveNetworkData()) << fault;
+    EXPECT_EQ(State("dns.1"), "old") << fault;
+    WriteState({{"fault.SetDNSaddresses", fault}});
+    EXPECT_FALSE(system->SaveNetworkData()) << fault;
+    EXPECT_EQ(State("net.address"), "10.0.0.2") << "the addressing took: " << fault;
+  }
+}
+
+TEST_F(SystemModelTest, DDNSProviderIsAPositionInTheFixedListAndTheAccountIsSavedWithARestart) {
+  system->Load();
+  const QStringList providers = system->DDNSServices();
+  ASSERT_EQ(providers.size(), 5);
+  const std::string second = providers.at(1).toStdString();
+  WriteState({{"ddns.service", second},
+              {"ddns.host", "site.example"},
+              {"ddns.user", "u"},
+              {"ddns.password", "s3cret"}});
+  system->Load();
+  EXPECT_EQ(system->Services(), 1);
+  EXPECT_EQ(system->DDNS(), QStringLiteral("site.example"));
+  EXPECT_EQ(system->Username(), QStringLiteral("u"));
+  WriteState({{"ddns.service", QString(providers.at(1)).toUpper().toStdString()}});
+  system->Load();
+  EXPECT_EQ(system->Services(), 5) << "an unknown provider, compared case by case";
+
+  EXPECT_FALSE(system->SaveDDNSData()) << "nothing changed";
+  EXPECT_EQ(State("count.RestartDDNS"), "");
+  system->Services(4);
+  system->DDNS(QStringLiteral("new.example"));
+  EXPECT_TRUE(system->SaveDDNSData());
+  EXPECT_EQ(State("ddns.service"), providers.at(4).toStdString());
+  EXPECT_EQ(State("ddns.host"), "new.example");
+  EXPECT_EQ(State("count.RestartDDNS"), "1");
+  EXPECT_TRUE(system->RestartDDNS());
+  EXPECT_EQ(State("count.RestartDDNS"), "2");
+
+  // A failed write restarts nothing.
+  auto state = State();
+  state["fault.SetDDNSconfig"] = "false";
+  WriteState(state);
+  EXPECT_FALSE(system->SaveDDNSData());
+  EXPECT_EQ(State("count.RestartDDNS"), "2");
+}
+
+// A provider position outside the list (the list's length after an unknown one, or below it) keeps
+// the component's provider and still saves the rest.
+TEST_F(SystemModelTest, DDNSProviderOutsideTheListKeepsTheComponentsProvider) {
+  system->Load();
+  for (int outside : {5, -1}) {
+    WriteState({{"ddns.service", "custom.example"}, {"ddns.host", "old"}});
+    system->Services(outside);
+    system->DDNS(QStringLiteral("h%1").arg(outside));
+    EXPECT_TRUE(system->SaveDDNSData()) << outside;
+    EXPECT_EQ(State("ddns.service"), "custom.example") << outside;
+    EXPECT_EQ(State("ddns.host"), "h" + std::to_string(outside)) << outside;
+  }
+  system->Services(4);
+  EXPECT_TRUE(system->SaveDDNSData());
+  EXPECT_EQ(State("ddns.service"), system->DDNSServices().at(4).toStdString());
+}
+
+// The account password and the VPN key reach only a user who may write system settings; the
+// others' saves keep the password, and neither ever reaches standard output.
+TEST_F(SystemModelTest, SecretsOnlyForAUserWhoMayWriteSystemSettingsAndNeverPrinted) {
+  const std::map<std::string, std::string> stored = {{"ddns.service", "members.dyndns.org"},
+                                                     {"ddns.password", "s3cret"},
+                                                     {"vpn.key", "k3y"},
+                                                     {"vpn.on", "1"}};
+  WriteState(stored);
+  testing::internal::CaptureStdout();
+  system->Load();
+  EXPECT_TRUE(system->Password().isEmpty());
+  EXPECT_TRUE(system->VPNSecurityKey().isEmpty());
+  EXPECT_TRUE(system->ResetVPNSecurityKey().isEmpty());
+  EXPECT_EQ(State("vpn.key"), "k3y") << "no new key for this user";
+  system->DDNS(QStringLiteral("changed.example"));
+  EXPECT_TRUE(system->SaveDDNSData());
+  EXPECT_EQ(State("ddns.password"), "s3cret") << "kept, not emptied";
+
+  WriteState(stored);
+  std::unique_ptr<DvrSystemConfigModel> admin = Make(true);
+  ASSERT_TRUE(admin->HasAccess());
+  admin->Load();
+  EXPECT_EQ(admin->Password(), QStringLiteral("s3cret"));
+  EXPECT_EQ(admin->VPNSecurityKey(), QStringLiteral("k3y"));
+  admin->Password(QStringLiteral("n3w"));
+  admin->Save();
+  EXPECT_EQ(admin->ResetVPNSecurityKey(), QStringLiteral("key-1"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(State("ddns.password"), "n3w");
+  EXPECT_EQ(State("vpn.key"), "key-1");
+  EXPECT_EQ(admin->VPNSecurityKey(), QStringLiteral("key-1"));
+  for (const char* secret : {"s3cret", "n3w", "k3y", "key-1"}) {
+    EXPECT_EQ(out.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(SystemModelTest, VPNSwitchOverridesTheKeyAndIsSavedOnlyWhenChanged) {
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_EnableVPN"), QStringLiteral("1"));
+  WriteState({{"vpn.on", "0"}});
+  system->Load();
+  EXPECT_FALSE(system->EnableVPN()) << "the component answered";
+  EXPECT_FALSE(system->SaveVPNData());
+  EXPECT_EQ(State("vpn.on"), "0");
+  system->VPNPort(1194);
+  EXPECT_TRUE(system->SaveVPNData()) << "the switch is sent with any VPN change";
+  system->EnableVPN(true);
+  EXPECT_TRUE(system->SaveVPNData());
+  EXPECT_EQ(State("vpn.on"), "1");
+  EXPECT_TRUE(system->RestartVPN());
+  EXPECT_EQ(State("count.RestartVPN"), "1");
+  auto state = State();
+  state["fault.SetVPNOnOff"] = "negative";
+  state["fault.RestartVPN"] = "throw";
+  WriteState(state);
+  EXPECT_FALSE(system->SaveVPNData());
+  EXPECT_FALSE(system->RestartVPN());
+  EXPECT_EQ(State("count.RestartVPN"), "1");
+}
+
+TEST_F(SystemModelTest, SSHIsAlwaysSentAndAFailedAnswerIsReported) {
+  WriteState({{"ssh.on", "1"}});
+  system->Load();
+  EXPECT_TRUE(system->EnableSSH());
+  EXPECT_TRUE(system->SaveSSHData()) << "no change check";
+  system->EnableSSH(false);
+  EXPECT_TRUE(system->SaveSSHData());
+  EXPECT_EQ(State("ssh.on"), "0");
+  for (const char* fault : {"false", "negative", "throw"}) {
+    WriteState({{"ssh.on", "1"}, {"fault.SetSSHOnOff", fault}});
+    EXPECT_FALSE(system->SaveSSHData()) << fault;
+    WriteState({{"ssh.on", "0"}, {"fault.GetSSHOnOff", fault}});
+    system->EnableSSH(true);
+    system->Load();
+    EXPECT_TRUE(system->EnableSSH()) << "kept: " << fault;
+  }
+}
+
+TEST_F(SystemModelTest, BandwidthLimitsLoadAsNamesOrNumbers) {
+  const std::pair<const char*, const char*> limits[] = {
+      {"0", "LAN"}, {"1544", "T1"}, {"256", "256"}, {"-3", "-3"}};
+  for (const auto& l : limits) {
+    WriteState({{"bw.limit", l.first}, {"bw.sessions", "4"}});
+    system->Load();
+    EXPECT_EQ(system->BandwidthLimit(), QString::fromLatin1(l.second)) << l.first;
+    EXPECT_EQ(system->BandwidthSessions(), QStringLiteral("4"));
+  }
+  WriteState({{"bw.limit", "256"}, {"fault.GetConfiguration", "false"}});
+  system->Load();
+  EXPECT_EQ(system->BandwidthLimit(), QStringLiteral("0"));
+  EXPECT_EQ(system->BandwidthSessions(), QStringLiteral("0"));
+}
+
+TEST_F(SystemModelTest, BandwidthSaveStoresTheLimitsRestartsTheServiceThenWritesTheKeys) {
+  system->Load();
+  EXPECT_FALSE(system->SaveBandwidthThrottleData()) << "nothing changed";
+  EXPECT_EQ(State("count.ServiceControl"), "");
+  const std::pair<const char*, const char*> limits[] = {
+      {"T1", "1544"}, {"LAN", "0"}, {"abc", "0"}, {"512", "512"}};
+  int saves = 0;
+  for (const auto& l : limits) {
+    system->BandwidthLimit(QString::fromLatin1(l.first));
+    system->BandwidthSessions(QStringLiteral("3"));
+    ASSERT_TRUE(system->SaveBandwidthThrottleData()) << l.first;
+    ++saves;
+    EXPECT_EQ(State("bw.limit"), l.second) << l.first;
+    EXPECT_EQ(State("bw.sessions"), "3");
+    EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("bandwidthLimit")), QString::fromLatin1(l.first));
+    EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("bandwidthSessions")), QStringLiteral("3"));
+  }
+  EXPECT_EQ(State("count.ServiceControl"), std::to_string(2 * saves));
+  EXPECT_EQ(State("bw.controls"), "stop start stop start stop start stop start");
+
+  // A configuration that is not stored: no restart and no keys.
+  for (const char* fault : {"negative", "throw"}) {
+    WriteState({{"fault.SetConfiguration", fault}});
+    system->BandwidthLimit(QStringLiteral("T1"));
+    EXPECT_FALSE(system->SaveBandwidthThrottleData()) << fault;
+    EXPECT_EQ(State("count.ServiceControl"), "") << fault;
+    EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("bandwidthLimit")), QStringLiteral("512")) << fault;
+  }
+}
+
+// Every load step runs whatever the earlier ones answered, and the flags are clear afterwards.
+TEST_F(SystemModelTest, LoadRunsEveryNetworkStepPastFailingOnes) {
+  WriteState({{"fault.GetDDNSconfig", "throw"},
+              {"fault.GetConfiguration", "throw"},
+              {"fault.GetVPNOnOff", "throw"},
+              {"ssh.on", "1"},
+              {"net.address", "10.0.0.9"}});
+  system->BandwidthLimit(QStringLiteral("T1"));
+  system->EnableVPN(true);
+  EXPECT_FALSE(system->Load());
+  EXPECT_TRUE(system->EnableSSH());
+  EXPECT_EQ(system->StaticIP(), QStringLiteral("10.0.0.9"));
+  EXPECT_EQ(system->DDNSServices().size(), 5);
+  EXPECT_FALSE(system->BandwidthChanged() || system->VPNChanged() || system->NetworkChanged());
+}
+
+// The time group against the device manager fixture's zones ("coordinates|name|GMT|DST").
+class TimeModelTest : public SystemModelTest {
+ protected:
+  void Zone(int n, const char* fields) {
+    model->SetConfigurationValue(QStringLiteral("tz:%1").arg(n), QString::fromLatin1(fields));
+  }
+  // What the device manager was sent: seconds and coordinates; empty when nothing was.
+  QString Synced() { return model->GetConfigurationValue(QStringLiteral("synced")); }
+  static qint64 Seconds(const char* utc) {
+    return QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toSecsSinceEpoch();
+  }
+};
+
+TEST_F(TimeModelTest, ZonesAreNamedWithTheirOffsetAndListedByCharacterCode) {
+  Zone(1, "c1|Greenwich|0|0");
+  Zone(2, "c2|Berlin|-60|60");
+  Zone(3, "c3|India|330|0");
+  Zone(4, "c1|London|0|60");
+  Zone(5, "c5|eastern|300|60");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("c2"));
+  system->Load();
+  EXPECT_EQ(system->GetTimeZoneNames(),
+            (QStringList{QStringLiteral("Berlin (GMT 01:00)"), QStringLiteral("India (GMT -05:30)"),
+                         QStringLiteral("London (GMT 00:00)"), QStringLiteral("eastern (GMT -05:00)")}))
+      << "the later zone of the same coordinates named it";
+  EXPECT_EQ(system->TimeZone(), QStringLiteral("Berlin (GMT 01:00)"));
+  EXPECT_FALSE(system->TimeChanged());
+
+  for (const char* stored : {"nowhere", ""}) {
+    model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QString::fromLatin1(stored));
+    system->Load();
+    EXPECT_TRUE(system->TimeZone().isEmpty()) << stored;
+    EXPECT_EQ(system->GetTimeZoneNames().size(), 4) << stored;
+    EXPECT_FALSE(system->TimeChanged()) << stored;
+  }
+  // No zone of the table chosen: the system manager's zone and the key stay.
+  system->SystemDateTime(QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC));
+  EXPECT_FALSE(system->SaveTimeData());
+  EXPECT_TRUE(Synced().isEmpty());
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QString());
+}
+
+// The console clock's fields are taken as UTC (whatever the computer's zone) and moved to the zone's
+// local time; saving moves them back and sends them as seconds since 1970.
+TEST_F(TimeModelTest, TheConsoleClockIsTakenAsUTCAndTheChosenTimeIsSentAsUTC) {
+  Zone(1, "c5|Eastern|300|0");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("c5"));
+  const QDateTime before = QDateTime::currentDateTime();
+  system->Load();
+  const QDateTime clock = QDateTime(before.date(), before.time(), Qt::UTC).addSecs(-5 * 3600);
+  EXPECT_LE(std::llabs(system->SystemDateTime().secsTo(clock)), 5)
+      << system->SystemDateTime().toString().toStdString();
+  EXPECT_EQ(system->SystemDateTime().time().msec(), 0);
+
+  // Setting the zone back keeps the flag: the same time goes out again.
+  system->TimeZone(QStringLiteral("x"));
+  system->TimeZone(QStringLiteral("Eastern (GMT -05:00)"));
+  ASSERT_TRUE(system->SaveTimeData());
+  const QStringList sent = Synced().split(QLatin1Char(' '));
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_LE(std::llabs(sent.at(0).toLongLong() -
+                       QDateTime(before.date(), before.time(), Qt::UTC).toSecsSinceEpoch()),
+            5);
+  EXPECT_EQ(sent.at(1), QStringLiteral("c5"));
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QStringLiteral("c5"));
+}
+
+// Berlin with the changes of 2026 (29 March and 25 October at 01:00 UTC), across both edges.
+TEST_F(TimeModelTest, SavedTimesCrossBothDaylightSavingEdgesAsTheConversionSays) {
+  model->SetConfigurationValue(QStringLiteral("dst"), QStringLiteral("%1:0,%2:60,%3:0,%4:60")
+                                                          .arg(Seconds("2025-10-26T01:00:00Z"))
+                                                          .arg(Seconds("2026-03-29T01:00:00Z"))
+                                                          .arg(Seconds("2026-10-25T01:00:00Z"))
+                                                          .arg(Seconds("2027-03-28T01:00:00Z")));
+  Zone(1, "c2|Berlin|-60|60");
+  Zone(2, "c9|Other|-60|60");
+  system->Load();
+  system->TimeZone(QStringLiteral("Berlin (GMT 01:00)"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"2026-01-10T12:00:00", "2026-01-10T11:00:00Z"},  // standard time
+      {"2026-07-01T12:00:00", "2026-07-01T10:00:00Z"},  // summer time
+      {"2026-03-29T03:30:00", "2026-03-29T01:30:00Z"},  // just after the spring change
+      {"2026-03-29T00:30:00", "2026-03-28T23:30:00Z"},  // before it
+      {"2026-10-25T00:30:00", "2026-10-24T22:30:00Z"},  // summer time before the autumn change
+      {"2026-10-25T01:30:00", "2026-10-24T23:30:00Z"},  // the repeated hour, by the second step
+      {"2026-10-25T03:30:00", "2026-10-25T02:30:00Z"},  // standard time again
+  };
+  for (const auto& c : cases) {
+    system->SystemDateTime(QDateTime::fromString(QString::fromLatin1(c.first), Qt::ISODate));
+    system->SaveTimeData();
+    EXPECT_EQ(Synced(), QStringLiteral("%1 c2").arg(Seconds(c.second))) << c.first;
+  }
+  // The daylight-saving changes stay with the engine until its shut-down.
+  CUtility::CleanUpStrings();
+}
+
+TEST_F(TimeModelTest, TimeDataAndServerAreSavedOnlyWithTheirFlags) {
+  Zone(1, "b|Same|0|0");
+  Zone(2, "a|Same|0|0");
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_NtpAddr"), QStringLiteral("10.0.0.123"));
+  system->Load();
+  EXPECT_EQ(system->TimeServerIP(), QStringLiteral("10.0.0.123"));
+  EXPECT_FALSE(system->SaveTimeServer());
+  system->TimeServerIP(QStringLiteral("ntp.example"));
+  EXPECT_FALSE(system->SaveTimeData()) << "the time did not change";
+  EXPECT_TRUE(Synced().isEmpty());
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_TzId")), QString());
+  system->AdjustRecordingSchedules();
+  system->Save();
+  EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("SYS_CFG_NtpAddr")), QStringLiteral("ntp.example"));
+  EXPECT_EQ(CDataStore::Instance()->GetTimeServer(), QStringLiteral("ntp.example"));
+
+  system->TimeZone(QStringLiteral("Same (GMT 00:00)"));
+  system->SaveTimeData();
+  EXPECT_TRUE(Synced().endsWith(QLatin1String(" a"))) << "the first coordinates in ascending order";
+}
+
+TEST_F(TimeModelTest, FormatsAreReadOnceAndSavedBesideTheFilesOtherSettings) {
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages")));
+  const QString file = QStringLiteral("Packages/Global_Preferences.xml");
+  const auto write = [&](const char* text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  write("<Global_Preferences><TimeFormat>2</TimeFormat><TimeFormat>abc</TimeFormat></Global_Preferences>");
+  EXPECT_EQ(system->GetDateEditFormat(), 0) << "no DateFormat";
+  EXPECT_EQ(system->GetTimeEditFormat(), 0) << "the last one, not a number";
+  write("<Global_Preferences><DateFormat>3</DateFormat><TimeFormat>1</TimeFormat></Global_Preferences>");
+  EXPECT_EQ(system->GetDateEditFormat(), 0) << "kept, not read again";
+  system->LoadDateTimeFormat();
+  EXPECT_EQ(system->GetDateEditFormat(), 3);
+  EXPECT_EQ(system->GetTimeEditFormat(), 1);
+
+  write(
+      "<Global_Preferences><OnScreenDisplay><x>1</x></OnScreenDisplay><TimeFormat>1</TimeFormat>"
+      "</Global_Preferences>");
+  system->SaveDateTimeFormat(2, 4);
+  EXPECT_EQ(CDataStore::Instance()->GetDateFormat(), 2);
+  EXPECT_EQ(CDataStore::Instance()->GetTimeFormat(), 4);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(&f));
+  const QDomElement root = doc.documentElement();
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("OnScreenDisplay")).text(), QStringLiteral("1"));
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("DateFormat")).text(), QStringLiteral("2")) << "created";
+  EXPECT_EQ(root.firstChildElement(QStringLiteral("TimeFormat")).text(), QStringLiteral("4"));
+  EXPECT_EQ(root.elementsByTagName(QStringLiteral("TimeFormat")).size(), 1);
+}
+
+// The display group against the models' main window, which reports its monitor configuration calls.
+TEST_F(SystemModelTest, FormatComesFromMonitorZeroAndGoesToEachMonitorInAnObjectOfItsOwn) {
+  GuiTestHost::TakeEvents();
+  system->Load();
+  EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("main:GetMonitorConfiguration 0")));
+  EXPECT_EQ(system->Format(), MONITOR_CONFIGURATION::PAL);
+  EXPECT_FALSE(system->SaveFormat()) << "nothing changed";
+  system->Format(MONITOR_CONFIGURATION::VGA);
+  EXPECT_TRUE(system->SaveFormat());
+  QStringList sets;
+  for (const QString& e : GuiTestHost::TakeEvents()) {
+    if (e.startsWith(QLatin1String("main:SetMonitorConfiguration")))
+      sets.append(e.split(QLatin1Char(' ')).mid(1).join(QLatin1Char(' ')));
+  }
+  ASSERT_EQ(sets.size(), 2);
+  EXPECT_TRUE(sets.at(0).startsWith(QLatin1String("0 2 "))) << sets.at(0).toStdString();
+  EXPECT_TRUE(sets.at(1).startsWith(QLatin1String("1 2 "))) << sets.at(1).toStdString();
+}
+
+TEST_F(SystemModelTest, OverscanGoesToTheSessionStoreAndOverlaysToThePreferencesFileWhenChanged) {
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages")));
+  const QString file = QStringLiteral("Packages/Global_Preferences.xml");
+  CDataStore::Instance()->SetOverscan(5);
+  system->Load();
+  EXPECT_EQ(system->OverscanAdjust(), 5);
+  EXPECT_FALSE(system->SaveOverscanAdjust());
+  system->OverscanAdjust(8);
+  EXPECT_TRUE(system->SaveOverscanAdjust());
+  EXPECT_EQ(CDataStore::Instance()->GetOverscan(), 8);
+
+  system->DisplayOverlays(2, MONITOR_CONFIGURATION::TOP_LEFT);
+  EXPECT_TRUE(system->SaveDisplayOverlays());
+  EXPECT_FALSE(QFile::exists(file)) << "the same place again: nothing written";
+  system->SaveDateTimeFormat(1, 2);
+  system->DisplayOverlays(1, MONITOR_CONFIGURATION::TOP_RIGHT);
+  system->DisplayOverlays(4, MONITOR_CONFIGURATION::BOTTOM_RIGHT);
+  EXPECT_TRUE(system->SaveDisplayOverlays());
+  std::unique_ptr<DvrSystemConfigModel> other = Make();
+  other->Load();
+  EXPECT_EQ(other->DisplayOverlays(1), MONITOR_CONFIGURATION::TOP_RIGHT);
+  EXPECT_EQ(other->DisplayOverlays(4), MONITOR_CONFIGURATION::BOTTOM_RIGHT);
+  EXPECT_EQ(other->DisplayOverlays(2), MONITOR_CONFIGURATION::TOP_LEFT);
+  EXPECT_EQ(other->GetDateEditFormat(), 1) << "the formats beside the overlays stay";
+}
+
+TEST_F(SystemModelTest, PictureQualityIsAPositionInTheStoresListAndSavedAsItsPairsXml) {
+  CDataStore* store = CDataStore::Instance();
+  store->ClearPictureQualities();
+  store->SetSystemVideoPairXml(QString());
+  system->Load();
+  EXPECT_TRUE(system->PictureQualities().isEmpty());
+  EXPECT_EQ(system->PictureQuality(), -1);
+  EXPECT_FALSE(system->SavePictureQualityData());
+  EXPECT_TRUE(model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting")).isEmpty());
+
+  for (const char* name : {"low", "high"}) {
+    CZtAutoRef<VideoPair> pair(new VideoPair(), 0);
+    pair->SetName(name);
+    store->AddPictureQuality(QString::fromLatin1(name).toUpper(), pair.Raw());
+  }
+  system->Load();
+  EXPECT_EQ(system->PictureQualities(), (QStringList{QStringLiteral("LOW"), QStringLiteral("HIGH")}));
+  for (int outside : {2, -1}) {
+    system->PictureQuality(outside);
+    EXPECT_FALSE(system->SavePictureQualityData()) << outside;
+  }
+  EXPECT_TRUE(model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting")).isEmpty());
+  system->PictureQuality(1);
+  ASSERT_TRUE(system->SavePictureQualityData());
+  const QString stored = model->GetConfigurationValue(QStringLiteral("SYS_CFG_VidSetting"));
+  EXPECT_TRUE(stored.contains(QLatin1String("<videoSetting"))) << stored.toStdString();
+  EXPECT_EQ(store->GetSystemVideoPairXml(), stored);
+  // The saved setting is what the next load selects.
+  std::unique_ptr<DvrSystemConfigModel> other = Make();
+  other->Load();
+  EXPECT_EQ(other->PictureQuality(), 1);
+  EXPECT_TRUE(other->ResetPictureQuality()) << "no camera agent here";
+  store->ClearPictureQualities();
+  store->SetSystemVideoPairXml(QString());
+}
+
 // The auto-login file in a directory of the case's own, made the working directory.
 class AutoLoginTest : public SystemModelTest {
  protected:
@@ -538,6 +1072,7 @@ class AutoLoginTest : public SystemModelTest {
   }
   void TearDown() override {
     if (!m_previous.isEmpty()) QDir::setCurrent(m_previous);
+    SystemModelTest::TearDown();
   }
   static void Write(const QString& text) {
     QFile file(QStringLiteral("autologin.xml"));

@@ -1,14 +1,21 @@
 // ModelFakes.cpp: the neighbours of the models' test directory, one library per MODEL_FAKE_KIND: 1
 // the device manager "DMAbstract", whose system configuration keys are kept in memory and set and
 // read through its own operations (the key "throws" raises a framework exception on every read and
-// write, and so does every other key while the key "fail" holds "1"; rights are keys too); 2 the console's
-// own device "ZentorrDevice", which the system model holds and never calls.
+// write, and so does every other key while the key "fail" holds "1"; rights are keys too; the
+// time zones are the keys "tz:<n>" holding "coordinates|name|GMT offset|DST offset" in the order of
+// <n>, the daylight-saving changes the key "dst" holding "time:offset" pairs separated by ",", and
+// a time sent is noted as "<seconds> <coordinates>" in the key "synced"); 2 the console's own device
+// "ZentorrDevice", which the system model holds and never calls.
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/RkException.h"
+#include "System/RkTimeZone.h"
+#include "System/ZtPtrList.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -46,6 +53,36 @@ class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDe
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
       if (it.key().startsWith(QLatin1String("user:"))) users->insert(it.key().mid(5).toInt(), it.value());
     }
+    return true;
+  }
+  bool GetTimeZonesSync(ZtPtrList<CRkTimeZone>* zones) override {
+    if (Throws(QStringLiteral("zones"))) throw CRkException();
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+      if (!it.key().startsWith(QLatin1String("tz:"))) continue;
+      const QStringList fields = it.value().split(QLatin1Char('|'));
+      if (fields.size() != 4) continue;
+      auto* zone = new CRkTimeZone();
+      zone->SetCoord(fields.at(0).toStdString().c_str());
+      zone->SetName(fields.at(1).toStdString().c_str());
+      zone->SetGmtOffset(fields.at(2).toInt());
+      zone->SetDstOffset(fields.at(3).toInt());
+      zones->append(zone);
+    }
+    return true;
+  }
+  bool GetDstTransitionSync(std::string, std::string, QList<CRkDstTransition*>* list) override {
+    for (const QString& pair :
+         m_keys.value(QStringLiteral("dst")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      auto* change = new CRkDstTransition();
+      change->SetDstChangeTime(pair.section(QLatin1Char(':'), 0, 0).toLongLong());
+      change->SetDstOffset(pair.section(QLatin1Char(':'), 1, 1).toInt());
+      list->append(change);
+    }
+    return true;
+  }
+  bool SetTimeSync(time_t seconds, const std::string& coordinates) override {
+    m_keys[QStringLiteral("synced")] = QString::number(static_cast<qint64>(seconds)) + QLatin1Char(' ') +
+                                       QString::fromStdString(coordinates);
     return true;
   }
   bool SetSYSCfg(const QString& key, const QString& value) override {
