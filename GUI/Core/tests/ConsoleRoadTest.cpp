@@ -107,18 +107,6 @@ std::vector<std::string> CatalogueLibraries(const std::string& catalogue) {
   return libraries;
 }
 
-// Lists the plug-in `name` of `library` in the installed catalogue `catalogue`, after its rows.
-bool AddCatalogueRow(const std::string& catalogue, const std::string& name, const std::string& type,
-                     const std::string& library) {
-  std::string text = ReadAll(catalogue);
-  const std::size_t end = text.rfind("</GuiCatalogue>");
-  if (end == std::string::npos) return false;
-  text.insert(end, "  <Plugin name=\"" + name + "\" type=\"" + type + "\" library=\"" + library + "\"/>\n");
-  std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 bool CopyFile(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
@@ -373,11 +361,10 @@ class ConsoleRoadTest : public ::testing::Test {
     for (const std::string& library : libraries)
       EXPECT_EQ(::access(m_prefix.Path("lib/" + library).c_str(), R_OK), 0)
           << "not installed: lib/" << library;
-    // The board's tab widget is not built yet: the main view's fixture stands in for it, in this
-    // device directory only.
-    ASSERT_TRUE(CopyFile(ZT_FIXTURE_TAB_LIBRARY, m_prefix.Path("lib/libMainViewFakeTab.so")));
-    ASSERT_TRUE(AddCatalogueRow(m_prefix.Path("Private/GuiCatalogue.xml"), "ZtTabWidget", "Widget",
-                                "libMainViewFakeTab.so"));
+    // The boards' tab widget is the installed one, of no type.
+    EXPECT_NE(ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"))
+                  .find("<Plugin name=\"ZtTabWidget\" type=\"\" library=\"libZtTabs.so\"/>"),
+              std::string::npos);
     // The renderer reads its fragment program and the overlay font from the working directory; the
     // installation does not deliver them. Without the font only the overlays' text is missing.
     ASSERT_TRUE(CopyFile(ZT_RENDERER_PROGRAM, m_prefix.Path("yuv.pso")));

@@ -79,6 +79,9 @@ IZtPlugin* CDUIMainWindowPlugin::CreateTabWidget(QStackedWidget* stack) {
   palette.setBrush(QPalette::All, tab->backgroundRole(), QBrush(QColor(0, 0, 0, 255)));
   tab->setPalette(palette);
   tab->setAutoFillBackground(true);
+  // The workspaces' tabs, their menu and tearing off are the main window's to offer.
+  tab->SetPopupEnabled(1);
+  tab->toggleTabBar();
   return plugin;
 }
 

@@ -43,6 +43,8 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
     m_pTabWidget = static_cast<CZtTabWidget*>(tabWidget);
     // The board's instance is the one the tiles and the other callers reach by name.
     CFactory::Instance()->ShareInstance("MediaWorkspace", this);
+    // The tab widget keeps the workspace records of its tabs through this board's workspace.
+    m_pTabWidget->SetMediaWorkspace(this);
   }
   m_pMainWindow = parent;
   if (parent != nullptr && QLatin1String(parent->metaObject()->className()) == QLatin1String("QMainWindow")) {

@@ -78,6 +78,15 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   void SetStatusPixmap(const QPixmap& pixmap) override;
   void ClearStatusLabel() override;
   void DisconnectAllWorkspaces() override;
+  // The streams and exports of the board, and this console's bandwidth share (WorkspaceStreams.cpp).
+  void Exporting(bool starting) override;
+  unsigned int GetLiveStreamsCount() override;
+  unsigned int GetRecordedStreamsCount() override;
+  bool GetHitMaxLiveStreams() override { return GetLiveStreamsCount() >= kMaxLiveStreams; }
+  bool GetHitMaxRecordedStreams() override { return GetRecordedStreamsCount() >= kMaxRecordedStreams; }
+  QString CalculateBandwidth() override;
+  static constexpr unsigned int kMaxLiveStreams = 32;
+  static constexpr unsigned int kMaxRecordedStreams = 16;
 
   /// Copies or renames a file; an existing target is never overwritten (false then).
   static bool fileCopy(const QString& source, const QString& target);

@@ -65,7 +65,7 @@ class FakeTabWidget : public ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget> {
     addTab(page, QStringLiteral("Video"));
   }
   QString GetPluginName() override { return QStringLiteral("ZtTabWidget"); }
-  QString GetPluginType() override { return QStringLiteral("Widget"); }
+  QString GetPluginType() override { return QString(); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   IZtPlugin* Clone(IPluginParams* params) override {

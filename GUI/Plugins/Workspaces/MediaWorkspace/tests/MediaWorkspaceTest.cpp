@@ -49,7 +49,7 @@ class TestTab : public CZtTabWidget {
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
   QString GetPluginName() override { return QStringLiteral("ZtTabWidget"); }
-  QString GetPluginType() override { return QStringLiteral("Widget"); }
+  QString GetPluginType() override { return QString(); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void ZtSetTabIcon(int index, const QIcon& icon) override {
