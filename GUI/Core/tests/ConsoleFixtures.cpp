@@ -247,6 +247,48 @@ class FakeExport : public ZtProcessWidePlugin<FakeExport, CSrvVideoExport> {
     return QStringLiteral("AVI");
   }
   void CleanupLeftoverFiles() override { Hook(QStringLiteral("export:CleanupLeftoverFiles")); }
+  // The console calls none of the rest.
+  void Initialize(QWidget* /*mainWindow*/) override {}
+  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
+    return false;
+  }
+  QString GetDefaultExportFormat() override { return QString(); }
+  QString GetDefaultExportDir() override { return QString(); }
+  E_RESULT StartExport(QString* /*fileName*/, StreamParameters* /*video*/, StreamParameters* /*audio*/,
+                       QString* /*format*/, RK_BOOL /*useDefaultDir*/, RK_BOOL /*appendDateTime*/,
+                       RK_BOOL /*overwrite*/) override {
+    return -1;
+  }
+  E_RESULT StartExport(QString* /*fileName*/, StreamParameters* /*video*/, StreamParameters* /*audio*/,
+                       std::string /*urlBase*/, QString* /*format*/, QPoint /*namePt*/, RK_INT32 /*dateLoc*/,
+                       QPoint /*markPt*/, QString* /*mark*/, RK_INT32 /*nameColor*/, RK_INT32 /*dateColor*/,
+                       RK_INT32 /*markColor*/, RK_BOOL /*useDefaultDir*/, RK_BOOL /*appendDateTime*/,
+                       RK_BOOL /*overwrite*/) override {
+    return -1;
+  }
+  E_RESULT StopExport(RK_BOOL /*abort*/, QObject* /*widget*/) override { return -1; }
+  E_RESULT AbortExport() override { return -1; }
+  void GetFileName(QString& /*fileName*/, QString /*extension*/, RK_BOOL /*appendDateTime*/,
+                   RK_BOOL /*overwrite*/) override {}
+  void InitComboBox(QComboBox* /*box*/, bool /*kvfOnly*/) override {}
+  bool IsVarnoFormatSelected(QComboBox* /*box*/) override { return false; }
+  bool IsVarnoFormat(QString /*format*/) override { return false; }
+  bool IsVarnoFormatWithPlayerSelected(QComboBox* /*box*/) override { return false; }
+  bool IsVarnoFormatWithPlayerSelected(QString /*format*/) override { return false; }
+  void SetComboBoxSelectedFormat(QComboBox* /*box*/, QString* /*selection*/) override {}
+  QString GetComboBoxSelectedFormat(QComboBox* /*box*/) override { return QString(); }
+  E_RESULT ValidateAndFixFileName(QString& /*fileName*/, const QString& /*date*/,
+                                  const QString& /*extension*/, RK_UINT32 /*maxBase*/, RK_UINT32 /*maxTotal*/,
+                                  RK_BOOL /*overwrite*/) override {
+    return -1;
+  }
+  void SetAbortMsgObject(QObject* /*receiver*/) override {}
+  void GetPluginDisplayName(const QString& /*format*/, QString& display) override { display.clear(); }
+  void SetLiveMsgUpdate(QObject* /*receiver*/) override {}
+  void GetFinalLiveUpdate(CLiveExportUpdateEvent& /*event*/) override {}
+  bool IsConverting() override { return false; }
+  QString GetExportFileName() override { return QString(); }
+  void SetExporter(VarnoAPI::OstrelExporter* /*exporter*/) override {}
 };
 #endif
 

@@ -44,6 +44,9 @@ void CPreferences::SetImageExportDirectory(const QString& dir) { Set(m_imageExpo
 QString CPreferences::GetImageExportFormat() const { return Get(m_imageExportFormat); }
 void CPreferences::SetImageExportFormat(const QString& format) { Set(m_imageExportFormat, format); }
 
+QString CPreferences::GetTempFileDir() const { return Get(m_tempFileDir); }
+void CPreferences::SetTempFileDir(const QString& dir) { Set(m_tempFileDir, dir); }
+
 int CPreferences::GetManualRecordDuration() const {
   QMutexLocker lock(&m_mutex);
   return m_manualRecordDuration;

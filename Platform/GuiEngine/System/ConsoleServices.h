@@ -6,15 +6,25 @@
 #ifndef ZT_GUIENGINE_CONSOLESERVICES_H
 #define ZT_GUIENGINE_CONSOLESERVICES_H
 
+#include "System/MainViewNeighbours.h"
 #include "System/ZtPlugin.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <atomic>
+#include <string>
 
+class CLiveExportUpdateEvent;
+class QComboBox;
+class QObject;
 class QStyle;
 class QWidget;
+class StreamParameters;
 class ZentorrDevice;
+namespace VarnoAPI {
+class OstrelExporter;
+}
 
 /// The console's own UPnP device.
 class CAppDevice : public IZtPlugin {
@@ -52,12 +62,58 @@ class CVSrvExportImagePlugin : public IZtPlugin {
   virtual QString ValidateDefaultExportFormat(QString format) = 0;
 };
 
-/// The video export service: the same two checks for video, and the clean-up of left-over files.
-class CSrvVideoExport : public IZtPlugin {
+/// The video export service "SrvVideoExport" (a new instance per request): export directories,
+/// formats and file names, the start and stop of recorded exports on the exporter SDK object the
+/// export manager hands it, the format combo boxes, and the clean-up of left-over files.
+class CSrvVideoExport : public IZtService {
  public:
-  virtual QString ValidateDefaultExportDir(QString dir) = 0;
-  virtual QString ValidateDefaultExportFormat(QString format) = 0;
+  /// The directory to use for a proposed one (see the service).
+  virtual QString ValidateDefaultExportDir(QString defaultExportDir) = 0;
+  /// The format name to use for a proposed one.
+  virtual QString ValidateDefaultExportFormat(QString defaultExportFormat) = 0;
+  virtual QString GetDefaultExportFormat() = 0;
+  virtual QString GetDefaultExportDir() = 0;
+  /// The short form: does nothing, -1.
+  virtual E_RESULT StartExport(QString* pFileName, StreamParameters* pStreamParams,
+                               StreamParameters* pAudioStreamParams, QString* pPluginName,
+                               RK_BOOL bUseDefaultDir, RK_BOOL bAppendDateTime, RK_BOOL bOverwrite) = 0;
+  /// Starts a recorded export; 1 when the exporter took it, `*pFileName` then the final path. The
+  /// overlay arguments are accepted and not used.
+  virtual E_RESULT StartExport(QString* pFileName, StreamParameters* pStreamParams,
+                               StreamParameters* pAudioStreamParams, std::string deviceURLBase,
+                               QString* pPluginName, QPoint nCameraNameLocPt, RK_INT32 nDateTimeLoc,
+                               QPoint nWaterMarkLocPt, QString* pWaterMark, RK_INT32 nCameraNameFontColor,
+                               RK_INT32 nDateTimeFontColor, RK_INT32 nWaterMarkFontColor,
+                               RK_BOOL bUseDefaultDir, RK_BOOL bAppendDateTime, RK_BOOL bOverwrite) = 0;
+  /// Stops the running export; with `bAbort` its file is removed too.
+  virtual E_RESULT StopExport(RK_BOOL bAbort, QObject* pVideoWidget) = 0;
+  virtual E_RESULT AbortExport() = 0;
+  /// Turns a path without extension into the final export path, in place.
+  virtual void GetFileName(QString& fileName, QString extensionToUse, RK_BOOL bAppendDateTime,
+                           RK_BOOL bOverwrite) = 0;
+  virtual void InitComboBox(QComboBox* pComboBox, bool bKVFOnly) = 0;
+  virtual bool IsVarnoFormatSelected(QComboBox* pComboBox) = 0;
+  virtual bool IsVarnoFormat(QString strFormatName) = 0;
+  virtual bool IsVarnoFormatWithPlayerSelected(QComboBox* pComboBox) = 0;
+  virtual bool IsVarnoFormatWithPlayerSelected(QString strFormatName) = 0;
+  virtual void SetComboBoxSelectedFormat(QComboBox* pComboBox, QString* pCurrentSelection) = 0;
+  virtual QString GetComboBoxSelectedFormat(QComboBox* pComboBox) = 0;
+  /// Length limits and a unique name; -1 (file error) when every numbered name is taken.
+  virtual E_RESULT ValidateAndFixFileName(QString& fileName, const QString& dateInfoToUse,
+                                          const QString& extensionToUse, RK_UINT32 maxBaseFileNameSize,
+                                          RK_UINT32 maxTotalPathSize, RK_BOOL bOverwrite) = 0;
+  virtual void SetAbortMsgObject(QObject* pAbortMsgObject) = 0;
+  /// Removes the files named in the removal lists of the temporary file directory.
   virtual void CleanupLeftoverFiles() = 0;
+  virtual void GetPluginDisplayName(const QString& pluginName, QString& strDisplay) = 0;
+  virtual void SetLiveMsgUpdate(QObject* pLiveMsgUpdate) = 0;
+  virtual void GetFinalLiveUpdate(CLiveExportUpdateEvent& event) = 0;
+  virtual bool IsConverting() = 0;
+  virtual QString GetExportFileName() = 0;
+  /// The export manager's exporter; never freed here.
+  virtual void SetExporter(VarnoAPI::OstrelExporter* pExporter) = 0;
+  // The class-wide count and key name of the per-request instances are the plug-in frame's
+  // (ZtPerRequestPlugin): its slots follow these.
 };
 
 #endif

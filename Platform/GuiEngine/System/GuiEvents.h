@@ -25,6 +25,11 @@ constexpr int kCpuLoad = 2110;
 /// Events the message stack hands on to the receivers registered for their type.
 constexpr int kSystemDeviceChanged = 1945;
 constexpr int kSecurityModeChanged = 1946;
+/// The export events (GUI/Common/Include/CustomEvents.h): a live export's progress, the export
+/// manager's notes to itself, an export's progress and end.
+constexpr int kLiveExportUpdate = 1947;
+constexpr int kExportManagerUpdate = 1957;
+constexpr int kExportUpdate = 1958;
 constexpr int kDeviceListUpdated = 1948;
 constexpr int kIpCameraConfigState = 1967;
 /// The message stack's own message, carrying a message id and a device.
@@ -67,6 +72,9 @@ constexpr int kAll[] = {kJogShuttle,
                         kGuiThreadCall,
                         kSystemDeviceChanged,
                         kSecurityModeChanged,
+                        kLiveExportUpdate,
+                        kExportManagerUpdate,
+                        kExportUpdate,
                         kDeviceListUpdated,
                         kIpCameraConfigState,
                         kAppMessage,

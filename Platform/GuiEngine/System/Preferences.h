@@ -33,6 +33,9 @@ class GUIENGINE_EXPORT CPreferences {
   void SetImageExportDirectory(const QString& dir);
   QString GetImageExportFormat() const;
   void SetImageExportFormat(const QString& format);
+  /// The directory of the export code's temporary files and removal lists; empty until set.
+  QString GetTempFileDir() const;
+  void SetTempFileDir(const QString& dir);
   /// Seconds a manual recording runs before the console renews it; 0 or less: never renewed.
   int GetManualRecordDuration() const;
   void SetManualRecordDuration(int seconds);
@@ -74,6 +77,7 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_exportFormat;
   QString m_imageExportDir;
   QString m_imageExportFormat;
+  QString m_tempFileDir;
   int m_manualRecordDuration = 0;
   int m_maxLiveExport = 2;
   int m_useDM = 2;

@@ -12,7 +12,10 @@ CZtTime ToZtTime(const QDateTime& wallTime) {
   // The wall-clock reading itself, whatever zone it is in: seconds as if it were UTC.
   const QDateTime asRead(wallTime.date(), wallTime.time(), Qt::UTC);
   const qint64 ms = asRead.toMSecsSinceEpoch();
-  return {ms / 1000, (ms % 1000) * 1000};
+  CZtTime time;
+  // The time value holds 32-bit seconds; its own setter carries the sign of a time before 1970.
+  time.SetTimeSecondsMicroseconds(static_cast<int>(ms / 1000), static_cast<int>((ms % 1000) * 1000));
+  return time;
 }
 
 }  // namespace

@@ -48,12 +48,18 @@ class HostExportManager : public CExportManager {
     return true;
   }
   void StartRecordedExport(COnlineDeviceObj* device, CZtTime& start, CZtTime& end) override {
+    int startSeconds = 0;
+    int startMicroseconds = 0;
+    int endSeconds = 0;
+    int endMicroseconds = 0;
+    start.GetTimeSecondsMicroseconds(startSeconds, startMicroseconds);
+    end.GetTimeSecondsMicroseconds(endSeconds, endMicroseconds);
     calls << QStringLiteral("Recorded %1 %2.%3 %4.%5")
                  .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"))
-                 .arg(start.Seconds())
-                 .arg(start.Microseconds())
-                 .arg(end.Seconds())
-                 .arg(end.Microseconds());
+                 .arg(startSeconds)
+                 .arg(startMicroseconds)
+                 .arg(endSeconds)
+                 .arg(endMicroseconds);
   }
 
   RK_INT32 held = 0;
@@ -84,6 +90,12 @@ extern "C" __attribute__((visibility("default"))) CMediaWorkspace* VideoTileHost
 namespace {
 
 // A tile whose displayed frame time, in local time, the test sets.
+CZtTime At(int seconds, int microseconds) {
+  CZtTime time;
+  time.SetTimeSecondsMicroseconds(seconds, microseconds);
+  return time;
+}
+
 class FramedTile : public CVideoWidget {
  public:
   FramedTile() : CVideoWidget(nullptr, nullptr, "VideoWidget_Export", Qt::WindowFlags()) {}
@@ -219,10 +231,9 @@ TEST_F(VideoTileExportTest, ARecordedExportGoesOutInTimeOrderBetweenItsMarks) {
     const char* expected;
   };
   const Case cases[] = {
-      {"forwards", CZtTime(1000, 5), CZtTime(1060, 0), "Recorded uuid:export-cam 1000.5 1060.0"},
-      {"played backwards", CZtTime(1060, 0), CZtTime(1000, 5), "Recorded uuid:export-cam 1000.5 1060.0"},
-      {"same second, later part first", CZtTime(1000, 9), CZtTime(1000, 2),
-       "Recorded uuid:export-cam 1000.2 1000.9"},
+      {"forwards", At(1000, 5), At(1060, 0), "Recorded uuid:export-cam 1000.5 1060.0"},
+      {"played backwards", At(1060, 0), At(1000, 5), "Recorded uuid:export-cam 1000.5 1060.0"},
+      {"same second, later part first", At(1000, 9), At(1000, 2), "Recorded uuid:export-cam 1000.2 1000.9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +263,7 @@ TEST_F(VideoTileExportTest, ATileBeingDestroyedStopsItsExportWithoutTheWorkspace
   Bind();
   CVideoWidgetTestAccess::MetaData(m_tile.get()).SetPlaybackMode(true);
   m_tile->hasFrame = true;
-  m_tile->frame = CZtTime(1000, 0);
+  m_tile->frame = At(1000, 0);
   Export().ExportSlot(true);
   ASSERT_TRUE(m_tile->GetExportingFlag());
   m_workspace.calls.clear();

@@ -1,0 +1,74 @@
+// CustomEvents.h: the export events that the export manager, the video export service, the live
+// exporter and the export dialogs post to one another.
+#ifndef ZT_GUICOMMON_CUSTOMEVENTS_H
+#define ZT_GUICOMMON_CUSTOMEVENTS_H
+
+#include "KvfWriter/ZtTime.h"
+#include "System/GuiEvents.h"
+#include "System/RkTypes.h"
+
+#include <QEvent>
+
+class CPlaylistItem;
+
+/// Progress and end of an export (posted; the receiver owns it). The item is null for the recorded
+/// export and the live export's item otherwise.
+class CExportUpdateEvent : public QEvent {
+ public:
+  enum EXPORT_UPDATE_TYPE {
+    EXPORT_UPDATE_TYPE_UNKNOWN = 0,
+    EXPORT_UPDATE_TYPE_PERCENT_DONE = 1,
+    EXPORT_UPDATE_TYPE_DONE = 2,
+    EXPORT_UPDATE_TYPE_FAILED = 3,
+    EXPORT_UPDATE_TYPE_FILE_OPEN_FAILED = 4,
+    EXPORT_UPDATE_TYPE_FILE_WRITE_FAILED = 5,
+    EXPORT_UPDATE_TYPE_FILE_CLOSE_FAILED = 6,
+    EXPORT_UPDATE_TYPE_INIT_FAILED = 7,
+    EXPORT_UPDATE_TYPE_NOTHING_TO_EXPORT = 8,
+    EXPORT_UPDATE_TYPE_TODISK_DONE = 9,
+    EXPORT_UPDATE_TYPE_TODISK_FAILED = 10,
+  };
+  CExportUpdateEvent() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kExportUpdate)) {}
+
+  EXPORT_UPDATE_TYPE m_type = EXPORT_UPDATE_TYPE_UNKNOWN;
+  /// Meaningful for EXPORT_UPDATE_TYPE_PERCENT_DONE.
+  RK_INT32 m_percentDone = 0;
+  CPlaylistItem* m_pPlaylistItem = nullptr;  ///< Not owned.
+};
+
+/// What the export manager posts to itself about its recorded queue.
+class CExportManagerUpdate : public QEvent {
+ public:
+  enum EM_UPDATE_TYPE {
+    EM_UPDATE_TYPE_UNKNOWN = 0,
+    EM_UPDATE_TYPE_RECORDED_EXPORT_ADDED = 1,
+    EM_UPDATE_TYPE_RECORDED_EXPORT_CANCEL = 2,
+    EM_UPDATE_TYPE_RECORDED_EXPORT_CANCEL_ALL = 3,
+  };
+  CExportManagerUpdate() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kExportManagerUpdate)) {}
+
+  EM_UPDATE_TYPE m_type = EM_UPDATE_TYPE_UNKNOWN;
+  CPlaylistItem* m_pPlaylistItem = nullptr;  ///< Not owned.
+};
+
+/// The progress of a live export: the times the service saw, the rates the live exporter adds.
+/// Copied member by member, the event's type and flags included.
+class CLiveExportUpdateEvent : public QEvent {
+ public:
+  CLiveExportUpdateEvent() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kLiveExportUpdate)) {}
+  CLiveExportUpdateEvent(const CLiveExportUpdateEvent&) = default;
+  CLiveExportUpdateEvent& operator=(const CLiveExportUpdateEvent&) = default;
+  ~CLiveExportUpdateEvent() override = default;
+
+  CPlaylistItem* m_pPlaylistItem = nullptr;  ///< Not owned.
+  RK_UINT32 m_audioBytesPerSecond = 0;
+  RK_UINT32 m_videoBitRate = 0;
+  bool m_bAudioStartTimeSet = false;
+  CZtTime m_audioStartTime;
+  CZtTime m_audioEndTime;
+  bool m_bVideoStartTimeSet = false;
+  CZtTime m_videoStartTime;
+  CZtTime m_videoEndTime;
+};
+
+#endif
