@@ -232,8 +232,15 @@ TEST_F(FactoryTest, ACatalogueRowWithoutATypeIsLeftOut) {
 TEST_F(FactoryTest, UnloadAllReleasesNewestFirst) {
   CFactory* f = CFactory::Instance();
   QList<IZtPlugin*> services = f->GetPluginsOfType("Service");
-  // FixtureSingleton and FixturePerRequest: the wrong-name and the throwing one give none.
-  EXPECT_EQ(services.size(), 2);
+  // FixtureSingleton and FixturePerRequest: the wrong-name and the throwing one give none. The
+  // catalogue also lists the product's own services, which unload as well.
+  QStringList fixtures;
+  for (IZtPlugin* service : services) {
+    const QString name = service->GetPluginName();
+    if (name.startsWith(QLatin1String("Fixture"))) fixtures << name;
+  }
+  fixtures.sort();
+  EXPECT_EQ(fixtures, (QStringList{QStringLiteral("FixturePerRequest"), QStringLiteral("FixtureSingleton")}));
   f->ReleasePluginList(services);
   EXPECT_TRUE(services.isEmpty());
   IZtPlugin* dm = f->GetPlugin("DMAbstract");
