@@ -451,6 +451,27 @@ class ConsoleRoadTest : public ::testing::Test {
     m_workspaceFile =
         m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", text);
   }
+  // Whether a window of that title is on the screen.
+  bool Shown(const char* title) {
+    const XWin w = m_x.FindTitled(title);
+    return w && m_x.Viewable(w.id);
+  }
+  // The installation's index of the first camera of the saved workspace; Devices().size() when none.
+  std::size_t FirstCameraIndex() {
+    for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+      if (m_installation.Devices()[i].udn == m_cameras.front()) return i;
+    return m_installation.Devices().size();
+  }
+  // The menu key calls the toolbar of that title up. The main view drops a key that comes while
+  // another of its actions runs, so the operator presses it again.
+  bool CallToolbarUp(const char* title) {
+    bool called = false;
+    for (int attempt = 0; attempt < 10 && !called; ++attempt) {
+      if (!m_x.Press("m")) return false;
+      called = PollUntil([&] { return Shown(title); }, 3);
+    }
+    return called;
+  }
   // Closes the console's top-level window as a window manager's close button does.
   bool CloseMainWindow() {
     for (const XWin& w : m_x.Descendants(m_x.Root())) {
@@ -578,10 +599,6 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
   LogInAsAdministrator();
   AwaitPictures("20-options-workspace", 2, 2, 4);
-  const auto shown = [&](const char* title) {
-    const XWin w = m_x.FindTitled(title);
-    return w && m_x.Viewable(w.id);
-  };
   // Without a window manager nobody hands the keyboard back when a window closes: the console's
   // main window takes it again itself, a moment later, and a key pressed before that goes to no
   // window of the main view. An operator waits for the screen to answer; the case for the focus.
@@ -599,17 +616,17 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   // A digit with the first tile current: the pad opens with it; Escape cancels and closes it.
   ASSERT_TRUE(mainWindowFocused()) << "the main window never held the keyboard";
   ASSERT_TRUE(m_x.Press("3"));
-  ASSERT_TRUE(PollUntil([&] { return shown("Number"); }, 10)) << "no number pad after a digit";
+  ASSERT_TRUE(PollUntil([&] { return Shown("Number"); }, 10)) << "no number pad after a digit";
   Snapshot("21-number-pad");
   ASSERT_TRUE(m_x.Press("Escape"));
-  EXPECT_TRUE(PollUntil([&] { return !shown("Number"); }, 10)) << "Escape left the pad open";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Number"); }, 10)) << "Escape left the pad open";
 
   // Aux with no number entered: the status bar, 100 pixels above screen 0's bottom row and centred
   // on it by the width its texts give it; its rounded outline lets the whole panel show, so every
   // text in it can be read. A second Aux hides it.
   ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.PressBound("F26"));
-  ASSERT_TRUE(PollUntil([&] { return shown("Status"); }, 10)) << "no status bar after Aux";
+  ASSERT_TRUE(PollUntil([&] { return Shown("Status"); }, 10)) << "no status bar after Aux";
   const XWin bar = m_x.FindTitled("Status");
   EXPECT_EQ(bar.y, 1023 - 100);
   EXPECT_TRUE(bar.x >= 0 && bar.x < 1279 / 2 && bar.x + bar.width > 1279 / 2 && bar.x + bar.width <= 1280)
@@ -624,15 +641,15 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
       << " hides part of the bar " << bar.width << "x" << bar.height;
   Snapshot("22-status-bar");
   ASSERT_TRUE(m_x.PressBound("F26"));
-  EXPECT_TRUE(PollUntil([&] { return !shown("Status"); }, 10)) << "a second Aux left the status bar";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Status"); }, 10)) << "a second Aux left the status bar";
 
   // Help: the front-panel help; its F4 closes it.
   ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.Press("Help"));
-  ASSERT_TRUE(PollUntil([&] { return shown("Keyboard help"); }, 10)) << "no help after the Help key";
+  ASSERT_TRUE(PollUntil([&] { return Shown("Keyboard help"); }, 10)) << "no help after the Help key";
   Snapshot("23-front-panel-help");
   ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !shown("Keyboard help"); }, 10)) << "F4 left the help open";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Keyboard help"); }, 10)) << "F4 left the help open";
   ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
   EXPECT_EQ(m_console.AwaitExit(60), 0);
 }
@@ -645,9 +662,7 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
   ASSERT_TRUE(StartConsole("road-lens-console.log"));
   LogInAsAdministrator();
   AwaitPictures("lens-01-workspace", 2, 2, 4);
-  std::size_t camera = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_EQ(m_installation.Control(camera, "lens?"), "lens");
   // The panel: the small window the console shows over the workspace, besides those it had.
@@ -700,18 +715,8 @@ TEST_F(ConsoleRoadTest, TheToolbarReachesItsPagesAndTheOptionsDialogs) {
   ASSERT_TRUE(StartConsole("road-toolbar-console.log"));
   LogInAsAdministrator();
   AwaitPictures("toolbar-01-workspace", 2, 2, 4);
-  const auto shown = [&](const char* title) {
-    const XWin w = m_x.FindTitled(title);
-    return w && m_x.Viewable(w.id);
-  };
-  EXPECT_FALSE(shown("Toolbar")) << "the toolbar is hidden at first";
-  // The main view drops a key that comes while another of its actions runs: pressed again.
-  bool called = false;
-  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
-    ASSERT_TRUE(m_x.Press("m"));
-    called = PollUntil([&] { return shown("Toolbar"); }, 3);
-  }
-  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  EXPECT_FALSE(Shown("Toolbar")) << "the toolbar is hidden at first";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   // At the top of screen 0 once it has slid in, as wide as the screen.
   ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10))
       << "the toolbar is at y " << m_x.FindTitled("Toolbar").y;
@@ -722,10 +727,10 @@ TEST_F(ConsoleRoadTest, TheToolbarReachesItsPagesAndTheOptionsDialogs) {
   PollUntil([] { return false; }, 1);
   Snapshot("toolbar-03-system-page");
   ASSERT_TRUE(m_x.Press("F1"));
-  EXPECT_TRUE(PollUntil([&] { return shown("Date and time"); }, 10))
+  EXPECT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
       << "F1 on the system page opened nothing";
   // It slides out.
-  EXPECT_TRUE(PollUntil([&] { return !shown("Toolbar"); }, 10)) << "the toolbar hides when it opens a dialog";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << "the toolbar hides when it opens a dialog";
   Snapshot("toolbar-04-date-time");
   ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
   EXPECT_EQ(m_console.AwaitExit(60), 0);
@@ -737,21 +742,12 @@ TEST_F(ConsoleRoadTest, TheRecorderToolbarOpensTheAdministration) {
   SaveWorkspace();
   ASSERT_TRUE(StartConsole("road-toolbar-rdx-console.log", {"VARNO_PRODUCT=RDX2200"}));
   LogInAsAdministrator();
-  const auto shown = [&](const char* title) {
-    const XWin w = m_x.FindTitled(title);
-    return w && m_x.Viewable(w.id);
-  };
-  bool called = false;
-  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
-    ASSERT_TRUE(m_x.Press("m"));
-    called = PollUntil([&] { return shown("Recorder toolbar"); }, 3);
-  }
-  ASSERT_TRUE(called) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
   ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Recorder toolbar").y == 0; }, 10));
   Snapshot("toolbar-rdx-01-main-page");
   ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  EXPECT_TRUE(PollUntil([&] { return !shown("Recorder toolbar"); }, 10));
+  EXPECT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Recorder toolbar"); }, 10));
   Snapshot("toolbar-rdx-02-administration");
   ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
   EXPECT_EQ(m_console.AwaitExit(60), 0);
@@ -764,27 +760,16 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   ASSERT_TRUE(StartConsole("road-toolbar-focus-console.log"));
   LogInAsAdministrator();
   AwaitPictures("toolbar-focus-01-workspace", 2, 2, 4);
-  std::size_t camera = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
-  const auto shown = [&](const char* title) {
-    const XWin w = m_x.FindTitled(title);
-    return w && m_x.Viewable(w.id);
-  };
-  bool called = false;
-  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
-    ASSERT_TRUE(m_x.Press("m"));
-    called = PollUntil([&] { return shown("Toolbar"); }, 3);
-  }
-  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(m_x.Press("F2"));
   PollUntil([] { return false; }, 1);
   Snapshot("toolbar-focus-02-camera-settings");
   ASSERT_TRUE(m_x.Press("F3"));
-  ASSERT_TRUE(PollUntil([&] { return shown("Focus"); }, 10))
+  ASSERT_TRUE(PollUntil([&] { return Shown("Focus"); }, 10))
       << "F3 on the camera settings page opened no focus dialog";
   Snapshot("toolbar-focus-03-focus-dialog");
   // The plus key, pressed and released on the dialog once it holds the keyboard; what the lens did
@@ -812,20 +797,9 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
   ASSERT_TRUE(StartConsole("road-toolbar-menu-console.log"));
   LogInAsAdministrator();
   AwaitPictures("toolbar-menu-01-workspace", 2, 2, 4);
-  std::size_t camera = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].udn == m_cameras.front()) camera = i;
+  const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
-  const auto shown = [&](const char* title) {
-    const XWin w = m_x.FindTitled(title);
-    return w && m_x.Viewable(w.id);
-  };
-  bool called = false;
-  for (int attempt = 0; attempt < 10 && !called; ++attempt) {
-    ASSERT_TRUE(m_x.Press("m"));
-    called = PollUntil([&] { return shown("Toolbar"); }, 3);
-  }
-  ASSERT_TRUE(called) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(m_x.Press("F2"));
@@ -839,7 +813,7 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
       10);
   RecordProperty("menu", menu);
   ASSERT_TRUE(entered) << "the camera's menu was not entered: " << menu;
-  EXPECT_TRUE(PollUntil([&] { return !shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
   Snapshot("toolbar-menu-02-camera-menu");
   ASSERT_TRUE(m_x.Press("Return"));
   ASSERT_TRUE(m_x.Press("F4"));
