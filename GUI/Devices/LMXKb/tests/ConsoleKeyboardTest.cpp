@@ -1,0 +1,346 @@
+// The console keyboard on the simulated HID bus: its key table and light templates, its three
+// nodes, its events and its lamps.
+#include "LMXKbd.h"
+#include "System/DataStore.h"
+#include "System/GenericMsg.h"
+#include "System/IZtDeviceWriter.h"
+#include "System/LinuxHIDReader.h"
+#include "System/OstrelKeys.h"
+#include "System/Utility.h"
+#include "System/ZtHidEvents.h"
+#include "System/ZtHidSys.h"
+#include "ZtTesting/FakeHidBus.h"
+
+#include <GuiTesting/GuiTestHost.h>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace lmxkb;
+using namespace Ostrel;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The key table, as the keyboard's hardware defines it.
+
+struct Row {
+  KeyType key;
+  int unit;  // 0 keys, 1 jog-shuttle, 2 joystick
+  int lightType;
+  uint32_t structureIndex;
+  uint32_t fieldIndex;
+  int value;
+};
+
+const std::vector<Row> kRows = {
+    {Key_1, 0, MONO_LIGHT, 2, 0, 0},         {Key_2, 0, MONO_LIGHT, 2, 1, 0},
+    {Key_3, 0, MONO_LIGHT, 2, 2, 0},         {Key_4, 0, MONO_LIGHT, 2, 3, 0},
+    {Key_5, 0, MONO_LIGHT, 2, 4, 0},         {Key_6, 0, MONO_LIGHT, 2, 5, 0},
+    {Key_7, 0, MONO_LIGHT, 2, 6, 0},         {Key_8, 0, MONO_LIGHT, 2, 7, 0},
+    {Key_9, 0, MONO_LIGHT, 2, 8, 0},         {Key_0, 0, MONO_LIGHT, 2, 9, 0},
+    {Key_Camera, 0, COLOR_LIGHT, 1, 0, 4},   {Key_Single, 0, COLOR_LIGHT, 1, 1, 4},
+    {Key_Quad, 0, COLOR_LIGHT, 1, 2, 4},     {Key_Nine, 0, COLOR_LIGHT, 1, 3, 4},
+    {Key_Hex, 0, COLOR_LIGHT, 1, 4, 4},      {Key_Monitor, 0, COLOR_LIGHT, 1, 5, 4},
+    {Key_LMenu, 1, COLOR_LIGHT, 1, 6, 4},    {Key_RMenu, 1, COLOR_LIGHT, 1, 7, 4},
+    {Key_Play, 1, COLOR_LIGHT, 1, 8, 0},     {Key_Record, 1, COLOR_LIGHT, 1, 9, 0},
+    {Key_Live, 1, COLOR_LIGHT, 1, 10, 0},    {Key_F1, 1, COLOR_LIGHT, 1, 11, 4},
+    {Key_F2, 1, COLOR_LIGHT, 1, 12, 4},      {Key_F3, 1, COLOR_LIGHT, 1, 13, 4},
+    {Key_F4, 1, COLOR_LIGHT, 1, 14, 4},      {Key_Plus, 2, COLOR_LIGHT, 1, 15, 4},
+    {Key_Minus, 2, COLOR_LIGHT, 1, 16, 4},   {Key_Aux, 2, COLOR_LIGHT, 1, 17, 4},
+    {Key_Help, 2, COLOR_LIGHT, 1, 18, 4},    {Key_Enter, 2, NO_LIGHT, 0, 0, 0},
+    {Key_Unused1, 2, NO_LIGHT, 0, 0, 0},     {Key_Unused2, 2, NO_LIGHT, 0, 0, 0},
+};
+
+// A device that records the lamp calls of applied templates.
+class Recorder : public ZtDeviceBase {
+ public:
+  Recorder() : ZtDeviceBase(0x136A, 0x20F, -1) {}
+  E_RESULT SetLightOn(KeyType button, const uint8_t& color, bool) override {
+    lamps.push_back({button, color});
+    return 1;
+  }
+  std::vector<std::pair<KeyType, int>> lamps;
+};
+
+using Lamps = std::vector<std::pair<KeyType, int>>;
+
+Lamps Digits(int c) {
+  Lamps out;
+  for (KeyType k : {Key_1, Key_2, Key_3, Key_4, Key_5, Key_6, Key_7, Key_8, Key_9, Key_0}) out.push_back({k, c});
+  return out;
+}
+Lamps Cat(std::initializer_list<Lamps> parts) {
+  Lamps out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(ConsoleKeyboardKeys, TheTableIsTheHardwaresAndLooksUpOnlyItsOwnKeys) {
+  ASSERT_EQ(kRows.size(), kKeyRows);
+  for (uint32_t n = 0; n < kKeyRows; ++n) {
+    SCOPED_TRACE(n);
+    const OstrelCtrlMapping& row = stc_KeyMapping[n];
+    EXPECT_EQ(row.internalKey, 1U << n);
+    EXPECT_EQ(row.rawKey, 0x90001U + n);
+    EXPECT_EQ(row.keyboardKey, kRows[n].key);
+    EXPECT_EQ(row.lightType, kRows[n].lightType);
+    EXPECT_EQ(row.structureIndex, kRows[n].structureIndex);
+    EXPECT_EQ(row.fieldIndex, kRows[n].fieldIndex);
+    EXPECT_EQ(row.value, kRows[n].value);
+    EXPECT_EQ(row.deviceFD, 0);
+  }
+  LMXKbd keyboard;
+  uint32_t raw = 7;
+  uint32_t mask = 7;
+  EXPECT_EQ(keyboard.getDeviceKeyFromOstrelKey(Key_Help, raw), 1);
+  EXPECT_EQ(raw, 0x9001DU);
+  EXPECT_EQ(keyboard.getDeviceKeyMaskFromOstrelKey(Key_Help, mask), 1);
+  EXPECT_EQ(mask, 0x10000000U);
+  // The lens key is lit through plus but is no key of the table.
+  EXPECT_EQ(keyboard.getDeviceKeyFromOstrelKey(Key_Iris, raw), 0);
+  EXPECT_EQ(raw, 0U);
+  EXPECT_EQ(keyboard.getDeviceKeyMaskFromOstrelKey(Key_A, mask), 0);
+  EXPECT_EQ(mask, 0U);
+
+  // Unit boundaries of the usages; anything else names no node.
+  struct Case {
+    uint32_t usage;
+    int unit;
+  };
+  for (const Case& c : std::vector<Case>{{0x90001, 0}, {0x90010, 0}, {0x90011, 1}, {0x90019, 1}, {0x9001A, 2},
+                                         {0x90020, 2}, {0x90000, -1}, {0x90021, -1}, {0x10030, -1}}) {
+    SCOPED_TRACE(c.usage);
+    EXPECT_EQ(keyboard.getDeviceHandleFromRawKey(c.usage), c.unit < 0 ? 0 : -1);
+  }
+  EXPECT_EQ(keyboard.setMappingFD(0x90005), 1);
+  EXPECT_EQ(keyboard.setMappingFD(0x10030), 0);
+  EXPECT_EQ(keyboard.setMappingFD((1ULL << 32) | 0x90005), 0);
+  stc_KeyMapping[3].value = 9;
+  stc_KeyMapping[3].deviceFD = 12;
+  clearMapValues();
+  EXPECT_EQ(stc_KeyMapping[3].value, 0);
+  EXPECT_EQ(stc_KeyMapping[3].deviceFD, 12);
+  stc_KeyMapping[3].deviceFD = 0;
+  stc_KeyMapping[4].deviceFD = 0;
+}
+
+TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissing) {
+  const Lamps defaults = Cat({{{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 4}, {Key_RMenu, 4}},
+                              Digits(7),
+                              {{Key_Camera, 6},
+                               {Key_Monitor, 2},
+                               {Key_Single, 2},
+                               {Key_Quad, 2},
+                               {Key_Nine, 2},
+                               {Key_Hex, 2},
+                               {Key_Plus, 7},
+                               {Key_Minus, 7},
+                               {Key_Help, 4},
+                               {Key_Aux, 7}}});
+  const Lamps jogOff = {{Key_LMenu, 0}, {Key_RMenu, 0}, {Key_Play, 0}, {Key_Record, 0}, {Key_Live, 0},
+                        {Key_F1, 0},    {Key_F2, 0},    {Key_F3, 0},   {Key_F4, 0}};
+  const Lamps padOff = {{Key_Camera, 0}, {Key_Monitor, 0}, {Key_Single, 0},
+                        {Key_Quad, 0},   {Key_Nine, 0},    {Key_Hex, 0}};
+  struct Case {
+    uint16_t id;
+    Lamps lamps;
+  };
+  const std::vector<Case> cases = {
+      {AllOff, Cat({jogOff, Digits(0), padOff, {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}}})},
+      {DefaultTemplate, defaults},
+      {Login, Cat({{{Key_F1, 6}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_Play, 0}, {Key_Record, 0},
+                    {Key_Live, 0}, {Key_LMenu, 0}, {Key_RMenu, 0}},
+                   Digits(7), padOff,
+                   {{Key_Plus, 7}, {Key_Minus, 7}, {Key_Help, 4}, {Key_Aux, 0}}})},
+      {NumbersOn, Digits(7)},
+      {NumbersOff, Digits(0)},
+      {JogPadOff, jogOff},
+      {JoyPadOff, {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}}},
+      {NumPadOff, Cat({Digits(0), padOff})},
+      {AllOn, defaults},
+      {OkCancelOn, Cat({{{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}},
+                        Digits(0), padOff,
+                        {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}}})},
+      {MonitorSelect,
+       Cat({{{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}},
+            {{Key_1, 7}, {Key_2, 7}, {Key_3, 7}, {Key_4, 0}, {Key_5, 0}, {Key_6, 0}, {Key_7, 0}, {Key_8, 0},
+             {Key_9, 0}, {Key_0, 0}},
+            {{Key_Camera, 0}, {Key_Monitor, 2}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0},
+             {Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}}})},
+      {F1toF4On, {{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}}},
+  };
+  Recorder device;
+  LoadKeyboardTemplates(device);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    device.lamps.clear();
+    EXPECT_EQ(device.ApplyLightTemplate(c.id), 1);
+    EXPECT_EQ(device.lamps, c.lamps);
+  }
+  EXPECT_EQ(cases[0].lamps.size(), 29U);
+  EXPECT_EQ(cases[1].lamps.size(), 26U);
+  for (uint16_t id : {MenuOpen, NumPadOn, JogPadOn, JoyPadOn, AllOnLow, CancelOn, F1toF4Off, F2toF4On, F2toF4Off}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(device.ApplyLightTemplate(id), -7);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes, on the simulated bus.
+
+// The main view as the keyboard sees it: it records the generic messages posted to it.
+class View : public IZtMainView {
+ public:
+  RK_INT32 Release(RK_INT32) override { return 1; }
+  IZtPlugin* Clone(IPluginParams*) override { return this; }
+  QString GetPluginName() override { return QStringLiteral("MainWindow"); }
+  QString GetPluginType() override { return QStringLiteral("MainView"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  QWidget* LoadView() override { return nullptr; }
+  QString GetAlarmSound() override { return QString(); }
+  QString GetDeviceOnlineSound() override { return QString(); }
+  QString GetDeviceOfflineSound() override { return QString(); }
+  bool event(QEvent* e) override {
+    if (e->type() == CGenericMsg::Type()) actions.push_back(static_cast<CGenericMsg*>(e)->GetAction());
+    return QObject::event(e);
+  }
+  std::vector<int> actions;
+};
+
+class ConsoleKeyboardNodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_keys = &m_bus.AddHidNode(kKeyUnitPath, 0x20F);
+    m_bus.AddHidNode(kJogShuttlePath, 0x211);
+    m_joystick = &m_bus.AddHidNode(kJoystickPath, 0x210);
+    ZtHidSetSystem(&m_bus.ZtHid());
+    for (auto& row : stc_KeyMapping) row.deviceFD = 0;
+    m_keyboard = new LMXKbd();
+    ASSERT_EQ(m_keyboard->initialize(), 1);
+  }
+  void TearDown() override {
+    delete m_keyboard;
+    ZtHidSetSystem(nullptr);
+    for (auto& row : stc_KeyMapping) row.deviceFD = 0;
+    clearMapValues();
+    for (uint32_t n = 0; n < kKeyRows; ++n) stc_KeyMapping[n].value = static_cast<uint8_t>(kRows[n].value);
+  }
+  void Report(const char* path) {
+    m_keyboard->AddHotplugDevice(path);
+    ASSERT_TRUE(WaitUntil([&] { return m_keyboard->OpenersRunning() == 0; }));
+  }
+  int Opens(const std::string& path) {
+    int n = 0;
+    for (const auto& p : m_bus.OpenAttempts()) n += p == path ? 1 : 0;
+    return n;
+  }
+
+  hidsim::FakeHidBus m_bus{hidsim::FakeHidBus::Clock::kReal};
+  LMXKbd* m_keyboard = nullptr;
+  hidsim::Unit* m_keys = nullptr;
+  hidsim::Unit* m_joystick = nullptr;
+};
+
+TEST_F(ConsoleKeyboardNodes, TheTableIsTiedToTheUnitsOnceAllThreeAreOpen) {
+  Report(kKeyUnitPath);
+  Report(kJogShuttlePath);
+  EXPECT_NE(m_keyboard->KeyUnitHandle(), -1);
+  EXPECT_NE(m_keyboard->JogShuttleHandle(), -1);
+  EXPECT_EQ(stc_KeyMapping[0].deviceFD, 0);
+  // The same node again opens nothing.
+  Report(kKeyUnitPath);
+  EXPECT_EQ(Opens(kKeyUnitPath), 1);
+  EXPECT_EQ(m_keyboard->addDevice(kKeyUnitPath), 1);
+
+  Report(kJoystickPath);
+  ASSERT_NE(m_keyboard->JoystickHandle(), -1);
+  for (uint32_t n = 0; n < kKeyRows; ++n) {
+    SCOPED_TRACE(n);
+    const ZTDEVICEHANDLE want = kRows[n].unit == 0   ? m_keyboard->KeyUnitHandle()
+                                : kRows[n].unit == 1 ? m_keyboard->JogShuttleHandle()
+                                                     : m_keyboard->JoystickHandle();
+    EXPECT_EQ(stc_KeyMapping[n].deviceFD, want);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return m_keyboard->Reader()->IsRunning(); }));
+
+  // Removal closes the node; the table keeps what it was given.
+  const ZTDEVICEHANDLE keys = m_keyboard->KeyUnitHandle();
+  EXPECT_EQ(m_keyboard->removeDevice(kKeyUnitPath), 1);
+  EXPECT_EQ(m_keyboard->KeyUnitHandle(), -1);
+  EXPECT_EQ(m_keyboard->removeDevice(kKeyUnitPath), 0);
+  EXPECT_EQ(stc_KeyMapping[0].deviceFD, keys);
+  // Other paths change nothing.
+  EXPECT_EQ(m_keyboard->addDevice("/dev/varno/dvr-ctrl"), 1);
+  EXPECT_EQ(m_keyboard->removeDevice("/dev/varno/dvr-ctrl"), 0);
+}
+
+TEST_F(ConsoleKeyboardNodes, ANodeThatCannotBeOpenedIsTriedThirtyOneTimesThirtyMillisecondsApart) {
+  // The unit does not answer the device-information request, so the reader refuses it.
+  m_joystick->failing.insert(HIDIOCGDEVINFO);
+  Report(kJoystickPath);
+  EXPECT_EQ(Opens(kJoystickPath), 31);
+  EXPECT_EQ(m_bus.HidSleeps(), std::vector<long>(30, 30000));
+  EXPECT_EQ(m_keyboard->JoystickHandle(), -1);
+}
+
+TEST_F(ConsoleKeyboardNodes, TeardownStopsThreadsStillTrying) {
+  m_keys->failing.insert(HIDIOCGDEVINFO);
+  m_joystick->failing.insert(HIDIOCGDEVINFO);
+  m_keyboard->AddHotplugDevice(kKeyUnitPath);
+  m_keyboard->AddHotplugDevice(kJoystickPath);
+  ASSERT_TRUE(WaitUntil([&] { return Opens(kKeyUnitPath) >= 2 && Opens(kJoystickPath) >= 2; }));
+  const auto started = std::chrono::steady_clock::now();
+  delete m_keyboard;
+  m_keyboard = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  const int attempts = Opens(kKeyUnitPath) + Opens(kJoystickPath);
+  EXPECT_LT(attempts, 62);
+  // Nothing tries after the teardown.
+  m_keyboard = new LMXKbd();
+  EXPECT_EQ(Opens(kKeyUnitPath) + Opens(kJoystickPath), attempts);
+}
+
+TEST_F(ConsoleKeyboardNodes, LongPathsAreCutAndTheKeyUnitIsAnnouncedToTheMainView) {
+  std::string longPath = std::string(kKeyUnitPath) + std::string(80, 'x');
+  m_keyboard->AddHotplugDevice(longPath.c_str());
+  ASSERT_TRUE(WaitUntil([&] { return m_keyboard->OpenersRunning() == 0; }));
+  EXPECT_EQ(m_keyboard->KeyUnitHandle(), -1);
+  EXPECT_EQ(Opens(kKeyUnitPath), 0);
+  GUI_APP_OR_SKIP();
+  View view;
+  QWidget main;
+  CUtility::SetMainWidget(&main);
+  CDataStore::Instance()->SetMainView(&view);
+  Report(kKeyUnitPath);
+  Report(kJogShuttlePath);
+  m_keyboard->RemoveHotplugDevice(kKeyUnitPath);
+  m_keyboard->RemoveHotplugDevice(kKeyUnitPath);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(view.actions, (std::vector<int>{ZT_GENERIC_QRK2400_ADDED, ZT_GENERIC_QRK2400_REMOVED,
+                                            ZT_GENERIC_QRK2400_REMOVED}));
+  EXPECT_EQ(m_keyboard->KeyUnitHandle(), -1);
+  CDataStore::Instance()->SetMainView(nullptr);
+  m_keyboard->AddHotplugDevice(kKeyUnitPath);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(view.actions.size(), 3U);
+  CUtility::SetMainWidget(nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return m_keyboard->OpenersRunning() == 0; }));
+}
+
+}  // namespace
