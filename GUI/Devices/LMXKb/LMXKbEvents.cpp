@@ -178,8 +178,9 @@ E_RESULT LMXKbd::handleDispatchJoystick(uint32_t id, int32_t value) {
 }
 
 E_RESULT LMXKbd::handleDispatchJog(uint32_t id, int32_t value) {
-  auto* event = new ZtJogShuttleEvent(value >= 0 ? Ostrel::JogPlus : Ostrel::JogMinus, static_cast<int16_t>(value),
-                                      Ostrel::NoButton, kJogShuttleProduct, nullptr);
+  auto* event =
+      new ZtJogShuttleEvent(value >= 0 ? Ostrel::JogPlus : Ostrel::JogMinus, static_cast<int16_t>(value),
+                            Ostrel::NoButton, kJogShuttleProduct, nullptr);
   try {
     DispatchJog(event);
   } catch (...) {
@@ -189,8 +190,9 @@ E_RESULT LMXKbd::handleDispatchJog(uint32_t id, int32_t value) {
 }
 
 E_RESULT LMXKbd::handleDispatchShuttle(uint32_t id, int32_t value) {
-  auto* event = new ZtJogShuttleEvent(value >= 0 ? Ostrel::ShuttlePlus : Ostrel::ShuttleMinus,
-                                      static_cast<int16_t>(value), Ostrel::NoButton, kJogShuttleProduct, nullptr);
+  auto* event =
+      new ZtJogShuttleEvent(value >= 0 ? Ostrel::ShuttlePlus : Ostrel::ShuttleMinus,
+                            static_cast<int16_t>(value), Ostrel::NoButton, kJogShuttleProduct, nullptr);
   try {
     DispatchShuttle(event);
   } catch (...) {

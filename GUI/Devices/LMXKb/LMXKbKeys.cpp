@@ -100,11 +100,26 @@ void LoadKeyboardTemplates(IZtDevice& device) {
   using namespace Ostrel;
   {
     Template t;
-    t.Add({{Key_LMenu, 0}, {Key_RMenu, 0}, {Key_Play, 0}, {Key_Record, 0}, {Key_Live, 0}, {Key_F1, 0},
-           {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 0}})
+    t.Add({{Key_LMenu, 0},
+           {Key_RMenu, 0},
+           {Key_Play, 0},
+           {Key_Record, 0},
+           {Key_Live, 0},
+           {Key_F1, 0},
+           {Key_F2, 0},
+           {Key_F3, 0},
+           {Key_F4, 0}})
         .Digits(0)
-        .Add({{Key_Camera, 0}, {Key_Monitor, 0}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0},
-              {Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}})
+        .Add({{Key_Camera, 0},
+              {Key_Monitor, 0},
+              {Key_Single, 0},
+              {Key_Quad, 0},
+              {Key_Nine, 0},
+              {Key_Hex, 0},
+              {Key_Plus, 0},
+              {Key_Minus, 0},
+              {Key_Aux, 0},
+              {Key_Help, 0}})
         .To(device, AllOff);
   }
   {
@@ -114,18 +129,40 @@ void LoadKeyboardTemplates(IZtDevice& device) {
   }
   {
     Template t;
-    t.Add({{Key_F1, 6}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_Play, 0}, {Key_Record, 0}, {Key_Live, 0},
-           {Key_LMenu, 0}, {Key_RMenu, 0}})
+    t.Add({{Key_F1, 6},
+           {Key_F2, 0},
+           {Key_F3, 0},
+           {Key_F4, 1},
+           {Key_Play, 0},
+           {Key_Record, 0},
+           {Key_Live, 0},
+           {Key_LMenu, 0},
+           {Key_RMenu, 0}})
         .Digits(7)
-        .Add({{Key_Camera, 0}, {Key_Monitor, 0}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0},
-              {Key_Plus, 7}, {Key_Minus, 7}, {Key_Help, 4}, {Key_Aux, 0}})
+        .Add({{Key_Camera, 0},
+              {Key_Monitor, 0},
+              {Key_Single, 0},
+              {Key_Quad, 0},
+              {Key_Nine, 0},
+              {Key_Hex, 0},
+              {Key_Plus, 7},
+              {Key_Minus, 7},
+              {Key_Help, 4},
+              {Key_Aux, 0}})
         .To(device, Login);
   }
   Template().Digits(7).To(device, NumbersOn);
   Template().Digits(0).To(device, NumbersOff);
   Template()
-      .Add({{Key_LMenu, 0}, {Key_RMenu, 0}, {Key_Play, 0}, {Key_Record, 0}, {Key_Live, 0}, {Key_F1, 0},
-            {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 0}})
+      .Add({{Key_LMenu, 0},
+            {Key_RMenu, 0},
+            {Key_Play, 0},
+            {Key_Record, 0},
+            {Key_Live, 0},
+            {Key_F1, 0},
+            {Key_F2, 0},
+            {Key_F3, 0},
+            {Key_F4, 0}})
       .To(device, JogPadOff);
   Template().Add({{Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}}).To(device, JoyPadOff);
   Template()
@@ -140,14 +177,23 @@ void LoadKeyboardTemplates(IZtDevice& device) {
   Template()
       .Add({{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}})
       .Digits(0)
-      .Add({{Key_Camera, 0}, {Key_Monitor, 0}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0},
-            {Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}})
+      .Add({{Key_Camera, 0},
+            {Key_Monitor, 0},
+            {Key_Single, 0},
+            {Key_Quad, 0},
+            {Key_Nine, 0},
+            {Key_Hex, 0},
+            {Key_Plus, 0},
+            {Key_Minus, 0},
+            {Key_Help, 0},
+            {Key_Aux, 0}})
       .To(device, OkCancelOn);
   Template()
-      .Add({{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}, {Key_1, 7},
-            {Key_2, 7}, {Key_3, 7}, {Key_4, 0}, {Key_5, 0}, {Key_6, 0}, {Key_7, 0}, {Key_8, 0}, {Key_9, 0},
-            {Key_0, 0}, {Key_Camera, 0}, {Key_Monitor, 2}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0},
-            {Key_Hex, 0}, {Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}})
+      .Add({{Key_F1, 0},     {Key_F2, 0},   {Key_F3, 0},   {Key_F4, 1},  {Key_LMenu, 0},  {Key_RMenu, 0},
+            {Key_1, 7},      {Key_2, 7},    {Key_3, 7},    {Key_4, 0},   {Key_5, 0},      {Key_6, 0},
+            {Key_7, 0},      {Key_8, 0},    {Key_9, 0},    {Key_0, 0},   {Key_Camera, 0}, {Key_Monitor, 2},
+            {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0}, {Key_Plus, 0},   {Key_Minus, 0},
+            {Key_Help, 0},   {Key_Aux, 0}})
       .To(device, MonitorSelect);
   Template().Add({{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}}).To(device, F1toF4On);
 }

@@ -29,7 +29,8 @@ ZtHIDWriteContext* LMXKbd::getWriterInstance(const uint32_t& rawKey, bool fPopAl
   } else if (fPopAll) {
     m_DeviceWriter->PopAll();
   }
-  if (rawKey != 0 && m_DeviceWriter != nullptr) m_DeviceWriter->SetDeviceHandle(getDeviceHandleFromRawKey(rawKey));
+  if (rawKey != 0 && m_DeviceWriter != nullptr)
+    m_DeviceWriter->SetDeviceHandle(getDeviceHandleFromRawKey(rawKey));
   return m_DeviceWriter;
 }
 

@@ -29,8 +29,7 @@ constexpr int kOpenRetries = 30;
 constexpr long kOpenRetryPauseUs = 30000;
 }  // namespace
 
-LMXKbd::LMXKbd() : ZtDeviceBase(static_cast<int16_t>(kVendor), static_cast<int16_t>(kKeyUnitProduct), -1) {
-}
+LMXKbd::LMXKbd() : ZtDeviceBase(static_cast<int16_t>(kVendor), static_cast<int16_t>(kKeyUnitProduct), -1) {}
 
 LMXKbd::~LMXKbd() {
   // Node-open threads call back into this object: none may outlive it.

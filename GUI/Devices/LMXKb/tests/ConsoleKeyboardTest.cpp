@@ -48,22 +48,22 @@ struct Row {
 };
 
 const std::vector<Row> kRows = {
-    {Key_1, 0, MONO_LIGHT, 2, 0, 0},         {Key_2, 0, MONO_LIGHT, 2, 1, 0},
-    {Key_3, 0, MONO_LIGHT, 2, 2, 0},         {Key_4, 0, MONO_LIGHT, 2, 3, 0},
-    {Key_5, 0, MONO_LIGHT, 2, 4, 0},         {Key_6, 0, MONO_LIGHT, 2, 5, 0},
-    {Key_7, 0, MONO_LIGHT, 2, 6, 0},         {Key_8, 0, MONO_LIGHT, 2, 7, 0},
-    {Key_9, 0, MONO_LIGHT, 2, 8, 0},         {Key_0, 0, MONO_LIGHT, 2, 9, 0},
-    {Key_Camera, 0, COLOR_LIGHT, 1, 0, 4},   {Key_Single, 0, COLOR_LIGHT, 1, 1, 4},
-    {Key_Quad, 0, COLOR_LIGHT, 1, 2, 4},     {Key_Nine, 0, COLOR_LIGHT, 1, 3, 4},
-    {Key_Hex, 0, COLOR_LIGHT, 1, 4, 4},      {Key_Monitor, 0, COLOR_LIGHT, 1, 5, 4},
-    {Key_LMenu, 1, COLOR_LIGHT, 1, 6, 4},    {Key_RMenu, 1, COLOR_LIGHT, 1, 7, 4},
-    {Key_Play, 1, COLOR_LIGHT, 1, 8, 0},     {Key_Record, 1, COLOR_LIGHT, 1, 9, 0},
-    {Key_Live, 1, COLOR_LIGHT, 1, 10, 0},    {Key_F1, 1, COLOR_LIGHT, 1, 11, 4},
-    {Key_F2, 1, COLOR_LIGHT, 1, 12, 4},      {Key_F3, 1, COLOR_LIGHT, 1, 13, 4},
-    {Key_F4, 1, COLOR_LIGHT, 1, 14, 4},      {Key_Plus, 2, COLOR_LIGHT, 1, 15, 4},
-    {Key_Minus, 2, COLOR_LIGHT, 1, 16, 4},   {Key_Aux, 2, COLOR_LIGHT, 1, 17, 4},
-    {Key_Help, 2, COLOR_LIGHT, 1, 18, 4},    {Key_Enter, 2, NO_LIGHT, 0, 0, 0},
-    {Key_Unused1, 2, NO_LIGHT, 0, 0, 0},     {Key_Unused2, 2, NO_LIGHT, 0, 0, 0},
+    {Key_1, 0, MONO_LIGHT, 2, 0, 0},       {Key_2, 0, MONO_LIGHT, 2, 1, 0},
+    {Key_3, 0, MONO_LIGHT, 2, 2, 0},       {Key_4, 0, MONO_LIGHT, 2, 3, 0},
+    {Key_5, 0, MONO_LIGHT, 2, 4, 0},       {Key_6, 0, MONO_LIGHT, 2, 5, 0},
+    {Key_7, 0, MONO_LIGHT, 2, 6, 0},       {Key_8, 0, MONO_LIGHT, 2, 7, 0},
+    {Key_9, 0, MONO_LIGHT, 2, 8, 0},       {Key_0, 0, MONO_LIGHT, 2, 9, 0},
+    {Key_Camera, 0, COLOR_LIGHT, 1, 0, 4}, {Key_Single, 0, COLOR_LIGHT, 1, 1, 4},
+    {Key_Quad, 0, COLOR_LIGHT, 1, 2, 4},   {Key_Nine, 0, COLOR_LIGHT, 1, 3, 4},
+    {Key_Hex, 0, COLOR_LIGHT, 1, 4, 4},    {Key_Monitor, 0, COLOR_LIGHT, 1, 5, 4},
+    {Key_LMenu, 1, COLOR_LIGHT, 1, 6, 4},  {Key_RMenu, 1, COLOR_LIGHT, 1, 7, 4},
+    {Key_Play, 1, COLOR_LIGHT, 1, 8, 0},   {Key_Record, 1, COLOR_LIGHT, 1, 9, 0},
+    {Key_Live, 1, COLOR_LIGHT, 1, 10, 0},  {Key_F1, 1, COLOR_LIGHT, 1, 11, 4},
+    {Key_F2, 1, COLOR_LIGHT, 1, 12, 4},    {Key_F3, 1, COLOR_LIGHT, 1, 13, 4},
+    {Key_F4, 1, COLOR_LIGHT, 1, 14, 4},    {Key_Plus, 2, COLOR_LIGHT, 1, 15, 4},
+    {Key_Minus, 2, COLOR_LIGHT, 1, 16, 4}, {Key_Aux, 2, COLOR_LIGHT, 1, 17, 4},
+    {Key_Help, 2, COLOR_LIGHT, 1, 18, 4},  {Key_Enter, 2, NO_LIGHT, 0, 0, 0},
+    {Key_Unused1, 2, NO_LIGHT, 0, 0, 0},   {Key_Unused2, 2, NO_LIGHT, 0, 0, 0},
 };
 
 // A device that records the lamp calls of applied templates.
@@ -81,7 +81,8 @@ using Lamps = std::vector<std::pair<KeyType, int>>;
 
 Lamps Digits(int c) {
   Lamps out;
-  for (KeyType k : {Key_1, Key_2, Key_3, Key_4, Key_5, Key_6, Key_7, Key_8, Key_9, Key_0}) out.push_back({k, c});
+  for (KeyType k : {Key_1, Key_2, Key_3, Key_4, Key_5, Key_6, Key_7, Key_8, Key_9, Key_0})
+    out.push_back({k, c});
   return out;
 }
 Lamps Cat(std::initializer_list<Lamps> parts) {
@@ -122,8 +123,15 @@ TEST(ConsoleKeyboardKeys, TheTableIsTheHardwaresAndLooksUpOnlyItsOwnKeys) {
     uint32_t usage;
     int unit;
   };
-  for (const Case& c : std::vector<Case>{{0x90001, 0}, {0x90010, 0}, {0x90011, 1}, {0x90019, 1}, {0x9001A, 2},
-                                         {0x90020, 2}, {0x90000, -1}, {0x90021, -1}, {0x10030, -1}}) {
+  for (const Case& c : std::vector<Case>{{0x90001, 0},
+                                         {0x90010, 0},
+                                         {0x90011, 1},
+                                         {0x90019, 1},
+                                         {0x9001A, 2},
+                                         {0x90020, 2},
+                                         {0x90000, -1},
+                                         {0x90021, -1},
+                                         {0x10030, -1}}) {
     SCOPED_TRACE(c.usage);
     EXPECT_EQ(keyboard.getDeviceHandleFromRawKey(c.usage), c.unit < 0 ? 0 : -1);
   }
@@ -140,18 +148,19 @@ TEST(ConsoleKeyboardKeys, TheTableIsTheHardwaresAndLooksUpOnlyItsOwnKeys) {
 }
 
 TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissing) {
-  const Lamps defaults = Cat({{{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 4}, {Key_RMenu, 4}},
-                              Digits(7),
-                              {{Key_Camera, 6},
-                               {Key_Monitor, 2},
-                               {Key_Single, 2},
-                               {Key_Quad, 2},
-                               {Key_Nine, 2},
-                               {Key_Hex, 2},
-                               {Key_Plus, 7},
-                               {Key_Minus, 7},
-                               {Key_Help, 4},
-                               {Key_Aux, 7}}});
+  const Lamps defaults =
+      Cat({{{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 4}, {Key_RMenu, 4}},
+           Digits(7),
+           {{Key_Camera, 6},
+            {Key_Monitor, 2},
+            {Key_Single, 2},
+            {Key_Quad, 2},
+            {Key_Nine, 2},
+            {Key_Hex, 2},
+            {Key_Plus, 7},
+            {Key_Minus, 7},
+            {Key_Help, 4},
+            {Key_Aux, 7}}});
   const Lamps jogOff = {{Key_LMenu, 0}, {Key_RMenu, 0}, {Key_Play, 0}, {Key_Record, 0}, {Key_Live, 0},
                         {Key_F1, 0},    {Key_F2, 0},    {Key_F3, 0},   {Key_F4, 0}};
   const Lamps padOff = {{Key_Camera, 0}, {Key_Monitor, 0}, {Key_Single, 0},
@@ -161,11 +170,20 @@ TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissi
     Lamps lamps;
   };
   const std::vector<Case> cases = {
-      {AllOff, Cat({jogOff, Digits(0), padOff, {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}}})},
+      {AllOff,
+       Cat({jogOff, Digits(0), padOff, {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Aux, 0}, {Key_Help, 0}}})},
       {DefaultTemplate, defaults},
-      {Login, Cat({{{Key_F1, 6}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_Play, 0}, {Key_Record, 0},
-                    {Key_Live, 0}, {Key_LMenu, 0}, {Key_RMenu, 0}},
-                   Digits(7), padOff,
+      {Login, Cat({{{Key_F1, 6},
+                    {Key_F2, 0},
+                    {Key_F3, 0},
+                    {Key_F4, 1},
+                    {Key_Play, 0},
+                    {Key_Record, 0},
+                    {Key_Live, 0},
+                    {Key_LMenu, 0},
+                    {Key_RMenu, 0}},
+                   Digits(7),
+                   padOff,
                    {{Key_Plus, 7}, {Key_Minus, 7}, {Key_Help, 4}, {Key_Aux, 0}}})},
       {NumbersOn, Digits(7)},
       {NumbersOff, Digits(0)},
@@ -174,14 +192,31 @@ TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissi
       {NumPadOff, Cat({Digits(0), padOff})},
       {AllOn, defaults},
       {OkCancelOn, Cat({{{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 2}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}},
-                        Digits(0), padOff,
+                        Digits(0),
+                        padOff,
                         {{Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}}})},
       {MonitorSelect,
        Cat({{{Key_F1, 0}, {Key_F2, 0}, {Key_F3, 0}, {Key_F4, 1}, {Key_LMenu, 0}, {Key_RMenu, 0}},
-            {{Key_1, 7}, {Key_2, 7}, {Key_3, 7}, {Key_4, 0}, {Key_5, 0}, {Key_6, 0}, {Key_7, 0}, {Key_8, 0},
-             {Key_9, 0}, {Key_0, 0}},
-            {{Key_Camera, 0}, {Key_Monitor, 2}, {Key_Single, 0}, {Key_Quad, 0}, {Key_Nine, 0}, {Key_Hex, 0},
-             {Key_Plus, 0}, {Key_Minus, 0}, {Key_Help, 0}, {Key_Aux, 0}}})},
+            {{Key_1, 7},
+             {Key_2, 7},
+             {Key_3, 7},
+             {Key_4, 0},
+             {Key_5, 0},
+             {Key_6, 0},
+             {Key_7, 0},
+             {Key_8, 0},
+             {Key_9, 0},
+             {Key_0, 0}},
+            {{Key_Camera, 0},
+             {Key_Monitor, 2},
+             {Key_Single, 0},
+             {Key_Quad, 0},
+             {Key_Nine, 0},
+             {Key_Hex, 0},
+             {Key_Plus, 0},
+             {Key_Minus, 0},
+             {Key_Help, 0},
+             {Key_Aux, 0}}})},
       {F1toF4On, {{Key_F1, 6}, {Key_F2, 3}, {Key_F3, 2}, {Key_F4, 1}}},
   };
   Recorder device;
@@ -194,7 +229,8 @@ TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissi
   }
   EXPECT_EQ(cases[0].lamps.size(), 29U);
   EXPECT_EQ(cases[1].lamps.size(), 26U);
-  for (uint16_t id : {MenuOpen, NumPadOn, JogPadOn, JoyPadOn, AllOnLow, CancelOn, F1toF4Off, F2toF4On, F2toF4Off}) {
+  for (uint16_t id :
+       {MenuOpen, NumPadOn, JogPadOn, JoyPadOn, AllOnLow, CancelOn, F1toF4Off, F2toF4On, F2toF4Off}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(device.ApplyLightTemplate(id), -7);
   }
@@ -341,6 +377,179 @@ TEST_F(ConsoleKeyboardNodes, LongPathsAreCutAndTheKeyUnitIsAnnouncedToTheMainVie
   EXPECT_EQ(view.actions.size(), 3U);
   CUtility::SetMainWidget(nullptr);
   ASSERT_TRUE(WaitUntil([&] { return m_keyboard->OpenersRunning() == 0; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events.
+
+class Client : public IZtDeviceClient {
+ public:
+  void OnKeyDown(ZtKeyEvent* e) override { Key("down", e); }
+  void OnKeyUp(ZtKeyEvent* e) override { Key("up", e); }
+  void OnKeyPress(ZtKeyEvent* e) override { Key("press", e); }
+  void OnMouseMove(ZtMouseEvent*) override {}
+  void OnMouseDown(ZtMouseEvent*) override {}
+  void OnMouseUp(ZtMouseEvent*) override {}
+  void OnJoystick(ZtJoystickEvent* e) override {
+    calls.push_back("joy " + std::to_string(e->GetType()) + " " + std::to_string(e->X()) + "," +
+                    std::to_string(e->Y()) + "," + std::to_string(e->Z()) + " m" + std::to_string(e->Mode()) +
+                    " d" + std::to_string(e->DeviceID()) + (e->GetDeviceWriter() != nullptr ? " w" : ""));
+    if (raise) throw std::runtime_error("subscriber fault");
+  }
+  void OnJog(ZtJogShuttleEvent* e) override { Axis("jog", e); }
+  void OnShuttle(ZtJogShuttleEvent* e) override { Axis("shuttle", e); }
+  void Key(const char* call, ZtKeyEvent* e) {
+    calls.push_back(std::string(call) + " t" + std::to_string(e->GetType()) + " d" +
+                    std::to_string(e->DeviceID()) + " b" + std::to_string(e->DeviceKeyID()) +
+                    (e->GetDeviceWriter() != nullptr ? " w" : ""));
+  }
+  void Axis(const char* call, ZtJogShuttleEvent* e) {
+    calls.push_back(std::string(call) + " " + std::to_string(e->GetType()) + " " +
+                    std::to_string(e->Value()) + " d" + std::to_string(e->DeviceID()) +
+                    (e->GetDeviceWriter() != nullptr ? " w" : ""));
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+  }
+  std::vector<std::string> calls;
+  bool raise = false;
+};
+
+class ConsoleKeyboardEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_keyboard.SetClock([this] { return m_now; });
+    m_keyboard.AddClient(-1, 0x3F, &m_client);
+  }
+  E_RESULT Send(uint32_t usage, int32_t value) {
+    const HIDDEVEVENT record{usage, value};
+    ZtRawLinuxHIDEvent event(3, &record);
+    return m_keyboard.Notify(&event);
+  }
+
+  LMXKbd m_keyboard;
+  Client m_client;
+  uint32_t m_now = 5000;
+};
+
+TEST_F(ConsoleKeyboardEvents, KeysCallByPhaseAndOnlyPlusAndMinusRepeat) {
+  struct Case {
+    uint32_t usage;
+    int32_t value;
+    E_RESULT result;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      // The joystick's select key: down on press, press on release.
+      {0x9001E, 1, 1, {"down t6 d527 b536870912 w"}},
+      {0x9001E, 0, 1, {"press t7 d527 b536870912 w"}},
+      {0x9000B, 1, 1, {"press t6 d527 b1024 w"}},
+      {0x9000B, 0, 1, {}},
+      {0x90017, 0, 1, {"up t7 d527 b4194304 w"}},
+      {0x90018, 0, 1, {}},
+      {0x90016, 0, 1, {"up t7 d527 b2097152 w"}},
+      {0x90019, 0, 1, {"up t7 d527 b16777216 w"}},
+      {0x9001A, 1, 5, {"press t6 d527 b33554432 w"}},
+      {0x9001A, 0, 1, {"up t7 d527 b33554432 w"}},
+      {0x9001B, 1, 5, {"press t6 d527 b67108864 w"}},
+      {0x9001B, 0, 1, {"up t7 d527 b67108864 w"}},
+      // A value other than 0 and 1 is a press event in the release phase.
+      {0x9001A, 2, 1, {"up t6 d527 b33554432 w"}},
+      {0x90001, 2, 1, {}},
+      // The bounds of the key usages, and usages that are none of the keyboard's.
+      {0x90020, 1, 1, {"press t6 d527 b-2147483648 w"}},
+      {0x90021, 1, 4, {}},
+      {0x90000, 1, 4, {}},
+      {0x10033, 1, 4, {}},
+      {0x10036, 1, 4, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.usage) + "=" + std::to_string(c.value));
+    EXPECT_EQ(Send(c.usage, c.value), c.result);
+    EXPECT_EQ(m_client.Take(), c.calls);
+  }
+  EXPECT_EQ(m_keyboard.Notify(nullptr), 1);
+}
+
+TEST_F(ConsoleKeyboardEvents, MasksChooseTheSubscribersAndPlusRepeatsOnlyWhenOneQualified) {
+  m_keyboard.RemoveClient(-1, 0x3F, &m_client);
+  Client other;
+  // Only the camera key's bit; release calls only.
+  m_keyboard.AddClient(0x400, 0x3F, &m_client);
+  m_keyboard.AddClient(-1, 0x01, &other);
+  EXPECT_EQ(Send(0x9001A, 1), 1);
+  EXPECT_TRUE(m_client.Take().empty());
+  EXPECT_TRUE(other.Take().empty());
+  EXPECT_EQ(Send(0x9001A, 0), 1);
+  EXPECT_EQ(other.Take(), (std::vector<std::string>{"up t7 d527 b33554432 w"}));
+  EXPECT_EQ(Send(0x9000B, 1), 1);
+  EXPECT_EQ(m_client.Take(), (std::vector<std::string>{"press t6 d527 b1024 w"}));
+  EXPECT_TRUE(other.Take().empty());
+}
+
+TEST_F(ConsoleKeyboardEvents, TheJoystickInUiModeIsPacedAndIgnoresReturnsTowardsTheCentre) {
+  m_keyboard.SetMode(UI);
+  struct Step {
+    uint32_t usage;
+    int32_t value;
+    uint32_t at;
+    E_RESULT result;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Step> steps = {
+      {0x10030, 40, 5000, 5, {"joy 65010 40,0,0 m1 d528"}},
+      // 99 ms later: too soon; at 100 ms it goes.
+      {0x10030, 60, 5099, 1, {}},
+      {0x10030, 60, 5100, 5, {"joy 65010 60,0,0 m1 d528"}},
+      // Back towards the centre after a non-zero sample: nothing, however late.
+      {0x10030, 30, 6000, 1, {}},
+      // The centre at once.
+      {0x10030, 0, 6001, 1, {"joy 65010 0,0,0 m1 d528"}},
+      // Towards the centre from a centred previous sample may go (old X is 0 now: not towards).
+      {0x10031, -20, 6200, 5, {"joy 65011 0,-20,0 m1 d528"}},
+      // The spacing is shared: another axis 50 ms later makes nothing.
+      {0x10032, 7, 6250, 1, {}},
+      {0x10032, 9, 6300, 5, {"joy 65017 0,0,9 m1 d528"}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.usage) + "=" + std::to_string(s.value) + "@" + std::to_string(s.at));
+    m_now = s.at;
+    EXPECT_EQ(Send(s.usage, s.value), s.result);
+    EXPECT_EQ(m_client.Take(), s.calls);
+  }
+}
+
+TEST_F(ConsoleKeyboardEvents, RawJoystickSamplesAllMakeEventsWithAllAxesAndJogAndShuttleGoBySign) {
+  m_keyboard.SetMode(RAW);
+  EXPECT_EQ(Send(0x10030, 25), 1);
+  EXPECT_EQ(Send(0x10031, -8), 1);
+  EXPECT_EQ(Send(0x10032, 3), 1);
+  EXPECT_EQ(Send(0x10032, 3), 1);
+  EXPECT_EQ(m_client.Take(),
+            (std::vector<std::string>{"joy 65016 25,0,0 m0 d528", "joy 65016 25,-8,0 m0 d528",
+                                      "joy 65017 25,-8,3 m0 d528", "joy 65017 25,-8,3 m0 d528"}));
+  EXPECT_EQ(Send(0x10038, -3), 1);
+  EXPECT_EQ(Send(0x10038, 0), 1);
+  EXPECT_EQ(Send(0x10037, 0), 1);
+  EXPECT_EQ(Send(0x10037, -1), 1);
+  EXPECT_EQ(m_client.Take(), (std::vector<std::string>{"jog 65013 -3 d529", "jog 65012 0 d529",
+                                                       "shuttle 65014 0 d529", "shuttle 65015 -1 d529"}));
+}
+
+TEST_F(ConsoleKeyboardEvents, ASubscriberThatThrowsEndsTheDispatchOfThatEvent) {
+  Client later;
+  m_keyboard.AddClient(-1, 0x08, &later);
+  m_client.raise = true;
+  m_keyboard.SetMode(UI);
+  EXPECT_EQ(Send(0x10030, 40), 5);
+  EXPECT_EQ(m_client.Take().size(), 1U);
+  EXPECT_TRUE(later.Take().empty());
+  m_client.raise = false;
+  m_now += 100;
+  EXPECT_EQ(Send(0x10030, 0), 1);
+  EXPECT_EQ(later.Take().size(), 1U);
 }
 
 }  // namespace
