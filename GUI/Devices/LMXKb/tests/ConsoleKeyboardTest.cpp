@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -550,6 +551,151 @@ TEST_F(ConsoleKeyboardEvents, ASubscriberThatThrowsEndsTheDispatchOfThatEvent) {
   m_now += 100;
   EXPECT_EQ(Send(0x10030, 0), 1);
   EXPECT_EQ(later.Take().size(), 1U);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lamps and brightness.
+
+class ConsoleKeyboardLamps : public ConsoleKeyboardNodes {
+ protected:
+  void OpenAll() {
+    for (const char* path : {kKeyUnitPath, kJogShuttlePath, kJoystickPath}) Report(path);
+    Mark();
+  }
+  void Mark() {
+    for (int i = 0; i < 3; ++i) m_marks[i] = m_bus.Requests(kPaths[i]).size();
+  }
+  // The writes each node saw since the mark: "u f,i=v" a usage, "r" a report.
+  std::vector<std::string> Seen(int unit) {
+    std::vector<std::string> seen;
+    const auto all = m_bus.Requests(kPaths[unit]);
+    for (size_t i = m_marks[unit]; i < all.size(); ++i) {
+      if (all[i].request == HIDIOCSREPORT) {
+        seen.push_back("r");
+      } else if (all[i].request == HIDIOCSUSAGE) {
+        hiddev_usage_ref ref;
+        std::memcpy(&ref, all[i].arg.data(), sizeof ref);
+        seen.push_back("u " + std::to_string(ref.field_index) + "," + std::to_string(ref.usage_index) + "=" +
+                       std::to_string(ref.value));
+      }
+    }
+    return seen;
+  }
+  using Writes = std::vector<std::string>;
+  const char* const kPaths[3] = {kKeyUnitPath, kJogShuttlePath, kJoystickPath};
+  size_t m_marks[3] = {0, 0, 0};
+};
+
+TEST_F(ConsoleKeyboardLamps, LampsGoToTheirKeysUnitQueuedOrAtOnce) {
+  OpenAll();
+  // The lens key lights plus, queued until Apply.
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_Iris, 3, false), 1);
+  EXPECT_EQ(stc_KeyMapping[25].value, 3);
+  EXPECT_TRUE(Seen(2).empty());
+  m_keyboard->Apply();
+  EXPECT_EQ(Seen(2), (Writes{"u 1,15=3", "r"}));
+  EXPECT_TRUE(Seen(0).empty());
+
+  // A digit is on or off; written at once to the key unit.
+  Mark();
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_5, 6, true), 1);
+  EXPECT_EQ(stc_KeyMapping[4].value, 1);
+  EXPECT_EQ(Seen(0), (Writes{"u 2,4=1", "r"}));
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_Focus, 2, true), 1);
+  EXPECT_EQ(stc_KeyMapping[26].value, 2);
+  EXPECT_EQ(Seen(2), (Writes{"u 1,16=2", "r"}));
+
+  // No lamp: stored only; no row: nothing.
+  Mark();
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_Enter, 5, true), 1);
+  EXPECT_EQ(stc_KeyMapping[29].value, 5);
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_A, 5, true), 1);
+  EXPECT_EQ(m_keyboard->SetFlashingLightOn(Key_F1, 5, true), 1);
+  for (int unit = 0; unit < 3; ++unit) EXPECT_TRUE(Seen(unit).empty()) << unit;
+
+  // An immediate write drops what was queued before it.
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_F1, 2, false), 1);
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_1, 1, true), 1);
+  m_keyboard->Apply();
+  EXPECT_TRUE(Seen(1).empty());
+  EXPECT_EQ(Seen(0), (Writes{"u 2,0=1", "r"}));
+}
+
+TEST_F(ConsoleKeyboardLamps, BrightnessAddressesUnitsByIdAndWaitsForApply) {
+  OpenAll();
+  struct Case {
+    int32_t id;
+    std::vector<int> units;
+  };
+  for (const Case& c : std::vector<Case>{{-1, {0, 1, 2}}, {527, {0}}, {529, {1}}, {528, {2}}, {0, {2}}}) {
+    SCOPED_TRACE(c.id);
+    Mark();
+    EXPECT_EQ(m_keyboard->SetDeviceBrightness(200, c.id), 1);
+    for (int unit = 0; unit < 3; ++unit) EXPECT_TRUE(Seen(unit).empty());
+    m_keyboard->Apply();
+    for (int unit = 0; unit < 3; ++unit) {
+      const bool addressed = std::find(c.units.begin(), c.units.end(), unit) != c.units.end();
+      const Writes want = addressed ? Writes{"u 0,0=200", "r"} : Writes{};
+      EXPECT_EQ(Seen(unit), want) << unit;
+    }
+  }
+}
+
+TEST_F(ConsoleKeyboardLamps, ValuesSetBeforeTheUnitsOpenAreSentBySync) {
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_Camera, 6, true), 1);
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_F4, 1, false), 1);
+  EXPECT_EQ(m_keyboard->SetLightOn(Key_Help, 2, true), 1);
+  OpenAll();
+  EXPECT_EQ(m_keyboard->SyncLights(), 1);
+  Writes keys;
+  Writes shuttle;
+  Writes joystick;
+  for (uint32_t n = 0; n < kKeyRows; ++n) {
+    if (kRows[n].lightType == NO_LIGHT) continue;
+    Writes& unit = kRows[n].unit == 0 ? keys : kRows[n].unit == 1 ? shuttle : joystick;
+    unit.push_back("u " + std::to_string(kRows[n].structureIndex) + "," +
+                   std::to_string(kRows[n].fieldIndex) + "=" + std::to_string(stc_KeyMapping[n].value));
+  }
+  for (Writes* w : {&keys, &shuttle, &joystick}) w->push_back("r");
+  EXPECT_EQ(Seen(0), keys);
+  EXPECT_EQ(Seen(1), shuttle);
+  EXPECT_EQ(Seen(2), joystick);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "u 1,0=6"), keys.end());
+  EXPECT_NE(std::find(shuttle.begin(), shuttle.end(), "u 1,14=1"), shuttle.end());
+  EXPECT_NE(std::find(joystick.begin(), joystick.end(), "u 1,18=2"), joystick.end());
+}
+
+TEST_F(ConsoleKeyboardLamps, TeardownTurnsEveryLampOffPausingAfterEachWrite) {
+  OpenAll();
+  m_keyboard->SetLightOn(Key_F1, 6, false);
+  Mark();
+  const auto started = std::chrono::steady_clock::now();
+  delete m_keyboard;
+  m_keyboard = nullptr;
+  // 29 immediate writes and an Apply, each followed by a pause of a millisecond.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
+  const std::vector<size_t> lamps = {16, 9, 4};
+  for (int unit = 0; unit < 3; ++unit) {
+    SCOPED_TRACE(unit);
+    const Writes seen = Seen(unit);
+    size_t offs = 0;
+    for (const auto& w : seen) offs += w.rfind("u ", 0) == 0 && w.substr(w.size() - 2) == "=0" ? 1 : 0;
+    EXPECT_EQ(offs, lamps[unit]);
+  }
+  m_keyboard = new LMXKbd();
+}
+
+TEST_F(ConsoleKeyboardLamps, LampsFromTwoThreadsEachReachTheirOwnUnit) {
+  OpenAll();
+  std::thread other([&] {
+    for (int i = 0; i < 100; ++i) m_keyboard->SetLightOn(Key_Help, 7, i % 2 == 0);
+  });
+  for (int i = 0; i < 100; ++i) m_keyboard->SetLightOn(Key_Camera, 3, i % 2 == 0);
+  other.join();
+  m_keyboard->Apply();
+  for (const auto& w : Seen(0)) EXPECT_TRUE(w == "r" || w == "u 1,0=3") << w;
+  for (const auto& w : Seen(2)) EXPECT_TRUE(w == "r" || w == "u 1,18=7") << w;
+  EXPECT_TRUE(Seen(1).empty());
 }
 
 }  // namespace
