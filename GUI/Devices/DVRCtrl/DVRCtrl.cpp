@@ -12,7 +12,10 @@
 #include <chrono>
 #include <utility>
 
+// A program that builds both input devices in has no use for their entries, whose names clash.
+#ifndef ZT_INPUT_DEVICES_BUILT_IN
 ZT_GUI_PLUGIN_ENTRY(dvrctrl::DVRCtrl)
+#endif
 
 namespace dvrctrl {
 

@@ -19,7 +19,10 @@
 #include <cstring>
 #include <exception>
 
+// A program that builds both input devices in has no use for their entries, whose names clash.
+#ifndef ZT_INPUT_DEVICES_BUILT_IN
 ZT_GUI_PLUGIN_ENTRY(lmxkb::LMXKbd)
+#endif
 
 namespace lmxkb {
 
