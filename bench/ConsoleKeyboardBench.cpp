@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   hidsim::FakeHidBus bus;
-  for (const auto& n : {std::make_pair(lmxkb::kKeyUnitPath, 0x20F), std::make_pair(lmxkb::kJogShuttlePath, 0x211),
-                        std::make_pair(lmxkb::kJoystickPath, 0x210)})
+  for (const auto& n :
+       {std::make_pair(lmxkb::kKeyUnitPath, 0x20F), std::make_pair(lmxkb::kJogShuttlePath, 0x211),
+        std::make_pair(lmxkb::kJoystickPath, 0x210)})
     bus.AddHidNode(n.first, static_cast<uint16_t>(n.second));
   ZtHidSetSystem(&bus.ZtHid());
 
