@@ -57,8 +57,8 @@ TEST(RecorderPanelFactory, ThePanelsKeysReachTheFocusWidgetWithItsId) {
   Seen seen;
   edit.installEventFilter(&seen);
   // F1 pressed and let go; Enter held while F2 is pressed.
-  bus.Feed("/dev/varno/dvr-ctrl", {{0x90011, 1}, {0x90011, 0}, {0x90017, 1}, {0x90012, 1}, {0x90012, 0},
-                                   {0x90017, 0}});
+  bus.Feed("/dev/varno/dvr-ctrl",
+           {{0x90011, 1}, {0x90011, 0}, {0x90017, 1}, {0x90012, 1}, {0x90012, 0}, {0x90017, 0}});
   // Enter acts once, on its release, and then carries Meta alone.
   const std::vector<std::string> want = {"press 1000030 10000000 519", "release 1000030 10000000 519",
                                          "press 1000031 12000000 519", "release 1000031 12000000 519",

@@ -282,9 +282,11 @@ class ConsoleKeyboardNodes : public ::testing::Test {
     m_keyboard->AddHotplugDevice(path);
     ASSERT_TRUE(WaitUntil([&] { return m_keyboard->OpenersRunning() == 0; }));
   }
+  // Each open of a node asks for its device information first; the request log, unlike the list
+  // of opened paths, may be read while node-open threads run.
   int Opens(const std::string& path) {
     int n = 0;
-    for (const auto& p : m_bus.OpenAttempts()) n += p == path ? 1 : 0;
+    for (const auto& r : m_bus.Requests(path)) n += r.request == HIDIOCGDEVINFO ? 1 : 0;
     return n;
   }
 
