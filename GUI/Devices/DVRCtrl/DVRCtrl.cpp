@@ -100,6 +100,7 @@ E_RESULT DVRCtrl::initialize() {
   const E_RESULT result = m_DeviceReader->AddDevice(kPanelPath, this, &handle);
   if (result != 1) return result;
   m_deviceHandle = handle;
+  m_nodeHandle.store(handle);
   return initMapping();
 }
 
@@ -171,7 +172,7 @@ E_RESULT DVRCtrl::handleInternalStateChange(uint32_t usage, int32_t value) {
 }
 
 ZtDeviceWriter* DVRCtrl::constructWriter() {
-  return new ZtDeviceWriter(m_deviceHandle, stc_KeyMapping, kKeyRows);
+  return new ZtDeviceWriter(m_nodeHandle.load(), stc_KeyMapping, kKeyRows);
 }
 
 E_RESULT DVRCtrl::Notify(const ZtRawHIDEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -86,6 +87,8 @@ class DVRCtrl : public ZtProcessWidePlugin<DVRCtrl, IZtPlugin>, public ZtDeviceB
   int32_t m_lastSampledY = 0;
   Ostrel::OstrelDeviceMode m_JoystickMode = Ostrel::RAW;
   std::atomic<int> m_buttonState{0};
+  // The node's handle for the reader thread, which may deliver before the opening call returns.
+  std::atomic<ZTDEVICEHANDLE> m_nodeHandle{-1};
   int64_t m_timeSinceLastJoyEvent = 0;
   Clock m_clock;
   // The write context and the lamp values, used from the GUI thread and the destructor.
