@@ -68,10 +68,12 @@ QEvent* Build(const Input& in) {
 class Relay : public QObject {
  public:
   bool event(QEvent* event) override {
-    if (event->type() != CarrierType()) return QObject::event(event);
+    // Before the first read of the event: a carrier was made on another thread, and the queue's
+    // own lock is invisible to ThreadSanitizer.
 #ifdef ZT_CHECKED_LOCKER_TSAN
     __tsan_acquire(event);
 #endif
+    if (event->type() != CarrierType()) return QObject::event(event);
     QWidget* receiver = QApplication::focusWidget();
     if (receiver == nullptr) receiver = QApplication::activeWindow();
     if (receiver == nullptr) receiver = CUtility::MainWidget();

@@ -291,6 +291,15 @@ void CDataStore::SetCurrentMediaWidget(IZtMediaWidget* widget) {
   m_currentMediaWidget = widget != nullptr ? static_cast<QLabel*>(widget) : nullptr;
   m_currentMediaWidgetPtr = widget;
 }
+IZtMainView* CDataStore::GetMainView() const {
+  QMutexLocker lock(&m_mutex);
+  return m_mainView.isNull() ? nullptr : m_mainViewPtr;
+}
+void CDataStore::SetMainView(IZtMainView* view) {
+  QMutexLocker lock(&m_mutex);
+  m_mainView = view != nullptr ? static_cast<QObject*>(view) : nullptr;
+  m_mainViewPtr = view;
+}
 int CDataStore::GetVideoOutputFormat() const {
   QMutexLocker lock(&m_mutex);
   return m_videoFormat;

@@ -34,6 +34,7 @@ class QComboBox;
 class CPTZCtrlDlg;
 class VideoPair;
 class IZtMediaWidget;
+class IZtMainView;
 
 /// The console's session. The login is verified by the device manager
 /// "DMAbstract" only: without it no logon succeeds and every access check
@@ -116,6 +117,10 @@ class GUIENGINE_EXPORT CDataStore {
   void SetCurrentVideoWidget(IZtMediaWidget* tile);
   IZtMediaWidget* GetCurrentMediaWidget() const;
   void SetCurrentMediaWidget(IZtMediaWidget* widget);
+  /// The main view object, which hears of input units that come and go as posted events; the main
+  /// window sets it when it loads its view. A deleted view reads as null.
+  IZtMainView* GetMainView() const;
+  void SetMainView(IZtMainView* view);
   /// The two notices of an operator request made before the current tile is acted on: the idle
   /// time-outs restart from them. They only count here.
   void FirstTrigger() { m_firstTriggers.fetch_add(1); }
@@ -206,6 +211,8 @@ class GUIENGINE_EXPORT CDataStore {
   IZtMediaWidget* m_currentVideoWidgetPtr = nullptr;
   QPointer<QObject> m_currentMediaWidget;
   IZtMediaWidget* m_currentMediaWidgetPtr = nullptr;
+  QPointer<QObject> m_mainView;
+  IZtMainView* m_mainViewPtr = nullptr;
   std::atomic<int> m_firstTriggers{0};
   std::atomic<int> m_secondTriggers{0};
   std::atomic<int> m_monitorWallLayout{0};

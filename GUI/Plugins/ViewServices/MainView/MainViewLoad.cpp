@@ -147,6 +147,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   m_pLayout[0]->addWidget(m_pMainScreenStack);
   m_pScreenStacks.append(m_pMainScreenStack);
   CUtility::SetMainWidget(m_pMainWindow);
+  store->SetMainView(this);
 
   Initialize();
   LoadViewServices();
