@@ -6,6 +6,7 @@
 #include "TreeTab.h"
 
 #include "System/DUICamListViewPlugin.h"
+#include "System/DataStore.h"
 
 #include <QDebug>
 
@@ -14,8 +15,9 @@ using CCamListViewBase = ZtProcessWidePlugin<CCamListView, CVSrvDUICamListViewPl
 
 class CCamListView : public CCamListViewBase {
  public:
-  CCamListView() = default;
-  ~CCamListView() override = default;
+  // The store tells its device views of every change; the list is one of them for its lifetime.
+  CCamListView() { CDataStore::Instance()->AddDeviceView(this); }
+  ~CCamListView() override { CDataStore::Instance()->RemoveDeviceView(this); }
   CCamListView(const CCamListView&) = delete;
   CCamListView& operator=(const CCamListView&) = delete;
 

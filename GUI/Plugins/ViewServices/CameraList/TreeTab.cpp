@@ -74,21 +74,9 @@ bool IsDisabled(const COnlineDeviceObj* device) {
   return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-// The class name the store gives the device type "CAMERA": by location and by type only devices
-// of exactly that class are filed.
-QString CameraClassName() {
-  CDataStore* store = CDataStore::Instance();
-  const QString type = store->GetDeviceTypeByKey(QStringLiteral("CAMERA"));
-  QString name;
-  if (!type.isEmpty()) {
-    COnlineDeviceObj* probe = store->CreateDeviceObj(Latin(kCameraClass));
-    if (probe != nullptr) {
-      name = probe->GetClassName();
-      delete probe;
-    }
-  }
-  return name.isEmpty() ? Latin(kCameraClass) : name;
-}
+// The class of the store's camera objects: by location and by type only devices of exactly that
+// class are filed (a class derived from it passes the camera test, not this one).
+QString CameraClassName() { return Latin(kCameraClass); }
 
 void PostKey(QObject* to, int key) {
   QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
