@@ -35,7 +35,9 @@ class CCamListView : public CCamListViewBase {
   void ExitMainWindow(QWidget* /*mainWindow*/) override {}
 
   void DeviceOnline(COnlineDeviceObj* device) override { m_TreeTab.DeviceOnline(device); }
-  void DeviceOffline(COnlineDeviceObj* device, bool bDelete) override { m_TreeTab.DeviceOffline(device, bDelete); }
+  void DeviceOffline(COnlineDeviceObj* device, bool bDelete) override {
+    m_TreeTab.DeviceOffline(device, bDelete);
+  }
   void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override {
     m_TreeTab.DeviceModified(device, state);
   }

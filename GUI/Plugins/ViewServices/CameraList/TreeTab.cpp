@@ -101,8 +101,9 @@ CTreeTab::~CTreeTab() {
 void CTreeTab::CreateTreeTab(QWidget* /*mainWidget*/) {
   QMutexLocker lock(&m_ListViewMutex);
   try {
-    auto* dialog = qobject_cast<QDialog*>(SlotLoadDialog(Latin(m_strDUICamListUI), nullptr, Latin(m_strTreeTabName),
-                                                         Latin(kTranslations), QString(), QString()));
+    auto* dialog =
+        qobject_cast<QDialog*>(SlotLoadDialog(Latin(m_strDUICamListUI), nullptr, Latin(m_strTreeTabName),
+                                              Latin(kTranslations), QString(), QString()));
     if (dialog == nullptr) return;
     m_pCamListDlg = dialog;
     m_animator.Dialog(dialog);
@@ -190,11 +191,13 @@ void CTreeTab::FillTree(Fill how, bool bClear) {
     for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
       COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
       if (device == nullptr) continue;
-      if (IsCamera(device) && (IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
+      if (IsCamera(device) &&
+          (IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
         continue;
       switch (how) {
         case Fill::Location:
-          if (device->GetClassName() == cameraClass) widget->AddDeviceByLocation(m_pCameraList, device, false);
+          if (device->GetClassName() == cameraClass)
+            widget->AddDeviceByLocation(m_pCameraList, device, false);
           break;
         case Fill::CameraGroup:
           widget->AddDeviceByCameraGroup(m_pCameraList, device, false, false);
@@ -557,9 +560,10 @@ void CTreeTab::ToggleSortMethod() {
 void CTreeTab::SetSortButtonLabel() {
   auto* label = qobject_cast<QLabel*>(Descendant(m_pCamListDlg, "sortLabel"));
   if (label == nullptr) return;
-  label->setText(SlotGetResource(QStringLiteral("Labels"),
-                                 m_bSortByLocation ? QStringLiteral("GROUP_TEXT") : QStringLiteral("LOCATION_TEXT"),
-                                 QStringLiteral("text")));
+  label->setText(
+      SlotGetResource(QStringLiteral("Labels"),
+                      m_bSortByLocation ? QStringLiteral("GROUP_TEXT") : QStringLiteral("LOCATION_TEXT"),
+                      QStringLiteral("text")));
 }
 
 void CTreeTab::toggleShowOffline() {
@@ -570,9 +574,10 @@ void CTreeTab::toggleShowOffline() {
 void CTreeTab::setOfflineButtonLabel() {
   auto* label = qobject_cast<QLabel*>(Descendant(m_pCamListDlg, "offlineLabel"));
   if (label == nullptr) return;
-  label->setText(SlotGetResource(QStringLiteral("Labels"),
-                                 m_bShowOfflineDevices != 0 ? QStringLiteral("HIDE_TEXT") : QStringLiteral("SHOW_TEXT"),
-                                 QStringLiteral("text")));
+  label->setText(
+      SlotGetResource(QStringLiteral("Labels"),
+                      m_bShowOfflineDevices != 0 ? QStringLiteral("HIDE_TEXT") : QStringLiteral("SHOW_TEXT"),
+                      QStringLiteral("text")));
 }
 
 void CTreeTab::SetLights(bool withPlusMinus) {
@@ -630,7 +635,8 @@ void CTreeTab::UpdateStatus(QObject* /*pObject*/) {
     const auto raise = [this] {
       m_pCamListDlg->raise();
       m_pCamListDlg->activateWindow();
-      if (m_pCameraList != nullptr && !m_pCameraList->hasFocus()) m_pCameraList->setFocus(Qt::OtherFocusReason);
+      if (m_pCameraList != nullptr && !m_pCameraList->hasFocus())
+        m_pCameraList->setFocus(Qt::OtherFocusReason);
     };
     raise();
     SetLights(true);
@@ -663,7 +669,8 @@ bool CDUICamListEventFilter::ClickNamed(const char* name) {
 bool CDUICamListEventFilter::eventFilter(QObject* obj, QEvent* event) {
   const int type = static_cast<int>(event->type());
   if (event->type() == QEvent::FocusIn) {
-    CZtAutoRef<CVSrvDUICamListViewPlugin> list = ByName<CVSrvDUICamListViewPlugin>("VSrvDUICamListViewPlugin");
+    CZtAutoRef<CVSrvDUICamListViewPlugin> list =
+        ByName<CVSrvDUICamListViewPlugin>("VSrvDUICamListViewPlugin");
     if (list.IsEmpty() == 0) list->UpdateStatus(obj);
     return false;
   }
@@ -700,7 +707,8 @@ bool CDUICamListEventFilter::eventFilter(QObject* obj, QEvent* event) {
       return true;
     }
     case Ostrel::Key_Camera: {
-      CZtAutoRef<CVSrvDUICamListViewPlugin> list = ByName<CVSrvDUICamListViewPlugin>("VSrvDUICamListViewPlugin");
+      CZtAutoRef<CVSrvDUICamListViewPlugin> list =
+          ByName<CVSrvDUICamListViewPlugin>("VSrvDUICamListViewPlugin");
       if (list.IsEmpty() == 0) {
         if (list->IsShown()) {
           list->HideDlg();

@@ -95,10 +95,13 @@ class CameraListTest : public ViewServiceTest {
     return nullptr;
   }
   QTreeWidget* Tree() const { return Dialog() != nullptr ? Dialog()->findChild<QTreeWidget*>() : nullptr; }
-  QString Text(const char* label) const { return Dialog()->findChild<QLabel*>(QString::fromLatin1(label))->text(); }
+  QString Text(const char* label) const {
+    return Dialog()->findChild<QLabel*>(QString::fromLatin1(label))->text();
+  }
   std::string Lines() const {
     QStringList lines;
-    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item, const QString& up) {
+    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                     const QString& up) {
       const QString here = up.isEmpty() ? item->text(0) : up + QLatin1Char('/') + item->text(0);
       if (item->childCount() == 0) lines << here;
       for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), here);
@@ -207,7 +210,8 @@ TEST_F(CameraListTest, RemovalOfADeviceAlreadyGoneLeavesByUdnWithoutReadingIt) {
 
   // An added device whose pointer is not the one the store lists under its UDN is left out.
   auto stranger = MakeDevice({"uuid:c-1", "Impostor", "Else"});
-  QCoreApplication::postEvent(Tab(), new CUpdateViewServices(stranger.get(), QStringLiteral("uuid:c-1"), true));
+  QCoreApplication::postEvent(Tab(),
+                              new CUpdateViewServices(stranger.get(), QStringLiteral("uuid:c-1"), true));
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Row(QStringLiteral("Impostor")), nullptr);
   EXPECT_NE(Row(QStringLiteral("Door")), nullptr);
@@ -219,8 +223,10 @@ TEST_F(CameraListTest, PixmapUpdatesTouchOnlyRowsOfTheTree) {
   ASSERT_NE(door, nullptr);
   QTreeWidget other;
   auto* foreign = new QTreeWidgetItem(&other, QStringList{QStringLiteral("foreign")});
-  QCoreApplication::postEvent(Tab(), new CUpdateListViewPixmap(foreign, QString(), QStringLiteral("changed")));
-  QCoreApplication::postEvent(Tab(), new CUpdateListViewPixmap(door, QString(), QStringLiteral("Door (new)")));
+  QCoreApplication::postEvent(Tab(),
+                              new CUpdateListViewPixmap(foreign, QString(), QStringLiteral("changed")));
+  QCoreApplication::postEvent(Tab(),
+                              new CUpdateListViewPixmap(door, QString(), QStringLiteral("Door (new)")));
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(foreign->text(0), QStringLiteral("foreign"));
   EXPECT_EQ(door->text(0), QStringLiteral("Door (new)"));
@@ -305,9 +311,12 @@ TEST_F(CameraListTest, JogShuttleAndArrowKeys) {
   auto* ok = Dialog()->findChild<QPushButton*>(QStringLiteral("buttonOK"));
   EXPECT_TRUE(Pump([&] { return QApplication::focusWidget() == ok; }, 5));
   Key(ok, Qt::Key_Right);
-  EXPECT_TRUE(Pump([&] { return QApplication::focusWidget() ==
-                                Dialog()->findChild<QPushButton*>(QStringLiteral("buttonCancel")); },
-                   5));
+  EXPECT_TRUE(Pump(
+      [&] {
+        return QApplication::focusWidget() ==
+               Dialog()->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
+      },
+      5));
 }
 
 TEST_F(CameraListTest, HidingPostsTheKeyboardResetOnlyInTheConsoleStyle) {
