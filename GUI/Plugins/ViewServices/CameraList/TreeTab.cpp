@@ -226,7 +226,7 @@ void CTreeTab::DeviceOffline(COnlineDeviceObj* device, bool bDelete) {
   if (bDelete) {
     QCoreApplication::postEvent(this, new CUpdateViewServices(device, device->GetUdn(), false));
   } else {
-    QCoreApplication::postEvent(this, new CDeviceOffline(device->GetUdn()));
+    QCoreApplication::postEvent(this, new CDeviceOffline(device->GetUdn(), QString()));
   }
 }
 
@@ -373,8 +373,8 @@ void CTreeTab::customEvent(QEvent* e) {
     const QString cameraClass = CameraClassName();
     if (type == ZtCamListEvent::kDeviceOnline) {
       DeviceOnline_private(static_cast<CDeviceStateEvent*>(e)->GetUDN());
-    } else if (type == ZtCamListEvent::kDeviceOffline) {
-      DeviceOffline_private(static_cast<CDeviceStateEvent*>(e)->GetUDN());
+    } else if (type == ZtDeviceEvent::kDeviceOffline) {
+      DeviceOffline_private(static_cast<CDeviceOffline*>(e)->m_strUdn);
     } else if (type == ZtCamListEvent::kUpdateViewServices) {
       auto* update = static_cast<CUpdateViewServices*>(e);
       if (update->GetDevice() == nullptr || m_pCameraList == nullptr) return;

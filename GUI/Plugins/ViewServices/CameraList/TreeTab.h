@@ -4,6 +4,7 @@
 #ifndef ZT_CAMERALIST_TREETAB_H
 #define ZT_CAMERALIST_TREETAB_H
 
+#include "System/DeviceEvents.h"
 #include "System/DialogAnimator.h"
 #include "System/RkTypes.h"
 #include "System/WidgetMap.h"
@@ -29,12 +30,12 @@ class QTreeWidgetItem;
 
 namespace ZtCamListEvent {
 constexpr int kDeviceOnline = 1890;
-constexpr int kDeviceOffline = 1891;
 constexpr int kResetKeyBoard = 1898;
 constexpr int kUpdateViewServices = 1916;
 }  // namespace ZtCamListEvent
 
-/// A device came online (1890) or went offline (1891), posted to the tab by its UDN.
+/// A device came online (1890), posted to the tab by its UDN; its going offline travels as the
+/// store's own CDeviceOffline (1891).
 class CDeviceStateEvent : public QEvent {
  public:
   CDeviceStateEvent(int type, const QString& udn) : QEvent(static_cast<QEvent::Type>(type)), m_strUdn(udn) {}
@@ -54,11 +55,6 @@ class CDeviceStateEvent : public QEvent {
 class CDeviceOnline : public CDeviceStateEvent {
  public:
   explicit CDeviceOnline(const QString& udn) : CDeviceStateEvent(ZtCamListEvent::kDeviceOnline, udn) {}
-};
-
-class CDeviceOffline : public CDeviceStateEvent {
- public:
-  explicit CDeviceOffline(const QString& udn) : CDeviceStateEvent(ZtCamListEvent::kDeviceOffline, udn) {}
 };
 
 /// Posted to the application's main widget when a console-style dialog hides itself.
