@@ -841,4 +841,47 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
   EXPECT_EQ(m_console.AwaitExit(60), 0);
 }
 
+// The Camera key opens the camera list over the workspace: its cameras by location, F2 by camera
+// group, F1 with the offline ones too; keypad Enter on a camera sends it to the active tile and
+// closes the list.
+TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
+  SaveWorkspace();
+  ASSERT_TRUE(StartConsole("road-camlist-console.log"));
+  LogInAsAdministrator();
+  AwaitPictures("cam-01-workspace", 2, 2, 4);
+  const auto list = [&]() -> unsigned long {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  };
+  // The main view drops a key that comes while another of its actions runs: pressed again.
+  bool shown = false;
+  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+    ASSERT_TRUE(m_x.Press("F9"));
+    shown = PollUntil([&] { return list() != 0; }, 2);
+  }
+  ASSERT_TRUE(shown) << "no camera list";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  Snapshot("cam-02-camera-list");
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return list() != 0; }, 2));
+  Snapshot("cam-03-camera-groups");
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return list() != 0; }, 2));
+  Snapshot("cam-04-offline-shown");
+  // Back by location (the simulated cameras have no groups). The buttons hold the focus after a
+  // click, the tree lies above them: onto the first camera of the first folder.
+  ASSERT_TRUE(m_x.Press("F2"));
+  Snapshot("cam-05-by-location");
+  ASSERT_TRUE(m_x.Press("Up"));
+  ASSERT_TRUE(m_x.Press("Home"));
+  ASSERT_TRUE(m_x.Press("Right"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  Snapshot("cam-06-camera-picked");
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
+  AwaitPictures("cam-07-camera-started", 2, 2, 4);
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+}
+
 }  // namespace

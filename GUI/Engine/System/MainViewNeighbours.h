@@ -1,12 +1,13 @@
 // MainViewNeighbours.h: the plug-ins the main view drives besides the tiles and workspaces: the
 // toolbar "DUIToolbar", the identify overlay "VSrvDUIMonitorIdentifyPlugin", the service plug-ins of
 // type "Service", the export view service "VSrvDUIExportPlugin", and the monitor agents
-// "GuiVideoInputAg" and "GuiMonitorCfgAg". The screen control and the camera control have headers
-// of their own, included here for the view's callers.
+// "GuiVideoInputAg" and "GuiMonitorCfgAg". The screen control, the camera control and the camera
+// list have headers of their own, included here for the view's callers.
 #ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
 #include "System/DUICamCtrlPlugin.h"
+#include "System/DUICamListViewPlugin.h"
 #include "System/DUIScreenControl.h"
 #include "System/DUIToolbar.h"
 #include "System/GuiBaseAg.h"
@@ -79,14 +80,6 @@ class CSrvScriptCtrl : public IZtService {
   virtual void LockSpecTime(QString uid) = 0;
   /// Opens the preset dialog of the camera with that UDN.
   virtual void ShowPresetDlg(QString udn) = 0;
-};
-
-/// The camera list view service "VSrvDUICamListViewPlugin".
-class CVSrvDUICamListViewPlugin : public IZtViewService {
- public:
-  virtual void ShowDlg() = 0;
-  /// Selects the device in the list; none: no selection.
-  virtual void SelectDevice(COnlineDeviceObj* device) = 0;
 };
 
 #endif

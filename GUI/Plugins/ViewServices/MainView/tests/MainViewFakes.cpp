@@ -798,10 +798,21 @@ class FakeCameraView
   QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
   QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
 #if FAKE_KIND == 13
+  void ConnectActions(QAction* /*action*/) override {}
+  void connectTreeView(QAction* /*action*/) override {}
+  QTreeWidget* TreeTabSortedByCamGrp() override { return nullptr; }
+  void HideDlg() override {}
   void ShowDlg() override { Hook(QStringLiteral("list:ShowDlg")); }
-  void SelectDevice(COnlineDeviceObj* device) override {
+  bool IsShown() override { return false; }
+  void AddTreeItemsByType(bool /*bClear*/) override {}
+  void AddTreeItemsByLocation(bool /*bClear*/) override {}
+  void AddTreeItemsByService(bool /*bClear*/) override {}
+  void AddTreeItemsByCameraGroup(bool /*bClear*/) override {}
+  bool SelectDevice(COnlineDeviceObj* device) override {
     Hook(QStringLiteral("list:SelectDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+    return device != nullptr;
   }
+  void UpdateStatus(QObject* /*object*/) override {}
 #else
   // The interface's meta-object slots, answered by the QObject part: the fake has no signals.
   const QMetaObject* metaObject() const override { return QObject::metaObject(); }
