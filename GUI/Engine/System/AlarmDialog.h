@@ -28,8 +28,8 @@ class CAlarmDialog : public IZtViewService, public IZtUIBase {
                               QString strOverridePixmap) = 0;
   /// Adds one row to `pListView`; with `bUseLimit` the oldest row makes room beyond 1000.
   virtual void AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDevice, QString strWhat,
-                               QString strWhere, QString strWhen, int nState, int nSeverity, QString strPixmap,
-                               QString strMessage, RK_INT32 diagId, bool bUseLimit) = 0;
+                               QString strWhere, QString strWhen, int nState, int nSeverity,
+                               QString strPixmap, QString strMessage, RK_INT32 diagId, bool bUseLimit) = 0;
   virtual void SoundAlarm() = 0;
   virtual bool HasSelectedItem(QTreeWidget* pListView) = 0;
   /// The dialog; none before it was loaded.

@@ -27,8 +27,9 @@ bool CListViewToolTip::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // Device texts are shown as they are: escaped inside a paragraph, so that no markup of theirs acts.
-  QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() +
-                                            QStringLiteral("</p>"),
-                     m_list->viewport());
+  QToolTip::showText(
+      help->globalPos(),
+      QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() + QStringLiteral("</p>"),
+      m_list->viewport());
   return true;
 }

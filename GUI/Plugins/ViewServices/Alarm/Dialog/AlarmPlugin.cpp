@@ -139,8 +139,8 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     m_pFocusDialogChildren = CDUIWidgetMapper::GetUINavigationTable(m_pAlarmDlg);
     CUtility::ReparentDlg(nullptr, m_pAlarmDlg, QString::fromLatin1(kAppIcon), true);
   } else {
-    m_pAlarmDlg = SlotLoadDialog(QString::fromLatin1(m_strAlarmUI), nullptr, name, translation, QString(),
-                                 QString());
+    m_pAlarmDlg =
+        SlotLoadDialog(QString::fromLatin1(m_strAlarmUI), nullptr, name, translation, QString(), QString());
     if (m_pAlarmDlg == nullptr) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect();
@@ -185,7 +185,8 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     m_pInfoButton->installEventFilter(this);
     m_pInfoButton->setEnabled(false);
   }
-  m_pAlarmList = qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(m_strAlarmList)));
+  m_pAlarmList =
+      qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(m_strAlarmList)));
   if (m_pAlarmList != nullptr) {
     m_widgetMap.add(m_pAlarmList, 1, 1, 1, 4);
     m_pAlarmList->installEventFilter(this);
@@ -304,8 +305,9 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
       severity = input->GetAlarmSeverity();
       message = input->GetAlarmMessage();
       const QString inputName = input->GetDeviceName();
-      what = !inputName.isEmpty() ? inputName
-                                  : CUtility::AddArrayNumberToStr(device->GetDeviceName(), QString::number(nAAIndex));
+      what = !inputName.isEmpty()
+                 ? inputName
+                 : CUtility::AddArrayNumberToStr(device->GetDeviceName(), QString::number(nAAIndex));
       const QString inputWhere = input->GetLocationPath();
       if (!inputWhere.isEmpty()) where = inputWhere;
       announce = store->IsSeverityAnnounced(severity);
@@ -321,19 +323,20 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
     announce = store->IsSeverityAnnounced(severity);
     if (!announce) return;
   }
-  UpdateAlarmTab(device, what, where, CUtility::CurrentDateTimeToStr(), nState, severity, announce, message, diagId,
-                 QString());
+  UpdateAlarmTab(device, what, where, CUtility::CurrentDateTimeToStr(), nState, severity, announce, message,
+                 diagId, QString());
 }
 
-void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere, QString strWhen,
-                                  int nState, int nSeverity, bool bWarn, QString strMessage, RK_INT32 diagId,
-                                  QString strOverridePixmap) {
+void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere,
+                                  QString strWhen, int nState, int nSeverity, bool bWarn, QString strMessage,
+                                  RK_INT32 diagId, QString strOverridePixmap) {
   SoundAlarm();
-  const QString icon = !strOverridePixmap.isEmpty() ? strOverridePixmap : QString::fromLatin1(m_strDefaultPixmap);
+  const QString icon =
+      !strOverridePixmap.isEmpty() ? strOverridePixmap : QString::fromLatin1(m_strDefaultPixmap);
   if (!bWarn || m_pAlarmDlg == nullptr) return;
   if (m_pAlarmList != nullptr)
-    AddListViewItem(m_pAlarmList, pDevice, strWhat, strWhere, strWhen, nState, nSeverity, icon, strMessage, diagId,
-                    true);
+    AddListViewItem(m_pAlarmList, pDevice, strWhat, strWhere, strWhen, nState, nSeverity, icon, strMessage,
+                    diagId, true);
   if (isAdminDlgOpen()) {
     SelectAllAlarmItemsSlot();
     waitForAdminDlg();
@@ -423,7 +426,8 @@ bool CAlarmPlugin::HasSelectedItem(QTreeWidget* pListView) {
 int CAlarmPlugin::GetNumOfItems() {
   if (m_pAlarmList == nullptr) return 0;
   int count = m_pAlarmList->topLevelItemCount();
-  for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i) count += m_pAlarmList->topLevelItem(i)->childCount();
+  for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i)
+    count += m_pAlarmList->topLevelItem(i)->childCount();
   return count;
 }
 
@@ -470,7 +474,8 @@ bool CAlarmPlugin::isAdminDlgOpen() {
   const QList<QWidget*> widgets = QApplication::allWidgets();
   for (const QWidget* w : widgets) {
     const QString name = w->objectName();
-    if (w->isVisible() && w->isEnabled() && (name == QLatin1String("AdminDlg") || name == QLatin1String("MotionPreview")))
+    if (w->isVisible() && w->isEnabled() &&
+        (name == QLatin1String("AdminDlg") || name == QLatin1String("MotionPreview")))
       return true;
   }
   return false;

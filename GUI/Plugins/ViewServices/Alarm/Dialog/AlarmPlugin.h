@@ -75,10 +75,10 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 
-  void UpdateAlarms(QString strSID, QString strMessage, QString strProfName, RK_INT32 nState, RK_INT32 nAAIndex,
-                    RK_INT32 diagId, RK_INT32 nSeverity) override;
-  void UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere, QString strWhen, int nState,
-                      int nSeverity, bool bWarn, QString strMessage, RK_INT32 diagId,
+  void UpdateAlarms(QString strSID, QString strMessage, QString strProfName, RK_INT32 nState,
+                    RK_INT32 nAAIndex, RK_INT32 diagId, RK_INT32 nSeverity) override;
+  void UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere, QString strWhen,
+                      int nState, int nSeverity, bool bWarn, QString strMessage, RK_INT32 diagId,
                       QString strOverridePixmap) override;
   void AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDevice, QString strWhat, QString strWhere,
                        QString strWhen, int nState, int nSeverity, QString strPixmap, QString strMessage,

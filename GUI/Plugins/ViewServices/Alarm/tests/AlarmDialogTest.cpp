@@ -147,13 +147,15 @@ TEST_F(AlarmDialogTest, EachLookLoadsItsFormOnce) {
     int width;
     int height;
   };
-  for (const Case& c : {Case{"DUI Style", 1, 600, 400}, Case{"DUI Style", 2, 600, 400}, Case{"DUI Style", 4, 600, 400},
-                        Case{"DUI Style", 0, 700, 500}, Case{"DUI Style", 5, 700, 500}}) {
+  for (const Case& c :
+       {Case{"DUI Style", 1, 600, 400}, Case{"DUI Style", 2, 600, 400}, Case{"DUI Style", 4, 600, 400},
+        Case{"DUI Style", 0, 700, 500}, Case{"DUI Style", 5, 700, 500}}) {
     SCOPED_TRACE(testing::Message() << c.style << " " << c.format);
     int w = 0;
     int h = 0;
     const QString form = CAlarmPlugin::DUIFormFor(c.format, &w, &h);
-    EXPECT_EQ(form, c.width == 600 ? QStringLiteral("fDUI_AlarmDlgNTSC.ui") : QStringLiteral("fDUI_AlarmDlg.ui"));
+    EXPECT_EQ(form,
+              c.width == 600 ? QStringLiteral("fDUI_AlarmDlgNTSC.ui") : QStringLiteral("fDUI_AlarmDlg.ui"));
     EXPECT_EQ(QSize(w, h), QSize(c.width, c.height));
   }
   CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
@@ -191,10 +193,9 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
   Device(kAlarm, QStringLiteral("alarm"), named);
   Device(kRelay, QStringLiteral("relay"), named);
   COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), named);
-  auto input = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:in"), QString(),
-                                                       ZtStringMap{{QStringLiteral("Alarm_Severity"),
-                                                                    QStringLiteral("2")}},
-                                                       ZtStringMap{});
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(
+      QStringLiteral("uuid:in"), QString(),
+      ZtStringMap{{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}}, ZtStringMap{});
   array->SetAlarmObjects({nullptr, nullptr, nullptr, input});
   auto* vaa = static_cast<COnlineVAADeviceObj*>(Device(kVAA, QStringLiteral("vaa"), named));
   vaa->SetNameList({QStringLiteral("Lobby event")});
@@ -231,8 +232,8 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sid << " index " << c.index << " severity " << c.severity);
     m_list->clear();
-    m_alarms->UpdateAlarms(QString::fromLatin1(c.sid), QString::fromLatin1(c.message), QString::fromLatin1(c.profile),
-                           1, c.index, c.diag, c.severity);
+    m_alarms->UpdateAlarms(QString::fromLatin1(c.sid), QString::fromLatin1(c.message),
+                           QString::fromLatin1(c.profile), 1, c.index, c.diag, c.severity);
     ASSERT_EQ(m_list->topLevelItemCount(), c.listed ? 1 : 0);
     if (!c.listed) continue;
     EXPECT_EQ(Cell(0, 1), QString::fromLatin1(c.severityText));
@@ -245,7 +246,8 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
   m_alarms->UpdateAlarms(QStringLiteral("cam"), QString(), QString(), 1, 0, -1, -1);
   ASSERT_EQ(m_list->topLevelItemCount(), 2);
   QStringList messages;
-  for (int i = 0; i < 2; ++i) messages << static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i))->GetMessage();
+  for (int i = 0; i < 2; ++i)
+    messages << static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i))->GetMessage();
   messages.sort();
   EXPECT_EQ(messages, QStringList({QStringLiteral("Door forced"), QStringLiteral("Video analytics alarm")}));
 }
@@ -260,7 +262,8 @@ TEST_F(AlarmDialogTest, OnlyTheChosenSeveritiesAreAnnounced) {
   EXPECT_FALSE(CDataStore::Instance()->IsSeverityAnnounced(-1));
   CDataStore::Instance()->SetSeverityAnnounced(2, true);
   // On, off, on again: three rows of their own, the newest on top.
-  for (int state : {1, 0, 1}) m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), state, 0, -1, 0);
+  for (int state : {1, 0, 1})
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), state, 0, -1, 0);
   ASSERT_EQ(m_list->topLevelItemCount(), 3);
   EXPECT_TRUE(m_alarms->GetDialogPtr()->isVisible());
 }
@@ -288,8 +291,8 @@ TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
   EXPECT_EQ(Cell(0, 2), QStringLiteral("newest"));
   EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), QString::number(CAlarmPlugin::kMaxRows - 3));
   // Without the bound the list grows.
-  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("extra"), QString(), QString(), 1, 1, QString(), QString(),
-                            -1, false);
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("extra"), QString(), QString(), 1, 1, QString(),
+                            QString(), -1, false);
   EXPECT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows + 1);
 }
 
@@ -305,7 +308,7 @@ TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {
   // The texts of the time column would order them the other way round.
   for (const Row& r : {Row{"early", 120, "b"}, Row{"late", 980, "a"}, Row{"older", 999, "c"}}) {
     const QDateTime when = QLatin1String(r.name) == QLatin1String("older") ? second.addSecs(-1).addMSecs(r.ms)
-                                                                             : second.addMSecs(r.ms);
+                                                                           : second.addMSecs(r.ms);
     auto* item = new CSimpleTimedListViewItem(m_list, when);
     item->setText(2, QString::fromLatin1(r.name));
     item->setText(3, QString::fromLatin1(r.text));
