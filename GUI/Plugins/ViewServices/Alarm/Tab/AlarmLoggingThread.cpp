@@ -19,6 +19,12 @@
 
 namespace {
 const unsigned long kPauseMs = 100;
+
+// The agent's type information lives in its plug-in only, so the sanitizer's type check cannot
+// follow this conversion.
+__attribute__((no_sanitize("vptr"))) void ClearThrough(IZtPlugin* plugin, COnlineDeviceObj* device, RK_INT32 id) {
+  static_cast<CGuiDiagnosticReportingAg*>(plugin)->ClearDiagnosticState(device, id);
+}
 }  // namespace
 
 void CAlarmLoggingThread::run() {
@@ -78,7 +84,7 @@ void CAlarmLoggingThread::ClearAlarm(COnlineDeviceObj* pDevice, RK_INT32 diagId)
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT);
-    if (plugin != nullptr) static_cast<CGuiDiagnosticReportingAg*>(plugin)->ClearDiagnosticState(pDevice, diagId);
+    if (plugin != nullptr) ClearThrough(plugin, pDevice, diagId);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
