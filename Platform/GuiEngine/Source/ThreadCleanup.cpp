@@ -6,7 +6,8 @@
 #include <QThread>
 
 CThreadCleanup* CThreadCleanup::Instance() {
-  static CThreadCleanup* cleanup = new CThreadCleanup();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
+  static CThreadCleanup* cleanup =
+      new CThreadCleanup();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
   return cleanup;
 }
 

@@ -22,7 +22,8 @@ const unsigned long kPauseMs = 100;
 
 // The agent's type information lives in its plug-in only, so the sanitizer's type check cannot
 // follow this conversion.
-__attribute__((no_sanitize("vptr"))) void ClearThrough(IZtPlugin* plugin, COnlineDeviceObj* device, RK_INT32 id) {
+__attribute__((no_sanitize("vptr"))) void ClearThrough(IZtPlugin* plugin, COnlineDeviceObj* device,
+                                                       RK_INT32 id) {
   static_cast<CGuiDiagnosticReportingAg*>(plugin)->ClearDiagnosticState(device, id);
 }
 }  // namespace

@@ -77,7 +77,8 @@ class CAlarmLogQueue {
   ~CAlarmLogQueue();
 
   /// Queues one action (GUI thread); nothing while the application is not running.
-  void UpdateLogActionThread(QString strDefaultText, COnlineDeviceObj* pDevice, bool bCleared, RK_INT32 diagID);
+  void UpdateLogActionThread(QString strDefaultText, COnlineDeviceObj* pDevice, bool bCleared,
+                             RK_INT32 diagID);
   /// Entries waiting, for the tests.
   int Pending();
   CAlarmLoggingThread* Thread() const { return m_pAlarmLogThread.data(); }

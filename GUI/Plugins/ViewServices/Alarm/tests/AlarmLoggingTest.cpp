@@ -38,7 +38,8 @@ class AlarmLoggingTest : public ::testing::Test {
   // The control point's log lines so far (the message's words, the device's UDN).
   QStringList Logged() {
     for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String("cp:LogMessage "))) m_logged << e.mid(14).section(QLatin1Char('|'), 0, 1);
+      if (e.startsWith(QLatin1String("cp:LogMessage ")))
+        m_logged << e.mid(14).section(QLatin1Char('|'), 0, 1);
     return m_logged;
   }
   // A logged message as the evaluator gives it without the catalogue's texts, and the device's UDN.
@@ -56,7 +57,8 @@ class AlarmLoggingTest : public ::testing::Test {
 
 TEST_F(AlarmLoggingTest, EachActionIsLoggedInTurnWithItsMessage) {
   std::unique_ptr<COnlineDeviceObj> door(COnlineDeviceObj::CreateBaseDevice(
-      QStringLiteral("uuid:door"), QString(), {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {}));
+      QStringLiteral("uuid:door"), QString(),
+      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {}));
   CAlarmLogQueue queue;
   EXPECT_EQ(queue.Thread(), nullptr) << "nothing before the first action";
   QElapsedTimer clock;
@@ -71,10 +73,11 @@ TEST_F(AlarmLoggingTest, EachActionIsLoggedInTurnWithItsMessage) {
   ASSERT_TRUE(WaitLogged(4)) << Logged().join(QLatin1Char('\n')).toStdString();
   // One entry per pause of 100 ms.
   EXPECT_GE(clock.elapsed(), 4 * 100 - 20);
-  const QStringList expected = {Raw(MSG_INFO_ALARM_ACKNOWLEDGED_3, {"operator", "Door", "uuid:door"}, "uuid:door"),
-                                Raw(MSG_INFO_ALARM_CLEARED_3, {"operator", "Door", "uuid:door"}, "uuid:door"),
-                                Raw(MSG_INFO_ALARM_ACKNOWLEDGED_2, {"operator", "Lobby"}, ""),
-                                Raw(MSG_INFO_ALARM_CLEARED_2, {"operator", "Lobby"}, "")};
+  const QStringList expected = {
+      Raw(MSG_INFO_ALARM_ACKNOWLEDGED_3, {"operator", "Door", "uuid:door"}, "uuid:door"),
+      Raw(MSG_INFO_ALARM_CLEARED_3, {"operator", "Door", "uuid:door"}, "uuid:door"),
+      Raw(MSG_INFO_ALARM_ACKNOWLEDGED_2, {"operator", "Lobby"}, ""),
+      Raw(MSG_INFO_ALARM_CLEARED_2, {"operator", "Lobby"}, "")};
   EXPECT_EQ(Logged().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return queue.Pending() == 0; }, 5));
 }
