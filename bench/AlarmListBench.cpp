@@ -64,14 +64,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !Copy(QStringLiteral("Packages/Views/LMX/falarmdlg.ui")) ||
+  if (!dir.isValid() || !QDir::setCurrent(dir.path()) ||
+      !Copy(QStringLiteral("Packages/Views/LMX/falarmdlg.ui")) ||
       !Copy(QStringLiteral("Translations/Resources_en.xml")) ||
       !CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE))) {
     std::fprintf(stderr, "the sample device files could not be set up\n");
     return 1;
   }
   COnlineDeviceObj* device = COnlineAlarmDeviceObj::CreateAlarmDevice(
-      QStringLiteral("uuid:bench"), QString(), {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {});
+      QStringLiteral("uuid:bench"), QString(),
+      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {});
   device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Alarm:1"));
   CDataStore::Instance()->AddOnlineDevice(1, device);
   CAlarmSub::Instance()->Register(device, QStringLiteral("bench"), QStringLiteral("AlarmControl"));
@@ -88,9 +90,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < CAlarmPlugin::kMaxRows; ++i)
     g_plugin->UpdateAlarms(QStringLiteral("bench"), QString(), QString(), 1, 0, -1, 0);
   RatioReporter reporter;
-  const auto ratios =
-      InterleavedRatios(reporter, "BM_UpdateAlarmsFull$", "BM_PlainInserts$", kRatioSamples,
-                        [&](double* r) { return reporter.Ratio("BM_UpdateAlarmsFull", "BM_PlainInserts", r); });
+  const auto ratios = InterleavedRatios(
+      reporter, "BM_UpdateAlarmsFull$", "BM_PlainInserts$", kRatioSamples,
+      [&](double* r) { return reporter.Ratio("BM_UpdateAlarmsFull", "BM_PlainInserts", r); });
   PrintRatioSpread("1000 alarm events into a full list / 1000 plain inserts", ratios, " (target at most 3)");
   double ms = 0;
   if (reporter.Time("BM_UpdateAlarmsFull", &ms))

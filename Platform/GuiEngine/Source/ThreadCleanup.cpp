@@ -1,8 +1,9 @@
 // ThreadCleanup.cpp: finished threads deleted on the GUI thread.
 #include "System/ThreadCleanup.h"
 
+#include "System/GuiThreadPost.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 CThreadCleanup* CThreadCleanup::Instance() {
@@ -15,13 +16,10 @@ void CThreadCleanup::DeleteThread(QThread* thread) {
   if (thread == nullptr) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  // The thread object belongs to the GUI thread: the connection and the deletion are made there,
-  // and the deletion waits for `finished` however the two race.
-  QMetaObject::invokeMethod(
-      app,
-      [thread] {
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        if (thread->isFinished()) thread->deleteLater();
-      },
-      Qt::QueuedConnection);
+  // The thread object belongs to the GUI thread, and the thread calls in from its last steps: the
+  // GUI thread waits the moment until it has wholly finished, then deletes it.
+  PostToGuiThread(app, [thread] {
+    thread->wait();
+    delete thread;
+  });
 }

@@ -10,7 +10,7 @@ class GUIENGINE_EXPORT CThreadCleanup {
  public:
   static CThreadCleanup* Instance();
   /// Deletes `thread` on the GUI thread once it has finished; any thread may call, the thread
-  /// itself too, from its last steps.
+  /// itself too, from its last steps (nothing may follow but its return).
   void DeleteThread(QThread* thread);
 
  private:
