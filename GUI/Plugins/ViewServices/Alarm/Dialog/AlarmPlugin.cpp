@@ -287,7 +287,7 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
       message = device->GetAlarmMessage();
       announce = store->IsSeverityAnnounced(severity);
     } else {
-      // With its own severity, its own message and no profile the event is listed, not announced.
+      // With its own severity, its own message and no profile the event is not announced.
       if (message.isEmpty()) {
         message = Tr(m_strVADefaultAlarmMsg, &m_strVADefaultAlarmMsgTr);
         announce = store->IsSeverityAnnounced(severity);
