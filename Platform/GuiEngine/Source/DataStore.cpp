@@ -308,6 +308,20 @@ void CDataStore::SetVideoOutputFormat(int format) {
   QMutexLocker lock(&m_mutex);
   m_videoFormat = format;
 }
+bool CDataStore::IsSeverityAnnounced(int severity) const {
+  if (severity < 0 || severity > 3) return false;
+  return (m_announcedSeverities.load() & (1U << static_cast<unsigned int>(severity))) != 0U;
+}
+
+void CDataStore::SetSeverityAnnounced(int severity, bool announced) {
+  if (severity < 0 || severity > 3) return;
+  const unsigned int bit = 1U << static_cast<unsigned int>(severity);
+  if (announced)
+    m_announcedSeverities.fetch_or(bit);
+  else
+    m_announcedSeverities.fetch_and(~bit);
+}
+
 int CDataStore::GetOverscan() const {
   QMutexLocker lock(&m_mutex);
   return m_overscan;

@@ -205,6 +205,26 @@ QString COnlineDeviceObj::GetAttribute(const QString& name) const {
   Lock lock(m_mutex);
   return m_attributes.value(name);
 }
+QString COnlineDeviceObj::GetDeviceName() const {
+  return GetAttribute(QStringLiteral("SYS_UpnpFriendlyName"));
+}
+
+QString COnlineDeviceObj::GetLocationPath() const {
+  const QString text = GetAttribute(QStringLiteral("SYS_Location"));
+  if (text.isEmpty()) return QString();
+  QStringList levels = text.split(QLatin1Char('/'));
+  for (QString& level : levels) level.replace(QLatin1String("&slash;"), QLatin1String("/"));
+  return levels.join(QLatin1Char('/'));
+}
+
+int COnlineDeviceObj::GetAlarmSeverity() const {
+  bool ok = false;
+  const int severity = GetAttribute(QStringLiteral("Alarm_Severity")).toInt(&ok, 10);
+  return ok ? severity : 0;
+}
+
+QString COnlineDeviceObj::GetAlarmMessage() const { return GetAttribute(QStringLiteral("Alarm_Comment")); }
+
 ZtStringMap COnlineDeviceObj::GetServices() const { return Read(m_mutex, m_services); }
 void COnlineDeviceObj::SetServices(const ZtStringMap& services) { Write(m_mutex, m_services, services); }
 void COnlineDeviceObj::ClearServices() { Write(m_mutex, m_services, ZtStringMap()); }

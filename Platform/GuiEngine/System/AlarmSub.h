@@ -23,6 +23,9 @@ class GUIENGINE_EXPORT CAlarmSub {
     COnlineDeviceObj* device = nullptr;
     QString sid;
     QString serviceType;
+    /// The device's UDN when it registered: the event's device is looked up by it, never
+    /// through the borrowed pointer.
+    QString udn;
   };
 
   static CAlarmSub* Instance();
@@ -35,6 +38,8 @@ class GUIENGINE_EXPORT CAlarmSub {
   /// Records subscription `sid` of `serviceType` on `device` (borrowed).
   void Register(COnlineDeviceObj* device, const QString& sid, const QString& serviceType);
   QList<Registration> Registrations() const;
+  /// The UDN of the device subscription `sid` belongs to; empty for an unknown one.
+  QString DeviceUdnForSid(const QString& sid) const;
   /// How many events the receiver heard.
   int EventCount() const { return m_events.load(); }
 

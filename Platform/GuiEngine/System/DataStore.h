@@ -146,6 +146,10 @@ class GUIENGINE_EXPORT CDataStore {
   /// 1 or 3 NTSC, 2 or 4 PAL.
   int GetVideoOutputFormat() const;
   void SetVideoOutputFormat(int format);
+  /// Whether the logged-in user wants alarms of `severity` (0 to 3) announced; every severity is
+  /// until the user chooses, any other value never is.
+  bool IsSeverityAnnounced(int severity) const;
+  void SetSeverityAnnounced(int severity, bool announced);
   /// The overscan adjustment of the video output, in percent; 0 until set.
   int GetOverscan() const;
   void SetOverscan(int percent);
@@ -213,6 +217,7 @@ class GUIENGINE_EXPORT CDataStore {
   IZtMediaWidget* m_currentMediaWidgetPtr = nullptr;
   QPointer<QObject> m_mainView;
   IZtMainView* m_mainViewPtr = nullptr;
+  std::atomic<unsigned int> m_announcedSeverities{0xFU};
   std::atomic<int> m_firstTriggers{0};
   std::atomic<int> m_secondTriggers{0};
   std::atomic<int> m_monitorWallLayout{0};

@@ -45,6 +45,14 @@ inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_TEMPLATE_1 = 0x130138FA;
 inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_TRANSPORT_1 = 0x130138FB;
 /// The AV player: a media pipeline (what failed) could not be set up.
 inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_PIPELINE_1 = 0x130138FC;
+/// Alarm actions: a user (name) cleared, acknowledged or snoozed the alarm of a device (name, UID),
+/// or of a source without a device (its text).
+inline constexpr RK_UINT32 MSG_INFO_ALARM_CLEARED_3 = 0x31013885;
+inline constexpr RK_UINT32 MSG_INFO_ALARM_ACKNOWLEDGED_3 = 0x31013886;
+inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_3 = 0x31013887;
+inline constexpr RK_UINT32 MSG_INFO_ALARM_CLEARED_2 = 0x210138C7;
+inline constexpr RK_UINT32 MSG_INFO_ALARM_ACKNOWLEDGED_2 = 0x210138C8;
+inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_2 = 0x210138C9;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -68,6 +76,12 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_AVPLAYER_PLUGIN_MISSING_2,
                                              MSG_ERROR_AVPLAYER_TEMPLATE_1,
                                              MSG_ERROR_AVPLAYER_TRANSPORT_1,
-                                             MSG_ERROR_AVPLAYER_PIPELINE_1};
+                                             MSG_ERROR_AVPLAYER_PIPELINE_1,
+                                             MSG_INFO_ALARM_CLEARED_3,
+                                             MSG_INFO_ALARM_ACKNOWLEDGED_3,
+                                             MSG_INFO_ALARM_SNOOZED_3,
+                                             MSG_INFO_ALARM_CLEARED_2,
+                                             MSG_INFO_ALARM_ACKNOWLEDGED_2,
+                                             MSG_INFO_ALARM_SNOOZED_2};
 
 #endif

@@ -137,6 +137,14 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QString GetSoftwareVersion() const;
   void SetSoftwareVersion(const QString& version);
 
+  /// The device's name as shown to the operator; plain text.
+  QString GetDeviceName() const;
+  /// Where the device is: its location levels joined with "/".
+  QString GetLocationPath() const;
+  /// The severity (0 to 3) and message its alarms carry as configured; 0 and empty when unset.
+  int GetAlarmSeverity() const;
+  QString GetAlarmMessage() const;
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }

@@ -1,0 +1,63 @@
+// AlarmListItems.h: the rows of the alarm lists: the alarm's device, message, icons and diagnostic
+// id beside the texts, and for timed rows the moment the row was made.
+#ifndef ZT_ALARM_ALARMLISTITEMS_H
+#define ZT_ALARM_ALARMLISTITEMS_H
+
+#include "AlarmDialogExport.h"
+#include "System/RkTypes.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTreeWidgetItem>
+
+class COnlineDeviceObj;
+
+class ALARMDIALOG_EXPORT CSimpleListViewItem : public QTreeWidgetItem {
+ public:
+  explicit CSimpleListViewItem(QTreeWidget* parent) : QTreeWidgetItem(parent) {}
+  CSimpleListViewItem(const CSimpleListViewItem&) = delete;
+  CSimpleListViewItem& operator=(const CSimpleListViewItem&) = delete;
+  ~CSimpleListViewItem() override = default;
+
+  /// Compares the texts of the list's sort column, lower-cased.
+  bool operator<(const QTreeWidgetItem& other) const override;
+
+  COnlineDeviceObj* GetDevice() const { return m_pDevice; }
+  void SetDevice(COnlineDeviceObj* device) { m_pDevice = device; }
+  QString GetUID() const { return m_strUID; }
+  void SetUID(const QString& uid) { m_strUID = uid; }
+  QString GetMessage() const { return m_strMessage; }
+  void SetMessage(const QString& message) { m_strMessage = message; }
+  QString GetOrgPixmap() const { return m_strOrgPixmap; }
+  void SetOrgPixmap(const QString& pixmap) { m_strOrgPixmap = pixmap; }
+  QString GetPixmap() const { return m_strPixmap; }
+  void SetPixmap(const QString& pixmap) { m_strPixmap = pixmap; }
+  RK_INT32 GetDiagId() const { return m_DiagId; }
+  void SetDiagId(RK_INT32 id) { m_DiagId = id; }
+
+ private:
+  COnlineDeviceObj* m_pDevice = nullptr;
+  QString m_strUID;
+  QString m_strMessage;
+  QString m_strOrgPixmap;
+  QString m_strPixmap;
+  RK_INT32 m_DiagId = -1;
+};
+
+class ALARMDIALOG_EXPORT CSimpleTimedListViewItem : public CSimpleListViewItem {
+ public:
+  explicit CSimpleTimedListViewItem(QTreeWidget* parent,
+                                    const QDateTime& when = QDateTime::currentDateTime().toUTC())
+      : CSimpleListViewItem(parent), m_pAlarmTime(when) {}
+
+  /// On the time column the earlier row is the smaller, by whole seconds and then by the
+  /// milliseconds of the time of day; elsewhere the plain text order.
+  bool operator<(const QTreeWidgetItem& other) const override;
+
+  QDateTime GetAlarmTime() const { return m_pAlarmTime; }
+
+ private:
+  QDateTime m_pAlarmTime;
+};
+
+#endif

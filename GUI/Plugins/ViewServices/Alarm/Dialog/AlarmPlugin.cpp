@@ -1,0 +1,529 @@
+// AlarmPlugin.cpp: the alarm dialog: its life, its form and the way an alarm event becomes a row.
+#include "AlarmPlugin.h"
+
+#include "AlarmListItems.h"
+#include "DUIMainWindowPlugin.h"
+#include "System/AlarmSub.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/LMXStyle.h"
+#include "System/ListViewToolTip.h"
+#include "System/MsgLogger.h"
+#include "System/MsgStack.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Preferences.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+#include "System/ZtTrans.h"
+#include "VideoWidget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+const char* const CAlarmPlugin::m_strAlarmUI = "falarmdlg.ui";
+const char* const CAlarmPlugin::m_strAlarmNotification = "DUI_AlarmDlg";
+const char* const CAlarmPlugin::m_strAckButton = "ackButton";
+const char* const CAlarmPlugin::m_strSnoozeButton = "snoozeBtn";
+const char* const CAlarmPlugin::m_strInfoButton = "infoBtn";
+const char* const CAlarmPlugin::m_strAlarmList = "alarmList";
+const char* const CAlarmPlugin::m_strAlarmSeverity0 = "ALARM_SEVERITY_0";
+const char* const CAlarmPlugin::m_strAlarmSeverity1 = "ALARM_SEVERITY_1";
+const char* const CAlarmPlugin::m_strAlarmSeverity2 = "ALARM_SEVERITY_2";
+const char* const CAlarmPlugin::m_strAlarmSeverity3 = "ALARM_SEVERITY_3";
+const char* const CAlarmPlugin::m_strAlarmStateOn = "ALARM_STATE_ON";
+const char* const CAlarmPlugin::m_strAlarmStateOff = "ALARM_STATE_OFF";
+const char* const CAlarmPlugin::m_strAlarmStateFault = "ALARM_STATE_FAULT";
+const char* const CAlarmPlugin::m_strAlarmStateShort = "ALARM_STATE_SHORT";
+const char* const CAlarmPlugin::m_strVEAlarmMsg = "ADMIN_VE_ALARM_MSG";
+const char* const CAlarmPlugin::m_strVADefaultAlarmMsg = "VIDEOANALYTIC_DEFAULT_ALARM_MSG";
+const char* const CAlarmPlugin::m_strMinorAlarmReceived = "MINOR_ALARM_RECEIVED";
+const char* const CAlarmPlugin::m_strNormalAlarmReceived = "NORMAL_ALARM_RECEIVED";
+const char* const CAlarmPlugin::m_strMajorAlarmReceived = "MAJOR_ALARM_RECEIVED";
+const char* const CAlarmPlugin::m_strCriticalAlarmReceived = "CRITICAL_ALARM_RECEIVED";
+const char* const CAlarmPlugin::m_strExitPTZMode = "EXIT_PTZ_MODE_DISPLAY_ALARM_DIALOG";
+const char* const CAlarmPlugin::m_strDefaultPixmap = "Packages/Resources/Alarms/alarm_16x16.png";
+
+namespace {
+const char* const selectAllBtn = "selectAllBtn";
+const char* const kAppIcon = "Packages/Resources/AppIcon.png";
+const char* const kTranslationFile = "alarm";
+const int kAppEvent = 3500;
+const int kAlarmMessageId = 1000;
+const int kTimeColumn = 3;
+const RK_UINT32 kYellow = 0xFFFF00;
+
+// The pixmap of `path`, from the cache or loaded into it; false when the file does not load.
+bool CachedPixmap(const QString& path, QPixmap& pm) {
+  if (QPixmapCache::find(path, &pm)) return true;
+  if (!pm.load(path)) return false;
+  QPixmapCache::insert(path, pm);
+  return true;
+}
+
+// The main window, with a reference the caller gives back; none when the factory has none.
+class MainWindowRef {
+ public:
+  MainWindowRef() {
+    try {
+      m_plugin = CFactory::Instance()->GetPlugin("MainWindow");
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  MainWindowRef(const MainWindowRef&) = delete;
+  MainWindowRef& operator=(const MainWindowRef&) = delete;
+  ~MainWindowRef() {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+  }
+  CDUIMainWindowPlugin* get() const { return static_cast<CDUIMainWindowPlugin*>(m_plugin); }
+
+ private:
+  IZtPlugin* m_plugin = nullptr;
+};
+}  // namespace
+
+CAlarmPlugin::CAlarmPlugin() {
+  setObjectName(QStringLiteral("AlarmPlugin"));
+  CMsgStack::Instance()->Register(this, kAlarmMessageId);
+}
+
+CAlarmPlugin::~CAlarmPlugin() {
+  for (QTimer** timer : {&m_pSnoozeTimer, &m_pAdminTimer, &m_pPTZTimer}) {
+    if (*timer == nullptr) continue;
+    (*timer)->stop();
+    delete *timer;
+    *timer = nullptr;
+  }
+  delete m_pToolTip;
+  m_pToolTip = nullptr;
+  delete m_pAlarmDlg;
+  m_pAlarmDlg = nullptr;
+  m_pAlarmList = nullptr;
+  CMsgStack::Instance()->Unregister(this);
+  m_pFocusDialogChildren.clear();
+}
+
+QString CAlarmPlugin::DUIFormFor(int videoFormat, int* width, int* height) {
+  // PAL consoles take the NTSC form as well: both fit the smaller screen.
+  if (videoFormat >= 1 && videoFormat <= 4) {
+    *width = 600;
+    *height = 400;
+    return QStringLiteral("fDUI_AlarmDlgNTSC.ui");
+  }
+  *width = 700;
+  *height = 500;
+  return QStringLiteral("fDUI_AlarmDlg.ui");
+}
+
+void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
+  if (m_pAlarmDlg != nullptr) return;
+  CDataStore* store = CDataStore::Instance();
+  const bool dui = store->GetPreferences()->IsDUIStyle();
+  const QString name = QString::fromLatin1(m_strAlarmNotification);
+  const QString translation = QString::fromLatin1(kTranslationFile);
+  if (dui) {
+    int width = 0;
+    int height = 0;
+    m_strDUIAlarmUI = DUIFormFor(store->GetVideoOutputFormat(), &width, &height);
+    m_pAlarmDlg = SlotLoadDialog(m_strDUIAlarmUI, nullptr, name, translation, QString(), QString());
+    if (m_pAlarmDlg == nullptr) return;
+    m_pAlarmDlg->setFixedSize(width, height);
+    m_pFocusDialogChildren = CDUIWidgetMapper::GetUINavigationTable(m_pAlarmDlg);
+    CUtility::ReparentDlg(nullptr, m_pAlarmDlg, QString::fromLatin1(kAppIcon), true);
+  } else {
+    m_pAlarmDlg =
+        SlotLoadDialog(QString::fromLatin1(m_strAlarmUI), nullptr, name, translation, QString(), QString());
+    if (m_pAlarmDlg == nullptr) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect();
+    const int width = m_pAlarmDlg->width();
+    const int height = m_pAlarmDlg->height();
+    const int left = (area.left() + area.right()) / 2 - width / 2;
+    const int top = (area.top() + area.bottom()) / 2 - height / 2;
+    m_pAlarmDlg->setParent(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint);
+    m_pAlarmDlg->setGeometry(left, top, width, height);
+    QPixmap icon;
+    if (CachedPixmap(QString::fromLatin1(m_strDefaultPixmap), icon)) m_pAlarmDlg->setWindowIcon(icon);
+  }
+  m_pAlarmDlg->setObjectName(name);
+
+  m_pSnoozeTimer = new QTimer(this);
+  connect(m_pSnoozeTimer, &QTimer::timeout, this, &CAlarmPlugin::WarnUserAgain);
+
+  auto button = [this](const char* objectName) {
+    return qobject_cast<QPushButton*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(objectName)));
+  };
+  m_pAckButton = button(m_strAckButton);
+  if (m_pAckButton != nullptr) {
+    m_widgetMap.add(m_pAckButton, 2, 3, 1, 1);
+    m_pAckButton->installEventFilter(this);
+    m_pAckButton->setEnabled(true);
+  }
+  if (QPushButton* all = button(selectAllBtn); all != nullptr) {
+    m_widgetMap.add(all, 2, 2, 1, 1);
+    connect(all, &QPushButton::clicked, this, &CAlarmPlugin::SelectAllAlarmItemsSlot);
+    all->installEventFilter(this);
+    all->setEnabled(true);
+  }
+  m_pSnoozeButton = button(m_strSnoozeButton);
+  if (m_pSnoozeButton != nullptr) {
+    m_widgetMap.add(m_pSnoozeButton, 2, 4, 1, 1);
+    m_pSnoozeButton->installEventFilter(this);
+    m_pSnoozeButton->setEnabled(false);
+  }
+  m_pInfoButton = button(m_strInfoButton);
+  if (m_pInfoButton != nullptr) {
+    m_widgetMap.add(m_pInfoButton, 2, 1, 1, 1);
+    m_pInfoButton->installEventFilter(this);
+    m_pInfoButton->setEnabled(false);
+  }
+  m_pAlarmList =
+      qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(m_strAlarmList)));
+  if (m_pAlarmList != nullptr) {
+    m_widgetMap.add(m_pAlarmList, 1, 1, 1, 4);
+    m_pAlarmList->installEventFilter(this);
+    m_pAlarmList->setSortingEnabled(true);
+    m_pAlarmList->sortByColumn(kTimeColumn, Qt::DescendingOrder);
+    m_pAlarmList->setColumnWidth(0, 50);
+    m_pAlarmList->setColumnWidth(2, 175);
+    connect(m_pAlarmList, &QTreeWidget::itemSelectionChanged, this, &CAlarmPlugin::ToggleAlarmDlgButtonsSlot);
+  }
+  if (dui) {
+    LMXStyle::setColorPalette(m_pAlarmDlg, 1);
+    LMXStyle::setChildColorPalettes(m_pAlarmDlg, 1);
+    LMXStyle::roundCorners(m_pAlarmDlg);
+    LMXStyle::setWidgetOpacity(m_pAlarmDlg, 0);
+  }
+}
+
+void CAlarmPlugin::ExitMainWindow(QWidget* /*pMainWindow*/) {
+  if (m_pAlarmDlg != nullptr) m_pAlarmDlg->hide();
+}
+
+bool CAlarmPlugin::event(QEvent* e) {
+  if (e->type() == static_cast<QEvent::Type>(kAppEvent)) return true;
+  return QObject::event(e);
+}
+
+bool CAlarmPlugin::getPixmap(const char* pixmapName, QPixmap& pm) {
+  return CachedPixmap(QStringLiteral("Packages/Resources/") + QString::fromLatin1(pixmapName), pm);
+}
+
+QString CAlarmPlugin::Tr(const char* key, QString* member) {
+  if (!member->isEmpty()) return *member;
+  try {
+    CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
+                                          QStringLiteral("text"), member, QStringLiteral("Resources"));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  return *member;
+}
+
+QString CAlarmPlugin::SeverityText(int severity) {
+  switch (severity) {
+    case MINOR:
+      return Tr(m_strAlarmSeverity0, &m_strAlarmSeverity0Tr);
+    case NORMAL:
+      return Tr(m_strAlarmSeverity1, &m_strAlarmSeverity1Tr);
+    case MAJOR:
+      return Tr(m_strAlarmSeverity2, &m_strAlarmSeverity2Tr);
+    case CRITICAL:
+      return Tr(m_strAlarmSeverity3, &m_strAlarmSeverity3Tr);
+    default:
+      return QString();
+  }
+}
+
+QString CAlarmPlugin::StateText(int state) {
+  switch (state) {
+    case 0:
+      return Tr(m_strAlarmStateOff, &m_strAlarmStateOffTr);
+    case 1:
+      return Tr(m_strAlarmStateOn, &m_strAlarmStateOnTr);
+    case 2:
+      return Tr(m_strAlarmStateFault, &m_strAlarmStateFaultTr);
+    case 3:
+      return Tr(m_strAlarmStateShort, &m_strAlarmStateShortTr);
+    default:
+      return QString();
+  }
+}
+
+void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strProfName, RK_INT32 nState,
+                                RK_INT32 nAAIndex, RK_INT32 diagId, RK_INT32 nSeverity) {
+  const QString udn = CAlarmSub::Instance()->DeviceUdnForSid(strSID);
+  if (udn.isEmpty()) return;
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* device = store->FindOnlineDevice(udn);
+  if (device == nullptr) return;
+  QString what = device->GetDeviceName();
+  QString where = device->GetLocationPath();
+  QString message = strMessage;
+  int severity = nSeverity;
+  bool announce = false;
+  const QString type = CUtility::RemoveTypeVersionNum(device->GetDeviceType());
+  auto isKind = [store, &type](const char* className) {
+    return store->IsDeviceOfClass(QString::fromLatin1(className), type);
+  };
+  if (diagId != -1) {
+    severity = CRITICAL;
+    announce = store->IsSeverityAnnounced(severity);
+  } else if (isKind("COnlineAlarmDeviceObj")) {
+    severity = device->GetAlarmSeverity();
+    message = device->GetAlarmMessage();
+    announce = store->IsSeverityAnnounced(severity);
+  } else if (isKind("COnlineCameraDeviceObj")) {
+    if (nSeverity == -1) {
+      severity = device->GetAlarmSeverity();
+      message = device->GetAlarmMessage();
+      announce = store->IsSeverityAnnounced(severity);
+    } else {
+      // With its own severity, its own message and no profile the event is not announced.
+      if (message.isEmpty()) {
+        message = Tr(m_strVADefaultAlarmMsg, &m_strVADefaultAlarmMsgTr);
+        announce = store->IsSeverityAnnounced(severity);
+      }
+      if (!strProfName.isEmpty()) {
+        what += QStringLiteral(" : ") + strProfName;
+        announce = store->IsSeverityAnnounced(severity);
+      }
+    }
+  } else if (isKind("COnlineAlarmArrayDeviceObj")) {
+    const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
+    if (nAAIndex < 0 || nAAIndex >= inputs.size()) return;
+    const std::shared_ptr<COnlineDeviceObj>& input = inputs.at(nAAIndex);
+    if (input != nullptr) {
+      severity = input->GetAlarmSeverity();
+      message = input->GetAlarmMessage();
+      const QString inputName = input->GetDeviceName();
+      what = !inputName.isEmpty()
+                 ? inputName
+                 : CUtility::AddArrayNumberToStr(device->GetDeviceName(), QString::number(nAAIndex));
+      const QString inputWhere = input->GetLocationPath();
+      if (!inputWhere.isEmpty()) where = inputWhere;
+      announce = store->IsSeverityAnnounced(severity);
+    }
+    if (!announce) return;
+  } else if (auto* vaa = dynamic_cast<COnlineVAADeviceObj*>(device); vaa != nullptr) {
+    const QStringList names = vaa->GetNameList();
+    if (nAAIndex < 0 || nAAIndex >= names.size()) return;
+    const QStringList severities = vaa->GetSeverityList();
+    severity = nAAIndex < severities.size() ? severities.at(nAAIndex).toInt(nullptr, 10) : 0;
+    message = Tr(m_strVEAlarmMsg, &m_strVEAlarmMsgTr);
+    what = names.at(nAAIndex);
+    announce = store->IsSeverityAnnounced(severity);
+    if (!announce) return;
+  }
+  UpdateAlarmTab(device, what, where, CUtility::CurrentDateTimeToStr(), nState, severity, announce, message,
+                 diagId, QString());
+}
+
+void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere,
+                                  QString strWhen, int nState, int nSeverity, bool bWarn, QString strMessage,
+                                  RK_INT32 diagId, QString strOverridePixmap) {
+  SoundAlarm();
+  const QString icon =
+      !strOverridePixmap.isEmpty() ? strOverridePixmap : QString::fromLatin1(m_strDefaultPixmap);
+  if (!bWarn || m_pAlarmDlg == nullptr) return;
+  if (m_pAlarmList != nullptr)
+    AddListViewItem(m_pAlarmList, pDevice, strWhat, strWhere, strWhen, nState, nSeverity, icon, strMessage,
+                    diagId, true);
+  if (isAdminDlgOpen()) {
+    SelectAllAlarmItemsSlot();
+    waitForAdminDlg();
+    return;
+  }
+  if (isPTZMode()) {
+    NotePTZAlarm(nSeverity);
+    waitForPTZExit();
+    return;
+  }
+  BringUp(true);
+}
+
+void CAlarmPlugin::NotePTZAlarm(int nSeverity) {
+  if (nSeverity < m_nHighestSeverityInPTZMode) return;
+  m_nHighestSeverityInPTZMode = nSeverity;
+  MainWindowRef mainWindow;
+  if (mainWindow.get() == nullptr) return;
+  QString received;
+  switch (nSeverity) {
+    case NORMAL:
+      received = Tr(m_strNormalAlarmReceived, &m_strNormalAlarmReceivedTr);
+      break;
+    case MAJOR:
+      received = Tr(m_strMajorAlarmReceived, &m_strMajorAlarmReceivedTr);
+      break;
+    case CRITICAL:
+      received = Tr(m_strCriticalAlarmReceived, &m_strCriticalAlarmReceivedTr);
+      break;
+    default:
+      received = Tr(m_strMinorAlarmReceived, &m_strMinorAlarmReceivedTr);
+      break;
+  }
+  QString text = QStringLiteral("%1   %2").arg(received, Tr(m_strExitPTZMode, &m_strExitPTZModeTr));
+  mainWindow.get()->killStatusBar();
+  mainWindow.get()->updateStatusMsg(text, -1);
+}
+
+void CAlarmPlugin::BringUp(bool centre) {
+  if (!m_dlgLock.tryLock()) return;
+  if (m_pAlarmList != nullptr && m_pAlarmList->topLevelItemCount() > 0) {
+    MainWindowRef mainWindow;
+    RK_UINT32 colour = 0;
+    if (mainWindow.get() != nullptr && mainWindow.get()->GetActiveBorderColor(colour) && colour == kYellow)
+      mainWindow.get()->PauseButtonPressed();
+    if (centre) CUtility::ResizeDlg(m_pAlarmDlg);
+    m_pAlarmDlg->show();
+    if (centre) {
+      m_pAlarmDlg->raise();
+      m_pAlarmDlg->activateWindow();
+    }
+  }
+  m_dlgLock.unlock();
+}
+
+void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDevice, QString strWhat,
+                                   QString /*strWhere*/, QString strWhen, int nState, int nSeverity,
+                                   QString strPixmap, QString strMessage, RK_INT32 diagId, bool bUseLimit) {
+  if (pListView == nullptr) return;
+  if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1)
+    delete pListView->takeTopLevelItem(pListView->topLevelItemCount() - 1);
+  // Sorting while the row is half filled would place it by empty texts.
+  const bool sorting = pListView->isSortingEnabled();
+  pListView->setSortingEnabled(false);
+  auto* item = new CSimpleTimedListViewItem(pListView);
+  const QString blanks = QStringLiteral("     ");
+  item->setText(2, strWhat + blanks);
+  item->setText(3, strWhen + blanks);
+  item->SetDevice(pDevice);
+  item->SetMessage(strMessage);
+  item->SetDiagId(diagId);
+  item->setText(4, StateText(nState));
+  item->setText(1, SeverityText(nSeverity));
+  QPixmap pm;
+  if (!strPixmap.isEmpty() && CachedPixmap(strPixmap, pm)) item->setIcon(2, pm);
+  item->SetPixmap(strPixmap);
+  pListView->setSortingEnabled(sorting);
+  pListView->viewport()->update();
+  pListView->updateGeometry();
+  pListView->resizeColumnToContents(kTimeColumn);
+}
+
+bool CAlarmPlugin::HasSelectedItem(QTreeWidget* pListView) {
+  return pListView != nullptr && !pListView->selectedItems().isEmpty();
+}
+
+int CAlarmPlugin::GetNumOfItems() {
+  if (m_pAlarmList == nullptr) return 0;
+  int count = m_pAlarmList->topLevelItemCount();
+  for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i)
+    count += m_pAlarmList->topLevelItem(i)->childCount();
+  return count;
+}
+
+bool CAlarmPlugin::AllAlarmsSnoozed() {
+  if (m_pAlarmList == nullptr) return true;
+  for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i)
+    if ((m_pAlarmList->topLevelItem(i)->flags() & Qt::ItemIsEnabled) != 0) return false;
+  return true;
+}
+
+void CAlarmPlugin::ToggleAlarmDlgButtonsSlot() {
+  const bool selected = HasSelectedItem(m_pAlarmList);
+  if (m_pSnoozeButton != nullptr) m_pSnoozeButton->setEnabled(selected);
+  if (m_pInfoButton != nullptr) m_pInfoButton->setEnabled(selected);
+}
+
+void CAlarmPlugin::SelectAllAlarmItemsSlot() {
+  if (m_pAlarmList != nullptr) m_pAlarmList->selectAll();
+}
+
+void CAlarmPlugin::CloseAlarmDlgSlot() {
+  if (m_pAlarmDlg != nullptr) m_pAlarmDlg->hide();
+  if (m_pHiddenDlg != nullptr) {
+    m_pHiddenDlg->show();
+    m_pHiddenDlg = nullptr;
+  }
+}
+
+void CAlarmPlugin::WarnUserAgain() {
+  if (m_pAlarmDlg == nullptr) return;
+  if (isAdminDlgOpen()) {
+    SelectAllAlarmItemsSlot();
+    waitForAdminDlg();
+    return;
+  }
+  if (isPTZMode()) {
+    waitForPTZExit();
+    return;
+  }
+  BringUp(false);
+}
+
+bool CAlarmPlugin::isAdminDlgOpen() {
+  const QList<QWidget*> widgets = QApplication::allWidgets();
+  for (const QWidget* w : widgets) {
+    const QString name = w->objectName();
+    if (w->isVisible() && w->isEnabled() &&
+        (name == QLatin1String("AdminDlg") || name == QLatin1String("MotionPreview")))
+      return true;
+  }
+  return false;
+}
+
+bool CAlarmPlugin::isPTZMode() {
+  IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentMediaWidget();
+  if (tile == nullptr) return false;
+  return static_cast<CVideoWidget*>(tile)->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
+}
+
+void CAlarmPlugin::waitForAdminDlg() {
+  if (m_pAdminTimer == nullptr) {
+    m_pAdminTimer = new QTimer();
+    connect(m_pAdminTimer, &QTimer::timeout, this, &CAlarmPlugin::AdminTimerUpdate);
+  }
+  if (!m_pAdminTimer->isActive()) m_pAdminTimer->start(m_nWaitInterval);
+}
+
+void CAlarmPlugin::waitForPTZExit() {
+  if (m_pPTZTimer == nullptr) {
+    m_pPTZTimer = new QTimer();
+    connect(m_pPTZTimer, &QTimer::timeout, this, &CAlarmPlugin::PTZTimerUpdate);
+  }
+  if (!m_pPTZTimer->isActive()) m_pPTZTimer->start(m_nWaitInterval);
+}
+
+void CAlarmPlugin::AdminTimerUpdate() {
+  if (isAdminDlgOpen()) return;
+  if (m_pAdminTimer != nullptr) {
+    m_pAdminTimer->stop();
+    m_pAdminTimer->deleteLater();
+    m_pAdminTimer = nullptr;
+  }
+  WarnUserAgain();
+}
+
+void CAlarmPlugin::PTZTimerUpdate() {
+  if (isPTZMode()) return;
+  m_nHighestSeverityInPTZMode = -1;
+  {
+    MainWindowRef mainWindow;
+    if (mainWindow.get() != nullptr) mainWindow.get()->killStatusBar();
+  }
+  if (m_pPTZTimer != nullptr) {
+    m_pPTZTimer->stop();
+    m_pPTZTimer->deleteLater();
+    m_pPTZTimer = nullptr;
+  }
+  WarnUserAgain();
+}

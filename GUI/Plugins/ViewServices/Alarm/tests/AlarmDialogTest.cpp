@@ -1,0 +1,349 @@
+// AlarmDialogTest.cpp: the alarm dialog through its interface, created by name: its life, the form
+// of each look, how each kind of device's event becomes a row, the list's bound and order, and
+// the dialog held back while an administration dialog is open.
+#include "AlarmListItems.h"
+#include "AlarmPlugin.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "System/AlarmDialog.h"
+#include "System/AlarmSub.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Preferences.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeZone>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const char kCamera[] = "urn:schemas-varno-com:device:Camera";
+const char kAlarm[] = "urn:schemas-varno-com:device:Alarm";
+const char kAlarmArray[] = "urn:schemas-varno-com:device:AlarmArray";
+const char kRelay[] = "urn:schemas-varno-com:device:Relay";
+const char kVAA[] = "urn:schemas-varno-com:device:VirtualAlarmArray";
+
+class AlarmDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
+    ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_ALARM_TEST_DEVICE_TYPES)));
+    for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Packages/Views/LMX/fDUI_AlarmDlg.ui",
+                             "Packages/Views/LMX/fDUI_AlarmDlgNTSC.ui", "Translations/Resources_en.xml"})
+      CopySample(file);
+    // Only the dialog: the main window, asked for on the way, is not there.
+    WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
+              "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
+              "library=\"libAlarmDialog.so\"/>\n</GuiCatalogue>\n");
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+    CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("Classic"));
+    for (int s = 0; s < 4; ++s) CDataStore::Instance()->SetSeverityAnnounced(s, true);
+  }
+  void TearDown() override {
+    if (m_alarms != nullptr) m_alarms->Release(-1);
+    for (COnlineDeviceObj* device : m_devices) CDataStore::Instance()->RemoveOnlineDevice(device);
+    CDataStore::Instance()->SetVideoOutputFormat(1);
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+  }
+  static void CopySample(const char* relative) {
+    const QString to = QString::fromLatin1(relative);
+    QDir().mkpath(QFileInfo(to).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/") + to, to)) << relative;
+  }
+  static void WriteFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+  void Open() {
+    m_alarms = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+    ASSERT_NE(m_alarms, nullptr);
+    m_alarms->Initialize(nullptr, nullptr);
+    ASSERT_NE(m_alarms->GetDialogPtr(), nullptr);
+    m_list = m_alarms->GetDialogPtr()->findChild<QTreeWidget*>(QStringLiteral("alarmList"));
+    ASSERT_NE(m_list, nullptr);
+  }
+  // A listed device of `type` with a subscription `sid`.
+  COnlineDeviceObj* Device(const char* type, const QString& sid, const ZtStringMap& attributes) {
+    const QString udn = QStringLiteral("uuid:") + sid;
+    COnlineDeviceObj* device = nullptr;
+    const QString t = QString::fromLatin1(type);
+    if (t == QLatin1String(kCamera))
+      device = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), attributes, {});
+    else if (t == QLatin1String(kAlarm))
+      device = COnlineAlarmDeviceObj::CreateAlarmDevice(udn, QString(), attributes, {});
+    else if (t == QLatin1String(kAlarmArray))
+      device = COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(udn, QString(), attributes, {});
+    else if (t == QLatin1String(kRelay))
+      device = COnlineRelayDeviceObj::CreateRelayDevice(udn, QString(), attributes, {});
+    else
+      device = COnlineVAADeviceObj::CreateVAADevice(udn, QString(), attributes, {});
+    device->SetDeviceType(t + QStringLiteral(":1"));
+    CDataStore::Instance()->AddOnlineDevice(1, device);
+    m_devices.append(device);
+    CAlarmSub::Instance()->Register(device, sid, QStringLiteral("AlarmControl"));
+    return device;
+  }
+  QString Cell(int row, int column) const { return m_list->topLevelItem(row)->text(column).trimmed(); }
+  static bool Pump(const std::function<bool()>& done, int seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000LL) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (done()) return true;
+    }
+    return done();
+  }
+
+  zttest::TempDir m_dir;
+  CAlarmDialog* m_alarms = nullptr;
+  QTreeWidget* m_list = nullptr;
+  QList<COnlineDeviceObj*> m_devices;
+};
+
+TEST_F(AlarmDialogTest, OneInstanceByNameThatUnloadsAtTheLastRelease) {
+  auto* first = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPluginName(), QStringLiteral("AlarmPlugin"));
+  EXPECT_EQ(first->GetPluginType(), QStringLiteral("ViewService"));
+  EXPECT_EQ(first->objectName(), QStringLiteral("AlarmPlugin"));
+  auto* second = static_cast<CAlarmDialog*>(first->Clone(nullptr));
+  EXPECT_EQ(second, first);
+  const int count = first->RefCnt();
+  // Application events are consumed, others pass to the object's handling.
+  QEvent app(static_cast<QEvent::Type>(3500));
+  EXPECT_TRUE(first->event(&app));
+  QEvent other(QEvent::MouseButtonPress);
+  EXPECT_FALSE(first->event(&other));
+  for (int i = count; i > 1; --i) EXPECT_EQ(first->Release(-1), i - 1);
+  EXPECT_EQ(first->Release(-1), 0);
+  GuiTestHost::RunPostedEvents();
+  auto* again = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetDialogPtr(), nullptr) << "a new instance has not loaded its dialog yet";
+  again->Release(-1);
+}
+
+TEST_F(AlarmDialogTest, EachLookLoadsItsFormOnce) {
+  struct Case {
+    const char* style;
+    int format;
+    int width;
+    int height;
+  };
+  for (const Case& c :
+       {Case{"DUI Style", 1, 600, 400}, Case{"DUI Style", 2, 600, 400}, Case{"DUI Style", 4, 600, 400},
+        Case{"DUI Style", 0, 700, 500}, Case{"DUI Style", 5, 700, 500}}) {
+    SCOPED_TRACE(testing::Message() << c.style << " " << c.format);
+    int w = 0;
+    int h = 0;
+    const QString form = CAlarmPlugin::DUIFormFor(c.format, &w, &h);
+    EXPECT_EQ(form,
+              c.width == 600 ? QStringLiteral("fDUI_AlarmDlgNTSC.ui") : QStringLiteral("fDUI_AlarmDlg.ui"));
+    EXPECT_EQ(QSize(w, h), QSize(c.width, c.height));
+  }
+  CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  CDataStore::Instance()->SetVideoOutputFormat(2);
+  Open();
+  QWidget* dialog = m_alarms->GetDialogPtr();
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("DUI_AlarmDlg"));
+  EXPECT_EQ(dialog->minimumSize(), QSize(600, 400));
+  EXPECT_EQ(dialog->maximumSize(), QSize(600, 400));
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("ackButton"))->isEnabled());
+  EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("snoozeBtn"))->isEnabled());
+  EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("infoBtn"))->isEnabled());
+  EXPECT_EQ(m_list->sortColumn(), 3);
+  m_alarms->Initialize(nullptr, nullptr);
+  EXPECT_EQ(m_alarms->GetDialogPtr(), dialog);
+}
+
+TEST_F(AlarmDialogTest, TheClassicDialogIsCentredOnTheScreen) {
+  Open();
+  QWidget* dialog = m_alarms->GetDialogPtr();
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  EXPECT_EQ(dialog->x(), (screen.left() + screen.right()) / 2 - dialog->width() / 2);
+  EXPECT_EQ(dialog->y(), (screen.top() + screen.bottom()) / 2 - dialog->height() / 2);
+  EXPECT_TRUE(dialog->isWindow());
+}
+
+// Which events become rows, with which texts, per kind of device.
+TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
+  Open();
+  const ZtStringMap named{{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate <b>4</b>")},
+                          {QStringLiteral("Alarm_Severity"), QStringLiteral("1")},
+                          {QStringLiteral("Alarm_Comment"), QStringLiteral("Door forced")}};
+  Device(kCamera, QStringLiteral("cam"), named);
+  Device(kAlarm, QStringLiteral("alarm"), named);
+  Device(kRelay, QStringLiteral("relay"), named);
+  COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), named);
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(
+      QStringLiteral("uuid:in"), QString(),
+      ZtStringMap{{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}}, ZtStringMap{});
+  array->SetAlarmObjects({nullptr, nullptr, nullptr, input});
+  auto* vaa = static_cast<COnlineVAADeviceObj*>(Device(kVAA, QStringLiteral("vaa"), named));
+  vaa->SetNameList({QStringLiteral("Lobby event")});
+  vaa->SetSeverityList({QStringLiteral("03")});
+
+  struct Case {
+    const char* sid;
+    const char* message;
+    const char* profile;
+    int index;
+    int diag;
+    int severity;
+    bool listed;
+    const char* severityText;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"cam", "", "", 0, -1, -1, true, "Normal", "Gate <b>4</b>"},
+      {"cam", "", "", 0, -1, 2, true, "Major", "Gate <b>4</b>"},
+      {"cam", "motion", "Zone A", 0, -1, 0, true, "Minor", "Gate <b>4</b> : Zone A"},
+      // Its own severity and message and no profile: kept from the dialog.
+      {"cam", "motion", "", 0, -1, 2, false, "", ""},
+      {"cam", "", "", 0, 7, 0, true, "Critical", "Gate <b>4</b>"},
+      {"alarm", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
+      {"relay", "", "", 0, -1, 3, false, "", ""},
+      {"relay", "", "", 0, 7, 3, true, "Critical", "Gate <b>4</b>"},
+      {"array", "", "", 3, -1, 0, true, "Major", "Gate <b>4</b>-3"},
+      {"array", "", "", 2, -1, 0, false, "", ""},
+      {"array", "", "", 4, -1, 0, false, "", ""},
+      {"vaa", "", "", 0, -1, 0, true, "Critical", "Lobby event"},
+      {"vaa", "", "", 1, -1, 0, false, "", ""},
+      {"unknown", "", "", 0, -1, 3, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sid << " index " << c.index << " severity " << c.severity);
+    m_list->clear();
+    m_alarms->UpdateAlarms(QString::fromLatin1(c.sid), QString::fromLatin1(c.message),
+                           QString::fromLatin1(c.profile), 1, c.index, c.diag, c.severity);
+    ASSERT_EQ(m_list->topLevelItemCount(), c.listed ? 1 : 0);
+    if (!c.listed) continue;
+    EXPECT_EQ(Cell(0, 1), QString::fromLatin1(c.severityText));
+    EXPECT_EQ(Cell(0, 2), QString::fromLatin1(c.source));
+    EXPECT_EQ(Cell(0, 4), QStringLiteral("On"));
+  }
+  // The message each kind carries with its row.
+  m_list->clear();
+  m_alarms->UpdateAlarms(QStringLiteral("cam"), QString(), QString(), 1, 0, -1, 2);
+  m_alarms->UpdateAlarms(QStringLiteral("cam"), QString(), QString(), 1, 0, -1, -1);
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  QStringList messages;
+  for (int i = 0; i < 2; ++i)
+    messages << static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i))->GetMessage();
+  messages.sort();
+  EXPECT_EQ(messages, QStringList({QStringLiteral("Door forced"), QStringLiteral("Video analytics alarm")}));
+}
+
+TEST_F(AlarmDialogTest, OnlyTheChosenSeveritiesAreAnnounced) {
+  Open();
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}});
+  CDataStore::Instance()->SetSeverityAnnounced(2, false);
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_EQ(m_list->topLevelItemCount(), 0);
+  EXPECT_FALSE(CDataStore::Instance()->IsSeverityAnnounced(4));
+  EXPECT_FALSE(CDataStore::Instance()->IsSeverityAnnounced(-1));
+  CDataStore::Instance()->SetSeverityAnnounced(2, true);
+  // On, off, on again: three rows of their own, the newest on top.
+  for (int state : {1, 0, 1})
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), state, 0, -1, 0);
+  ASSERT_EQ(m_list->topLevelItemCount(), 3);
+  EXPECT_TRUE(m_alarms->GetDialogPtr()->isVisible());
+}
+
+TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
+  Open();
+  const QDateTime start = QDateTime::currentDateTimeUtc();
+  // Rows made by hand, each a second older than the last, fill the list to one short of its bound.
+  m_list->setSortingEnabled(false);
+  for (int i = 0; i < CAlarmPlugin::kMaxRows - 1; ++i) {
+    auto* item = new CSimpleTimedListViewItem(m_list, start.addSecs(-1 - i));
+    item->setText(2, QString::number(i));
+  }
+  m_list->setSortingEnabled(true);
+  m_list->sortByColumn(3, Qt::DescendingOrder);
+  const QString oldest = Cell(CAlarmPlugin::kMaxRows - 2, 2);
+  EXPECT_EQ(oldest, QString::number(CAlarmPlugin::kMaxRows - 2));
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("fills"), QString(), QStringLiteral("now"), 1, 1,
+                            QString(), QString(), -1, true);
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), oldest) << "a full list only now";
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("newest"), QString(), QStringLiteral("now"), 1, 1,
+                            QString(), QString(), -1, true);
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("newest"));
+  EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), QString::number(CAlarmPlugin::kMaxRows - 3));
+  // Without the bound the list grows.
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("extra"), QString(), QString(), 1, 1, QString(),
+                            QString(), -1, false);
+  EXPECT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows + 1);
+}
+
+TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {
+  Open();
+  const QDateTime second = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+  m_list->setSortingEnabled(false);
+  struct Row {
+    const char* name;
+    int ms;
+    const char* text;
+  };
+  // The texts of the time column would order them the other way round.
+  for (const Row& r : {Row{"early", 120, "b"}, Row{"late", 980, "a"}, Row{"older", 999, "c"}}) {
+    const QDateTime when = QLatin1String(r.name) == QLatin1String("older") ? second.addSecs(-1).addMSecs(r.ms)
+                                                                           : second.addMSecs(r.ms);
+    auto* item = new CSimpleTimedListViewItem(m_list, when);
+    item->setText(2, QString::fromLatin1(r.name));
+    item->setText(3, QString::fromLatin1(r.text));
+  }
+  m_list->setSortingEnabled(true);
+  m_list->sortByColumn(3, Qt::DescendingOrder);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("late"));
+  EXPECT_EQ(Cell(1, 2), QStringLiteral("early"));
+  EXPECT_EQ(Cell(2, 2), QStringLiteral("older"));
+  // Elsewhere the texts decide.
+  m_list->sortByColumn(3 - 1, Qt::AscendingOrder);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("early"));
+}
+
+TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  dialog->SetWaitIntervalForTest(20);
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  QWidget admin;
+  admin.setObjectName(QStringLiteral("AdminDlg"));
+  // Hidden it holds nothing back.
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_TRUE(m_alarms->GetDialogPtr()->isVisible());
+  EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
+  m_alarms->GetDialogPtr()->hide();
+  admin.show();
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_EQ(m_list->topLevelItemCount(), 2);
+  EXPECT_EQ(m_list->selectedItems().size(), 2);
+  EXPECT_TRUE(dialog->IsWaitingForAdminDlg());
+  EXPECT_FALSE(Pump([&] { return m_alarms->GetDialogPtr()->isVisible(); }, 1));
+  admin.hide();
+  EXPECT_TRUE(Pump([&] { return m_alarms->GetDialogPtr()->isVisible(); }, 10));
+  EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
+}
+
+}  // namespace
