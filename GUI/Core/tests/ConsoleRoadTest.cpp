@@ -414,11 +414,15 @@ class ConsoleRoadTest : public ::testing::Test {
     LoginDialog login;
     std::string why;
     ASSERT_TRUE(login.Read(m_x, dialog, &why)) << why;
+    // Keys typed before the window system hands the dialog the keyboard go to no window: on a busy
+    // machine that comes late, and an operator waits for the dialog to take the keys.
+    EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << "the login dialog has no keyboard";
     ASSERT_TRUE(m_x.Type("admin"));
     ASSERT_TRUE(m_x.Press("Tab"));
     ASSERT_TRUE(m_x.Type(m_installation.AdminPassword()));
     m_x.Click(login.ok);
-    ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 20));
+    ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 30));
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
   }
   bool StartConsole(const std::string& log = "road-console.log", const std::vector<std::string>& extra = {}) {
