@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   const std::string script = dir + "/script";
   std::ofstream(script) << "hotplug-root " << root << "\n";
   chmod(script.c_str(), 0600);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the benchmark starts any thread
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
 
   if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE))) return 1;

@@ -386,6 +386,7 @@ int __DeviceRegistry__GetPage(struct soap* context, _DeviceRegistry__GetPage* re
     const int result = Answer(context, "GetPage queryId=" + queryId + " next=" + next);
     if (result != SOAP_OK) return result;
     if (soaptest::PageFails()) return soap_receiver_fault(context, "Refused", nullptr);
+    // NOLINTNEXTLINE(cert-err34-c): the test's own script
     response.page = soaptest::ScriptedPage(context, script, static_cast<size_t>(std::atoi(next.c_str())));
     return SOAP_OK;
   }

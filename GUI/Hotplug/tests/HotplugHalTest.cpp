@@ -64,6 +64,7 @@ class HotplugHal : public ::testing::Test {
     const std::string bus = scratch.Path("bus");
     ASSERT_TRUE(WaitUntil([&] { return access(bus.c_str(), F_OK) == 0; }, 10s));
     address = "unix:path=" + bus;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
 
     hal.setProgram(QStringLiteral(ZT_FAKE_HAL));
@@ -143,6 +144,7 @@ TEST(HotplugNoHal, WithoutTheDaemonTheDeviceManagerIsUsedAndNothingBlocks) {
   Scratch scratch;
   // A bus address nobody listens on: the connection fails at once.
   const std::string address = "unix:path=" + scratch.Path("no-bus");
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
   setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
   auto kbd = std::make_unique<HotplugKbd>();

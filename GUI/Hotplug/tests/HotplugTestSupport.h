@@ -101,6 +101,7 @@ class Scratch {
       for (const std::string& l : lines) out << l << "\n";
     }
     chmod(path.c_str(), 0600);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
     setenv("GUIENGINE_SCRIPT", path.c_str(), 1);
   }
   static void Touch(const std::string& path) { std::ofstream out(path); }

@@ -68,6 +68,7 @@ class State {
     const auto it = m_values.find(key);
     return it != m_values.end() ? it->second : std::string(fallback);
   }
+  // NOLINTNEXTLINE(cert-err34-c): the stand-in's own state file; a damaged value reads as 0
   int Int(const std::string& key) const { return std::atoi(Get(key).c_str()); }
   void Set(const std::string& key, const std::string& value) { m_values[key] = value; }
   void Count(const std::string& operation) {

@@ -59,7 +59,7 @@ QStringList CMonitorDisplay::GetMonitorRes(int screen) {
 }
 
 QString CMonitorDisplay::ReadMonitorRes(int screen) {
-  const QString fallback = QStringLiteral("default");
+  QString fallback = QStringLiteral("default");
   if (screen < 0) return fallback;
   QFile file(QStringLiteral("Configuration/screen%1").arg(screen));
   if (!file.open(QIODevice::ReadOnly)) return fallback;

@@ -81,7 +81,7 @@ std::string MakeDataDirectory(const std::string& playlistFile) {
   const size_t dot = playlistFile.rfind('.');
   if (dot == std::string::npos) return std::string();
   const std::string base = playlistFile.substr(0, dot);
-  const std::string data = base + "/data";
+  std::string data = base + "/data";
   // Failures show when the segment files are created.
   ::mkdir(base.c_str(), 0755);
   ::mkdir(data.c_str(), 0755);

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--video-only") {
       videoOnly = true;
+      // NOLINTNEXTLINE(bugprone-branch-clone): a flag without its value and a bad value end alike
     } else if (arg.rfind("--", 0) == 0 && !hasValue) {
       Usage();
       return 2;
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--timeout") {
       timeout = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--ports") {
+      // NOLINTNEXTLINE(cert-err34-c): both numbers must match, else the usage
       if (std::sscanf(argv[++i], "%d:%d", &firstPort, &lastPort) != 2) {
         Usage();
         return 2;

@@ -94,8 +94,8 @@ bool DvrSystemConfigModel::LoadDDNSData() {
   return WithComponent<IHM_Network>(m_halManager.Raw(), kNetwork, [this](IHM_Network& network) {
     std::string service, host, user, password;
     if (!Took(network.GetDDNSconfig(service, host, user, password))) return false;
-    const int position = m_DDNSServices.indexOf(QString::fromStdString(service));
-    m_Services = position >= 0 ? position : static_cast<int>(m_DDNSServices.size());
+    const qsizetype position = m_DDNSServices.indexOf(QString::fromStdString(service));
+    m_Services = position >= 0 ? static_cast<int>(position) : static_cast<int>(m_DDNSServices.size());
     m_DDNS = Text(host);
     m_Username = Text(user);
     // The account's password reaches only a user who may change it.

@@ -244,6 +244,7 @@ int LMXMonitorFormatConfigDlg::LoadResChangeDlg() {
   int width = 0;
   int height = 0;
   const QByteArray first = m_list[0] != nullptr ? m_list[0]->currentText().toLatin1() : QByteArray();
+  // NOLINTNEXTLINE(cert-err34-c): both numbers must match; the list holds only checked sizes
   if (std::sscanf(first.constData(), "%dx%d", &width, &height) == 2) {
     m_pMonResChangeDlg->move((width - 1) / 2 - m_pMonResChangeDlg->width() / 2,
                              (height - 1) / 2 - m_pMonResChangeDlg->height() / 2);

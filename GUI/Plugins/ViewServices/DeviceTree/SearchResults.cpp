@@ -136,6 +136,7 @@ bool CSearchResultsItem::operator<(const QTreeWidgetItem& other) const {
       return text(column) < other.text(column);
     }
   }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the plain text order of the row
   return QTreeWidgetItem::operator<(other);
 }
 

@@ -188,6 +188,7 @@ void StorageEstimator::Load() {
     if (sizesOf == nullptr) return;
     const double adjust = _VARIABLE_BITRATE_ADJUSTMENT;
     if (bitrate != static_cast<unsigned int>(_SPECIAL_BITRATE))
+      // NOLINTNEXTLINE(bugprone-integer-division): whole bytes a second, as the estimate is defined
       setting.ByteRate = ToRate(static_cast<double>(bitrate / 8) * adjust);
     // Without a frame rate or a GOP there is no number of frames to weigh the frame sizes by.
     if (!(setting.Framerate > 0) || !(setting.GOP > 0)) return;
@@ -256,6 +257,7 @@ RK_UINT64 StorageEstimator::Estimate(CZtTime& start, CZtTime& end, StreamParamet
       CZtAutoRef<VideoQuality> quality(ChooseQuality(video, ipCamera), 0);
       if (quality.IsEmpty() == 0) {
         const double nominal =
+            // NOLINTNEXTLINE(bugprone-integer-division): whole bytes a second, as the estimate is defined
             static_cast<double>(quality->GetBitRate() / 8) * _VARIABLE_BITRATE_ADJUSTMENT * S;
         RK_UINT64 videoSize = 0;
         if (quality->GetMediaFormat() == VIDEO::MPEG4) {

@@ -186,7 +186,7 @@ void CZtTearOffTabParent::EnableLayoutToolbarBtns(ZT_LAYOUT_OPTIONS ratio) {
   const QList<QAction*> actions = bars.first()->actions();
   for (QAction* action : actions) {
     const QString name = action->objectName();
-    const int at = name.lastIndexOf(QLatin1Char('_'));
+    const qsizetype at = name.lastIndexOf(QLatin1Char('_'));
     if (at < 0) continue;
     CVideoLayout* layout = workspace->GetVideoLayout(name.mid(at + 1));
     action->setEnabled(layout != nullptr && (layout->GetAspectRatio() & ratio) != 0);
@@ -263,7 +263,7 @@ void CZtTearOffTabParent::ResizeVideo() {
 
 void CZtTearOffTabParent::ShowScreen() {
   const QString name = sender() != nullptr ? sender()->objectName() : QString();
-  const int at = name.lastIndexOf(QLatin1Char('_'));
+  const qsizetype at = name.lastIndexOf(QLatin1Char('_'));
   if (at >= 0) ShowScreen(name.mid(at + 1));
 }
 

@@ -83,6 +83,7 @@ TEST_F(MessageBoxTest, F3ConfirmsAndTheFocusGoesBackToTheWidgetThatAsked) {
   auto* field = new QLineEdit(&window);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
   window.show();
   window.activateWindow();
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
   ASSERT_TRUE(Pump([&] { return window.isActiveWindow(); }, 10));
   QLineEdit mainField;
   CUtility::SetMainWidget(&mainField);

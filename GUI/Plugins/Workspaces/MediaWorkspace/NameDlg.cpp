@@ -64,28 +64,30 @@ QString CNameDlg::getText(const QString& caption, const QString& label, QLineEdi
   dialog->m_pEdit->setEchoMode(mode);
   const bool accepted = dialog->exec() == QDialog::Accepted;
   if (ok != nullptr) *ok = accepted;
-  const QString result = accepted ? EscapeChars(dialog->m_pEdit->text()) : QString();
+  QString result = accepted ? EscapeChars(dialog->m_pEdit->text()) : QString();
   delete dialog;  // NOLINT(cppcoreguidelines-owning-memory): made above
   return result;
 }
 
 QString CNameDlg::EscapeChars(QString text) {
-  for (int at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 2))
+  for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 2))
     text.insert(at, QLatin1Char('&'));
   return text;
 }
 
 QString CNameDlg::RemoveEscapeChars(QString text) {
-  for (int at = text.indexOf(QLatin1String("&&")); at >= 0; at = text.indexOf(QLatin1String("&&"), at + 1))
+  for (qsizetype at = text.indexOf(QLatin1String("&&")); at >= 0;
+       at = text.indexOf(QLatin1String("&&"), at + 1))
     text.remove(at, 1);
   return text;
 }
 
 QString CNameDlg::JoinLines(QString text) {
-  for (int at = text.indexOf(QLatin1Char('\n')); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+  for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0;
+       at = text.indexOf(QLatin1Char('\n'), at + 1)) {
     // Only a carriage return is taken with the break: the character before it stays.
     const bool pair = at > 0 && text.at(at - 1) == QLatin1Char('\r');
-    const int from = pair ? at - 1 : at;
+    const qsizetype from = pair ? at - 1 : at;
     text.replace(from, pair ? 2 : 1, QStringLiteral(" "));
     at = from;
   }

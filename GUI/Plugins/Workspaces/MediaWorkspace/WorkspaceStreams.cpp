@@ -72,7 +72,7 @@ QString CMediaWorkspacePlugin::CalculateBandwidth() {
   bool ok = false;
   const int sessions = sessionsText.toInt(&ok, 10);
   const int value = ztbandwidth::ShareValue(ztbandwidth::LimitValue(limitText), ok ? sessions : 0, cap);
-  const QString result = ztbandwidth::ResultText(value);
+  QString result = ztbandwidth::ResultText(value);
   try {
     if (dm != nullptr) {
       // Read, changed and written back unguarded: the other consoles rewrite their own entries.

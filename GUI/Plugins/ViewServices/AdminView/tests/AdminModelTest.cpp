@@ -228,6 +228,7 @@ TEST_F(TabBaseTest, FocusOnOtherWidgetsOrSubclassesChangesNoColour) {
                                    fancy,
                                    inLabel};
   for (QWidget* widget : widgets) {
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
     ASSERT_NE(widget, nullptr);
     const QPalette own = widget->palette();
     const QPalette parents = widget->parentWidget()->palette();
@@ -381,7 +382,7 @@ class SystemModelTest : public ConfigModelTest {
     QFile file(QStringLiteral("SimHalState.txt"));
     if (!file.open(QIODevice::ReadOnly)) return values;
     for (const QByteArray& line : file.readAll().split('\n')) {
-      const int eq = line.indexOf('=');
+      const qsizetype eq = line.indexOf('=');
       if (eq > 0) values[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
     }
     return values;

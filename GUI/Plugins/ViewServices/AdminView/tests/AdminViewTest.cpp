@@ -1991,6 +1991,7 @@ TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStore
     auto* folder = new QTreeWidgetItem(assigned, QStringList{CUtility::GetAlarmDeviceText()});
     for (int i = 0; i < n; ++i)
       new CListViewItem(folder, QStringLiteral("m%1").arg(i), QStringLiteral("uuid:m"), i);
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
     m_tab->SetTotalAssignedEvents();
   };
   for (int n : {1, 50, 51}) {

@@ -19,6 +19,7 @@ bool CSimpleListViewItem::operator<(const QTreeWidgetItem& other) const {
 
 bool CSimpleTimedListViewItem::operator<(const QTreeWidgetItem& other) const {
   const auto* timed = dynamic_cast<const CSimpleTimedListViewItem*>(&other);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the plain text order of the row
   if (SortColumn(this) != kTimeColumn || timed == nullptr) return QTreeWidgetItem::operator<(other);
   const qint64 mine = m_pAlarmTime.toSecsSinceEpoch();
   const qint64 theirs = timed->m_pAlarmTime.toSecsSinceEpoch();

@@ -97,7 +97,7 @@ TEST_F(AlarmLoggingTest, TheOwnerStopsTheWorkerAndDropsWhatIsLeft) {
   ASSERT_NE(thread, nullptr);
   queue.reset();
   EXPECT_EQ(thread, nullptr) << "the worker went with its queue";
-  const int logged = Logged().size();
+  const qsizetype logged = Logged().size();
   EXPECT_LT(logged, 50);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Logged().size(), logged) << "nothing is logged after the queue went";

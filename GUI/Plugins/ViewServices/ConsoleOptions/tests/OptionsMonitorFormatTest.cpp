@@ -112,7 +112,7 @@ class OwnWorkingDirectory {
 // Replaces the link `dir`/`name` by a directory of links to the entries of the linked one but
 // `skipped`; the path of the new directory.
 QString Unlink(const QString& dir, const QString& name, const std::function<bool(const QString&)>& skipped) {
-  const QString link = dir + QLatin1Char('/') + name;
+  QString link = dir + QLatin1Char('/') + name;
   const QDir target(QFileInfo(link).symLinkTarget());
   QFile::remove(link);
   QDir().mkpath(link);

@@ -307,6 +307,7 @@ TEST(DeviceTreeViewLayout, ATreeJoinsItsParentsLayoutOnlyWhenTheParentHasNone) {
   GUI_APP_OR_SKIP();
   QWidget bare;
   auto* first = new CTreeView(&bare, "a", Qt::WindowFlags(), DRAG_TREE);
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
   ASSERT_NE(bare.layout(), nullptr);
   EXPECT_EQ(bare.layout()->indexOf(first), 0);
   QLayout* kept = bare.layout();

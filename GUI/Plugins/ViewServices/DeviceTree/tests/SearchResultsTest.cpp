@@ -137,9 +137,11 @@ TEST_F(SearchResultsTest, SeverityKeysAlwaysIconsOnlyForTheFourLevels) {
 
 TEST_F(SearchResultsTest, RowsSortByTheirKeysStrictlyAndElseByText) {
   Event("beta", "2026-01-02", 2, "x", nullptr);
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the tree owns its rows
   Event("Alpha", "2026-01-01", 10, "z", nullptr);
   Event("gamma", "2026-01-03", 1, "y", nullptr);
   m_tree->setSortingEnabled(true);
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
   m_tree->sortItems(2, Qt::AscendingOrder);
   // The severity keys compare as text.
   EXPECT_EQ(Column(1),

@@ -379,8 +379,10 @@ class FakeToolbar : public ZtProcessWidePlugin<FakeToolbar, CDUIToolbarPlugin> {
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   // No meta-object of its own: the object's is QObject's.
   const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
   void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
     return QObject::qt_metacall(call, id, args);
   }
   void ShowDlg() override {}
@@ -815,9 +817,12 @@ class FakeCameraView
   void UpdateStatus(QObject* /*object*/) override {}
 #else
   // The interface's meta-object slots, answered by the QObject part: the fake has no signals.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
   const QMetaObject* metaObject() const override { return QObject::metaObject(); }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
   void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
     return QObject::qt_metacall(call, id, args);
   }
   bool eventFilter(QObject* /*object*/, QEvent* /*event*/) override { return false; }

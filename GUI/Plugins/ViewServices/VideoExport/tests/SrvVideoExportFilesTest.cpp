@@ -149,7 +149,7 @@ class SrvVideoExportRemovalTest : public ::testing::Test {
     for (const QString& p : paths) out << p;
   }
   QString File(const QString& dir, const char* name) {
-    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    QString path = dir + QLatin1Char('/') + QLatin1String(name);
     Touch(path);
     return path;
   }

@@ -23,9 +23,12 @@ class FakeCamCtrlView : public ZtProcessWidePlugin<FakeCamCtrlView, CDUICamCtrlP
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   // The interface's meta-object slots, answered by the QObject part: the fake has no signals.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
   const QMetaObject* metaObject() const override { return QObject::metaObject(); }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
   void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the QObject part answers
     return QObject::qt_metacall(call, id, args);
   }
   bool eventFilter(QObject* /*object*/, QEvent* /*event*/) override { return false; }
