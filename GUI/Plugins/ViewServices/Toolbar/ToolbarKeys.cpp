@@ -6,6 +6,7 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "GuiMenuCtrlAg.h"
+#include "System/GuiThreadPost.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DUIInformationBar.h"
@@ -425,13 +426,10 @@ bool NativeCameraMenusEventFilter::handleCancel(QObject* /*o*/) {
         hid->Apply();
       }
       // Queued: a toolbar slot holding the action lock may be waiting in this very call chain.
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [] {
-            ExistingToolbar toolbar;
-            if (toolbar) toolbar->SetCameraMenuActive(false, true);
-          },
-          Qt::QueuedConnection);
+      PostToGuiThread(QCoreApplication::instance(), [] {
+        ExistingToolbar toolbar;
+        if (toolbar) toolbar->SetCameraMenuActive(false, true);
+      });
       main = CFactory::Instance()->GetPlugin("MainWindow");
       if (main != nullptr) {
         CToolbarView::Sleep(200);
