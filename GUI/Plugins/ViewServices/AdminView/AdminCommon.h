@@ -1,11 +1,12 @@
 // AdminCommon.h: what the administration's sources share: how they ask the factory for a plug-in
-// of another deliverable, the caption and buttons of their message boxes, their wait cursor and
-// the row a list's context menu was asked on.
+// of another deliverable, the caption and buttons of their message boxes, their wait cursor, the
+// row a list's context menu was asked on and whether a device is disabled.
 #ifndef ZT_ADMINVIEW_ADMINCOMMON_H
 #define ZT_ADMINVIEW_ADMINCOMMON_H
 
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/ZtPlugin.h"
 
@@ -54,6 +55,12 @@ inline QTreeWidgetItem* RowAt(QTreeWidget* list, const QContextMenuEvent* menu) 
   QPoint pos = menu->pos();
   if (list->header() != nullptr && !list->header()->isHidden()) pos.setY(pos.y() - list->header()->height());
   return list->itemAt(pos);
+}
+
+/// Whether the operator disabled `device` ("1" or "true" in any case).
+inline bool IsDisabled(const COnlineDeviceObj* device) {
+  const QString value = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
+  return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 }  // namespace admincommon
 

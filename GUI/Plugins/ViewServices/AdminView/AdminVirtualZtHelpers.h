@@ -110,10 +110,7 @@ inline bool OffersService(const COnlineDeviceObj* device, const char* shortName)
   return false;
 }
 
-inline bool IsDisabled(const COnlineDeviceObj* device) {
-  const QString value = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using admincommon::IsDisabled;
 
 inline bool IsArray(COnlineDeviceObj* device) {
   return device != nullptr &&
