@@ -2,11 +2,10 @@
 // 200 schedules of 4 date-time entries each, half of the names shared by every recorder, as the
 // recording-schedule agent hands the items over; against creating one row per reported item
 // directly in a sorted list. Interleaved turns; the ratio's min, median and max.
+#include "AdminBenchStart.h"
 #include "RatioReporter.h"
 
 #include "AdminScheduleTab.h"
-
-#include "GuiTesting/GuiTestHost.h"
 
 #include "System/ScheduleItem.h"
 
@@ -17,11 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -31,8 +27,6 @@ constexpr int kEntries = 4;
 constexpr int kSamples = 9;
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsOf(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 QString NameOf(int recorder, int schedule) {
   // The even schedules are every recorder's; the odd ones each recorder's own.
@@ -72,15 +66,7 @@ std::vector<CScheduleItem*> Reports() {
 int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (chdir(ZT_ADMIN_BENCH_DIR) != 0) {
-    std::printf("AdminScheduleLoadBench: no directory %s\n", ZT_ADMIN_BENCH_DIR);
-    return 1;
-  }
-  if (!GuiTestHost::EnsureApp()) {
-    std::printf("AdminScheduleLoadBench: %s\n", GuiTestHost::SkipReason().toStdString().c_str());
-    return 1;
-  }
+  if (!StartAdminBench("AdminScheduleLoadBench")) return 1;
   QTabWidget tabs;
   QPushButton apply;
   CAdminScheduleTab tab;

@@ -2,14 +2,13 @@
 // with 50 of them members of the shown event, against the same walk over the device list (its lock
 // taken per device, the same folder helper) building a row for every device without asking whether
 // it is a member. Interleaved turns; the ratio's min, median and max.
+#include "AdminBenchStart.h"
 #include "RatioReporter.h"
 
 #include "AdminNeighbours.h"
 #include "AdminVirtualZtTab.h"
 #include "ListViewItem.h"
 #include "VirtualEvItem.h"
-
-#include "GuiTesting/GuiTestHost.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -24,10 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -37,8 +33,6 @@ constexpr int kSites = 20;
 constexpr int kSamples = 9;
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsOf(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 QString Udn(int i) { return QStringLiteral("uuid:bench-alarm-%1").arg(i); }
 QString Site(int i) { return QStringLiteral("Site %1/Floor %2").arg(i % kSites).arg(i % 3); }
@@ -60,15 +54,7 @@ int Leaves(QTreeWidget* tree) {
 int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (chdir(ZT_ADMIN_BENCH_DIR) != 0) {
-    std::printf("AdminVirtualMembersBench: no directory %s\n", ZT_ADMIN_BENCH_DIR);
-    return 1;
-  }
-  if (!GuiTestHost::EnsureApp()) {
-    std::printf("AdminVirtualMembersBench: %s\n", GuiTestHost::SkipReason().toStdString().c_str());
-    return 1;
-  }
+  if (!StartAdminBench("AdminVirtualMembersBench")) return 1;
   if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_BENCH_DIR "/Private/GuiCatalogue.xml"))) {
     std::printf("AdminVirtualMembersBench: no catalogue with the list helper\n");
     return 1;

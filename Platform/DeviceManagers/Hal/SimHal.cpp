@@ -99,6 +99,28 @@ int Fault(const State& state, const char* operation) {
   return 1;
 }
 
+// The operation's fault answer, or 1 after `act` read the state.
+template <class F>
+int Read(const char* operation, F act) {
+  std::lock_guard<std::mutex> held(g_stateLock);
+  const State state;
+  const int answer = Fault(state, operation);
+  if (answer == 1) act(state);
+  return answer;
+}
+
+// The operation's fault answer, or 1 after `act` changed the state and it was stored.
+template <class F>
+int Write(const char* operation, F act) {
+  std::lock_guard<std::mutex> held(g_stateLock);
+  State state;
+  const int answer = Fault(state, operation);
+  if (answer != 1) return answer;
+  act(state);
+  state.Commit();
+  return 1;
+}
+
 /// "HcNetwork": takes the NTP servers and drops them; the rest lives in the state file.
 class CSimNetwork : public Zentorr<DynamicRef<MultiLock>>, public IHM_Network {
  public:
@@ -193,30 +215,6 @@ class CSimNetwork : public Zentorr<DynamicRef<MultiLock>>, public IHM_Network {
   RK_BOOL RestartVPN() override {
     return Write("RestartVPN", [](State& s) { s.Count("RestartVPN"); });
   }
-
- private:
-  // The operation's fault answer, or 1 after `act` read the state.
-  template <class F>
-  static int Read(const char* operation, F act) {
-    std::lock_guard<std::mutex> held(g_stateLock);
-    const State state;
-    const int answer = Fault(state, operation);
-    if (answer == 1) act(state);
-    return answer;
-  }
-  // The operation's fault answer, or 1 after `act` changed the state and it was stored.
-  template <class F>
-  static int Write(const char* operation, F act) {
-    std::lock_guard<std::mutex> held(g_stateLock);
-    State state;
-    const int answer = Fault(state, operation);
-    if (answer != 1) return answer;
-    act(state);
-    state.Commit();
-    return 1;
-  }
-
-  friend class CSimBandwidth;
 };
 
 /// "HcBandwidthThrottle": limits set on the component are stored by SetConfiguration and read back
@@ -232,34 +230,34 @@ class CSimBandwidth : public Zentorr<DynamicRef<MultiLock>>, public IHM_Bandwidt
     return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
   }
   RK_BOOL GetConfiguration() override {
-    return CSimNetwork::Read("GetConfiguration", [this](const State& s) {
+    return Read("GetConfiguration", [this](const State& s) {
       m_limit = s.Int("bw.limit");
       m_sessions = s.Int("bw.sessions");
     });
   }
   int SetConfiguration() override {
-    const int answer = CSimNetwork::Write("SetConfiguration", [this](State& s) {
+    const int answer = Write("SetConfiguration", [this](State& s) {
       s.Set("bw.limit", std::to_string(m_limit));
       s.Set("bw.sessions", std::to_string(m_sessions));
     });
     return answer == 1 ? 0 : -1;
   }
   int GetBandwidthLimit() override {
-    const int answer = CSimNetwork::Read("GetBandwidthLimit", [](const State&) {});
+    const int answer = Read("GetBandwidthLimit", [](const State&) {});
     return answer == 1 ? m_limit : answer;
   }
   int GetSessionsLimit() override {
-    const int answer = CSimNetwork::Read("GetSessionsLimit", [](const State&) {});
+    const int answer = Read("GetSessionsLimit", [](const State&) {});
     return answer == 1 ? m_sessions : answer;
   }
   int SetBandwidthLimit(int limit) override {
-    return CSimNetwork::Read("SetBandwidthLimit", [&](const State&) { m_limit = limit; });
+    return Read("SetBandwidthLimit", [&](const State&) { m_limit = limit; });
   }
   int SetSessionsLimit(int limit) override {
-    return CSimNetwork::Read("SetSessionsLimit", [&](const State&) { m_sessions = limit; });
+    return Read("SetSessionsLimit", [&](const State&) { m_sessions = limit; });
   }
   int ServiceControl(HM_BandwidthThrottleEnum control) override {
-    return CSimNetwork::Write("ServiceControl", [control](State& s) {
+    return Write("ServiceControl", [control](State& s) {
       s.Count("ServiceControl");
       const std::string before = s.Get("bw.controls");
       s.Set("bw.controls",

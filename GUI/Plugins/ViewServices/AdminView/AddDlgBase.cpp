@@ -1,9 +1,9 @@
 // AddDlgBase.cpp: the name-entry dialog.
 #include "AddDlgBase.h"
+#include "AdminCommon.h"
 
 #include "System/Utility.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,15 +20,7 @@ const char* const CAddDlgBase::m_strCancelButton = "cancelButton";
 
 namespace {
 const char kAppIcon[] = "Packages/Resources/AppIcon.png";
-
-// The wait cursor is popped on every way out of the loading.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using admincommon::WaitCursor;
 }  // namespace
 
 CAddDlgBase::~CAddDlgBase() { delete m_pAddDlg; }

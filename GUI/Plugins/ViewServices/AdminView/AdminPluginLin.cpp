@@ -426,8 +426,7 @@ void CAdminPluginLin::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
 void CAdminPluginLin::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
   if (!CUtility::IsRunning()) return;
   if (device != nullptr && device->GetClassName() == QLatin1String("COnlineCameraDeviceObj")) {
-    const QString disabled = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-    if (disabled == QLatin1String("1") || disabled.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    if (admincommon::IsDisabled(device)) {
       DvrMonitorModel model;
       model.Load();
       model.RemoveDisabledCameras();

@@ -19,8 +19,6 @@
 #include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,23 +30,11 @@
 namespace {
 constexpr const char* kScheduleAgent = "GuiRecordingScheduleAg";
 constexpr const char* kReadOnlySchedules = "DVR_ReadOnlySchedules";
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-constexpr int kOk = 0x400;
-
-const QString& Caption() {
-  static const QString caption = QStringLiteral("Ostrel");
-  return caption;
-}
-
-// The wait cursor for the scope, put back on every path.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using admincommon::Caption;
+using admincommon::kNo;
+using admincommon::kOk;
+using admincommon::kYes;
+using admincommon::WaitCursor;
 
 // The schedule list menu's entries.
 enum MenuId {

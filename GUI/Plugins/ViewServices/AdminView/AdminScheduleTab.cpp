@@ -904,11 +904,7 @@ bool CAdminScheduleTab::eventFilter(QObject* watched, QEvent* event) {
       auto* list = qobject_cast<QTreeWidget*>(watched);
       if (list == nullptr) break;
       auto* menu = static_cast<QContextMenuEvent*>(event);
-      QPoint pos = menu->pos();
-      // The event's position counts from the list's frame; rows count from below the header.
-      if (list->header() != nullptr && !list->header()->isHidden())
-        pos.setY(pos.y() - list->header()->height());
-      QTreeWidgetItem* row = list->itemAt(pos);
+      QTreeWidgetItem* row = admincommon::RowAt(list, menu);
       const QPoint global = menu->globalPos();
       if (list == m_pScheduleListView) {
         ScheduleListViewRClicked(row, global, 0);
@@ -954,13 +950,10 @@ void CAdminScheduleTab::customEvent(QEvent* event) {
 }
 
 namespace {
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-constexpr int kOk = 0x400;
-const QString& Caption() {
-  static const QString caption = QStringLiteral("Ostrel");
-  return caption;
-}
+using admincommon::Caption;
+using admincommon::kNo;
+using admincommon::kOk;
+using admincommon::kYes;
 }  // namespace
 
 bool CAdminScheduleTab::CheckForDuplicateName(QString name, CScheduleItem* self) {

@@ -16,8 +16,6 @@
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QTime>
 #include <QTreeWidgetItem>
 
@@ -29,9 +27,9 @@ inline constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 inline constexpr const char* kPageName = "AdminEventGrpDlg";
 inline constexpr const char* kEventIcon = "Packages/Resources/16x16TabStatusIcons/EventArbiter_16x16.png";
 inline constexpr const char* kAlarmIcon = "Packages/Resources/Alarms/alarm_16x16.png";
-inline constexpr int kYes = 0x4000;
-inline constexpr int kNo = 0x10000;
-inline constexpr int kOk = 0x400;
+using admincommon::kNo;
+using admincommon::kOk;
+using admincommon::kYes;
 inline constexpr int kUdnRole = Qt::UserRole + 1;
 
 enum MenuId : int {
@@ -48,18 +46,8 @@ T* Child(IZtUIBase* ui, QObject* page, const char* name) {
   return qobject_cast<T*>(ui->SlotGetChildObject(page, QString::fromLatin1(name)));
 }
 
-inline const QString& Caption() {
-  static const QString caption = QStringLiteral("Ostrel");
-  return caption;
-}
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using admincommon::Caption;
+using admincommon::WaitCursor;
 
 class Agent {
  public:
@@ -122,10 +110,7 @@ inline bool OffersService(const COnlineDeviceObj* device, const char* shortName)
   return false;
 }
 
-inline bool IsDisabled(const COnlineDeviceObj* device) {
-  const QString value = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using admincommon::IsDisabled;
 
 inline bool IsArray(COnlineDeviceObj* device) {
   return device != nullptr &&

@@ -26,7 +26,6 @@
 #include <QCursor>
 #include <QDebug>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -424,11 +423,7 @@ bool CAdminVirtualZtTab::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ContextMenu:
       if (watched == m_pVirtualZtListView) {
         auto* menu = static_cast<QContextMenuEvent*>(event);
-        QPoint pos = menu->pos();
-        // The event counts from the list's frame; rows count from below the header.
-        if (m_pVirtualZtListView->header() != nullptr && !m_pVirtualZtListView->header()->isHidden())
-          pos.setY(pos.y() - m_pVirtualZtListView->header()->height());
-        VirtualZtListViewRClicked(m_pVirtualZtListView->itemAt(pos), menu->globalPos(), 0);
+        VirtualZtListViewRClicked(admincommon::RowAt(m_pVirtualZtListView, menu), menu->globalPos(), 0);
       }
       break;
     case QEvent::KeyPress: {

@@ -62,10 +62,7 @@ bool IsAudioDevice(const COnlineDeviceObj* device) {
   return false;
 }
 
-bool IsDisabled(const COnlineDeviceObj* device) {
-  const QString value = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using admincommon::IsDisabled;
 
 }  // namespace
 

@@ -2013,6 +2013,30 @@ TEST_F(VirtualTabTest, ApplyRefusesBadNamesTooFewOrTooManyMembersAndAFailedStore
   }
 }
 
+TEST_F(VirtualTabTest, RenamingInPlaceIsCutToTheNameFieldsLength) {
+  Build();
+  auto* event = Event("Night");
+  m_tab->AddVirtualZtFromArbiter(event);
+  QTreeWidgetItem* row = Find<QTreeWidget>("veListView")->topLevelItem(0);
+  ASSERT_NE(row, nullptr);
+  m_tab->VirtualZtListViewCurrentChgd(row);
+  Find<QLineEdit>("nameVEEdit")->setMaxLength(8);
+  // One past the field's length is cut and told; at it the name stays whole and nothing is told.
+  struct Case {
+    const char* typed;
+    int boxes;
+    const char* kept;
+  };
+  const Case cases[] = {{"Eveningsx", 1, "Evenings"}, {"Mornings", 0, "Mornings"}};
+  for (const Case& c : cases) {
+    TakeEvents();
+    row->setText(0, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), c.boxes) << c.typed;
+    EXPECT_EQ(row->text(0), QString::fromLatin1(c.kept)) << c.typed;
+    EXPECT_EQ(event->GetVirtualZtName(), QString::fromLatin1(c.kept)) << c.typed;
+  }
+}
+
 // Every path that takes the list lock runs on the GUI thread, where a second lock of the plain mutex
 // would hang: a watchdog ends the process instead of letting the case hang.
 TEST_F(VirtualTabTest, ListLockPathsNeverTakeTheLockTwiceAndArraysCountOnce) {
