@@ -26,6 +26,7 @@
 #include "System/ToolbarNeighbours.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
 #include "VideoWidget.h"
 
@@ -51,25 +52,13 @@ class Unlocker {
   QMutex* m_lock;
 };
 
-/// One reference on the plug-in `name` as `T` for one call.
+/// One reference on the plug-in `name` as `T` for one call; empty when there is none.
 template <class T>
-class Held {
- public:
-  explicit Held(const char* name) { CFactory::Instance()->GetPlugin(name, &m_p); }
-  ~Held() { reset(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  void reset() {
-    if (m_p != nullptr) m_p->Release(-1);
-    m_p = nullptr;
-  }
-  T* operator->() const { return m_p; }
-  T* get() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
-
- private:
-  T* m_p = nullptr;
-};
+CZtAutoRef<T> HoldPlugin(const char* name) {
+  T* p = nullptr;
+  CFactory::Instance()->GetPlugin(name, &p);
+  return CZtAutoRef<T>(p, 0);
+}
 
 bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
 bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
@@ -153,19 +142,19 @@ void CToolbarView::CtrlSetupBtnSlot() {
   DialogAnimator::DoAnimations(false);
   HideDlg();
   {
-    Held<CAdminPlugin> admin("AdminPlugin");
-    if (admin) admin->ShowDlg();
+    auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
+    if (!admin.IsEmpty()) admin->ShowDlg();
   }
   DialogAnimator::DoAnimations(true);
 }
 
 void CToolbarView::CloseBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  auto exporter = HoldPlugin<CVSrvDUIExportPlugin>("VSrvDUIExportPlugin");
   setX11AutoRepeat(true);
   HideDlg();
   // Without the export plug-in no export can be running.
-  const bool mayLeave = !exporter || exporter->CanBeginNewExport();
+  const bool mayLeave = exporter.IsEmpty() || exporter->CanBeginNewExport();
   if (mayLeave) {
     Sleep(2000);
     const QString labels = QStringLiteral("Labels");
@@ -190,7 +179,7 @@ void CToolbarView::CloseBtnSlot() {
     }
   }
   m_lock.unlock();
-  exporter.reset();
+  exporter.Clear();
 }
 
 void CToolbarView::HelpBtnSlot() {
@@ -215,8 +204,8 @@ void CToolbarView::SelectCamBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("SelectCamBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (!main) return;
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (main.IsEmpty()) return;
     HideDlg();
     main->CameraButtonPressed();
   } catch (const CRkException&) {
@@ -252,8 +241,8 @@ void CToolbarView::showCameraProperties() {
     CVideoWidget* tile = ActiveTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (device != nullptr) {
-      Held<CSrvProperties> properties("SrvProperties");
-      if (properties) {
+      auto properties = HoldPlugin<CSrvProperties>("SrvProperties");
+      if (!properties.IsEmpty()) {
         properties->DisplayProperties(m_pMainToolbar, device, false);
         HideDlg();
       }
@@ -274,8 +263,8 @@ namespace {
 
 void ShowStandIn(CToolbarView* toolbar, const char* name) {
   try {
-    Held<CZtShowViewService> service(name);
-    if (!service) return;
+    auto service = HoldPlugin<CZtShowViewService>(name);
+    if (service.IsEmpty()) return;
     service->ShowDlg();
     toolbar->HideDlg();
   } catch (const CRkException&) {
@@ -353,8 +342,8 @@ void CToolbarView::EnhancedSearchBtnSlot() {
   if (!Granted(kSearchPlayback)) return;
   FocusChild("EnhancedSearchBtn");
   try {
-    Held<CVSrvDUISearchDialogPlugin> search("VSrvDUISearchDialogPlugin");
-    if (!search) return;
+    auto search = HoldPlugin<CVSrvDUISearchDialogPlugin>("VSrvDUISearchDialogPlugin");
+    if (search.IsEmpty()) return;
     search->ShowDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -365,9 +354,9 @@ void CToolbarView::EnhancedSearchBtnSlot() {
 void CToolbarView::CaptureStillBtnSlot() {
   if (!Granted(kExport)) return;
   if (!m_lock.tryLock()) return;
-  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  auto exporter = HoldPlugin<CVSrvDUIExportPlugin>("VSrvDUIExportPlugin");
   QString key = QStringLiteral("LMX_SNAPSHOT_FAILED");
-  if (exporter && (exporter->IsBurning() || exporter->IsExporting())) {
+  if (!exporter.IsEmpty() && (exporter->IsBurning() || exporter->IsExporting())) {
     key = QStringLiteral("EXPORT_NOT_ALLOWED");
   } else {
     FocusChild(kCaptureStillBtn);
@@ -400,19 +389,19 @@ void CToolbarView::CaptureStillBtnSlot() {
   const QString text = Translate(key).arg(QStringLiteral(" "));
   LMXInfoBar::createInfoBar(0, text, 50, 3);
   m_lock.unlock();
-  exporter.reset();
+  exporter.Clear();
 }
 
 void CToolbarView::SysLogBtnSlot() {
   if (!m_lock.tryLock()) return;
   Unlocker unlock(&m_lock);
   if (!Granted(kSystemLogQuery)) return;
-  Held<CAdminPlugin> admin("AdminPlugin");
-  if (!admin) return;
+  auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
+  if (admin.IsEmpty()) return;
   DialogAnimator::DoAnimations(false);
   HideDlg();
   admin->ShowSysLogDlg();
-  admin.reset();
+  admin.Clear();
   DialogAnimator::DoAnimations(true);
 }
 
@@ -453,8 +442,8 @@ void CToolbarView::RecordVideoBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("recordVideoBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->RecordButtonPressed(true);
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) main->RecordButtonPressed(true);
   } catch (const CRkException&) {
     // Dropped.
   }
@@ -465,8 +454,8 @@ void CToolbarView::StopRecordingBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("stopRecordingBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->RecordButtonPressed(false);
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) main->RecordButtonPressed(false);
   } catch (const CRkException&) {
     // Dropped.
   }
@@ -478,12 +467,12 @@ void CToolbarView::RunMacrosBtnSlot() {
   if (!Granted(kExecuteScript)) return;
   FocusChild("runMacrosBtn");
   try {
-    Held<CExecuteScript> runner("ExecuteScript");
-    if (!runner) return;
+    auto runner = HoldPlugin<CExecuteScript>("ExecuteScript");
+    if (runner.IsEmpty()) return;
     DialogAnimator::DoAnimations(false);
     HideDlg();
     runner->ExecuteScriptSlot();
-    runner.reset();
+    runner.Clear();
     DialogAnimator::DoAnimations(true);
   } catch (const CRkException&) {
     DialogAnimator::DoAnimations(true);
@@ -496,8 +485,8 @@ void CToolbarView::RelayBtnSlot() {
   if (!Granted(kRelayArrayTrigger)) return;
   FocusChild("relayBtn");
   try {
-    Held<CExecuteRelay> runner("ExecuteRelay");
-    if (!runner) return;
+    auto runner = HoldPlugin<CExecuteRelay>("ExecuteRelay");
+    if (runner.IsEmpty()) return;
     HideDlg();
     runner->ExecuteRelaySlot();
   } catch (const CRkException&) {
@@ -523,9 +512,9 @@ void CToolbarView::ExportBtnSlot() {
   }
   CVideoWidget* tile = ActiveTile();
   if (tile == nullptr || !Granted(kExport)) return;
-  Held<CSrvScriptCtrl> scripts("urn:schemas-varno-com:service:ScriptControl:1");
+  auto scripts = HoldPlugin<CSrvScriptCtrl>("urn:schemas-varno-com:service:ScriptControl:1");
   COnlineDeviceObj* device = tile->GetDevice();
-  if (scripts && device != nullptr && scripts->IsScriptableDevice(device) >= 0)
+  if (!scripts.IsEmpty() && device != nullptr && scripts->IsScriptableDevice(device) >= 0)
     scripts->ExecuteScript(QString::fromLatin1(kAuxWiperCmd));
 }
 
@@ -556,8 +545,8 @@ void CToolbarView::MotionBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("motionBtn");
   try {
-    Held<CDUIMotionConfirm> motion("DUIMotionConfirm");
-    if (!motion) return;
+    auto motion = HoldPlugin<CDUIMotionConfirm>("DUIMotionConfirm");
+    if (motion.IsEmpty()) return;
     motion->ShowDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -571,8 +560,8 @@ void CToolbarView::FocusBtnSlot() {
   if (!Granted(kSetPosition)) return;
   FocusChild("focusBtn");
   try {
-    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
-    if (!lens) return;
+    auto lens = HoldPlugin<CDUICamCtrlPlugin>("VSrvDUICamCtrlPlugin");
+    if (lens.IsEmpty()) return;
     lens->ShowFocusDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -586,8 +575,8 @@ void CToolbarView::IrisBtnSlot() {
   if (!Granted(kSetPosition)) return;
   FocusChild("irisBtn");
   try {
-    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
-    if (!lens) return;
+    auto lens = HoldPlugin<CDUICamCtrlPlugin>("VSrvDUICamCtrlPlugin");
+    if (lens.IsEmpty()) return;
     lens->ShowIrisDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -626,8 +615,8 @@ void CToolbarView::PlayBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("playBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->PlayButtonPressed();
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) main->PlayButtonPressed();
   } catch (const CRkException&) {
     // Dropped.
   }
@@ -638,8 +627,8 @@ void CToolbarView::PauseBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("pauseBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->PauseButtonPressed();
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) main->PauseButtonPressed();
   } catch (const CRkException&) {
     // Dropped.
   }
@@ -650,8 +639,8 @@ void CToolbarView::LiveBtnSlot() {
   Unlocker unlock(&m_lock);
   FocusChild("liveBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->LiveButtonPressed();
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) main->LiveButtonPressed();
   } catch (const CRkException&) {
     // Dropped.
   }
