@@ -34,23 +34,12 @@
 #include <QDialog>
 #include <QStackedWidget>
 
+#include <mutex>
 #include <string>
 
 using namespace toolbar;
 
 namespace {
-
-/// Unlocks a lock taken with tryLock when the scope ends.
-class Unlocker {
- public:
-  explicit Unlocker(QMutex* lock) : m_lock(lock) {}
-  ~Unlocker() { m_lock->unlock(); }
-  Unlocker(const Unlocker&) = delete;
-  Unlocker& operator=(const Unlocker&) = delete;
-
- private:
-  QMutex* m_lock;
-};
 
 /// One reference on the plug-in `name` as `T` for one call; empty when there is none.
 template <class T>
@@ -100,7 +89,7 @@ bool CToolbarView::WithOptions(const std::function<void(LMXOptionsPI*)>& use, bo
 
 void CToolbarView::CtrlCamBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(1, true);
   FocusChild("camerasBackBtn");
@@ -108,7 +97,7 @@ void CToolbarView::CtrlCamBtnSlot() {
 
 void CToolbarView::CtrlActionsBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
                    QString::fromLatin1(kExecuteScript)};
   if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
@@ -120,7 +109,7 @@ void CToolbarView::CtrlActionsBtnSlot() {
 
 void CToolbarView::CtrlSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
   if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
@@ -131,7 +120,7 @@ void CToolbarView::CtrlSearchBtnSlot() {
 
 void CToolbarView::CtrlSetupBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   const bool admin = CUtility::HasAccessToAdmin();
   if (m_pToolbarWidgetStack == nullptr || !admin) return;
   if (IsConsole()) {
@@ -184,7 +173,7 @@ void CToolbarView::CloseBtnSlot() {
 
 void CToolbarView::HelpBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   try {
     WithOptions([](LMXOptionsPI* o) { o->ShowDVRHelpHelper(); });
@@ -195,13 +184,13 @@ void CToolbarView::HelpBtnSlot() {
 
 void CToolbarView::BackBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   GoBackOnePage();
 }
 
 void CToolbarView::SelectCamBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("SelectCamBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -221,7 +210,7 @@ void CToolbarView::CamSettingsBtnSlot() {
   }
   if (!GrantedList({kEnterMenu, kSetPosition})) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   GoToPage(7, true);
   FocusChild("CameraSetupBackBtn");
 }
@@ -234,7 +223,7 @@ void CToolbarView::CamPropertiesSlot() {
 
 void CToolbarView::showCameraProperties() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   QWidget* button = Child("camPropertiesBtn");
   if (button != nullptr) button->setFocus(Qt::OtherFocusReason);
   try {
@@ -276,7 +265,7 @@ void ShowStandIn(CToolbarView* toolbar, const char* name) {
 
 void CToolbarView::SelectMonitorBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("SelectMonitorBtn");
   qDebug("CDUIToolbarPlugin::SelectMonitorBtnSlot CFactory::Instance()->Create");
   ShowStandIn(this, "DUISelectMonitor");
@@ -284,7 +273,7 @@ void CToolbarView::SelectMonitorBtnSlot() {
 
 void CToolbarView::ScreenLayoutBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("ScreenLayoutBtn");
   qDebug("CDUIToolbarPlugin::CDUIScreenLayoutPlugin CFactory::Instance()->Create");
   ShowStandIn(this, "DUIScreenLayout");
@@ -314,7 +303,7 @@ void CToolbarView::MonitorWallImportBtnSlot() {
 
 void CToolbarView::QuickSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSearchPlayback)) return;
   FocusChild("QuickSearchBtn");
   try {
@@ -338,7 +327,7 @@ void CToolbarView::QuickSearch() {
 
 void CToolbarView::EnhancedSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSearchPlayback)) return;
   FocusChild("EnhancedSearchBtn");
   try {
@@ -394,7 +383,7 @@ void CToolbarView::CaptureStillBtnSlot() {
 
 void CToolbarView::SysLogBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSystemLogQuery)) return;
   auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
   if (admin.IsEmpty()) return;
@@ -408,7 +397,7 @@ void CToolbarView::SysLogBtnSlot() {
 void CToolbarView::SystemConfigBtnSlot() {
   if (!SysCfgGranted()) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(8, true);
   FocusChild("SystemBackBtn");
@@ -417,14 +406,14 @@ void CToolbarView::SystemConfigBtnSlot() {
 void CToolbarView::MonitorWallConfigBtnSlot() {
   if (!Granted(kMonitorWallConfiguration)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   WithOptions([](LMXOptionsPI* o) { o->ShowMonitorWallDialog(); });
 }
 
 void CToolbarView::MonitorConfigBtnSlot() {
   if (!Granted(kSetDummyConfiguration)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(11, true);
   FocusChild("monitorSetupBackBtn");
@@ -433,13 +422,13 @@ void CToolbarView::MonitorConfigBtnSlot() {
 void CToolbarView::PTZDefaultSettngsSlot() {
   if (!Granted(kSetPosition)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   WithOptions([](LMXOptionsPI* o) { o->ShowPTZDefSettingsDlg(); });
 }
 
 void CToolbarView::RecordVideoBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("recordVideoBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -451,7 +440,7 @@ void CToolbarView::RecordVideoBtnSlot() {
 
 void CToolbarView::StopRecordingBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("stopRecordingBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -463,7 +452,7 @@ void CToolbarView::StopRecordingBtnSlot() {
 
 void CToolbarView::RunMacrosBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kExecuteScript)) return;
   FocusChild("runMacrosBtn");
   try {
@@ -481,7 +470,7 @@ void CToolbarView::RunMacrosBtnSlot() {
 
 void CToolbarView::RelayBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kRelayArrayTrigger)) return;
   FocusChild("relayBtn");
   try {
@@ -496,7 +485,7 @@ void CToolbarView::RelayBtnSlot() {
 
 void CToolbarView::PresetsBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("presetsBtn");
   WithOptions([](LMXOptionsPI* o) { o->ShowNumberEntryWindow(0, true, CUtility::MainWidget()); });
@@ -504,7 +493,7 @@ void CToolbarView::PresetsBtnSlot() {
 
 void CToolbarView::ExportBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   HideDlg();
   if (IsConsole()) {
     DisplayTxtMessage(QStringLiteral("Export Button"), m_pMainToolbar);
@@ -521,7 +510,7 @@ void CToolbarView::ExportBtnSlot() {
 void CToolbarView::CamMenuBtnSlot() {
   if (!Granted(kEnterMenu)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("camMenuBtn");
   try {
     NativeCameraMenusEventFilter* filter = getNativeMenusEventFilter();
@@ -542,7 +531,7 @@ void CToolbarView::CamMenuBtnSlot() {
 
 void CToolbarView::MotionBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("motionBtn");
   try {
     auto motion = HoldPlugin<CDUIMotionConfirm>("DUIMotionConfirm");
@@ -556,7 +545,7 @@ void CToolbarView::MotionBtnSlot() {
 
 void CToolbarView::FocusBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("focusBtn");
   try {
@@ -571,7 +560,7 @@ void CToolbarView::FocusBtnSlot() {
 
 void CToolbarView::IrisBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("irisBtn");
   try {
@@ -587,7 +576,7 @@ void CToolbarView::IrisBtnSlot() {
 void CToolbarView::ThermalBtnSlot() {
   if (!Granted(kSetPosition)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   try {
     WithOptions([](LMXOptionsPI* o) { o->ShowThermalSettingsDlg(); });
   } catch (const CRkException&) {
@@ -597,7 +586,7 @@ void CToolbarView::ThermalBtnSlot() {
 
 void CToolbarView::DateTimeBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   // The dialog changes the console's clock and time zone: the set right, not the read one.
   if (!Granted(kSysCfgSet)) return;
   WithOptions([](LMXOptionsPI* o) { o->ShowDateTimeDialog(); });
@@ -605,14 +594,14 @@ void CToolbarView::DateTimeBtnSlot() {
 
 void CToolbarView::PreferencesSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSysCfgSet)) return;
   WithOptions([](LMXOptionsPI* o) { o->ShowPreferencesDialog(); });
 }
 
 void CToolbarView::PlayBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("playBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -624,7 +613,7 @@ void CToolbarView::PlayBtnSlot() {
 
 void CToolbarView::PauseBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("pauseBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -636,7 +625,7 @@ void CToolbarView::PauseBtnSlot() {
 
 void CToolbarView::LiveBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("liveBtn");
   try {
     auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
@@ -648,7 +637,7 @@ void CToolbarView::LiveBtnSlot() {
 
 void CToolbarView::MonitorOverlaysBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   IZtPlugin* p = nullptr;
   if (CFactory::Instance()->CreatePluginByName("LMXOptions", &p) < 0 || p == nullptr) return;
   auto* options = static_cast<LMXOptionsPI*>(p);
