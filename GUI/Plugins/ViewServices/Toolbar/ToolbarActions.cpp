@@ -638,13 +638,13 @@ void CToolbarView::LiveBtnSlot() {
 void CToolbarView::MonitorOverlaysBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
-  IZtPlugin* p = nullptr;
-  if (CFactory::Instance()->CreatePluginByName("LMXOptions", &p) < 0 || p == nullptr) return;
-  auto* options = static_cast<LMXOptionsPI*>(p);
-  // Hidden directly: no animation, and the hide flag and the auto-repeat stay as they are.
-  if (m_pMainToolbar != nullptr) m_pMainToolbar->hide();
-  options->ShowMonitorOverlaysDialog();
-  options->Release(-1);
+  WithOptions(
+      [this](LMXOptionsPI* o) {
+        // Hidden directly: no animation, and the hide flag and the auto-repeat stay as they are.
+        if (m_pMainToolbar != nullptr) m_pMainToolbar->hide();
+        o->ShowMonitorOverlaysDialog();
+      },
+      false);
 }
 
 void CToolbarView::DisplayIrisFocusPolarity(bool irisFocus, bool polarity) {
