@@ -49,6 +49,16 @@ CZtAutoRef<T> HoldPlugin(const char* name) {
   return CZtAutoRef<T>(p, 0);
 }
 
+/// Hands a press to the main window, when there is one; its failures it reports itself.
+void PressOnMainWindow(void (*press)(CDUIMainWindowPlugin*)) {
+  try {
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) press(main.Raw());
+  } catch (const CRkException&) {
+    // Dropped.
+  }
+}
+
 bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
 bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
 
@@ -430,24 +440,14 @@ void CToolbarView::RecordVideoBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("recordVideoBtn");
-  try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) main->RecordButtonPressed(true);
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(true); });
 }
 
 void CToolbarView::StopRecordingBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("stopRecordingBtn");
-  try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) main->RecordButtonPressed(false);
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(false); });
 }
 
 void CToolbarView::RunMacrosBtnSlot() {
@@ -603,36 +603,21 @@ void CToolbarView::PlayBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("playBtn");
-  try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) main->PlayButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PlayButtonPressed(); });
 }
 
 void CToolbarView::PauseBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("pauseBtn");
-  try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) main->PauseButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PauseButtonPressed(); });
 }
 
 void CToolbarView::LiveBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("liveBtn");
-  try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) main->LiveButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->LiveButtonPressed(); });
 }
 
 void CToolbarView::MonitorOverlaysBtnSlot() {
