@@ -59,9 +59,6 @@ void PressOnMainWindow(void (*press)(CDUIMainWindowPlugin*)) {
   }
 }
 
-bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
-bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
-
 QString CatalogueText(RK_UINT32 id, const QString& arg) {
   const QByteArray utf8 = arg.toUtf8();
   CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, utf8.constData());
@@ -108,10 +105,7 @@ void CToolbarView::CtrlCamBtnSlot() {
 void CToolbarView::CtrlActionsBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
-  QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
-                   QString::fromLatin1(kExecuteScript)};
-  if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
-  const bool granted = GrantedList(list);
+  const bool granted = GrantedList(ActionsRights());
   if (m_pToolbarWidgetStack == nullptr || !granted) return;
   GoToPage(6, true);
   FocusChild("RunOperationsBackBtn");
@@ -121,9 +115,7 @@ void CToolbarView::CtrlSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
-  QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
-  if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
-  if (!GrantedList(list)) return;
+  if (!GrantedList(SearchRights())) return;
   GoToPage(3, true);
   FocusChild("SearchBackBtn");
 }

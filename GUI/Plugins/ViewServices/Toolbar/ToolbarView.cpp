@@ -58,6 +58,22 @@ bool GrantedList(std::initializer_list<const char*> tokens) {
 
 bool GrantedList(const QStringList& tokens) { return CDataStore::Instance()->HasListAccess(tokens); }
 
+bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
+bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
+
+QStringList ActionsRights() {
+  QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
+                   QString::fromLatin1(kExecuteScript)};
+  if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
+  return list;
+}
+
+QStringList SearchRights() {
+  QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
+  if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
+  return list;
+}
+
 bool SysCfgGranted() { return Granted(kSysCfgSet) || Granted(kSysCfgGet); }
 
 QString Translate(const QString& key) {
