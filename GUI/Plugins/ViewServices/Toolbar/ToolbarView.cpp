@@ -231,23 +231,26 @@ void CToolbarView::ExitMainWindow(QWidget* /*mainWindow*/) {
   }
 }
 
-void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent) {
+namespace {
+
+// The console message box over `parent`, for one message.
+void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
   CDUIMessageBox* box = nullptr;
   CFactory::Instance()->GetPlugin("CDUIMessageBox", &box);
   if (box == nullptr) return;
   box->SetParentWidget(parent);
-  box->SetMessage(QStringLiteral("Ostrel"), text);
+  box->SetMessage(title, text);
   box->Release(-1);
 }
 
+}  // namespace
+
+void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent) {
+  ShowMessage(parent, QStringLiteral("Ostrel"), text);
+}
+
 void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent, const QString& title) {
-  const QString titleTr = Translate(title);
-  CDUIMessageBox* box = nullptr;
-  CFactory::Instance()->GetPlugin("CDUIMessageBox", &box);
-  if (box == nullptr) return;
-  box->SetParentWidget(parent);
-  box->SetMessage(titleTr, text);
-  box->Release(-1);
+  ShowMessage(parent, Translate(title), text);
 }
 
 void CToolbarView::DisplayTxtMessage(QString text) { DisplayTxtMessage(text, nullptr); }
