@@ -132,93 +132,70 @@ QDialog* CCamCtrlView::LoadLensDlg(const char* form, const char* name) {
   return dialog;
 }
 
+void CCamCtrlView::WireLensDlg(QDialog* dialog, const LensParts& parts) {
+  dialog->installEventFilter(this);
+  QComboBox* list = qobject_cast<QComboBox*>(SlotGetChildObject(dialog, Latin(parts.list)));
+  *parts.autoList = list;
+  if (list != nullptr) list->installEventFilter(this);
+  QPushButton* ok = qobject_cast<QPushButton*>(SlotGetChildObject(dialog, Latin(parts.ok)));
+  *parts.okButton = ok;
+  if (ok != nullptr) {
+    connect(ok, SIGNAL(clicked()), this, parts.okSlot);
+    ok->installEventFilter(this);
+  }
+  QLabel* pixmap = qobject_cast<QLabel*>(SlotGetChildObject(dialog, Latin(m_strDUIFeedbackPixmap)));
+  *parts.pixmap = pixmap;
+  if (pixmap != nullptr) pixmap->installEventFilter(this);
+  QPushButton* plus = qobject_cast<QPushButton*>(SlotGetChildObject(dialog, Latin(m_strDUIFeedbackPlus)));
+  *parts.plus = plus;
+  if (plus != nullptr) {
+    connect(plus, SIGNAL(pressed()), this, SLOT(PlusButtonSlot()));
+    connect(plus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
+  }
+  QPushButton* minus = qobject_cast<QPushButton*>(SlotGetChildObject(dialog, Latin(m_strDUIFeedbackMinus)));
+  *parts.minus = minus;
+  if (minus != nullptr) {
+    connect(minus, SIGNAL(pressed()), this, SLOT(MinusButtonSlot()));
+    connect(minus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
+  }
+  SetButtonIcon(plus, parts.plusIcon);
+  SetButtonIcon(minus, parts.minusIcon);
+  SetLabelPixmap(pixmap, parts.picture);
+  *parts.children = CDUIWidgetMapper::GetUINavigationTable(dialog);
+  *parts.onTr = SlotGetResource(QStringLiteral("Labels"), Latin(parts.on), QStringLiteral("text"));
+  *parts.offTr = SlotGetResource(QStringLiteral("Labels"), Latin(parts.off), QStringLiteral("text"));
+  if (list != nullptr) {
+    list->clear();
+    list->addItem(*parts.onTr);
+    list->addItem(*parts.offTr);
+    list->setCurrentIndex(0);
+    list->setFocus();
+    list->setFont(list->font());
+    list->updateGeometry();
+  }
+  LMXStyle::roundCorners(dialog);
+  LMXStyle::setWidgetOpacity(dialog, 0);
+}
+
 void CCamCtrlView::LoadFocusDlg() {
   m_pFocusDlg = LoadLensDlg(m_strDUIFocusCtrlUI, m_strDUIFocusCtrlName);
   if (m_pFocusDlg == nullptr) return;
-  m_pFocusDlg->installEventFilter(this);
-  m_pAutoFocusList = qobject_cast<QComboBox*>(SlotGetChildObject(m_pFocusDlg, Latin(m_strAutoFocusList)));
-  if (m_pAutoFocusList != nullptr) m_pAutoFocusList->installEventFilter(this);
-  m_pOkButton = qobject_cast<QPushButton*>(SlotGetChildObject(m_pFocusDlg, Latin(m_strOkBtn)));
-  if (m_pOkButton != nullptr) {
-    connect(m_pOkButton, SIGNAL(clicked()), this, SLOT(OKFocusBtnSlot()));
-    m_pOkButton->installEventFilter(this);
-  }
-  m_pFocusPixmap = qobject_cast<QLabel*>(SlotGetChildObject(m_pFocusDlg, Latin(m_strDUIFeedbackPixmap)));
-  if (m_pFocusPixmap != nullptr) m_pFocusPixmap->installEventFilter(this);
-  m_pFocusPlus = qobject_cast<QPushButton*>(SlotGetChildObject(m_pFocusDlg, Latin(m_strDUIFeedbackPlus)));
-  if (m_pFocusPlus != nullptr) {
-    connect(m_pFocusPlus, SIGNAL(pressed()), this, SLOT(PlusButtonSlot()));
-    connect(m_pFocusPlus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
-  }
-  m_pFocusMinus = qobject_cast<QPushButton*>(SlotGetChildObject(m_pFocusDlg, Latin(m_strDUIFeedbackMinus)));
-  if (m_pFocusMinus != nullptr) {
-    connect(m_pFocusMinus, SIGNAL(pressed()), this, SLOT(MinusButtonSlot()));
-    connect(m_pFocusMinus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
-  }
-  SetButtonIcon(m_pFocusPlus, "Packages/Resources/DUI/focusPlus.png");
-  SetButtonIcon(m_pFocusMinus, "Packages/Resources/DUI/focusMinus.png");
-  SetLabelPixmap(m_pFocusPixmap, "Packages/Resources/DUI/focus.png");
-  m_pFocusDialogChildren = CDUIWidgetMapper::GetUINavigationTable(m_pFocusDlg);
-  m_strAutoFocusOnTr =
-      SlotGetResource(QStringLiteral("Labels"), Latin(m_strAutoFocusOn), QStringLiteral("text"));
-  m_strAutoFocusOffTr =
-      SlotGetResource(QStringLiteral("Labels"), Latin(m_strAutoFocusOff), QStringLiteral("text"));
-  if (m_pAutoFocusList != nullptr) {
-    m_pAutoFocusList->clear();
-    m_pAutoFocusList->addItem(m_strAutoFocusOnTr);
-    m_pAutoFocusList->addItem(m_strAutoFocusOffTr);
-    m_pAutoFocusList->setCurrentIndex(0);
-    m_pAutoFocusList->setFocus();
-    m_pAutoFocusList->setFont(m_pAutoFocusList->font());
-    m_pAutoFocusList->updateGeometry();
-  }
-  LMXStyle::roundCorners(m_pFocusDlg);
-  LMXStyle::setWidgetOpacity(m_pFocusDlg, 0);
+  WireLensDlg(m_pFocusDlg, {m_strAutoFocusList, m_strOkBtn, SLOT(OKFocusBtnSlot()), m_strAutoFocusOn,
+                            m_strAutoFocusOff, "Packages/Resources/DUI/focusPlus.png",
+                            "Packages/Resources/DUI/focusMinus.png", "Packages/Resources/DUI/focus.png",
+                            &m_pAutoFocusList, &m_pOkButton, &m_pFocusPixmap, &m_pFocusPlus, &m_pFocusMinus,
+                            &m_strAutoFocusOnTr, &m_strAutoFocusOffTr, &m_pFocusDialogChildren});
   HideFocusDlg();
 }
 
 void CCamCtrlView::LoadIrisDlg() {
   m_pIrisDlg = LoadLensDlg(m_strDUIIrisCtrlUI, m_strDUIIrisCtrlName);
   if (m_pIrisDlg == nullptr) return;
-  m_pIrisDlg->installEventFilter(this);
-  m_pAutoIrisList = qobject_cast<QComboBox*>(SlotGetChildObject(m_pIrisDlg, Latin(m_strAutoIrisList)));
-  if (m_pAutoIrisList != nullptr) m_pAutoIrisList->installEventFilter(this);
-  m_pOkIrisButton = qobject_cast<QPushButton*>(SlotGetChildObject(m_pIrisDlg, Latin(m_strOkIrisBtn)));
-  if (m_pOkIrisButton != nullptr) {
-    connect(m_pOkIrisButton, SIGNAL(clicked()), this, SLOT(OKIrisBtnSlot()));
-    m_pOkIrisButton->installEventFilter(this);
-  }
-  m_pIrisPixmap = qobject_cast<QLabel*>(SlotGetChildObject(m_pIrisDlg, Latin(m_strDUIFeedbackPixmap)));
-  if (m_pIrisPixmap != nullptr) m_pIrisPixmap->installEventFilter(this);
-  m_pIrisPlus = qobject_cast<QPushButton*>(SlotGetChildObject(m_pIrisDlg, Latin(m_strDUIFeedbackPlus)));
-  if (m_pIrisPlus != nullptr) {
-    connect(m_pIrisPlus, SIGNAL(pressed()), this, SLOT(PlusButtonSlot()));
-    connect(m_pIrisPlus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
-  }
-  m_pIrisMinus = qobject_cast<QPushButton*>(SlotGetChildObject(m_pIrisDlg, Latin(m_strDUIFeedbackMinus)));
-  if (m_pIrisMinus != nullptr) {
-    connect(m_pIrisMinus, SIGNAL(pressed()), this, SLOT(MinusButtonSlot()));
-    connect(m_pIrisMinus, SIGNAL(released()), this, SLOT(ZeroButtonSlot()));
-  }
-  SetButtonIcon(m_pIrisPlus, "Packages/Resources/DUI/irisPlus.png");
-  SetButtonIcon(m_pIrisMinus, kIrisMinusAtLoad);
-  SetLabelPixmap(m_pIrisPixmap, "Packages/Resources/DUI/iris.png");
-  m_pIrisDialogChildren = CDUIWidgetMapper::GetUINavigationTable(m_pIrisDlg);
-  m_strAutoIrisOnTr =
-      SlotGetResource(QStringLiteral("Labels"), Latin(m_strAutoIrisOn), QStringLiteral("text"));
-  m_strAutoIrisOffTr =
-      SlotGetResource(QStringLiteral("Labels"), Latin(m_strAutoIrisOff), QStringLiteral("text"));
-  if (m_pAutoIrisList != nullptr) {
-    m_pAutoIrisList->clear();
-    m_pAutoIrisList->addItem(m_strAutoIrisOnTr);
-    m_pAutoIrisList->addItem(m_strAutoIrisOffTr);
-    m_pAutoIrisList->setCurrentIndex(0);
-    m_pAutoIrisList->setFocus();
-    m_pAutoIrisList->setFont(m_pAutoIrisList->font());
-    m_pAutoIrisList->updateGeometry();
-  }
-  LMXStyle::roundCorners(m_pIrisDlg);
-  LMXStyle::setWidgetOpacity(m_pIrisDlg, 0);
+  WireLensDlg(m_pIrisDlg,
+              {m_strAutoIrisList, m_strOkIrisBtn, SLOT(OKIrisBtnSlot()), m_strAutoIrisOn, m_strAutoIrisOff,
+               "Packages/Resources/DUI/irisPlus.png", kIrisMinusAtLoad, "Packages/Resources/DUI/iris.png",
+               &m_pAutoIrisList, &m_pOkIrisButton, &m_pIrisPixmap, &m_pIrisPlus, &m_pIrisMinus,
+               &m_strAutoIrisOnTr, &m_strAutoIrisOffTr, &m_pIrisDialogChildren});
   HideIrisDlg();
 }
 

@@ -107,6 +107,28 @@ class CCamCtrlView : public CCamCtrlViewBase {
  private:
   bool FocusDlgShowing() const;
   QDialog* LoadLensDlg(const char* form, const char* name);
+  /// What the focus and the iris dialog have alike: the names of their auto list and OK button, the
+  /// OK button's slot, the auto list's two labels, their pictures, and the members each fills.
+  struct LensParts {
+    const char* list;
+    const char* ok;
+    const char* okSlot;
+    const char* on;
+    const char* off;
+    const char* plusIcon;
+    const char* minusIcon;
+    const char* picture;
+    QComboBox** autoList;
+    QPushButton** okButton;
+    QLabel** pixmap;
+    QPushButton** plus;
+    QPushButton** minus;
+    QString* onTr;
+    QString* offTr;
+    ZtPtrList<QWidget>* children;
+  };
+  /// Finds, filters and connects a lens dialog's parts and fills its auto list.
+  void WireLensDlg(QDialog* dialog, const LensParts& parts);
 
   QDialog* m_pFocusDlg = nullptr;
   QComboBox* m_pAutoFocusList = nullptr;

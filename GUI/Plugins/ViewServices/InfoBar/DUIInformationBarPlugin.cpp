@@ -10,6 +10,7 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/XmlParserPlugin.h"
+#include "System/ZtAutoRef.h"
 
 #include <QBrush>
 #include <QColor>
@@ -35,20 +36,6 @@ const char* const kAppIcon = "Packages/Resources/AppIcon.png";
 const int kInitialOffset = 120;
 const int kRowsPerColumn = 3;
 const int kIconWidth = 38;
-
-class ParserRef {
- public:
-  ParserRef() { CFactory::Instance()->GetPlugin("XMLParser", &m_parser); }
-  ParserRef(const ParserRef&) = delete;
-  ParserRef& operator=(const ParserRef&) = delete;
-  ~ParserRef() {
-    if (m_parser != nullptr) m_parser->Release(-1);
-  }
-  IZtXmlParser* get() const { return m_parser; }
-
- private:
-  IZtXmlParser* m_parser = nullptr;
-};
 
 // The attribute `attribute` of the element `tag` within `hint`; false when either is missing.
 bool HintAttribute(IZtXmlParser* parser, const QDomElement& hint, const char* tag, const char* attribute,
@@ -175,14 +162,15 @@ void CDUIInformationBarPlugin::ClearInfoBar() {
 
 void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
   if (!m_InfoBarMutex.tryLock()) return;
-  ParserRef parser;
+  CZtAutoRef<IZtXmlParser> parser;
+  CFactory::Instance()->GetPlugin("XMLParser", &parser.Raw());
   try {
     if (!m_strTemplates.contains(QLatin1Char('_'))) {
       m_strTemplates = TemplateFile(CDataStore::Instance()->GetPreferences()->GetUserLanguage());
     }
     ClearInfoBar();
     ZtDomRoot root;
-    IZtXmlParser* xml = parser.get();
+    IZtXmlParser* xml = parser.Raw();
     QDomElement current;
     // A template that is not there leaves the bar cleared rather than showing another one's hints.
     if (xml != nullptr && xml->LoadFileRoot(m_strTemplates, root) &&

@@ -26,6 +26,7 @@
 #include "System/ToolbarNeighbours.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
 #include "VideoWidget.h"
 
@@ -33,46 +34,30 @@
 #include <QDialog>
 #include <QStackedWidget>
 
+#include <mutex>
 #include <string>
 
 using namespace toolbar;
 
 namespace {
 
-/// Unlocks a lock taken with tryLock when the scope ends.
-class Unlocker {
- public:
-  explicit Unlocker(QMutex* lock) : m_lock(lock) {}
-  ~Unlocker() { m_lock->unlock(); }
-  Unlocker(const Unlocker&) = delete;
-  Unlocker& operator=(const Unlocker&) = delete;
-
- private:
-  QMutex* m_lock;
-};
-
-/// One reference on the plug-in `name` as `T` for one call.
+/// One reference on the plug-in `name` as `T` for one call; empty when there is none.
 template <class T>
-class Held {
- public:
-  explicit Held(const char* name) { CFactory::Instance()->GetPlugin(name, &m_p); }
-  ~Held() { reset(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  void reset() {
-    if (m_p != nullptr) m_p->Release(-1);
-    m_p = nullptr;
+CZtAutoRef<T> HoldPlugin(const char* name) {
+  T* p = nullptr;
+  CFactory::Instance()->GetPlugin(name, &p);
+  return CZtAutoRef<T>(p, 0);
+}
+
+/// Hands a press to the main window, when there is one; its failures it reports itself.
+void PressOnMainWindow(void (*press)(CDUIMainWindowPlugin*)) {
+  try {
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (!main.IsEmpty()) press(main.Raw());
+  } catch (const CRkException&) {
+    // Dropped.
   }
-  T* operator->() const { return m_p; }
-  T* get() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
-
- private:
-  T* m_p = nullptr;
-};
-
-bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
-bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
+}
 
 QString CatalogueText(RK_UINT32 id, const QString& arg) {
   const QByteArray utf8 = arg.toUtf8();
@@ -111,7 +96,7 @@ bool CToolbarView::WithOptions(const std::function<void(LMXOptionsPI*)>& use, bo
 
 void CToolbarView::CtrlCamBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(1, true);
   FocusChild("camerasBackBtn");
@@ -119,11 +104,8 @@ void CToolbarView::CtrlCamBtnSlot() {
 
 void CToolbarView::CtrlActionsBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
-  QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
-                   QString::fromLatin1(kExecuteScript)};
-  if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
-  const bool granted = GrantedList(list);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
+  const bool granted = GrantedList(ActionsRights());
   if (m_pToolbarWidgetStack == nullptr || !granted) return;
   GoToPage(6, true);
   FocusChild("RunOperationsBackBtn");
@@ -131,18 +113,16 @@ void CToolbarView::CtrlActionsBtnSlot() {
 
 void CToolbarView::CtrlSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
-  QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
-  if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
-  if (!GrantedList(list)) return;
+  if (!GrantedList(SearchRights())) return;
   GoToPage(3, true);
   FocusChild("SearchBackBtn");
 }
 
 void CToolbarView::CtrlSetupBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   const bool admin = CUtility::HasAccessToAdmin();
   if (m_pToolbarWidgetStack == nullptr || !admin) return;
   if (IsConsole()) {
@@ -153,19 +133,19 @@ void CToolbarView::CtrlSetupBtnSlot() {
   DialogAnimator::DoAnimations(false);
   HideDlg();
   {
-    Held<CAdminPlugin> admin("AdminPlugin");
-    if (admin) admin->ShowDlg();
+    auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
+    if (!admin.IsEmpty()) admin->ShowDlg();
   }
   DialogAnimator::DoAnimations(true);
 }
 
 void CToolbarView::CloseBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  auto exporter = HoldPlugin<CVSrvDUIExportPlugin>("VSrvDUIExportPlugin");
   setX11AutoRepeat(true);
   HideDlg();
   // Without the export plug-in no export can be running.
-  const bool mayLeave = !exporter || exporter->CanBeginNewExport();
+  const bool mayLeave = exporter.IsEmpty() || exporter->CanBeginNewExport();
   if (mayLeave) {
     Sleep(2000);
     const QString labels = QStringLiteral("Labels");
@@ -190,12 +170,12 @@ void CToolbarView::CloseBtnSlot() {
     }
   }
   m_lock.unlock();
-  exporter.reset();
+  exporter.Clear();
 }
 
 void CToolbarView::HelpBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   try {
     WithOptions([](LMXOptionsPI* o) { o->ShowDVRHelpHelper(); });
@@ -206,17 +186,17 @@ void CToolbarView::HelpBtnSlot() {
 
 void CToolbarView::BackBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   GoBackOnePage();
 }
 
 void CToolbarView::SelectCamBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("SelectCamBtn");
   try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (!main) return;
+    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
+    if (main.IsEmpty()) return;
     HideDlg();
     main->CameraButtonPressed();
   } catch (const CRkException&) {
@@ -232,7 +212,7 @@ void CToolbarView::CamSettingsBtnSlot() {
   }
   if (!GrantedList({kEnterMenu, kSetPosition})) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   GoToPage(7, true);
   FocusChild("CameraSetupBackBtn");
 }
@@ -245,15 +225,15 @@ void CToolbarView::CamPropertiesSlot() {
 
 void CToolbarView::showCameraProperties() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   QWidget* button = Child("camPropertiesBtn");
   if (button != nullptr) button->setFocus(Qt::OtherFocusReason);
   try {
     CVideoWidget* tile = ActiveTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (device != nullptr) {
-      Held<CSrvProperties> properties("SrvProperties");
-      if (properties) {
+      auto properties = HoldPlugin<CSrvProperties>("SrvProperties");
+      if (!properties.IsEmpty()) {
         properties->DisplayProperties(m_pMainToolbar, device, false);
         HideDlg();
       }
@@ -274,8 +254,8 @@ namespace {
 
 void ShowStandIn(CToolbarView* toolbar, const char* name) {
   try {
-    Held<CZtShowViewService> service(name);
-    if (!service) return;
+    auto service = HoldPlugin<CZtShowViewService>(name);
+    if (service.IsEmpty()) return;
     service->ShowDlg();
     toolbar->HideDlg();
   } catch (const CRkException&) {
@@ -287,7 +267,7 @@ void ShowStandIn(CToolbarView* toolbar, const char* name) {
 
 void CToolbarView::SelectMonitorBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("SelectMonitorBtn");
   qDebug("CDUIToolbarPlugin::SelectMonitorBtnSlot CFactory::Instance()->Create");
   ShowStandIn(this, "DUISelectMonitor");
@@ -295,7 +275,7 @@ void CToolbarView::SelectMonitorBtnSlot() {
 
 void CToolbarView::ScreenLayoutBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("ScreenLayoutBtn");
   qDebug("CDUIToolbarPlugin::CDUIScreenLayoutPlugin CFactory::Instance()->Create");
   ShowStandIn(this, "DUIScreenLayout");
@@ -325,7 +305,7 @@ void CToolbarView::MonitorWallImportBtnSlot() {
 
 void CToolbarView::QuickSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSearchPlayback)) return;
   FocusChild("QuickSearchBtn");
   try {
@@ -349,12 +329,12 @@ void CToolbarView::QuickSearch() {
 
 void CToolbarView::EnhancedSearchBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSearchPlayback)) return;
   FocusChild("EnhancedSearchBtn");
   try {
-    Held<CVSrvDUISearchDialogPlugin> search("VSrvDUISearchDialogPlugin");
-    if (!search) return;
+    auto search = HoldPlugin<CVSrvDUISearchDialogPlugin>("VSrvDUISearchDialogPlugin");
+    if (search.IsEmpty()) return;
     search->ShowDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -365,9 +345,9 @@ void CToolbarView::EnhancedSearchBtnSlot() {
 void CToolbarView::CaptureStillBtnSlot() {
   if (!Granted(kExport)) return;
   if (!m_lock.tryLock()) return;
-  Held<CVSrvDUIExportPlugin> exporter("VSrvDUIExportPlugin");
+  auto exporter = HoldPlugin<CVSrvDUIExportPlugin>("VSrvDUIExportPlugin");
   QString key = QStringLiteral("LMX_SNAPSHOT_FAILED");
-  if (exporter && (exporter->IsBurning() || exporter->IsExporting())) {
+  if (!exporter.IsEmpty() && (exporter->IsBurning() || exporter->IsExporting())) {
     key = QStringLiteral("EXPORT_NOT_ALLOWED");
   } else {
     FocusChild(kCaptureStillBtn);
@@ -400,26 +380,26 @@ void CToolbarView::CaptureStillBtnSlot() {
   const QString text = Translate(key).arg(QStringLiteral(" "));
   LMXInfoBar::createInfoBar(0, text, 50, 3);
   m_lock.unlock();
-  exporter.reset();
+  exporter.Clear();
 }
 
 void CToolbarView::SysLogBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSystemLogQuery)) return;
-  Held<CAdminPlugin> admin("AdminPlugin");
-  if (!admin) return;
+  auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
+  if (admin.IsEmpty()) return;
   DialogAnimator::DoAnimations(false);
   HideDlg();
   admin->ShowSysLogDlg();
-  admin.reset();
+  admin.Clear();
   DialogAnimator::DoAnimations(true);
 }
 
 void CToolbarView::SystemConfigBtnSlot() {
   if (!SysCfgGranted()) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(8, true);
   FocusChild("SystemBackBtn");
@@ -428,14 +408,14 @@ void CToolbarView::SystemConfigBtnSlot() {
 void CToolbarView::MonitorWallConfigBtnSlot() {
   if (!Granted(kMonitorWallConfiguration)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   WithOptions([](LMXOptionsPI* o) { o->ShowMonitorWallDialog(); });
 }
 
 void CToolbarView::MonitorConfigBtnSlot() {
   if (!Granted(kSetDummyConfiguration)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (m_pToolbarWidgetStack == nullptr) return;
   GoToPage(11, true);
   FocusChild("monitorSetupBackBtn");
@@ -444,46 +424,36 @@ void CToolbarView::MonitorConfigBtnSlot() {
 void CToolbarView::PTZDefaultSettngsSlot() {
   if (!Granted(kSetPosition)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   WithOptions([](LMXOptionsPI* o) { o->ShowPTZDefSettingsDlg(); });
 }
 
 void CToolbarView::RecordVideoBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("recordVideoBtn");
-  try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->RecordButtonPressed(true);
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(true); });
 }
 
 void CToolbarView::StopRecordingBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("stopRecordingBtn");
-  try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->RecordButtonPressed(false);
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(false); });
 }
 
 void CToolbarView::RunMacrosBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kExecuteScript)) return;
   FocusChild("runMacrosBtn");
   try {
-    Held<CExecuteScript> runner("ExecuteScript");
-    if (!runner) return;
+    auto runner = HoldPlugin<CExecuteScript>("ExecuteScript");
+    if (runner.IsEmpty()) return;
     DialogAnimator::DoAnimations(false);
     HideDlg();
     runner->ExecuteScriptSlot();
-    runner.reset();
+    runner.Clear();
     DialogAnimator::DoAnimations(true);
   } catch (const CRkException&) {
     DialogAnimator::DoAnimations(true);
@@ -492,12 +462,12 @@ void CToolbarView::RunMacrosBtnSlot() {
 
 void CToolbarView::RelayBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kRelayArrayTrigger)) return;
   FocusChild("relayBtn");
   try {
-    Held<CExecuteRelay> runner("ExecuteRelay");
-    if (!runner) return;
+    auto runner = HoldPlugin<CExecuteRelay>("ExecuteRelay");
+    if (runner.IsEmpty()) return;
     HideDlg();
     runner->ExecuteRelaySlot();
   } catch (const CRkException&) {
@@ -507,7 +477,7 @@ void CToolbarView::RelayBtnSlot() {
 
 void CToolbarView::PresetsBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("presetsBtn");
   WithOptions([](LMXOptionsPI* o) { o->ShowNumberEntryWindow(0, true, CUtility::MainWidget()); });
@@ -515,7 +485,7 @@ void CToolbarView::PresetsBtnSlot() {
 
 void CToolbarView::ExportBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   HideDlg();
   if (IsConsole()) {
     DisplayTxtMessage(QStringLiteral("Export Button"), m_pMainToolbar);
@@ -523,16 +493,16 @@ void CToolbarView::ExportBtnSlot() {
   }
   CVideoWidget* tile = ActiveTile();
   if (tile == nullptr || !Granted(kExport)) return;
-  Held<CSrvScriptCtrl> scripts("urn:schemas-varno-com:service:ScriptControl:1");
+  auto scripts = HoldPlugin<CSrvScriptCtrl>("urn:schemas-varno-com:service:ScriptControl:1");
   COnlineDeviceObj* device = tile->GetDevice();
-  if (scripts && device != nullptr && scripts->IsScriptableDevice(device) >= 0)
+  if (!scripts.IsEmpty() && device != nullptr && scripts->IsScriptableDevice(device) >= 0)
     scripts->ExecuteScript(QString::fromLatin1(kAuxWiperCmd));
 }
 
 void CToolbarView::CamMenuBtnSlot() {
   if (!Granted(kEnterMenu)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("camMenuBtn");
   try {
     NativeCameraMenusEventFilter* filter = getNativeMenusEventFilter();
@@ -553,11 +523,11 @@ void CToolbarView::CamMenuBtnSlot() {
 
 void CToolbarView::MotionBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("motionBtn");
   try {
-    Held<CDUIMotionConfirm> motion("DUIMotionConfirm");
-    if (!motion) return;
+    auto motion = HoldPlugin<CDUIMotionConfirm>("DUIMotionConfirm");
+    if (motion.IsEmpty()) return;
     motion->ShowDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -567,12 +537,12 @@ void CToolbarView::MotionBtnSlot() {
 
 void CToolbarView::FocusBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("focusBtn");
   try {
-    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
-    if (!lens) return;
+    auto lens = HoldPlugin<CDUICamCtrlPlugin>("VSrvDUICamCtrlPlugin");
+    if (lens.IsEmpty()) return;
     lens->ShowFocusDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -582,12 +552,12 @@ void CToolbarView::FocusBtnSlot() {
 
 void CToolbarView::IrisBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSetPosition)) return;
   FocusChild("irisBtn");
   try {
-    Held<CDUICamCtrlPlugin> lens("VSrvDUICamCtrlPlugin");
-    if (!lens) return;
+    auto lens = HoldPlugin<CDUICamCtrlPlugin>("VSrvDUICamCtrlPlugin");
+    if (lens.IsEmpty()) return;
     lens->ShowIrisDlg();
     HideDlg();
   } catch (const CRkException&) {
@@ -598,7 +568,7 @@ void CToolbarView::IrisBtnSlot() {
 void CToolbarView::ThermalBtnSlot() {
   if (!Granted(kSetPosition)) return;
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   try {
     WithOptions([](LMXOptionsPI* o) { o->ShowThermalSettingsDlg(); });
   } catch (const CRkException&) {
@@ -608,7 +578,7 @@ void CToolbarView::ThermalBtnSlot() {
 
 void CToolbarView::DateTimeBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   // The dialog changes the console's clock and time zone: the set right, not the read one.
   if (!Granted(kSysCfgSet)) return;
   WithOptions([](LMXOptionsPI* o) { o->ShowDateTimeDialog(); });
@@ -616,57 +586,42 @@ void CToolbarView::DateTimeBtnSlot() {
 
 void CToolbarView::PreferencesSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSysCfgSet)) return;
   WithOptions([](LMXOptionsPI* o) { o->ShowPreferencesDialog(); });
 }
 
 void CToolbarView::PlayBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("playBtn");
-  try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->PlayButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PlayButtonPressed(); });
 }
 
 void CToolbarView::PauseBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("pauseBtn");
-  try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->PauseButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PauseButtonPressed(); });
 }
 
 void CToolbarView::LiveBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("liveBtn");
-  try {
-    Held<CDUIMainWindowPlugin> main("MainWindow");
-    if (main) main->LiveButtonPressed();
-  } catch (const CRkException&) {
-    // Dropped.
-  }
+  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->LiveButtonPressed(); });
 }
 
 void CToolbarView::MonitorOverlaysBtnSlot() {
   if (!m_lock.tryLock()) return;
-  Unlocker unlock(&m_lock);
-  IZtPlugin* p = nullptr;
-  if (CFactory::Instance()->CreatePluginByName("LMXOptions", &p) < 0 || p == nullptr) return;
-  auto* options = static_cast<LMXOptionsPI*>(p);
-  // Hidden directly: no animation, and the hide flag and the auto-repeat stay as they are.
-  if (m_pMainToolbar != nullptr) m_pMainToolbar->hide();
-  options->ShowMonitorOverlaysDialog();
-  options->Release(-1);
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
+  WithOptions(
+      [this](LMXOptionsPI* o) {
+        // Hidden directly: no animation, and the hide flag and the auto-repeat stay as they are.
+        if (m_pMainToolbar != nullptr) m_pMainToolbar->hide();
+        o->ShowMonitorOverlaysDialog();
+      },
+      false);
 }
 
 void CToolbarView::DisplayIrisFocusPolarity(bool irisFocus, bool polarity) {

@@ -53,6 +53,12 @@ bool GrantedList(std::initializer_list<const char*> tokens);
 bool GrantedList(const QStringList& tokens);
 /// SysCfgSet, and SysCfgGet only when that is refused.
 bool SysCfgGranted();
+/// The console's and the recorder's model.
+bool IsConsole();
+bool IsRecorder();
+/// The rights of which one offers the actions page, and the search page, on this model.
+QStringList ActionsRights();
+QStringList SearchRights();
 /// The label `key` translated; the key itself when there is none.
 QString Translate(const QString& key);
 

@@ -46,21 +46,10 @@ HIDManager* TakeHid() {
 }
 
 /// The toolbar while the factory holds it, with one reference; never created here.
-class ExistingToolbar {
- public:
-  ExistingToolbar()
-      : m_p(static_cast<CToolbarView*>(CFactory::Instance()->GetExistingPlugin("DUIToolbar"))) {}
-  ~ExistingToolbar() {
-    if (m_p != nullptr) m_p->Release(-1);
-  }
-  ExistingToolbar(const ExistingToolbar&) = delete;
-  ExistingToolbar& operator=(const ExistingToolbar&) = delete;
-  CToolbarView* operator->() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
-
- private:
-  CToolbarView* m_p;
-};
+CZtAutoRef<CToolbarView> ExistingToolbar() {
+  return CZtAutoRef<CToolbarView>(
+      static_cast<CToolbarView*>(CFactory::Instance()->GetExistingPlugin("DUIToolbar")), 0);
+}
 
 }  // namespace
 
@@ -290,11 +279,11 @@ bool CDUIToolbarEventFilter::eventFilter(QObject* object, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut &&
       type != QEvent::Paint && type != ZtGuiEvent::kJogShuttle)
     return false;
-  ExistingToolbar toolbar;
+  auto toolbar = ExistingToolbar();
   if (type == QEvent::KeyPress) {
     if (!m_eventMutex.tryLock()) return false;
     bool answer = false;
-    if (toolbar) {
+    if (!toolbar.IsEmpty()) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Ostrel::Key_RMenu || key == Qt::Key_Escape || key == Ostrel::Key_LMenu) {
         toolbar->ToogleVisibility();
@@ -317,7 +306,7 @@ bool CDUIToolbarEventFilter::eventFilter(QObject* object, QEvent* event) {
     return answer;
   }
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-    if (!toolbar) return false;
+    if (toolbar.IsEmpty()) return false;
     if (type == QEvent::FocusIn) toolbar->UpdateStatus(object);
     if (qstrcmp(object->metaObject()->className(), "QPushButton") == 0) {
       toolbar->TooglePushButtonFocus(static_cast<QPushButton*>(object));
@@ -328,11 +317,11 @@ bool CDUIToolbarEventFilter::eventFilter(QObject* object, QEvent* event) {
   }
   if (type == QEvent::Paint) {
     if (qstrcmp(object->metaObject()->className(), "QFrame") != 0) return false;
-    if (toolbar) toolbar->PaintTrail(static_cast<QFrame*>(object));
+    if (!toolbar.IsEmpty()) toolbar->PaintTrail(static_cast<QFrame*>(object));
     return true;
   }
   if (!m_eventMutex.tryLock()) return true;
-  if (toolbar) {
+  if (!toolbar.IsEmpty()) {
     auto* axis = static_cast<CKBOneAxisEvent*>(event);
     if (axis->axis == CKBOneAxisEvent::Shuttle && axis->value < 0) {
       toolbar->GoBackOnePage();
@@ -427,8 +416,8 @@ bool NativeCameraMenusEventFilter::handleCancel(QObject* /*o*/) {
       }
       // Queued: a toolbar slot holding the action lock may be waiting in this very call chain.
       PostToGuiThread(QCoreApplication::instance(), [] {
-        ExistingToolbar toolbar;
-        if (toolbar) toolbar->SetCameraMenuActive(false, true);
+        auto toolbar = ExistingToolbar();
+        if (!toolbar.IsEmpty()) toolbar->SetCameraMenuActive(false, true);
       });
       main = CFactory::Instance()->GetPlugin("MainWindow");
       if (main != nullptr) {

@@ -33,9 +33,6 @@ const char* const kTrailIcons[12] = {"Packages/Resources/DUI/TrailIcons/home.png
 
 constexpr int kPageCount = 12;
 
-bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
-bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
-
 }  // namespace
 
 void CToolbarView::Connect(QWidget* button, const char* slot) {
@@ -68,17 +65,10 @@ void CToolbarView::RegisterTrail(int page) {
 
 void CToolbarView::configurePg0() {
   Offer(Child("CtrlCamBtn"), SLOT(CtrlCamBtnSlot()), true, nullptr);
-  if (QWidget* b = Child("ActionsBtn")) {
-    QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
-                     QString::fromLatin1(kExecuteScript)};
-    if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
-    Offer(b, SLOT(CtrlActionsBtnSlot()), GrantedList(list), "ActionsLabel");
-  }
-  if (QWidget* b = Child("CtrlSearchBtn")) {
-    QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
-    if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
-    Offer(b, SLOT(CtrlSearchBtnSlot()), GrantedList(list), "searchLabel");
-  }
+  if (QWidget* b = Child("ActionsBtn"))
+    Offer(b, SLOT(CtrlActionsBtnSlot()), GrantedList(ActionsRights()), "ActionsLabel");
+  if (QWidget* b = Child("CtrlSearchBtn"))
+    Offer(b, SLOT(CtrlSearchBtnSlot()), GrantedList(SearchRights()), "searchLabel");
   if (QWidget* b = Child("SetupBtn"))
     Offer(b, SLOT(CtrlSetupBtnSlot()), CUtility::HasAccessToAdmin(), "setupLabel");
   Offer(Child("mainMenuHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);

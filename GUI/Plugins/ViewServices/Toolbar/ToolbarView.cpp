@@ -58,6 +58,22 @@ bool GrantedList(std::initializer_list<const char*> tokens) {
 
 bool GrantedList(const QStringList& tokens) { return CDataStore::Instance()->HasListAccess(tokens); }
 
+bool IsConsole() { return CUtility::GetDeviceModel() == LMX2600; }
+bool IsRecorder() { return CUtility::GetDeviceModel() == RDX2200; }
+
+QStringList ActionsRights() {
+  QStringList list{QString::fromLatin1(kRelayArrayTrigger), QString::fromLatin1(kRelayTrigger),
+                   QString::fromLatin1(kExecuteScript)};
+  if (IsRecorder()) list << QString::fromLatin1(kSetPosition);
+  return list;
+}
+
+QStringList SearchRights() {
+  QStringList list{QString::fromLatin1(kSearchPlayback), QString::fromLatin1(kExport)};
+  if (IsConsole()) list << QString::fromLatin1(kSystemLogQuery);
+  return list;
+}
+
 bool SysCfgGranted() { return Granted(kSysCfgSet) || Granted(kSysCfgGet); }
 
 QString Translate(const QString& key) {
@@ -215,23 +231,26 @@ void CToolbarView::ExitMainWindow(QWidget* /*mainWindow*/) {
   }
 }
 
-void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent) {
+namespace {
+
+// The console message box over `parent`, for one message.
+void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
   CDUIMessageBox* box = nullptr;
   CFactory::Instance()->GetPlugin("CDUIMessageBox", &box);
   if (box == nullptr) return;
   box->SetParentWidget(parent);
-  box->SetMessage(QStringLiteral("Ostrel"), text);
+  box->SetMessage(title, text);
   box->Release(-1);
 }
 
+}  // namespace
+
+void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent) {
+  ShowMessage(parent, QStringLiteral("Ostrel"), text);
+}
+
 void CToolbarView::DisplayTxtMessage(QString text, QWidget* parent, const QString& title) {
-  const QString titleTr = Translate(title);
-  CDUIMessageBox* box = nullptr;
-  CFactory::Instance()->GetPlugin("CDUIMessageBox", &box);
-  if (box == nullptr) return;
-  box->SetParentWidget(parent);
-  box->SetMessage(titleTr, text);
-  box->Release(-1);
+  ShowMessage(parent, Translate(title), text);
 }
 
 void CToolbarView::DisplayTxtMessage(QString text) { DisplayTxtMessage(text, nullptr); }

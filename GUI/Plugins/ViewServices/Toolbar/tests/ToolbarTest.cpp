@@ -539,6 +539,20 @@ TEST_F(toolbarKeys, F1OnAHiddenConsoleToolbarShowsItAtHomeAndOpensTheCameras) {
   EXPECT_EQ(Trail(), QStringList({QLatin1String(kHome), QLatin1String(kVideo)}));
 }
 
+TEST_F(toolbarKeys, TheKeysBesideF1ToF4NeitherShowTheToolbarNorPressAButton) {
+  Open("op");
+  for (const int key : {static_cast<int>(Qt::Key_F1) - 1, static_cast<int>(Qt::Key_F5)}) {
+    SCOPED_TRACE(key);
+    m_toolbar->HideDlg();
+    m_toolbar->ActivateKeyPress(key);
+    EXPECT_TRUE(Flag("HideToolbarFlag"));
+    m_toolbar->ShowDlg();
+    m_toolbar->ActivateKeyPress(key);
+    EXPECT_EQ(Page(), 0);
+    EXPECT_EQ(Trail(), QStringList{QLatin1String(kHome)});
+  }
+}
+
 TEST_F(toolbarKeys, F4OnAHiddenRecorderToolbarRunsSetupWithoutShowing) {
   Open("op", "RDX2200");
   m_toolbar->ActivateKeyPress(Qt::Key_F4);
