@@ -112,7 +112,6 @@ def form(title):
         out.append(button(help_, "Help", 1, col))
         out.append('      </layout>\n     </widget>\n')
     out.append('    </widget>\n   </item>\n  </layout>\n </widget>\n</ui>\n')
-    # The main grids' items sit directly in their layouts.
     return "".join(out)
 
 

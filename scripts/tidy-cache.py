@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """tidy-cache.py: clang-tidy over every file of a clang build, each clean result kept by content.
 
     scripts/tidy-cache.py --build DIR --top DIR --tidy BIN [--jobs N] [--cache DIR]
@@ -25,9 +25,9 @@ import sys
 import tempfile
 
 GENERATED = re.compile(r"/(generated(-[^/]*)?|[^/]*_autogen)/|/cmake_pch\.hxx\.cxx$")
-#Flags that change code generation only, or (NDEBUG) what the checks should see.
+# Flags that change code generation only, or (NDEBUG) what the checks should see.
 STRIPPED = re.compile(r"^(-O[0-3sgz]?|-g[0-3]?|-DNDEBUG)$")
-#A finding's first line: "path:line:column: warning|error: text [check]".
+# A finding's first line: "path:line:column: warning|error: text [check]".
 FINDING = re.compile(r"^(\S+?):[0-9]+:[0-9]+: (?:warning|error): ")
 NOISE = re.compile(
     r"^([0-9]+ warnings? (and [0-9]+ errors? )?generated\.|Suppressed [0-9]+ warnings|Use -header-filter)")
@@ -56,8 +56,7 @@ class Hashes:
     """Content hashes of files, each file read once."""
 
     def __init__(self):
-        self.known = {
-}
+        self.known = {}
 
     def of(self, path):
         if path not in self.known:
@@ -112,7 +111,7 @@ def main():
         config = f.read()
 
     def place(path):
-#The same tree in another folder gives the same key.
+        # The same tree in another folder gives the same key.
         path = os.path.normpath(os.path.join(build, path))
         if path.startswith(build + os.sep):
             return "<build>" + path[len(build):]
@@ -168,8 +167,8 @@ def main():
         lines = [l for l in (run.stdout + run.stderr).splitlines() if not NOISE.match(l)]
         code = run.returncode
         if code != 0:
-#Generated code is the generator's also where a source includes it (a ".moc" of a
-#test's own classes): a run whose every finding lies in such code counts as clean.
+            # Generated code is the generator's also where a source includes it (a ".moc" of a
+            # test's own classes): a run whose every finding lies in such code counts as clean.
             places = [m.group(1) for m in map(FINDING.match, lines) if m]
             if places and all(GENERATED.search(place) for place in places):
                 code, lines = 0, []

@@ -19,13 +19,8 @@ bool PrivateMountsAvailable() {
 }
 
 bool RunInPrivateMounts(const std::string& testName, std::string* output) {
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
-  const std::string command = std::string(kInPrivateMounts) + "=1 unshare --mount --propagation private " +
-                              self + " --gtest_filter=" + testName + " 2>&1";
-  bool ran = false;
-  *output = RunCommand(command, &ran);
-  return ran && output->find("[       OK ] " + testName) != std::string::npos;
+  return RunCaseAgain(std::string(kInPrivateMounts) + "=1 unshare --mount --propagation private", testName,
+                      output);
 }
 
 }  // namespace zttest

@@ -22,8 +22,16 @@ FAKE_TIDY = textwrap.dedent("""\
     entries = [e for e in json.load(open(os.path.join(work, "compile_commands.json"))) if e["file"] == source]
     with open(os.environ["FAKE_TIDY_LOG"], "a") as log:
         log.write(json.dumps([source, entries[0]["arguments"]]) + "\\n")
-    if "FINDING" in open(source).read():
-        print(source + ":1:1: warning: planted [bugprone-planted]"); sys.exit(1)
+    text = open(source).read()
+    if "CRASH" in text:
+        print("Error while processing " + source); sys.exit(1)
+    failed = False
+    if "MOC" in text:
+        print(os.path.join(work, "x_autogen", "include", "x.moc") + ":1:1: warning: in the moc [bugprone-moc]")
+        failed = True
+    if "FINDING" in text:
+        print(source + ":1:1: warning: planted [bugprone-planted]"); failed = True
+    sys.exit(1 if failed else 0)
     """)
 
 
@@ -93,6 +101,21 @@ class TidyCacheTest(unittest.TestCase):
             self.assertEqual(code, 1)
             self.assertEqual(sorted(checked), ["b.cpp"])
             self.assertIn("bugprone-planted", out)
+
+    def test_findings_only_in_included_generated_code_count_as_clean(self):
+        # (text of b.cpp, whether the run counts as clean)
+        cases = [("int MOC;\n", True),
+                 ("int MOC; int FINDING;\n", False),  # one finding of its own is enough
+                 ("int CRASH;\n", False)]  # a failed run without findings is no clean one
+        self.run_cache()
+        for text, clean in cases:
+            with self.subTest(text=text):
+                self.write("b.cpp", text)
+                code, checked, out = self.run_cache()
+                self.assertEqual(code, 0 if clean else 1, out)
+                self.assertEqual(sorted(checked), ["b.cpp"])
+                self.assertEqual("bugprone-moc" in out, not clean and "FINDING" in text, out)
+                self.assertEqual(self.run_cache()[1] == {}, clean)  # remembered only when clean
 
     def test_a_changed_header_configuration_or_command_checks_again(self):
         self.run_cache()

@@ -32,6 +32,16 @@ constexpr int kAlarmInputs = 8;
 constexpr int kRelays = 4;
 #endif
 
+#if defined(ZT_SIM_ALARM_ARRAY) || defined(ZT_SIM_VIRTUAL_ALARM_ARRAY)
+std::shared_ptr<devsim::AlarmArraySimulation> AlarmBank() {
+  auto alarms = std::make_shared<devsim::AlarmArraySimulation>();
+  devsim::BankSimulation::State bank;
+  bank.size = kAlarmInputs;
+  alarms->Set(bank);
+  return alarms;
+}
+#endif
+
 devsim::SimServiceManager* NewManager() {
   auto* manager = new devsim::SimServiceManager();
 #if defined(ZT_SIM_CAMERA)
@@ -43,11 +53,7 @@ devsim::SimServiceManager* NewManager() {
 #elif defined(ZT_SIM_ALARM_ARRAY)
   manager->Attach(std::make_shared<devsim::AlarmInputsSimulation>(kAlarmInputs));
   manager->Attach(std::make_shared<devsim::RelayOutputsSimulation>(kRelays));
-  auto alarms = std::make_shared<devsim::AlarmArraySimulation>();
-  devsim::BankSimulation::State alarmBank;
-  alarmBank.size = kAlarmInputs;
-  alarms->Set(alarmBank);
-  manager->Attach(alarms);
+  manager->Attach(AlarmBank());
   auto relays = std::make_shared<devsim::RelayArraySimulation>();
   devsim::BankSimulation::State relayBank;
   relayBank.size = kRelays;
@@ -56,11 +62,7 @@ devsim::SimServiceManager* NewManager() {
 #elif defined(ZT_SIM_VIRTUAL_ALARM_ARRAY)
   // The alarm array's inputs and bank, without relays.
   manager->Attach(std::make_shared<devsim::AlarmInputsSimulation>(kAlarmInputs));
-  auto alarms = std::make_shared<devsim::AlarmArraySimulation>();
-  devsim::BankSimulation::State alarmBank;
-  alarmBank.size = kAlarmInputs;
-  alarms->Set(alarmBank);
-  manager->Attach(alarms);
+  manager->Attach(AlarmBank());
 #elif defined(ZT_SIM_RECORDER)
   manager->Attach(std::make_shared<devsim::NVRConfigurationSimulation>());
   manager->Attach(std::make_shared<devsim::RecordingScheduleSimulation>());
