@@ -351,6 +351,41 @@ TEST_F(ZtHidReader, AnUnpluggedNodeIsReadAtTheIdlePaceAndAShortReadIsData) {
   EXPECT_TRUE(m_reader->IsRunning());
 }
 
+// hiddev hands its records over in the host's order, the usage before the value; this host is
+// little-endian. A read takes at most 37 records, and only whole ones.
+TEST_F(ZtHidReader, RecordsAreDecodedInHostOrderAndReadWholeUpToAReadsWorth) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the records below are written little-endian");
+  m_bus.FeedBytes(kPanel, {0x44, 0x00, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00,    // 0x10044 = 0x102
+                           0x34, 0x12, 0x0C, 0x00, 0xFE, 0xFF, 0xFF, 0xFF});  // 0xC1234 = -2
+  std::vector<std::pair<uint32_t, int32_t>> full;
+  for (uint32_t n = 0; n < 37; ++n) full.push_back({0x20000 + n, static_cast<int32_t>(n + 1)});
+  m_bus.Feed(kPanel, full);
+  m_bus.Feed(kPanel, {{0x30000, 7}});
+  ZTDEVICEHANDLE panel = -1;
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  const auto seen = m_device.WaitFor(2 + 37 + 1);
+  ASSERT_EQ(seen.size(), 2u + 37u + 1u);
+  EXPECT_EQ(seen[0].hid, 0x10044u);
+  EXPECT_EQ(seen[0].value, 0x102);
+  EXPECT_EQ(seen[1].hid, 0xC1234u);
+  EXPECT_EQ(seen[1].value, -2);
+  for (uint32_t n = 0; n < 37; ++n) {
+    EXPECT_EQ(seen[2 + n].hid, 0x20000 + n) << n;
+    EXPECT_EQ(seen[2 + n].value, static_cast<int32_t>(n + 1)) << n;
+  }
+  EXPECT_EQ(seen.back().hid, 0x30000u);
+  // The chunks fit the reads one each: a larger read would take two at once, a smaller one lose
+  // the tail of the full one.
+  EXPECT_EQ(m_bus.InputReads(kPanel), 3);
+
+  // The half record after a whole one is no record, whatever the buffer held before.
+  m_bus.FeedBytes(kPanel, {0x01, 0x00, 0x03, 0x00, 0x09, 0x00, 0x00, 0x00, 0x45, 0x00, 0x01, 0x00});
+  const auto more = m_device.WaitFor(seen.size() + 2, std::chrono::milliseconds(300));
+  ASSERT_EQ(more.size(), seen.size() + 1);
+  EXPECT_EQ(more.back().hid, 0x30001u);
+  EXPECT_EQ(more.back().value, 9);
+}
+
 TEST_F(ZtHidReader, NodesAboveTheSelectLimitAreServed) {
   std::vector<int> filler;
   while (filler.empty() || filler.back() < FD_SETSIZE + 8) {
