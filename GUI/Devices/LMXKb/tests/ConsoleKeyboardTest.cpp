@@ -464,8 +464,10 @@ TEST_F(ConsoleKeyboardEvents, KeysCallByPhaseAndOnlyPlusAndMinusRepeat) {
       {0x90020, 1, 1, {"press t6 d527 b-2147483648 w"}},
       {0x90021, 1, 4, {}},
       {0x90000, 1, 4, {}},
+      {0x1002F, 1, 4, {}},
       {0x10033, 1, 4, {}},
       {0x10036, 1, 4, {}},
+      {0x10039, 1, 4, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.usage) + "=" + std::to_string(c.value));
