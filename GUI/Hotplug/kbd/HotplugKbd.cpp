@@ -93,7 +93,7 @@ class HalSource : public KbdUnitSource {
     return reply.isValid() ? reply.value() : QStringList();
   }
   bool Product(const QString& id, QString* product) override {
-    // The record of the Part's design: only the device interface is used.
+    // Only the device interface is asked: the product text is all a unit is told apart by.
     QDBusInterface device(L1(DBusManager::m_strHalService), id, L1(kHalDeviceIFace),
                           QDBusConnection::systemBus());
     device.setTimeout(m_timeoutMs);
