@@ -223,27 +223,26 @@ void Record(const QByteArray& product, const QString& id) {
 }
 }  // namespace
 
+QString DBusManager::recordUnit(const QString& id) {
+  QString product;
+  if (!m_source->Product(id, &product)) return QString();
+  const QByteArray name = product.toUtf8();
+  QString path = getDevicePath(name.constData());
+  if (!path.isEmpty()) Record(name, id);
+  return path;
+}
+
 bool DBusManager::getKnownDevicePaths(QList<QString>& list) {
   for (const QString& id : m_source->AllDevices()) {
-    QString product;
-    if (!m_source->Product(id, &product)) continue;
-    const QByteArray name = product.toUtf8();
-    const QString path = getDevicePath(name.constData());
-    if (path.isEmpty()) continue;
-    Record(name, id);
-    list.append(path);
+    const QString path = recordUnit(id);
+    if (!path.isEmpty()) list.append(path);
   }
   return true;
 }
 
 void DBusManager::deviceAdded(const QString& id) {
-  QString product;
-  if (!m_source->Product(id, &product)) return;
-  const QByteArray name = product.toUtf8();
-  const QString path = getDevicePath(name.constData());
-  if (path.isEmpty()) return;
-  Record(name, id);
-  m_pOwner->Announce(true, path);
+  const QString path = recordUnit(id);
+  if (!path.isEmpty()) m_pOwner->Announce(true, path);
 }
 
 void DBusManager::deviceRemoved(const QString& id) {

@@ -66,6 +66,8 @@ class DBusManager : public QObject {
 
  private:
   void Configured();
+  /// The node of the unit `id`, its identifier remembered; empty for a unit not the console's.
+  QString recordUnit(const QString& id);
 
   HotplugKbd* m_pOwner;
   std::unique_ptr<KbdUnitSource> m_source;
