@@ -172,11 +172,7 @@ class UdevSource : public KbdUnitSource {
 
 }  // namespace
 
-DBusManager::DBusManager(HotplugKbd* owner)
-    : m_pOwner(owner),
-      m_KeyboardName(QStringLiteral("/dev/varno/kbd-keyboard")),
-      m_JoystickName(QStringLiteral("/dev/varno/kbd-joystick")),
-      m_ShuttleName(QStringLiteral("/dev/varno/kbd-shuttle")) {
+DBusManager::DBusManager(HotplugKbd* owner) : m_pOwner(owner) {
   if (HalSource::Present()) {
     m_source = std::make_unique<HalSource>(this);
     m_usesHal = true;
@@ -187,11 +183,7 @@ DBusManager::DBusManager(HotplugKbd* owner)
 }
 
 DBusManager::DBusManager(HotplugKbd* owner, std::unique_ptr<IZtUdevHid> udev)
-    : m_pOwner(owner),
-      m_source(std::make_unique<UdevSource>(this, std::move(udev))),
-      m_KeyboardName(QStringLiteral("/dev/varno/kbd-keyboard")),
-      m_JoystickName(QStringLiteral("/dev/varno/kbd-joystick")),
-      m_ShuttleName(QStringLiteral("/dev/varno/kbd-shuttle")) {
+    : m_pOwner(owner), m_source(std::make_unique<UdevSource>(this, std::move(udev))) {
   Configured();
 }
 
