@@ -1,5 +1,6 @@
 // The HID reader's thread over the simulated HID bus: the node filter, the change test, repeats, the
 // life cycle with racing registrations, unplugged nodes and descriptors above the select limit.
+#include "QuietDevice.h"
 #include "System/LinuxHIDReader.h"
 #include "System/ZtHidSys.h"
 #include "ZtTesting/FakeHidBus.h"
@@ -35,14 +36,8 @@ struct Seen {
 };
 
 // Records what the reader notifies and answers per usage (1 unless told otherwise).
-class RecordingDevice : public IZtDevice {
+class RecordingDevice : public QuietDevice {
  public:
-  int32_t GetProductID() override { return 0; }
-  void SetProductID(const int32_t&) override {}
-  int32_t GetVendorID() override { return 0; }
-  void SetVendorID(const int32_t&) override {}
-  ZTDEVICEHANDLE GetDeviceHandle() override { return -1; }
-  void SetDeviceHandle(const ZTDEVICEHANDLE&) override {}
   E_RESULT Notify(const ZtRawHIDEvent* event) override {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] { return !m_held; });
@@ -51,19 +46,6 @@ class RecordingDevice : public IZtDevice {
     m_changed.notify_all();
     return it != m_answers.end() ? it->second : 1;
   }
-  E_RESULT AddClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  E_RESULT RemoveClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  void SetMode(Ostrel::OstrelDeviceMode) override {}
-  Ostrel::OstrelDeviceMode GetMode() override { return Ostrel::UI; }
-  void SetPause(const uint32_t&) override {}
-  E_RESULT SyncLights() override { return 1; }
-  E_RESULT SetLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetFlashingLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetDeviceBrightness(const uint8_t&, const int32_t&) override { return 1; }
-  void Apply() override {}
-  void LoadDefaultTemplates() override {}
-  E_RESULT ApplyLightTemplate(const uint16_t&) override { return 1; }
-  E_RESULT CreateLightTemplate(const uint16_t&, LIGHTTEMPLATE*) override { return 1; }
 
   // While held, a notification waits in Notify (the reader thread with it).
   void Hold(bool held) {
