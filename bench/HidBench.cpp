@@ -108,6 +108,24 @@ void BM_NodeToNotify(benchmark::State& state) {
   g_device.arrivals = nullptr;
 }
 
+// One thread in select and read on `fd`, as the reader waits, calling `onRead` after each read
+// until the write end is closed.
+template <class F>
+std::thread SelectReadLoop(int fd, F onRead) {
+  return std::thread([fd, onRead] {
+    for (;;) {
+      fd_set set;
+      FD_ZERO(&set);
+      FD_SET(fd, &set);
+      timeval wait = {0, 350000};
+      if (select(fd + 1, &set, nullptr, nullptr, &wait) <= 0) continue;
+      HIDDEVEVENT record[37];
+      if (read(fd, record, sizeof record) <= 0) return;
+      onRead();
+    }
+  });
+}
+
 // A reader of its own kind: one thread in select and read on a pipe.
 void BM_SelectReadPipe(benchmark::State& state) {
   Arrivals arrivals;
@@ -116,18 +134,7 @@ void BM_SelectReadPipe(benchmark::State& state) {
     state.SkipWithError("no pipe");
     return;
   }
-  std::thread reader([&] {
-    for (;;) {
-      fd_set set;
-      FD_ZERO(&set);
-      FD_SET(fds[0], &set);
-      timeval wait = {0, 350000};
-      if (select(fds[0] + 1, &set, nullptr, nullptr, &wait) <= 0) continue;
-      HIDDEVEVENT record[37];
-      if (read(fds[0], record, sizeof record) <= 0) return;
-      arrivals.Arrive();
-    }
-  });
+  std::thread reader = SelectReadLoop(fds[0], [&] { arrivals.Arrive(); });
   for (auto _ : state) {
     const long before = arrivals.Count();
     const HIDDEVEVENT record = {0x90011, 1};
@@ -160,17 +167,8 @@ void BM_PipeThreadPostEvent(benchmark::State& state) {
     state.SkipWithError("no pipe");
     return;
   }
-  std::thread poster([&] {
-    for (;;) {
-      fd_set set;
-      FD_ZERO(&set);
-      FD_SET(fds[0], &set);
-      timeval wait = {0, 350000};
-      if (select(fds[0] + 1, &set, nullptr, nullptr, &wait) <= 0) continue;
-      HIDDEVEVENT record[37];
-      if (read(fds[0], record, sizeof record) <= 0) return;
-      QCoreApplication::postEvent(g_edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
-    }
+  std::thread poster = SelectReadLoop(fds[0], [] {
+    QCoreApplication::postEvent(g_edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
   });
   for (auto _ : state) {
     const long before = g_keys.load();

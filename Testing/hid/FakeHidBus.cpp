@@ -525,6 +525,22 @@ std::vector<Unit::Request> FakeHidBus::Requests(const std::string& path) {
   return unit != nullptr ? unit->requests : std::vector<Unit::Request>();
 }
 
+std::vector<std::string> FakeHidBus::LampWrites(const std::string& path, size_t from) {
+  std::vector<std::string> writes;
+  const auto all = Requests(path);
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].request == HIDIOCSREPORT) {
+      writes.push_back("r");
+    } else if (all[i].request == HIDIOCSUSAGE) {
+      hiddev_usage_ref ref;
+      std::memcpy(&ref, all[i].arg.data(), sizeof ref);
+      writes.push_back("u " + std::to_string(ref.field_index) + "," + std::to_string(ref.usage_index) + "=" +
+                       std::to_string(ref.value));
+    }
+  }
+  return writes;
+}
+
 int FakeHidBus::InputReads(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   Unit* unit = UnitAt(path);

@@ -360,8 +360,7 @@ E_RESULT DVRCtrl::SyncLights() {
   if (context == nullptr) return 1;
   for (uint32_t i = 0; i < 4; ++i) {
     const OstrelCtrlMapping& row = stc_KeyMapping[i];
-    if (row.lightType == Ostrel::MONO_LIGHT || row.lightType == Ostrel::COLOR_LIGHT)
-      context->Push(row.structureIndex, row.fieldIndex, row.value);
+    if (HasLamp(row)) context->Push(row.structureIndex, row.fieldIndex, row.value);
   }
   // The one-colour lamps go as one bit set in the first usage of their field.
   unsigned char bits = 0;

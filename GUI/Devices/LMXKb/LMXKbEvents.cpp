@@ -40,8 +40,7 @@ E_RESULT LMXKbd::Notify(const ZtRawHIDEvent* event) {
   const int32_t value = event->Value();
   if (usage >= LMXKbMinKbKeyID && usage <= LMXKbMaxKbKeyID) return handleDispatchKeypress(usage, value);
   if (usage >= LMXKbJoystickX && usage <= LMXKbJoystickFocus) return handleDispatchJoystick(usage, value);
-  if (usage == LMXKbJog) return handleDispatchJog(usage, value);
-  if (usage == LMXKbShuttle) return handleDispatchShuttle(usage, value);
+  if (usage == LMXKbJog || usage == LMXKbShuttle) return handleDispatchJogShuttle(usage, value);
   return kNotMine;
 }
 
@@ -177,24 +176,17 @@ E_RESULT LMXKbd::handleDispatchJoystick(uint32_t id, int32_t value) {
   return GetMode() == Ostrel::UI && moved ? kRepeat : kHandled;
 }
 
-E_RESULT LMXKbd::handleDispatchJog(uint32_t id, int32_t value) {
+E_RESULT LMXKbd::handleDispatchJogShuttle(uint32_t id, int32_t value) {
+  const bool jog = id == LMXKbJog;
+  const Ostrel::EventType type = jog ? (value >= 0 ? Ostrel::JogPlus : Ostrel::JogMinus)
+                                     : (value >= 0 ? Ostrel::ShuttlePlus : Ostrel::ShuttleMinus);
   auto* event =
-      new ZtJogShuttleEvent(value >= 0 ? Ostrel::JogPlus : Ostrel::JogMinus, static_cast<int16_t>(value),
-                            Ostrel::NoButton, kJogShuttleProduct, nullptr);
+      new ZtJogShuttleEvent(type, static_cast<int16_t>(value), Ostrel::NoButton, kJogShuttleProduct, nullptr);
   try {
-    DispatchJog(event);
-  } catch (...) {
-  }
-  event->Release(-1);
-  return kHandled;
-}
-
-E_RESULT LMXKbd::handleDispatchShuttle(uint32_t id, int32_t value) {
-  auto* event =
-      new ZtJogShuttleEvent(value >= 0 ? Ostrel::ShuttlePlus : Ostrel::ShuttleMinus,
-                            static_cast<int16_t>(value), Ostrel::NoButton, kJogShuttleProduct, nullptr);
-  try {
-    DispatchShuttle(event);
+    if (jog)
+      DispatchJog(event);
+    else
+      DispatchShuttle(event);
   } catch (...) {
   }
   event->Release(-1);

@@ -11,12 +11,6 @@
 
 namespace lmxkb {
 
-namespace {
-bool HasLamp(const OstrelCtrlMapping& row) {
-  return row.lightType == Ostrel::MONO_LIGHT || row.lightType == Ostrel::COLOR_LIGHT;
-}
-}  // namespace
-
 void LMXKbd::Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kWritePauseMs)); }
 
 ZtHIDWriteContext* LMXKbd::getWriterInstance(const uint32_t& rawKey, bool fPopAll) {

@@ -103,8 +103,7 @@ class LMXKbd : public ZtProcessWidePlugin<LMXKbd, IZtHotplugEventListener>, publ
   ZtJoystickEvent* createUIJoystickEvent(uint32_t id, int32_t value);
   ZtJoystickEvent* createRAWJoystickEvent(uint32_t id, int32_t valueX, int32_t valueY, int32_t valueZ);
   E_RESULT handleDispatchJoystick(uint32_t id, int32_t value);
-  E_RESULT handleDispatchJog(uint32_t id, int32_t value);
-  E_RESULT handleDispatchShuttle(uint32_t id, int32_t value);
+  E_RESULT handleDispatchJogShuttle(uint32_t id, int32_t value);
 
   ZtHIDWriteContext* getWriterInstance(const uint32_t& rawKey, bool fPopAll);
   static void Pause();

@@ -93,7 +93,7 @@ class HalSource : public KbdUnitSource {
     return reply.isValid() ? reply.value() : QStringList();
   }
   bool Product(const QString& id, QString* product) override {
-    // The record of the Part's design: only the device interface is used.
+    // Only the device interface is asked: the product text is all a unit is told apart by.
     QDBusInterface device(L1(DBusManager::m_strHalService), id, L1(kHalDeviceIFace),
                           QDBusConnection::systemBus());
     device.setTimeout(m_timeoutMs);
@@ -172,11 +172,7 @@ class UdevSource : public KbdUnitSource {
 
 }  // namespace
 
-DBusManager::DBusManager(HotplugKbd* owner)
-    : m_pOwner(owner),
-      m_KeyboardName(QStringLiteral("/dev/varno/kbd-keyboard")),
-      m_JoystickName(QStringLiteral("/dev/varno/kbd-joystick")),
-      m_ShuttleName(QStringLiteral("/dev/varno/kbd-shuttle")) {
+DBusManager::DBusManager(HotplugKbd* owner) : m_pOwner(owner) {
   if (HalSource::Present()) {
     m_source = std::make_unique<HalSource>(this);
     m_usesHal = true;
@@ -187,11 +183,7 @@ DBusManager::DBusManager(HotplugKbd* owner)
 }
 
 DBusManager::DBusManager(HotplugKbd* owner, std::unique_ptr<IZtUdevHid> udev)
-    : m_pOwner(owner),
-      m_source(std::make_unique<UdevSource>(this, std::move(udev))),
-      m_KeyboardName(QStringLiteral("/dev/varno/kbd-keyboard")),
-      m_JoystickName(QStringLiteral("/dev/varno/kbd-joystick")),
-      m_ShuttleName(QStringLiteral("/dev/varno/kbd-shuttle")) {
+    : m_pOwner(owner), m_source(std::make_unique<UdevSource>(this, std::move(udev))) {
   Configured();
 }
 
@@ -223,27 +215,26 @@ void Record(const QByteArray& product, const QString& id) {
 }
 }  // namespace
 
+QString DBusManager::recordUnit(const QString& id) {
+  QString product;
+  if (!m_source->Product(id, &product)) return QString();
+  const QByteArray name = product.toUtf8();
+  QString path = getDevicePath(name.constData());
+  if (!path.isEmpty()) Record(name, id);
+  return path;
+}
+
 bool DBusManager::getKnownDevicePaths(QList<QString>& list) {
   for (const QString& id : m_source->AllDevices()) {
-    QString product;
-    if (!m_source->Product(id, &product)) continue;
-    const QByteArray name = product.toUtf8();
-    const QString path = getDevicePath(name.constData());
-    if (path.isEmpty()) continue;
-    Record(name, id);
-    list.append(path);
+    const QString path = recordUnit(id);
+    if (!path.isEmpty()) list.append(path);
   }
   return true;
 }
 
 void DBusManager::deviceAdded(const QString& id) {
-  QString product;
-  if (!m_source->Product(id, &product)) return;
-  const QByteArray name = product.toUtf8();
-  const QString path = getDevicePath(name.constData());
-  if (path.isEmpty()) return;
-  Record(name, id);
-  m_pOwner->Announce(true, path);
+  const QString path = recordUnit(id);
+  if (!path.isEmpty()) m_pOwner->Announce(true, path);
 }
 
 void DBusManager::deviceRemoved(const QString& id) {

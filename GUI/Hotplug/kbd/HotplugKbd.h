@@ -66,13 +66,15 @@ class DBusManager : public QObject {
 
  private:
   void Configured();
+  /// The node of the unit `id`, its identifier remembered; empty for a unit not the console's.
+  QString recordUnit(const QString& id);
 
   HotplugKbd* m_pOwner;
   std::unique_ptr<KbdUnitSource> m_source;
   bool m_usesHal = false;
-  QString m_KeyboardName;
-  QString m_JoystickName;
-  QString m_ShuttleName;
+  QString m_KeyboardName = QStringLiteral("/dev/varno/kbd-keyboard");
+  QString m_JoystickName = QStringLiteral("/dev/varno/kbd-joystick");
+  QString m_ShuttleName = QStringLiteral("/dev/varno/kbd-shuttle");
 };
 
 class HotplugKbd : public ZtHotplugDeviceBase<HotplugKbd, ZtHotplugDevice> {

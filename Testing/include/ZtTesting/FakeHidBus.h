@@ -164,6 +164,8 @@ class FakeHidBus : public HidSys, public UdevSource {
   /// Makes `request` fail with EIO on the node.
   void FailRequest(const std::string& path, unsigned long request);
   std::vector<Unit::Request> Requests(const std::string& path);
+  /// The node's lamp writes from its `from`th request on: "u f,i=v" a usage set, "r" a report sent.
+  std::vector<std::string> LampWrites(const std::string& path, size_t from = 0);
   int InputReads(const std::string& path);
   /// The reader face's pauses, in microseconds.
   std::vector<long> HidSleeps();

@@ -21,12 +21,6 @@ uint32_t ZtDeviceWriter::ostrelButtonIDXFromInternalButtonID(const uint32_t& but
   return m_cbControlMap;
 }
 
-namespace {
-bool HasLamp(const OstrelCtrlMapping& row) {
-  return row.lightType == Ostrel::MONO_LIGHT || row.lightType == Ostrel::COLOR_LIGHT;
-}
-}  // namespace
-
 E_RESULT ZtDeviceWriter::SetLightOn(const uint32_t& button, const uint8_t& color, bool autoSync) {
   if (m_pHIDWriteContext == nullptr) return 0;
   const uint32_t index = ostrelButtonIDXFromInternalButtonID(button);

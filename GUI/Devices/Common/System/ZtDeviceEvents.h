@@ -41,6 +41,11 @@ typedef struct _OstrelCtrlMapping {
   uint8_t value;  // the lamp value last set
 } OstrelCtrlMapping;
 
+/// Whether the row's key has a lamp that is written (one-colour or coloured).
+inline bool HasLamp(const OstrelCtrlMapping& row) {
+  return row.lightType == Ostrel::MONO_LIGHT || row.lightType == Ostrel::COLOR_LIGHT;
+}
+
 /// Event-mask bits of a subscription.
 enum : int32_t {
   kZtKeyReleaseMask = 0x01,

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,24 +16,6 @@ namespace {
 const char* const kNode = "/dev/varno/kbd-shuttle";
 const char* const kOther = "/dev/varno/kbd-keyboard";
 const auto kKey = static_cast<Ostrel::KeyType>(0x31);
-
-// What one request did: "u f,i=v" for a usage set, "r" for a report sent.
-std::vector<std::string> Seen(hidsim::FakeHidBus& bus, const char* node, size_t from = 0) {
-  std::vector<std::string> seen;
-  const auto all = bus.Requests(node);
-  for (size_t i = from; i < all.size(); ++i) {
-    const auto& r = all[i];
-    if (r.request == HIDIOCSREPORT) {
-      seen.push_back("r");
-    } else if (r.request == HIDIOCSUSAGE) {
-      hiddev_usage_ref ref;
-      std::memcpy(&ref, r.arg.data(), sizeof ref);
-      seen.push_back("u " + std::to_string(ref.field_index) + "," + std::to_string(ref.usage_index) + "=" +
-                     std::to_string(ref.value));
-    }
-  }
-  return seen;
-}
 
 class ZtDeviceWriterTest : public ::testing::Test {
  protected:
@@ -86,13 +67,13 @@ TEST_F(ZtDeviceWriterTest, LampsAreStoredRawAndWrittenAtOnceOrQueued) {
     SCOPED_TRACE(c.button);
     const size_t from = Mark();
     EXPECT_EQ(m_writer->SetLightOn(c.button, c.color, c.autoSync), c.result);
-    EXPECT_EQ(Seen(m_bus, kNode, from), c.seen);
+    EXPECT_EQ(m_bus.LampWrites(kNode, from), c.seen);
   }
   EXPECT_EQ(m_rows[0].value, 6);
   EXPECT_EQ(m_rows[1].value, 3);
   EXPECT_EQ(m_rows[2].value, 2);
   EXPECT_EQ(m_rows[3].value, 9);
-  EXPECT_TRUE(Seen(m_bus, kOther).empty());
+  EXPECT_TRUE(m_bus.LampWrites(kOther).empty());
 }
 
 TEST_F(ZtDeviceWriterTest, AnImmediateWriteDropsWhatWasQueued) {
@@ -100,28 +81,28 @@ TEST_F(ZtDeviceWriterTest, AnImmediateWriteDropsWhatWasQueued) {
   m_writer->SetLightOn(0x1, 1, true);
   size_t from = Mark();
   m_writer->Apply();
-  EXPECT_EQ(Seen(m_bus, kNode, from), (std::vector<std::string>{"r"}));
+  EXPECT_EQ(m_bus.LampWrites(kNode, from), (std::vector<std::string>{"r"}));
 
   m_writer->SetLightOn(0x4, 3, false);
   from = Mark();
   m_writer->Apply();
-  EXPECT_EQ(Seen(m_bus, kNode, from), (std::vector<std::string>{"u 1,7=3", "r", "r"}));
+  EXPECT_EQ(m_bus.LampWrites(kNode, from), (std::vector<std::string>{"u 1,7=3", "r", "r"}));
   // Apply empties the queue.
   from = Mark();
   m_writer->Apply();
-  EXPECT_EQ(Seen(m_bus, kNode, from), (std::vector<std::string>{"r"}));
+  EXPECT_EQ(m_bus.LampWrites(kNode, from), (std::vector<std::string>{"r"}));
 }
 
 TEST_F(ZtDeviceWriterTest, SyncSendsEveryLampRowInOrderAndBrightnessAddressesItsOwnNode) {
   m_rows[0].value = 1;
   EXPECT_EQ(m_writer->SyncLights(), 1);
-  EXPECT_EQ(Seen(m_bus, kNode), (std::vector<std::string>{"u 2,0=1", "u 1,7=4", "u 1,8=9", "r", "r"}));
+  EXPECT_EQ(m_bus.LampWrites(kNode), (std::vector<std::string>{"u 2,0=1", "u 1,7=4", "u 1,8=9", "r", "r"}));
 
   const size_t from = Mark();
   for (int32_t unit : {-1, 527, 528}) EXPECT_EQ(m_writer->SetDeviceBrightness(200, unit), 1);
-  EXPECT_EQ(Seen(m_bus, kNode, from),
+  EXPECT_EQ(m_bus.LampWrites(kNode, from),
             (std::vector<std::string>{"u 0,0=200", "r", "r", "u 0,0=200", "r", "r", "u 0,0=200", "r", "r"}));
-  EXPECT_TRUE(Seen(m_bus, kOther).empty());
+  EXPECT_TRUE(m_bus.LampWrites(kOther).empty());
   EXPECT_EQ(m_writer->ostrelButtonIDXFromInternalButtonID(0x4), 2u);
   EXPECT_EQ(m_writer->ostrelButtonIDXFromInternalButtonID(0x40), 4u);
   EXPECT_EQ(m_writer->DeviceHandle(), m_node);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,21 +78,7 @@ class RecorderPanel : public ::testing::Test {
     return m_panel->Notify(&event);
   }
   size_t Mark() { return m_bus.Requests(kPanelPath).size(); }
-  Calls Seen(size_t from) {
-    Calls seen;
-    const auto all = m_bus.Requests(kPanelPath);
-    for (size_t i = from; i < all.size(); ++i) {
-      if (all[i].request == HIDIOCSREPORT) {
-        seen.push_back("r");
-      } else if (all[i].request == HIDIOCSUSAGE) {
-        hiddev_usage_ref ref;
-        std::memcpy(&ref, all[i].arg.data(), sizeof ref);
-        seen.push_back("u " + std::to_string(ref.field_index) + "," + std::to_string(ref.usage_index) + "=" +
-                       std::to_string(ref.value));
-      }
-    }
-    return seen;
-  }
+  Calls Seen(size_t from) { return m_bus.LampWrites(kPanelPath, from); }
 
   hidsim::FakeHidBus m_bus{hidsim::FakeHidBus::Clock::kReal};
   hidsim::Unit* m_node = nullptr;

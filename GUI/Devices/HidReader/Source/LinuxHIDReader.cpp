@@ -198,7 +198,7 @@ void LinuxHIDReader::NotifyIfControlChanged(const HIDDEVEVENT& record, ZTDEVICEH
   int32_t& last = m_controls[record.hid];
   if (last == record.value) return;
   NotifyDevice(handle, node, record);
-  m_controls[record.hid] = record.value;
+  last = record.value;
 }
 
 void LinuxHIDReader::NotifyDevice(ZTDEVICEHANDLE handle, LinuxHIDReaderDevice* node,

@@ -1,5 +1,6 @@
 // The HID reader's thread over the simulated HID bus: the node filter, the change test, repeats, the
 // life cycle with racing registrations, unplugged nodes and descriptors above the select limit.
+#include "QuietDevice.h"
 #include "System/LinuxHIDReader.h"
 #include "System/ZtHidSys.h"
 #include "ZtTesting/FakeHidBus.h"
@@ -35,14 +36,8 @@ struct Seen {
 };
 
 // Records what the reader notifies and answers per usage (1 unless told otherwise).
-class RecordingDevice : public IZtDevice {
+class RecordingDevice : public QuietDevice {
  public:
-  int32_t GetProductID() override { return 0; }
-  void SetProductID(const int32_t&) override {}
-  int32_t GetVendorID() override { return 0; }
-  void SetVendorID(const int32_t&) override {}
-  ZTDEVICEHANDLE GetDeviceHandle() override { return -1; }
-  void SetDeviceHandle(const ZTDEVICEHANDLE&) override {}
   E_RESULT Notify(const ZtRawHIDEvent* event) override {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] { return !m_held; });
@@ -51,19 +46,6 @@ class RecordingDevice : public IZtDevice {
     m_changed.notify_all();
     return it != m_answers.end() ? it->second : 1;
   }
-  E_RESULT AddClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  E_RESULT RemoveClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  void SetMode(Ostrel::OstrelDeviceMode) override {}
-  Ostrel::OstrelDeviceMode GetMode() override { return Ostrel::UI; }
-  void SetPause(const uint32_t&) override {}
-  E_RESULT SyncLights() override { return 1; }
-  E_RESULT SetLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetFlashingLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetDeviceBrightness(const uint8_t&, const int32_t&) override { return 1; }
-  void Apply() override {}
-  void LoadDefaultTemplates() override {}
-  E_RESULT ApplyLightTemplate(const uint16_t&) override { return 1; }
-  E_RESULT CreateLightTemplate(const uint16_t&, LIGHTTEMPLATE*) override { return 1; }
 
   // While held, a notification waits in Notify (the reader thread with it).
   void Hold(bool held) {
@@ -349,6 +331,41 @@ TEST_F(ZtHidReader, AnUnpluggedNodeIsReadAtTheIdlePaceAndAShortReadIsData) {
   EXPECT_EQ(sleeps.front(), 500000);
   EXPECT_EQ(m_reader->RemoveDevice(keys), 1);
   EXPECT_TRUE(m_reader->IsRunning());
+}
+
+// hiddev hands its records over in the host's order, the usage before the value; this host is
+// little-endian. A read takes at most 37 records, and only whole ones.
+TEST_F(ZtHidReader, RecordsAreDecodedInHostOrderAndReadWholeUpToAReadsWorth) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the records below are written little-endian");
+  m_bus.FeedBytes(kPanel, {0x44, 0x00, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00,    // 0x10044 = 0x102
+                           0x34, 0x12, 0x0C, 0x00, 0xFE, 0xFF, 0xFF, 0xFF});  // 0xC1234 = -2
+  std::vector<std::pair<uint32_t, int32_t>> full;
+  for (uint32_t n = 0; n < 37; ++n) full.push_back({0x20000 + n, static_cast<int32_t>(n + 1)});
+  m_bus.Feed(kPanel, full);
+  m_bus.Feed(kPanel, {{0x30000, 7}});
+  ZTDEVICEHANDLE panel = -1;
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  const auto seen = m_device.WaitFor(2 + 37 + 1);
+  ASSERT_EQ(seen.size(), 2u + 37u + 1u);
+  EXPECT_EQ(seen[0].hid, 0x10044u);
+  EXPECT_EQ(seen[0].value, 0x102);
+  EXPECT_EQ(seen[1].hid, 0xC1234u);
+  EXPECT_EQ(seen[1].value, -2);
+  for (uint32_t n = 0; n < 37; ++n) {
+    EXPECT_EQ(seen[2 + n].hid, 0x20000 + n) << n;
+    EXPECT_EQ(seen[2 + n].value, static_cast<int32_t>(n + 1)) << n;
+  }
+  EXPECT_EQ(seen.back().hid, 0x30000u);
+  // The chunks fit the reads one each: a larger read would take two at once, a smaller one lose
+  // the tail of the full one.
+  EXPECT_EQ(m_bus.InputReads(kPanel), 3);
+
+  // The half record after a whole one is no record, whatever the buffer held before.
+  m_bus.FeedBytes(kPanel, {0x01, 0x00, 0x03, 0x00, 0x09, 0x00, 0x00, 0x00, 0x45, 0x00, 0x01, 0x00});
+  const auto more = m_device.WaitFor(seen.size() + 2, std::chrono::milliseconds(300));
+  ASSERT_EQ(more.size(), seen.size() + 1);
+  EXPECT_EQ(more.back().hid, 0x30001u);
+  EXPECT_EQ(more.back().value, 9);
 }
 
 TEST_F(ZtHidReader, NodesAboveTheSelectLimitAreServed) {

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -465,8 +464,10 @@ TEST_F(ConsoleKeyboardEvents, KeysCallByPhaseAndOnlyPlusAndMinusRepeat) {
       {0x90020, 1, 1, {"press t6 d527 b-2147483648 w"}},
       {0x90021, 1, 4, {}},
       {0x90000, 1, 4, {}},
+      {0x1002F, 1, 4, {}},
       {0x10033, 1, 4, {}},
       {0x10036, 1, 4, {}},
+      {0x10039, 1, 4, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.usage) + "=" + std::to_string(c.value));
@@ -568,21 +569,7 @@ class ConsoleKeyboardLamps : public ConsoleKeyboardNodes {
     for (int i = 0; i < 3; ++i) m_marks[i] = m_bus.Requests(kPaths[i]).size();
   }
   // The writes each node saw since the mark: "u f,i=v" a usage, "r" a report.
-  std::vector<std::string> Seen(int unit) {
-    std::vector<std::string> seen;
-    const auto all = m_bus.Requests(kPaths[unit]);
-    for (size_t i = m_marks[unit]; i < all.size(); ++i) {
-      if (all[i].request == HIDIOCSREPORT) {
-        seen.push_back("r");
-      } else if (all[i].request == HIDIOCSUSAGE) {
-        hiddev_usage_ref ref;
-        std::memcpy(&ref, all[i].arg.data(), sizeof ref);
-        seen.push_back("u " + std::to_string(ref.field_index) + "," + std::to_string(ref.usage_index) + "=" +
-                       std::to_string(ref.value));
-      }
-    }
-    return seen;
-  }
+  std::vector<std::string> Seen(int unit) { return m_bus.LampWrites(kPaths[unit], m_marks[unit]); }
   using Writes = std::vector<std::string>;
   const char* const kPaths[3] = {kKeyUnitPath, kJogShuttlePath, kJoystickPath};
   size_t m_marks[3] = {0, 0, 0};
