@@ -63,17 +63,6 @@ CZtAutoRef<T> ByName(const char* name) {
 
 CZtAutoRef<IZtTreeViewWidget> TreeWidget() { return ByName<IZtTreeViewWidget>("TreeViewWidget"); }
 
-bool IsCamera(const COnlineDeviceObj* device) {
-  if (device == nullptr) return false;
-  if (device->GetClassName() == Latin(kCameraClass)) return true;
-  return CDataStore::Instance()->IsDeviceObjClass(Latin(kCameraClass), device->GetDeviceType());
-}
-
-bool IsDisabled(const COnlineDeviceObj* device) {
-  const QString v = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 // The class of the store's camera objects: by location and by type only devices of exactly that
 // class are filed (a class derived from it passes the camera test, not this one).
 QString CameraClassName() { return Latin(kCameraClass); }
@@ -191,8 +180,8 @@ void CTreeTab::FillTree(Fill how, bool bClear) {
     for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
       COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
       if (device == nullptr) continue;
-      if (IsCamera(device) &&
-          (IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
+      if (devicetree::IsCamera(device) &&
+          (devicetree::IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
         continue;
       switch (how) {
         case Fill::Location:
@@ -272,7 +261,7 @@ void CTreeTab::DeviceListUpdated(ZT_DEVICE_TYPES nType) {
   }
 }
 
-bool CTreeTab::IsEnabledDevice(COnlineDeviceObj* device) { return !(IsCamera(device) && IsDisabled(device)); }
+bool CTreeTab::IsEnabledDevice(COnlineDeviceObj* device) { return !devicetree::IsDisabledCamera(device); }
 
 void CTreeTab::DeviceOnline_private(const QString& strUID) {
   COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(strUID);

@@ -104,6 +104,20 @@ TEST_F(DeviceTreeTest, RowTextsShortenLongNamesShowTheUidAndMarkDisabledCameras)
       m_widget->CreateTreeViewItem(m_tree.get(), Add({"uuid:r", "Relay", "", "", -1, false, true}), false)
           ->text(0),
       QStringLiteral("Relay"));
+  // The switch-off attribute: 1 or true in any case, spaces around it ignored; nothing else.
+  const struct {
+    const char* value;
+    bool marked;
+  } switches[] = {{"1", true},  {" 1 ", true}, {"TRUE", true}, {"True", true},
+                  {"0", false}, {"", false},   {"11", false},  {"truex", false}};
+  for (const auto& s : switches) {
+    COnlineDeviceObj* camera = Add({"uuid:s", "Gate"});
+    camera->AddAttribute(QStringLiteral("SYS_Disabled"), QString::fromLatin1(s.value));
+    EXPECT_EQ(
+        m_widget->CreateTreeViewItem(m_tree.get(), camera, false)->text(0),
+        s.marked ? QStringLiteral("Gate") + CUtility::GetDisabledListViewItemText() : QStringLiteral("Gate"))
+        << "'" << s.value << "'";
+  }
 }
 
 TEST_F(DeviceTreeTest, RowsSortWithoutCase) {
