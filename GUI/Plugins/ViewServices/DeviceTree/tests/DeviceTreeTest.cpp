@@ -2,6 +2,7 @@
 // of a small installation filed, refreshed and removed in each organisation.
 #include "DeviceTreeTestHost.h"
 #include "System/DataStore.h"
+#include "System/ZtTrans.h"
 #include "TreeViewWidget.h"
 #include "ViewServiceTestHost.h"
 
@@ -75,6 +76,14 @@ TEST_F(DeviceTreeTest, GotByNameAsAHelperWithoutAWindow) {
 }
 
 TEST_F(DeviceTreeTest, RowTextsShortenLongNamesShowTheUidAndMarkDisabledCameras) {
+  // The mark of a disabled camera's row, from the case's own texts: without it a marked row and an
+  // unmarked one read the same.
+  WriteFile(QStringLiteral("Translations/Resources_en.xml"),
+            "<?xml version=\"1.0\"?><Resources><Labels><DISABLED_LISTVIEWITEM text=' (disabled)'/></Labels>"
+            "</Resources>");
+  CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
+  CZtTrans::Instance()->Flush();
+  ASSERT_EQ(CUtility::GetDisabledListViewItemText(), QStringLiteral(" (disabled)"));
   struct Case {
     QString name;
     QString shown;
