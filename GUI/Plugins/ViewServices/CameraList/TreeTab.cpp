@@ -169,6 +169,9 @@ void CTreeTab::FillTree(Fill how, bool bClear) {
         m_pLocationLabel->clear();
       }
       m_pCameraList->clear();
+      // The row updates still queued name rows that are gone; a new row may take such a row's
+      // address, and the update would land on it.
+      QCoreApplication::removePostedEvents(this, ZtGuiEvent::kUpdateListViewPixmap);
     }
     const bool camerasOnly = how == Fill::Location || how == Fill::Type;
     const QString cameraClass = camerasOnly ? CameraClassName() : QString();

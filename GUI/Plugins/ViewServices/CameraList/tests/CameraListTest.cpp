@@ -230,6 +230,15 @@ TEST_F(CameraListTest, PixmapUpdatesTouchOnlyRowsOfTheTree) {
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(foreign->text(0), QStringLiteral("foreign"));
   EXPECT_EQ(door->text(0), QStringLiteral("Door (new)"));
+
+  // An update posted before the tree is filled anew was for rows that are gone, whatever rows the
+  // fill makes in their place (at their addresses, often).
+  QCoreApplication::postEvent(
+      Tab(), new CUpdateListViewPixmap(Row(QStringLiteral("Yard")), QString(), QStringLiteral("Stale")));
+  m_list->AddTreeItemsByLocation(true);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Row(QStringLiteral("Stale")), nullptr);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Outside/Yard"}));
 }
 
 TEST_F(CameraListTest, SelectDeviceFindsTheRowWithoutMovingTheCurrentOne) {
