@@ -277,18 +277,8 @@ void CTreeTab::DeviceOnline_private(const QString& strUID) {
     bool found = true;
     switch (m_nTreeSorted) {
       case 1:
-        if (enabled) {
-          found = widget->UpdateListViewItemsByLocation(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByLocation(m_pCameraList, device);
-        }
-        break;
       case 2:
-        if (enabled) {
-          found = widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
-        }
+        found = RefileSorted(widget.Raw(), device, enabled);
         break;
       case 3:
       case 4:
@@ -313,18 +303,8 @@ void CTreeTab::DeviceOffline_private(const QString& strUID) {
     QMutexLocker lock(&m_ListViewMutex);
     switch (m_nTreeSorted) {
       case 1:
-        if (enabled) {
-          widget->UpdateListViewItemsByLocation(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByLocation(m_pCameraList, device);
-        }
-        break;
       case 2:
-        if (enabled) {
-          widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
-        }
+        RefileSorted(widget.Raw(), device, enabled);
         break;
       default:
         widget->UpdateListViewItems(this, m_pCameraList, device);
@@ -333,6 +313,20 @@ void CTreeTab::DeviceOffline_private(const QString& strUID) {
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
+}
+
+bool CTreeTab::RefileSorted(IZtTreeViewWidget* widget, COnlineDeviceObj* device, bool enabled) {
+  const bool byLocation = m_nTreeSorted == 1;
+  if (enabled) {
+    return byLocation ? widget->UpdateListViewItemsByLocation(this, m_pCameraList, device)
+                      : widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
+  }
+  if (byLocation) {
+    widget->RemoveListViewItemsByLocation(m_pCameraList, device);
+  } else {
+    widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
+  }
+  return true;
 }
 
 bool CTreeTab::RowInTree(QTreeWidgetItem* item) const {
