@@ -405,15 +405,21 @@ class ConsoleRoadTest : public ::testing::Test {
     RecordProperty(step, shown ? "pictures in every tile" : why);
     EXPECT_TRUE(shown) << step << ": " << why;
   }
-  // The administrator's login at the dialog of a console that has just started, up to its event
-  // loop.
-  void LogInAsAdministrator() {
+  // The login dialog of a console that has just started, read once the console has heard the
+  // system manager: a logon before that would be checked against the console's own users.
+  void AwaitLoginDialog(LoginDialog* login) {
     const XWin dialog = m_x.WaitForTitled("Login", 30);
     ASSERT_TRUE(dialog) << "no login dialog";
     ASSERT_TRUE(m_console.AwaitPrinted("SystemManagerDevice:1 Online(", 30));
-    LoginDialog login;
     std::string why;
-    ASSERT_TRUE(login.Read(m_x, dialog, &why)) << why;
+    ASSERT_TRUE(login->Read(m_x, dialog, &why)) << why;
+  }
+  // The administrator's login at the dialog of a console that has just started, up to its event
+  // loop.
+  void LogInAsAdministrator() {
+    LoginDialog login;
+    ASSERT_NO_FATAL_FAILURE(AwaitLoginDialog(&login));
+    const XWin& dialog = login.window;
     // Keys typed before the window system hands the dialog the keyboard go to no window: on a busy
     // machine that comes late, and an operator waits for the dialog to take the keys.
     EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
@@ -424,6 +430,19 @@ class ConsoleRoadTest : public ::testing::Test {
     m_x.Click(login.ok);
     ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 30));
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
+  }
+  // The saved workspace, the console started with its output in `log` and the administrator
+  // logged in.
+  void StartLoggedIn(const std::string& log, const std::vector<std::string>& extra = {}) {
+    ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+    ASSERT_TRUE(StartConsole(log, extra));
+    ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  }
+  // As StartLoggedIn, until the saved workspace's four cameras play in its 2x2 grid (the picture of
+  // `step`).
+  void StartInWorkspace(const std::string& log, const std::string& step) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(log));
+    AwaitPictures(step, 2, 2, 4);
   }
   bool StartConsole(const std::string& log = "road-console.log", const std::vector<std::string>& extra = {}) {
     std::vector<std::string> settings = {
@@ -466,22 +485,65 @@ class ConsoleRoadTest : public ::testing::Test {
       if (m_installation.Devices()[i].udn == m_cameras.front()) return i;
     return m_installation.Devices().size();
   }
-  // The menu key calls the toolbar of that title up. The main view drops a key that comes while
-  // another of its actions runs, so the operator presses it again.
-  bool CallToolbarUp(const char* title) {
-    bool called = false;
-    for (int attempt = 0; attempt < 10 && !called; ++attempt) {
-      if (!m_x.Press("m")) return false;
-      called = PollUntil([&] { return Shown(title); }, 3);
+  // Presses `key` (bound first when `bound`, see XDriver::PressBound) until `done` holds within
+  // `seconds` of a press, at most ten times: the main view drops a key that comes while another of
+  // its actions runs, so the operator presses it again. False also when the key cannot be pressed.
+  bool PressUntilAnswered(const char* key, bool bound, const std::function<bool()>& done, double seconds) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      if (!(bound ? m_x.PressBound(key) : m_x.Press(key))) return false;
+      if (PollUntil(done, seconds)) return true;
     }
-    return called;
+    return false;
+  }
+  // The menu key calls the toolbar of that title up.
+  bool CallToolbarUp(const char* title) {
+    return PressUntilAnswered(
+        "m", false, [&] { return Shown(title); }, 3);
+  }
+  // Whether the toolbar of that title has slid in to the top of screen 0 within 10 s.
+  bool ToolbarAtTop(const char* title) {
+    return PollUntil([&] { return m_x.FindTitled(title).y == 0; }, 10);
+  }
+  // The console's top-level window covers the whole screen.
+  static bool IsMainWindow(const XWin& w) { return w.width >= 1280 && w.height >= 1024; }
+  // Whether the console's main window holds the keyboard within 10 s. Without a window manager
+  // nobody hands the keyboard back when a window closes: the main window takes it again itself, a
+  // moment later, and a key pressed before that goes to no window of the main view.
+  bool MainWindowFocused() {
+    return PollUntil(
+        [&] {
+          const unsigned long focus = m_x.KeyboardFocus();
+          for (const XWin& w : m_x.Descendants(m_x.Root()))
+            if (w.id == focus && IsMainWindow(w)) return true;
+          return false;
+        },
+        10);
   }
   // Closes the console's top-level window as a window manager's close button does.
   bool CloseMainWindow() {
     for (const XWin& w : m_x.Descendants(m_x.Root())) {
-      if (w.width >= 1280 && w.height >= 1024 && m_x.Close(w.id)) return true;
+      if (IsMainWindow(w) && m_x.Close(w.id)) return true;
     }
     return false;
+  }
+  // The console closed by its window, and its clean exit.
+  void CloseConsole() {
+    ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+    EXPECT_EQ(m_console.AwaitExit(60), 0);
+  }
+  // Polls the simulated camera's answer to the control query `query` ("lens?") until `done` holds
+  // of it, at most 10 s; the last answer is in `reply` and recorded with the case under the query's
+  // name.
+  bool AwaitControl(std::size_t camera, const std::string& query,
+                    const std::function<bool(const std::string&)>& done, std::string* reply) {
+    const bool met = PollUntil(
+        [&] {
+          *reply = m_installation.Control(camera, query);
+          return done(*reply);
+        },
+        10);
+    RecordProperty(query.substr(0, query.find('?')), *reply);
+    return met;
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
@@ -502,17 +564,12 @@ class ConsoleRoadTest : public ::testing::Test {
 TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   const int logonsBefore = AdminLogons();
   ASSERT_GE(logonsBefore, 0) << "the system manager's store could not be read";
-  SaveWorkspace();
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   ASSERT_TRUE(StartConsole());
 
-  // The dialog, once the console has heard the system manager: a logon before that would be
-  // checked against the console's own users.
-  const XWin dialog = m_x.WaitForTitled("Login", 30);
-  ASSERT_TRUE(dialog) << "no login dialog";
-  ASSERT_TRUE(m_console.AwaitPrinted("SystemManagerDevice:1 Online(", 30));
   LoginDialog login;
-  std::string why;
-  ASSERT_TRUE(login.Read(m_x, dialog, &why)) << why;
+  ASSERT_NO_FATAL_FAILURE(AwaitLoginDialog(&login));
+  const XWin& dialog = login.window;
   Snapshot("01-login-dialog");
 
   // A wrong password on the keypad: refused, the dialog stays, and the system manager never held a
@@ -571,8 +628,7 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   const std::string saved = ReadAll(m_workspaceFile);
   for (const std::string& udn : m_cameras)
     EXPECT_NE(saved.find("<udn>" + udn + "</udn>"), std::string::npos) << udn << " was not kept:\n" << saved;
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  ASSERT_NO_FATAL_FAILURE(CloseConsole());
   ASSERT_TRUE(m_console.Printed(" s S3 logged out"));
   EXPECT_EQ(AdminLogons(), logonsBefore);
   const std::string after = ReadAll(m_workspaceFile);
@@ -584,10 +640,9 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
 
   // The next start shows the same cameras, live, from the saved workspace.
   ASSERT_TRUE(StartConsole("road-console-next.log"));
-  LogInAsAdministrator();
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("09-next-start-workspace-2x2", 2, 2, 4);
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  ASSERT_NO_FATAL_FAILURE(CloseConsole());
   EXPECT_EQ(ReadAll(m_workspaceFile), saved) << "the next session changed the saved workspace";
   EXPECT_EQ(AdminLogons(), logonsBefore);
   Snapshot("10-next-start-ended");
@@ -597,28 +652,16 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
 // the number pad and Escape cancels it, Aux (a front-panel key, F26) shows the status bar at the
 // foot of the screen and hides it again, and Help shows the front-panel help, which its F4 closes.
 TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
-  SaveWorkspace();
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   ASSERT_TRUE(StartConsole("road-options-console.log"));
   // Mapped before the first key, so that the console has its new keymap long before Aux comes.
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
-  LogInAsAdministrator();
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("20-options-workspace", 2, 2, 4);
-  // Without a window manager nobody hands the keyboard back when a window closes: the console's
-  // main window takes it again itself, a moment later, and a key pressed before that goes to no
-  // window of the main view. An operator waits for the screen to answer; the case for the focus.
-  const auto mainWindowFocused = [&] {
-    return PollUntil(
-        [&] {
-          const unsigned long focus = m_x.KeyboardFocus();
-          for (const XWin& w : m_x.Descendants(m_x.Root()))
-            if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
-          return false;
-        },
-        10);
-  };
+  // An operator waits for the screen to answer before each key; the case for the focus.
 
   // A digit with the first tile current: the pad opens with it; Escape cancels and closes it.
-  ASSERT_TRUE(mainWindowFocused()) << "the main window never held the keyboard";
+  ASSERT_TRUE(MainWindowFocused()) << "the main window never held the keyboard";
   ASSERT_TRUE(m_x.Press("3"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Number"); }, 10)) << "no number pad after a digit";
   Snapshot("21-number-pad");
@@ -628,7 +671,7 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   // Aux with no number entered: the status bar, 100 pixels above screen 0's bottom row and centred
   // on it by the width its texts give it; its rounded outline lets the whole panel show, so every
   // text in it can be read. A second Aux hides it.
-  ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.PressBound("F26"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Status"); }, 10)) << "no status bar after Aux";
   const XWin bar = m_x.FindTitled("Status");
@@ -648,24 +691,20 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   EXPECT_TRUE(PollUntil([&] { return !Shown("Status"); }, 10)) << "a second Aux left the status bar";
 
   // Help: the front-panel help; its F4 closes it.
-  ASSERT_TRUE(mainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.Press("Help"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Keyboard help"); }, 10)) << "no help after the Help key";
   Snapshot("23-front-panel-help");
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Keyboard help"); }, 10)) << "F4 left the help open";
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // The operator's Focus key over the active tile's camera opens the lens feedback panel of the camera
 // control, which takes the keyboard; the plus key, pressed and released there, is to move the
 // camera's focus near and stop it.
 TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-lens-console.log"));
-  LogInAsAdministrator();
-  AwaitPictures("lens-01-workspace", 2, 2, 4);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-lens-console.log", "lens-01-workspace"));
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_EQ(m_installation.Control(camera, "lens?"), "lens");
@@ -682,14 +721,10 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
       if (std::find(before.begin(), before.end(), id) == before.end()) return id;
     return 0UL;
   };
-  // The console keyboard's Focus key (the X server's own map has no F25). The main view drops a key
-  // that comes while another of its actions runs: the operator presses it again.
-  bool shown = false;
-  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-    ASSERT_TRUE(m_x.PressBound("F25"));
-    shown = PollUntil([&] { return panel() != 0; }, 2);
-  }
-  ASSERT_TRUE(shown) << "no lens feedback panel";
+  // The console keyboard's Focus key (the X server's own map has no F25).
+  ASSERT_TRUE(PressUntilAnswered(
+      "F25", true, [&] { return panel() != 0; }, 2))
+      << "no lens feedback panel";
   // Its keys once the window system has handed it the keyboard.
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == panel(); }, 20)) << "the panel has no keyboard";
   Snapshot("lens-02-feedback");
@@ -698,32 +733,26 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
   // hears nothing): what the lens did is recorded with the case, not yet required of it.
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = PollUntil(
-      [&] {
-        lens = m_installation.Control(camera, "lens?");
-        return lens.find("Focus") != std::string::npos && lens.find("Focus") != lens.rfind("Focus");
+  const bool moved = AwaitControl(
+      camera, "lens?",
+      [](const std::string& r) {
+        return r.find("Focus") != std::string::npos && r.find("Focus") != r.rfind("Focus");
       },
-      10);
-  RecordProperty("lens", lens);
+      &lens);
   if (!moved) std::cerr << "the camera's lens did not move and stop yet: " << lens << "\n";
   Snapshot("lens-03-focus-moved");
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // The toolbar: hidden until the right menu key calls it up across the top of screen 0, its pages
 // reached with the soft keys (F4 setup, F1 system), and the date and time dialog of the console
 // options opened from its system page.
 TEST_F(ConsoleRoadTest, TheToolbarReachesItsPagesAndTheOptionsDialogs) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-toolbar-console.log"));
-  LogInAsAdministrator();
-  AwaitPictures("toolbar-01-workspace", 2, 2, 4);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-toolbar-console.log", "toolbar-01-workspace"));
   EXPECT_FALSE(Shown("Toolbar")) << "the toolbar is hidden at first";
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   // At the top of screen 0 once it has slid in, as wide as the screen.
-  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10))
-      << "the toolbar is at y " << m_x.FindTitled("Toolbar").y;
+  ASSERT_TRUE(ToolbarAtTop("Toolbar")) << "the toolbar is at y " << m_x.FindTitled("Toolbar").y;
   EXPECT_EQ(m_x.FindTitled("Toolbar").width, 1280);
   Snapshot("toolbar-02-main-page");
   ASSERT_TRUE(m_x.Press("F4"));
@@ -736,38 +765,31 @@ TEST_F(ConsoleRoadTest, TheToolbarReachesItsPagesAndTheOptionsDialogs) {
   // It slides out.
   EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << "the toolbar hides when it opens a dialog";
   Snapshot("toolbar-04-date-time");
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // On the recorder model the toolbar's form is the recorder's, and its setup key opens the
 // administration dialog.
 TEST_F(ConsoleRoadTest, TheRecorderToolbarOpensTheAdministration) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-toolbar-rdx-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  LogInAsAdministrator();
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-toolbar-rdx-console.log", {"VARNO_PRODUCT=RDX2200"}));
   ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Recorder toolbar").y == 0; }, 10));
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
   Snapshot("toolbar-rdx-01-main-page");
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
   EXPECT_TRUE(PollUntil([&] { return !Shown("Recorder toolbar"); }, 10));
   Snapshot("toolbar-rdx-02-administration");
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // From the toolbar's camera settings page (F1 cameras, F2 camera settings) its F3 opens the camera
 // control's focus dialog over the active tile's camera, whose plus key moves the camera's lens.
 TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-toolbar-focus-console.log"));
-  LogInAsAdministrator();
-  AwaitPictures("toolbar-focus-01-workspace", 2, 2, 4);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-toolbar-focus-console.log", "toolbar-focus-01-workspace"));
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(m_x.Press("F2"));
   PollUntil([] { return false; }, 1);
@@ -782,88 +804,53 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10);
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = PollUntil(
-      [&] {
-        lens = m_installation.Control(camera, "lens?");
-        return lens.find("Focus") != std::string::npos;
-      },
-      10);
-  RecordProperty("lens", lens);
+  const bool moved = AwaitControl(
+      camera, "lens?", [](const std::string& r) { return r.find("Focus") != std::string::npos; }, &lens);
   if (!moved) std::cerr << "the camera's lens did not move yet: " << lens << "\n";
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // From the toolbar's camera settings page its F1 enters the on-screen menu of the active tile's
 // camera: the menu opens on the camera, Enter selects in it, and F4 closes it.
 TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-toolbar-menu-console.log"));
-  LogInAsAdministrator();
-  AwaitPictures("toolbar-menu-01-workspace", 2, 2, 4);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-toolbar-menu-console.log", "toolbar-menu-01-workspace"));
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-  ASSERT_TRUE(PollUntil([&] { return m_x.FindTitled("Toolbar").y == 0; }, 10));
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(m_x.Press("F2"));
   ASSERT_TRUE(m_x.Press("F1"));
   std::string menu;
-  const bool entered = PollUntil(
-      [&] {
-        menu = m_installation.Control(camera, "menu?");
-        return menu.find("EnterMenu") != std::string::npos;
-      },
-      10);
-  RecordProperty("menu", menu);
+  const bool entered = AwaitControl(
+      camera, "menu?", [](const std::string& r) { return r.find("EnterMenu") != std::string::npos; }, &menu);
   ASSERT_TRUE(entered) << "the camera's menu was not entered: " << menu;
   EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
   Snapshot("toolbar-menu-02-camera-menu");
   ASSERT_TRUE(m_x.Press("Return"));
   ASSERT_TRUE(m_x.Press("F4"));
-  const bool closed = PollUntil(
-      [&] {
-        menu = m_installation.Control(camera, "menu?");
-        return menu.find("ExitMenu") != std::string::npos;
-      },
-      10);
-  RecordProperty("menu", menu);
+  const bool closed = AwaitControl(
+      camera, "menu?", [](const std::string& r) { return r.find("ExitMenu") != std::string::npos; }, &menu);
   EXPECT_TRUE(closed) << "F4 did not close the camera's menu: " << menu;
   EXPECT_NE(menu.find("Select"), std::string::npos) << menu;
   // The keyboard is back with the main window.
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        const unsigned long focus = m_x.KeyboardFocus();
-        for (const XWin& w : m_x.Descendants(m_x.Root()))
-          if (w.id == focus && w.width >= 1280 && w.height >= 1024) return true;
-        return false;
-      },
-      10))
-      << "the focus did not come back to the main window";
+  EXPECT_TRUE(MainWindowFocused()) << "the focus did not come back to the main window";
   Snapshot("toolbar-menu-03-menu-closed");
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 // The Camera key opens the camera list over the workspace: its cameras by location, F2 by camera
 // group, F1 with the offline ones too; keypad Enter on a camera sends it to the active tile and
 // closes the list.
 TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
-  SaveWorkspace();
-  ASSERT_TRUE(StartConsole("road-camlist-console.log"));
-  LogInAsAdministrator();
-  AwaitPictures("cam-01-workspace", 2, 2, 4);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camlist-console.log", "cam-01-workspace"));
   const auto list = [&]() -> unsigned long {
     const XWin w = m_x.FindTitled("Cameras");
     return w && m_x.Viewable(w.id) ? w.id : 0UL;
   };
-  // The main view drops a key that comes while another of its actions runs: pressed again.
-  bool shown = false;
-  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-    ASSERT_TRUE(m_x.Press("F9"));
-    shown = PollUntil([&] { return list() != 0; }, 2);
-  }
-  ASSERT_TRUE(shown) << "no camera list";
+  ASSERT_TRUE(PressUntilAnswered(
+      "F9", false, [&] { return list() != 0; }, 2))
+      << "no camera list";
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
   Snapshot("cam-02-camera-list");
   ASSERT_TRUE(m_x.Press("F2"));
@@ -884,8 +871,7 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   ASSERT_TRUE(m_x.Press("KP_Enter"));
   EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
   AwaitPictures("cam-07-camera-started", 2, 2, 4);
-  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
-  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  CloseConsole();
 }
 
 }  // namespace

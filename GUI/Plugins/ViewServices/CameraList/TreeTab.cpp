@@ -63,17 +63,6 @@ CZtAutoRef<T> ByName(const char* name) {
 
 CZtAutoRef<IZtTreeViewWidget> TreeWidget() { return ByName<IZtTreeViewWidget>("TreeViewWidget"); }
 
-bool IsCamera(const COnlineDeviceObj* device) {
-  if (device == nullptr) return false;
-  if (device->GetClassName() == Latin(kCameraClass)) return true;
-  return CDataStore::Instance()->IsDeviceObjClass(Latin(kCameraClass), device->GetDeviceType());
-}
-
-bool IsDisabled(const COnlineDeviceObj* device) {
-  const QString v = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 // The class of the store's camera objects: by location and by type only devices of exactly that
 // class are filed (a class derived from it passes the camera test, not this one).
 QString CameraClassName() { return Latin(kCameraClass); }
@@ -180,6 +169,9 @@ void CTreeTab::FillTree(Fill how, bool bClear) {
         m_pLocationLabel->clear();
       }
       m_pCameraList->clear();
+      // The row updates still queued name rows that are gone; a new row may take such a row's
+      // address, and the update would land on it.
+      QCoreApplication::removePostedEvents(this, ZtGuiEvent::kUpdateListViewPixmap);
     }
     const bool camerasOnly = how == Fill::Location || how == Fill::Type;
     const QString cameraClass = camerasOnly ? CameraClassName() : QString();
@@ -191,8 +183,8 @@ void CTreeTab::FillTree(Fill how, bool bClear) {
     for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
       COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
       if (device == nullptr) continue;
-      if (IsCamera(device) &&
-          (IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
+      if (devicetree::IsCamera(device) &&
+          (devicetree::IsDisabled(device) || (device->GetState() != ONLINE && m_bShowOfflineDevices == 0)))
         continue;
       switch (how) {
         case Fill::Location:
@@ -272,7 +264,7 @@ void CTreeTab::DeviceListUpdated(ZT_DEVICE_TYPES nType) {
   }
 }
 
-bool CTreeTab::IsEnabledDevice(COnlineDeviceObj* device) { return !(IsCamera(device) && IsDisabled(device)); }
+bool CTreeTab::IsEnabledDevice(COnlineDeviceObj* device) { return !devicetree::IsDisabledCamera(device); }
 
 void CTreeTab::DeviceOnline_private(const QString& strUID) {
   COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(strUID);
@@ -285,18 +277,8 @@ void CTreeTab::DeviceOnline_private(const QString& strUID) {
     bool found = true;
     switch (m_nTreeSorted) {
       case 1:
-        if (enabled) {
-          found = widget->UpdateListViewItemsByLocation(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByLocation(m_pCameraList, device);
-        }
-        break;
       case 2:
-        if (enabled) {
-          found = widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
-        }
+        found = RefileSorted(widget.Raw(), device, enabled);
         break;
       case 3:
       case 4:
@@ -321,18 +303,8 @@ void CTreeTab::DeviceOffline_private(const QString& strUID) {
     QMutexLocker lock(&m_ListViewMutex);
     switch (m_nTreeSorted) {
       case 1:
-        if (enabled) {
-          widget->UpdateListViewItemsByLocation(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByLocation(m_pCameraList, device);
-        }
-        break;
       case 2:
-        if (enabled) {
-          widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
-        } else {
-          widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
-        }
+        RefileSorted(widget.Raw(), device, enabled);
         break;
       default:
         widget->UpdateListViewItems(this, m_pCameraList, device);
@@ -341,6 +313,20 @@ void CTreeTab::DeviceOffline_private(const QString& strUID) {
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
+}
+
+bool CTreeTab::RefileSorted(IZtTreeViewWidget* widget, COnlineDeviceObj* device, bool enabled) {
+  const bool byLocation = m_nTreeSorted == 1;
+  if (enabled) {
+    return byLocation ? widget->UpdateListViewItemsByLocation(this, m_pCameraList, device)
+                      : widget->UpdateListViewItemsByCameraGroup(this, m_pCameraList, device);
+  }
+  if (byLocation) {
+    widget->RemoveListViewItemsByLocation(m_pCameraList, device);
+  } else {
+    widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);
+  }
+  return true;
 }
 
 bool CTreeTab::RowInTree(QTreeWidgetItem* item) const {

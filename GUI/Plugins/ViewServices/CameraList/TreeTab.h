@@ -20,6 +20,7 @@
 
 class CUIDevice;
 class COnlineDeviceObj;
+class IZtTreeViewWidget;
 class QDialog;
 class QDomDocument;
 class QFrame;
@@ -165,6 +166,9 @@ class CTreeTab : public QObject, public IZtUIBase {
   bool IsEnabledDevice(COnlineDeviceObj* device);
   bool RowInTree(QTreeWidgetItem* item) const;
   void RemoveRowsByUdn(const QString& udn);
+  /// In a tree by location or by camera group: a device's rows updated while it is enabled, else
+  /// removed. False when an enabled device has no rows to update.
+  bool RefileSorted(IZtTreeViewWidget* widget, COnlineDeviceObj* device, bool enabled);
 
   RK_BOOL m_bShowOfflineDevices = 0;
   QRecursiveMutex m_ListViewMutex;

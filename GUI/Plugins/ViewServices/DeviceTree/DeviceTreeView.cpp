@@ -56,17 +56,6 @@ QString IconName(const COnlineDeviceObj* device) {
   if (device == nullptr) return QString();
   return device->GetState() == ONLINE ? device->GetOnlineTN() : device->GetOfflineTN();
 }
-bool IsCamera(const COnlineDeviceObj* device) {
-  if (device == nullptr) return false;
-  if (device->GetClassName() == QLatin1String("COnlineCameraDeviceObj")) return true;
-  return CDataStore::Instance()->IsDeviceObjClass(QStringLiteral("COnlineCameraDeviceObj"),
-                                                  device->GetDeviceType());
-}
-bool IsDisabledCamera(const COnlineDeviceObj* device) {
-  if (!IsCamera(device)) return false;
-  const QString v = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
-  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 QString ShortName(const QString& name) {
   if (name.size() <= 50) return name;
   return name.left(40) + QLatin1String("...") + name.right(10);

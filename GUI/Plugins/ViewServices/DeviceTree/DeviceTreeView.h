@@ -3,6 +3,7 @@
 #ifndef ZT_DEVICETREE_DEVICETREEVIEW_H
 #define ZT_DEVICETREE_DEVICETREEVIEW_H
 
+#include "System/DataStore.h"
 #include "System/GuiEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/UITreeDrag.h"
@@ -35,9 +36,23 @@ QStringList CameraGroups(const COnlineDeviceObj* device);
 RK_UINT32 CameraNumber(const COnlineDeviceObj* device);
 /// The icon of the device's current state.
 QString IconName(const COnlineDeviceObj* device);
-bool IsCamera(const COnlineDeviceObj* device);
+/// A device of the store's camera class or of a class derived from it. Inline, for the camera
+/// list reads it too without linking the tree's module.
+inline bool IsCamera(const COnlineDeviceObj* device) {
+  if (device == nullptr) return false;
+  if (device->GetClassName() == QLatin1String("COnlineCameraDeviceObj")) return true;
+  return CDataStore::Instance()->IsDeviceObjClass(QStringLiteral("COnlineCameraDeviceObj"),
+                                                  device->GetDeviceType());
+}
+/// Switched off by the administrator ("SYS_Disabled" 1 or true), whatever the device.
+inline bool IsDisabled(const COnlineDeviceObj* device) {
+  const QString v = device->GetAttribute(QStringLiteral("SYS_Disabled")).trimmed();
+  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
 /// A camera the administrator switched off.
-bool IsDisabledCamera(const COnlineDeviceObj* device);
+inline bool IsDisabledCamera(const COnlineDeviceObj* device) {
+  return IsCamera(device) && IsDisabled(device);
+}
 /// A name shortened for a row: past 50 characters, its first 40, "..." and its last 10.
 QString ShortName(const QString& name);
 }  // namespace devicetree

@@ -192,6 +192,20 @@ TEST_F(CameraListTest, DeviceEventsFollowTheTreeOnTheGuiThread) {
   m_list->DeviceListUpdated(ZT_CAMERA_TYPE);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Outside/Yard"}));
+
+  // By camera group the camera's group row comes once it is enabled again, and goes when it is
+  // disabled once more.
+  Click("buttonSort");
+  ASSERT_EQ(m_list->TreeTabSortedByCamGrp(), Tree());
+  late->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral("0"));
+  m_list->DeviceModified(late, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Gate", "Entry/Yard"}));
+  late->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral("1"));
+  m_list->DeviceModified(late, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Yard"}));
 }
 
 // A removal posted for a device the store has already deleted: the rows go by UDN and the pointer
@@ -230,6 +244,15 @@ TEST_F(CameraListTest, PixmapUpdatesTouchOnlyRowsOfTheTree) {
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(foreign->text(0), QStringLiteral("foreign"));
   EXPECT_EQ(door->text(0), QStringLiteral("Door (new)"));
+
+  // An update posted before the tree is filled anew was for rows that are gone, whatever rows the
+  // fill makes in their place (at their addresses, often).
+  QCoreApplication::postEvent(
+      Tab(), new CUpdateListViewPixmap(Row(QStringLiteral("Yard")), QString(), QStringLiteral("Stale")));
+  m_list->AddTreeItemsByLocation(true);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Row(QStringLiteral("Stale")), nullptr);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Outside/Yard"}));
 }
 
 TEST_F(CameraListTest, SelectDeviceFindsTheRowWithoutMovingTheCurrentOne) {

@@ -2,6 +2,7 @@
 // of a small installation filed, refreshed and removed in each organisation.
 #include "DeviceTreeTestHost.h"
 #include "System/DataStore.h"
+#include "System/ZtTrans.h"
 #include "TreeViewWidget.h"
 #include "ViewServiceTestHost.h"
 
@@ -75,6 +76,14 @@ TEST_F(DeviceTreeTest, GotByNameAsAHelperWithoutAWindow) {
 }
 
 TEST_F(DeviceTreeTest, RowTextsShortenLongNamesShowTheUidAndMarkDisabledCameras) {
+  // The mark of a disabled camera's row, from the case's own texts: without it a marked row and an
+  // unmarked one read the same.
+  WriteFile(QStringLiteral("Translations/Resources_en.xml"),
+            "<?xml version=\"1.0\"?><Resources><Labels><DISABLED_LISTVIEWITEM text=' (disabled)'/></Labels>"
+            "</Resources>");
+  CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
+  CZtTrans::Instance()->Flush();
+  ASSERT_EQ(CUtility::GetDisabledListViewItemText(), QStringLiteral(" (disabled)"));
   struct Case {
     QString name;
     QString shown;
@@ -104,6 +113,20 @@ TEST_F(DeviceTreeTest, RowTextsShortenLongNamesShowTheUidAndMarkDisabledCameras)
       m_widget->CreateTreeViewItem(m_tree.get(), Add({"uuid:r", "Relay", "", "", -1, false, true}), false)
           ->text(0),
       QStringLiteral("Relay"));
+  // The switch-off attribute: 1 or true in any case, spaces around it ignored; nothing else.
+  const struct {
+    const char* value;
+    bool marked;
+  } switches[] = {{"1", true},  {" 1 ", true}, {"TRUE", true}, {"True", true},
+                  {"0", false}, {"", false},   {"11", false},  {"truex", false}};
+  for (const auto& s : switches) {
+    COnlineDeviceObj* camera = Add({"uuid:s", "Gate"});
+    camera->AddAttribute(QStringLiteral("SYS_Disabled"), QString::fromLatin1(s.value));
+    EXPECT_EQ(
+        m_widget->CreateTreeViewItem(m_tree.get(), camera, false)->text(0),
+        s.marked ? QStringLiteral("Gate") + CUtility::GetDisabledListViewItemText() : QStringLiteral("Gate"))
+        << "'" << s.value << "'";
+  }
 }
 
 TEST_F(DeviceTreeTest, RowsSortWithoutCase) {
