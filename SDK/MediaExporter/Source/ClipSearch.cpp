@@ -232,9 +232,7 @@ bool StreamControl::QueryVideoOnNvr(const std::string& nvr, const std::string& a
   query.streamQuery->eventURN = Selectable(&call.proxy, "AllRecord");
   query.streamQuery->startTime = Selectable(&call.proxy, OrEmpty(start));
   query.streamQuery->endTime = Selectable(&call.proxy, OrEmpty(end));
-  int* asyncId = static_cast<int*>(soap_malloc(&call.proxy, sizeof(int)));
-  if (asyncId) *asyncId = 1;
-  query.asyncId = asyncId;
+  query.asyncId = NewInt(&call.proxy, 1);
   if (call.proxy.Query(&query, &answer) != SOAP_OK || !answer.streamCatalog ||
       !answer.streamCatalog->entries || answer.streamCatalog->entries->streamParameters.empty()) {
     return false;

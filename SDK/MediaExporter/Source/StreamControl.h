@@ -14,6 +14,10 @@ enum VideoOutput__RESOLUTIONS : int;
 class StreamParameters;
 class VideoOutput__StreamParameters;
 class AudioOutput__StreamParameters;
+class VideoOutputProxy;
+class AudioOutputProxy;
+template <class Proxy>
+class RecorderCall;
 
 namespace VarnoAPI {
 class OstrelExporterPrivate;
@@ -151,6 +155,13 @@ class StreamControl {
   /// What a connect answered: session, RTP address and port, picture and quality, refresh time.
   void TakeVideoAnswer(const VideoOutput__StreamParameters& stream);
   void TakeAudioAnswer(const AudioOutput__StreamParameters& stream);
+  /// Gives a catalog entry the transport URL of a free RTP port of this host, connects it on the call's
+  /// proxy and takes the answer; false, with the caller's trace, when no port is free or the connect
+  /// fails.
+  bool ConnectVideoEntry(RecorderCall<VideoOutputProxy>& call, VideoOutput__StreamParameters& entry,
+                         const char* noPortTrace, const char* failedTrace);
+  bool ConnectAudioEntry(RecorderCall<AudioOutputProxy>& call, AudioOutput__StreamParameters& entry,
+                         const char* noPortTrace, const char* failedTrace);
   bool ConnectLiveVideo(const std::string& source);
   bool ConnectLiveAudio(const std::string& source);
 
