@@ -24,6 +24,13 @@ inline int* NewInt(struct soap* context, int number) {
   return value;
 }
 
+/// A video query's selectable text, owned by the context.
+inline VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
+  auto* value = soap_new_VideoOutput__SelectableString(context);
+  value->__item = text;
+  return value;
+}
+
 /// The first entry of a query's catalog; null when the recorder answered none.
 template <class Answer>
 auto FirstEntry(Answer& answer)

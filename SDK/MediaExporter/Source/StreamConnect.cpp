@@ -27,12 +27,6 @@ int LeadingNumber(const std::string& text) {
   return digits == 0 ? 0 : static_cast<int>(std::strtol(text.substr(0, digits).c_str(), nullptr, 10));
 }
 
-VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
-  auto* value = soap_new_VideoOutput__SelectableString(context);
-  value->__item = text;
-  return value;
-}
-
 }  // namespace
 
 bool StreamControl::QueryAndConnectToVideo(std::string& source) {

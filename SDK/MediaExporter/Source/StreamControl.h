@@ -147,6 +147,11 @@ class StreamControl {
   /// The id of the recorder's service of this type; the fallback when the look-up fails.
   std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
 
+  /// "<device>/<service id>" of the device's video or audio output: what a query names as its source.
+  std::string StreamSource(const std::string& device, bool video);
+  /// The control path of the recorder's video or audio output service, or the usual one when the
+  /// registry does not say.
+  std::string ControlPath(const std::string& nvr, bool video);
   /// The registry of the set-up system manager.
   std::string RegistryEndpoint() const;
   /// A device attribute or a service attribute from the registry; empty when the look-up fails.

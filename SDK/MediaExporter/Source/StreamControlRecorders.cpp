@@ -135,6 +135,20 @@ void StreamControl::GetNvrUUids(std::vector<std::string>& udns) {
   }
 }
 
+std::string StreamControl::StreamSource(const std::string& device, bool video) {
+  return device + "/" +
+         ServiceId(device, video ? kVideoOutputType : kAudioOutputType,
+                   video ? kDefaultVideoOutputId : kDefaultAudioOutputId);
+}
+
+std::string StreamControl::ControlPath(const std::string& nvr, bool video) {
+  const std::string serviceId = ServiceId(nvr, video ? kVideoOutputType : kAudioOutputType,
+                                          video ? kDefaultVideoOutputId : kDefaultAudioOutputId);
+  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
+  if (!path.empty()) return path;
+  return video ? kDefaultVideoControlPath : kDefaultAudioControlPath;
+}
+
 bool StreamControl::SetVideoIPsWithNvrUuid(const std::string& nvr, const std::string& camera,
                                            std::string& source) {
   const std::string description = Attribute(m_nLoginId, nvr, "SYS_UpnpDevDescUrl");
@@ -144,11 +158,8 @@ bool StreamControl::SetVideoIPsWithNvrUuid(const std::string& nvr, const std::st
   }
   const std::string base = BaseUrl(description);
   if (m_pStreamParams) m_pStreamParams->SetVideoSourceIp(HostOf(base));
-  source = camera + "/" + ServiceId(camera, kVideoOutputType, kDefaultVideoOutputId);
-  const std::string serviceId = ServiceId(nvr, kVideoOutputType, kDefaultVideoOutputId);
-  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
-  if (path.empty()) path = kDefaultVideoControlPath;
-  m_videoEndpoint = base + path;
+  source = StreamSource(camera, true);
+  m_videoEndpoint = base + ControlPath(nvr, true);
   SC_VERBOSE("StreamControl::SetVideoIPsWithNvrUuid(): Video NVR URL - %s\n", m_videoEndpoint.c_str());
   return true;
 }
@@ -163,11 +174,8 @@ bool StreamControl::SetAudioIPsWithNvrUuid(const std::string& nvr, const std::st
   }
   const std::string base = BaseUrl(description);
   if (m_pStreamParams) m_pStreamParams->SetAudioSourceIp(HostOf(base));
-  source = audioDevice + "/" + ServiceId(audioDevice, kAudioOutputType, kDefaultAudioOutputId);
-  const std::string serviceId = ServiceId(nvr, kAudioOutputType, kDefaultAudioOutputId);
-  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
-  if (path.empty()) path = kDefaultAudioControlPath;
-  m_audioEndpoint = base + path;
+  source = StreamSource(audioDevice, false);
+  m_audioEndpoint = base + ControlPath(nvr, false);
   SC_VERBOSE("StreamControl::SetAudioIPsWithNvrUuid(): Audio NVR URL - %s\n", m_audioEndpoint.c_str());
   return true;
 }
