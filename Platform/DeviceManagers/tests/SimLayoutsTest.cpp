@@ -323,8 +323,18 @@ TEST(SimLayoutsTest, FriendlyNamesRoundTripAndRefusals) {
   big.alarmInputs = 1000;
   DeviceSpec most = empty;
   most.alarmInputs = 999;
-  for (const Refused& r : {Refused{"no name", unnamed}, Refused{"a control character", control},
-                           Refused{"no inputs", empty}, Refused{"1000 inputs", big}}) {
+  DeviceSpec virtualEmpty;
+  virtualEmpty.kind = DeviceSpec::Kind::VirtualAlarmArray;
+  virtualEmpty.name = "v";
+  virtualEmpty.alarmInputs = 0;
+  DeviceSpec virtualBig = virtualEmpty;
+  virtualBig.alarmInputs = 1000;
+  DeviceSpec virtualMost = virtualEmpty;
+  virtualMost.alarmInputs = 999;
+  for (const Refused& r :
+       {Refused{"no name", unnamed}, Refused{"a control character", control}, Refused{"no inputs", empty},
+        Refused{"1000 inputs", big}, Refused{"a virtual array without inputs", virtualEmpty},
+        Refused{"a virtual array of 1000 inputs", virtualBig}}) {
     zttest::TempDir dir("simlayout");
     std::string error;
     EXPECT_FALSE(siminstall::WriteDeviceDirectory(r.spec, dir.Path("d"), &error)) << r.what;
@@ -332,4 +342,5 @@ TEST(SimLayoutsTest, FriendlyNamesRoundTripAndRefusals) {
   }
   zttest::TempDir dir("simlayout");
   EXPECT_TRUE(siminstall::WriteDeviceDirectory(most, dir.Path("d"), nullptr));
+  EXPECT_TRUE(siminstall::WriteDeviceDirectory(virtualMost, dir.Path("v"), nullptr));
 }

@@ -24,12 +24,6 @@ long Seconds(const std::string& text) {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
-  auto* value = soap_new_VideoOutput__SelectableString(context);
-  value->__item = text;
-  return value;
-}
-
 std::string TextOf(const std::string* text) { return text ? *text : std::string(); }
 
 }  // namespace
@@ -217,14 +211,8 @@ bool StreamControl::QueryVideoOnNvr(const std::string& nvr, const std::string& a
                  "StreamControl::QueryVideoOnNvr(): Invalid End point URL returned\n");
     return false;
   }
-  const std::string cameraUdn = OrEmpty(camera);
-  const std::string source =
-      cameraUdn + "/" + ServiceId(cameraUdn, "VideoOutput", "urn:varno-com:serviceId:VideoOutput-1");
-  const std::string serviceId = ServiceId(nvr, "VideoOutput", "urn:varno-com:serviceId:VideoOutput-1");
-  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
-  if (path.empty()) path = "/control/VideoOutput-1";
-
-  RecorderCall<VideoOutputProxy> call(*this, BaseUrl(description) + path);
+  const std::string source = StreamSource(OrEmpty(camera), true);
+  RecorderCall<VideoOutputProxy> call(*this, BaseUrl(description) + ControlPath(nvr, true));
   _VideoOutput__Query query;
   _VideoOutput__QueryResponse answer;
   query.streamQuery = soap_new_VideoOutput__StreamQuery(&call.proxy);
@@ -232,9 +220,7 @@ bool StreamControl::QueryVideoOnNvr(const std::string& nvr, const std::string& a
   query.streamQuery->eventURN = Selectable(&call.proxy, "AllRecord");
   query.streamQuery->startTime = Selectable(&call.proxy, OrEmpty(start));
   query.streamQuery->endTime = Selectable(&call.proxy, OrEmpty(end));
-  int* asyncId = static_cast<int*>(soap_malloc(&call.proxy, sizeof(int)));
-  if (asyncId) *asyncId = 1;
-  query.asyncId = asyncId;
+  query.asyncId = NewInt(&call.proxy, 1);
   if (call.proxy.Query(&query, &answer) != SOAP_OK || !answer.streamCatalog ||
       !answer.streamCatalog->entries || answer.streamCatalog->entries->streamParameters.empty()) {
     return false;

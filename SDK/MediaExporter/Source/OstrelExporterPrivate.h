@@ -84,14 +84,6 @@ class OstrelExporterPrivate {
   /// The session of the export list's first entry.
   int StartExportSession();
   bool InitializeFrameWork();
-  int StartVideoExport(const std::string& endTime);
-  int StartAvExport(const std::string& endTime);
-  int StartVideoExportWithMixedData(const std::string& endTime);
-  int StartAvExportWithMixedData(const std::string& endTime);
-  int StartVideoKvfExport(const std::string& endTime);
-  int StartAvKvfExport(const std::string& endTime);
-  int StartVideoKvfExportWithMixedData(const std::string& endTime);
-  int StartAvKvfExportWithMixedData(const std::string& endTime);
   /// One clip of a playlist: its segment files made, its first segment started; the number of
   /// segments, 0 on failure.
   int StartPpxClipExport(const std::string& dataDir, const std::string& camera, const std::string& start,
@@ -191,8 +183,9 @@ class OstrelExporterPrivate {
   bool CheckFileStart(const char* fileName, std::string& format);
   /// Applies an export list entry's overlays; by coordinates too unless `locationsOnly`.
   void ApplyOverlays(const ExportInfo& entry, bool locationsOnly);
-  /// The starter of the pipeline kind: its template built, its objects' parameters set.
-  int RunStarter(const char* templateId, bool audio, bool mixed, bool kvf, const std::string& endTime);
+  /// The pipeline of the kind (with audio, mixed or transcoded, into a KVF file): its template built, its
+  /// objects' parameters set; 1 on success, 0 otherwise.
+  int RunStarter(bool audio, bool mixed, bool kvf, const std::string& endTime);
   /// The path of segment `number` of the current playlist clip; empty when it would leave the
   /// data directory.
   std::string SegmentPath(int number) const;

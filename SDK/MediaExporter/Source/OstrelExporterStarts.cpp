@@ -368,14 +368,7 @@ int OstrelExporterPrivate::StartExportSession(const char* cameraUuid, const char
       const std::string extension = Extension(m_outputFile);
       const bool kvf = extension == "kvf" || extension == "KVF";
       const bool audio = HasAudio();
-      if (kvf) {
-        result =
-            audio ? (mixed || transcode ? StartAvKvfExportWithMixedData(end) : StartAvKvfExport(end))
-                  : (mixed || transcode ? StartVideoKvfExportWithMixedData(end) : StartVideoKvfExport(end));
-      } else {
-        result = audio ? (mixed || transcode ? StartAvExportWithMixedData(end) : StartAvExport(end))
-                       : (mixed || transcode ? StartVideoExportWithMixedData(end) : StartVideoExport(end));
-      }
+      result = RunStarter(audio, mixed || transcode, kvf, end);
       if (result) {
         pipeline->activate(THR_NEW_LWP | THR_JOINABLE, 1);
         AddCommandToQueue(CMD_PLAY_VIDEO);
@@ -399,8 +392,11 @@ int OstrelExporterPrivate::StartExportSession(const char* cameraUuid, const char
   return 0;
 }
 
-int OstrelExporterPrivate::RunStarter(const char* templateId, bool audio, bool mixed, bool kvf,
-                                      const std::string& endTime) {
+int OstrelExporterPrivate::RunStarter(bool audio, bool mixed, bool kvf, const std::string& endTime) {
+  // By [kvf][mixed][audio].
+  static const char* const kTemplates[2][2][2] = {{{kVideoExport, kAvExport}, {kVideoMixed, kAvMixed}},
+                                                  {{kVideoKvf, kAvKvf}, {kVideoKvfMixed, kAvKvfMixed}}};
+  const char* const templateId = kTemplates[kvf][mixed][audio];
   if (mixed && m_inputCodec == CODEC_ID_H264) {
     Trace::Write(Trace::INFO, __FILE__, __LINE__, "H.264 video will be transcoded to mpeg4 video.\n");
     m_outputCodec = CODEC_ID_MPEG4;
@@ -422,31 +418,6 @@ int OstrelExporterPrivate::RunStarter(const char* templateId, bool audio, bool m
        ok;
   // A pipeline whose objects refused their settings would write a wrong file: the start fails.
   return ok ? 1 : 0;
-}
-
-int OstrelExporterPrivate::StartVideoExport(const std::string& e) {
-  return RunStarter(kVideoExport, false, false, false, e);
-}
-int OstrelExporterPrivate::StartAvExport(const std::string& e) {
-  return RunStarter(kAvExport, true, false, false, e);
-}
-int OstrelExporterPrivate::StartVideoExportWithMixedData(const std::string& e) {
-  return RunStarter(kVideoMixed, false, true, false, e);
-}
-int OstrelExporterPrivate::StartAvExportWithMixedData(const std::string& e) {
-  return RunStarter(kAvMixed, true, true, false, e);
-}
-int OstrelExporterPrivate::StartVideoKvfExport(const std::string& e) {
-  return RunStarter(kVideoKvf, false, false, true, e);
-}
-int OstrelExporterPrivate::StartAvKvfExport(const std::string& e) {
-  return RunStarter(kAvKvf, true, false, true, e);
-}
-int OstrelExporterPrivate::StartVideoKvfExportWithMixedData(const std::string& e) {
-  return RunStarter(kVideoKvfMixed, false, true, true, e);
-}
-int OstrelExporterPrivate::StartAvKvfExportWithMixedData(const std::string& e) {
-  return RunStarter(kAvKvfMixed, true, true, true, e);
 }
 
 bool OstrelExporterPrivate::SetDataMixerParameters() {

@@ -4,10 +4,42 @@
 #define MEDIAEXPORTER_SOURCE_RECORDERCALL_H
 
 #include "StreamControl.h"
-#include "soapStub.h"
+#include "soapH.h"
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+
+/// A text owned by the context.
+inline std::string* NewText(struct soap* context, const std::string& text) {
+  std::string* value = soap_new_std__string(context);
+  *value = text;
+  return value;
+}
+
+/// A number owned by the context.
+inline int* NewInt(struct soap* context, int number) {
+  int* value = static_cast<int*>(soap_malloc(context, sizeof(int)));
+  if (value) *value = number;
+  return value;
+}
+
+/// A video query's selectable text, owned by the context.
+inline VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
+  auto* value = soap_new_VideoOutput__SelectableString(context);
+  value->__item = text;
+  return value;
+}
+
+/// The first entry of a query's catalog; null when the recorder answered none.
+template <class Answer>
+auto FirstEntry(Answer& answer)
+    -> std::decay_t<decltype(answer.streamCatalog->entries->streamParameters.front())> {
+  if (!answer.streamCatalog || !answer.streamCatalog->entries ||
+      answer.streamCatalog->entries->streamParameters.empty())
+    return nullptr;
+  return answer.streamCatalog->entries->streamParameters.front();
+}
 
 // One proxy for one call: its endpoint, its time-outs and a header with the requests' user id, all
 // allocated in its own context and gone with it.

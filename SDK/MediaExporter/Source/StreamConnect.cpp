@@ -2,13 +2,13 @@
 #include "ApiCommon/TimeUtil.h"
 #include "ApiCommon/Trace.h"
 #include "AudioOutputProxy.h"
+#include "RecorderCall.h"
 #include "StreamControl.h"
 #include "StreamParameters.h"
 #include "VideoOutputProxy.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 using VarnoAPI::Trace;
@@ -27,92 +27,32 @@ int LeadingNumber(const std::string& text) {
   return digits == 0 ? 0 : static_cast<int>(std::strtol(text.substr(0, digits).c_str(), nullptr, 10));
 }
 
-VideoOutput__SelectableString* Selectable(struct soap* context, const std::string& text) {
-  auto* value = soap_new_VideoOutput__SelectableString(context);
-  value->__item = text;
-  return value;
-}
-
-std::string* NewText(struct soap* context, const std::string& text) {
-  std::string* value = soap_new_std__string(context);
-  *value = text;
-  return value;
-}
-
-int* NewInt(struct soap* context, int number) {
-  int* value = static_cast<int*>(soap_malloc(context, sizeof(int)));
-  if (value) *value = number;
-  return value;
-}
-
-// The request header with the user id. Set before every call: receiving an answer replaces the
-// context's header with the answer's.
-void SetHeader(const StreamControl& control, struct soap* proxy) {
-  auto* header = static_cast<SOAP_ENV__Header*>(soap_malloc(proxy, sizeof(SOAP_ENV__Header)));
-  if (!header) return;
-  std::memset(static_cast<void*>(header), 0, sizeof *header);
-  header->userID = soap_strdup(proxy, control.m_userId.c_str());
-  header->frameworkHeader = false;
-  proxy->header = header;
-}
-
-// One proxy for a query and the connect that follows it, with the time-outs.
-template <class Proxy>
-void Prepare(const StreamControl& control, Proxy& proxy, const std::string& endpoint) {
-  proxy.connect_timeout = control.m_connectTimeout;
-  proxy.send_timeout = control.m_sendTimeout;
-  proxy.recv_timeout = control.m_receiveTimeout;
-  proxy.soap_endpoint = endpoint.c_str();
-}
-
 }  // namespace
 
 bool StreamControl::QueryAndConnectToVideo(std::string& source) {
   if (!m_pStreamParams) return false;
   m_videoSessionId.clear();
-  const std::string endpoint = m_videoEndpoint;
-  VideoOutputProxy proxy(SOAP_C_UTFSTRING);
-  Prepare(*this, proxy, endpoint);
-
+  RecorderCall<VideoOutputProxy> call(*this, m_videoEndpoint);
   _VideoOutput__Query query;
   _VideoOutput__QueryResponse answer;
-  query.streamQuery = soap_new_VideoOutput__StreamQuery(&proxy);
-  query.streamQuery->sourceURI = Selectable(&proxy, source);
-  query.streamQuery->eventURN = Selectable(&proxy, kAllRecord);
-  query.streamQuery->startTime = Selectable(&proxy, m_pStreamParams->GetVideoStartTime());
-  query.streamQuery->endTime = Selectable(&proxy, m_pStreamParams->GetVideoEndTime());
-  query.asyncId = NewInt(&proxy, 1);
-  SetHeader(*this, &proxy);
-  if (proxy.Query(&query, &answer) != SOAP_OK) {
+  query.streamQuery = soap_new_VideoOutput__StreamQuery(&call.proxy);
+  query.streamQuery->sourceURI = Selectable(&call.proxy, source);
+  query.streamQuery->eventURN = Selectable(&call.proxy, kAllRecord);
+  query.streamQuery->startTime = Selectable(&call.proxy, m_pStreamParams->GetVideoStartTime());
+  query.streamQuery->endTime = Selectable(&call.proxy, m_pStreamParams->GetVideoEndTime());
+  query.asyncId = NewInt(&call.proxy, 1);
+  if (call.proxy.Query(&query, &answer) != SOAP_OK) {
     SC_ERROR("StreamControl::QueryAndConnectToVideo(): Video query failed\n");
     return false;
   }
-  if (!answer.streamCatalog || !answer.streamCatalog->entries ||
-      answer.streamCatalog->entries->streamParameters.empty() ||
-      !answer.streamCatalog->entries->streamParameters.front()) {
+  VideoOutput__StreamParameters* entry = FirstEntry(answer);
+  if (!entry) {
     SC_ERROR("StreamControl::QueryAndConnectToVideo(): Video query returned zero results\n");
     return false;
   }
-  const int port = FindAvailablePort();
-  if (port == -1) {
-    SC_ERROR("StreamControl::QueryAndConnectToVideo() No more port available\n");
+  if (!ConnectVideoEntry(call, *entry, "StreamControl::QueryAndConnectToVideo() No more port available\n",
+                         "StreamControl::QueryAndConnectToVideo(: Video connect failed\n"))
     return false;
-  }
-  VideoOutput__StreamParameters* entry = answer.streamCatalog->entries->streamParameters.front();
-  if (!entry->streamSession) entry->streamSession = soap_new_VideoOutput__StreamSession(&proxy);
-  entry->streamSession->transportURL = NewText(&proxy, TransportUrl(port));
-
-  _VideoOutput__Connect connect;
-  _VideoOutput__ConnectResponse connected;
-  connect.streamParameters = entry;
-  connect.asyncId = NewInt(&proxy, 1);
-  SetHeader(*this, &proxy);
-  if (proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
-      !connected.streamParameters->streamSession) {
-    SC_ERROR("StreamControl::QueryAndConnectToVideo(: Video connect failed\n");
-    return false;
-  }
-  TakeVideoAnswer(*connected.streamParameters);
 
   if (!StreamControlSeek(m_pStreamParams->GetVideoStartTime(), true)) {
     SC_ERROR("StreamControl::QueryAndConnectToVideo(): Video seek failed on Search\n");
@@ -124,33 +64,27 @@ bool StreamControl::QueryAndConnectToAudio(std::string& source) {
   if (!m_pStreamParams) return false;
   std::string windowStart = m_pStreamParams->GetAudioStartTime();
   std::string windowEnd = m_pStreamParams->GetAudioEndTime();
-  const std::string endpoint = m_audioEndpoint;
-  AudioOutputProxy proxy(SOAP_C_UTFSTRING);
-  Prepare(*this, proxy, endpoint);
-
+  RecorderCall<AudioOutputProxy> call(*this, m_audioEndpoint);
   _AudioOutput__Query query;
   _AudioOutput__QueryResponse answer;
-  query.streamQuery = soap_new_AudioOutput__StreamQuery(&proxy);
-  query.streamQuery->sourceURI = NewText(&proxy, source);
+  query.streamQuery = soap_new_AudioOutput__StreamQuery(&call.proxy);
+  query.streamQuery->sourceURI = NewText(&call.proxy, source);
   query.streamQuery->eventURN =
-      static_cast<AudioOutput__EVENT_URN*>(soap_malloc(&proxy, sizeof(AudioOutput__EVENT_URN)));
+      static_cast<AudioOutput__EVENT_URN*>(soap_malloc(&call.proxy, sizeof(AudioOutput__EVENT_URN)));
   if (query.streamQuery->eventURN) *query.streamQuery->eventURN = AudioOutput__EVENT_URN__AllRecord;
-  query.streamQuery->startTime = NewText(&proxy, windowStart);
-  query.streamQuery->endTime = NewText(&proxy, windowEnd);
-  query.asyncId = NewInt(&proxy, 2);
-  SetHeader(*this, &proxy);
-  if (proxy.Query(&query, &answer) != SOAP_OK) {
+  query.streamQuery->startTime = NewText(&call.proxy, windowStart);
+  query.streamQuery->endTime = NewText(&call.proxy, windowEnd);
+  query.asyncId = NewInt(&call.proxy, 2);
+  if (call.proxy.Query(&query, &answer) != SOAP_OK) {
     SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio Query failed\n");
     return false;
   }
-  if (!answer.streamCatalog || !answer.streamCatalog->entries ||
-      answer.streamCatalog->entries->streamParameters.empty() ||
-      !answer.streamCatalog->entries->streamParameters.front()) {
+  AudioOutput__StreamParameters* entry = FirstEntry(answer);
+  if (!entry) {
     SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio Query returned zero results\n");
     return false;
   }
-  AudioOutput__StreamParameters* entry = answer.streamCatalog->entries->streamParameters.front();
-  if (!entry->streamSession) entry->streamSession = soap_new_AudioOutput__StreamSession(&proxy);
+  if (!entry->streamSession) entry->streamSession = soap_new_AudioOutput__StreamSession(&call.proxy);
 
   // Narrowed to what the recorder holds, so that the audio starts and ends with its catalog entry.
   long requestStart = 0;
@@ -167,29 +101,63 @@ bool StreamControl::QueryAndConnectToAudio(std::string& source) {
     VarnoAPI::TimeUtil::TimeToString(entryEnd, windowEnd);
   }
 
-  const int port = FindAvailablePort();
-  if (port == -1) {
-    SC_ERROR("StreamControl::QueryAndConnectToAudio() No more port available\n");
+  if (!ConnectAudioEntry(call, *entry, "StreamControl::QueryAndConnectToAudio() No more port available\n",
+                         "StreamControl::QueryAndConnectToAudio(): Audio connect failed\n"))
     return false;
-  }
-  entry->streamSession->transportURL = NewText(&proxy, TransportUrl(port));
-  _AudioOutput__Connect connect;
-  _AudioOutput__ConnectResponse connected;
-  connect.streamParameters = entry;
-  connect.asyncId = NewInt(&proxy, 2);
-  SetHeader(*this, &proxy);
-  if (proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
-      !connected.streamParameters->streamSession) {
-    SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio connect failed\n");
-    return false;
-  }
-  TakeAudioAnswer(*connected.streamParameters);
 
   if (!StreamControlSeek(windowStart, false)) {
     SC_ERROR("StreamControl::QueryAndConnectToAudio(): Audio Seek failed on Search\n");
   }
   m_pStreamParams->SetAudioStartTime(windowStart);
   m_pStreamParams->SetAudioEndTime(windowEnd);
+  return true;
+}
+
+bool StreamControl::ConnectVideoEntry(RecorderCall<VideoOutputProxy>& call,
+                                      VideoOutput__StreamParameters& entry, const char* noPortTrace,
+                                      const char* failedTrace) {
+  const int port = FindAvailablePort();
+  if (port == -1) {
+    SC_ERROR("%s", noPortTrace);
+    return false;
+  }
+  if (!entry.streamSession) entry.streamSession = soap_new_VideoOutput__StreamSession(&call.proxy);
+  entry.streamSession->transportURL = NewText(&call.proxy, TransportUrl(port));
+  _VideoOutput__Connect connect;
+  _VideoOutput__ConnectResponse connected;
+  connect.streamParameters = &entry;
+  connect.asyncId = NewInt(&call.proxy, 1);
+  call.SetHeader(*this);
+  if (call.proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
+      !connected.streamParameters->streamSession) {
+    SC_ERROR("%s", failedTrace);
+    return false;
+  }
+  TakeVideoAnswer(*connected.streamParameters);
+  return true;
+}
+
+bool StreamControl::ConnectAudioEntry(RecorderCall<AudioOutputProxy>& call,
+                                      AudioOutput__StreamParameters& entry, const char* noPortTrace,
+                                      const char* failedTrace) {
+  const int port = FindAvailablePort();
+  if (port == -1) {
+    SC_ERROR("%s", noPortTrace);
+    return false;
+  }
+  if (!entry.streamSession) entry.streamSession = soap_new_AudioOutput__StreamSession(&call.proxy);
+  entry.streamSession->transportURL = NewText(&call.proxy, TransportUrl(port));
+  _AudioOutput__Connect connect;
+  _AudioOutput__ConnectResponse connected;
+  connect.streamParameters = &entry;
+  connect.asyncId = NewInt(&call.proxy, 2);
+  call.SetHeader(*this);
+  if (call.proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
+      !connected.streamParameters->streamSession) {
+    SC_ERROR("%s", failedTrace);
+    return false;
+  }
+  TakeAudioAnswer(*connected.streamParameters);
   return true;
 }
 

@@ -14,6 +14,10 @@ enum VideoOutput__RESOLUTIONS : int;
 class StreamParameters;
 class VideoOutput__StreamParameters;
 class AudioOutput__StreamParameters;
+class VideoOutputProxy;
+class AudioOutputProxy;
+template <class Proxy>
+class RecorderCall;
 
 namespace VarnoAPI {
 class OstrelExporterPrivate;
@@ -143,6 +147,11 @@ class StreamControl {
   /// The id of the recorder's service of this type; the fallback when the look-up fails.
   std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
 
+  /// "<device>/<service id>" of the device's video or audio output: what a query names as its source.
+  std::string StreamSource(const std::string& device, bool video);
+  /// The control path of the recorder's video or audio output service, or the usual one when the
+  /// registry does not say.
+  std::string ControlPath(const std::string& nvr, bool video);
   /// The registry of the set-up system manager.
   std::string RegistryEndpoint() const;
   /// A device attribute or a service attribute from the registry; empty when the look-up fails.
@@ -151,6 +160,13 @@ class StreamControl {
   /// What a connect answered: session, RTP address and port, picture and quality, refresh time.
   void TakeVideoAnswer(const VideoOutput__StreamParameters& stream);
   void TakeAudioAnswer(const AudioOutput__StreamParameters& stream);
+  /// Gives a catalog entry the transport URL of a free RTP port of this host, connects it on the call's
+  /// proxy and takes the answer; false, with the caller's trace, when no port is free or the connect
+  /// fails.
+  bool ConnectVideoEntry(RecorderCall<VideoOutputProxy>& call, VideoOutput__StreamParameters& entry,
+                         const char* noPortTrace, const char* failedTrace);
+  bool ConnectAudioEntry(RecorderCall<AudioOutputProxy>& call, AudioOutput__StreamParameters& entry,
+                         const char* noPortTrace, const char* failedTrace);
   bool ConnectLiveVideo(const std::string& source);
   bool ConnectLiveAudio(const std::string& source);
 

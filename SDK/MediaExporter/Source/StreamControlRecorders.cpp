@@ -48,18 +48,6 @@ void AppendUdns(const DeviceRegistry__Page* page, std::vector<std::string>& udns
   }
 }
 
-std::string* NewText(struct soap* context, const std::string& text) {
-  std::string* value = soap_new_std__string(context);
-  *value = text;
-  return value;
-}
-
-int* NewInt(struct soap* context, int number) {
-  int* value = static_cast<int*>(soap_malloc(context, sizeof(int)));
-  if (value) *value = number;
-  return value;
-}
-
 }  // namespace
 
 std::string StreamControl::RegistryEndpoint() const {
@@ -147,6 +135,20 @@ void StreamControl::GetNvrUUids(std::vector<std::string>& udns) {
   }
 }
 
+std::string StreamControl::StreamSource(const std::string& device, bool video) {
+  return device + "/" +
+         ServiceId(device, video ? kVideoOutputType : kAudioOutputType,
+                   video ? kDefaultVideoOutputId : kDefaultAudioOutputId);
+}
+
+std::string StreamControl::ControlPath(const std::string& nvr, bool video) {
+  const std::string serviceId = ServiceId(nvr, video ? kVideoOutputType : kAudioOutputType,
+                                          video ? kDefaultVideoOutputId : kDefaultAudioOutputId);
+  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
+  if (!path.empty()) return path;
+  return video ? kDefaultVideoControlPath : kDefaultAudioControlPath;
+}
+
 bool StreamControl::SetVideoIPsWithNvrUuid(const std::string& nvr, const std::string& camera,
                                            std::string& source) {
   const std::string description = Attribute(m_nLoginId, nvr, "SYS_UpnpDevDescUrl");
@@ -156,11 +158,8 @@ bool StreamControl::SetVideoIPsWithNvrUuid(const std::string& nvr, const std::st
   }
   const std::string base = BaseUrl(description);
   if (m_pStreamParams) m_pStreamParams->SetVideoSourceIp(HostOf(base));
-  source = camera + "/" + ServiceId(camera, kVideoOutputType, kDefaultVideoOutputId);
-  const std::string serviceId = ServiceId(nvr, kVideoOutputType, kDefaultVideoOutputId);
-  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
-  if (path.empty()) path = kDefaultVideoControlPath;
-  m_videoEndpoint = base + path;
+  source = StreamSource(camera, true);
+  m_videoEndpoint = base + ControlPath(nvr, true);
   SC_VERBOSE("StreamControl::SetVideoIPsWithNvrUuid(): Video NVR URL - %s\n", m_videoEndpoint.c_str());
   return true;
 }
@@ -175,11 +174,8 @@ bool StreamControl::SetAudioIPsWithNvrUuid(const std::string& nvr, const std::st
   }
   const std::string base = BaseUrl(description);
   if (m_pStreamParams) m_pStreamParams->SetAudioSourceIp(HostOf(base));
-  source = audioDevice + "/" + ServiceId(audioDevice, kAudioOutputType, kDefaultAudioOutputId);
-  const std::string serviceId = ServiceId(nvr, kAudioOutputType, kDefaultAudioOutputId);
-  std::string path = ServiceAttribute(nvr, serviceId, "SYS_UpnpControlUrl");
-  if (path.empty()) path = kDefaultAudioControlPath;
-  m_audioEndpoint = base + path;
+  source = StreamSource(audioDevice, false);
+  m_audioEndpoint = base + ControlPath(nvr, false);
   SC_VERBOSE("StreamControl::SetAudioIPsWithNvrUuid(): Audio NVR URL - %s\n", m_audioEndpoint.c_str());
   return true;
 }
@@ -317,31 +313,14 @@ bool StreamControl::ConnectLiveVideo(const std::string& source) {
     SC_ERROR("StreamControl::StreamLive() Failed to query video\n");
     return false;
   }
-  if (!answer.streamCatalog || !answer.streamCatalog->entries ||
-      answer.streamCatalog->entries->streamParameters.empty() ||
-      !answer.streamCatalog->entries->streamParameters.front()) {
+  VideoOutput__StreamParameters* entry = FirstEntry(answer);
+  if (!entry) {
     SC_ERROR("StreamControl::StreamLive(): Video query returned zero results\n");
     return false;
   }
-  const int port = FindAvailablePort();
-  if (port == -1) {
-    SC_ERROR("StreamControl::StreamLive() No more port available\n");
+  if (!ConnectVideoEntry(call, *entry, "StreamControl::StreamLive() No more port available\n",
+                         "StreamControl::StreamLive(): Video connect failed\n"))
     return false;
-  }
-  VideoOutput__StreamParameters* entry = answer.streamCatalog->entries->streamParameters.front();
-  if (!entry->streamSession) entry->streamSession = soap_new_VideoOutput__StreamSession(&call.proxy);
-  entry->streamSession->transportURL = NewText(&call.proxy, TransportUrl(port));
-  _VideoOutput__Connect connect;
-  _VideoOutput__ConnectResponse connected;
-  connect.streamParameters = entry;
-  connect.asyncId = NewInt(&call.proxy, 1);
-  call.SetHeader(*this);
-  if (call.proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
-      !connected.streamParameters->streamSession) {
-    SC_ERROR("StreamControl::StreamLive(): Video connect failed\n");
-    return false;
-  }
-  TakeVideoAnswer(*connected.streamParameters);
   if (!StreamControlSeek("NOW", true)) SC_ERROR("StreamControl::StreamLive(): Video Seek failed on Search\n");
   return true;
 }
@@ -358,31 +337,14 @@ bool StreamControl::ConnectLiveAudio(const std::string& source) {
     SC_ERROR("StreamControl::StreamLive(): Audio Query failed\n");
     return false;
   }
-  if (!answer.streamCatalog || !answer.streamCatalog->entries ||
-      answer.streamCatalog->entries->streamParameters.empty() ||
-      !answer.streamCatalog->entries->streamParameters.front()) {
+  AudioOutput__StreamParameters* entry = FirstEntry(answer);
+  if (!entry) {
     SC_ERROR("StreamControl::StreamLive(): Audio Query returned zero results\n");
     return false;
   }
-  const int port = FindAvailablePort();
-  if (port == -1) {
-    SC_ERROR("StreamControl::QueryAndConnectToAudio() No more port available\n");
+  if (!ConnectAudioEntry(call, *entry, "StreamControl::QueryAndConnectToAudio() No more port available\n",
+                         "StreamControl::StreamLive(): Audio connect failed\n"))
     return false;
-  }
-  AudioOutput__StreamParameters* entry = answer.streamCatalog->entries->streamParameters.front();
-  if (!entry->streamSession) entry->streamSession = soap_new_AudioOutput__StreamSession(&call.proxy);
-  entry->streamSession->transportURL = NewText(&call.proxy, TransportUrl(port));
-  _AudioOutput__Connect connect;
-  _AudioOutput__ConnectResponse connected;
-  connect.streamParameters = entry;
-  connect.asyncId = NewInt(&call.proxy, 2);
-  call.SetHeader(*this);
-  if (call.proxy.Connect(&connect, &connected) != SOAP_OK || !connected.streamParameters ||
-      !connected.streamParameters->streamSession) {
-    SC_ERROR("StreamControl::StreamLive(): Audio connect failed\n");
-    return false;
-  }
-  TakeAudioAnswer(*connected.streamParameters);
   if (!StreamControlSeek("NOW", false))
     SC_ERROR("StreamControl::StreamLive(): Audio Seek failed on Search\n");
   return true;

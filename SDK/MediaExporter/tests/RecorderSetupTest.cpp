@@ -436,6 +436,35 @@ TEST_F(MediaExporterRecorders, StartsWithoutTheirArgumentsOrAudioAndLiveStarts) 
                                      "uuid:nvr-m"));
   EXPECT_EQ(soaptest::VideoOutputPathCalls().size(), 1u);
   EXPECT_TRUE(Has(none, "StreamControl::StreamLive(): Video query returned zero results\n"));
+
+  // The last port goes to the live video: the audio is queried but never connected, and the clip
+  // still starts.
+  soaptest::ResetVideoOutput();
+  soaptest::ResetDevice();
+  m_control.m_nLastPort = 10002;
+  TraceCapture lastPort;
+  ASSERT_TRUE(m_control.StartExport(kCamera, kMic, &params, VarnoAPI::CODEC_ID_MPEG4, false, "uuid:nvr-a",
+                                    "uuid:nvr-m"));
+  EXPECT_EQ(soaptest::VideoOutputPathCalls().size(), 2u) << "query and connect";
+  ASSERT_FALSE(soaptest::DeviceCalls().empty());
+  EXPECT_EQ(soaptest::DeviceCalls().back(),
+            "Query asyncId=2 sourceURI=uuid:mic-1/urn:varno-com:serviceId:AudioOutput-1 eventURN=none "
+            "startTime=none");
+  EXPECT_FALSE(m_control.m_bAudioConnected);
+  EXPECT_TRUE(Has(lastPort, "StreamControl::QueryAndConnectToAudio() No more port available\n"));
+  EXPECT_TRUE(Has(lastPort, "StreamControl::StreamLive() Failed to Query and Cnnnect Audio\n"));
+
+  // No port at all: the live video is only queried.
+  soaptest::ResetVideoOutput();
+  soaptest::ResetDevice();
+  m_control.m_nFirstPort = 65536;
+  m_control.m_nLastPort = -1;
+  TraceCapture noPort;
+  EXPECT_FALSE(m_control.StartExport(kCamera, kMic, &params, VarnoAPI::CODEC_ID_MPEG4, false, "uuid:nvr-a",
+                                     "uuid:nvr-m"));
+  EXPECT_EQ(soaptest::VideoOutputPathCalls(),
+            (std::vector<std::string>{"/a/control/VideoOutput-1 Query startTime=none endTime=none"}));
+  EXPECT_TRUE(Has(noPort, "StreamControl::StreamLive() No more port available\n"));
 }
 
 TEST_F(MediaExporterRecorders, TheClipSearchAsksOtherRecordersUntilTheWindowIsCovered) {

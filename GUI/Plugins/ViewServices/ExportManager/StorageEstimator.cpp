@@ -63,16 +63,14 @@ QDomElement First(const QDomElement& parent, const QString& name) {
   return parent.elementsByTagName(name).item(0).toElement();
 }
 
-// A byte rate as the settings keep it: truncated, the low 32 bits of a large value.
-RK_UINT32 ToRate(double value) {
-  if (!std::isfinite(value) || value < 0 || value >= 18446744073709551616.0) return 0;
-  return static_cast<RK_UINT32>(static_cast<RK_UINT64>(value));
-}
-
+// A size in whole bytes; 0 for what no 64-bit count holds.
 RK_UINT64 ToSize(double value) {
   if (!std::isfinite(value) || value < 0 || value >= 18446744073709551616.0) return 0;
   return static_cast<RK_UINT64>(value);
 }
+
+// A byte rate as the settings keep it: truncated, the low 32 bits of a large value.
+RK_UINT32 ToRate(double value) { return static_cast<RK_UINT32>(ToSize(value)); }
 
 QString Udn(const std::string& udn) { return QString::fromUtf8(udn.c_str()); }
 

@@ -27,8 +27,6 @@ QWidget* CSrvVideoExportPlugin::m_pParent = nullptr;
 
 namespace {
 
-constexpr int kCodecMpeg4 = 13;
-
 CPreferences* Prefs() { return CDataStore::Instance()->GetPreferences(); }
 
 // The text up to its first ".": a time without the fraction of its second.
@@ -177,7 +175,7 @@ E_RESULT CSrvVideoExportPlugin::StartExport(
   const std::string endTime = CutAtDot(pStreamParams->GetEndTime());
   std::string videoSource;
   std::string videoRecorder;
-  int codec = kCodecMpeg4;
+  int codec = VarnoAPI::CODEC_ID_MPEG4;
   {
     CZtAutoRef<StreamSession> session(pStreamParams->GetStreamSession(), 0);
     CZtAutoRef<VideoQuality> quality(pStreamParams->GetVideoQuality(), 0);

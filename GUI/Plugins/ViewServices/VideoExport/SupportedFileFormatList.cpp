@@ -1,17 +1,13 @@
 // SupportedFileFormatList.cpp: the export file formats and their lookups.
 #include "SupportedFileFormatList.h"
 
+#include "MediaExporter/OstrelExporter.h"
 #include "System/ZtTrans.h"
 
 #include <QComboBox>
 #include <QStringList>
 
 namespace {
-
-// The codec numbers of the exporter's public enumeration, not FFmpeg's.
-constexpr int kCodecNone = 0;
-constexpr int kCodecMpeg4 = 13;
-constexpr int kCodecH264 = 28;
 
 CFileFormatInfo Row(const char* formatName, const char* extension, const char* tag, const char* key) {
   CFileFormatInfo info;
@@ -66,10 +62,11 @@ bool CSupportedFileFormatList::IsValidFormat(QString formatName) {
 }
 
 int CSupportedFileFormatList::GetCodecId(QString formatName, QString streamType) {
-  if (!IsValidFormat(formatName)) return kCodecNone;
-  if (streamType == QLatin1String(STREAM_MPEG4)) return kCodecMpeg4;
-  if (streamType == QLatin1String(STREAM_H264)) return kCodecH264;
-  return kCodecNone;
+  // The exporter's own codec numbers, not FFmpeg's.
+  if (!IsValidFormat(formatName)) return VarnoAPI::CODEC_ID_NONE;
+  if (streamType == QLatin1String(STREAM_MPEG4)) return VarnoAPI::CODEC_ID_MPEG4;
+  if (streamType == QLatin1String(STREAM_H264)) return VarnoAPI::CODEC_ID_H264;
+  return VarnoAPI::CODEC_ID_NONE;
 }
 
 bool CSupportedFileFormatList::IsVarnoFormat(QString formatName) {
