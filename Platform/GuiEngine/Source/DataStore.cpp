@@ -241,6 +241,14 @@ void CDataStore::SetPackageVersion(const QString& version) {
   QMutexLocker lock(&m_mutex);
   m_packageVersion = version;
 }
+QString CDataStore::GetCurrentWorkspaceName() const {
+  QMutexLocker lock(&m_mutex);
+  return m_currentWorkspaceName;
+}
+void CDataStore::SetCurrentWorkspaceName(const QString& name) {
+  QMutexLocker lock(&m_mutex);
+  m_currentWorkspaceName = name;
+}
 
 QWidget* CDataStore::GetScreenWindow(int screen) {
   const QList<QScreen*> screens = QGuiApplication::screens();

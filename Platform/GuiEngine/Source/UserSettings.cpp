@@ -4,8 +4,10 @@
 #include "System/DataStore.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -142,6 +144,24 @@ int CUserSettings::GetDockPosition(const QString& dock) {
 void CUserSettings::SetDockPosition(const QString& dock, int area) {
   QMutexLocker lock(&g_mutex);
   g_user.docks.insert(dock, area);
+}
+
+void CUserSettings::SaveDockWidgetPositions(QMainWindow* mainWindow) {
+  if (mainWindow == nullptr) return;
+  SetUserPreference(QLatin1String(kDockStatePref), QString::fromLatin1(mainWindow->saveState().toBase64()));
+}
+
+void CUserSettings::SetDockWidgetPositions(QMainWindow* mainWindow) {
+  if (mainWindow == nullptr) return;
+  const QString kept = GetUserPreference(QLatin1String(kDockStatePref));
+  if (kept.isEmpty()) return;
+  mainWindow->restoreState(QByteArray::fromBase64(kept.toLatin1()));
+}
+
+void CUserSettings::ResetDockWidgetMinSize(QMainWindow* mainWindow) {
+  if (mainWindow == nullptr) return;
+  const QList<QDockWidget*> docks = mainWindow->findChildren<QDockWidget*>();
+  for (QDockWidget* dock : docks) dock->setMinimumSize(0, 0);
 }
 
 bool CUserSettings::SaveUserPreferences() {

@@ -105,6 +105,9 @@ class GUIENGINE_EXPORT CDataStore {
 
   QString GetPackageVersion() const;
   void SetPackageVersion(const QString& version);
+  /// The name of the workspace last shown on a board (empty until one is).
+  QString GetCurrentWorkspaceName() const;
+  void SetCurrentWorkspaceName(const QString& name);
   /// One top-level window per screen, made on first use (GUI thread).
   QWidget* GetScreenWindow(int screen);
   int GetCurrentBoard() const;
@@ -196,6 +199,7 @@ class GUIENGINE_EXPORT CDataStore {
   mutable QMutex m_mutex;
   QStringList m_notices;
   QString m_packageVersion;
+  QString m_currentWorkspaceName;
   QList<QWidget*> m_screenWindows;
   int m_board = 0;
   int m_tile = 0;

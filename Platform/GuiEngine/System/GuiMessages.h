@@ -53,6 +53,11 @@ inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_3 = 0x31013887;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_CLEARED_2 = 0x210138C7;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_ACKNOWLEDGED_2 = 0x210138C8;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_2 = 0x210138C9;
+/// The media workspace: a board's workspace already has that name; a new name is longer than the
+/// limit (its length); the board already has the most workspaces (their number).
+inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_USED_0 = 0x03013896;
+inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_TOO_LONG_1 = 0x13013897;
+inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_COUNT_1 = 0x13013898;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -77,6 +82,9 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_AVPLAYER_TEMPLATE_1,
                                              MSG_ERROR_AVPLAYER_TRANSPORT_1,
                                              MSG_ERROR_AVPLAYER_PIPELINE_1,
+                                             MSG_ERROR_WORKSPACE_NAME_USED_0,
+                                             MSG_ERROR_WORKSPACE_NAME_TOO_LONG_1,
+                                             MSG_ERROR_WORKSPACE_COUNT_1,
                                              MSG_INFO_ALARM_CLEARED_3,
                                              MSG_INFO_ALARM_ACKNOWLEDGED_3,
                                              MSG_INFO_ALARM_SNOOZED_3,

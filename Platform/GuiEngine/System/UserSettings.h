@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+class QMainWindow;
+
 /// The preferences file holds one element "App" and one element "User" per
 /// user (attribute "name"), each with "Pref" (name, value), "Window" (name,
 /// x, y, width, height) and "Dock" (name, area) children. The application's
@@ -39,6 +41,13 @@ class GUIENGINE_EXPORT CUserSettings {
   /// A dock's stored area; -1 when none is stored.
   static int GetDockPosition(const QString& dock);
   static void SetDockPosition(const QString& dock, int area);
+  /// The places of the main window's docks and bars, kept in the user's values (the preference
+  /// kDockStatePref); restored from there, nothing when none was kept or it does not restore.
+  static void SaveDockWidgetPositions(QMainWindow* mainWindow);
+  static void SetDockWidgetPositions(QMainWindow* mainWindow);
+  /// The docks of the main window may shrink again to nothing (GUI thread).
+  static void ResetDockWidgetMinSize(QMainWindow* mainWindow);
+  static constexpr const char* kDockStatePref = "MainWindowDockState";
 
   /// Writes the working copy back into the file, replacing the application's
   /// and the user's elements whole. False, with the file untouched, when no

@@ -31,6 +31,9 @@ class ZtAutoDeletePtrList {
   void append(T* item) {
     if (item != nullptr) m_items.append(item);
   }
+  /// Takes `item` over before `index`; false, and the item stays the caller's, outside
+  /// 0..count() or for a null item.
+  bool insert(int index, T* item) { return item != nullptr && m_items.insert(index, item); }
   /// Deletes the item at `index`; false outside the list.
   bool remove(int index) {
     T* item = m_items.take(index);
