@@ -29,8 +29,9 @@ class CZtTearOffTabParent : public QMainWindow, public IZtToolBar {
   ~CZtTearOffTabParent() override;
 
   virtual void ShowScreen(QString layout);
-  virtual int GetTearOffIndex() { return m_nWorkspaceIndex; }
-  virtual void SetTearOffIndex(int index) { m_nWorkspaceIndex = index; }
+  /// Also reached through the meta-object by the workspace, which does not link this library.
+  Q_INVOKABLE virtual int GetTearOffIndex() { return m_nWorkspaceIndex; }
+  Q_INVOKABLE virtual void SetTearOffIndex(int index) { m_nWorkspaceIndex = index; }
   /// For a page that is not a workspace: its tab position counted from the end of the workspace
   /// tabs.
   void SetTabIndex(int index) { m_nTabIndex = index; }

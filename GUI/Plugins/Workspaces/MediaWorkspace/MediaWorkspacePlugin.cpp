@@ -48,6 +48,8 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
   }
   m_pMainWindow = parent;
   if (parent != nullptr && QLatin1String(parent->metaObject()->className()) == QLatin1String("QMainWindow")) {
+    LoadResources(QLatin1String(m_strMediaWorkspaceXML));
+    LoadResources(QLatin1String(m_strExtendedViewXML));
     struct Text {
       const char* key;
       QString* member;
@@ -88,18 +90,6 @@ void CMediaWorkspacePlugin::ExitMainWindow(QWidget* /*unused*/) {
   ClearWorkspaces();
 }
 
-void CMediaWorkspacePlugin::DisconnectAllWorkspaces() {
-  const ZtPtrList<CWorkspaceData>& list = m_pWorkspaces.Items();
-  for (int w = 0; w < list.count(); ++w) {
-    CWorkspaceData* data = list.at(w);
-    if (data == nullptr) continue;
-    for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
-      IZtMediaWidget* tile = data->m_VideoWidget.at(i);
-      if (tile != nullptr) tile->ReleaseDevice(false);
-    }
-  }
-}
-
 CWorkspaceData* CMediaWorkspacePlugin::GetWorkspace(QWidget* page) {
   const ZtPtrList<CWorkspaceData>& list = m_pWorkspaces.Items();
   for (int w = 0; w < list.count(); ++w) {
@@ -130,23 +120,6 @@ CWorkspaceData* CMediaWorkspacePlugin::GetWorkspaceDataForVW(QWidget* tile) {
     }
   }
   return nullptr;
-}
-
-// The current workspace follows the page the tab widget shows; its tiles are the shown ones.
-void CMediaWorkspacePlugin::TabChanged(QWidget* page) {
-  CWorkspaceData* shown = GetWorkspace(page);
-  const ZtPtrList<CWorkspaceData>& list = m_pWorkspaces.Items();
-  for (int w = 0; w < list.count(); ++w) {
-    CWorkspaceData* data = list.at(w);
-    if (data != nullptr) data->m_bActive = data == shown;
-  }
-  m_pCurrentWorkspace = shown;
-}
-
-void CMediaWorkspacePlugin::SetCurrentWorkspaceActive() {
-  if (m_pTabWidget == nullptr || m_pCurrentWorkspace == nullptr) return;
-  const int index = m_pTabWidget->indexOf(m_pCurrentWorkspace->GetWorkspaceTabWidget());
-  if (index >= 0) m_pTabWidget->setCurrentIndex(index);
 }
 
 bool CMediaWorkspacePlugin::IsWorkspaceInSyncPlaybackMode() {

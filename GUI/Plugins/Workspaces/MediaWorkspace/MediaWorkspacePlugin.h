@@ -14,6 +14,7 @@
 #include <vector>
 
 class IZtXmlParser;
+class QDockWidget;
 
 /// A new instance per request (NewInstance and Clone), all sharing one count that keeps the library
 /// loaded. GUI thread.
@@ -78,6 +79,48 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   void SetStatusPixmap(const QPixmap& pixmap) override;
   void ClearStatusLabel() override;
   void DisconnectAllWorkspaces() override;
+  // The operator's workspace commands, the tab menu's items and the moves between workspaces
+  // (WorkspaceCommands.cpp).
+  void NewWorkspaceSlot() override;
+  void CreateNewWorkspace(const QString& name, const QString& layoutName, const QString& iconPath) override;
+  void ModifyWorkspaceSlot() override;
+  void RenameWorkspace(QWidget* page, const QString& name) override;
+  void DeleteWorkspaceSlot() override;
+  void DisconnectWorkspaceSlot() override;
+  void ReOrderDraggedWorkspace(int from, int to) override;
+  void MoveToNextWorkspace() override { MoveToWorkspace(1); }
+  void MoveToPreviousWorkspace() override { MoveToWorkspace(-1); }
+  IZtMediaWidget* GetCurrentWorkspaceVW() override { return GetCurrentWorkspaceVW(0); }
+  IZtMediaWidget* GetCurrentWorkspaceVW(int index) override;
+  bool VerifyOriginalName(const QString& name) override;
+  bool VerifyLength(const QString& name) override;
+  void AddPopupMenuItems() override;
+  // The main window's actions and the view modes (WorkspaceActions.cpp).
+  void ConnectActions(QAction* action) override;
+  void EnableActions(bool enable, bool unused) override;
+  void EnableLayoutToolbarBtns(ZT_LAYOUT_OPTIONS options) override;
+  bool FullScreenSlot() override;
+  bool ShowFullScreen(const QString& deviceId, IZtMediaWidget* tile) override;
+  bool ShowFullScreenPrivate(COnlineDeviceObj* device, IZtMediaWidget* tile) override;
+  void ShowFullScreenPrivate(IZtMediaWidget* tile, CWorkspaceData* workspace, CVideoLayout* layout) override;
+  bool ShowStandardScreenMode() override;
+  void ExtendedViewSlot() override;
+  void NavDockWindowVisibility() override;
+  void QSDockWindowVisibility() override;
+  void ESDockWindowVisibility() override;
+  void ToggleDockWindowVisibility(QDockWidget* dock, QAction* action) override;
+  void ToggleMainMenuAction(QDockWidget* dock) override;
+  void MainWindowStateChg(bool minimised) override;
+  void SetMediaWidgetMode(VIDEO_MODE mode, CWorkspaceData* workspace) override;
+  /// Reads the view-service file and binds the actions it yields.
+  void LoadResources(const QString& file);
+  /// The catalogue message `id` of "GUI/MsgGUIGen" with its one argument (none when null), shown
+  /// to the operator through the logger.
+  static void Report(unsigned int id, const char* argument);
+  /// The longest name a new workspace may have, counted in its stored (escaped) form.
+  static constexpr int kMaxNameLength = 50;
+  /// The most workspaces the new-workspace command makes on a board.
+  static constexpr int kMaxWorkspaces = 6;
   // The streams and exports of the board, and this console's bandwidth share (WorkspaceStreams.cpp).
   void Exporting(bool starting) override;
   unsigned int GetLiveStreamsCount() override;
@@ -134,6 +177,20 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   CWorkspaceData* CurrentPageWorkspace();
   bool ShowScreenOnce(const QString& name, bool* found);
   static QString TileIdentity(IZtMediaWidget* tile);
+  void MoveToWorkspace(int step);
+  /// Whether `name` would be a workspace file of its own: a valid file name whose configuration
+  /// file is neither in the user's folder nor listed in the user's list. Reports a duplicate.
+  bool NameMakesNewFile(const QString& name);
+  /// The text of the disconnect item, looked up while empty.
+  const QString& DisconnectText();
+  /// Menu item `id` is in the tab widget's menu.
+  bool InMenu(int id) const;
+  void InsertMenuItem(int* member, int id, const QString& text);
+  void RemoveMenuItem(int* member);
+  void OnMenuItem(int id);
+  QDockWidget* FindDock(QDockWidget** member, const char* name);
+  QPointer<QObject> m_menuConnected;
+  bool m_bFullScreenRetry = false;
 };
 
 #endif
