@@ -2,6 +2,7 @@
 // screen's aspect ratio, layouts, the extended view and re-docking.
 #include "TearOffTabParent.h"
 
+#include "System/AlarmWorkspaceService.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MediaWorkspace.h"
@@ -24,16 +25,6 @@
 
 #include <cmath>
 #include <cstdlib>
-
-namespace {
-
-// The alarm page's view service; it lays its page out again after the window moved.
-class IAlarmWorkspaceMoves : public IZtPlugin {
- public:
-  virtual void TearOffWindowMoved() = 0;
-};
-
-}  // namespace
 
 CZtTearOffTabParent::CZtTearOffTabParent(int workspaceIndex, QString title, QWidget* tornPage,
                                          CZtTabWidget* owner)
@@ -344,7 +335,7 @@ void CZtTearOffTabParent::HandleMoveEvent() {
       }
     } else if (m_nWorkspaceIndex == -1 && m_pTornPage != nullptr &&
                m_pTornPage->objectName() == QLatin1String("AlarmWorkspaceScrollView")) {
-      IAlarmWorkspaceMoves* alarm = nullptr;
+      CZtAlarmWorkspaceService* alarm = nullptr;
       CFactory::Instance()->GetPlugin("VSrvAlarmWorkspacePlugin", &alarm);
       if (alarm != nullptr) {
         try {

@@ -9,6 +9,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MediaWorkspace.h"
+#include "System/MsgLogger.h"
 #include "System/ZtPopupMenu.h"
 #include "ZtTesting/TempDir.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QToolBar>
 
 #include <memory>
@@ -432,6 +434,42 @@ TEST(TearOffWindowArithmetic, VideoFitsTheContentAtTheRatioTruncated) {
   for (const Case& c : cases)
     EXPECT_EQ(CZtTearOffTabParent::FitVideo(c.content, c.w, c.h), c.expected)
         << c.content.width() << "x" << c.content.height();
+}
+
+TEST_F(TabWidgetTest, MovesOfTheTornOffAlarmPageReachTheAlarmViewServiceOnly) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_TABS_CATALOGUE)));
+  UseWorkspace();
+  workspace->m_pTabWidget = tabs.get();
+  AddWorkspace(QStringLiteral("A"));
+  auto* other = new QScrollArea();  // NOLINT(cppcoreguidelines-owning-memory): tab-owned
+  other->setObjectName(QStringLiteral("NotTheAlarms"));
+  tabs->addTab(other, QStringLiteral("Other"));
+  auto* alarm = new QScrollArea();  // NOLINT(cppcoreguidelines-owning-memory): tab-owned
+  alarm->setObjectName(QStringLiteral("AlarmWorkspaceScrollView"));
+  tabs->addTab(alarm, QStringLiteral("Alarms"));
+  tabs->SetPopupEnabled(1);
+  const auto moves = [] {
+    int n = 0;
+    for (const QString& line : CMsgLogger::Instance()->Ring())
+      n += line.startsWith(QLatin1String("VSrvAlarmWorkspacePlugin: moves")) ? 1 : 0;
+    return n;
+  };
+  const auto tearAndMove = [&](QWidget* page) {
+    tabs->setCurrentWidget(page);
+    QPointer<CZtTearOffTabParent> window = tabs->tearOffTab(tabs->indexOf(page));
+    ASSERT_NE(window, nullptr);
+    window->move(window->x() + 40, window->y() + 30);
+    GuiTestHost::RunPostedEvents();
+    window->close();
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return window.isNull(); }, 10));
+  };
+  tearAndMove(other);
+  EXPECT_EQ(moves(), 0) << "another page's moves tell nobody";
+  tearAndMove(alarm);
+  // Once as the window places itself, and once per move after.
+  EXPECT_GE(moves(), 2);
+  EXPECT_TRUE(CMsgLogger::Instance()->Ring().contains(QStringLiteral("VSrvAlarmWorkspacePlugin: moves 2")));
+  CFactory::Instance()->UnloadAll();
 }
 
 }  // namespace
