@@ -2,12 +2,15 @@
 #include "System/UserSettings.h"
 
 #include "System/DataStore.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QMainWindow>
 
 namespace {
 
@@ -107,6 +110,33 @@ TEST_F(CUserSettingsTest, TheDeviceManagerModeIsStoredForTheConsole) {
   CUserSettings::GetTempAppPreferences();
   prefs->ReadUseDM();
   EXPECT_EQ(prefs->GetUseDM(), 2);
+}
+
+TEST_F(CUserSettingsTest, TheMainWindowsDockPlacesAreKeptAndGivenBack) {
+  GUI_APP_OR_SKIP();
+  LogInAs("alice");
+  QMainWindow main;
+  auto* dock = new QDockWidget(QStringLiteral("Navigation"), &main);
+  dock->setObjectName(QStringLiteral("navDockWidget"));
+  main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  // Nothing kept yet: the docks stay where they are.
+  main.addDockWidget(Qt::RightDockWidgetArea, dock);
+  CUserSettings::SetDockWidgetPositions(&main);
+  EXPECT_EQ(main.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+
+  main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  CUserSettings::SaveDockWidgetPositions(&main);
+  EXPECT_FALSE(CUserSettings::GetUserPreference(QLatin1String(CUserSettings::kDockStatePref)).isEmpty());
+  main.addDockWidget(Qt::BottomDockWidgetArea, dock);
+  CUserSettings::SetDockWidgetPositions(&main);
+  EXPECT_EQ(main.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+
+  dock->setMinimumSize(300, 200);
+  CUserSettings::ResetDockWidgetMinSize(&main);
+  EXPECT_EQ(dock->minimumSize(), QSize(0, 0));
+  CUserSettings::SaveDockWidgetPositions(nullptr);
+  CUserSettings::SetDockWidgetPositions(nullptr);
+  CUserSettings::ResetDockWidgetMinSize(nullptr);
 }
 
 }  // namespace

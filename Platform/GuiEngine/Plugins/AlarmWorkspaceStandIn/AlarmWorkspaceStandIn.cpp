@@ -29,7 +29,8 @@ class CAlarmWorkspaceStandIn
 
   void TearOffWindowMoved() override {
     ++m_moves;
-    CMsgLogger::Instance()->LogText(QString::fromLatin1("VSrvAlarmWorkspacePlugin: moves %1").arg(m_moves), 0);
+    CMsgLogger::Instance()->LogText(QString::fromLatin1("VSrvAlarmWorkspacePlugin: moves %1").arg(m_moves),
+                                    0);
   }
 
  private:
