@@ -4,7 +4,10 @@
 //   re-placed in a new grid) against building 16 new widgets in a new QGridLayout (target 0.5x at
 //   most), with the count of stream restarts against the tiles whose qualities the layouts replace;
 // - saving six workspaces' configuration files against a QSaveFile write of the same bytes
-//   (target 3x at most).
+//   (target 3x at most);
+// - switching between two workspaces of 16 shown tiles (TabChanged through the tab widget's signal)
+//   against switching the current page of a plain QTabWidget holding two pages of 16 widgets, with
+//   the count of the tiles' start and pause calls against the tiles of the two workspaces.
 #include "RatioReporter.h"
 
 #include "System/DataStore.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -31,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCycles = 40;
 constexpr int kSaves = 40;
+constexpr int kSwitches = 200;
 const char* const kCycle[] = {"4x4", "2x8", "1x1"};
 
 class BenchTab : public CZtTabWidget {
@@ -57,6 +62,19 @@ QByteArray Config(int n) {
   for (int k = 0; k < 16; ++k)
     text += QStringLiteral(" <channel>\n  <udn>uuid:camera-%1-%2</udn>\n </channel>\n").arg(n).arg(k);
   return (text + QStringLiteral("</MonitorConfig>\n")).toUtf8();
+}
+
+// The starts and pauses the tiles of `data` noted, which are emptied.
+int StartsAndPauses(CWorkspaceData* data) {
+  int n = 0;
+  for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
+    auto* tile = static_cast<QLabel*>(data->m_VideoWidget.at(i));
+    const QStringList calls = tile->property("calls").toStringList();
+    n += static_cast<int>(calls.count(QStringLiteral("InitDevice")) +
+                          calls.count(QStringLiteral("PauseDevice")));
+    tile->setProperty("calls", QStringList());
+  }
+  return n;
 }
 
 int Restarts(CWorkspaceData* data) {
@@ -175,14 +193,65 @@ int main(int argc, char** argv) {
     saveRatios.push_back(saved / plain);
   }
 
+  // Two workspaces of sixteen shown tiles, and a plain tab widget of two pages of sixteen widgets.
+  CWorkspaceData* second = ws->m_pWorkspaces.at(1);
+  tab.setCurrentIndex(tab.indexOf(data->GetWorkspaceTabWidget()));
+  // Each layout change is finished by its posted update before the next is taken.
+  ws->ShowScreen(QStringLiteral("4x4"));
+  QCoreApplication::sendPostedEvents();
+  tab.setCurrentIndex(tab.indexOf(second->GetWorkspaceTabWidget()));
+  ws->ShowScreen(QStringLiteral("4x4"));
+  QCoreApplication::sendPostedEvents();
+  QTabWidget plainTabs;
+  stack.addWidget(&plainTabs);
+  for (int p = 0; p < 2; ++p) {
+    auto* page = new QWidget();
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < 16; ++i) grid->addWidget(new QLabel(page), i / 4, i % 4);
+    plainTabs.addTab(page, QString::number(p));
+  }
+  StartsAndPauses(data);
+  StartsAndPauses(second);
+  const int pages[] = {tab.indexOf(data->GetWorkspaceTabWidget()),
+                       tab.indexOf(second->GetWorkspaceTabWidget())};
+  std::vector<double> switchRatios;
+  int calls = 0;
+  for (int sample = 0; sample < kRatioSamples; ++sample) {
+    double switched = 0;
+    for (int k = 0; k < kSwitches; ++k) {
+      const Clock::time_point a = Clock::now();
+      tab.setCurrentIndex(pages[k % 2]);
+      QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGenericMsg);
+      switched += std::chrono::duration<double>(Clock::now() - a).count();
+      const int n = StartsAndPauses(data) + StartsAndPauses(second);
+      if (sample == 0 && k == 1) calls = n;
+    }
+    stack.setCurrentWidget(&plainTabs);
+    double plain = 0;
+    for (int k = 0; k < kSwitches; ++k) {
+      const Clock::time_point b = Clock::now();
+      plainTabs.setCurrentIndex(k % 2);
+      QCoreApplication::sendPostedEvents();
+      plain += std::chrono::duration<double>(Clock::now() - b).count();
+    }
+    stack.setCurrentWidget(&tab);
+    switchRatios.push_back(switched / plain);
+  }
+
   PrintRatioSpread("ShowScreen 1x1->4x4->2x8->1x1 / 16 new widgets in a new QGridLayout (target <= 0.5)",
                    layoutRatios);
   std::printf("stream restarts in one cycle: %d, tiles whose qualities were replaced: %d\n", restarts,
               replaced);
   PrintRatioSpread("SaveConfiguration of six workspaces / QSaveFile write of the same bytes (target <= 3)",
                    saveRatios);
+  PrintRatioSpread("TabChanged between two workspaces of 16 tiles / a plain QTabWidget's page switch",
+                   switchRatios);
+  const int twoWorkspaces = data->m_VideoWidget.count() + second->m_VideoWidget.count();
+  std::printf("tile starts and pauses in one switch: %d, tiles of the two workspaces: %d\n", calls,
+              twoWorkspaces);
   ws->ExitMainWindow(nullptr);
   ws->Release(-1);
   CFactory::Instance()->UnloadAll();
+  if (calls != twoWorkspaces) return 3;
   return restarts == replaced ? 0 : 2;
 }
