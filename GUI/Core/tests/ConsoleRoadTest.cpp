@@ -874,4 +874,69 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
+// The workspace tabs: tearing one off, its window's extended view, and back.
+TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocksItAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tearoff-console.log", "tab-01-workspace"));
+  // The tab "1" sits at the top left of the board, above the grid; two clicks in a row are a
+  // double click. The main view may drop the clicks while it is busy: the operator tries again.
+  XWin torn;
+  for (int attempt = 0; attempt < 5 && !torn; ++attempt) {
+    m_x.Click(20, 14);
+    m_x.Click(20, 14);
+    torn = m_x.WaitForTitled("1", 5);
+  }
+  ASSERT_TRUE(torn) << "no window of the torn-off workspace";
+  // Seven tenths of the screen, in its middle.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        torn = m_x.FindTitled("1");
+        return torn && torn.width < 1280 && torn.x > 0;
+      },
+      10))
+      << torn.x << "," << torn.y << " " << torn.width << "x" << torn.height;
+  RecordProperty("torn-off window", std::to_string(torn.width) + "x" + std::to_string(torn.height));
+  Snapshot("tab-02-torn-off");
+
+  // The window's toolbar, left to right: "Dock", the nine layouts, "Extended view"; its buttons
+  // lie where the screen's font puts them (a person reads them off the picture above).
+  const XWin normal = torn;
+  const auto button = [&](int x) { m_x.Click(normal.x + x, normal.y + 15); };
+
+  // The extended view: the window fills the screen without its toolbar; Escape leaves it.
+  const auto full = [&] {
+    const XWin w = m_x.FindTitled("1");
+    return w && w.width >= 1280 && w.height >= 1024;
+  };
+  button(595);
+  ASSERT_TRUE(PollUntil(full, 10)) << "no extended view";
+  Snapshot("tab-03-extended-view");
+  const XWin extended = m_x.FindTitled("1");
+  EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == extended.id; }, 10))
+      << "the extended view has no keyboard";
+  EXPECT_TRUE(PressUntilAnswered(
+      "Escape", false, [&] { return !full(); }, 3))
+      << "Escape does not leave the extended view";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        torn = m_x.FindTitled("1");
+        return torn && torn.x == normal.x && torn.width == normal.width;
+      },
+      10))
+      << "the window is not back at its place";
+  Snapshot("tab-04-extended-view-left");
+
+  // The current camera alone, and the four again.
+  button(88);
+  Snapshot("tab-05-one-camera");
+  button(137);
+  Snapshot("tab-06-four-again");
+
+  // Closing the window puts the page back into its tab. The current camera kept its stream through
+  // its full screen and plays on; the three paused meanwhile are the tile's to start again.
+  ASSERT_TRUE(m_x.Close(torn.id));
+  EXPECT_TRUE(PollUntil([&] { return !m_x.FindTitled("1"); }, 10)) << "the window stays";
+  AwaitPictures("tab-07-docked-again", 2, 2, 1);
+  CloseConsole();
+}
+
 }  // namespace

@@ -32,7 +32,9 @@ CZtTearOffTabParent::CZtTearOffTabParent(int workspaceIndex, QString title, QWid
   setObjectName(QString::fromLatin1(title.toLatin1()));
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   setAttribute(Qt::WA_DeleteOnClose);
-  installEventFilter(this);
+  // The window's own events, and the keys of the tile that has the focus, which takes them all:
+  // the window looks at them first.
+  qApp->installEventFilter(this);
   setWindowTitle(title);
   if (m_pTornPage != nullptr) {
     m_pTornPage->setParent(this);
@@ -101,7 +103,9 @@ void CZtTearOffTabParent::LoadResources(const QString& file) {
         current = found;
         QAction* action = GetViewServices(this, &current, QStringLiteral("MediaWorkspace"));
         if (action != nullptr) {
-          m_pToolBar->addAction(action);
+          // The bar holds the buttons of this window: docking, the layouts and the extended view.
+          // The main window's workspace commands and dock toggles in the same files stay off it.
+          if (OnToolBar(action->objectName())) m_pToolBar->addAction(action);
           ConnectActions(action);
         }
         const QDomNode next = current.nextSibling();
@@ -113,6 +117,11 @@ void CZtTearOffTabParent::LoadResources(const QString& file) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
   parser->Release(-1);
+}
+
+bool CZtTearOffTabParent::OnToolBar(const QString& name) {
+  return name == QLatin1String("ReDocWorkspace") || name == QLatin1String("extendedView") ||
+         name.startsWith(QLatin1String("Standard_")) || name.startsWith(QLatin1String("Custom_"));
 }
 
 void CZtTearOffTabParent::ConnectActions(QAction* action) {
@@ -289,7 +298,19 @@ void CZtTearOffTabParent::ExtendedViewSlot() {
   } else {
     for (QToolBar* bar : bars) bar->show();
   }
+  // The console's screens have no window manager to carry the state out: the window takes its
+  // screen itself, as the screen windows do, and the keyboard for the Escape that leaves. A
+  // geometry set clears the full-screen state, so it goes before the state and after it.
+  const bool entering = !isFullScreen();
+  if (entering) {
+    m_normalGeometry = geometry();
+    if (QScreen* own = screen()) setGeometry(own->geometry());
+  }
   setWindowState(windowState() ^ Qt::WindowFullScreen);
+  if (entering)
+    activateWindow();
+  else if (m_normalGeometry.isValid())
+    setGeometry(m_normalGeometry);
 }
 
 void CZtTearOffTabParent::ExitExtendedViewSlot() { ExtendedViewSlot(); }
@@ -297,6 +318,13 @@ void CZtTearOffTabParent::ExitExtendedViewSlot() { ExtendedViewSlot(); }
 void CZtTearOffTabParent::ReDocWorkspace() { close(); }
 
 bool CZtTearOffTabParent::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != this && e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      isAncestorOf(static_cast<QWidget*>(watched)) && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+      isFullScreen() && m_pExtendedViewAction != nullptr) {
+    m_pExtendedViewAction->toggle();
+    ExtendedViewSlot();
+    return true;
+  }
   if (watched == this) {
     switch (e->type()) {
       case QEvent::KeyPress:

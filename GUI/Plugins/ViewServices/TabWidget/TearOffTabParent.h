@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -41,6 +42,8 @@ class CZtTearOffTabParent : public QMainWindow, public IZtToolBar {
   QAction* ExtendedViewAction() const { return m_pExtendedViewAction; }
   QWidget* TornPage() const { return m_pTornPage; }
 
+  /// Whether the action of that object name gets a button on the window's toolbar.
+  static bool OnToolBar(const QString& name);
   /// The ratio of the three (16:10, 16:9, 4:3) nearest `screenRatio`; 4:3 on every tie.
   static ZT_LAYOUT_OPTIONS NearestRatio(double screenRatio);
   /// The video's size in `content` at `ratioW` by `ratioH`, whole numbers truncated.
@@ -82,6 +85,8 @@ class CZtTearOffTabParent : public QMainWindow, public IZtToolBar {
   QAction* m_pExtendedViewAction = nullptr;
   QPointer<CZtTabWidget> m_owner;
   QToolBar* m_pToolBar = nullptr;
+  /// Where the window was before the extended view.
+  QRect m_normalGeometry;
 };
 
 #endif

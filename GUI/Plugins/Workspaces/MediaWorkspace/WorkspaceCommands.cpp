@@ -357,8 +357,6 @@ void CMediaWorkspacePlugin::RenameWorkspace(QWidget* page, const QString& name) 
     data->m_configFile = UserFolder() + newFile;
     fileRename(oldPath, data->m_configFile);
     SaveConfiguration();
-  } else if (!CUtility::CheckForValidFileName(name)) {
-    return;
   }
   const int index = m_pTabWidget->indexOf(page);
   if (index >= 0) m_pTabWidget->setTabText(index, name);

@@ -72,6 +72,19 @@ class RecordingWorkspace : public CMediaWorkspace {
   QStringList calls;
 };
 
+// A widget that takes every key, as a tile does.
+class KeyEater : public QWidget {
+ public:
+  explicit KeyEater(QWidget* parent) : QWidget(parent) {}
+  int keys = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    ++keys;
+    e->accept();
+  }
+};
+
 class TabWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -368,6 +381,13 @@ TEST_F(TabWidgetTest, LayoutButtonsFollowTheRatioAndLayoutsRebuildTheRecord) {
   EXPECT_FALSE(action("Custom_3x2")->isEnabled()) << "no shared ratio";
   EXPECT_FALSE(action("Standard_4x4")->isEnabled()) << "no such layout";
   EXPECT_TRUE(action("ReDocWorkspace")->isEnabled()) << "no layout name";
+  // The main window's commands and dock toggles of the same files get no button here.
+  for (const char* name : {"ReDocWorkspace", "Standard_2x2", "Custom_4x3", "extendedView"})
+    EXPECT_TRUE(bar->actions().contains(action(name))) << name;
+  for (const char* name : {"New_Workspace", "Delete_Workspace", "navagationDockWindow"}) {
+    ASSERT_NE(action(name), nullptr) << name;
+    EXPECT_FALSE(bar->actions().contains(action(name))) << name;
+  }
 
   action("Standard_2x2")->trigger();
   EXPECT_EQ(a->m_Layout, QStringLiteral("2x2"));
@@ -390,6 +410,20 @@ TEST_F(TabWidgetTest, LayoutButtonsFollowTheRatioAndLayoutsRebuildTheRecord) {
   EXPECT_TRUE(QApplication::sendEvent(window, &again));
   EXPECT_FALSE(window->isFullScreen());
   EXPECT_FALSE(bar->isHidden());
+  // As a tile does, the page's focus widget takes every key: Escape leaves all the same, and the
+  // window gets back its place.
+  const QRect normal = window->geometry();
+  auto* eater = new KeyEater(a->GetWorkspaceTabWidget());  // NOLINT(cppcoreguidelines-owning-memory)
+  extended->trigger();
+  EXPECT_TRUE(window->isFullScreen());
+  QKeyEvent toTile(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(eater, &toTile);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_EQ(eater->keys, 0);
+  EXPECT_EQ(window->geometry(), normal);
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QApplication::sendEvent(eater, &other);
+  EXPECT_EQ(eater->keys, 1) << "other keys stay the tile's";
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
   EXPECT_TRUE(QApplication::sendEvent(window, &menu)) << "no menu of toolbars";
 
