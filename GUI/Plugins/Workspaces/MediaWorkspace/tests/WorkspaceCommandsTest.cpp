@@ -491,12 +491,12 @@ TEST_F(WorkspaceCommandsTest, LayoutActionsFollowTheAspectRatioAndFullScreenIsOf
   const int once = Count(tile, "RestartDevice");
   EXPECT_TRUE(m_ws->FullScreenSlot());
   CVideoLayout* single = m_ws->GetVideoLayout(QStringLiteral("1x1"));
-  const bool qualities = single->QualityCount() > 0 || single->GetCellAt(0)->QualityCount() > 0;
+  ASSERT_GT(single->QualityCount(), 0) << "the sample's 1x1 layout gives qualities";
+  EXPECT_EQ(once, restarts + 1) << "the 2x2 layout gave none: the first one restarts";
   EXPECT_EQ(Count(tile, "RestartDevice"), once) << "same six values";
-  if (qualities) EXPECT_EQ(once, restarts + (tile->GetPrefVideoQualityAt(0) != nullptr ? 1 : 0));
   tile->ClearPrefVideoQuality();
   m_ws->FullScreenSlot();
-  EXPECT_EQ(Count(tile, "RestartDevice"), once + (qualities ? 1 : 0)) << "none before";
+  EXPECT_EQ(Count(tile, "RestartDevice"), once + 1) << "none before";
   // An unknown device answers false.
   EXPECT_FALSE(m_ws->ShowFullScreen(QStringLiteral("uuid:nobody"), tile));
 }
