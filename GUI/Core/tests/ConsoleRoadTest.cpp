@@ -939,4 +939,51 @@ TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocks
   CloseConsole();
 }
 
+// The workspace tabs: the tab's menu disconnects the workspace and tears it off.
+TEST_F(ConsoleRoadTest, TheTabsMenuDisconnectsTheWorkspaceAndTearsItOff) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tabmenu-console.log", "tabmenu-01-workspace"));
+  // The menu opens where the tab was clicked, a window of its own that was not there before.
+  std::vector<unsigned long> before;
+  for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+  const auto menu = [&] {
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 300) return w;
+    return XWin();
+  };
+  const auto openMenu = [&] {
+    XWin shown;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      m_x.RightClick(20, 14);
+      PollUntil([&] { return static_cast<bool>(shown = menu()); }, 3);
+    }
+    return shown;
+  };
+  XWin items = openMenu();
+  ASSERT_TRUE(items) << "no menu on the tab";
+  RecordProperty("tab menu", std::to_string(items.x) + "," + std::to_string(items.y) + " " +
+                                 std::to_string(items.width) + "x" + std::to_string(items.height));
+  Snapshot("tabmenu-02-menu");
+  // Its entries, top down, one row each: "Disconnect workspace", then "Tear off" last.
+  const int row = items.height / 2;
+  m_x.Click(items.x + items.width / 2, items.y + row / 2);
+  EXPECT_TRUE(PollUntil([&] { return !menu(); }, 5)) << "the menu stays";
+  std::string why;
+  const std::string dark = Png("road-tabmenu-03-disconnected.png");
+  EXPECT_TRUE(PollUntil([&] { return m_xvfb.Snapshot(dark) && !TilesShowPictures(dark, 2, 2, 1, &why); }, 15))
+      << "the first camera plays on";
+  RecordProperty("disconnected", why);
+
+  items = openMenu();
+  ASSERT_TRUE(items) << "no menu on the tab the second time";
+  m_x.Click(items.x + items.width / 2, items.y + row + row / 2);
+  const XWin torn = m_x.WaitForTitled("1", 10);
+  EXPECT_TRUE(torn) << "the menu's last entry tears nothing off";
+  Snapshot("tabmenu-04-torn-off");
+  if (torn) {
+    ASSERT_TRUE(m_x.Close(torn.id));
+    EXPECT_TRUE(PollUntil([&] { return !m_x.FindTitled("1"); }, 10));
+  }
+  CloseConsole();
+}
+
 }  // namespace

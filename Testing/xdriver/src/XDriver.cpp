@@ -373,13 +373,17 @@ unsigned long XDriver::KeyboardFocus() {
   return focus == PointerRoot ? 0 : focus;
 }
 
-void XDriver::Click(int x, int y) {
+void XDriver::Click(int x, int y) { ClickButton(x, y, 1); }
+
+void XDriver::RightClick(int x, int y) { ClickButton(x, y, 3); }
+
+void XDriver::ClickButton(int x, int y, unsigned button) {
   if (m_display == nullptr) return;
   XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
   XSync(m_display, False);
-  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
   XSync(m_display, False);
-  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   XSync(m_display, False);
 }
 

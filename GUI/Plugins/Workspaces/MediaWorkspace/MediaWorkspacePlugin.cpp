@@ -80,6 +80,9 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
     // Bound to this plug-in's lifetime: a tab widget that outlives it calls nothing.
     QObject::connect(m_pTabWidget, qOverload<QWidget*>(&CZtTabWidget::currentChanged),
                      static_cast<QObject*>(this), [this](QWidget* page) { TabChanged(page); });
+    // The board's tab menu offers the workspace commands from the start; the first page change
+    // below keeps them to the workspaces' pages.
+    AddPopupMenuItems();
   }
   TabChanged(m_pTabWidget != nullptr ? m_pTabWidget->currentWidget() : nullptr);
 }

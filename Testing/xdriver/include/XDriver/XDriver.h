@@ -105,6 +105,8 @@ class XDriver {
   /// Moves the pointer to (x, y) of the root window and clicks the first button there.
   void Click(int x, int y);
   void Click(const XWin& window) { Click(window.CentreX(), window.CentreY()); }
+  /// As Click, with the third button (a context menu's).
+  void RightClick(int x, int y);
   /// Asks the top-level window `id` to close, as a window manager does for its close button
   /// (WM_DELETE_WINDOW); false when the window does not take that request.
   bool Close(unsigned long id);
@@ -113,6 +115,7 @@ class XDriver {
 
  private:
   bool Key(unsigned keycode, bool press);
+  void ClickButton(int x, int y, unsigned button);
   /// The key code carrying `keysymName`, bound to a free one first when none does; 0 when none.
   unsigned char BoundCode(const std::string& keysymName);
   void Descend(unsigned long id, std::vector<XWin>* out);

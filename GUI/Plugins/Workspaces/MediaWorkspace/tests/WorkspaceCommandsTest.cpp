@@ -195,7 +195,7 @@ TEST_F(WorkspaceCommandsTest, TheMenuHoldsTheCommandsExactlyWhileAWorkspaceIsSho
   Board();
   Add("B");
   ASSERT_EQ(m_tab->count(), 2);
-  m_ws->AddPopupMenuItems();
+  // Initialize put the commands into the tab widget's menu.
   ZtPopupMenu* menu = m_tab->GetPopupMenu();
   ASSERT_EQ(m_ws->m_pPopupMenu, menu);
   for (int id : {10, 11, 12, 14}) EXPECT_GE(menu->indexOf(id), 0) << id;
