@@ -414,16 +414,19 @@ TEST_F(TabWidgetTest, LayoutButtonsFollowTheRatioAndLayoutsRebuildTheRecord) {
   // window gets back its place.
   const QRect normal = window->geometry();
   auto* eater = new KeyEater(a->GetWorkspaceTabWidget());  // NOLINT(cppcoreguidelines-owning-memory)
+  QKeyEvent outside(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(eater, &outside);
+  EXPECT_EQ(eater->keys, 1) << "outside full screen Escape stays the tile's";
   extended->trigger();
   EXPECT_TRUE(window->isFullScreen());
   QKeyEvent toTile(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(eater, &toTile);
   EXPECT_FALSE(window->isFullScreen());
-  EXPECT_EQ(eater->keys, 0);
+  EXPECT_EQ(eater->keys, 1);
   EXPECT_EQ(window->geometry(), normal);
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QApplication::sendEvent(eater, &other);
-  EXPECT_EQ(eater->keys, 1) << "other keys stay the tile's";
+  EXPECT_EQ(eater->keys, 2) << "other keys stay the tile's";
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
   EXPECT_TRUE(QApplication::sendEvent(window, &menu)) << "no menu of toolbars";
 

@@ -373,8 +373,12 @@ TEST_F(WorkspaceCommandsTest, DeleteRemovesTheShownWorkspaceAndTheNextPageBecome
   EXPECT_NE(m_ws->m_pCurrentWorkspace, nullptr);
 
   m_tab->removeTab(2);  // the alarm page goes
+  // A record pointing outside the users' folders takes no file there with it.
+  WriteAll(QStringLiteral("Packages/outside.xml"), "<MonitorConfig/>");
+  At(0)->m_configFile = QStringLiteral("Packages/UserConfigs/../outside.xml");
   m_tab->setCurrentIndex(0);
   m_ws->DeleteWorkspaceSlot();
+  EXPECT_TRUE(QFile::exists(QStringLiteral("Packages/outside.xml")));
   m_ws->DeleteWorkspaceSlot();
   EXPECT_EQ(m_ws->GetWorkspaceCount(), 0U);
   EXPECT_EQ(m_ws->m_pCurrentWorkspace, nullptr);
