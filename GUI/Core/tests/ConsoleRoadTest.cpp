@@ -874,4 +874,81 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
+// Motion confirmation from the toolbar.
+
+// From the toolbar's camera settings page its F2 opens the overlays confirmation over the active
+// tile: keypad Enter ticks "Show motion", F3 confirms it to the tile, and the dialog, opened again,
+// shows the tile's motion overlay on; ticked off and left with F4 the tile keeps it on; ticked off
+// and confirmed with F3 it is off again. The dialog reads the tile's setting each time it opens, so
+// the tick box seen on the screen is the tile's overlay.
+TEST_F(ConsoleRoadTest, TheToolbarsMotionButtonConfirmsTheOverlayWithF3AndF4) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-motion-console.log", "motion-01-workspace"));
+  // The dialog on the screen, holding the keyboard, and its picture; the toolbar brought up again
+  // stays on its camera settings page.
+  const auto open = [&](const std::string& step, QImage* picture, bool first) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << step << ": the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar")) << step;
+    if (first) {
+      ASSERT_TRUE(m_x.Press("F1"));
+      ASSERT_TRUE(m_x.Press("F2"));
+    }
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Overlays"); }, 10)) << step << ": F2 opened no overlays dialog";
+    const XWin dialog = m_x.FindTitled("Overlays");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << step << ": the dialog has no keyboard";
+    // The toolbar slides out behind it.
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << step;
+    Snapshot(step);
+    QImage screen;
+    ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-" + step + ".png")))) << step;
+    // Inside its rounded corners, where the live pictures behind it show through.
+    constexpr int kCorner = 12;
+    *picture = screen.copy(dialog.x + kCorner, dialog.y + kCorner, dialog.width - 2 * kCorner,
+                           dialog.height - 2 * kCorner);
+  };
+  // The dialog leaves the screen and the keyboard goes back to the main window.
+  const auto answered = [&](const char* key) {
+    ASSERT_TRUE(m_x.Press(key));
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Overlays"); }, 10)) << key << " left the dialog open";
+    EXPECT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window after " << key;
+  };
+  // Where two pictures of the dialog differ: the tick box is the only thing that changes.
+  const auto changed = [](const QImage& a, const QImage& b) {
+    QRect area;
+    if (a.size() != b.size()) return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    return area;
+  };
+  QImage off;
+  ASSERT_NO_FATAL_FAILURE(open("motion-02-overlays", &off, true));
+  ASSERT_FALSE(off.isNull());
+  // Keypad Enter on the focused tick box, then OK: both clicks are animated, in the order of their
+  // keys.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F3"));
+  QImage on;
+  ASSERT_NO_FATAL_FAILURE(open("motion-03-confirmed-on", &on, false));
+  const QRect tick = changed(off, on);
+  ASSERT_FALSE(tick.isEmpty()) << "the dialog shows the same after the motion overlay was confirmed on";
+  EXPECT_LT(tick.width(), 40) << "more than the tick box changed";
+  EXPECT_LT(tick.height(), 40) << "more than the tick box changed";
+  // Ticked off and cancelled: the tile keeps its overlay.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F4"));
+  QImage kept;
+  ASSERT_NO_FATAL_FAILURE(open("motion-04-cancelled", &kept, false));
+  EXPECT_TRUE(changed(on, kept).intersected(tick).isEmpty()) << "F4 changed the tile's motion overlay";
+  // Ticked off and confirmed: off again.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F3"));
+  QImage offAgain;
+  ASSERT_NO_FATAL_FAILURE(open("motion-05-confirmed-off", &offAgain, false));
+  EXPECT_TRUE(changed(off, offAgain).intersected(tick).isEmpty()) << "F3 did not switch the motion overlay off";
+  ASSERT_NO_FATAL_FAILURE(answered("F4"));
+  CloseConsole();
+}
+
 }  // namespace
