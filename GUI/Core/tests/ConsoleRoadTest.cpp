@@ -728,18 +728,13 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
   // Its keys once the window system has handed it the keyboard.
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == panel(); }, 20)) << "the panel has no keyboard";
   Snapshot("lens-02-feedback");
-  // The plus key, pressed and released on the panel, is to move the camera's focus near and stop
-  // it. The lens follows it in some runs only (the panel holds the keyboard, yet the camera often
-  // hears nothing): what the lens did is recorded with the case, not yet required of it.
+  // The plus key, pressed and released on the panel, moves the camera's focus near and stops it.
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = AwaitControl(
-      camera, "lens?",
-      [](const std::string& r) {
-        return r.find("Focus") != std::string::npos && r.find("Focus") != r.rfind("Focus");
-      },
-      &lens);
-  if (!moved) std::cerr << "the camera's lens did not move and stop yet: " << lens << "\n";
+  EXPECT_TRUE(AwaitControl(
+      camera, "lens?", [](const std::string& r) { return r.find("Focus:2 Focus:0") != std::string::npos; },
+      &lens))
+      << "the camera's lens did not move near and stop: " << lens;
   Snapshot("lens-03-focus-moved");
   CloseConsole();
 }
@@ -798,15 +793,16 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   ASSERT_TRUE(PollUntil([&] { return Shown("Focus"); }, 10))
       << "F3 on the camera settings page opened no focus dialog";
   Snapshot("toolbar-focus-03-focus-dialog");
-  // The plus key, pressed and released on the dialog once it holds the keyboard; what the lens did
-  // is recorded with the case.
+  // The plus key, pressed and released on the dialog once it holds the keyboard, moves the
+  // camera's focus near and stops it.
   const XWin focus = m_x.FindTitled("Focus");
-  PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10);
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10)) << "the dialog has no keyboard";
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = AwaitControl(
-      camera, "lens?", [](const std::string& r) { return r.find("Focus") != std::string::npos; }, &lens);
-  if (!moved) std::cerr << "the camera's lens did not move yet: " << lens << "\n";
+  EXPECT_TRUE(AwaitControl(
+      camera, "lens?", [](const std::string& r) { return r.find("Focus:2 Focus:0") != std::string::npos; },
+      &lens))
+      << "the camera's lens did not move near and stop: " << lens;
   CloseConsole();
 }
 
