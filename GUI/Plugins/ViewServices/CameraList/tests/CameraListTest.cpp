@@ -1,6 +1,7 @@
 // CameraListTest.cpp: the camera list got by name: its dialog from the sample form, its fills from
 // the store's devices, the device events, the buttons, keys and jog, choosing and hiding.
 #include "CamListView.h"
+#include "DUITreeViewList.h"
 #include "DeviceTreeTestHost.h"
 #include "ViewServiceTestHost.h"
 
@@ -353,6 +354,19 @@ TEST_F(CameraListTest, HidingPostsTheKeyboardResetOnlyInTheConsoleStyle) {
     EXPECT_FALSE(m_list->IsShown());
     EXPECT_EQ(m_resets.resets, QByteArray(style) == "DUI Style" ? 1 : 0) << style;
   }
+}
+
+// The spare tree of the list's library: frameless, snow-white behind its rows in every colour group,
+// and only the parent taken from its Qt 3 style constructor.
+TEST_F(CameraListTest, TheSpareTreeIsFramelessAndSnowWhite) {
+  QWidget parent;
+  CDUITreeViewList tree(&parent, "spareTree", Qt::Window);
+  EXPECT_EQ(tree.parentWidget(), &parent);
+  EXPECT_FALSE(tree.isWindow());
+  EXPECT_TRUE(tree.objectName().isEmpty());
+  EXPECT_EQ(tree.frameShape(), QFrame::NoFrame);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    EXPECT_EQ(tree.palette().brush(group, tree.backgroundRole()).color(), QColor(255, 250, 250)) << group;
 }
 
 }  // namespace
