@@ -356,6 +356,34 @@ TEST_F(CameraListTest, HidingPostsTheKeyboardResetOnlyInTheConsoleStyle) {
   }
 }
 
+// A camera's rows stay one per place: notices of a camera that came online after the fill, queued
+// together as the store sends them, add it once; a camera that moved to another location or group
+// leaves the old one (its emptied folder too) when it is added under the new one.
+TEST_F(CameraListTest, ACameraIsShownOnceWhetherItsNoticesQueueOrItMoves) {
+  m_list->Initialize(m_main.get(), nullptr);
+  ASSERT_NE(Tree(), nullptr);
+  const auto notify = [&](COnlineDeviceObj* device, int times) {
+    for (int i = 0; i < times; ++i) m_list->DeviceOnline(device);
+    GuiTestHost::RunPostedEvents();
+    GuiTestHost::RunPostedEvents();
+  };
+  COnlineDeviceObj* lobby = Add({"uuid:c-6", "Lobby", "", "Entry"});
+  notify(lobby, 3);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Outside/Yard", "Unknown/Lobby"}));
+  lobby->AddAttribute(QStringLiteral("SYS_Location"), QStringLiteral("Site/Hall"));
+  notify(lobby, 1);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Hall/Lobby", "Site/Outside/Yard"}));
+
+  Click("buttonSort");
+  ASSERT_EQ(m_list->TreeTabSortedByCamGrp(), Tree());
+  COnlineDeviceObj* gate = Add({"uuid:c-7", "Gate", "Site/Outside", "Top"});
+  notify(gate, 3);
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Lobby", "Entry/Yard", "Top/Gate"}));
+  gate->AddAttribute(QStringLiteral("SYS_CameraGroups"), QStringLiteral("Entry"));
+  notify(gate, 1);
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Gate", "Entry/Lobby", "Entry/Yard"}));
+}
+
 // The spare tree of the list's library: frameless, snow-white behind its rows in every colour group,
 // and only the parent taken from its Qt 3 style constructor.
 TEST_F(CameraListTest, TheSpareTreeIsFramelessAndSnowWhite) {
