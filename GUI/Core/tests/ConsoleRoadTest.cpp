@@ -947,4 +947,45 @@ TEST_F(ConsoleRoadTest, TheToolbarsMotionButtonConfirmsTheOverlayWithF3AndF4) {
   CloseConsole();
 }
 
+// Logout from the toolbar.
+
+// The toolbar's Logout asks first in the console message box: F4 cancels and the console goes on,
+// F3 confirms and the console ends with the logout's code.
+TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-logout-console.log", "logout-01-workspace"));
+  // The message box: a window of the box's least size that the console did not show before.
+  const auto boxes = [&] {
+    std::vector<unsigned long> ids;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024) ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<unsigned long> before = boxes();
+  const auto box = [&] {
+    for (unsigned long id : boxes())
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    return 0UL;
+  };
+  // Logout sits sixth in the main page's row of buttons, right of Setup (F4); the toolbar waits
+  // 2 s before it asks.
+  const auto logout = [&](const std::string& step) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << step << ": the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar")) << step;
+    const XWin bar = m_x.FindTitled("Toolbar");
+    m_x.Click(bar.x + bar.width * 817 / 1280, bar.y + 79);
+    ASSERT_TRUE(PollUntil([&] { return box() != 0; }, 15)) << step << ": Logout asked nothing";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << step << ": the box has no keyboard";
+    Snapshot(step);
+  };
+  ASSERT_NO_FATAL_FAILURE(logout("logout-02-asked"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F4 left the box open";
+  EXPECT_FALSE(m_console.Ended()) << "a cancelled logout ended the console";
+  EXPECT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
+  Snapshot("logout-03-cancelled");
+  ASSERT_NO_FATAL_FAILURE(logout("logout-04-asked-again"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_EQ(m_console.AwaitExit(60), 10) << "a confirmed logout did not end the console with its code";
+}
+
 }  // namespace
