@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
     attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Camera %1").arg(i));
     attributes.insert(QStringLiteral("SYS_Location"),
                       QStringLiteral("Site%1/Floor%2").arg(i % 10).arg((i / 10) % 10));
-    COnlineDeviceObj* camera = CreateDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"),
-                                                   QStringLiteral("uuid:cam-%1").arg(i), QString(),
-                                                   attributes, ZtStringMap());
+    COnlineDeviceObj* camera =
+        CreateDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"), QStringLiteral("uuid:cam-%1").arg(i),
+                            QString(), attributes, ZtStringMap());
     camera->SetState(ONLINE);
     store->AddOnlineDevice(1, camera);
     g_cameras.push_back(camera);
@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   RatioReporter reporter;
-  const auto ratios = InterleavedRatios(
-      reporter, "BM_OnlineNotices$", "BM_BareEvents$", kRatioSamples,
-      [&](double* r) { return reporter.Ratio("BM_OnlineNotices", "BM_BareEvents", r); });
+  const auto ratios =
+      InterleavedRatios(reporter, "BM_OnlineNotices$", "BM_BareEvents$", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_OnlineNotices", "BM_BareEvents", r); });
   PrintRatioSpread("1,000 online notices absorbed by the tree / 1,000 bare posted events", ratios,
                    " (reported)");
   g_list->Release(-1);

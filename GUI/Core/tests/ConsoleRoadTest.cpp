@@ -942,7 +942,8 @@ TEST_F(ConsoleRoadTest, TheToolbarsMotionButtonConfirmsTheOverlayWithF3AndF4) {
   ASSERT_NO_FATAL_FAILURE(answered("F3"));
   QImage offAgain;
   ASSERT_NO_FATAL_FAILURE(open("motion-05-confirmed-off", &offAgain, false));
-  EXPECT_TRUE(changed(off, offAgain).intersected(tick).isEmpty()) << "F3 did not switch the motion overlay off";
+  EXPECT_TRUE(changed(off, offAgain).intersected(tick).isEmpty())
+      << "F3 did not switch the motion overlay off";
   ASSERT_NO_FATAL_FAILURE(answered("F4"));
   CloseConsole();
 }
@@ -974,7 +975,8 @@ TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) 
     const XWin bar = m_x.FindTitled("Toolbar");
     m_x.Click(bar.x + bar.width * 817 / 1280, bar.y + 79);
     ASSERT_TRUE(PollUntil([&] { return box() != 0; }, 15)) << step << ": Logout asked nothing";
-    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << step << ": the box has no keyboard";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20))
+        << step << ": the box has no keyboard";
     Snapshot(step);
   };
   ASSERT_NO_FATAL_FAILURE(logout("logout-02-asked"));

@@ -16,5 +16,5 @@ CDUITreeViewList::CDUITreeViewList(QWidget* parent, const char* /*name*/, Qt::Wi
   setPalette(pal);
 }
 
-void CDUITreeViewList::drawContentsOffset(QPainter* /*painter*/, int /*ox*/, int /*oy*/, int /*cx*/, int /*cy*/,
-                                          int /*cw*/, int /*ch*/) {}
+void CDUITreeViewList::drawContentsOffset(QPainter* /*painter*/, int /*ox*/, int /*oy*/, int /*cx*/,
+                                          int /*cy*/, int /*cw*/, int /*ch*/) {}

@@ -49,7 +49,8 @@ QString ButtonText(int code) {
   if (key == nullptr) return text;
   try {
     CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
-                                          QStringLiteral("text"), &text, QStringLiteral("Resources"), QString());
+                                          QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                          QString());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -89,12 +90,13 @@ LMXMessageBox::LMXMessageBox(QWidget* parent) : ZtDlgBase(parent) {}
 
 LMXMessageBox::~LMXMessageBox() = default;
 
-int LMXMessageBox::textBox(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
-                           int button2) {
+int LMXMessageBox::textBox(QWidget* parent, const QString& caption, const QString& text, int button0,
+                           int button1, int button2) {
   LMXMessageBox box(parent);
   box.setTitle(caption);
   box.setMessage(text);
-  return box.Show(ButtonText(button0), ButtonText(button1), ButtonText(button2), button0, button1, button2, false);
+  return box.Show(ButtonText(button0), ButtonText(button1), ButtonText(button2), button0, button1, button2,
+                  false);
 }
 
 int LMXMessageBox::textBox(QWidget* parent, const QString& caption, const QString& text,
@@ -124,8 +126,8 @@ int LMXMessageBox::critical(QWidget* parent, const QString& caption, const QStri
   return textBox(parent, caption, text, button0, button1, button2);
 }
 int LMXMessageBox::critical(QWidget* parent, const QString& caption, const QString& text,
-                            const QString& button0Text, const QString& button1Text, const QString& button2Text,
-                            int defaultButtonNumber, int escapeButtonNumber) {
+                            const QString& button0Text, const QString& button1Text,
+                            const QString& button2Text, int defaultButtonNumber, int escapeButtonNumber) {
   return textBox(parent, caption, text, button0Text, button1Text, button2Text, defaultButtonNumber,
                  escapeButtonNumber);
 }
@@ -144,14 +146,14 @@ int LMXMessageBox::question(QWidget* parent, const QString& caption, const QStri
   return textBox(parent, caption, text, button0, button1, button2);
 }
 int LMXMessageBox::question(QWidget* parent, const QString& caption, const QString& text,
-                            const QString& button0Text, const QString& button1Text, const QString& button2Text,
-                            int defaultButtonNumber, int escapeButtonNumber) {
+                            const QString& button0Text, const QString& button1Text,
+                            const QString& button2Text, int defaultButtonNumber, int escapeButtonNumber) {
   return textBox(parent, caption, text, button0Text, button1Text, button2Text, defaultButtonNumber,
                  escapeButtonNumber);
 }
 
-int LMXMessageBox::Show(QString button0String, QString button1String, QString button2String, int button0Return,
-                        int button1Return, int button2Return, bool floatDisplay) {
+int LMXMessageBox::Show(QString button0String, QString button1String, QString button2String,
+                        int button0Return, int button1Return, int button2Return, bool floatDisplay) {
   _button0String = button0String;
   _button1String = button1String;
   _button2String = button2String;

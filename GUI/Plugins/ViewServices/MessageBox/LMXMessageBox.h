@@ -48,9 +48,9 @@ class LMXMessageBox : public ZtDlgBase {
                          int defaultButtonNumber, int escapeButtonNumber);
   static int critical(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
                       int button2);
-  static int critical(QWidget* parent, const QString& caption, const QString& text, const QString& button0Text,
-                      const QString& button1Text, const QString& button2Text, int defaultButtonNumber,
-                      int escapeButtonNumber);
+  static int critical(QWidget* parent, const QString& caption, const QString& text,
+                      const QString& button0Text, const QString& button1Text, const QString& button2Text,
+                      int defaultButtonNumber, int escapeButtonNumber);
   static int warning(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
                      int button2);
   static int warning(QWidget* parent, const QString& caption, const QString& text, const QString& button0Text,
@@ -58,9 +58,9 @@ class LMXMessageBox : public ZtDlgBase {
                      int escapeButtonNumber);
   static int question(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
                       int button2);
-  static int question(QWidget* parent, const QString& caption, const QString& text, const QString& button0Text,
-                      const QString& button1Text, const QString& button2Text, int defaultButtonNumber,
-                      int escapeButtonNumber);
+  static int question(QWidget* parent, const QString& caption, const QString& text,
+                      const QString& button0Text, const QString& button1Text, const QString& button2Text,
+                      int defaultButtonNumber, int escapeButtonNumber);
 
   using ZtDlgBase::Show;
   /// Loads the dialog on the first call, runs it modally and answers the code of the button that

@@ -40,7 +40,8 @@ class ConsoleMessageBoxTest : public ViewServiceTest {
   }
   static QDialog* Box() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() == QLatin1String("LMXMessageBox") && w->isVisible()) return qobject_cast<QDialog*>(w);
+      if (w->objectName() == QLatin1String("LMXMessageBox") && w->isVisible())
+        return qobject_cast<QDialog*>(w);
     }
     return nullptr;
   }
@@ -94,7 +95,10 @@ TEST_F(ConsoleMessageBoxTest, EveryKindOffersTheCodesTextsAndF3AndF4AnswerThem) 
     for (const int key : {static_cast<int>(Qt::Key_F3), static_cast<int>(Qt::Key_F4)}) {
       Seen seen;
       const int answer = Answer(
-          [&] { return k.call(nullptr, QStringLiteral("RDX2200"), QStringLiteral("Delete it?"), 0x4000, 0x10000, 0); },
+          [&] {
+            return k.call(nullptr, QStringLiteral("RDX2200"), QStringLiteral("Delete it?"), 0x4000, 0x10000,
+                          0);
+          },
           {key}, &seen);
       ASSERT_TRUE(seen.up) << k.kind;
       EXPECT_EQ(answer, key == Qt::Key_F3 ? 0x4000 : 0x10000) << k.kind;
@@ -111,8 +115,9 @@ TEST_F(ConsoleMessageBoxTest, EveryKindOffersTheCodesTextsAndF3AndF4AnswerThem) 
 TEST_F(ConsoleMessageBoxTest, AnUnknownCodeOffersNoButtonAndAClosedBoxAnswersNothing) {
   GuiTestHost::TakeEvents();
   Seen seen;
-  int answer = Answer([] { return ZtMessageBox::warning(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0, 0x400000, 0); },
-                      {Qt::Key_F3, Qt::Key_F4}, &seen);
+  int answer = Answer(
+      [] { return ZtMessageBox::warning(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0, 0x400000, 0); },
+      {Qt::Key_F3, Qt::Key_F4}, &seen);
   ASSERT_TRUE(seen.up);
   EXPECT_FALSE(seen.okOffered);
   EXPECT_TRUE(seen.cancelOffered);
@@ -128,8 +133,9 @@ TEST_F(ConsoleMessageBoxTest, AnUnknownCodeOffersNoButtonAndAClosedBoxAnswersNot
   EXPECT_EQ(lights.mid(0, expected.size()), expected);
 
   // An unknown code in the other place too: closed otherwise, the box answers 0.
-  answer = Answer([] { return ZtMessageBox::information(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0x1, 0, 0); },
-                  {}, &seen);
+  answer = Answer(
+      [] { return ZtMessageBox::information(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0x1, 0, 0); },
+      {}, &seen);
   ASSERT_TRUE(seen.up);
   EXPECT_FALSE(seen.okOffered);
   EXPECT_FALSE(seen.cancelOffered);
@@ -147,15 +153,18 @@ TEST_F(ConsoleMessageBoxTest, TextsOfferTheFirstTwoAnsweringOkAndCancel) {
     const char* okText;
     bool cancelOffered;
   } kCases[] = {
-      {"A with F3", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), Qt::Key_F3, 0x400, "A", true},
-      {"B with F4", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), Qt::Key_F4, 0x400000, "A", true},
+      {"A with F3", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), Qt::Key_F3, 0x400, "A",
+       true},
+      {"B with F4", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), Qt::Key_F4, 0x400000, "A",
+       true},
       {"none: Ok alone", QString(), QString(), QString(), Qt::Key_F3, 0x400, "OK", false},
   };
   for (const auto& c : kCases) {
     Seen seen;
     const int answer = Answer(
         [&] {
-          return ZtMessageBox::question(nullptr, QStringLiteral("T"), QStringLiteral("M"), c.t0, c.t1, c.t2, 1, 2);
+          return ZtMessageBox::question(nullptr, QStringLiteral("T"), QStringLiteral("M"), c.t0, c.t1, c.t2,
+                                        1, 2);
         },
         {c.key}, &seen);
     ASSERT_TRUE(seen.up) << c.what;
