@@ -9,6 +9,8 @@
 #include "System/DataStore.h"
 #include "System/DialogAnimator.h"
 #include "System/GuiInputEvents.h"
+#include "System/OstrelDevice.h"
+#include "System/OstrelKeys.h"
 #include "System/Utility.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,68 @@ TEST_F(CameraListTest, ACameraIsShownOnceWhetherItsNoticesQueueOrItMoves) {
   gate->AddAttribute(QStringLiteral("SYS_CameraGroups"), QStringLiteral("Entry"));
   notify(gate, 1);
   EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Gate", "Entry/Lobby", "Entry/Yard"}));
+}
+
+// The key lights: set when a hidden list is shown (not again while it shows), and on every status
+// update, which lights plus and minus too.
+TEST_F(CameraListTest, KeyLightsComeWithShowingAHiddenListAndEveryStatusUpdate) {
+  m_list->Initialize(m_main.get(), nullptr);
+  const auto light = [](int key, int colour) {
+    return QStringLiteral("hid:SetLightOn %1 %2").arg(key, 0, 16).arg(colour);
+  };
+  const QStringList common{QStringLiteral("hid:SetDeviceBrightness 175 -1"),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::NumPadOff),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::JogPadOff),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::JoyPadOff),
+                           light(Ostrel::Key_Camera, 6),
+                           light(Ostrel::Key_Aux, 7),
+                           light(Ostrel::Key_Help, 4),
+                           light(Qt::Key_F1, 6),
+                           light(Qt::Key_F2, 3),
+                           light(Qt::Key_F3, 2),
+                           light(Qt::Key_F4, 1)};
+  const QStringList withPlusMinus =
+      common + QStringList{light(Ostrel::Key_Plus, 7), light(Ostrel::Key_Minus, 7)};
+  // The light sets sent since the last look (each ends with Apply): how many were the list's own,
+  // how many the status update's (plus and minus lit too); the focus the list takes updates the
+  // status as well.
+  struct Sets {
+    int shown = 0;
+    int status = 0;
+    int other = 0;
+  };
+  const auto sets = [&] {
+    Sets counted;
+    QStringList group;
+    for (const QString& e : GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"))) {
+      if (e != QLatin1String("hid:Apply")) {
+        group << e;
+        continue;
+      }
+      if (group == common) {
+        ++counted.shown;
+      } else if (group == withPlusMinus) {
+        ++counted.status;
+      } else {
+        ++counted.other;
+      }
+      group.clear();
+    }
+    return counted;
+  };
+  sets();
+  m_list->ShowDlg();
+  Sets s = sets();
+  EXPECT_EQ(s.shown, 1);
+  EXPECT_EQ(s.other, 0);
+  m_list->ShowDlg();
+  EXPECT_EQ(sets().shown, 0) << "lit again while shown";
+  for (int update = 0; update < 2; ++update) {
+    m_list->UpdateStatus(nullptr);
+    s = sets();
+    EXPECT_EQ(s.status, 1) << "update " << update;
+    EXPECT_EQ(s.shown + s.other, 0) << "update " << update;
+  }
 }
 
 // The spare tree of the list's library: frameless, snow-white behind its rows in every colour group,
