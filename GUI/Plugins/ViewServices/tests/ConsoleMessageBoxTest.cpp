@@ -172,7 +172,9 @@ TEST_F(ConsoleMessageBoxTest, TextsOfferTheFirstTwoAnsweringOkAndCancel) {
     EXPECT_TRUE(seen.okOffered) << c.what;
     EXPECT_EQ(seen.okText, QString::fromLatin1(c.okText)) << c.what;
     EXPECT_EQ(seen.cancelOffered, c.cancelOffered) << c.what;
-    if (c.cancelOffered) EXPECT_EQ(seen.cancelText, QStringLiteral("B")) << c.what;
+    if (c.cancelOffered) {
+      EXPECT_EQ(seen.cancelText, QStringLiteral("B")) << c.what;
+    }
   }
 }
 
