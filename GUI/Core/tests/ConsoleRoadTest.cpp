@@ -990,4 +990,72 @@ TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) 
   EXPECT_EQ(m_console.AwaitExit(60), 10) << "a confirmed logout did not end the console with its code";
 }
 
+// The camera list following the installation.
+
+// A camera that stops is taken for offline through the device notices alone: with offline cameras
+// hidden, the list rebuilt by its Offline key twice (shown, then hidden again) leaves it out; once
+// the camera runs again the same keys bring it back.
+TEST_F(ConsoleRoadTest, AStoppedCameraLeavesTheRebuiltCameraListAndComesBackWhenRestarted) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camstop-console.log", "camstop-01-workspace"));
+  std::size_t last = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].udn == m_cameras.back()) last = i;
+  ASSERT_LT(last, m_installation.Devices().size());
+  const auto list = [&]() -> XWin {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w : XWin();
+  };
+  ASSERT_TRUE(PressUntilAnswered(
+      "F9", false, [&] { return static_cast<bool>(list()); }, 2))
+      << "no camera list";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list().id; }, 20)) << "the list has no keyboard";
+  // The list's picture inside its rounded corners (the live pictures behind them change), taken
+  // until two in a row agree.
+  const auto picture = [&](const std::string& step) {
+    QImage shown;
+    PollUntil(
+        [&] {
+          QImage screen;
+          if (!m_xvfb.Snapshot(Png("road-" + step + ".png")) ||
+              !screen.load(QString::fromStdString(Png("road-" + step + ".png"))))
+            return false;
+          constexpr int kCorner = 12;
+          const XWin w = list();
+          const QImage now =
+              screen.copy(w.x + kCorner, w.y + kCorner, w.width - 2 * kCorner, w.height - 2 * kCorner);
+          const bool settled = !now.isNull() && now == shown;
+          shown = now;
+          return settled;
+        },
+        5);
+    return shown;
+  };
+  // Rebuilt by location with the offline cameras hidden, the folder of the cameras opened. A key
+  // that comes while the button's click is still animated is the same click: each waits for the
+  // list to settle. The buttons keep the focus; the tree lies above the second one.
+  const auto rebuilt = [&](const std::string& step) {
+    EXPECT_TRUE(m_x.Press("F1"));
+    picture(step);
+    EXPECT_TRUE(m_x.Press("F1"));
+    picture(step);
+    EXPECT_TRUE(m_x.Press("Right"));
+    EXPECT_TRUE(m_x.Press("Up"));
+    EXPECT_TRUE(m_x.Press("Home"));
+    EXPECT_TRUE(m_x.Press("Right"));
+    return picture(step);
+  };
+  const QImage before = rebuilt("camstop-02-list");
+  ASSERT_FALSE(before.isNull());
+  EXPECT_EQ(m_installation.StopDevice(last), 0);
+  EXPECT_TRUE(PollUntil([&] { return rebuilt("camstop-03-stopped") != before; }, 150))
+      << "the stopped camera stays in the rebuilt list";
+  ASSERT_TRUE(m_installation.RestartDevice(last)) << m_installation.Error();
+  EXPECT_TRUE(PollUntil([&] { return rebuilt("camstop-04-restarted") == before; }, 150))
+      << "the restarted camera did not come back to the list";
+  // The list is modal: the console closes once it is gone.
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !list(); }, 10)) << "F4 left the list open";
+  CloseConsole();
+}
+
 }  // namespace
