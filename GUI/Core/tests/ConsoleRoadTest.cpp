@@ -728,18 +728,13 @@ TEST_F(ConsoleRoadTest, TheFocusKeyOpensTheLensFeedbackOverTheActiveCamera) {
   // Its keys once the window system has handed it the keyboard.
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == panel(); }, 20)) << "the panel has no keyboard";
   Snapshot("lens-02-feedback");
-  // The plus key, pressed and released on the panel, is to move the camera's focus near and stop
-  // it. The lens follows it in some runs only (the panel holds the keyboard, yet the camera often
-  // hears nothing): what the lens did is recorded with the case, not yet required of it.
+  // The plus key, pressed and released on the panel, moves the camera's focus near and stops it.
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = AwaitControl(
-      camera, "lens?",
-      [](const std::string& r) {
-        return r.find("Focus") != std::string::npos && r.find("Focus") != r.rfind("Focus");
-      },
-      &lens);
-  if (!moved) std::cerr << "the camera's lens did not move and stop yet: " << lens << "\n";
+  EXPECT_TRUE(AwaitControl(
+      camera, "lens?", [](const std::string& r) { return r.find("Focus:2 Focus:0") != std::string::npos; },
+      &lens))
+      << "the camera's lens did not move near and stop: " << lens;
   Snapshot("lens-03-focus-moved");
   CloseConsole();
 }
@@ -798,15 +793,16 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   ASSERT_TRUE(PollUntil([&] { return Shown("Focus"); }, 10))
       << "F3 on the camera settings page opened no focus dialog";
   Snapshot("toolbar-focus-03-focus-dialog");
-  // The plus key, pressed and released on the dialog once it holds the keyboard; what the lens did
-  // is recorded with the case.
+  // The plus key, pressed and released on the dialog once it holds the keyboard, moves the
+  // camera's focus near and stops it.
   const XWin focus = m_x.FindTitled("Focus");
-  PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10);
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == focus.id; }, 10)) << "the dialog has no keyboard";
   ASSERT_TRUE(m_x.Type("+"));
   std::string lens;
-  const bool moved = AwaitControl(
-      camera, "lens?", [](const std::string& r) { return r.find("Focus") != std::string::npos; }, &lens);
-  if (!moved) std::cerr << "the camera's lens did not move yet: " << lens << "\n";
+  EXPECT_TRUE(AwaitControl(
+      camera, "lens?", [](const std::string& r) { return r.find("Focus:2 Focus:0") != std::string::npos; },
+      &lens))
+      << "the camera's lens did not move near and stop: " << lens;
   CloseConsole();
 }
 
@@ -983,6 +979,194 @@ TEST_F(ConsoleRoadTest, TheTabsMenuDisconnectsTheWorkspaceAndTearsItOff) {
     ASSERT_TRUE(m_x.Close(torn.id));
     EXPECT_TRUE(PollUntil([&] { return !m_x.FindTitled("1"); }, 10));
   }
+  CloseConsole();
+}
+
+// Motion confirmation from the toolbar.
+
+// From the toolbar's camera settings page its F2 opens the overlays confirmation over the active
+// tile: keypad Enter ticks "Show motion", F3 confirms it to the tile, and the dialog, opened again,
+// shows the tile's motion overlay on; ticked off and left with F4 the tile keeps it on; ticked off
+// and confirmed with F3 it is off again. The dialog reads the tile's setting each time it opens, so
+// the tick box seen on the screen is the tile's overlay.
+TEST_F(ConsoleRoadTest, TheToolbarsMotionButtonConfirmsTheOverlayWithF3AndF4) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-motion-console.log", "motion-01-workspace"));
+  // The dialog on the screen, holding the keyboard, and its picture; the toolbar brought up again
+  // stays on its camera settings page.
+  const auto open = [&](const std::string& step, QImage* picture, bool first) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << step << ": the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar")) << step;
+    if (first) {
+      ASSERT_TRUE(m_x.Press("F1"));
+      ASSERT_TRUE(m_x.Press("F2"));
+    }
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Overlays"); }, 10)) << step << ": F2 opened no overlays dialog";
+    const XWin dialog = m_x.FindTitled("Overlays");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << step << ": the dialog has no keyboard";
+    // The toolbar slides out behind it.
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << step;
+    Snapshot(step);
+    QImage screen;
+    ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-" + step + ".png")))) << step;
+    // Inside its rounded corners, where the live pictures behind it show through.
+    constexpr int kCorner = 12;
+    *picture = screen.copy(dialog.x + kCorner, dialog.y + kCorner, dialog.width - 2 * kCorner,
+                           dialog.height - 2 * kCorner);
+  };
+  // The dialog leaves the screen and the keyboard goes back to the main window.
+  const auto answered = [&](const char* key) {
+    ASSERT_TRUE(m_x.Press(key));
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Overlays"); }, 10)) << key << " left the dialog open";
+    EXPECT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window after " << key;
+  };
+  // Where two pictures of the dialog differ: the tick box is the only thing that changes.
+  const auto changed = [](const QImage& a, const QImage& b) {
+    QRect area;
+    if (a.size() != b.size()) return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    return area;
+  };
+  QImage off;
+  ASSERT_NO_FATAL_FAILURE(open("motion-02-overlays", &off, true));
+  ASSERT_FALSE(off.isNull());
+  // Keypad Enter on the focused tick box, then OK: both clicks are animated, in the order of their
+  // keys.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F3"));
+  QImage on;
+  ASSERT_NO_FATAL_FAILURE(open("motion-03-confirmed-on", &on, false));
+  const QRect tick = changed(off, on);
+  ASSERT_FALSE(tick.isEmpty()) << "the dialog shows the same after the motion overlay was confirmed on";
+  EXPECT_LT(tick.width(), 40) << "more than the tick box changed";
+  EXPECT_LT(tick.height(), 40) << "more than the tick box changed";
+  // Ticked off and cancelled: the tile keeps its overlay.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F4"));
+  QImage kept;
+  ASSERT_NO_FATAL_FAILURE(open("motion-04-cancelled", &kept, false));
+  EXPECT_TRUE(changed(on, kept).intersected(tick).isEmpty()) << "F4 changed the tile's motion overlay";
+  // Ticked off and confirmed: off again.
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  ASSERT_NO_FATAL_FAILURE(answered("F3"));
+  QImage offAgain;
+  ASSERT_NO_FATAL_FAILURE(open("motion-05-confirmed-off", &offAgain, false));
+  EXPECT_TRUE(changed(off, offAgain).intersected(tick).isEmpty())
+      << "F3 did not switch the motion overlay off";
+  ASSERT_NO_FATAL_FAILURE(answered("F4"));
+  CloseConsole();
+}
+
+// Logout from the toolbar.
+
+// The toolbar's Logout asks first in the console message box: F4 cancels and the console goes on,
+// F3 confirms and the console ends with the logout's code.
+TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-logout-console.log", "logout-01-workspace"));
+  // The message box: a window of the box's least size that the console did not show before.
+  const auto boxes = [&] {
+    std::vector<unsigned long> ids;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024) ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<unsigned long> before = boxes();
+  const auto box = [&] {
+    for (unsigned long id : boxes())
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    return 0UL;
+  };
+  // Logout sits sixth in the main page's row of buttons, right of Setup (F4); the toolbar waits
+  // 2 s before it asks.
+  const auto logout = [&](const std::string& step) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << step << ": the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar")) << step;
+    const XWin bar = m_x.FindTitled("Toolbar");
+    m_x.Click(bar.x + bar.width * 817 / 1280, bar.y + 79);
+    ASSERT_TRUE(PollUntil([&] { return box() != 0; }, 15)) << step << ": Logout asked nothing";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20))
+        << step << ": the box has no keyboard";
+    Snapshot(step);
+  };
+  ASSERT_NO_FATAL_FAILURE(logout("logout-02-asked"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F4 left the box open";
+  EXPECT_FALSE(m_console.Ended()) << "a cancelled logout ended the console";
+  EXPECT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
+  Snapshot("logout-03-cancelled");
+  ASSERT_NO_FATAL_FAILURE(logout("logout-04-asked-again"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_EQ(m_console.AwaitExit(60), 10) << "a confirmed logout did not end the console with its code";
+}
+
+// The camera list following the installation.
+
+// A camera that stops is taken for offline through the device notices alone: with offline cameras
+// hidden, the list rebuilt by its Offline key twice (shown, then hidden again) leaves it out; once
+// the camera runs again the same keys bring it back.
+TEST_F(ConsoleRoadTest, AStoppedCameraLeavesTheRebuiltCameraListAndComesBackWhenRestarted) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camstop-console.log", "camstop-01-workspace"));
+  std::size_t last = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].udn == m_cameras.back()) last = i;
+  ASSERT_LT(last, m_installation.Devices().size());
+  const auto list = [&]() -> XWin {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w : XWin();
+  };
+  ASSERT_TRUE(PressUntilAnswered(
+      "F9", false, [&] { return static_cast<bool>(list()); }, 2))
+      << "no camera list";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list().id; }, 20)) << "the list has no keyboard";
+  // The list's picture inside its rounded corners (the live pictures behind them change), taken
+  // until two in a row agree.
+  const auto picture = [&](const std::string& step) {
+    QImage shown;
+    PollUntil(
+        [&] {
+          QImage screen;
+          if (!m_xvfb.Snapshot(Png("road-" + step + ".png")) ||
+              !screen.load(QString::fromStdString(Png("road-" + step + ".png"))))
+            return false;
+          constexpr int kCorner = 12;
+          const XWin w = list();
+          const QImage now =
+              screen.copy(w.x + kCorner, w.y + kCorner, w.width - 2 * kCorner, w.height - 2 * kCorner);
+          const bool settled = !now.isNull() && now == shown;
+          shown = now;
+          return settled;
+        },
+        5);
+    return shown;
+  };
+  // Rebuilt by location with the offline cameras hidden, the folder of the cameras opened. A key
+  // that comes while the button's click is still animated is the same click: each waits for the
+  // list to settle. The buttons keep the focus; the tree lies above the second one.
+  const auto rebuilt = [&](const std::string& step) {
+    EXPECT_TRUE(m_x.Press("F1"));
+    picture(step);
+    EXPECT_TRUE(m_x.Press("F1"));
+    picture(step);
+    EXPECT_TRUE(m_x.Press("Right"));
+    EXPECT_TRUE(m_x.Press("Up"));
+    EXPECT_TRUE(m_x.Press("Home"));
+    EXPECT_TRUE(m_x.Press("Right"));
+    return picture(step);
+  };
+  const QImage before = rebuilt("camstop-02-list");
+  ASSERT_FALSE(before.isNull());
+  EXPECT_EQ(m_installation.StopDevice(last), 0);
+  EXPECT_TRUE(PollUntil([&] { return rebuilt("camstop-03-stopped") != before; }, 150))
+      << "the stopped camera stays in the rebuilt list";
+  ASSERT_TRUE(m_installation.RestartDevice(last)) << m_installation.Error();
+  EXPECT_TRUE(PollUntil([&] { return rebuilt("camstop-04-restarted") == before; }, 150))
+      << "the restarted camera did not come back to the list";
+  // The list is modal: the console closes once it is gone.
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !list(); }, 10)) << "F4 left the list open";
   CloseConsole();
 }
 

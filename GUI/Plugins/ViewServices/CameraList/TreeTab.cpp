@@ -375,10 +375,14 @@ void CTreeTab::customEvent(QEvent* e) {
       if (widget.IsEmpty() != 0) return;
       const bool isCameraClass = device->GetClassName() == cameraClass;
       const bool added = update->IsAdded();
+      // An add follows an update that found no row where the device now belongs: its rows
+      // elsewhere (a location or group it left) go first, and so does the row of an add queued
+      // behind another notice of the same device.
       switch (m_nTreeSorted) {
         case 1:
           if (!isCameraClass) break;
           if (added) {
+            RemoveRowsByUdn(update->GetUDN());
             widget->AddDeviceByLocation(m_pCameraList, device, false);
           } else {
             widget->RemoveListViewItemsByLocation(m_pCameraList, device);
@@ -386,6 +390,7 @@ void CTreeTab::customEvent(QEvent* e) {
           break;
         case 2:
           if (added) {
+            RemoveRowsByUdn(update->GetUDN());
             widget->AddDeviceByCameraGroup(m_pCameraList, device, false, false);
           } else {
             widget->RemoveListViewItemsByCameraGroup(m_pCameraList, device);

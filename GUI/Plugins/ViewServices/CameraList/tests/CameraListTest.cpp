@@ -1,6 +1,7 @@
 // CameraListTest.cpp: the camera list got by name: its dialog from the sample form, its fills from
 // the store's devices, the device events, the buttons, keys and jog, choosing and hiding.
 #include "CamListView.h"
+#include "DUITreeViewList.h"
 #include "DeviceTreeTestHost.h"
 #include "ViewServiceTestHost.h"
 
@@ -8,6 +9,8 @@
 #include "System/DataStore.h"
 #include "System/DialogAnimator.h"
 #include "System/GuiInputEvents.h"
+#include "System/OstrelDevice.h"
+#include "System/OstrelKeys.h"
 #include "System/Utility.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +356,109 @@ TEST_F(CameraListTest, HidingPostsTheKeyboardResetOnlyInTheConsoleStyle) {
     EXPECT_FALSE(m_list->IsShown());
     EXPECT_EQ(m_resets.resets, QByteArray(style) == "DUI Style" ? 1 : 0) << style;
   }
+}
+
+// A camera's rows stay one per place: notices of a camera that came online after the fill, queued
+// together as the store sends them, add it once; a camera that moved to another location or group
+// leaves the old one (its emptied folder too) when it is added under the new one.
+TEST_F(CameraListTest, ACameraIsShownOnceWhetherItsNoticesQueueOrItMoves) {
+  m_list->Initialize(m_main.get(), nullptr);
+  ASSERT_NE(Tree(), nullptr);
+  const auto notify = [&](COnlineDeviceObj* device, int times) {
+    for (int i = 0; i < times; ++i) m_list->DeviceOnline(device);
+    GuiTestHost::RunPostedEvents();
+    GuiTestHost::RunPostedEvents();
+  };
+  COnlineDeviceObj* lobby = Add({"uuid:c-6", "Lobby", "", "Entry"});
+  notify(lobby, 3);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Outside/Yard", "Unknown/Lobby"}));
+  lobby->AddAttribute(QStringLiteral("SYS_Location"), QStringLiteral("Site/Hall"));
+  notify(lobby, 1);
+  EXPECT_EQ(Lines(), L({"Site/Hall/Door", "Site/Hall/Lobby", "Site/Outside/Yard"}));
+
+  Click("buttonSort");
+  ASSERT_EQ(m_list->TreeTabSortedByCamGrp(), Tree());
+  COnlineDeviceObj* gate = Add({"uuid:c-7", "Gate", "Site/Outside", "Top"});
+  notify(gate, 3);
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Lobby", "Entry/Yard", "Top/Gate"}));
+  gate->AddAttribute(QStringLiteral("SYS_CameraGroups"), QStringLiteral("Entry"));
+  notify(gate, 1);
+  EXPECT_EQ(Lines(), L({"Entry/Door", "Entry/Gate", "Entry/Lobby", "Entry/Yard"}));
+}
+
+// The key lights: set when a hidden list is shown (not again while it shows), and on every status
+// update, which lights plus and minus too.
+TEST_F(CameraListTest, KeyLightsComeWithShowingAHiddenListAndEveryStatusUpdate) {
+  m_list->Initialize(m_main.get(), nullptr);
+  const auto light = [](int key, int colour) {
+    return QStringLiteral("hid:SetLightOn %1 %2").arg(key, 0, 16).arg(colour);
+  };
+  const QStringList common{QStringLiteral("hid:SetDeviceBrightness 175 -1"),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::NumPadOff),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::JogPadOff),
+                           QStringLiteral("hid:ApplyLightTemplate %1").arg(Ostrel::JoyPadOff),
+                           light(Ostrel::Key_Camera, 6),
+                           light(Ostrel::Key_Aux, 7),
+                           light(Ostrel::Key_Help, 4),
+                           light(Qt::Key_F1, 6),
+                           light(Qt::Key_F2, 3),
+                           light(Qt::Key_F3, 2),
+                           light(Qt::Key_F4, 1)};
+  const QStringList withPlusMinus =
+      common + QStringList{light(Ostrel::Key_Plus, 7), light(Ostrel::Key_Minus, 7)};
+  // The light sets sent since the last look (each ends with Apply): how many were the list's own,
+  // how many the status update's (plus and minus lit too); the focus the list takes updates the
+  // status as well.
+  struct Sets {
+    int shown = 0;
+    int status = 0;
+    int other = 0;
+  };
+  const auto sets = [&] {
+    Sets counted;
+    QStringList group;
+    for (const QString& e : GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"))) {
+      if (e != QLatin1String("hid:Apply")) {
+        group << e;
+        continue;
+      }
+      if (group == common) {
+        ++counted.shown;
+      } else if (group == withPlusMinus) {
+        ++counted.status;
+      } else {
+        ++counted.other;
+      }
+      group.clear();
+    }
+    return counted;
+  };
+  sets();
+  m_list->ShowDlg();
+  Sets s = sets();
+  EXPECT_EQ(s.shown, 1);
+  EXPECT_EQ(s.other, 0);
+  m_list->ShowDlg();
+  EXPECT_EQ(sets().shown, 0) << "lit again while shown";
+  for (int update = 0; update < 2; ++update) {
+    m_list->UpdateStatus(nullptr);
+    s = sets();
+    EXPECT_EQ(s.status, 1) << "update " << update;
+    EXPECT_EQ(s.shown + s.other, 0) << "update " << update;
+  }
+}
+
+// The spare tree of the list's library: frameless, snow-white behind its rows in every colour group,
+// and only the parent taken from its Qt 3 style constructor.
+TEST_F(CameraListTest, TheSpareTreeIsFramelessAndSnowWhite) {
+  QWidget parent;
+  CDUITreeViewList tree(&parent, "spareTree", Qt::Window);
+  EXPECT_EQ(tree.parentWidget(), &parent);
+  EXPECT_FALSE(tree.isWindow());
+  EXPECT_TRUE(tree.objectName().isEmpty());
+  EXPECT_EQ(tree.frameShape(), QFrame::NoFrame);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    EXPECT_EQ(tree.palette().brush(group, tree.backgroundRole()).color(), QColor(255, 250, 250)) << group;
 }
 
 }  // namespace
