@@ -53,7 +53,9 @@ void Light(const Lights& hid, int key, unsigned char colour) {
 }
 
 // The facade's real class is its own library's.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDM(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
+__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDM(IZtPlugin* plugin) {
+  return static_cast<IDMAbstract*>(plugin);
+}
 
 bool Usable(const QWidget* widget) { return widget != nullptr && widget->isEnabled() && !widget->isHidden(); }
 
@@ -178,8 +180,9 @@ void LMXPTZSettingsDlg::handleOkButton() {
   if (!SaveLockDwellDefaultsToDM()) {
     // What the system manager refused is named and the dialog stays, so that nothing looks saved
     // that was not.
-    OptionsCommon::ShowChangeFailed(QStringLiteral("PTZ_DEFAULTS_NOT_SAVED"),
-                                    QStringLiteral("Not saved: %1").arg(m_failedKeys.join(QStringLiteral(", "))));
+    OptionsCommon::ShowChangeFailed(
+        QStringLiteral("PTZ_DEFAULTS_NOT_SAVED"),
+        QStringLiteral("Not saved: %1").arg(m_failedKeys.join(QStringLiteral(", "))));
     return;
   }
   if (isSet() != 0) {
@@ -243,7 +246,9 @@ bool LMXPTZSettingsDlg::updateKeyboardLights() {
 
 bool LMXPTZSettingsDlg::handleF3Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pOkButton); }
 
-bool LMXPTZSettingsDlg::handleF4Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pCancelButton); }
+bool LMXPTZSettingsDlg::handleF4Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pCancelButton);
+}
 
 bool LMXPTZSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
@@ -300,7 +305,8 @@ int LMXThermalSettingsDlg::PaletteCode(int entry) {
 bool LMXThermalSettingsDlg::IsThermalCamera(const COnlineDeviceObj* device) {
   if (device == nullptr) return false;
   QString serviceType;
-  return CDataStore::Instance()->GetServiceInfo(QStringLiteral("ImagingConfiguration"), &serviceType, nullptr) &&
+  return CDataStore::Instance()->GetServiceInfo(QStringLiteral("ImagingConfiguration"), &serviceType,
+                                                nullptr) &&
          !serviceType.isEmpty() && device->GetServices().contains(serviceType);
 }
 
@@ -341,17 +347,23 @@ void LMXThermalSettingsDlg::initializeControls() {
   }
   m_pThermalSettingsBox = getComboBoxPtr("thermalSettingsBox");
   if (m_pThermalSettingsBox != nullptr) {
-    const QString texts[] = {CUtility::GetWhiteHotText(), CUtility::GetBlackHotText(), CUtility::GetRainbowText()};
-    for (int i = 0; i < 3 && i < m_pThermalSettingsBox->count(); ++i) m_pThermalSettingsBox->setItemText(i, texts[i]);
+    const QString texts[] = {CUtility::GetWhiteHotText(), CUtility::GetBlackHotText(),
+                             CUtility::GetRainbowText()};
+    for (int i = 0; i < 3 && i < m_pThermalSettingsBox->count(); ++i)
+      m_pThermalSettingsBox->setItemText(i, texts[i]);
     m_pMap.add(m_pThermalSettingsBox, 0, 1);
   }
   const struct {
     const char* label;
     const char* resource;
-  } labels[] = {{"title", "CM_POLARITY"}, {"cancelLbl", "DLG_CANCEL"}, {"okLabel", "DLG_OK"}, {"applyLabel", "DLG_APPLY"}};
+  } labels[] = {{"title", "CM_POLARITY"},
+                {"cancelLbl", "DLG_CANCEL"},
+                {"okLabel", "DLG_OK"},
+                {"applyLabel", "DLG_APPLY"}};
   for (const auto& l : labels) {
     if (QLabel* label = getLabelPtr(l.label))
-      label->setText(SlotGetResource(QStringLiteral("Labels"), QLatin1String(l.resource), QStringLiteral("text")));
+      label->setText(
+          SlotGetResource(QStringLiteral("Labels"), QLatin1String(l.resource), QStringLiteral("text")));
   }
   LMXStyle::roundCorners(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
@@ -368,7 +380,8 @@ void LMXThermalSettingsDlg::handleApplyButton() {
   if (!store->IsDeviceObjClass(QLatin1String(kCameraKind), device->GetDeviceType()) &&
       device->GetClassName() != QLatin1String(kCameraKind))
     return;
-  if (!store->CheckAccess(QLatin1String(kSetPositionRight), QLatin1String(kDeviceUdnAttribute), device->GetUdn()))
+  if (!store->CheckAccess(QLatin1String(kSetPositionRight), QLatin1String(kDeviceUdnAttribute),
+                          device->GetUdn()))
     return;
   if (!IsThermalCamera(device)) return;
   const int palette = PaletteCode(m_pThermalSettingsBox->currentIndex());
@@ -389,11 +402,17 @@ void LMXThermalSettingsDlg::UpdateKeyBoardLights() {
   if (m_lights) m_lights->Touch();
 }
 
-bool LMXThermalSettingsDlg::handleF2Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pApplyButton); }
+bool LMXThermalSettingsDlg::handleF2Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pApplyButton);
+}
 
-bool LMXThermalSettingsDlg::handleF3Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pOkButton); }
+bool LMXThermalSettingsDlg::handleF3Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pOkButton);
+}
 
-bool LMXThermalSettingsDlg::handleF4Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pCancelButton); }
+bool LMXThermalSettingsDlg::handleF4Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pCancelButton);
+}
 
 bool LMXThermalSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
   if (OptionsCommon::StepComboList(watched, event)) return true;

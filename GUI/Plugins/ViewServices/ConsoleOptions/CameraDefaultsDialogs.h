@@ -90,7 +90,8 @@ class ZtF2LightAfterEvents {
 class LMXThermalSettingsDlg : public ZtDlgBase, public LMXEventFilter {
  public:
   /// The right asked of the tile's camera.
-  static constexpr const char* kSetPositionRight = "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition";
+  static constexpr const char* kSetPositionRight =
+      "urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition";
 
   explicit LMXThermalSettingsDlg(QWidget* parent);
   ~LMXThermalSettingsDlg() override = default;

@@ -7,6 +7,7 @@
 #include "HelpPages.h"
 #include "MonitorFormatDialog.h"
 #include "NumberEntry.h"
+#include "OverlaysDialog.h"
 #include "PreferencesDialog.h"
 #include "ProgrammingDialog.h"
 #include "StatusBar.h"
@@ -55,8 +56,11 @@ void LMXOptsPI::ExitMainWindow(QWidget* /*mainWindow*/) {
   DeleteAndClear(m_pProgOptionsDlg);
   DeleteAndClear(m_pPTZDefSettingsDlg);
   DeleteAndClear(m_pThermalSettingsDlg);
-  // The monitor wall and overlays dialogs are not made by this version: their members stay empty.
+  DeleteAndClear(m_pMonitorOverlaysDlg);
+  // The monitor wall dialog is not made by this version: its member stays empty.
 }
+
+void LMXOptsPI::ShowMonitorOverlaysDialog() { ShowDialog(m_pMonitorOverlaysDlg); }
 
 void LMXOptsPI::ShowProgrammingOptionsDialog() { ShowDialog(m_pProgOptionsDlg); }
 

@@ -158,7 +158,8 @@ LMXOptsDlg::E_RESULT LMXOptsDlg::isValidDevice() {
     // Without the service's type the right cannot be asked: nobody may script then.
     if (serviceType.isEmpty()) return kNoPermission;
     if (!m_pDevice->GetServices().contains(serviceType)) return kNoScriptableCamera;
-    return store->CheckAccess(QLatin1String(kScriptRight), QLatin1String(kDeviceUdnAttribute), m_pDevice->GetUdn())
+    return store->CheckAccess(QLatin1String(kScriptRight), QLatin1String(kDeviceUdnAttribute),
+                              m_pDevice->GetUdn())
                ? kSuccess
                : kNoPermission;
   } catch (const CRkException& ex) {
@@ -353,7 +354,8 @@ void LMXOptsDlg::displayErrorMessage(E_RESULT result) {
     text = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("LMXOPT_INFO_NOSCRIPTINGPERM_TEXT"),
                            QStringLiteral("text"));
   } else {
-    text = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("LMX_ERROR_NON_FATAL"), QStringLiteral("text"))
+    text = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("LMX_ERROR_NON_FATAL"),
+                           QStringLiteral("text"))
                .replace(QLatin1String("%1"), QString::number(result));
   }
   DisplayTxtMessage(text);
@@ -365,7 +367,8 @@ bool LMXOptsDlg::handleJogShuttle(QObject* watched, QEvent* event) {
   const auto* axis = static_cast<CKBOneAxisEvent*>(event);
   if (axis->axis != CKBOneAxisEvent::Jog || axis->value == 0) return true;
   const int key = axis->value < 0 ? Qt::Key_Up : Qt::Key_Down;
-  QCoreApplication::postEvent(watched, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+  QCoreApplication::postEvent(watched,
+                              new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
   return true;
 }
 

@@ -31,7 +31,8 @@ class LMXOptsDlg : public ZtDlgBase {
   /// The script control service's plug-in name.
   static constexpr const char* kScriptService = "urn:schemas-varno-com:service:ScriptControl:1";
   /// The right asked of the camera's script control, on the camera's UDN.
-  static constexpr const char* kScriptRight = "urn:schemas-varno-com#action#Camera#ScriptControl#ExecuteScript";
+  static constexpr const char* kScriptRight =
+      "urn:schemas-varno-com#action#Camera#ScriptControl#ExecuteScript";
   using SCANSMAP = QMap<QString, int>;
 
   explicit LMXOptsDlg(QWidget* parent);

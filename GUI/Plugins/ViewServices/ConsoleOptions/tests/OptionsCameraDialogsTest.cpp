@@ -5,11 +5,14 @@
 #include "CameraDefaultsDialogs.h"
 #include "DeviceTestServer.h"
 #include "OptionsHost.h"
+#include "OverlaysDialog.h"
+#include "DUIMainWindowPlugin.h"
 #include "ProgrammingDialog.h"
 #include "PtzTestServer.h"
 #include "SoapTestServer.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
 #include "System/GuiInputEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/PtzLockDefaults.h"
@@ -18,7 +21,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -116,7 +121,8 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingIsRefusedForAnythingButAScriptableCa
   CDataStore::Instance()->AddOnlineDevice(
       1, COnlineNVRDeviceObj::CreateNVRDevice(QStringLiteral("uuid:nvr"), QString(), {}, {}));
   COnlineDeviceObj* recorder = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:nvr"));
-  COnlineCameraDeviceObj unlisted(QStringLiteral("uuid:cam-gone"), QString(), {}, {{QLatin1String(kScriptType), {}}});
+  COnlineCameraDeviceObj unlisted(QStringLiteral("uuid:cam-gone"), QString(), {},
+                                  {{QLatin1String(kScriptType), {}}});
   LMXOptsDlg dialog(nullptr);
 
   {
@@ -174,7 +180,8 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   LMXOptsDlg dialog(nullptr);
   ASSERT_TRUE(dialog.Initialize());
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("script:")),
-            (QStringList{QStringLiteral("script:SetDevice uuid:dome"), QStringLiteral("script:QueryCameraScripts uuid:dome")}));
+            (QStringList{QStringLiteral("script:SetDevice uuid:dome"),
+                         QStringLiteral("script:QueryCameraScripts uuid:dome")}));
   // Twice in a row: one entry per scan still.
   ASSERT_TRUE(dialog.Initialize());
   QListWidget* scans = dialog.ScanList();
@@ -188,8 +195,9 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
   };
-  EXPECT_EQ(texts(scans), (QStringList{QStringLiteral("LMXOPT_RANDOM_TEXT"), QStringLiteral("LMXOPT_FRAME_TEXT"),
-                                       QStringLiteral("LMXOPT_AUTO_TEXT")}));
+  EXPECT_EQ(texts(scans),
+            (QStringList{QStringLiteral("LMXOPT_RANDOM_TEXT"), QStringLiteral("LMXOPT_FRAME_TEXT"),
+                         QStringLiteral("LMXOPT_AUTO_TEXT")}));
   EXPECT_EQ(texts(patterns), (QStringList{QStringLiteral("PATTERN1"), QStringLiteral("PATTERN2")}));
   EXPECT_EQ(dialog.Pages()->currentIndex(), 1);
   auto* noPatterns = dialog.dialogPtr()->findChild<QLabel*>(QStringLiteral("textNoPatterns"));
@@ -271,8 +279,8 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
     EXPECT_EQ(dialog.Scans().value(QStringLiteral("LMXOPT_AUTO_TEXT")), 2);
     choices->topLevelItem(0)->setSelected(false);
     choices->topLevelItem(1)->setSelected(true);
-    EXPECT_EQ(texts(presets), (QStringList{QStringLiteral("PRESET1"), QStringLiteral("PRESET2"),
-                                           QStringLiteral("PRESET3")}));
+    EXPECT_EQ(texts(presets),
+              (QStringList{QStringLiteral("PRESET1"), QStringLiteral("PRESET2"), QStringLiteral("PRESET3")}));
     presets->setCurrentRow(2);
     GuiTestHost::TakeEvents();
     run->click();
@@ -327,7 +335,8 @@ TEST_F(PtzDefaultsTest, TheLockTimeFollowsItsUnitAndEachAcceptedKeyIsStored) {
   auto* ok = form->findChild<QPushButton*>(QStringLiteral("okBtn"));
   ASSERT_TRUE(lock != nullptr && unit != nullptr && dwell != nullptr && ok != nullptr);
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
-            (QStringList{QStringLiteral("hid:ApplyLightTemplate 11"), QStringLiteral("hid:SetDeviceBrightness 175 -1"),
+            (QStringList{QStringLiteral("hid:ApplyLightTemplate 11"),
+                         QStringLiteral("hid:SetDeviceBrightness 175 -1"),
                          QStringLiteral("hid:SetLightOn 1000032 2"),
                          QStringLiteral("hid:SetLightOn 1000033 1"), QStringLiteral("hid:Apply")}));
   // The unit is set before the value: 3600 seconds stay 3600; the values differ from the form's,
@@ -490,6 +499,128 @@ TEST_F(OptionsCameraDialogsTest, ThermalRelightsF2OncePerTurnOfTheEventLoop) {
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
             (QStringList{QStringLiteral("hid:SetLightOn 1000031 3"), QStringLiteral("hid:Apply"),
                          QStringLiteral("hid:SetLightOn 1000031 3"), QStringLiteral("hid:Apply")}));
+}
+
+}  // namespace
+
+namespace {
+
+// The case's working directory: the fixture's entries linked, but its own "Packages/Resources",
+// where the main window keeps each board's overlay settings.
+class OwnResources {
+ public:
+  OwnResources() : m_previous(QDir::currentPath()) {
+    if (!m_dir.isValid()) return;
+    const QDir fixture(m_previous);
+    for (const QString& entry : fixture.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (entry != QLatin1String("Packages"))
+        QFile::link(fixture.absoluteFilePath(entry), m_dir.filePath(entry));
+    }
+    const QDir packages(fixture.absoluteFilePath(QStringLiteral("Packages")));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Packages"));
+    for (const QString& entry : packages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (entry != QLatin1String("Resources"))
+        QFile::link(packages.absoluteFilePath(entry), m_dir.filePath(QStringLiteral("Packages/") + entry));
+    }
+    m_entered = QDir::setCurrent(m_dir.path());
+  }
+  ~OwnResources() { QDir::setCurrent(m_previous); }
+  OwnResources(const OwnResources&) = delete;
+  OwnResources& operator=(const OwnResources&) = delete;
+  bool Entered() const { return m_entered; }
+
+ private:
+  QString m_previous;
+  QTemporaryDir m_dir;
+  bool m_entered = false;
+};
+
+using namespace MONITOR_CONFIGURATION;
+
+TEST_F(OptionsCameraDialogsTest, OverlaysShowTheBoardsStampsAndHandTheChangesToTheMainWindow) {
+  OwnResources own;
+  ASSERT_TRUE(own.Entered());
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
+  ASSERT_NE(plugin, nullptr);
+  auto* view = static_cast<CDUIMainWindowPlugin*>(plugin);
+  const int monitors = view->m_nNumLocalMonitors;
+  view->m_nNumLocalMonitors = 2;
+  CRemoteUIMonitorConfig& board0 = view->m_RemoteUIConfig[0];
+  board0.m_timeStampLoc = BOTTOM_LEFT;
+  board0.m_dateTimeFontSize = MEDIUM;
+  board0.m_nameStampLoc = NONE;
+  board0.m_nameFontSize = SMALL;
+  board0.m_alertTextLoc = TOP_LEFT;
+  board0.m_alertFontSize = XLARGE;
+  board0.m_recordingStatusLoc = BOTTOM_RIGHT;
+  CDataStore::Instance()->SetCurrentBoard(0);
+
+  LMXMonitorOverlaysConfigDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Initialize());
+  struct Shown {
+    bool shown;
+    int corner;
+    int size;
+  };
+  const auto shown = [&](int overlay) {
+    return Shown{dialog.Shown(overlay)->isChecked(), dialog.Corner(overlay)->currentIndex(),
+                 dialog.Size(overlay)->currentIndex()};
+  };
+  for (int overlay = 1; overlay <= 3; ++overlay) {
+    ASSERT_TRUE(dialog.Shown(overlay) != nullptr && dialog.Corner(overlay) != nullptr &&
+                dialog.Size(overlay) != nullptr);
+  }
+  const auto expect = [&](int overlay, Shown want) {
+    const Shown got = shown(overlay);
+    EXPECT_EQ(got.shown, want.shown) << overlay;
+    EXPECT_EQ(got.corner, want.corner) << overlay;
+    EXPECT_EQ(got.size, want.size) << overlay;
+  };
+  // NONE and TOP_LEFT both select the first corner; the check box tells them apart.
+  expect(LMXMonitorOverlaysConfigDlg::kDateTime, {true, 2, 3});
+  expect(LMXMonitorOverlaysConfigDlg::kCameraName, {false, 0, 2});
+  expect(LMXMonitorOverlaysConfigDlg::kAlertText, {true, 0, 5});
+
+  {
+    SCOPED_TRACE(
+        "applied unchanged: NONE stays NONE, and the recording status goes to the value's own place");
+    dialog.handleApplyButton();
+    EXPECT_EQ(board0.m_timeStampLoc, BOTTOM_LEFT);
+    EXPECT_EQ(board0.m_nameStampLoc, NONE);
+    EXPECT_EQ(board0.m_alertTextLoc, TOP_LEFT);
+    EXPECT_EQ(board0.m_recordingStatusLoc, TOP_RIGHT);
+    EXPECT_EQ(board0.m_dateTimeFontSize, MEDIUM);
+    EXPECT_EQ(board0.m_nameFontSize, SMALL);
+    EXPECT_EQ(board0.m_alertFontSize, XLARGE);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Packages/Resources/Monitors/remoteUIMonitor_Board0.xml")));
+  }
+  {
+    SCOPED_TRACE("a cleared stamp is NONE whatever its corner; the others take their corner and size");
+    dialog.Corner(LMXMonitorOverlaysConfigDlg::kAlertText)->setCurrentIndex(3);
+    dialog.Shown(LMXMonitorOverlaysConfigDlg::kAlertText)->setChecked(false);
+    dialog.Shown(LMXMonitorOverlaysConfigDlg::kCameraName)->setChecked(true);
+    dialog.Corner(LMXMonitorOverlaysConfigDlg::kCameraName)->setCurrentIndex(3);
+    dialog.Size(LMXMonitorOverlaysConfigDlg::kDateTime)->setCurrentIndex(4);
+    dialog.dialogPtr()->show();
+    dialog.handleOkButton();
+    EXPECT_EQ(board0.m_alertTextLoc, NONE);
+    EXPECT_EQ(board0.m_nameStampLoc, BOTTOM_RIGHT);
+    EXPECT_EQ(board0.m_dateTimeFontSize, LARGE);
+    EXPECT_EQ(dialog.Record().m_nameStampLoc, BOTTOM_RIGHT);
+    EXPECT_FALSE(dialog.dialogPtr()->isVisible());
+  }
+  {
+    SCOPED_TRACE("a board other than 0 and 1 opens with every stamp cleared");
+    CDataStore::Instance()->SetCurrentBoard(2);
+    ASSERT_TRUE(dialog.Initialize());
+    for (int overlay = 1; overlay <= 3; ++overlay) {
+      EXPECT_FALSE(shown(overlay).shown) << overlay;
+      EXPECT_EQ(shown(overlay).corner, 0) << overlay;
+    }
+    CDataStore::Instance()->SetCurrentBoard(0);
+  }
+  view->m_nNumLocalMonitors = monitors;
+  plugin->Release(-1);
 }
 
 }  // namespace
