@@ -6,6 +6,7 @@
 #include "DriveListener.h"
 #include "HelpPages.h"
 #include "MonitorFormatDialog.h"
+#include "MonitorWallDialog.h"
 #include "NumberEntry.h"
 #include "OverlaysDialog.h"
 #include "PreferencesDialog.h"
@@ -57,8 +58,10 @@ void LMXOptsPI::ExitMainWindow(QWidget* /*mainWindow*/) {
   DeleteAndClear(m_pPTZDefSettingsDlg);
   DeleteAndClear(m_pThermalSettingsDlg);
   DeleteAndClear(m_pMonitorOverlaysDlg);
-  // The monitor wall dialog is not made by this version: its member stays empty.
+  DeleteAndClear(m_pMonWallDlg);
 }
+
+void LMXOptsPI::ShowMonitorWallDialog() { ShowDialog(m_pMonWallDlg); }
 
 void LMXOptsPI::ShowMonitorOverlaysDialog() { ShowDialog(m_pMonitorOverlaysDlg); }
 

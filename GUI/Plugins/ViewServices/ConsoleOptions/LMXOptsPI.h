@@ -43,11 +43,10 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 
-  // The monitor wall dialog comes with its own window; until then it shows nothing.
   void ShowProgrammingOptionsDialog() override;
   void ShowDateTimeDialog() override;
   void ShowPreferencesDialog() override;
-  void ShowMonitorWallDialog() override {}
+  void ShowMonitorWallDialog() override;
   void ShowMonitorFormatDialog() override;
   void ShowMonitorOverlaysDialog() override;
   void ShowPTZDefSettingsDlg() override;
@@ -78,7 +77,7 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   LMXDateTimeConfigDlg* m_pDtConfigDlg = nullptr;
 
  protected:
-  // The camera and monitor dialogs; of these this version makes all but the wall.
+  // The camera and monitor dialogs.
   LMXOptsDlg* m_pProgOptionsDlg = nullptr;
   LMXMonitorWall* m_pMonWallDlg = nullptr;
   LMXPTZSettingsDlg* m_pPTZDefSettingsDlg = nullptr;

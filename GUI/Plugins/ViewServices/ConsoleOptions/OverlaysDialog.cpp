@@ -35,7 +35,8 @@ constexpr const char* kSection = "OnScreenDisplay";
 __attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
   return static_cast<CDUIMainWindowPlugin*>(plugin);
 }
-__attribute__((no_sanitize("vptr"))) MonitorChannelConfig* AsChannelConfig(Zentorr<DynamicRef<MultiLock>>* object) {
+__attribute__((no_sanitize("vptr"))) MonitorChannelConfig* AsChannelConfig(
+    Zentorr<DynamicRef<MultiLock>>* object) {
   return static_cast<MonitorChannelConfig*>(object);
 }
 
@@ -95,7 +96,8 @@ int LMXMonitorOverlaysConfigDlg::FontSizeToComboBoxIndex(FONT_SIZE size) { retur
 
 FONT_SIZE LMXMonitorOverlaysConfigDlg::ComboBoxIndexToFontSize(int overlay) const {
   QComboBox* size = Size(overlay);
-  return size != nullptr ? static_cast<FONT_SIZE>(size->currentIndex()) : MONITOR_CONFIGURATION::FONT_SIZE_DEFAULT;
+  return size != nullptr ? static_cast<FONT_SIZE>(size->currentIndex())
+                         : MONITOR_CONFIGURATION::FONT_SIZE_DEFAULT;
 }
 
 bool LMXMonitorOverlaysConfigDlg::Initialize() {
@@ -124,7 +126,8 @@ void LMXMonitorOverlaysConfigDlg::initializeControls() {
   m_pApplyButton = getButtonPtr("applyButton");
   if (m_pCancelButton != nullptr)
     QObject::connect(m_pCancelButton, &QPushButton::clicked, this, [this] { handleCancelButton(); });
-  if (m_pOkButton != nullptr) QObject::connect(m_pOkButton, &QPushButton::clicked, this, [this] { handleOkButton(); });
+  if (m_pOkButton != nullptr)
+    QObject::connect(m_pOkButton, &QPushButton::clicked, this, [this] { handleOkButton(); });
   if (m_pApplyButton != nullptr)
     QObject::connect(m_pApplyButton, &QPushButton::clicked, this, [this] { handleApplyButton(); });
   m_pCameraNameCBox = getCheckBoxPtr("cameraNameCBox");
@@ -174,7 +177,8 @@ void LMXMonitorOverlaysConfigDlg::getData() {
     if (board == 0 || board == 1) {
       CRemoteUIMonitorConfig& record = view->m_RemoteUIConfig[board];
       const STAMP_LOCATION location = LocationOf(record, overlay);
-      if (QComboBox* size = Size(overlay)) size->setCurrentIndex(FontSizeToComboBoxIndex(SizeOf(record, overlay)));
+      if (QComboBox* size = Size(overlay))
+        size->setCurrentIndex(FontSizeToComboBoxIndex(SizeOf(record, overlay)));
       if (location != MONITOR_CONFIGURATION::NONE) {
         corner = StampLocationToComboBoxIndex(location);
         shown = true;
@@ -204,7 +208,8 @@ void LMXMonitorOverlaysConfigDlg::handleApplyButton() {
       value->SetNameFontSize(m_RemoteUIConfig.m_nameFontSize);
       value->SetDateTimeFontSize(m_RemoteUIConfig.m_dateTimeFontSize);
       value->SetAlertFontSize(m_RemoteUIConfig.m_alertFontSize);
-      for (int screen = 0; screen < screens; ++screen) view->SetRemoteUIMonitorConfiguration(screen, value, false);
+      for (int screen = 0; screen < screens; ++screen)
+        view->SetRemoteUIMonitorConfiguration(screen, value, false);
     }
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);
@@ -230,7 +235,9 @@ bool LMXMonitorOverlaysConfigDlg::handleF2Key(QObject* /*object*/) {
   return OptionsCommon::ClickButton(m_pApplyButton);
 }
 
-bool LMXMonitorOverlaysConfigDlg::handleF3Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pOkButton); }
+bool LMXMonitorOverlaysConfigDlg::handleF3Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pOkButton);
+}
 
 bool LMXMonitorOverlaysConfigDlg::handleF4Key(QObject* /*object*/) {
   return OptionsCommon::ClickButton(m_pCancelButton);

@@ -6,6 +6,7 @@
 #include "DeviceTestServer.h"
 #include "OptionsHost.h"
 #include "OverlaysDialog.h"
+#include "MonitorWallDialog.h"
 #include "DUIMainWindowPlugin.h"
 #include "ProgrammingDialog.h"
 #include "PtzTestServer.h"
@@ -14,6 +15,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
+#include "System/MonitorWalls.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/PtzLockDefaults.h"
 #include "System/Utility.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -621,6 +624,130 @@ TEST_F(OptionsCameraDialogsTest, OverlaysShowTheBoardsStampsAndHandTheChangesToT
   }
   view->m_nNumLocalMonitors = monitors;
   plugin->Release(-1);
+}
+
+}  // namespace
+
+namespace {
+
+// The installation's walls as the case sets them, and the imports asked of it.
+class Walls : public ZtMonitorWalls::Source {
+ public:
+  int List(QMap<QString, QString>* walls) override {
+    *walls = list;
+    return 1;
+  }
+  int Import(const QString& tag, const QString& file) override {
+    imports << tag + QLatin1Char(' ') + file;
+    return answer;
+  }
+  QMap<QString, QString> list;
+  QStringList imports;
+  int answer = 1;
+};
+
+TEST_F(OptionsCameraDialogsTest, TheWallIsAChosenLayoutOrAnImportedWall) {
+  CUtility::SetDMIsAvailable();
+  ASSERT_TRUE(CUtility::DMIsAvailable());
+  Walls walls;
+  walls.list = {{QStringLiteral("t1"), QStringLiteral("Beta")},
+                {QStringLiteral("t2"), QStringLiteral("Alpha")},
+                {QStringLiteral("t3"), QStringLiteral("Alpha")}};
+  ZtMonitorWalls::SetSource(&walls);
+  CDataStore* store = CDataStore::Instance();
+  store->SetMonitorWallLayout(3);
+  LMXMonitorWall dialog(nullptr);
+  ASSERT_TRUE(dialog.Initialize());
+  QDialog* form = dialog.dialogPtr();
+  auto* layouts = form->findChild<QComboBox*>(QStringLiteral("listLayout"));
+  auto* imports = form->findChild<QComboBox*>(QStringLiteral("importList"));
+  auto* ok = form->findChild<QPushButton*>(QStringLiteral("okButton"));
+  ASSERT_TRUE(layouts != nullptr && imports != nullptr && ok != nullptr);
+  EXPECT_FALSE(dialog.Importing());
+  EXPECT_EQ(layouts->currentIndex(), 3);
+  QStringList names;
+  for (int i = 0; i < imports->count(); ++i) names << imports->itemText(i);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+
+  // The main window's reload puts the current board back to 0.
+  const auto ok_ = [&] {
+    store->SetCurrentBoard(1);
+    form->show();
+    GuiTestHost::TakeEvents();
+    ok->click();
+    return Matching(GuiTestHost::TakeEvents(), QStringLiteral("box:"));
+  };
+  const auto boxSays = [](const QStringList& boxes, const char* key) {
+    return boxes.size() == 1 &&
+           boxes.first().contains(QStringLiteral("|MONWALL_TITLE|") + QLatin1String(key));
+  };
+  {
+    SCOPED_TRACE("a layout");
+    layouts->setCurrentIndex(1);
+    EXPECT_TRUE(boxSays(ok_(), "MONWALL_SUCCESS"));
+    EXPECT_EQ(store->GetMonitorWallLayout(), 1);
+    EXPECT_EQ(store->GetCurrentBoard(), 0);
+    EXPECT_FALSE(form->isVisible());
+  }
+  {
+    SCOPED_TRACE("an import: the first tag of the chosen name");
+    dialog.MWImportButtonSlot();
+    EXPECT_TRUE(dialog.Importing());
+    imports->setCurrentIndex(0);
+    EXPECT_TRUE(boxSays(ok_(), "MONWALL_SUCCESS"));
+    EXPECT_EQ(walls.imports, QStringList{QStringLiteral("t2 Packages/Resources/Monitors/configuration.xml")});
+    EXPECT_EQ(store->GetMonitorWallLayout(), -1);
+    EXPECT_EQ(store->GetCurrentBoard(), 0);
+  }
+  {
+    SCOPED_TRACE("-1 with walls opens in import mode");
+    ASSERT_TRUE(dialog.Initialize());
+    EXPECT_TRUE(dialog.Importing());
+  }
+  struct Failed {
+    const char* what;
+    int answer;
+    bool empty;
+    const char* box;
+  } failed[] = {{"a wall the installation does not know", -2, false, "ADMIN_MON_WALL_NOT_FOUND"},
+                {"an import that failed", 0, false, "ADMIN_MON_WALL_IMPORT_ER"},
+                {"nothing to import", 1, true, "ADMIN_MON_WALL_IMPORT_ER"}};
+  for (const Failed& f : failed) {
+    SCOPED_TRACE(f.what);
+    store->SetMonitorWallLayout(2);
+    walls.answer = f.answer;
+    walls.imports.clear();
+    dialog.MWImportButtonSlot();
+    if (f.empty) imports->clear();
+    EXPECT_TRUE(boxSays(ok_(), f.box));
+    EXPECT_EQ(walls.imports.size(), f.empty ? 0 : 1);
+    // The wall in use stays: its index, and the main window is not reloaded.
+    EXPECT_EQ(store->GetMonitorWallLayout(), 2);
+    EXPECT_EQ(store->GetCurrentBoard(), 1);
+  }
+  {
+    SCOPED_TRACE("without walls the dialog opens in layout mode and keeps its import list");
+    walls.list.clear();
+    store->SetMonitorWallLayout(-1);
+    imports->addItem(QStringLiteral("kept"));
+    ASSERT_TRUE(dialog.Initialize());
+    EXPECT_FALSE(dialog.Importing());
+    EXPECT_EQ(imports->count(), 1);
+  }
+  {
+    SCOPED_TRACE("the shuttle opens a combo list and closes it again; a jog of 0 is not the dialog's");
+    form->show();
+    CKBOneAxisEvent forward(1, CKBOneAxisEvent::Shuttle, 0);
+    EXPECT_FALSE(dialog.eventFilter(layouts, &forward));
+    EXPECT_TRUE(OptionsHost::WaitEvents([&] { return layouts->view()->isVisible(); }, 5));
+    CKBOneAxisEvent back(-1, CKBOneAxisEvent::Shuttle, 0);
+    EXPECT_FALSE(dialog.eventFilter(layouts->view(), &back));
+    EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !layouts->view()->isVisible(); }, 5));
+    CKBOneAxisEvent still(0, CKBOneAxisEvent::Jog, 0);
+    EXPECT_FALSE(dialog.handleJogShuttle(layouts, &still));
+    form->hide();
+  }
+  ZtMonitorWalls::SetSource(nullptr);
 }
 
 }  // namespace
