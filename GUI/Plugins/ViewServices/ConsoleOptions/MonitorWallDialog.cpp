@@ -35,7 +35,8 @@ constexpr int kJogShuttleUnit = 529;
 
 QString Translated(const char* key) {
   QString text;
-  return CZtTrans::Instance()->GetText(QLatin1String(key), &text) && !text.isEmpty() ? text : QLatin1String(key);
+  return CZtTrans::Instance()->GetText(QLatin1String(key), &text) && !text.isEmpty() ? text
+                                                                                     : QLatin1String(key);
 }
 
 void Enable(QWidget* widget, bool on) {
@@ -166,7 +167,8 @@ void LMXMonitorWall::handleOKButton() {
         }
       }
     }
-    const int result = tag.isEmpty() ? 0 : ZtMonitorWalls::ImportMonitorWall(tag, QLatin1String(kConfigurationFile));
+    const int result =
+        tag.isEmpty() ? 0 : ZtMonitorWalls::ImportMonitorWall(tag, QLatin1String(kConfigurationFile));
     if (result == 1) {
       store->SetMonitorWallLayout(-1);
     } else {
@@ -201,7 +203,8 @@ RK_BOOL LMXMonitorWall::setKeyboardLightsOnEnter() {
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin("HIDManager");
     if (plugin == nullptr) return 0;
     auto* hid = static_cast<HIDManager*>(plugin);
-    for (RK_UINT16 id : {Ostrel::JoyPadOff, Ostrel::NumPadOff, Ostrel::JogPadOff}) hid->ApplyLightTemplate(id);
+    for (RK_UINT16 id : {Ostrel::JoyPadOff, Ostrel::NumPadOff, Ostrel::JogPadOff})
+      hid->ApplyLightTemplate(id);
     const struct {
       int key;
       unsigned char colour;
@@ -228,7 +231,8 @@ bool LMXMonitorWall::handleJogShuttle(QObject* watched, QEvent* event) {
     if (axis->value > 0 && IsA(watched, "QComboBox")) {
       auto* box = static_cast<QComboBox*>(watched);
       box->showPopup();
-      if (QObject* list = LMXEventFilter::FindChildOfType(box, "QComboBoxListView")) list->installEventFilter(this);
+      if (QObject* list = LMXEventFilter::FindChildOfType(box, "QComboBoxListView"))
+        list->installEventFilter(this);
     } else if (axis->value < 0 && IsA(watched, "QComboBoxListView")) {
       if (auto* box = qobject_cast<QComboBox*>(LMXEventFilter::FindParentOfType(watched, "QComboBox")))
         box->hidePopup();
@@ -237,7 +241,8 @@ bool LMXMonitorWall::handleJogShuttle(QObject* watched, QEvent* event) {
   }
   if (axis->axis != CKBOneAxisEvent::Jog || axis->value == 0) return false;
   const int key = axis->value < 0 ? Qt::Key_Up : Qt::Key_Down;
-  QCoreApplication::postEvent(watched, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+  QCoreApplication::postEvent(watched,
+                              new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
   return true;
 }
 
@@ -257,7 +262,8 @@ bool LMXMonitorWall::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (OptionsCommon::StepComboList(watched, event)) return true;
-  if (static_cast<int>(event->type()) == ZtGuiEvent::kJogShuttle && handleJogShuttle(watched, event)) return true;
+  if (static_cast<int>(event->type()) == ZtGuiEvent::kJogShuttle && handleJogShuttle(watched, event))
+    return true;
   const bool consumed = filter(watched, event, true) || ZtDlgBase::eventFilter(watched, event) != 0;
   if (consumed && m_pDlg != nullptr) m_pDlg->update();
   return consumed;
