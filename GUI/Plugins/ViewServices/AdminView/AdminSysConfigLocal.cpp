@@ -86,9 +86,10 @@ QString CAdminSysConfigTab::SavePictureQualitySettings() {
 }
 
 void CAdminSysConfigTab::ResetPictureQualitySlot() {
-  const QString question = text("ADMIN_RESET_PICTURE_QUALITY") + QLatin1Char('\n') + CUtility::GetQuesContinueText();
-  if (ZtMessageBox::question(nullptr, admincommon::Caption(), question, admincommon::kYes, admincommon::kNo) !=
-      admincommon::kYes)
+  const QString question =
+      text("ADMIN_RESET_PICTURE_QUALITY") + QLatin1Char('\n') + CUtility::GetQuesContinueText();
+  if (ZtMessageBox::question(nullptr, admincommon::Caption(), question, admincommon::kYes,
+                             admincommon::kNo) != admincommon::kYes)
     return;
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_CAMERACFG_AGENT), 0);
   if (plugin.IsEmpty() != 0) return;

@@ -35,11 +35,15 @@ namespace {
 constexpr int kMaxDwell = 259200;
 constexpr int kDefaultTimeZoneIndex = 27;
 
-QColor PickWithDialog(const QColor& current, QWidget* parent) { return QColorDialog::getColor(current, parent); }
+QColor PickWithDialog(const QColor& current, QWidget* parent) {
+  return QColorDialog::getColor(current, parent);
+}
 
 CAdminSysConfigTab::ColourPicker g_picker = &PickWithDialog;
 
-bool Granted(const char* token) { return CDataStore::Instance()->CheckAccess(QLatin1String(token), QString(), QString()); }
+bool Granted(const char* token) {
+  return CDataStore::Instance()->CheckAccess(QLatin1String(token), QString(), QString());
+}
 
 // Present and not hidden itself: a control in a hidden group box still counts.
 bool Visible(const QWidget* widget) { return widget != nullptr && !widget->isHidden(); }
@@ -91,7 +95,9 @@ CAdminSysConfigTab::CAdminSysConfigTab() = default;
 
 CAdminSysConfigTab::~CAdminSysConfigTab() = default;
 
-void CAdminSysConfigTab::SetColourPicker(ColourPicker picker) { g_picker = picker != nullptr ? picker : &PickWithDialog; }
+void CAdminSysConfigTab::SetColourPicker(ColourPicker picker) {
+  g_picker = picker != nullptr ? picker : &PickWithDialog;
+}
 
 template <class T>
 T* CAdminSysConfigTab::find(const char* name) const {
@@ -101,7 +107,8 @@ T* CAdminSysConfigTab::find(const char* name) const {
 QString CAdminSysConfigTab::text(const char* key) {
   const QString k = QLatin1String(key);
   auto it = m_texts.find(k);
-  if (it == m_texts.end()) it = m_texts.insert(k, SlotGetResource(QStringLiteral("Labels"), k, QStringLiteral("text")));
+  if (it == m_texts.end())
+    it = m_texts.insert(k, SlotGetResource(QStringLiteral("Labels"), k, QStringLiteral("text")));
   return it.value();
 }
 
@@ -129,7 +136,9 @@ bool CAdminSysConfigTab::IsTimeServerAddress(const QString& text) {
   return !allDigits;
 }
 
-QString CAdminSysConfigTab::ColourText(std::uint32_t argb) { return QString::number(static_cast<std::int32_t>(argb)); }
+QString CAdminSysConfigTab::ColourText(std::uint32_t argb) {
+  return QString::number(static_cast<std::int32_t>(argb));
+}
 
 QString CAdminSysConfigTab::VideoConfigOf(const QString& setting) {
   const QString upper = setting.toUpper();
@@ -174,7 +183,8 @@ QWidget* CAdminSysConfigTab::InitSysConfigTab(QTabWidget* tabs, QPushButton* app
   }
   if (sm) {
     m_pSMTPConfigIP = find<QLineEdit>("SMTPConfigIP");
-    if (m_pSMTPConfigIP != nullptr) QObject::connect(m_pSMTPConfigIP, &QLineEdit::textChanged, this, modified);
+    if (m_pSMTPConfigIP != nullptr)
+      QObject::connect(m_pSMTPConfigIP, &QLineEdit::textChanged, this, modified);
   } else {
     Hide(find<QWidget>("mailServerLabel"));
     Hide(find<QWidget>("SMTPGroupBox"));
@@ -196,12 +206,14 @@ QWidget* CAdminSysConfigTab::InitSysConfigTab(QTabWidget* tabs, QPushButton* app
   if (sm) {
     m_pPicQualityCB = find<QComboBox>("picqualityCB");
     if (m_pPicQualityCB != nullptr) {
-      m_pPicQualityCB->setModel(new CZtComboBoxModel(m_pSysCfgDlg));  // NOLINT(cppcoreguidelines-owning-memory)
+      m_pPicQualityCB->setModel(
+          new CZtComboBoxModel(m_pSysCfgDlg));  // NOLINT(cppcoreguidelines-owning-memory)
       QObject::connect(m_pPicQualityCB, &QComboBox::activated, this, modified);
     }
     m_pResetQualityBtn = find<QPushButton>("resetQualityBtn");
     if (m_pResetQualityBtn != nullptr)
-      QObject::connect(m_pResetQualityBtn, &QPushButton::clicked, this, [this] { ResetPictureQualitySlot(); });
+      QObject::connect(m_pResetQualityBtn, &QPushButton::clicked, this,
+                       [this] { ResetPictureQualitySlot(); });
   } else {
     Hide(find<QWidget>("pictureQualityBox"));
     Hide(find<QWidget>("pictureQualityLine"));
@@ -215,7 +227,8 @@ QWidget* CAdminSysConfigTab::InitSysConfigTab(QTabWidget* tabs, QPushButton* app
     Hide(find<QWidget>("registerBox"));
   }
   m_pWatermarkLineEdit = find<QLineEdit>("watermarkLineEdit");
-  if (m_pWatermarkLineEdit != nullptr) QObject::connect(m_pWatermarkLineEdit, &QLineEdit::textChanged, this, modified);
+  if (m_pWatermarkLineEdit != nullptr)
+    QObject::connect(m_pWatermarkLineEdit, &QLineEdit::textChanged, this, modified);
   m_pCamNameCb = find<QComboBox>("camNameCb");
   m_pTimeStampCb = find<QComboBox>("timeStampCb");
   m_pWatermarkCb = find<QComboBox>("watermarkCb");
@@ -257,14 +270,16 @@ QWidget* CAdminSysConfigTab::InitSysConfigTab(QTabWidget* tabs, QPushButton* app
     QObject::connect(m_pPswdExpSpinBox, &QSpinBox::valueChanged, this, modified);
   }
   m_pPswdExpWarnSpinBox = find<QSpinBox>("pswdExpWarnSpinBox");
-  if (m_pPswdExpWarnSpinBox != nullptr) QObject::connect(m_pPswdExpWarnSpinBox, &QSpinBox::valueChanged, this, modified);
+  if (m_pPswdExpWarnSpinBox != nullptr)
+    QObject::connect(m_pPswdExpWarnSpinBox, &QSpinBox::valueChanged, this, modified);
   m_pPswdLenSpinBox = find<QSpinBox>("pswdLenSpinBox");
   if (m_pPswdLenSpinBox != nullptr) {
     m_pPswdLenSpinBox->setRange(1, 99);
     QObject::connect(m_pPswdLenSpinBox, &QSpinBox::valueChanged, this, modified);
   }
   m_pPswdConfigGb = find<QGroupBox>("pswdConfigGb");
-  if (m_pPswdConfigGb != nullptr && CSysCfgPreferences::Instance()->GetLDAPEnabled()) m_pPswdConfigGb->setEnabled(false);
+  if (m_pPswdConfigGb != nullptr && CSysCfgPreferences::Instance()->GetLDAPEnabled())
+    m_pPswdConfigGb->setEnabled(false);
   setupPtzControls();
   m_pNVRButton = find<QPushButton>("nvrButton");
   Hide(m_pNVRButton);
@@ -301,8 +316,8 @@ void CAdminSysConfigTab::setupPtzControls() {
   const auto available = [] { return CUtility::IsPTZServiceAvail(false) == 1; };
   if (m_pPtzGroupBox != nullptr && !available()) {
     m_pPtzGroupBox->setEnabled(false);
-    m_pPtzGroupBox->setTitle(m_pPtzGroupBox->title() + QStringLiteral("   (") + text("PTZ_SERVICE_NOT_AVAILABLE") +
-                             QLatin1Char(')'));
+    m_pPtzGroupBox->setTitle(m_pPtzGroupBox->title() + QStringLiteral("   (") +
+                             text("PTZ_SERVICE_NOT_AVAILABLE") + QLatin1Char(')'));
   }
   m_pPTZLockSpinBox = find<QSpinBox>("ptzLockSpinBox");
   if (m_pPTZLockSpinBox != nullptr) {
@@ -402,7 +417,8 @@ bool CAdminSysConfigTab::SaveSysConfigProperties() {
   const QString timeServer = m_pNTPConfigIP != nullptr ? m_pNTPConfigIP->text().trimmed() : QString();
   if (Visible(m_pNTPConfigIP) && !timeServer.isEmpty() && !IsTimeServerAddress(timeServer)) {
     QApplication::restoreOverrideCursor();
-    ZtMessageBox::critical(nullptr, admincommon::Caption(), text("ADMIN_DEVICE_INVALID_IP_ADDR"), admincommon::kOk);
+    ZtMessageBox::critical(nullptr, admincommon::Caption(), text("ADMIN_DEVICE_INVALID_IP_ADDR"),
+                           admincommon::kOk);
     m_pNTPConfigIP->selectAll();
     m_pNTPConfigIP->setFocus();
     return false;
@@ -422,9 +438,10 @@ bool CAdminSysConfigTab::SaveSysConfigProperties() {
   const bool local = SaveUpnpConfiguration();
   if (!m_failedKeys.isEmpty()) {
     // What the system manager refused is named: nothing may look saved that was not.
-    ZtMessageBox::critical(nullptr, admincommon::Caption(),
-                           text("ADMIN_SYSCFG_NOT_SAVED") + QLatin1Char('\n') + m_failedKeys.join(QLatin1Char('\n')),
-                           admincommon::kOk);
+    ZtMessageBox::critical(
+        nullptr, admincommon::Caption(),
+        text("ADMIN_SYSCFG_NOT_SAVED") + QLatin1Char('\n') + m_failedKeys.join(QLatin1Char('\n')),
+        admincommon::kOk);
     return false;
   }
   if (!local) return false;
@@ -452,7 +469,8 @@ void CAdminSysConfigTab::CancelSelections() {
 
 bool CAdminSysConfigTab::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pSysCfgDlg && m_pSysCfgDlg != nullptr) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      return true;
     if (event->type() == QEvent::Show && m_bCanceled) {
       const admincommon::WaitCursor wait;
       InitControls();
@@ -527,9 +545,12 @@ void CAdminSysConfigTab::GetSysConfigurationFromDM() {
       m_strWatermarkLineEdit = prefs->GetOverlayWatermark();
       m_pWatermarkLineEdit->setText(m_strWatermarkLineEdit);
     }
-    if (Visible(m_pCameraNameFontColor)) SetBackground(m_pCameraNameFontColor, Opaque(prefs->GetCameraNameFontColor()));
-    if (Visible(m_pDateTimeFontColor)) SetBackground(m_pDateTimeFontColor, Opaque(prefs->GetDateTimeFontColor()));
-    if (Visible(m_pWatermarkFontColor)) SetBackground(m_pWatermarkFontColor, Opaque(prefs->GetWatermarkFontColor()));
+    if (Visible(m_pCameraNameFontColor))
+      SetBackground(m_pCameraNameFontColor, Opaque(prefs->GetCameraNameFontColor()));
+    if (Visible(m_pDateTimeFontColor))
+      SetBackground(m_pDateTimeFontColor, Opaque(prefs->GetDateTimeFontColor()));
+    if (Visible(m_pWatermarkFontColor))
+      SetBackground(m_pWatermarkFontColor, Opaque(prefs->GetWatermarkFontColor()));
     if (Visible(m_pPswdExpSpinBox)) m_pPswdExpSpinBox->setValue(prefs->GetPswdExpDays());
     if (Visible(m_pPswdExpWarnSpinBox)) m_pPswdExpWarnSpinBox->setValue(prefs->GetPswdExpWarning());
     if (Visible(m_pPswdLenSpinBox)) m_pPswdLenSpinBox->setValue(prefs->GetPswdLength());
@@ -567,9 +588,11 @@ void CAdminSysConfigTab::SaveSysConfigurationToDM() {
   try {
     if (m_pStartupInterval != nullptr && m_pRenewInterval != nullptr) {
       const int startup = m_pStartupInterval->value();
-      if (write(dm, "SYS_CFG_UPnPStartup", QString::number(startup))) m_nStartUpInterval = static_cast<std::uint32_t>(startup);
+      if (write(dm, "SYS_CFG_UPnPStartup", QString::number(startup)))
+        m_nStartUpInterval = static_cast<std::uint32_t>(startup);
       const int renewal = m_pRenewInterval->value();
-      if (write(dm, "SYS_CFG_UPnPRenewal", QString::number(renewal))) m_nRenewInterval = static_cast<std::uint32_t>(renewal);
+      if (write(dm, "SYS_CFG_UPnPRenewal", QString::number(renewal)))
+        m_nRenewInterval = static_cast<std::uint32_t>(renewal);
     }
     if (Visible(m_pNTPConfigIP)) {
       const QString server = m_pNTPConfigIP->text().trimmed();
@@ -597,18 +620,21 @@ void CAdminSysConfigTab::SaveSysConfigurationToDM() {
       const QString server = m_pSMTPConfigIP->text();
       if (write(dm, "SYS_CFG_SmtpAddr", server)) prefs->SetSMTPServer(server);
     }
-    if (Visible(m_pCamNameCb) && write(dm, "SYS_CFG_CameraNameIndexOverlay", QString::number(m_pCamNameCb->currentIndex())))
+    if (Visible(m_pCamNameCb) &&
+        write(dm, "SYS_CFG_CameraNameIndexOverlay", QString::number(m_pCamNameCb->currentIndex())))
       prefs->SetCameraNameOverlay(static_cast<std::int16_t>(m_pCamNameCb->currentIndex()));
     if (Visible(m_pTimeStampCb) &&
         write(dm, "SYS_CFG_TimeStampIndexOverlay", QString::number(m_pTimeStampCb->currentIndex())))
       prefs->SetTimeStampOverlay(static_cast<std::int16_t>(m_pTimeStampCb->currentIndex()));
-    if (Visible(m_pWatermarkCb) && write(dm, "SYS_CFG_WatermarkIndexOverlay", QString::number(m_pWatermarkCb->currentIndex())))
+    if (Visible(m_pWatermarkCb) &&
+        write(dm, "SYS_CFG_WatermarkIndexOverlay", QString::number(m_pWatermarkCb->currentIndex())))
       prefs->SetWaterMarkCbIndex(static_cast<std::int16_t>(m_pWatermarkCb->currentIndex()));
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     if (m_pWatermarkOffBtn != nullptr &&
         write(dm, "SYS_CFG_WatermarkOffOverlay", flag(m_pWatermarkOffBtn->isChecked())))
       prefs->SetWaterMarkOverlayOffBtn(m_pWatermarkOffBtn->isChecked());
-    if (m_pWatermarkOnBtn != nullptr && write(dm, "SYS_CFG_WatermarkOnOverlay", flag(m_pWatermarkOnBtn->isChecked())))
+    if (m_pWatermarkOnBtn != nullptr &&
+        write(dm, "SYS_CFG_WatermarkOnOverlay", flag(m_pWatermarkOnBtn->isChecked())))
       prefs->SetWaterMarkOverlayOnBtn(m_pWatermarkOnBtn->isChecked());
     if (Visible(m_pWatermarkLineEdit)) {
       const QString watermark = m_pWatermarkLineEdit->text();
@@ -621,9 +647,10 @@ void CAdminSysConfigTab::SaveSysConfigurationToDM() {
       QPushButton* button;
       const char* key;
       void (CSysCfgPreferences::*store)(std::uint32_t);
-    } colours[] = {{m_pCameraNameFontColor, "SYS_CFG_CameraNameFontClr", &CSysCfgPreferences::SetCameraNameFontColor},
-                   {m_pDateTimeFontColor, "SYS_CFG_TimeStampFontClr", &CSysCfgPreferences::SetDateTimeFontColor},
-                   {m_pWatermarkFontColor, "SYS_CFG_WatermarkFontClr", &CSysCfgPreferences::SetWatermarkFontColor}};
+    } colours[] = {
+        {m_pCameraNameFontColor, "SYS_CFG_CameraNameFontClr", &CSysCfgPreferences::SetCameraNameFontColor},
+        {m_pDateTimeFontColor, "SYS_CFG_TimeStampFontClr", &CSysCfgPreferences::SetDateTimeFontColor},
+        {m_pWatermarkFontColor, "SYS_CFG_WatermarkFontClr", &CSysCfgPreferences::SetWatermarkFontColor}};
     for (const auto& c : colours) {
       if (!Visible(c.button)) continue;
       const std::uint32_t argb = Background(c.button).rgba();
@@ -637,14 +664,17 @@ void CAdminSysConfigTab::SaveSysConfigurationToDM() {
       const bool on = !m_pPswdLenOffBtn->isChecked();
       if (write(dm, "SYS_CFG_IsPswdLenOn", flag(on))) prefs->SetPswdLenEnabled(on);
     }
-    if (Visible(m_pPswdExpSpinBox) && write(dm, "SYS_CFG_PswdExpDays", QString::number(m_pPswdExpSpinBox->value())))
+    if (Visible(m_pPswdExpSpinBox) &&
+        write(dm, "SYS_CFG_PswdExpDays", QString::number(m_pPswdExpSpinBox->value())))
       prefs->SetPswdExpDays(m_pPswdExpSpinBox->value());
     if (Visible(m_pPswdExpWarnSpinBox) &&
         write(dm, "SYS_CFG_PswdExpWarnDays", QString::number(m_pPswdExpWarnSpinBox->value())))
       prefs->SetPswdExpWarning(m_pPswdExpWarnSpinBox->value());
-    if (Visible(m_pPswdLenSpinBox) && write(dm, "SYS_CFG_PswdLength", QString::number(m_pPswdLenSpinBox->value())))
+    if (Visible(m_pPswdLenSpinBox) &&
+        write(dm, "SYS_CFG_PswdLength", QString::number(m_pPswdLenSpinBox->value())))
       prefs->SetPswdLength(m_pPswdLenSpinBox->value());
-    if (Usable(m_pPTZLockSpinBox) && write(dm, "SYS_CFG_PTZLockTime", QString::number(m_pPTZLockSpinBox->value())))
+    if (Usable(m_pPTZLockSpinBox) &&
+        write(dm, "SYS_CFG_PTZLockTime", QString::number(m_pPTZLockSpinBox->value())))
       ZtPtzLockDefaults::SetLockTime(m_pPTZLockSpinBox->value());
     if (Usable(m_pPTZDwellSpinBox)) CUtility::SetPTZDwellTime(m_pPTZDwellSpinBox->value());
     if (Usable(m_pPTZLockCB) && write(dm, "SYS_CFG_PTZLockCB", QString::number(m_pPTZLockCB->currentIndex())))

@@ -30,11 +30,14 @@
 namespace {
 
 constexpr const char* kAppIcon = "Packages/Resources/AppIcon.png";
-constexpr const char* kSysCfgSetRight = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
+constexpr const char* kSysCfgSetRight =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
 constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 constexpr const char* kUnknownName = "???";
 
-bool Granted(const char* token) { return CDataStore::Instance()->CheckAccess(QLatin1String(token), QString(), QString()); }
+bool Granted(const char* token) {
+  return CDataStore::Instance()->CheckAccess(QLatin1String(token), QString(), QString());
+}
 
 // The facade for one operation; empty when it cannot be had.
 class DeviceManager {
@@ -52,8 +55,8 @@ T* Child(IZtUIBase* base, QObject* parent, const char* name) {
 }
 
 QDialog* LoadDialog(IZtUIBase* base, const char* form, QWidget* parent, const char* name) {
-  QWidget* loaded = base->SlotLoadDialog(QLatin1String(form), parent, QLatin1String(name), QStringLiteral("admin"),
-                                         QString(), QString());
+  QWidget* loaded = base->SlotLoadDialog(QLatin1String(form), parent, QLatin1String(name),
+                                         QStringLiteral("admin"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(loaded);
   if (dialog == nullptr) {
     delete loaded;
@@ -65,8 +68,9 @@ QDialog* LoadDialog(IZtUIBase* base, const char* form, QWidget* parent, const ch
 }
 
 bool Ask(IZtUIBase* base, const char* key) {
-  const QString text = base->SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text")) +
-                       QLatin1Char('\n') + CUtility::GetQuesContinueText();
+  const QString text =
+      base->SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text")) +
+      QLatin1Char('\n') + CUtility::GetQuesContinueText();
   return ZtMessageBox::question(nullptr, admincommon::Caption(), text, admincommon::kYes, admincommon::kNo) ==
          admincommon::kYes;
 }
@@ -93,17 +97,20 @@ bool CRegisterDeviceDlg::build(QWidget* parent) {
   m_pDevList = Child<QTreeWidget>(this, m_pDlg, "regDevicesLV");
   if (m_pDevList != nullptr) {
     m_pDevList->setColumnCount(2);
-    m_pDevList->setHeaderLabels({SlotGetResource(QStringLiteral("Labels"), QStringLiteral("NAME_HEADER"), QStringLiteral("text")),
-                                 SlotGetResource(QStringLiteral("Labels"), QStringLiteral("ID_HEADER"), QStringLiteral("text"))});
+    m_pDevList->setHeaderLabels(
+        {SlotGetResource(QStringLiteral("Labels"), QStringLiteral("NAME_HEADER"), QStringLiteral("text")),
+         SlotGetResource(QStringLiteral("Labels"), QStringLiteral("ID_HEADER"), QStringLiteral("text"))});
     QObject::connect(m_pDevList, &QTreeWidget::itemSelectionChanged, this, [this] { DevListViewCurChgd(); });
   }
   m_pRegBtn = Child<QPushButton>(this, m_pDlg, "regBtn");
-  if (m_pRegBtn != nullptr) QObject::connect(m_pRegBtn, &QPushButton::clicked, this, [this] { RegButtonSlot(); });
+  if (m_pRegBtn != nullptr)
+    QObject::connect(m_pRegBtn, &QPushButton::clicked, this, [this] { RegButtonSlot(); });
   m_pStateCB = Child<QComboBox>(this, m_pDlg, "regStateCB");
   if (m_pStateCB != nullptr)
     QObject::connect(m_pStateCB, &QComboBox::activated, this, [this](int index) { RegStateSlot(index); });
   m_pOkBtn = Child<QPushButton>(this, m_pDlg, "okButton");
-  if (m_pOkBtn != nullptr) QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
+  if (m_pOkBtn != nullptr)
+    QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
   return true;
 }
 
@@ -153,7 +160,8 @@ void CRegisterDeviceDlg::DevListViewCurChgd() {
 void CRegisterDeviceDlg::RegButtonSlot() {
   QMap<QString, bool> accept;
   if (m_pDevList != nullptr) {
-    for (QTreeWidgetItem* row = m_pDevList->topLevelItem(0); row != nullptr; row = CUtility::GetNextItem(row)) {
+    for (QTreeWidgetItem* row = m_pDevList->topLevelItem(0); row != nullptr;
+         row = CUtility::GetNextItem(row)) {
       if (row->isSelected()) accept.insert(row->text(1), true);
     }
   }
@@ -197,14 +205,16 @@ void CNVRAssocDlg::Initialize(QWidget* parent) {
       m_pList->setColumnCount(2);
       m_pList->setHeaderLabels(
           {SlotGetResource(QStringLiteral("Labels"), QStringLiteral("NAME_HEADER"), QStringLiteral("text")),
-           SlotGetResource(QStringLiteral("Labels"), QStringLiteral("DEVICEID_HEADER"), QStringLiteral("text"))});
+           SlotGetResource(QStringLiteral("Labels"), QStringLiteral("DEVICEID_HEADER"),
+                           QStringLiteral("text"))});
       m_pList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     m_pRefreshBtn = Child<QPushButton>(this, m_pDlg, "refreshButton");
     if (m_pRefreshBtn != nullptr)
       QObject::connect(m_pRefreshBtn, &QPushButton::clicked, this, [this] { RefreshButtonSlot(); });
     m_pOkBtn = Child<QPushButton>(this, m_pDlg, "okButton");
-    if (m_pOkBtn != nullptr) QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
+    if (m_pOkBtn != nullptr)
+      QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
   }
   InitControls();
   m_pDlg->show();
@@ -245,8 +255,9 @@ void CNVRAssocDlg::InitControls() {
       QTreeWidgetItem* folder = FindNVRFolder(recorderUdn);
       if (folder == nullptr) {
         COnlineDeviceObj* recorder = recorderUdn.isEmpty() ? nullptr : store->FindOnlineDevice(recorderUdn);
-        folder = new QTreeWidgetItem(m_pList,
-                                     QStringList{Named(recorder != nullptr ? recorder->GetDeviceName() : QString()), recorderUdn});
+        folder = new QTreeWidgetItem(
+            m_pList,
+            QStringList{Named(recorder != nullptr ? recorder->GetDeviceName() : QString()), recorderUdn});
         if (recorder != nullptr) folder->setIcon(0, IconOf(recorder));
       }
       auto* row = new QTreeWidgetItem(folder, QStringList{Named(device->GetDeviceName()), device->GetUdn()});
@@ -333,11 +344,13 @@ void CSysAdvancedDlg::Initialize(QWidget* parent) {
     m_pStyle = Child<QComboBox>(this, m_pDlg, "applyDUIStyle");
     // The style is the console's own and is not chosen here.
     if (m_pStyle != nullptr) m_pStyle->hide();
-    if (auto* label = qobject_cast<QWidget*>(SlotGetChildObject(m_pDlg, QStringLiteral("applyDUIStyleLabel"))))
+    if (auto* label =
+            qobject_cast<QWidget*>(SlotGetChildObject(m_pDlg, QStringLiteral("applyDUIStyleLabel"))))
       label->hide();
     if (auto* box = Child<QGroupBox>(this, m_pDlg, "advOptBox")) box->setEnabled(Granted(kSysCfgSetRight));
     m_pOkBtn = Child<QPushButton>(this, m_pDlg, "okButton");
-    if (m_pOkBtn != nullptr) QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
+    if (m_pOkBtn != nullptr)
+      QObject::connect(m_pOkBtn, &QPushButton::clicked, this, [this] { OKButtonSlot(); });
     m_pCancelBtn = Child<QPushButton>(this, m_pDlg, "cancelButton");
     if (m_pCancelBtn != nullptr)
       QObject::connect(m_pCancelBtn, &QPushButton::clicked, this, [this] { CancelButtonSlot(); });

@@ -101,7 +101,8 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   }
   bool SetKeyAcceptState(QMap<QString, bool>* devices) override {
     QStringList ids;
-    for (auto it = devices->cbegin(); it != devices->cend(); ++it) ids << it.key() + (it.value() ? QLatin1Char('+') : QLatin1Char('-'));
+    for (auto it = devices->cbegin(); it != devices->cend(); ++it)
+      ids << it.key() + (it.value() ? QLatin1Char('+') : QLatin1Char('-'));
     Hook(QStringLiteral("dm:SetKeyAcceptState ") + ids.join(QLatin1Char(',')));
     return true;
   }
@@ -115,13 +116,14 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  int ShowButtons(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text, int /*button0*/,
-                  int /*button1*/, int /*button2*/) override {
+  int ShowButtons(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                  int /*button0*/, int /*button1*/, int /*button2*/) override {
     Hook(QStringLiteral("box:%1|%2|%3").arg(kind).arg(caption, text));
     return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
   }
-  int ShowTexts(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text, const QString& /*t0*/,
-                const QString& /*t1*/, const QString& /*t2*/, int /*def*/, int /*esc*/) override {
+  int ShowTexts(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                const QString& /*t0*/, const QString& /*t1*/, const QString& /*t2*/, int /*def*/,
+                int /*esc*/) override {
     Hook(QStringLiteral("box:%1|%2|%3").arg(kind).arg(caption, text));
     return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
   }
@@ -155,25 +157,27 @@ bool CGuiCameraCfgAg::ResetPictureQuality() {
   return true;
 }
 bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_TYPE, _TRI_STATE_CONFIG, _TRI_STATE_CONFIG,
-                                        _TRI_STATE_CONFIG, CONTROL_MODE, int, int, int, RK_UINT32, int, RK_UINT32, int,
-                                        RK_UINT32, int, RK_UINT32, RK_BOOL, QString, _TS_AUDIO_HW_INPUT) {
+                                        _TRI_STATE_CONFIG, CONTROL_MODE, int, int, int, RK_UINT32, int,
+                                        RK_UINT32, int, RK_UINT32, int, RK_UINT32, RK_BOOL, QString,
+                                        _TS_AUDIO_HW_INPUT) {
   return false;
 }
 bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_TYPE, _TRI_STATE_CONFIG, _TRI_STATE_CONFIG,
-                                        _TRI_STATE_CONFIG, CONTROL_MODE, int, int, int, RK_UINT32, int, RK_UINT32, int,
-                                        RK_UINT32, int, RK_UINT32, RK_BOOL, VideoPair*, _TS_AUDIO_HW_INPUT) {
+                                        _TRI_STATE_CONFIG, CONTROL_MODE, int, int, int, RK_UINT32, int,
+                                        RK_UINT32, int, RK_UINT32, int, RK_UINT32, RK_BOOL, VideoPair*,
+                                        _TS_AUDIO_HW_INPUT) {
   return false;
 }
 bool CGuiCameraCfgAg::GetConfiguration(COnlineDeviceObj*, CAMERA_TYPE&, RK_BOOL&, _TRI_STATE_CONFIG&,
-                                       _TRI_STATE_CONFIG&, _TRI_STATE_CONFIG&, CONTROL_MODE&, RK_BOOL&, int&, int&,
-                                       int&, RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&,
-                                       RK_BOOL&, QString&, _TS_AUDIO_HW_INPUT&, bool) {
+                                       _TRI_STATE_CONFIG&, _TRI_STATE_CONFIG&, CONTROL_MODE&, RK_BOOL&, int&,
+                                       int&, int&, RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&, int&,
+                                       RK_UINT32&, RK_BOOL&, QString&, _TS_AUDIO_HW_INPUT&, bool) {
   return false;
 }
 bool CGuiCameraCfgAg::RestoreDefaults(COnlineDeviceObj*, CAMERA_TYPE&, RK_BOOL&, _TRI_STATE_CONFIG&,
-                                      _TRI_STATE_CONFIG&, _TRI_STATE_CONFIG&, CONTROL_MODE&, RK_BOOL&, int&, int&, int&,
-                                      RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&, RK_BOOL&,
-                                      QString&, _TS_AUDIO_HW_INPUT&) {
+                                      _TRI_STATE_CONFIG&, _TRI_STATE_CONFIG&, CONTROL_MODE&, RK_BOOL&, int&,
+                                      int&, int&, RK_UINT32&, int&, RK_UINT32&, int&, RK_UINT32&, int&,
+                                      RK_UINT32&, RK_BOOL&, QString&, _TS_AUDIO_HW_INPUT&) {
   return false;
 }
 bool CGuiCameraCfgAg::GetPictureQuality(COnlineDeviceObj*, int&, QString&) { return false; }

@@ -68,12 +68,15 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureAccess(const cha
   QMutexLocker lock(&g_mutex);
   return g_denied.contains(QString::fromUtf8(token)) ? 0 : 1;
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureSysCfgGet(const char* key, char* buffer, int size) {
+extern "C" __attribute__((visibility("default"))) int GuiFixtureSysCfgGet(const char* key, char* buffer,
+                                                                          int size) {
   QMutexLocker lock(&g_mutex);
   const QString k = QString::fromUtf8(key);
-  return g_registry.contains(k) ? CopyText(g_registry.value(k), buffer, size) : CopyText(QString(), buffer, size);
+  return g_registry.contains(k) ? CopyText(g_registry.value(k), buffer, size)
+                                : CopyText(QString(), buffer, size);
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureSysCfgSet(const char* key, const char* value) {
+extern "C" __attribute__((visibility("default"))) int GuiFixtureSysCfgSet(const char* key,
+                                                                          const char* value) {
   QMutexLocker lock(&g_mutex);
   const QString k = QString::fromUtf8(key);
   if (g_refused.contains(k)) return 0;
@@ -85,7 +88,8 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureKeyWindow(const 
   if (std::strcmp(what, "close") == 0) g_keyWindow = 0;
   return g_keyWindow;
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureUnregistered(const char*, char* buffer, int size) {
+extern "C" __attribute__((visibility("default"))) int GuiFixtureUnregistered(const char*, char* buffer,
+                                                                             int size) {
   return CopyText(g_unregistered, buffer, size);
 }
 extern "C" __attribute__((visibility("default"))) int GuiFixtureBoxAnswer(const char* text) {
@@ -101,7 +105,8 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureUpnp(const char*
   if (std::strcmp(what, "startup") == 0) return g_upnpStartup;
   return g_upnpRenewal;
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureUpnpServer(const char*, char* buffer, int size) {
+extern "C" __attribute__((visibility("default"))) int GuiFixtureUpnpServer(const char*, char* buffer,
+                                                                           int size) {
   return CopyText(g_upnpServer, buffer, size);
 }
 
@@ -218,7 +223,8 @@ TEST_F(SysConfigTabTest, KeysLoadWithTheirDefaultsAndAreWrittenInOrderAndForm) {
   }
   Build();
   EXPECT_FALSE(m_apply->isEnabled());
-  EXPECT_EQ(Get<QSpinBox>("startupInterval")->value(), 60) << "an empty start-up loads as 1, shown as the minimum";
+  EXPECT_EQ(Get<QSpinBox>("startupInterval")->value(), 60)
+      << "an empty start-up loads as 1, shown as the minimum";
   EXPECT_EQ(Get<QSpinBox>("renewInterval")->value(), 3600);
   EXPECT_EQ(Get<QComboBox>("securityModeCB")->currentIndex(), 1);
   EXPECT_EQ(Get<QLineEdit>("NTPConfigIP")->text(), QStringLiteral("192.168.1.5"));
@@ -246,23 +252,43 @@ TEST_F(SysConfigTabTest, KeysLoadWithTheirDefaultsAndAreWrittenInOrderAndForm) {
   const QStringList writes = Writes();
   QStringList keys;
   for (const QString& w : writes) keys << w.mid(13, w.indexOf(QLatin1Char('=')) - 13);
-  EXPECT_EQ(keys, Texts({"SYS_CFG_UPnPStartup", "SYS_CFG_UPnPRenewal", "SYS_CFG_NtpAddr", "SYS_CFG_SecMode",
-                               "SYS_CFG_SmtpAddr", "SYS_CFG_CameraNameIndexOverlay", "SYS_CFG_TimeStampIndexOverlay",
-                               "SYS_CFG_WatermarkIndexOverlay", "SYS_CFG_WatermarkOffOverlay",
-                               "SYS_CFG_WatermarkOnOverlay", "SYS_CFG_Watermark", "SYS_CFG_CameraNameFontClr",
-                               "SYS_CFG_TimeStampFontClr", "SYS_CFG_WatermarkFontClr", "SYS_CFG_IsPswdExpOn",
-                               "SYS_CFG_IsPswdLenOn", "SYS_CFG_PswdExpDays", "SYS_CFG_PswdExpWarnDays",
-                               "SYS_CFG_PswdLength", "SYS_CFG_VidSetting", "SYS_CFG_VidCfg"}));
+  EXPECT_EQ(keys, Texts({"SYS_CFG_UPnPStartup",
+                         "SYS_CFG_UPnPRenewal",
+                         "SYS_CFG_NtpAddr",
+                         "SYS_CFG_SecMode",
+                         "SYS_CFG_SmtpAddr",
+                         "SYS_CFG_CameraNameIndexOverlay",
+                         "SYS_CFG_TimeStampIndexOverlay",
+                         "SYS_CFG_WatermarkIndexOverlay",
+                         "SYS_CFG_WatermarkOffOverlay",
+                         "SYS_CFG_WatermarkOnOverlay",
+                         "SYS_CFG_Watermark",
+                         "SYS_CFG_CameraNameFontClr",
+                         "SYS_CFG_TimeStampFontClr",
+                         "SYS_CFG_WatermarkFontClr",
+                         "SYS_CFG_IsPswdExpOn",
+                         "SYS_CFG_IsPswdLenOn",
+                         "SYS_CFG_PswdExpDays",
+                         "SYS_CFG_PswdExpWarnDays",
+                         "SYS_CFG_PswdLength",
+                         "SYS_CFG_VidSetting",
+                         "SYS_CFG_VidCfg"}));
   // Read back from the system manager's registry.
   const struct {
     const char* key;
     const char* value;
-  } stored[] = {{"SYS_CFG_UPnPStartup", "60"},         {"SYS_CFG_UPnPRenewal", "3600"},
-                {"SYS_CFG_SecMode", "3"},              {"SYS_CFG_CameraNameIndexOverlay", "1"},
-                {"SYS_CFG_WatermarkOffOverlay", "0"},  {"SYS_CFG_WatermarkOnOverlay", "1"},
-                {"SYS_CFG_CameraNameFontClr", "-65536"}, {"SYS_CFG_TimeStampFontClr", "-1"},
-                {"SYS_CFG_IsPswdExpOn", "1"},          {"SYS_CFG_IsPswdLenOn", "0"},
-                {"SYS_CFG_PswdExpWarnDays", "5"},      {"SYS_CFG_VidCfg", "HIGH"}};
+  } stored[] = {{"SYS_CFG_UPnPStartup", "60"},
+                {"SYS_CFG_UPnPRenewal", "3600"},
+                {"SYS_CFG_SecMode", "3"},
+                {"SYS_CFG_CameraNameIndexOverlay", "1"},
+                {"SYS_CFG_WatermarkOffOverlay", "0"},
+                {"SYS_CFG_WatermarkOnOverlay", "1"},
+                {"SYS_CFG_CameraNameFontClr", "-65536"},
+                {"SYS_CFG_TimeStampFontClr", "-1"},
+                {"SYS_CFG_IsPswdExpOn", "1"},
+                {"SYS_CFG_IsPswdLenOn", "0"},
+                {"SYS_CFG_PswdExpWarnDays", "5"},
+                {"SYS_CFG_VidCfg", "HIGH"}};
   for (const auto& s : stored) EXPECT_EQ(Key(s.key), QLatin1String(s.value)) << s.key;
   EXPECT_TRUE(Key("SYS_CFG_VidSetting").contains(QLatin1String("videoSetting")));
   EXPECT_EQ(Key("SYS_CFG_TimeZoneIndex"), QStringLiteral("<none>"));
@@ -276,7 +302,7 @@ TEST_F(SysConfigTabTest, AddressesAndWarningDaysAreCheckedBeforeAnythingIsWritte
   const struct {
     const char* text;
     bool accepted;
-  } servers[] = {{"192.168.0.1", true}, {"pool.ntp.org", true},   {"ntp1", true},         {"256.1.1.1", false},
+  } servers[] = {{"192.168.0.1", true}, {"pool.ntp.org", true},  {"ntp1", true},         {"256.1.1.1", false},
                  {"1.2.3", false},      {"-bad.example", false}, {"a b.example", false}, {"x;reboot", false}};
   for (const auto& s : servers)
     EXPECT_EQ(CAdminSysConfigTab::IsTimeServerAddress(QLatin1String(s.text)), s.accepted) << s.text;
@@ -293,7 +319,8 @@ TEST_F(SysConfigTabTest, AddressesAndWarningDaysAreCheckedBeforeAnythingIsWritte
     int warning;
     const char* box;
   } refused[] = {{"a time server that is no address or name", "10.0.0.300", "10.0.0.1", 30, 5, "INVALID_IP"},
-                 {"warning days equal to the expiry, expiry off", "10.0.0.1", "10.0.0.1", 30, 30, "PWSD_WARNING_EXP_ERROR"},
+                 {"warning days equal to the expiry, expiry off", "10.0.0.1", "10.0.0.1", 30, 30,
+                  "PWSD_WARNING_EXP_ERROR"},
                  {"a mail server that is no address", "10.0.0.1", "10.0.0.256", 30, 5, ""}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
@@ -397,7 +424,8 @@ TEST_F(SysConfigTabTest, WithoutASystemManagerTheConsolesOwnSettingsGoThroughThe
   g_upnpGet = 1;
   g_upnpSet = 1;
   Build();
-  for (const char* hidden : {"securityModeBox", "SMTPGroupBox", "pictureQualityBox", "registerBox", "timeZoneBox"})
+  for (const char* hidden :
+       {"securityModeBox", "SMTPGroupBox", "pictureQualityBox", "registerBox", "timeZoneBox"})
     EXPECT_TRUE(Get<QWidget>(hidden)->isHidden()) << hidden;
   EXPECT_EQ(Get<QSpinBox>("startupInterval")->value(), 120);
   EXPECT_EQ(Get<QSpinBox>("renewInterval")->value(), 600);
@@ -405,7 +433,8 @@ TEST_F(SysConfigTabTest, WithoutASystemManagerTheConsolesOwnSettingsGoThroughThe
   GuiTestHost::TakeEvents();
   Get<QLineEdit>("watermarkLineEdit")->setText(QStringLiteral("x"));
   EXPECT_TRUE(m_tab->SaveSysConfigProperties());
-  EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("upnp:SetConfig")).isEmpty()) << "nothing changed";
+  EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("upnp:SetConfig")).isEmpty())
+      << "nothing changed";
   Get<QSpinBox>("renewInterval")->setValue(900);
   Get<QLineEdit>("NTPConfigIP")->setText(QStringLiteral("time.example"));
   EXPECT_TRUE(m_tab->SaveSysConfigProperties());
@@ -501,7 +530,8 @@ TEST_F(SysConfigTabTest, RegisteringOpensAndClosesTheWindowAndAcceptsTheChosenKe
     SCOPED_TRACE("without the rights of the window and of accepting, neither can be used");
     {
       QMutexLocker lock(&g_mutex);
-      g_denied << QLatin1String(CRegisterDeviceDlg::kKeyWindowRight) << QLatin1String(CRegisterDeviceDlg::kKeyAcceptRight);
+      g_denied << QLatin1String(CRegisterDeviceDlg::kKeyWindowRight)
+               << QLatin1String(CRegisterDeviceDlg::kKeyAcceptRight);
     }
     bool stateOn = true;
     bool boxOn = true;
@@ -522,20 +552,23 @@ TEST_F(SysConfigTabTest, TheRecorderViewGroupsTheOnlineCamerasByTheirRecorder) {
   const auto camera = [store](const char* udn, const char* name, const char* recorder, DEVICE_STATES state) {
     ZtStringMap attributes;
     if (name != nullptr) attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QLatin1String(name));
-    COnlineDeviceObj* device = COnlineCameraDeviceObj::CreateCameraDevice(QLatin1String(udn), QString(), attributes, {});
+    COnlineDeviceObj* device =
+        COnlineCameraDeviceObj::CreateCameraDevice(QLatin1String(udn), QString(), attributes, {});
     device->SetNVRUdn(QLatin1String(recorder));
     device->SetState(state);
     store->AddOnlineDevice(1, device);
     return store->FindOnlineDevice(QLatin1String(udn));
   };
-  store->AddOnlineDevice(1, COnlineNVRDeviceObj::CreateNVRDevice(QStringLiteral("uuid:r1"), QString(),
-                                                                  {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Rec One")}}, {}));
+  store->AddOnlineDevice(1, COnlineNVRDeviceObj::CreateNVRDevice(
+                                QStringLiteral("uuid:r1"), QString(),
+                                {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Rec One")}}, {}));
   camera("uuid:c1", "Door", "uuid:r1", ONLINE);
   COnlineDeviceObj* hall = camera("uuid:c2", "Hall", "uuid:r1", ONLINE);
   camera("uuid:c3", nullptr, "uuid:r9", ONLINE);
   camera("uuid:c4", "Yard", "", ONLINE);
   camera("uuid:c5", "Gone", "uuid:r1", DS_DELETED);
-  store->AddOnlineDevice(1, COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:a1"), QString(), {}, {}));
+  store->AddOnlineDevice(
+      1, COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:a1"), QString(), {}, {}));
   CNVRAssocDlg view;
   QWidget parent;
   view.Initialize(&parent);
@@ -546,13 +579,16 @@ TEST_F(SysConfigTabTest, TheRecorderViewGroupsTheOnlineCamerasByTheirRecorder) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       QTreeWidgetItem* folder = list->topLevelItem(i);
       QStringList cameras;
-      for (int j = 0; j < folder->childCount(); ++j) cameras << folder->child(j)->text(0) + QLatin1Char('/') + folder->child(j)->text(1);
-      lines << folder->text(0) + QLatin1Char('|') + folder->text(1) + QLatin1Char(':') + cameras.join(QLatin1Char(','));
+      for (int j = 0; j < folder->childCount(); ++j)
+        cameras << folder->child(j)->text(0) + QLatin1Char('/') + folder->child(j)->text(1);
+      lines << folder->text(0) + QLatin1Char('|') + folder->text(1) + QLatin1Char(':') +
+                   cameras.join(QLatin1Char(','));
     }
     return lines;
   };
   EXPECT_EQ(outline(), (QStringList{QStringLiteral("Rec One|uuid:r1:Door/uuid:c1,Hall/uuid:c2"),
-                                    QStringLiteral("\?\?\?|uuid:r9:\?\?\?/uuid:c3"), QStringLiteral("\?\?\?|:Yard/uuid:c4")}));
+                                    QStringLiteral("\?\?\?|uuid:r9:\?\?\?/uuid:c3"),
+                                    QStringLiteral("\?\?\?|:Yard/uuid:c4")}));
   hall->SetNVRUdn(QStringLiteral("uuid:r9"));
   view.Dialog()->findChild<QPushButton*>(QStringLiteral("refreshButton"))->click();
   EXPECT_EQ(outline(), (QStringList{QStringLiteral("Rec One|uuid:r1:Door/uuid:c1"),
@@ -593,13 +629,15 @@ TEST_F(SysConfigTabTest, AdvancedOptionsStoreTheirThreeChoicesAndListTheRenderer
   EXPECT_TRUE(CSysCfgPreferences::Instance()->SoundDeviceNotification());
   EXPECT_FALSE(prefs->GetShowSplash());
   EXPECT_EQ(prefs->GetUseDM(), 0);
-  EXPECT_EQ(CDataStore::Instance()->m_nDMMode.load(), 0) << "the device manager treats the system manager as gone";
+  EXPECT_EQ(CDataStore::Instance()->m_nDMMode.load(), 0)
+      << "the device manager treats the system manager as gone";
   prefs->SetUseDM(2);
 
   CRendererSelection& renderers = dialog.Renderers();
   EXPECT_EQ(renderers.Names(), QStringList()) << "built on first use only";
   EXPECT_EQ(renderers.SetRendererEntry(QStringLiteral("FixtureRendererB")), 1);
-  EXPECT_EQ(renderers.Names(), (QStringList{QStringLiteral("FixtureRendererA"), QStringLiteral("FixtureRendererB")}));
+  EXPECT_EQ(renderers.Names(),
+            (QStringList{QStringLiteral("FixtureRendererA"), QStringLiteral("FixtureRendererB")}));
   EXPECT_EQ(renderers.SetRendererEntry(QStringLiteral("unknown")), 0);
   EXPECT_EQ(renderers.GetRendererEntry(2), QString());
   EXPECT_EQ(renderers.GetRendererEntry(-1), QString());
