@@ -893,7 +893,8 @@ TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
     ASSERT_TRUE(ToolbarAtTop("Toolbar"));
     ASSERT_TRUE(m_x.Press("F4"));
     for (const char* key : d.keys) {
-      if (key != nullptr) ASSERT_TRUE(m_x.Press(key));
+      if (key == nullptr) continue;
+      ASSERT_TRUE(m_x.Press(key));
     }
     ASSERT_TRUE(PollUntil([&] { return Shown(d.title); }, 10)) << "no dialog from the setup page";
     const XWin dialog = m_x.FindTitled(d.title);

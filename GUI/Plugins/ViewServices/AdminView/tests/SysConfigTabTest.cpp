@@ -5,6 +5,8 @@
 #include "AdminSysConfigTab.h"
 #include "AdminSysDialogs.h"
 #include "GuiTesting/GuiTestHost.h"
+#include "PtzTestServer.h"
+#include "SoapTestServer.h"
 #include "System/DataStore.h"
 #include "System/PtzLockDefaults.h"
 #include "System/SysCfgPreferences.h"
@@ -340,6 +342,59 @@ TEST_F(SysConfigTabTest, AddressesAndWarningDaysAreCheckedBeforeAnythingIsWritte
   Get<QSpinBox>("pswdExpWarnSpinBox")->setValue(29);
   Get<QLineEdit>("SMTPConfigIP")->setText(QStringLiteral("10.0.0.2"));
   EXPECT_TRUE(m_tab->SaveSysConfigProperties());
+}
+
+TEST_F(SysConfigTabTest, TheNumbersKeepToTheirLimits) {
+  Build();
+  const struct {
+    const char* name;
+    int minimum;
+    int maximum;
+  } limits[] = {{"startupInterval", 60, 300},
+                {"renewInterval", 300, 86400},
+                {"pswdExpSpinBox", 1, 365},
+                {"pswdLenSpinBox", 1, 99}};
+  for (const auto& l : limits) {
+    auto* box = Get<QSpinBox>(l.name);
+    ASSERT_NE(box, nullptr) << l.name;
+    EXPECT_EQ(box->minimum(), l.minimum) << l.name;
+    EXPECT_EQ(box->maximum(), l.maximum) << l.name;
+  }
+}
+
+TEST_F(SysConfigTabTest, WithThePtzServiceTheLockTimeFollowsItsUnitAndIsWrittenWithTheDwellTime) {
+  soaptest::ResetPtzBook();
+  soaptest::SoapTestServer ptz(soaptest::ServePtz);
+  ASSERT_TRUE(ptz.Ok());
+  const std::string base = ptz.Url("");
+  CUtility::ClearSystemManagerIpAddress();
+  UtilityInternal::SetPtzPortForTests(std::stoi(base.substr(base.rfind(':') + 1)));
+  ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1);
+  ZtPtzLockDefaults::SetLockTime(600);
+  ZtPtzLockDefaults::SetLockUnit(0);
+  Build();
+  auto* lock = Get<QSpinBox>("ptzLockSpinBox");
+  auto* unit = Get<QComboBox>("ptzLockCb");
+  auto* dwell = Get<QSpinBox>("ptzDwellSpinBox");
+  EXPECT_EQ(lock->value(), 600) << "the unit's maximum holds before the time is set";
+  EXPECT_EQ(dwell->maximum(), 259200);
+  unit->setCurrentIndex(1);
+  Q_EMIT unit->activated(1);
+  EXPECT_EQ(lock->maximum(), 4320);
+  unit->setCurrentIndex(2);
+  Q_EMIT unit->activated(2);
+  EXPECT_EQ(lock->value(), 72);
+  dwell->setValue(12);
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveSysConfigProperties());
+  const QStringList writes = Writes();
+  const int at = static_cast<int>(writes.indexOf(QStringLiteral("dm:SetSYSCfg SYS_CFG_PTZLockTime=72")));
+  ASSERT_GE(at, 1);
+  EXPECT_TRUE(writes.at(at - 1).startsWith(QLatin1String("dm:SetSYSCfg SYS_CFG_PswdLength=")));
+  EXPECT_EQ(writes.at(at + 1), QStringLiteral("dm:SetSYSCfg SYS_CFG_PTZLockCB=2"));
+  EXPECT_TRUE(writes.at(at + 2).startsWith(QLatin1String("dm:SetSYSCfg SYS_CFG_VidSetting=")));
+  ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1);
+  EXPECT_EQ(CUtility::GetPTZDwellTime(), 12);
 }
 
 TEST_F(SysConfigTabTest, TheSecurityModeAsksBeforeItChangesAndFollowsTheRegisterButton) {
