@@ -79,7 +79,8 @@ double ResolutionChangeGap() {
   if (auto* ok = dialog.dialogPtr()->findChild<QPushButton*>(QStringLiteral("okButton"))) ok->click();
   QElapsedTimer bound;
   bound.start();
-  while (runner.runs == 0 && bound.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (runner.runs == 0 && bound.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   turns.stop();
   OptionsSystem::SetRunner(nullptr);
   CMonitorDisplay::SetScreenRectsForTest({});
@@ -94,7 +95,8 @@ double AppliesPerTurn(Dialog& dialog, QObject* target) {
   int turns = 0;
   for (int i = 0; i < 1000; i += 10) {
     for (int j = 0; j < 10; j += 2) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(j, 5), QPointF(j, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, QPointF(j, 5), QPointF(j, 5), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
       dialog.eventFilter(target, &move);
       QEvent paint(QEvent::Paint);
       dialog.eventFilter(target, &paint);
@@ -137,10 +139,12 @@ int main(int argc, char** argv) {
   std::vector<double> thermalRatios;
   for (int i = 0; i < kRatioSamples; ++i) {
     overlayRatios.push_back(AppliesPerTurn(overlays, overlays.Size(LMXMonitorOverlaysConfigDlg::kDateTime)));
-    thermalRatios.push_back(
-        AppliesPerTurn(thermal, thermal.dialogPtr()->findChild<QComboBox*>(QStringLiteral("thermalSettingsBox"))));
+    thermalRatios.push_back(AppliesPerTurn(
+        thermal, thermal.dialogPtr()->findChild<QComboBox*>(QStringLiteral("thermalSettingsBox"))));
   }
-  PrintRatioSpread("overlays: light applies per event-loop turn, 1,000 events", overlayRatios, " (target: at most 1)");
-  PrintRatioSpread("thermal: light applies per event-loop turn, 1,000 events", thermalRatios, " (target: at most 1)");
+  PrintRatioSpread("overlays: light applies per event-loop turn, 1,000 events", overlayRatios,
+                   " (target: at most 1)");
+  PrintRatioSpread("thermal: light applies per event-loop turn, 1,000 events", thermalRatios,
+                   " (target: at most 1)");
   return 0;
 }

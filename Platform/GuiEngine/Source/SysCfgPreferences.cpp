@@ -3,7 +3,6 @@
 
 #include <QMutexLocker>
 
-
 // Texts are copied in and out, never shared: another thread may hold the copy it was given.
 CSysCfgPreferences* CSysCfgPreferences::Instance() {
   static CSysCfgPreferences record;
