@@ -610,7 +610,7 @@ void CAdminSysConfigTab::SaveSysConfigurationToDM() {
           CMsgLogger::Instance()->LogText(
               QStringLiteral("Security mode 0 set by user %1: the key registration window is opened")
                   .arg(CDataStore::Instance()->GetPreferences()->GetUserName()),
-              1);
+              0);
           dm->SetKeyRegWinState(1);
         }
       }
