@@ -259,8 +259,8 @@ bool CDMAbstract::GetSYSCfg(const QString& key, QString* value) {
 
 bool CDMAbstract::SetSYSCfg(const QString& key, const QString& value) {
   if (!DMIsAvailable()) return false;
-  DeviceRegistry()->SetSYSCfg(key, value);
-  return true;
+  // A refused or lost write must not look stored to the settings that were changed.
+  return DeviceRegistry()->SetSYSCfg(key, value);
 }
 
 E_RESULT CDMAbstract::GetSysCfgAttrFilter(const QString& filter, ZtStringMap* attributes) {

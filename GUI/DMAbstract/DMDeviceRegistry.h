@@ -188,7 +188,8 @@ class CDMDeviceRegistry : public DmDeviceRegistryServiceAsync, public IEvent {
   bool GetDeviceServiceAttributeValue(const QString& deviceUdn, const QString& serviceId,
                                       const QString& attributeName, std::string* attributeValue);
   bool GetDeviceServiceInfo(const QString& deviceUdn, ZtStringMap* mapServices);
-  void SetSYSCfg(const QString& attributeName, const QString& attributeValue);
+  /// False when the key was not stored (the system manager refused it or did not answer).
+  bool SetSYSCfg(const QString& attributeName, const QString& attributeValue);
   void GetSYSCfg(const QString& attributeName, std::string* attributeValue);
   E_RESULT GetSysCfgAttrFilter(const QString& attribute, ZtStringMap* attributesMap);
   void GetUnRegisteredDevices(ZtStringMap* mapDevices);

@@ -175,13 +175,15 @@ bool CDMDeviceRegistry::GetDeviceServiceInfo(const QString& deviceUdn, ZtStringM
   return false;
 }
 
-void CDMDeviceRegistry::SetSYSCfg(const QString& attributeName, const QString& attributeValue) {
+bool CDMDeviceRegistry::SetSYSCfg(const QString& attributeName, const QString& attributeValue) {
   Agent agent = Bind();
-  if (!agent) return;
+  if (!agent) return false;
   try {
     agent->SysCfgSetSync(attributeName.toStdString(), attributeValue.toStdString());
+    return true;
   } catch (const CRkException& e) {
     Log(e);
+    return false;
   }
 }
 

@@ -1170,4 +1170,37 @@ TEST_F(ConsoleRoadTest, AStoppedCameraLeavesTheRebuiltCameraListAndComesBackWhen
   CloseConsole();
 }
 
+// Console options: the camera and monitor dialogs.
+// From the toolbar's setup page the operator opens the monitor wall
+// dialog (F2), the PTZ defaults (F4) and, through the monitor setup page (F3), the monitor overlays
+// (F1); each closes with its own F4.
+TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camopts-console.log", "camopts-01-workspace"));
+  const struct {
+    const char* keys[2];
+    const char* title;
+    const char* step;
+  } dialogs[] = {{{"F2", nullptr}, "Monitor wall", "camopts-02-monitor-wall"},
+                 {{"F4", nullptr}, "PTZ defaults", "camopts-03-ptz-defaults"},
+                 {{"F3", "F1"}, "Monitor overlays", "camopts-04-monitor-overlays"}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    ASSERT_TRUE(m_x.Press("F4"));
+    for (const char* key : d.keys) {
+      if (key == nullptr) continue;
+      ASSERT_TRUE(m_x.Press(key));
+    }
+    ASSERT_TRUE(PollUntil([&] { return Shown(d.title); }, 10)) << "no dialog from the setup page";
+    const XWin dialog = m_x.FindTitled(d.title);
+    PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
+    Snapshot(d.step);
+    ASSERT_TRUE(m_x.Press("F4"));
+    EXPECT_TRUE(PollUntil([&] { return !Shown(d.title); }, 10)) << "F4 did not close it";
+    PollUntil([&] { return MainWindowFocused(); }, 10);
+  }
+  CloseConsole();
+}
+
 }  // namespace

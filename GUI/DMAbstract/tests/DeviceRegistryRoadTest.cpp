@@ -487,6 +487,14 @@ TEST_F(DeviceRegistryRoadTest, SystemConfigurationKeysTheKeyWindowAndTimeAreRead
   ASSERT_TRUE(m_dm->SetSYSCfg(QStringLiteral("SYS_CFG_RoadA"), QStringLiteral("\u00e4rger")));
   ASSERT_TRUE(m_dm->SetSYSCfg(QStringLiteral("SYS_CFG_RoadB"), QString()));
   ASSERT_TRUE(m_dm->SetSYSCfg(QStringLiteral("SYS_CFG_PermSeq"), QStringLiteral("17")));
+  {
+    // A writer the system manager does not know is refused, and the caller hears of it.
+    CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+    const QString login = prefs->GetUserID();
+    prefs->SetUserID(QStringLiteral("no-such-login"));
+    EXPECT_FALSE(m_dm->SetSYSCfg(QStringLiteral("SYS_CFG_RoadA"), QStringLiteral("refused")));
+    prefs->SetUserID(login);
+  }
   QString value;
   EXPECT_TRUE(m_dm->GetSYSCfg(QStringLiteral("SYS_CFG_RoadA"), &value));
   EXPECT_EQ(value, QStringLiteral("\u00e4rger"));

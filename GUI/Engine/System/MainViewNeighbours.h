@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class COnlineDeviceObj;
 class ZtPopupMenu;
@@ -80,6 +81,12 @@ class CSrvScriptCtrl : public IZtService {
   virtual void LockSpecTime(QString uid) = 0;
   /// Opens the preset dialog of the camera with that UDN.
   virtual void ShowPresetDlg(QString udn) = 0;
+  /// The camera the pattern, preset and scan operations act on.
+  virtual void SetDevice(COnlineDeviceObj* /*device*/) {}
+  /// Refills the pattern and preset lists from the camera's own scripts.
+  virtual void QueryCameraScripts(COnlineDeviceObj* /*device*/) {}
+  virtual QStringList GetPatternStringList() { return {}; }
+  virtual QStringList GetPresetStringList() { return {}; }
 };
 
 #endif

@@ -1,6 +1,8 @@
 // Preferences.cpp: the session's preferences under their mutex.
 #include "System/Preferences.h"
 
+#include "System/DataStore.h"
+
 #include "System/UserSettings.h"
 
 #include <QMutexLocker>
@@ -80,6 +82,8 @@ void CPreferences::SetUseDM(int mode) {
     m_useDM = mode;
   }
   CUserSettings::SetAppPreference(QLatin1String(kUseDMPreference), QString::number(mode));
+  // The device manager's own test reads the session's mode: the choice counts from now on.
+  CDataStore::Instance()->m_nDMMode.store(mode);
 }
 void CPreferences::ReadUseDM() {
   bool ok = false;

@@ -1,12 +1,16 @@
 // LMXOptsPI.cpp: the console options plug-in.
 #include "LMXOptsPI.h"
 
+#include "CameraDefaultsDialogs.h"
 #include "DateTimeDialog.h"
 #include "DriveListener.h"
 #include "HelpPages.h"
 #include "MonitorFormatDialog.h"
+#include "MonitorWallDialog.h"
 #include "NumberEntry.h"
+#include "OverlaysDialog.h"
 #include "PreferencesDialog.h"
+#include "ProgrammingDialog.h"
 #include "StatusBar.h"
 #include "SystemInfo.h"
 #include "System/Utility.h"
@@ -50,9 +54,22 @@ void LMXOptsPI::ExitMainWindow(QWidget* /*mainWindow*/) {
   DeleteAndClear(m_pPreferencesDlg);
   DeleteAndClear(m_pDtConfigDlg);
   DeleteAndClear(m_pMonitorFormatDlg);
-  // The other camera and monitor dialogs (programming, monitor wall, PTZ defaults, thermal,
-  // overlays) are not made by this version: their members stay empty.
+  DeleteAndClear(m_pProgOptionsDlg);
+  DeleteAndClear(m_pPTZDefSettingsDlg);
+  DeleteAndClear(m_pThermalSettingsDlg);
+  DeleteAndClear(m_pMonitorOverlaysDlg);
+  DeleteAndClear(m_pMonWallDlg);
 }
+
+void LMXOptsPI::ShowMonitorWallDialog() { ShowDialog(m_pMonWallDlg); }
+
+void LMXOptsPI::ShowMonitorOverlaysDialog() { ShowDialog(m_pMonitorOverlaysDlg); }
+
+void LMXOptsPI::ShowProgrammingOptionsDialog() { ShowDialog(m_pProgOptionsDlg); }
+
+void LMXOptsPI::ShowPTZDefSettingsDlg() { ShowDialog(m_pPTZDefSettingsDlg); }
+
+void LMXOptsPI::ShowThermalSettingsDlg() { ShowDialog(m_pThermalSettingsDlg); }
 
 void LMXOptsPI::ShowDateTimeDialog() { ShowDialog(m_pDtConfigDlg); }
 

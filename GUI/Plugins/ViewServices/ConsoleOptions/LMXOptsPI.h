@@ -43,15 +43,14 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 
-  // The camera and monitor dialogs come with their own windows; until then these show nothing.
-  void ShowProgrammingOptionsDialog() override {}
+  void ShowProgrammingOptionsDialog() override;
   void ShowDateTimeDialog() override;
   void ShowPreferencesDialog() override;
-  void ShowMonitorWallDialog() override {}
+  void ShowMonitorWallDialog() override;
   void ShowMonitorFormatDialog() override;
-  void ShowMonitorOverlaysDialog() override {}
-  void ShowPTZDefSettingsDlg() override {}
-  void ShowThermalSettingsDlg() override {}
+  void ShowMonitorOverlaysDialog() override;
+  void ShowPTZDefSettingsDlg() override;
+  void ShowThermalSettingsDlg() override;
   void ShowDVRHelpHelper() override;
   void ShowDVRHelpDlgs(int page) override;
   bool ShowNumberEntryWindow(int initialValue, bool show, QWidget* parent) override;
@@ -78,7 +77,7 @@ class LMXOptsPI : public ZtProcessWidePlugin<LMXOptsPI, LMXOptionsPI> {
   LMXDateTimeConfigDlg* m_pDtConfigDlg = nullptr;
 
  protected:
-  // The camera and monitor dialogs; of these this version makes the resolution dialog only.
+  // The camera and monitor dialogs.
   LMXOptsDlg* m_pProgOptionsDlg = nullptr;
   LMXMonitorWall* m_pMonWallDlg = nullptr;
   LMXPTZSettingsDlg* m_pPTZDefSettingsDlg = nullptr;

@@ -33,6 +33,7 @@
 #include "System/ZtPopupMenu.h"
 
 #include "AdminScheduleTab.h"
+#include "AdminSysConfigTab.h"
 #include "AdminVirtualZtTab.h"
 #include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QTabWidget>
@@ -769,6 +771,45 @@ TEST_F(AdminRoadTest, VirtualEventsAreStoredOnTheVirtualArraysAndFollowThem) {
   EXPECT_EQ(RowTexts(list), before);
   EXPECT_TRUE(holder->GetNameList().value(index).isEmpty());
   CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
+}
+
+// The system configuration page against the system manager: its keys are loaded from it and
+// written back in their text forms; an operator without the right to change them is refused by the
+// system manager, and the page says so and keeps the change to be saved.
+TEST_F(AdminRoadTest, TheSystemPageStoresItsKeysWithTheSystemManager) {
+  CUtility::SetDMIsAvailable();
+  ASSERT_TRUE(CUtility::DMIsAvailable());
+  ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_UPnPRenewal"), QStringLiteral("7200")));
+  QTabWidget tabs;
+  QPushButton apply;
+  CAdminSysConfigTab tab;
+  ASSERT_NE(tab.InitSysConfigTab(&tabs, &apply), nullptr);
+  auto* renewal = tab.Page()->findChild<QSpinBox*>(QStringLiteral("renewInterval"));
+  ASSERT_NE(renewal, nullptr);
+  EXPECT_EQ(renewal->value(), 7200);
+  renewal->setValue(1800);
+  tab.Page()->findChild<QLineEdit*>(QStringLiteral("NTPConfigIP"))->setText(QStringLiteral("10.0.0.7"));
+  tab.Page()->findChild<QLineEdit*>(QStringLiteral("SMTPConfigIP"))->setText(QStringLiteral("10.0.0.8"));
+  ASSERT_TRUE(tab.SaveSysConfigProperties()) << tab.FailedKeys().join(QLatin1Char(' ')).toStdString();
+  const auto key = [](const char* name) {
+    QString value;
+    s_dm->GetSYSCfg(QLatin1String(name), &value);
+    return value;
+  };
+  EXPECT_EQ(key("SYS_CFG_UPnPRenewal"), QStringLiteral("1800"));
+  EXPECT_EQ(key("SYS_CFG_NtpAddr"), QStringLiteral("10.0.0.7"));
+  EXPECT_EQ(key("SYS_CFG_SmtpAddr"), QStringLiteral("10.0.0.8"));
+  EXPECT_EQ(key("SYS_CFG_SecMode"), QStringLiteral("3"));
+  EXPECT_EQ(key("SYS_CFG_VidCfg"), QStringLiteral("LOW"));
+
+  ASSERT_TRUE(LogOn(kLogger, kLoggerPassword));
+  renewal->setValue(3600);
+  tab.ConfigModified();
+  EXPECT_FALSE(tab.SaveSysConfigProperties());
+  EXPECT_TRUE(tab.FailedKeys().contains(QStringLiteral("SYS_CFG_UPnPRenewal")));
+  EXPECT_TRUE(apply.isEnabled());
+  ASSERT_TRUE(LogOn(Road::Installation()->AdminUser(), Road::Installation()->AdminPassword()));
+  EXPECT_EQ(key("SYS_CFG_UPnPRenewal"), QStringLiteral("1800"));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // "GuiFixtureBoxAnswer" chooses the button), 4 the console's device "ZentorrDevice" (a device tree whose
 // embedded base and remote-UI devices the host's "GuiFixtureTree" makes present), 5 the diagnostics
 // agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
-// "GuiFixtureReading" lists). Each call is reported through the host's GuiFixtureHook.
+// "GuiFixtureReading" lists), 6 the script control service (patterns and presets as many as the
+// host's "GuiFixtureScripts" says). Each call is reported through the host's GuiFixtureHook.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -18,6 +19,9 @@
 #if FAKE_KIND == 4
 #include "System/ConsoleServices.h"
 #include "System/ZentorrDevice.h"
+#elif FAKE_KIND == 6
+#include "System/MainViewNeighbours.h"
+#include "System/OnlineDeviceObj.h"
 #elif FAKE_KIND == 5
 #include "GuiDiagnosticReportingAg.h"
 #include "System/RkDiagStatesQuery.h"
@@ -135,6 +139,17 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
+  // The system manager is on loopback, where a test's own PTZ service answers.
+  QString GetDmUDN() override { return QStringLiteral("uuid:fixture-sm"); }
+  bool GetDeviceIPValue(const QString& /*udn*/, QString* address) override {
+    *address = QStringLiteral("127.0.0.1");
+    return true;
+  }
+  // Refused for the key the host's "GuiFixtureSysCfgRefused" names.
+  bool SetSYSCfg(const QString& key, const QString& value) override {
+    Hook(QStringLiteral("dm:SetSYSCfg %1 %2").arg(key, value));
+    return Ask("GuiFixtureSysCfgRefused", key.toUtf8().constData()) == 0;
+  }
   // The users the host lists through "GuiFixtureUser"; none without one.
   bool GetUsers(QMap<int, QString>* users) override {
     using UserFn = int (*)(int index, int* id, char* name, int size);
@@ -146,6 +161,53 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
       users->insert(id, QString::fromUtf8(name));
     return true;
   }
+};
+#elif FAKE_KIND == 6
+// The script control service with the operations the programming dialog uses; the pattern and
+// preset lists are "PATTERN1"... and "PRESET1"..., as many as the host says.
+class FakeScriptService : public ZtPerRequestPlugin<FakeScriptService, CSrvScriptCtrl> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("urn:schemas-varno-com:service:ScriptControl:1"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*mainWindow*/) override {}
+  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
+    return false;
+  }
+  int IsScriptableDevice(COnlineDeviceObj* /*device*/) override { return 0; }
+  void ExecPattern(int id) override { Hook(QStringLiteral("script:ExecPattern %1").arg(id)); }
+  void StopPattern() override { Hook(QStringLiteral("script:StopPattern")); }
+  void ExecPreset(int id) override { Hook(QStringLiteral("script:ExecPreset %1").arg(id)); }
+  void StopPreset() override { Hook(QStringLiteral("script:StopPreset")); }
+  void ExecScan(int id) override { Hook(QStringLiteral("script:ExecScan %1").arg(id)); }
+  void StopScan() override { Hook(QStringLiteral("script:StopScan")); }
+  int ExecuteScript(QString name) override {
+    Hook(QStringLiteral("script:ExecuteScript ") + name);
+    return 0;
+  }
+  void LockSpecTime(QString /*uid*/) override {}
+  void ShowPresetDlg(QString /*udn*/) override {}
+  void SetDevice(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("script:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+  void QueryCameraScripts(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("script:QueryCameraScripts ") +
+         (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+    m_patterns = Names("PATTERN", Ask("GuiFixtureScripts", "patterns"));
+    m_presets = Names("PRESET", Ask("GuiFixtureScripts", "presets"));
+  }
+  QStringList GetPatternStringList() override { return m_patterns; }
+  QStringList GetPresetStringList() override { return m_presets; }
+
+ private:
+  static QStringList Names(const char* prefix, int count) {
+    QStringList names;
+    for (int i = 1; i <= count; ++i) names << QLatin1String(prefix) + QString::number(i);
+    return names;
+  }
+  QStringList m_patterns;
+  QStringList m_presets;
 };
 #elif FAKE_KIND == 3
 class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
@@ -264,6 +326,8 @@ extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** in
 ZT_GUI_PLUGIN_ENTRY(FakeDisk)
 #elif FAKE_KIND == 2
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
+#elif FAKE_KIND == 6
+ZT_GUI_PLUGIN_ENTRY(FakeScriptService)
 #elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakeBox)
 #elif FAKE_KIND == 4

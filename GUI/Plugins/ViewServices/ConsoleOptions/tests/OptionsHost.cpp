@@ -29,12 +29,20 @@ std::atomic<int> g_access{1};
 std::atomic<int> g_hidMode{0};
 std::atomic<int> g_boxAnswer{1024};
 std::atomic<int> g_tree{0};
+std::atomic<int> g_patterns{0};
+std::atomic<int> g_presets{0};
 
 namespace {
 QMutex g_usersMutex;
 QMap<int, QString> g_users;
 std::vector<int> g_readings;
+QString g_refusedKey;
 }  // namespace
+
+void SetRefusedKey(const QString& key) {
+  QMutexLocker lock(&g_usersMutex);
+  g_refusedKey = key;
+}
 
 void SetReadings(const std::vector<int>& readings) {
   QMutexLocker lock(&g_usersMutex);
@@ -159,4 +167,11 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureReading(const ch
   QMutexLocker lock(&OptionsHost::g_usersMutex);
   const size_t i = std::strtoul(index, nullptr, 10);
   return i < OptionsHost::g_readings.size() ? OptionsHost::g_readings[i] : -1;
+}
+extern "C" __attribute__((visibility("default"))) int GuiFixtureScripts(const char* which) {
+  return std::strcmp(which, "patterns") == 0 ? OptionsHost::g_patterns.load() : OptionsHost::g_presets.load();
+}
+extern "C" __attribute__((visibility("default"))) int GuiFixtureSysCfgRefused(const char* key) {
+  QMutexLocker lock(&OptionsHost::g_usersMutex);
+  return !OptionsHost::g_refusedKey.isEmpty() && OptionsHost::g_refusedKey == QString::fromUtf8(key) ? 1 : 0;
 }

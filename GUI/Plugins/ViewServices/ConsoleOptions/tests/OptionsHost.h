@@ -29,6 +29,11 @@ extern std::atomic<int> g_hidMode;
 extern std::atomic<int> g_boxAnswer;
 /// The console device's embedded devices present: 1 the base device, 2 the remote-UI device.
 extern std::atomic<int> g_tree;
+/// The script control service's pattern and preset counts; the system key the device manager
+/// refuses to store (none when empty).
+extern std::atomic<int> g_patterns;
+extern std::atomic<int> g_presets;
+void SetRefusedKey(const QString& key);
 /// The temperatures the diagnostics agent reports, in its list's order.
 void SetReadings(const std::vector<int>& readings);
 /// The users the device manager lists.

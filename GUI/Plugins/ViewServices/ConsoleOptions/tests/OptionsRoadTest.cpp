@@ -9,8 +9,11 @@
 #include "PreferencesDialog.h"
 #include "SimInstallation.h"
 #include "SystemInfo.h"
+#include "CameraDefaultsDialogs.h"
+#include "System/Utility.h"
 #include "GuiTesting/ControlClient.h"
 #include "GuiTesting/GuiTestHost.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
@@ -28,6 +31,7 @@
 #include <QListView>
 #include <QMap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +52,7 @@ using guiagenttest::Road;
 constexpr int kPanelDevice = 527;
 constexpr int kTextPassword = 1;
 constexpr int kOperatorsRole = 2;
+constexpr int kPtzPort = 59876;
 
 // The build tree's folder `name`, beside the installed catalogue's "Private".
 std::string BuildPath(const std::string& name) {
@@ -71,7 +76,12 @@ class OptionsRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready = Road::Start({}, &error);
+    // The system manager's PTZ lock service listens on the console's port, which only a network of
+    // the road's own leaves free.
+    s_lockService = zttest::PrivateNetworkAvailable();
+    std::vector<std::string> smExtra;
+    if (s_lockService) smExtra = {"--ptz-port", std::to_string(kPtzPort)};
+    s_ready = Road::Start({}, &error, smExtra);
     s_error = error;
     if (!s_ready) return;
     // The road logs the operator on as the console's login does: the session store holds the
@@ -84,7 +94,7 @@ class OptionsRoadTest : public ::testing::Test {
       return;
     }
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
-    for (const char* form : {"LMXPreferencesDlg", "LMXSystemInfo"}) {
+    for (const char* form : {"LMXPreferencesDlg", "LMXSystemInfo", "LMXLockDwellDefaults"}) {
       for (const char* variant : {"", "NTSC", "PAL"}) {
         QFile::copy(
             QStringLiteral(ZT_OPTIONS_FORMS_DIR "/%1.ui").arg(QLatin1String(form)),
@@ -132,12 +142,14 @@ class OptionsRoadTest : public ::testing::Test {
   static std::string s_error;
   static zttest::TempDir* s_control;
   static std::string s_socket;
+  static bool s_lockService;
 };
 
 bool OptionsRoadTest::s_ready = false;
 std::string OptionsRoadTest::s_error;
 zttest::TempDir* OptionsRoadTest::s_control = nullptr;
 std::string OptionsRoadTest::s_socket;
+bool OptionsRoadTest::s_lockService = false;
 
 TEST_F(OptionsRoadTest, PreferencesOfferTheSystemManagersUsersAndStoreTheChosenOne) {
   QMap<int, QString> users;
@@ -265,6 +277,43 @@ TEST_F(OptionsRoadTest, PreferencesTakeTheConsolesKeys) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(text.contains(QStringLiteral("<userName>%1</userName>").arg(chosen))) << text.toStdString();
+}
+
+// The PTZ defaults against the system manager: the lock time and its unit are its system
+// configuration keys, read back from it, and the dwell time goes through its PTZ lock service.
+TEST_F(OptionsRoadTest, PtzDefaultsAreStoredWithTheSystemManager) {
+  if (!s_lockService) GTEST_SKIP() << "no network of the road's own for the PTZ lock service";
+  UtilityInternal::SetPtzPortForTests(0);
+  CUtility::SetDMIsAvailable();
+  ASSERT_TRUE(CUtility::DMIsAvailable());
+  ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1) << "the system manager's PTZ lock service does not answer";
+  LMXPTZSettingsDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Initialize());
+  QDialog* form = dialog.dialogPtr();
+  auto* lock = form->findChild<QSpinBox*>(QStringLiteral("ptzLockSpinBox"));
+  auto* unit = form->findChild<QComboBox*>(QStringLiteral("ptzLockCb"));
+  auto* dwell = form->findChild<QSpinBox*>(QStringLiteral("ptzDwellSpinBox"));
+  ASSERT_TRUE(lock != nullptr && unit != nullptr && dwell != nullptr);
+  ASSERT_TRUE(lock->isEnabled() && unit->isEnabled() && dwell->isEnabled());
+  unit->setCurrentIndex(1);
+  Q_EMIT unit->activated(1);
+  lock->setValue(30);
+  dwell->setValue(7);
+  form->show();
+  dialog.handleOkButton();
+  EXPECT_FALSE(form->isVisible());
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(plugin, nullptr);
+  auto* dm = static_cast<IDMAbstract*>(plugin);
+  QString time;
+  QString stored;
+  EXPECT_TRUE(dm->GetSYSCfg(QStringLiteral("SYS_CFG_PTZLockTime"), &time));
+  EXPECT_TRUE(dm->GetSYSCfg(QStringLiteral("SYS_CFG_PTZLockCB"), &stored));
+  plugin->Release(-1);
+  EXPECT_EQ(time, QStringLiteral("30"));
+  EXPECT_EQ(stored, QStringLiteral("1"));
+  ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1);
+  EXPECT_EQ(CUtility::GetPTZDwellTime(), 7) << "read back from the PTZ lock service";
 }
 
 }  // namespace
