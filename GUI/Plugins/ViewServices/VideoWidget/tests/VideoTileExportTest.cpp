@@ -7,7 +7,8 @@
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
-#include "System/ExportManager.h"
+#include "ExportManagerStub.h"
+#include "System/GuiEvents.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The manager the stand-in forwards to: what it was asked, what it answers, the references held.
-class HostExportManager : public CExportManager {
+class HostExportManager : public ExportManagerStub {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
   RK_INT32 Release(RK_INT32 n) override { return held += n; }
@@ -37,15 +38,14 @@ class HostExportManager : public CExportManager {
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  int StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
+  EXPORT_STATUS StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
     calls << QStringLiteral("StartLive %1 %2")
                  .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"))
                  .arg(QLatin1String(msgObject == tile ? "tile" : "other"));
     return answer;
   }
-  bool StopLiveExport(QObject* msgObject) override {
+  void StopLiveExport(QObject* msgObject) override {
     calls << QStringLiteral("StopLive %1").arg(QLatin1String(msgObject == tile ? "tile" : "other"));
-    return true;
   }
   void StartRecordedExport(COnlineDeviceObj* device, CZtTime& start, CZtTime& end) override {
     int startSeconds = 0;
@@ -63,7 +63,7 @@ class HostExportManager : public CExportManager {
   }
 
   RK_INT32 held = 0;
-  int answer = LIVE_EXPORT_STARTED;
+  EXPORT_STATUS answer = EXPORT_STATUS_SUCCESSFUL;
   QObject* tile = nullptr;
   QStringList calls;
 };
@@ -160,7 +160,7 @@ TEST_F(VideoTileExportTest, ALiveExportStartsTellsTheWorkspaceAndStopsOnToggleOr
   // The manager's end notice stops it.
   m_manager.calls.clear();
   m_workspace.calls.clear();
-  QEvent ended(static_cast<QEvent::Type>(CExportManager::kLiveExportEnded));
+  QEvent ended(static_cast<QEvent::Type>(ZtGuiEvent::kExportUpdate));
   Export().customEventHandler(&ended);
   EXPECT_FALSE(m_tile->GetExportingFlag());
   EXPECT_EQ(m_manager.calls, QStringList{QStringLiteral("StopLive tile")});
@@ -189,10 +189,10 @@ TEST_F(VideoTileExportTest, ARefusedLiveExportStartsNothingAndTooManySaysTheMaxi
     int answer;
     bool logged;
   };
-  for (const Case c : {Case{CExportManager::LIVE_EXPORT_TOO_MANY, true},
-                       Case{CExportManager::LIVE_EXPORT_REFUSED, false}, Case{0, false}}) {
+  for (const Case c : {Case{EXPORT_STATUS_FAILED_TOO_MANY_EXPORTS, true}, Case{EXPORT_STATUS_FAILED, false},
+                       Case{0, false}}) {
     SCOPED_TRACE(c.answer);
-    m_manager.answer = c.answer;
+    m_manager.answer = static_cast<EXPORT_STATUS>(c.answer);
     m_workspace.calls.clear();
     const int before = static_cast<int>(CMsgLogger::Instance()->Ring().size());
     Export().ExportSlot(true);
