@@ -101,6 +101,9 @@ bool Start(const char* user, bool realService, int watchdogMs) {
     if (!entries.open(QIODevice::ReadOnly)) return false;
     device.Write("Packages/ViewServices/ExportManager.xml", entries.readAll().toStdString());
     device.Write("tools/OstrelPlayerSFX.exe", "the player");
+    QFile libmap(QStringLiteral(ZT_EXPORT_TEST_LIBMAP));
+    if (!libmap.open(QIODevice::ReadOnly)) return false;
+    device.Write("Private/Libmap.xml", libmap.readAll().toStdString());
     const char* service = realService ? "libVideoExportService.so" : "libExportManagerScriptedService.so";
     device.Write(
         "Private/GuiCatalogue.xml",
