@@ -65,13 +65,16 @@ void PostUpdate(QObject* receiver, CExportUpdateEvent::EXPORT_UPDATE_TYPE type, 
   QCoreApplication::postEvent(receiver, event);
 }
 
-// Test builds may shorten the watchdog: the script's line "export-watchdog-ms <n>".
+// Test builds may shorten the watchdog: the script's line "export-watchdog-ms <n>". A product
+// build keeps the period it computes.
 int WatchdogOverride() {
+#ifdef ZT_EXPORT_TEST_HOOKS
   for (const QStringList& line : CGuiTestScript::Lines("export-watchdog-ms")) {
     bool ok = false;
     const int ms = line.value(0).toInt(&ok);
     if (ok && ms > 0) return ms;
   }
+#endif
   return 0;
 }
 
