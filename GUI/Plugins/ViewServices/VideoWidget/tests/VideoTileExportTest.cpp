@@ -1,19 +1,20 @@
 // VideoTileExportTest.cpp: a tile's live and recorded exports against stand-ins of the export manager
 // and the workspace (each call giving both back), and the stamps drawn onto its snapshots, checked by
 // pixels against the stamping rule.
+#include "ExportManagerStub.h"
 #include "TileWorkspaceStub.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
-#include "ExportManagerStub.h"
 #include "System/GuiEvents.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
 #include "System/ZtTime.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -424,6 +425,39 @@ TEST_F(VideoTileExportTest, SnapshotsAreStampedAtTheConfiguredCornersInTheSizeOf
   QImage empty;
   m_tile->DrawTextOnSnapshot(&empty);
   EXPECT_TRUE(empty.isNull());
+}
+
+// The real export manager takes the tile's calls by their slots: it starts no live export yet, and
+// it refuses a recorded one of a camera the operator may not play back (here nobody is logged on).
+TEST_F(VideoTileExportTest, TheRealManagerRefusesWhatItMayNotExport) {
+  zttest::TempDir dir("tilerealexport");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string catalogue = dir.Write(
+      "GuiCatalogue.xml",
+      "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
+      " <Plugin name=\"ExportManager\" type=\"ViewService\" library=\"libExportManager.so\"/>\n"
+      " <Plugin name=\"MediaWorkspace\" type=\"Workspace\" library=\"libVideoTileExportWorkspace.so\"/>\n"
+      "</GuiCatalogue>\n");
+  CFactory::Instance()->UnloadAll();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromStdString(catalogue)));
+  Bind();
+  Export().ExportSlot(true);
+  EXPECT_FALSE(m_tile->GetExportingFlag()) << "no live export runs through the manager yet";
+  EXPECT_TRUE(m_manager.calls.isEmpty()) << "the stand-in is not asked";
+
+  CVideoWidgetTestAccess::MetaData(m_tile.get()).SetPlaybackMode(true);
+  m_tile->hasFrame = true;
+  m_tile->frame = At(1000, 0);
+  Export().ExportSlot(true);
+  ASSERT_TRUE(m_tile->GetExportingFlag());
+  m_tile->frame = At(1060, 0);
+  const int before = static_cast<int>(CMsgLogger::Instance()->Ring().size());
+  Export().ExportSlot(false);
+  EXPECT_FALSE(m_tile->GetExportingFlag());
+  const QStringList logged = LogSince(before);
+  EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QLatin1String("uuid:export-cam refused")))
+      << logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(m_manager.calls.isEmpty());
 }
 
 }  // namespace
