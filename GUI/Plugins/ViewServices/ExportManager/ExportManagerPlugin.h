@@ -187,6 +187,8 @@ class EXPORTMANAGER_EXPORT CExportManagerPlugin
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  /// Shows the box of a failed clip once the event that ended it has been handled.
+  bool event(QEvent* event) override;
 
  private:
   // The operator's playback access to the clip's camera; a refusal is logged.

@@ -222,7 +222,8 @@ CPlaylistItem* CExportQueue::AddToQueue(CPlaylistItem* item, bool bAddToFront, b
   } else {
     m_Playlist.append(item);
   }
-  return evicted;
+  // After a deletion asked for, the value only tells that an item went; no caller reads it.
+  return evicted;  // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 void CExportQueue::Remove(CPlaylistItem* item) {

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -420,14 +419,30 @@ void CExportManagerPlugin::LogStatusMessage(CExportClips* clip) {
   }
 }
 
+namespace {
+
+// The notice that a failed clip's box is due, posted by the manager to itself.
+class ExportFailedNotice : public QEvent {
+ public:
+  ExportFailedNotice() : QEvent(Type()) {}
+  static QEvent::Type Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+};
+
+}  // namespace
+
 void CExportManagerPlugin::ShowExportFailedLater() {
   // A modal box runs an event loop: shown from inside a stop or the log's update, it would let
   // the posted export events run in the middle of them.
-  const QString text = m_strExportFailedTr;
-  QMetaObject::invokeMethod(
-      this,
-      [text] { ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), text, QMessageBox::Ok, 0, 0); },
-      Qt::QueuedConnection);
+  QCoreApplication::postEvent(this, new ExportFailedNotice());
+}
+
+bool CExportManagerPlugin::event(QEvent* event) {
+  if (event == nullptr || event->type() != ExportFailedNotice::Type()) return QObject::event(event);
+  ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), m_strExportFailedTr, QMessageBox::Ok, 0, 0);
+  return true;
 }
 
 void CExportManagerPlugin::CleanupFiles(CPlaylistItem* item) {

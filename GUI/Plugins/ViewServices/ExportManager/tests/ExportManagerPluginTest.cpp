@@ -278,7 +278,8 @@ TEST_F(ExportManagerPluginTest, EstimatesFromBitRatesAddTheContainersAllowance) 
   // Above 32 bits the product is still exact.
   CZtTime hours = emtest::At(20, 0, 0);
   manager->EstimateFileSize(start, hours, 4000000000U, 0U, size);
-  EXPECT_EQ(size, static_cast<RK_UINT64>(static_cast<double>(4000000000ULL * 36000ULL / 8) * 1.3));
+  constexpr RK_UINT64 kBytes = 4000000000ULL * 36000ULL / 8;
+  EXPECT_EQ(size, static_cast<RK_UINT64>(static_cast<double>(kBytes) * 1.3));
   manager->EstimateFileSize(start, start, 1000000U, 8000U, size);
   EXPECT_EQ(size, 0U);
   QString duration;
