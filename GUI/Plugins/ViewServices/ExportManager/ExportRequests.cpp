@@ -2,16 +2,22 @@
 // turned into a playlist item of one clip and queued; the camera's playback access checked first.
 #include "ExportManagerCalls.h"
 #include "ExportManagerPlugin.h"
+#include "GuiAudioOutputAg.h"
 #include "System/AppFile.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/MediaQuality.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
 #include "System/StreamParameters.h"
+#include "System/StreamCatalog.h"
+#include "System/StreamQuery.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZentorrLoader.h"
 
 #include <memory>
 
@@ -129,14 +135,123 @@ void CExportManagerPlugin::StartDUIRecordedExport(COnlineDeviceObj* pDevice, std
   QueueRequest(item.release());
 }
 
-// The audio of a recorded export comes from the recorders' catalogues through the audio-output
-// agent; the device objects do not yet tell which cameras have audio and where it is recorded,
-// so every recorded export is of video alone.
+namespace {
+
+constexpr const char* kAudioOutputAgent = "GuiAudioOutputAg";
+constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
+constexpr const char* kRecorderAttribute = "SYS_NvrAssoc";
+
+QStringList AssociatedAudio(const COnlineDeviceObj* device) {
+  QStringList udns;
+  if (device == nullptr) return udns;
+  for (const QString& part :
+       device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','))) {
+    if (!part.trimmed().isEmpty()) udns << part.trimmed();
+  }
+  return udns;
+}
+
+// A camera has audio when it names audio devices of its own or offers an audio output itself.
+bool HasAudio(const COnlineDeviceObj* device) {
+  if (!AssociatedAudio(device).isEmpty()) return true;
+  const ZtStringMap services = device->GetServices();
+  for (auto it = services.cbegin(); it != services.cend(); ++it) {
+    if (it.key().contains(QLatin1String("AudioOutput")) || it.value().contains(QLatin1String("AudioOutput")))
+      return true;
+  }
+  return false;
+}
+
+// The first G.711 entry of the catalog, by the entry's format or by its media quality's.
+StreamParameters* FirstG711(StreamCatalog* catalog, bool byQuality) {
+  const unsigned int count = catalog->GetNumberOfEntries();
+  for (unsigned int i = 0; i < count; ++i) {
+    StreamParameters* raw = nullptr;
+    catalog->GetEntry(i, &raw);
+    CZtAutoRef<StreamParameters> entry(raw, 0);
+    if (entry.IsEmpty() != 0) continue;
+    std::string format;
+    if (byQuality) {
+      CZtAutoRef<MediaQuality> quality(entry->GetMediaQuality(), 0);
+      if (quality.IsEmpty() == 0) format = quality->GetMediaFormat();
+    } else {
+      format = entry->GetFormat();
+    }
+    if (format == CExportManagerPlugin::m_strG711Format) {
+      StreamParameters* found = entry.Raw();
+      entry.Raw() = nullptr;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void CExportManagerPlugin::GetAndSetAudioStreamParamsSync(COnlineDeviceObj* pDevice) {
   if (pDevice == nullptr) return;
+  CDataStore* store = CDataStore::Instance();
   try {
     pDevice->SetAudioStreamParameters(nullptr);
+    if (!HasAudio(pDevice)) return;
+    IZtPlugin* plugin = CFactory::Instance()->GetPlugin(kAudioOutputAgent);
+    if (plugin == nullptr) return;
+    CZtAutoRef<IZtPlugin> holdAgent(plugin, 0);
+    CGuiAudioOutputAg* agent = AsAudioOutputAg(plugin);
+    agent->SetDevice(pDevice);
+    CZtAutoRef<StreamParameters> video(pDevice->GetStreamParameters(), 0);
+    if (video.IsEmpty() != 0) return;
+    CZtAutoRef<StreamSession> session(video->GetStreamSession(), 0);
+    if (session.IsEmpty() != 0) return;
+    std::string cameraUdn;
+    std::string serviceId;
+    session->GetSourceURI(cameraUdn, serviceId);
+    COnlineDeviceObj* camera = store->FindOnlineDevice(QString::fromStdString(cameraUdn));
+    const QStringList audioUdns = AssociatedAudio(camera);
+    if (!audioUdns.isEmpty()) {
+      const QString& audioUdn = audioUdns.first();
+      COnlineDeviceObj* audioDevice = store->FindOnlineDevice(audioUdn);
+      COnlineDeviceObj* recorder =
+          audioDevice != nullptr
+              ? store->FindOnlineDevice(audioDevice->GetAttribute(QString::fromLatin1(kRecorderAttribute)))
+              : nullptr;
+      if (recorder != nullptr) {
+        agent->ClearAudioAgent();
+        agent->SetDevice(recorder);
+        Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+        ZentorrLoader::LoadClass(StreamQuery::Guid(), &object, 0);
+        CZtAutoRef<StreamQuery> query(static_cast<StreamQuery*>(object), 0);
+        const QByteArray audio = audioUdn.toLatin1();
+        const QByteArray audioService = agent->GetAudioOutputServiceID(audioUdn).toLatin1();
+        std::string queryId;
+        unsigned int next = 0;
+        do {
+          query->SetStartTime(session->GetStartTime().c_str());
+          query->SetEndTime(session->GetEndTime().c_str());
+          query->SetQueryId(queryId.c_str());
+          query->SetNextEntry(next);
+          query->SetSourceURI(audio.constData(), audioService.constData());
+          CZtAutoRef<StreamCatalog> catalog(agent->QuerySync(query.Raw(), 0), 0);
+          if (catalog.IsEmpty() != 0) break;
+          unsigned int number = 0;
+          catalog->GetQueryId(queryId, &number);
+          next = catalog->GetNextEntry();
+          // A G.711 entry of a later page replaces that of an earlier one.
+          CZtAutoRef<StreamParameters> found(FirstG711(catalog.Raw(), false), 0);
+          if (found.IsEmpty() == 0) pDevice->SetAudioStreamParameters(found.Raw());
+        } while (next != 0);
+      }
+    }
+    CZtAutoRef<StreamParameters> chosen(pDevice->GetAudioStreamParameters(), 0);
+    if (chosen.IsEmpty() != 0) {
+      CZtAutoRef<StreamCatalog> catalog(agent->QuerySync(nullptr, 0), 0);
+      if (catalog.IsEmpty() == 0) {
+        CZtAutoRef<StreamParameters> found(FirstG711(catalog.Raw(), true), 0);
+        if (found.IsEmpty() == 0) pDevice->SetAudioStreamParameters(found.Raw());
+      }
+    }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
+    pDevice->SetAudioStreamParameters(nullptr);
   }
 }
