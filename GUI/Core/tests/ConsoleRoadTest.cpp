@@ -1,6 +1,7 @@
 // ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
 // case's own, under an X server of the case's own, driven only by keys and clicks as an operator
 // drives it; a picture of the screen after each step.
+#include "GuiTesting/ControlClient.h"
 #include "RoadWindowShape.h"
 #include "SimInstallation.h"
 #include "XDriver/XDriver.h"
@@ -1200,6 +1201,31 @@ TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
     EXPECT_TRUE(PollUntil([&] { return !Shown(d.title); }, 10)) << "F4 did not close it";
     PollUntil([&] { return MainWindowFocused(); }, 10);
   }
+  CloseConsole();
+}
+
+// Export manager
+// The export manager is a view service of the main window: for the administrator, who holds the
+// export right, it adds its action "exportManager" to the main window (no control of the view shows
+// it: the export dialogs connect to it), and the console's start-up has made the video export
+// service too.
+TEST_F(ConsoleRoadTest, TheExportManagerAddsItsActionToTheMainWindow) {
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-export-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  std::string action;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        action = control.Ask("action exportManager");
+        return action == "1 Export Manager";
+      },
+      20))
+      << action;
+  const std::string factory = control.Ask("factory");
+  EXPECT_NE(factory.find("ExportManager"), std::string::npos) << factory;
+  EXPECT_NE(factory.find("SrvVideoExport"), std::string::npos) << factory;
+  Snapshot("export-01-main-window");
   CloseConsole();
 }
 

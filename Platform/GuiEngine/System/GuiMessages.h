@@ -58,6 +58,12 @@ inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_2 = 0x210138C9;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_USED_0 = 0x03013896;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_TOO_LONG_1 = 0x13013897;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_COUNT_1 = 0x13013898;
+// The export manager's: a clip exported (user, camera, camera UDN, start, end, duration), a clip
+// failed, a clip cancelled, a queue without its manager (the member's name).
+inline constexpr RK_UINT32 MSG_INFO_EXPORT_SUCCESSFUL_6 = 0x61013900;
+inline constexpr RK_UINT32 MSG_ERROR_EXPORT_FAILED_0 = 0x030138A3;
+inline constexpr RK_UINT32 MSG_INFO_EXPORT_CANCELED_0 = 0x0101388E;
+inline constexpr RK_UINT32 MSG_ERROR_NO_EXPORT_MANAGER_1 = 0x130138C6;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -90,6 +96,10 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_ALARM_SNOOZED_3,
                                              MSG_INFO_ALARM_CLEARED_2,
                                              MSG_INFO_ALARM_ACKNOWLEDGED_2,
-                                             MSG_INFO_ALARM_SNOOZED_2};
+                                             MSG_INFO_ALARM_SNOOZED_2,
+                                             MSG_INFO_EXPORT_SUCCESSFUL_6,
+                                             MSG_ERROR_EXPORT_FAILED_0,
+                                             MSG_INFO_EXPORT_CANCELED_0,
+                                             MSG_ERROR_NO_EXPORT_MANAGER_1};
 
 #endif
