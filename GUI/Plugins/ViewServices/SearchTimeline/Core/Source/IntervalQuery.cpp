@@ -52,6 +52,13 @@ RECORDTYPE RecordTypeOf(const std::string& eventType) {
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
+/// The recorder that records `camera`: its device object's recorder, else the registry's
+/// association that the device manager copied into its attributes.
+QString OwnRecorderUdn(COnlineDeviceObj* camera) {
+  const QString udn = camera->GetNVRUdn();
+  return udn.isEmpty() ? camera->GetAttribute(QStringLiteral("SYS_NvrAssoc")) : udn;
+}
+
 /// A reference of the framework, released on every path.
 template <class T>
 struct Ref {
@@ -214,7 +221,7 @@ void CIntervalQuery::run() {
             throw e;
           }
           // The camera's own recorder first, and only once.
-          recorder = store->FindOnlineDevice(source->GetNVRUdn());
+          recorder = store->FindOnlineDevice(OwnRecorderUdn(source));
           if (recorder != nullptr) recorders.removeRef(recorder);
         } else {
           recorder = it.current();
