@@ -5,6 +5,7 @@
 
 #include "SearchCoreExport.h"
 #include "System/Interval.h"
+#include "System/SearchCommon.h"
 #include "System/SearchEvents.h"
 #include "System/ZtPtrList.h"
 #include "System/ZtViewService.h"
@@ -20,17 +21,6 @@
 
 class CIntervalQuery;
 class COnlineDeviceObj;
-
-/// The tick scales of the timeline.
-enum TIMESCALE {
-  TIMESCALE_YEARS = 0,
-  TIMESCALE_MONTHS = 1,
-  TIMESCALE_DAYS = 2,
-  TIMESCALE_HOURS = 3,
-  TIMESCALE_MINUTES = 4,
-  TIMESCALE_SECONDS = 5,
-  TIMESCALE_FRAMES = 6
-};
 
 /// For one camera at a time: the recorders to ask, the intervals the interval
 /// query found (every one in arrival order, recorded ones also in one chain
