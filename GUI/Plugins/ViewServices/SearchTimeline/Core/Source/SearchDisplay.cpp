@@ -51,6 +51,7 @@ const QColor kSliderPen(21, 106, 191);
 const QColor kBand(246, 247, 246);
 const QColor kDays[3] = {QColor(180, 220, 195), QColor(255, 255, 153), QColor(216, 229, 234)};
 constexpr const char* kMarkIcon = "Packages/Resources/16x16VideoWidgetIcons/mark_event_16x16.png";
+constexpr const char* kLockIcon = "Packages/Resources/16x16VideoWidgetIcons/quickSearchLock_16x16.png";
 
 QPen Pen(const QColor& colour, int width) {
   return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -490,5 +491,29 @@ void CZtSearchDisplay::DrawNewTickSet(QPainter& painter) {
     const int left = lastTop < 0 ? 5 : static_cast<int>(lastTop) + 5;
     painter.drawText(QRect(left, textTopPos, 80, 10), Qt::AlignLeft,
                      CSearchCommon::makeCaption(c.moveBackward(topScale, 1), topScale, TIMEDISPLAYSIZE_LONG));
+  }
+}
+
+CZtSearchDisplayLegendBox::CZtSearchDisplayLegendBox(QWidget* parent, int boxType, const char* name,
+                                                     Qt::WindowFlags flags)
+    : QLabel(parent, flags), mBoxType(boxType) {
+  if (name != nullptr) setObjectName(QLatin1String(name));
+  if (parent != nullptr) setGeometry(0, 0, parent->width(), parent->height());
+  CUtility::GetCachedPixmapFullPath(QLatin1String(kMarkIcon), marked_pixmap);
+  CUtility::GetCachedPixmapFullPath(QLatin1String(kLockIcon), locked_pixmap);
+}
+
+void CZtSearchDisplayLegendBox::paintEvent(QPaintEvent* event) {
+  if (parentWidget() != nullptr) setGeometry(0, 0, parentWidget()->width(), parentWidget()->height());
+  QPainter painter(this);
+  painter.setClipping(true);
+  if (mBoxType == -1) {
+    painter.drawPixmap(frameRect().topLeft(), locked_pixmap);
+  } else if (mBoxType == MARKED) {
+    painter.drawPixmap(frameRect().topLeft(), marked_pixmap);
+  } else {
+    painter.fillRect(event->rect(), CSearchCommon::getRecordTypeColor(mBoxType));
+    painter.setPen(Pen(Qt::white, 2));
+    painter.drawRect(event->rect());
   }
 }

@@ -8,6 +8,7 @@
 #include "System/ZtMediaWidget.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QTimer>
@@ -168,6 +169,24 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
   QDateTimePlus m_markStartTime;
   bool m_ownData = true;
   std::function<int(const QString&)> m_captionWidth;
+};
+
+/// One square of the timeline's colour key: a record type's colour (0 to
+/// 3), the mark icon (4) or the lock icon (-1), filling its parent.
+class SEARCHCORE_EXPORT CZtSearchDisplayLegendBox : public QLabel {
+  Q_OBJECT
+
+ public:
+  CZtSearchDisplayLegendBox(QWidget* parent, int boxType, const char* name = nullptr,
+                            Qt::WindowFlags flags = Qt::WindowFlags());
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int mBoxType;
+  QPixmap marked_pixmap;
+  QPixmap locked_pixmap;
 };
 
 #endif

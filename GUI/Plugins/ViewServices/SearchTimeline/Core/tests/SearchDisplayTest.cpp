@@ -180,4 +180,14 @@ TEST_F(SearchDisplayTest, CalendarSteppingOnAWideDisplayPaintsAndReturns) {
   EXPECT_TRUE(display->TickTimePrev().isValid());
 }
 
+TEST_F(SearchDisplayTest, ALegendBoxFillsItsParentWithItsTypesColour) {
+  QWidget holder;
+  holder.resize(20, 14);
+  auto* box = new CZtSearchDisplayLegendBox(&holder, ALARM, "alarmKey");
+  EXPECT_EQ(box->geometry(), QRect(0, 0, 20, 14));
+  const QImage image = box->grab().toImage();
+  EXPECT_EQ(image.pixelColor(10, 7), CSearchCommon::getRecordTypeColor(ALARM));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "outlined in white";
+}
+
 }  // namespace
