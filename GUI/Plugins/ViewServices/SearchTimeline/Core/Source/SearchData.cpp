@@ -48,6 +48,10 @@ CIntervalQuery* CZtSearchData::SecondStageQuery() const { return m_pReplacedInte
 
 void CZtSearchData::notify(QEvent* /*event*/) {}
 
+ZtPtrListIterator<COnlineDeviceObj> CZtSearchData::GetNVRListIterator() {
+  return ZtPtrListIterator<COnlineDeviceObj>(m_NVRList);
+}
+
 QList<COnlineDeviceObj*> CZtSearchData::GetNVRList() {
   bool empty = false;
   {

@@ -43,6 +43,8 @@ class SEARCHCORE_EXPORT CZtSearchData : public QObject {
   CZtSearchData& operator=(const CZtSearchData&) = delete;
 
   virtual void notify(QEvent* event);
+  /// An iterator over the recorder list itself; GUI thread only.
+  virtual ZtPtrListIterator<COnlineDeviceObj> GetNVRListIterator();
   /// A copy of the recorder list (loaded first when it is empty); any thread.
   virtual QList<COnlineDeviceObj*> GetNVRList();
   virtual TIMESCALE GetCurrentScale();

@@ -195,7 +195,10 @@ TEST_F(SearchDataTest, RecordersComeAndGoAndOneReportedTwiceIsListedTwice) {
   data->DeviceOnline(camera.get());
   data->DeviceOnline(nullptr);
   EXPECT_EQ(data->GetNVRList().size(), 2);
+  ZtPtrListIterator<COnlineDeviceObj> it = data->GetNVRListIterator();
+  EXPECT_EQ(it.current(), recorder.get());
   data->DeviceOffline(recorder.get(), false);
+  EXPECT_EQ(it.current(), recorder.get()) << "the iterator follows the list: on the second entry now";
   EXPECT_EQ(data->GetNVRList().size(), 1) << "only the first entry goes";
   recorder->SetState(OFFLINE);
   data->DeviceModified(recorder.get(), MODIFIED_DM);

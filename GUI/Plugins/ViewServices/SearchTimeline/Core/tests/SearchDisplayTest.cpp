@@ -2,6 +2,7 @@
 // its own coordinate model; the ruler's scale choice with a fixed caption width.
 #include "GuiTesting/GuiTestHost.h"
 #include "System/SearchData.h"
+#include "System/DataStore.h"
 #include "System/SearchDisplay.h"
 #include "System/Utility.h"
 
@@ -188,6 +189,23 @@ TEST_F(SearchDisplayTest, ALegendBoxFillsItsParentWithItsTypesColour) {
   const QImage image = box->grab().toImage();
   EXPECT_EQ(image.pixelColor(10, 7), CSearchCommon::getRecordTypeColor(ALARM));
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "outlined in white";
+}
+
+// The console's zone (here five hours east of UTC, while Qt's local time is Berlin's) places the day
+// shading; the ruler's captions stay in Qt's local time.
+TEST_F(SearchDisplayTest, TheDayShadingFollowsTheConsolesZone) {
+  CDataStore::Instance()->SetBias(-300);
+  Make(1000, 120, 3 * 86400);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDateTime console = now.addSecs(5 * 3600);
+  const QDateTimePlus midnight(QDateTime(console.date(), QTime(0, 0), Qt::UTC).addSecs(-5 * 3600));
+  const int x = static_cast<int>(display->GetPosFromTime(midnight));
+  ASSERT_GT(x, 2);
+  ASSERT_LT(x, 997);
+  const QImage image = Render();
+  EXPECT_EQ(image.pixelColor(x - 2, 3), QColor(180, 220, 195)) << "yesterday left of the console's midnight";
+  EXPECT_EQ(image.pixelColor(x + 2, 3), QColor(255, 255, 153)) << "today right of it";
+  CDataStore::Instance()->SetBias(0);
 }
 
 }  // namespace
