@@ -11,6 +11,7 @@
 #include "System/MenuSimulation.h"
 #include "System/PointSimulation.h"
 #include "System/PositioningSimulation.h"
+#include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
 #include "System/SimServiceManager.h"
 #include "System/StorageControlSimulation.h"
@@ -68,6 +69,7 @@ devsim::SimServiceManager* NewManager() {
   manager->Attach(std::make_shared<devsim::RecordingScheduleSimulation>());
   manager->Attach(std::make_shared<devsim::QVRControlSimulation>());
   manager->Attach(std::make_shared<devsim::QVRInformationSimulation>());
+  manager->Attach(std::make_shared<devsim::RecordedQueriesSimulation>());
 #else
 #error "one device type per build of the library"
 #endif

@@ -155,7 +155,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        recorder,
        "urn:schemas-varno-com:device:NetworkVideoRecorder:1",
        {Service("NVRConfiguration"), Service("RecordingSchedule", 2), Service("QVRControl"),
-        Service("QVRInformation")},
+        Service("QVRInformation"), Service("VideoOutput")},
        "Simulated recorder"},
   };
   for (const Case& c : cases) {
@@ -210,7 +210,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
         << config;
     EXPECT_EQ(
         ReadFile(path + "/Public/device/VideoOutput-1/scpd.xml").find("RefreshSession") != std::string::npos,
-        c.spec.kind == DeviceSpec::Kind::Camera)
+        c.spec.kind == DeviceSpec::Kind::Camera || c.spec.kind == DeviceSpec::Kind::Recorder)
         << "the video output's service description";
   }
 }

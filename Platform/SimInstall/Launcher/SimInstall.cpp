@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -143,6 +144,7 @@ class Run {
   bool Prepare(bool reset);
   bool StartSystemManager();
   bool SeedRecorderAssociations();
+  bool WriteRecordings();
   bool StartRtsp();
   bool StartDevices();
   void PrintTable();
@@ -388,6 +390,23 @@ bool Run::SeedRecorderAssociations() {
   return true;
 }
 
+// The cameras' UDNs are known once they are ready; a recorder answers from its table as soon as it is
+// there.
+bool Run::WriteRecordings() {
+  std::vector<std::string> udns;
+  for (const auto& d : m_devices) udns.push_back(d.udn);
+  const long now = static_cast<long>(std::time(nullptr));
+  for (std::size_t i = 0; i < m_plan.devices.size() && i < m_devices.size(); ++i) {
+    if (m_plan.devices[i].kind != siminstall::PlannedDevice::Kind::Recorder) continue;
+    const std::string path = m_devices[i].dir + "/" + siminstall::kRecordingsFile;
+    if (!siminstall::WriteFileAtomically(path, siminstall::RecordingsTableText(m_plan, i, udns, now), 0644)) {
+      Say("cannot write the recordings of " + m_devices[i].name + " (" + path + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
 void Run::PrintTable() {
   // Standard output is for the user: who is where, and what to log in and start the console with.
   // Everything the launcher or a child has to say beyond that goes to standard error.
@@ -505,7 +524,7 @@ void Run::StopAll() {
 int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
-                 SeedRecorderAssociations();
+                 SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);

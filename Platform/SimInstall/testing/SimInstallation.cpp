@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <unistd.h>
 
@@ -238,6 +239,23 @@ bool SimInstallation::AwaitDevices(int seconds) {
       return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
   if (m_withSm) SeedRecorderAssociations();
+  return WriteRecordings();
+}
+
+bool SimInstallation::WriteRecordings() {
+  siminstall::Installation plan;
+  std::vector<std::string> udns;
+  for (const Device& d : m_devices) {
+    plan.devices.push_back(d.plan);
+    udns.push_back(d.udn);
+  }
+  const long now = static_cast<long>(std::time(nullptr));
+  for (std::size_t i = 0; i < m_devices.size(); ++i) {
+    if (m_devices[i].plan.kind != siminstall::PlannedDevice::Kind::Recorder) continue;
+    const std::string path = m_devices[i].dir + "/" + siminstall::kRecordingsFile;
+    if (!siminstall::WriteFileAtomically(path, siminstall::RecordingsTableText(plan, i, udns, now), 0644))
+      return Fail("cannot write " + path);
+  }
   return true;
 }
 
