@@ -4,7 +4,7 @@
 #ifndef ZT_GUIENGINE_RELAYSELECTIONDLG_H
 #define ZT_GUIENGINE_RELAYSELECTIONDLG_H
 
-#include "System/ZtPlugin.h"
+#include "System/ViewServiceHlpr.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -14,7 +14,7 @@ class QEvent;
 class QWidget;
 
 /// One per process. GUI thread.
-class CRelaySelectionDlg : public IZtPlugin, public QObject {
+class CRelaySelectionDlg : public IZtViewServiceHlpr {
  public:
   const QMetaObject* metaObject() const override = 0;
   void* qt_metacast(const char* name) override = 0;

@@ -3,7 +3,7 @@
 #ifndef ZT_GUIENGINE_SCRIPTSELECTIONDLG_H
 #define ZT_GUIENGINE_SCRIPTSELECTIONDLG_H
 
-#include "System/ZtPlugin.h"
+#include "System/ViewServiceHlpr.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -13,7 +13,7 @@ class QEvent;
 class QWidget;
 
 /// One per process. GUI thread.
-class CScriptSelectionDlg : public IZtPlugin, public QObject {
+class CScriptSelectionDlg : public IZtViewServiceHlpr {
  public:
   const QMetaObject* metaObject() const override = 0;
   void* qt_metacast(const char* name) override = 0;
