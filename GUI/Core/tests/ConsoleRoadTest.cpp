@@ -874,4 +874,26 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
+// Selection dialogs
+// The toolbar's actions page (F2 from its main page) runs scripts with its F1: the script selection
+// dialog opens over the console with the scripts of the system manager's script manager that the
+// administrator may run, or the console's message box tells that there are none; F4 closes it.
+TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-scripts-console.log"));
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("scripts-01-actions-page");
+  ASSERT_TRUE(m_x.Press("F1"));
+  const bool dialog = PollUntil([&] { return Shown("Execute Script"); }, 20);
+  RecordProperty("script dialog", dialog ? "shown" : "not shown");
+  EXPECT_TRUE(dialog) << "F1 on the actions page opened no script selection";
+  Snapshot("scripts-02-script-selection");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F4 left the dialog open";
+  Snapshot("scripts-03-closed");
+  CloseConsole();
+}
+
 }  // namespace

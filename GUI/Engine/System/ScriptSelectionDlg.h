@@ -26,4 +26,10 @@ class CScriptSelectionDlg : public IZtViewServiceHlpr {
   bool eventFilter(QObject* object, QEvent* event) override = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CScriptSelectionDlg::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CScriptSelectionDlg::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

@@ -12,7 +12,8 @@ namespace {
 
 // One member object per entry, of the array's UDN, its own name when the device manager has one.
 template <class Kind>
-QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, int count, const char* nameAttribute) {
+QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, int count,
+                                                 const char* nameAttribute) {
   QList<std::shared_ptr<COnlineDeviceObj>> members;
   for (int i = 0; i < count; ++i) {
     ZtStringMap attributes;

@@ -71,18 +71,20 @@ TEST(ConsoleKeyboardFactory, TheKeyboardRegistersOpensItsUnitsAndItsKeysReachThe
   IZtPlugin* keyboard = CFactory::Instance()->GetPlugin("LMXKb");
   ASSERT_NE(keyboard, nullptr);
   EXPECT_EQ(keyboard->GetPluginType(), QStringLiteral("OstrelDevice"));
-  EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList({QStringLiteral("hotplug:add LMXKb"),
-                                                    QStringLiteral("hotplug:check")}));
+  EXPECT_EQ(GuiTestHost::TakeEvents(),
+            QStringList({QStringLiteral("hotplug:add LMXKb"), QStringLiteral("hotplug:check")}));
   // Each unit is opened, its device information asked first.
   auto opened = [&](const char* path) {
     for (const auto& r : bus.Requests(path))
       if (r.request == HIDIOCGDEVINFO) return true;
     return false;
   };
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] {
-    return opened("/dev/varno/kbd-keyboard") && opened("/dev/varno/kbd-shuttle") &&
-           opened("/dev/varno/kbd-joystick");
-  }, 10));
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        return opened("/dev/varno/kbd-keyboard") && opened("/dev/varno/kbd-shuttle") &&
+               opened("/dev/varno/kbd-joystick");
+      },
+      10));
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(view.actions, std::vector<int>{ZT_GENERIC_QRK2400_ADDED});
 

@@ -41,7 +41,8 @@ class FixtureHotplugKbd : public ZtProcessWidePlugin<FixtureHotplugKbd, ZtHotplu
   void Check() override {
     Hook(QStringLiteral("hotplug:check"));
     for (IZtHotplugEventListener* listener : m_listeners) {
-      for (const char* unit : {"/dev/varno/kbd-keyboard", "/dev/varno/kbd-shuttle", "/dev/varno/kbd-joystick"})
+      for (const char* unit :
+           {"/dev/varno/kbd-keyboard", "/dev/varno/kbd-shuttle", "/dev/varno/kbd-joystick"})
         listener->AddHotplugDevice(unit);
     }
   }

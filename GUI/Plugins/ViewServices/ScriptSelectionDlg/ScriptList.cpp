@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kRunningIcon = "Packages/Resources/16x16TabStatusIcons/scripts_running_16x16.png";
 constexpr const char* kScriptIcon = "Packages/Resources/16x16TabStatusIcons/scripts_16x16.png";
-constexpr const char* kExecuteRight = "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript";
+constexpr const char* kExecuteRight =
+    "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript";
 
 QIcon IconOf(const QString& path) {
   QPixmap pixmap;
@@ -52,8 +53,8 @@ QString CScriptPicker::Pixmap(const QStringList& pids) const {
 }
 
 bool CScriptPicker::Allowed(int scriptId) {
-  return CDataStore::Instance()->CheckAccess(QString::fromLatin1(kExecuteRight), QStringLiteral("SYS_PERM_ScriptId"),
-                                             QString::number(scriptId));
+  return CDataStore::Instance()->CheckAccess(QString::fromLatin1(kExecuteRight),
+                                             QStringLiteral("SYS_PERM_ScriptId"), QString::number(scriptId));
 }
 
 bool CScriptPicker::QueryScriptManager(QList<int>* pScriptIds, QList<QStringList>* pPids,
@@ -95,20 +96,21 @@ bool CScriptPicker::InitContols(QString strScriptFile, QString strSelScriptID, b
   if (m_pScriptLV != nullptr) {
     m_pScriptLV->setCurrentItem(m_pCurItem);
     if (m_pScriptSelTx != nullptr)
-      m_pScriptSelTx->setText(m_pCurItem != nullptr ? LimitSelectionNameDisplay(CFileDialogHelper::GetBaseFileNameNoExt(
-                                                          m_pCurItem->GetScriptFile()))
-                                                    : m_strNoSelectionTr);
+      m_pScriptSelTx->setText(m_pCurItem != nullptr
+                                  ? LimitSelectionNameDisplay(
+                                        CFileDialogHelper::GetBaseFileNameNoExt(m_pCurItem->GetScriptFile()))
+                                  : m_strNoSelectionTr);
     if (m_pCurItem != nullptr) m_pScriptLV->scrollToItem(m_pCurItem);
   }
   if (m_pCancelButton != nullptr) m_pCancelButton->setFocus();
   return true;
 }
 
-void CScriptPicker::AddScriptItem(QString strSelScriptFile, QString strSelScriptID, int scriptId, QStringList pids,
-                                  QString scriptFiles, QString scriptDesc) {
+void CScriptPicker::AddScriptItem(QString strSelScriptFile, QString strSelScriptID, int scriptId,
+                                  QStringList pids, QString scriptFiles, QString scriptDesc) {
   if (m_pScriptLV == nullptr) return;
-  auto* row = new CCheckScriptTreeItem(m_pScriptLV, CFileDialogHelper::GetBaseFileNameNoExt(scriptFiles), scriptFiles,
-                                       QString::number(scriptId), pids, Pixmap(pids));
+  auto* row = new CCheckScriptTreeItem(m_pScriptLV, CFileDialogHelper::GetBaseFileNameNoExt(scriptFiles),
+                                       scriptFiles, QString::number(scriptId), pids, Pixmap(pids));
   row->setText(1, scriptDesc);
   const bool selected = (!strSelScriptFile.isEmpty() && strSelScriptFile == scriptFiles) ||
                         (!strSelScriptID.isEmpty() && strSelScriptID == QString::number(scriptId));

@@ -122,7 +122,9 @@ bool CScriptPicker::BuildDialog() {
   }
   CUtility::ReparentDlg(nullptr, m_pScriptDlg, QString::fromLatin1(kIcon), true);
   m_pScriptDlg->installEventFilter(this);
-  auto child = [this](const char* name) { return SlotGetChildObject(m_pScriptDlg, QString::fromLatin1(name)); };
+  auto child = [this](const char* name) {
+    return SlotGetChildObject(m_pScriptDlg, QString::fromLatin1(name));
+  };
   m_pOKButton = qobject_cast<QPushButton*>(child("okButton"));
   if (m_pOKButton != nullptr) {
     connect(m_pOKButton, &QPushButton::clicked, this, &CScriptPicker::OKButtonSlot);
@@ -198,7 +200,8 @@ void CScriptPicker::ScriptLVSelected(QTreeWidgetItem* pItem) {
     row->setCheckState(0, Qt::Checked);
     m_pCurItem = row;
     if (m_pScriptSelTx != nullptr)
-      m_pScriptSelTx->setText(LimitSelectionNameDisplay(CFileDialogHelper::GetBaseFileNameNoExt(row->GetScriptFile())));
+      m_pScriptSelTx->setText(
+          LimitSelectionNameDisplay(CFileDialogHelper::GetBaseFileNameNoExt(row->GetScriptFile())));
     halt = row->GetPIDsListCount() > 0;
     ok = !halt;
   }
@@ -215,7 +218,8 @@ void CScriptPicker::ItemChanged(QTreeWidgetItem* pItem) {
   if (m_pDescriptionLabel != nullptr) {
     m_pDescriptionLabel->clear();
     m_pDescriptionLabel->setText(pItem->text(1));
-    if (m_pHaltBtn != nullptr && !m_pHaltBtn->isEnabled() && m_pOKButton != nullptr) m_pOKButton->setEnabled(true);
+    if (m_pHaltBtn != nullptr && !m_pHaltBtn->isEnabled() && m_pOKButton != nullptr)
+      m_pOKButton->setEnabled(true);
   }
 }
 

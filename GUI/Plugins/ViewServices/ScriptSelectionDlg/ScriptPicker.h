@@ -24,8 +24,8 @@ class QTreeWidget;
 /// One script of the list: its id and file name, and the process ids of its running instances.
 class CCheckScriptTreeItem : public QTreeWidgetItem {
  public:
-  CCheckScriptTreeItem(QTreeWidget* parent, QString strName, QString strFile, QString strUID, QStringList pids,
-                       QString strPixmap);
+  CCheckScriptTreeItem(QTreeWidget* parent, QString strName, QString strFile, QString strUID,
+                       QStringList pids, QString strPixmap);
   void SetScriptUID(const QString& uid) { m_strUID = uid; }
   QString GetScriptUID() const { return m_strUID; }
   void SetScriptFile(const QString& file) { m_strFile = file; }
@@ -60,7 +60,8 @@ class CScriptPicker : public ZtProcessWidePlugin<CScriptPicker, CScriptSelection
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  int Initialize(QWidget* pParent, QString* strScriptFile, QString* strScriptUID, bool bExecuteScript) override;
+  int Initialize(QWidget* pParent, QString* strScriptFile, QString* strScriptUID,
+                 bool bExecuteScript) override;
   QString GetScriptFileName(QString strScriptID) override;
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
   virtual bool handleNavFocusIn(QObject* pObject);

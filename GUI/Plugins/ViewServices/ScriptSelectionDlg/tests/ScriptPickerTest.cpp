@@ -105,8 +105,12 @@ class ScriptPickerTest : public ::testing::Test {
     }
     return rows;
   }
-  QPushButton* Button(const char* name) const { return m_picker->Dialog()->findChild<QPushButton*>(QLatin1String(name)); }
-  QLabel* Label(const char* name) const { return m_picker->Dialog()->findChild<QLabel*>(QLatin1String(name)); }
+  QPushButton* Button(const char* name) const {
+    return m_picker->Dialog()->findChild<QPushButton*>(QLatin1String(name));
+  }
+  QLabel* Label(const char* name) const {
+    return m_picker->Dialog()->findChild<QLabel*>(QLatin1String(name));
+  }
   void Call(const char* slot) { QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), slot); }
   void Key(QObject* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -167,7 +171,8 @@ TEST(ScriptPickerNames, LongNamesAreCutToFortyEight) {
   const QString n48(48, QLatin1Char('a'));
   const QString n49 = n48 + QLatin1Char('b');
   EXPECT_EQ(CScriptPicker::LimitSelectionNameDisplay(n48), n48);
-  EXPECT_EQ(CScriptPicker::LimitSelectionNameDisplay(n49), QString(45, QLatin1Char('a')) + QStringLiteral("..."));
+  EXPECT_EQ(CScriptPicker::LimitSelectionNameDisplay(n49),
+            QString(45, QLatin1Char('a')) + QStringLiteral("..."));
   EXPECT_EQ(CScriptPicker::LimitSelectionNameDisplay(n49).size(), 48);
 }
 
@@ -176,7 +181,8 @@ TEST_F(ScriptPickerTest, SelectionModeListsThePermittedScriptsSortedAndReturnsTh
   QString uid;
   // A refused script is not listed, even as the preselection.
   int exit = Run(&file, &uid, false, [&] {
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    EXPECT_EQ(Rows(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
     EXPECT_EQ(m_picker->CurrentRow(), nullptr);
     Button("cancelButton")->click();
   });
@@ -186,7 +192,8 @@ TEST_F(ScriptPickerTest, SelectionModeListsThePermittedScriptsSortedAndReturnsTh
   file = QStringLiteral("gamma.sh");
   uid.clear();
   exit = Run(&file, &uid, false, [&] {
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma*")}));
+    EXPECT_EQ(Rows(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma*")}));
     ASSERT_NE(m_picker->CurrentRow(), nullptr);
     EXPECT_EQ(m_picker->List()->currentItem(), m_picker->CurrentRow());
     EXPECT_EQ(Label("scriptSelTx")->text(), QStringLiteral("gamma"));
@@ -197,7 +204,8 @@ TEST_F(ScriptPickerTest, SelectionModeListsThePermittedScriptsSortedAndReturnsTh
   EXPECT_EQ(exit, 1);
   EXPECT_EQ(file, QStringLiteral("gamma.sh"));
   EXPECT_EQ(uid, QStringLiteral("3"));
-  EXPECT_FALSE(GuiTestHost::TakeEvents().filter(QStringLiteral("sm:")).size() > 0) << "selection mode runs nothing";
+  EXPECT_FALSE(GuiTestHost::TakeEvents().filter(QStringLiteral("sm:")).size() > 0)
+      << "selection mode runs nothing";
 
   // OK with no current row gives both empty.
   file = QStringLiteral("none.sh");
@@ -267,7 +275,8 @@ TEST_F(ScriptPickerTest, RefreshFollowsTheScriptManager) {
     // The current row goes: the row after it becomes current.
     Remove(5);
     Call("TimeUpRefreshView");
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma*")}));
+    EXPECT_EQ(Rows(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma*")}));
     // The last row goes: the first becomes current.
     Remove(3);
     Call("TimeUpRefreshView");
@@ -280,8 +289,8 @@ TEST_F(ScriptPickerTest, RefreshFollowsTheScriptManager) {
     Script(6, "aardvark.sh", {}, "");
     Script(7, "epsilon.sh", {}, "");
     Call("TimeUpRefreshView");
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("aardvark"), QStringLiteral("beta"), QStringLiteral("epsilon"),
-                                   QStringLiteral("zeta*")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("aardvark"), QStringLiteral("beta"),
+                                   QStringLiteral("epsilon"), QStringLiteral("zeta*")}));
     EXPECT_TRUE(Button("haltSelectionBtn")->isEnabled());
     EXPECT_FALSE(Button("okButton")->isEnabled());
     // Lists of different lengths change nothing.
@@ -319,13 +328,15 @@ TEST_F(ScriptPickerTest, KeysLightsAndTheRunningState) {
   QString uid;
   Run(&file, &uid, true, [&] {
     GuiTestHost::TakeEvents();
-    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "ScriptLVSelected", Q_ARG(QTreeWidgetItem*, m_picker->CurrentRow()));
+    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "ScriptLVSelected",
+                              Q_ARG(QTreeWidgetItem*, m_picker->CurrentRow()));
     // OK lit (F3) and cancel (F4), no halt: the pad templates first, the brightness and Apply last.
-    EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")),
-              (QStringList{QStringLiteral("hid:ApplyLightTemplate 7"), QStringLiteral("hid:ApplyLightTemplate 5"),
-                           QStringLiteral("hid:ApplyLightTemplate 9"), QStringLiteral("hid:SetLightOn 1000032 2"),
-                           QStringLiteral("hid:SetLightOn 1000033 1"),
-                           QStringLiteral("hid:SetDeviceBrightness 175 -1"), QStringLiteral("hid:Apply")}));
+    EXPECT_EQ(
+        GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")),
+        (QStringList{QStringLiteral("hid:ApplyLightTemplate 7"), QStringLiteral("hid:ApplyLightTemplate 5"),
+                     QStringLiteral("hid:ApplyLightTemplate 9"), QStringLiteral("hid:SetLightOn 1000032 2"),
+                     QStringLiteral("hid:SetLightOn 1000033 1"),
+                     QStringLiteral("hid:SetDeviceBrightness 175 -1"), QStringLiteral("hid:Apply")}));
     // Shift+Right is consumed even without a neighbour; a plain Right goes to the navigation filter.
     Key(Button("cancelButton"), Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_TRUE(m_consumed);
