@@ -19,10 +19,12 @@ class CListViewPairHndlr : public IZtPlugin {
   /// The top-level folder row `name` of `tree`, made when missing.
   virtual QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) = 0;
   /// The folder chain of a location text (names joined with "/") below `parent`, or the top level.
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location, QTreeWidgetItem* parent) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                               QTreeWidgetItem* parent) = 0;
   /// The folder chain of `path` (empty names included) below `parent`, or the top level; null for
   /// an empty path.
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path, QTreeWidgetItem* parent) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path,
+                                               QTreeWidgetItem* parent) = 0;
   /// The chain of the device's location list (the unknown text for none), its empty names skipped,
   /// below `parent` or the top level: the last folder; `parent` when no name was used.
   virtual QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,

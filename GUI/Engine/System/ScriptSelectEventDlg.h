@@ -20,8 +20,8 @@ class CScriptSelectEventDlg : public IZtViewServiceHlpr {
   /// Runs the dialog modally over `pParent`, preselecting the event of `*strAlarmUID`, `*nAlarmIndex`
   /// and `*bMotionFlag`; closed with OK (true) it stores the event's name, source UID, index and
   /// motion flag, else it leaves them.
-  virtual bool Initialize(QWidget* pParent, QString strScriptName, QString* strAlarmName, QString* strAlarmUID,
-                          int* nAlarmIndex, bool* bMotionFlag) = 0;
+  virtual bool Initialize(QWidget* pParent, QString strScriptName, QString* strAlarmName,
+                          QString* strAlarmUID, int* nAlarmIndex, bool* bMotionFlag) = 0;
   bool eventFilter(QObject* object, QEvent* event) override = 0;
 };
 

@@ -33,8 +33,8 @@ bool CDeviceTreeItem::operator<(const QTreeWidgetItem& other) const {
 
 CDevicePicker::~CDevicePicker() { delete m_pDeviceDlg; }
 
-bool CDevicePicker::Initialize(QWidget* pParent, QString strArgName, QString strDeviceType, QString* strDeviceUID,
-                               QString* strDeviceName) {
+bool CDevicePicker::Initialize(QWidget* pParent, QString strArgName, QString strDeviceType,
+                               QString* strDeviceUID, QString* strDeviceName) {
   m_bExit = false;
   if (m_pDeviceDlg == nullptr) {
     if (!BuildDialog(pParent)) return false;
@@ -59,14 +59,17 @@ bool CDevicePicker::Initialize(QWidget* pParent, QString strArgName, QString str
 }
 
 bool CDevicePicker::BuildDialog(QWidget* pParent) {
-  QWidget* widget = SlotLoadDialog(QStringLiteral("fDeviceSelectionDlg.ui"), pParent, QStringLiteral("DeviceSelectionDlg"),
-                                   QStringLiteral("deviceSelectionDlg"), QString(), QString());
+  QWidget* widget =
+      SlotLoadDialog(QStringLiteral("fDeviceSelectionDlg.ui"), pParent, QStringLiteral("DeviceSelectionDlg"),
+                     QStringLiteral("deviceSelectionDlg"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(widget);
   if (dialog == nullptr) {
     delete widget;
     return false;
   }
-  auto child = [dialog, this](const char* name) { return SlotGetChildObject(dialog, QString::fromLatin1(name)); };
+  auto child = [dialog, this](const char* name) {
+    return SlotGetChildObject(dialog, QString::fromLatin1(name));
+  };
   auto* argName = qobject_cast<QLabel*>(child("argName"));
   auto* ok = qobject_cast<QPushButton*>(child("okButton"));
   auto* cancel = qobject_cast<QPushButton*>(child("cancelButton"));
@@ -89,13 +92,15 @@ bool CDevicePicker::BuildDialog(QWidget* pParent) {
   tree->headerItem()->setText(
       0, SlotGetResource(QStringLiteral("Labels"), QStringLiteral("DEVICES_HEADER"), QStringLiteral("text")));
   tree->installEventFilter(this);
-  connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { DeviceLVSelected(item); });
+  connect(tree, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item, int) { DeviceLVSelected(item); });
   return true;
 }
 
 void CDevicePicker::InitContols(QString strDeviceUID, QString strDeviceType) {
   IZtPlugin* handler = nullptr;
-  if (CFactory::Instance()->CreatePluginByName("ListViewPairHndlr", &handler) != 1 || handler == nullptr) return;
+  if (CFactory::Instance()->CreatePluginByName("ListViewPairHndlr", &handler) != 1 || handler == nullptr)
+    return;
   CListViewPairHndlr* pairs = AsListViewPairHndlr(handler);
   m_pDeviceLV->clear();
   m_pCurItem = nullptr;

@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kRelayIcon = "Packages/Resources/16x16TabStatusIcons/relay_16x16.png";
 constexpr const char* kFolderIcon = "Packages/Resources/DUI/VGA/FwdEnabled.png";
 constexpr const char* kRelayRight = "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay";
-constexpr const char* kArrayRight = "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
+constexpr const char* kArrayRight =
+    "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
 
 bool Allowed(const char* right, const COnlineDeviceObj* device) {
   return CDataStore::Instance()->CheckAccess(QString::fromLatin1(right), QStringLiteral("SYS_PERM_DeviceUdn"),
@@ -93,7 +94,8 @@ void CRelayPicker::InitContols(COnlineDeviceObj* pRelayDevice, int nIndex, bool 
   if (handler != nullptr) handler->Release(-1);
   if (m_pRelayLV == nullptr) return;
   m_pRelayLV->setCurrentItem(m_pCurItem);
-  if (m_pRelaySelTx != nullptr) m_pRelaySelTx->setText(m_pCurItem != nullptr ? m_pCurItem->text(0) : m_strNoSelectionTr);
+  if (m_pRelaySelTx != nullptr)
+    m_pRelaySelTx->setText(m_pCurItem != nullptr ? m_pCurItem->text(0) : m_strNoSelectionTr);
   if (m_pCurItem != nullptr) m_pRelayLV->scrollToItem(m_pCurItem);
 }
 
@@ -112,8 +114,8 @@ void CRelayPicker::AddRelayToListView(COnlineDeviceObj* pRelayDevice, COnlineDev
     row->setCheckState(0, Qt::Unchecked);
 }
 
-void CRelayPicker::AddRelayArrayToListView(COnlineDeviceObj* pRelayDevice, int nIndex, COnlineDeviceObj* pDevice,
-                                           IZtPlugin* pListViewPairHndlr) {
+void CRelayPicker::AddRelayArrayToListView(COnlineDeviceObj* pRelayDevice, int nIndex,
+                                           COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr) {
   if (!pDevice->GetMembersLoaded()) pDevice->LoadRelays();
   m_pRelayLV->setSortingEnabled(false);
   RelaySearchThread search(this, pRelayDevice, nIndex, pDevice, pListViewPairHndlr, m_pRelayLV);
@@ -122,7 +124,8 @@ void CRelayPicker::AddRelayArrayToListView(COnlineDeviceObj* pRelayDevice, int n
 }
 
 RelaySearchThread::RelaySearchThread(CRelayPicker* dialog, COnlineDeviceObj* pRelayDevice, int nIndex,
-                                     COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr, QTreeWidget* pRelayLV)
+                                     COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr,
+                                     QTreeWidget* pRelayLV)
     : _pDialog(dialog),
       _pListViewPairHndlr(pListViewPairHndlr),
       _pDevice(pDevice),

@@ -81,15 +81,18 @@ bool CRelayPicker::Initialize(QWidget* pParent, COnlineDeviceObj** pRelayDevice,
 }
 
 bool CRelayPicker::LoadRelayDlg() {
-  QWidget* widget = SlotLoadDialog(QStringLiteral("fDUI_ExecuteRelay.ui"), nullptr, QStringLiteral("RelaySelectionDlg"),
-                                   QStringLiteral("relaySelectionDlg"), QString(), QString());
+  QWidget* widget =
+      SlotLoadDialog(QStringLiteral("fDUI_ExecuteRelay.ui"), nullptr, QStringLiteral("RelaySelectionDlg"),
+                     QStringLiteral("relaySelectionDlg"), QString(), QString());
   m_pRelayDlg = qobject_cast<QDialog*>(widget);
   if (m_pRelayDlg == nullptr) {
     delete widget;
     return false;
   }
   CUtility::ReparentDlg(nullptr, m_pRelayDlg, QString::fromLatin1(kIcon), true);
-  auto child = [this](const char* name) { return SlotGetChildObject(m_pRelayDlg, QString::fromLatin1(name)); };
+  auto child = [this](const char* name) {
+    return SlotGetChildObject(m_pRelayDlg, QString::fromLatin1(name));
+  };
   m_pOKButton = qobject_cast<QPushButton*>(child("okButton"));
   if (m_pOKButton != nullptr) {
     m_widgetMap.add(m_pOKButton, 2, 1, 1, 1);

@@ -44,8 +44,8 @@ class CRelayPicker;
 /// Lists the relays of one array into the dialog's list; shaped as a thread, run on the caller's.
 class RelaySearchThread : public QThread {
  public:
-  RelaySearchThread(CRelayPicker* dialog, COnlineDeviceObj* pRelayDevice, int nIndex, COnlineDeviceObj* pDevice,
-                    IZtPlugin* pListViewPairHndlr, QTreeWidget* pRelayLV);
+  RelaySearchThread(CRelayPicker* dialog, COnlineDeviceObj* pRelayDevice, int nIndex,
+                    COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr, QTreeWidget* pRelayLV);
   void run() override;
 
  private:
@@ -75,7 +75,8 @@ class CRelayPicker : public ZtProcessWidePlugin<CRelayPicker, CRelaySelectionDlg
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  bool Initialize(QWidget* pParent, COnlineDeviceObj** pRelayDevice, const int& nIndex, bool bExecuteRelay) override;
+  bool Initialize(QWidget* pParent, COnlineDeviceObj** pRelayDevice, const int& nIndex,
+                  bool bExecuteRelay) override;
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
   QDialog* Dialog() const { return m_pRelayDlg; }
@@ -104,7 +105,8 @@ class CRelayPicker : public ZtProcessWidePlugin<CRelayPicker, CRelaySelectionDlg
   void DisplayTxtMessage(QString strText) { DisplayTxtMessage(strText, nullptr); }
   void SaveResults(COnlineDeviceObj** pRelayDevice, int& nIndex);
   void InitContols(COnlineDeviceObj* pRelayDevice, int nIndex, bool bExecuteRelay);
-  void AddRelayToListView(COnlineDeviceObj* pRelayDevice, COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr);
+  void AddRelayToListView(COnlineDeviceObj* pRelayDevice, COnlineDeviceObj* pDevice,
+                          IZtPlugin* pListViewPairHndlr);
   void AddRelayArrayToListView(COnlineDeviceObj* pRelayDevice, int nIndex, COnlineDeviceObj* pDevice,
                                IZtPlugin* pListViewPairHndlr);
   void HideDlg();

@@ -26,7 +26,8 @@ bool OfClass(const char* className, const COnlineDeviceObj* device) {
 // Whether the device offers the service the store names for `shortName`, with or without version.
 bool Offers(const COnlineDeviceObj* device, const char* shortName) {
   QString type;
-  if (!CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(shortName), &type, nullptr) || type.isEmpty())
+  if (!CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(shortName), &type, nullptr) ||
+      type.isEmpty())
     return false;
   const QString bare = CUtility::RemoveTypeVersionNum(type);
   const ZtStringMap services = device->GetServices();
@@ -39,7 +40,8 @@ bool Offers(const COnlineDeviceObj* device, const char* shortName) {
 // Every device passes: no kind of device is held back from the events a script may be tied to.
 bool EventCheck(const COnlineDeviceObj* /*device*/) { return true; }
 
-CAlarmTreeItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& uid, int index, bool motion) {
+CAlarmTreeItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& uid, int index,
+                    bool motion) {
   auto* row = new CAlarmTreeItem(parent, name, uid, index, motion);
   QPixmap pixmap;
   CUtility::GetCachedPixmapFullPath(QString::fromLatin1(kAlarmIcon), pixmap);
@@ -57,7 +59,10 @@ IZtPlugin* Pairs() {
 
 CAlarmTreeItem::CAlarmTreeItem(QTreeWidgetItem* parent, QString strName, QString strUID, int nIndex,
                                bool bMotionFlag)
-    : QTreeWidgetItem(parent, QStringList{strName}), m_strUID(strUID), m_nIndex(nIndex), m_bMotionFlag(bMotionFlag) {
+    : QTreeWidgetItem(parent, QStringList{strName}),
+      m_strUID(strUID),
+      m_nIndex(nIndex),
+      m_bMotionFlag(bMotionFlag) {
   setData(0, Qt::DisplayRole, strName);
 }
 
@@ -73,11 +78,11 @@ void CScriptEventPicker::InitListView(QString strAlarmUID, int nAlarmIndex, bool
   CListViewPairHndlr* pairs = AsListViewPairHndlr(handler);
   QTreeWidgetItem* diagnostic = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetDiagnosticAlarmText());
   if (diagnostic != nullptr) {
-    auto* offline = new CAlarmTreeItem(diagnostic, CUtility::GetDeviceOfflineText(), QStringLiteral("scriptDeviceOffline"),
-                                       -1, false);
+    auto* offline = new CAlarmTreeItem(diagnostic, CUtility::GetDeviceOfflineText(),
+                                       QStringLiteral("scriptDeviceOffline"), -1, false);
     if (strAlarmUID == offline->GetAlarmUID()) SelectCurAlarmItem(offline);
-    auto* online = new CAlarmTreeItem(diagnostic, CUtility::GetDeviceOnlineText(), QStringLiteral("scriptDeviceOnline"),
-                                      -1, false);
+    auto* online = new CAlarmTreeItem(diagnostic, CUtility::GetDeviceOnlineText(),
+                                      QStringLiteral("scriptDeviceOnline"), -1, false);
     if (strAlarmUID == online->GetAlarmUID()) SelectCurAlarmItem(online);
   }
   CDataStore* store = CDataStore::Instance();
@@ -99,12 +104,14 @@ void CScriptEventPicker::InitListView(QString strAlarmUID, int nAlarmIndex, bool
       if (device->GetState() == DS_DELETED) continue;
       if (CUtility::IsDeviceEventType(device)) {
         if (OfClass("COnlineAlarmDeviceObj", device)) {
-          if (alarms == nullptr) alarms = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetAlarmDeviceText());
+          if (alarms == nullptr)
+            alarms = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetAlarmDeviceText());
           AddEventToListView(handler, m_pEventLV, alarms, device, strAlarmUID, false, bMotionFlag, false);
           continue;
         }
         if (Offers(device, "MotionDetection") && EventCheck(device)) {
-          if (motion == nullptr) motion = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetMotionAlarmsText());
+          if (motion == nullptr)
+            motion = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetMotionAlarmsText());
           AddEventToListView(handler, m_pEventLV, motion, device, strAlarmUID, true, bMotionFlag, true);
         }
         if (Offers(device, "Quellmark") && EventCheck(device)) {
@@ -115,7 +122,8 @@ void CScriptEventPicker::InitListView(QString strAlarmUID, int nAlarmIndex, bool
       } else if (OfClass("COnlineAlarmArrayDeviceObj", device)) {
         AddAlarmArraysByLocation(device, alarms, strAlarmUID, nAlarmIndex);
         // The array made the alarm-device folder when there was none.
-        if (alarms == nullptr) alarms = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetAlarmDeviceText());
+        if (alarms == nullptr)
+          alarms = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetAlarmDeviceText());
       } else if (OfClass("COnlineVAADeviceObj", device)) {
         AddVAAByLocation(device, nullptr, strAlarmUID, nAlarmIndex);
       }
@@ -129,8 +137,9 @@ void CScriptEventPicker::InitListView(QString strAlarmUID, int nAlarmIndex, bool
 }
 
 void CScriptEventPicker::AddEventToListView(IZtPlugin* pListViewPairHndlr, QTreeWidget* pListView,
-                                            QTreeWidgetItem* pParent, COnlineDeviceObj* pDevice, QString strAlarmUID,
-                                            bool bCheckMotion, bool bSelectedMotionFlag, bool bMotionFlag) {
+                                            QTreeWidgetItem* pParent, COnlineDeviceObj* pDevice,
+                                            QString strAlarmUID, bool bCheckMotion, bool bSelectedMotionFlag,
+                                            bool bMotionFlag) {
   CListViewPairHndlr* pairs = AsListViewPairHndlr(pListViewPairHndlr);
   QTreeWidgetItem* folder = pairs->CreateJustLocationFolders(pDevice, pListView, pParent);
   if (folder == nullptr) folder = pairs->InsertListViewFolder(pParent, CUtility::GetUnknownText());
@@ -171,8 +180,8 @@ void CScriptEventPicker::AddAlarmArraysByLocation(COnlineDeviceObj* pDevice, QTr
   if (handler != nullptr) handler->Release(-1);
 }
 
-void CScriptEventPicker::AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent, QString strAlarmUID,
-                                          int nAlarmIndex) {
+void CScriptEventPicker::AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent,
+                                          QString strAlarmUID, int nAlarmIndex) {
   IZtPlugin* handler = nullptr;
   try {
     // The names live on the virtual alarm array's own kind of object.
@@ -183,7 +192,8 @@ void CScriptEventPicker::AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidget
     CListViewPairHndlr* pairs = AsListViewPairHndlr(handler);
     for (int i = 0; i < names.size(); ++i) {
       if (names.at(i).isEmpty()) continue;
-      if (pParent == nullptr) pParent = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetVirtualEventText());
+      if (pParent == nullptr)
+        pParent = pairs->InsertListViewFolder(m_pEventLV, CUtility::GetVirtualEventText());
       if (pParent == nullptr) break;
       CAlarmTreeItem* row = Row(pParent, names.at(i), pDevice->GetUdn(), i, false);
       if (pDevice->GetUdn() == strAlarmUID && nAlarmIndex == i) SelectCurAlarmItem(row);

@@ -36,21 +36,26 @@ bool CScriptEventPicker::Initialize(QWidget* pParent, QString strScriptName, QSt
 }
 
 bool CScriptEventPicker::BuildDialog(QWidget* pParent) {
-  QWidget* widget = SlotLoadDialog(QStringLiteral("fScriptSelectEventDlg.ui"), pParent, QStringLiteral("SelectEventsDlg"),
-                                   QStringLiteral("scriptEventSelectionDlg"), QString(), QString());
+  QWidget* widget =
+      SlotLoadDialog(QStringLiteral("fScriptSelectEventDlg.ui"), pParent, QStringLiteral("SelectEventsDlg"),
+                     QStringLiteral("scriptEventSelectionDlg"), QString(), QString());
   m_pSelEventDlg = qobject_cast<QDialog*>(widget);
   if (m_pSelEventDlg == nullptr) {
     delete widget;
     return false;
   }
   CUtility::ReparentDlg(pParent, m_pSelEventDlg, QStringLiteral("Packages/Resources/AppIcon.png"), true);
-  auto child = [this](const char* name) { return SlotGetChildObject(m_pSelEventDlg, QString::fromLatin1(name)); };
+  auto child = [this](const char* name) {
+    return SlotGetChildObject(m_pSelEventDlg, QString::fromLatin1(name));
+  };
   m_pEventLV = qobject_cast<QTreeWidget*>(child("eventList"));
   if (m_pEventLV != nullptr) {
     m_pEventLV->installEventFilter(this);
     m_pEventLV->headerItem()->setText(
-        0, SlotGetResource(QStringLiteral("Labels"), QStringLiteral("EVENTS_HEADER"), QStringLiteral("text")));
-    connect(m_pEventLV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { EventLVSelected(item); });
+        0,
+        SlotGetResource(QStringLiteral("Labels"), QStringLiteral("EVENTS_HEADER"), QStringLiteral("text")));
+    connect(m_pEventLV, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { EventLVSelected(item); });
   }
   m_pScriptName = qobject_cast<QLabel*>(child("scriptName"));
   if (auto* ok = qobject_cast<QPushButton*>(child("okButton")))

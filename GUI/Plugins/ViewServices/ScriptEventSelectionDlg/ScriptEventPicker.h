@@ -74,11 +74,12 @@ class CScriptEventPicker
   void CleanUp();
   void InitListView(QString strAlarmUID, int nAlarmIndex, bool bMotionFlag);
   void AddEventToListView(IZtPlugin* pListViewPairHndlr, QTreeWidget* pListView, QTreeWidgetItem* pParent,
-                          COnlineDeviceObj* pDevice, QString strAlarmUID, bool bCheckMotion, bool bSelectedMotionFlag,
-                          bool bMotionFlag);
+                          COnlineDeviceObj* pDevice, QString strAlarmUID, bool bCheckMotion,
+                          bool bSelectedMotionFlag, bool bMotionFlag);
   void AddAlarmArraysByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent, QString strAlarmUID,
                                 int nAlarmIndex);
-  void AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent, QString strAlarmUID, int nAlarmIndex);
+  void AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent, QString strAlarmUID,
+                        int nAlarmIndex);
 
   CAlarmTreeItem* m_pCurAlarmItem = nullptr;
   QDialog* m_pSelEventDlg = nullptr;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kRelayRight = "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay";
-constexpr const char* kArrayRight = "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
+constexpr const char* kArrayRight =
+    "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
 
 __attribute__((no_sanitize("vptr"))) CRelayPicker* AsPicker(IZtPlugin* plugin) {
   return static_cast<CRelayPicker*>(plugin);
@@ -24,9 +25,10 @@ class RelayPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Relays r1 and r2 and arrays a1 and a2 may be triggered; r3 may not.
-    const std::vector<std::string> grants = {std::string(kRelayRight) + " uuid:r1", std::string(kRelayRight) + " uuid:r2",
-                                             std::string(kArrayRight) + " uuid:a1", std::string(kArrayRight) + " uuid:a2",
-                                             std::string(kArrayRight) + " uuid:r3"};
+    const std::vector<std::string> grants = {
+        std::string(kRelayRight) + " uuid:r1", std::string(kRelayRight) + " uuid:r2",
+        std::string(kArrayRight) + " uuid:a1", std::string(kArrayRight) + " uuid:a2",
+        std::string(kArrayRight) + " uuid:r3"};
     ASSERT_TRUE(pickertest::Start(grants)) << GuiTestHost::SkipReason().toStdString();
     m_plugin = CFactory::Instance()->GetPlugin("RelaySelectionDlg");
     ASSERT_NE(m_plugin, nullptr);
@@ -43,7 +45,8 @@ class RelayPickerTest : public ::testing::Test {
                           DEVICE_STATES state = ONLINE) {
     auto* array = pickertest::List<COnlineRelayArrayDeviceObj>(udn, "RelayArray", name, location, state);
     QList<std::shared_ptr<COnlineDeviceObj>> relays;
-    for (const QString& n : names) relays.append(pickertest::Member<COnlineRelayDeviceObj>(n.toUtf8().constData()));
+    for (const QString& n : names)
+      relays.append(pickertest::Member<COnlineRelayDeviceObj>(n.toUtf8().constData()));
     array->SetRelayObjects(relays);
     array->SetMembersLoaded(true);
     return array;
@@ -55,7 +58,9 @@ class RelayPickerTest : public ::testing::Test {
   QPushButton* Button(const char* name) const {
     return m_picker->Dialog()->findChild<QPushButton*>(QLatin1String(name));
   }
-  QString Selected() const { return m_picker->Dialog()->findChild<QLabel*>(QStringLiteral("RelaySelTx"))->text(); }
+  QString Selected() const {
+    return m_picker->Dialog()->findChild<QLabel*>(QStringLiteral("RelaySelTx"))->text();
+  }
   bool Key(QObject* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     return m_picker->eventFilter(target, &press);
@@ -111,14 +116,17 @@ TEST_F(RelayPickerTest, OkEmitsTheLiveDeviceOnlyInExecuteModeAndOnlyWithAChecked
     COnlineDeviceObj* device;
     int index;
   };
-  const Case cases[] = {{true, "Yard-03", array, 3}, {true, "Door", relay, -1}, {false, "Yard-03", nullptr, 0},
+  const Case cases[] = {{true, "Yard-03", array, 3},
+                        {true, "Door", relay, -1},
+                        {false, "Yard-03", nullptr, 0},
                         {true, nullptr, nullptr, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pick != nullptr ? c.pick : "none");
     spy.clear();
     EXPECT_FALSE(Open(nullptr, -1, c.execute));
-    if (c.pick != nullptr) QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "RelayLVSelected",
-                                                     Q_ARG(QTreeWidgetItem*, RowNamed(QString::fromLatin1(c.pick))));
+    if (c.pick != nullptr)
+      QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "RelayLVSelected",
+                                Q_ARG(QTreeWidgetItem*, RowNamed(QString::fromLatin1(c.pick))));
     Button("okButton")->click();
     EXPECT_FALSE(m_picker->Dialog()->isVisible());
     ASSERT_EQ(spy.count(), c.device != nullptr ? 1 : 0);
@@ -139,7 +147,8 @@ TEST_F(RelayPickerTest, ClicksKeysAndTheSecondRun) {
   Array("uuid:a1", "Yard", "Site", {QString(), QString()});
   EXPECT_FALSE(Open(nullptr, -1, true));
   QTreeWidgetItem* folder = RowNamed(QStringLiteral("Site"));
-  QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "RelayLVSelected", Q_ARG(QTreeWidgetItem*, folder));
+  QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "RelayLVSelected",
+                            Q_ARG(QTreeWidgetItem*, folder));
   EXPECT_EQ(m_picker->CurrentRow(), nullptr) << "a folder is no pick";
   QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "RelayLVSelected",
                             Q_ARG(QTreeWidgetItem*, RowNamed(QStringLiteral("Yard-00"))));
@@ -174,11 +183,12 @@ TEST_F(RelayPickerTest, ClicksKeysAndTheSecondRun) {
   // Lights on focus: no light for F2.
   QFocusEvent focus(QEvent::FocusIn);
   m_picker->eventFilter(m_picker->List(), &focus);
-  EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")),
-            (QStringList{QStringLiteral("hid:ApplyLightTemplate 7"), QStringLiteral("hid:ApplyLightTemplate 5"),
-                         QStringLiteral("hid:ApplyLightTemplate 9"), QStringLiteral("hid:SetLightOn 1000032 2"),
-                         QStringLiteral("hid:SetLightOn 1000033 1"), QStringLiteral("hid:SetDeviceBrightness 175 -1"),
-                         QStringLiteral("hid:Apply")}));
+  EXPECT_EQ(
+      GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")),
+      (QStringList{QStringLiteral("hid:ApplyLightTemplate 7"), QStringLiteral("hid:ApplyLightTemplate 5"),
+                   QStringLiteral("hid:ApplyLightTemplate 9"), QStringLiteral("hid:SetLightOn 1000032 2"),
+                   QStringLiteral("hid:SetLightOn 1000033 1"),
+                   QStringLiteral("hid:SetDeviceBrightness 175 -1"), QStringLiteral("hid:Apply")}));
   // F4 cancels.
   EXPECT_TRUE(Key(m_picker->List(), Qt::Key_F4));
   EXPECT_FALSE(m_picker->Dialog()->isVisible());

@@ -32,10 +32,12 @@ class FixturePairs : public ZtProcessWidePlugin<FixturePairs, CListViewPairHndlr
   QTreeWidgetItem* InsertListViewFolder(QTreeWidgetItem* parent, QString name) override {
     return parent != nullptr ? Child(parent->treeWidget(), parent, name) : nullptr;
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location, QTreeWidgetItem* parent) override {
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                       QTreeWidgetItem* parent) override {
     return InitLocationFolders(tree, location.split(QLatin1Char('/')), parent);
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path, QTreeWidgetItem* parent) override {
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path,
+                                       QTreeWidgetItem* parent) override {
     if (tree == nullptr || path.isEmpty()) return nullptr;
     QTreeWidgetItem* folder = parent;
     for (const QString& name : path) folder = Child(tree, folder, name);

@@ -44,16 +44,23 @@ inline bool Start(const std::vector<std::string>& grants) {
   const std::string types = Dir().Write(
       "DeviceTypes.xml",
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
-      " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"c\" name=\"c\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:Alarm\" class=\"COnlineAlarmDeviceObj\" file=\"a\" name=\"a\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:AlarmArray\" class=\"COnlineAlarmArrayDeviceObj\" file=\"aa\" "
+      " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"c\" "
+      "name=\"c\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:Alarm\" class=\"COnlineAlarmDeviceObj\" file=\"a\" "
+      "name=\"a\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:AlarmArray\" class=\"COnlineAlarmArrayDeviceObj\" "
+      "file=\"aa\" "
       "name=\"aa\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:Relay\" class=\"COnlineRelayDeviceObj\" file=\"r\" name=\"r\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:RelayArray\" class=\"COnlineRelayArrayDeviceObj\" file=\"ra\" "
+      " <device type=\"urn:schemas-varno-com:device:Relay\" class=\"COnlineRelayDeviceObj\" file=\"r\" "
+      "name=\"r\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:RelayArray\" class=\"COnlineRelayArrayDeviceObj\" "
+      "file=\"ra\" "
       "name=\"ra\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:VirtualAlarmArray\" class=\"COnlineVAADeviceObj\" file=\"v\" "
+      " <device type=\"urn:schemas-varno-com:device:VirtualAlarmArray\" class=\"COnlineVAADeviceObj\" "
+      "file=\"v\" "
       "name=\"v\"/>\n"
-      " <service name=\"MotionDetection\" type=\"urn:schemas-varno-com:service:MotionDetection:1\" record=\"m\"/>\n"
+      " <service name=\"MotionDetection\" type=\"urn:schemas-varno-com:service:MotionDetection:1\" "
+      "record=\"m\"/>\n"
       " <service name=\"Quellmark\" type=\"urn:schemas-varno-com:service:Quellmark:1\" record=\"q\"/>\n"
       "</DeviceTypes>\n");
   if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(types))) return false;
@@ -94,7 +101,8 @@ std::shared_ptr<COnlineDeviceObj> Member(const char* name = "", const char* loca
 /// The tree as "folder/folder/row" texts, a "*" after a checked row, depth first.
 inline QStringList Paths(QTreeWidget* tree) {
   QStringList out;
-  std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item, const QString& above) {
+  std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                   const QString& above) {
     const QString path = above.isEmpty() ? item->text(0) : above + QLatin1Char('/') + item->text(0);
     if (item->childCount() == 0)
       out << path + (item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) == Qt::Checked
@@ -102,7 +110,8 @@ inline QStringList Paths(QTreeWidget* tree) {
                          : QString());
     for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), path);
   };
-  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i)
+    walk(tree->topLevelItem(i), QString());
   return out;
 }
 
