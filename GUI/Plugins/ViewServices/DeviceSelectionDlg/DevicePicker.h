@@ -7,6 +7,8 @@
 #include "System/DeviceSelectionDlg.h"
 #include "System/ZtUIBase.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTreeWidgetItem>
 
@@ -61,7 +63,8 @@ class CDevicePicker : public ZtProcessWidePlugin<CDevicePicker, CDeviceSelection
   void InitContols(QString strDeviceUID, QString strDeviceType);
 
   bool m_bExit = false;
-  QDialog* m_pDeviceDlg = nullptr;
+  // Deleted with its parent when one took it (the console's main window, at its end).
+  QPointer<QDialog> m_pDeviceDlg;
   QPushButton* m_pOKButton = nullptr;
   QPushButton* m_pCancelButton = nullptr;
   QTreeWidget* m_pDeviceLV = nullptr;

@@ -9,6 +9,8 @@
 #include "System/WidgetMap.h"
 #include "System/ZtUIBase.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QTreeWidgetItem>
@@ -114,7 +116,8 @@ class CRelayPicker : public ZtProcessWidePlugin<CRelayPicker, CRelaySelectionDlg
   WidgetMap m_widgetMap;
   bool m_bExit = false;
   bool m_bExecuteRelayFlag = false;
-  QDialog* m_pRelayDlg = nullptr;
+  // Deleted with its parent when one took it (the console's main window, at its end).
+  QPointer<QDialog> m_pRelayDlg;
   QPushButton* m_pOKButton = nullptr;
   QPushButton* m_pCancelButton = nullptr;
   QTreeWidget* m_pRelayLV = nullptr;

@@ -7,6 +7,8 @@
 #include "System/ScriptSelectEventDlg.h"
 #include "System/ZtUIBase.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTreeWidgetItem>
 
@@ -82,7 +84,8 @@ class CScriptEventPicker
                         int nAlarmIndex);
 
   CAlarmTreeItem* m_pCurAlarmItem = nullptr;
-  QDialog* m_pSelEventDlg = nullptr;
+  // Deleted with its parent when one took it (the console's main window, at its end).
+  QPointer<QDialog> m_pSelEventDlg;
   QTreeWidget* m_pEventLV = nullptr;
   QLabel* m_pScriptName = nullptr;
   bool m_bExit = false;

@@ -10,6 +10,8 @@
 #include "System/ZtUIBase.h"
 
 #include <QList>
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -112,7 +114,8 @@ class CScriptPicker : public ZtProcessWidePlugin<CScriptPicker, CScriptSelection
   bool Allowed(int scriptId);
 
   int m_nExit = 0;
-  QDialog* m_pScriptDlg = nullptr;
+  // Deleted with its parent when one took it (the console's main window, at its end).
+  QPointer<QDialog> m_pScriptDlg;
   QPushButton* m_pOKButton = nullptr;
   QPushButton* m_pCancelButton = nullptr;
   QTreeWidget* m_pScriptLV = nullptr;

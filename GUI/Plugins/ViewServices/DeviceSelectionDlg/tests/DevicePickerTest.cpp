@@ -41,13 +41,16 @@ class DevicePickerTest : public ::testing::Test {
       inside();
       if (m_picker->Dialog()->isVisible()) m_picker->Dialog()->reject();
     });
-    return m_picker->Initialize(nullptr, QStringLiteral("Camera to show"), QString::fromLatin1(type), uid, name);
+    return m_picker->Initialize(nullptr, QStringLiteral("Camera to show"), QString::fromLatin1(type), uid,
+                                name);
   }
   QPushButton* Button(const char* name) const {
     return m_picker->Dialog()->findChild<QPushButton*>(QLatin1String(name));
   }
   QTreeWidgetItem* Row(const char* text) const {
-    return m_picker->Tree()->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    return m_picker->Tree()
+        ->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive)
+        .value(0);
   }
 
   IZtPlugin* m_plugin = nullptr;
@@ -112,14 +115,15 @@ TEST_F(DevicePickerTest, SpaceChecksDevicesNotFoldersAndCancelKeepsTheCallersVal
 TEST(DevicePickerForm, AFormWithoutItsTreeMakesNoDialog) {
   ASSERT_TRUE(pickertest::Start({})) << GuiTestHost::SkipReason().toStdString();
   // The picker device directory's form lacks nothing; this one, in a directory of its own, has no tree.
-  const std::string form = pickertest::Dir().Write(
-      "Packages/Views/LMX/fDeviceSelectionDlg.ui",
-      "<ui version=\"4.0\"><widget class=\"QDialog\" name=\"DeviceSelectionDlg\"><layout class=\"QVBoxLayout\">"
-      "<item><widget class=\"QLabel\" name=\"argName\"/></item>"
-      "<item><widget class=\"QPushButton\" name=\"okButton\"/></item>"
-      "<item><widget class=\"QPushButton\" name=\"cancelButton\"/></item>"
-      "<item><widget class=\"QPushButton\" name=\"clearSelectionBtn\"/></item>"
-      "</layout></widget></ui>");
+  const std::string form =
+      pickertest::Dir().Write("Packages/Views/LMX/fDeviceSelectionDlg.ui",
+                              "<ui version=\"4.0\"><widget class=\"QDialog\" "
+                              "name=\"DeviceSelectionDlg\"><layout class=\"QVBoxLayout\">"
+                              "<item><widget class=\"QLabel\" name=\"argName\"/></item>"
+                              "<item><widget class=\"QPushButton\" name=\"okButton\"/></item>"
+                              "<item><widget class=\"QPushButton\" name=\"cancelButton\"/></item>"
+                              "<item><widget class=\"QPushButton\" name=\"clearSelectionBtn\"/></item>"
+                              "</layout></widget></ui>");
   const QString here = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(pickertest::Dir().Path())));
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("DeviceSelectionDlg");

@@ -59,8 +59,11 @@ class ScriptEventPickerTest : public ::testing::Test {
   }
   static COnlineCameraDeviceObj* Camera(const char* udn, const char* name, bool motion, bool analytics) {
     auto* camera = pickertest::List<COnlineCameraDeviceObj>(udn, "Camera", name, "Site");
-    if (motion) camera->AddService(QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"), QStringLiteral("m"));
-    if (analytics) camera->AddService(QStringLiteral("urn:schemas-varno-com:service:Quellmark:1"), QStringLiteral("q"));
+    if (motion)
+      camera->AddService(QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"),
+                         QStringLiteral("m"));
+    if (analytics)
+      camera->AddService(QStringLiteral("urn:schemas-varno-com:service:Quellmark:1"), QStringLiteral("q"));
     return camera;
   }
 
@@ -92,7 +95,8 @@ TEST_F(ScriptEventPickerTest, NoDevicesGiveTheDiagnosticFolderAlone) {
 
 TEST_F(ScriptEventPickerTest, EveryKindOfEventWithItsNamesAndPositions) {
   auto* array = pickertest::List<COnlineAlarmArrayDeviceObj>("uuid:aa", "AlarmArray", "Inputs", "Site/Hall");
-  array->SetAlarmObjects({pickertest::Member<COnlineAlarmDeviceObj>(), pickertest::Member<COnlineAlarmDeviceObj>("Door"),
+  array->SetAlarmObjects({pickertest::Member<COnlineAlarmDeviceObj>(),
+                          pickertest::Member<COnlineAlarmDeviceObj>("Door"),
                           pickertest::Member<COnlineAlarmDeviceObj>("", "Roof")});
   array->SetMembersLoaded(true);
   auto* nameless = pickertest::List<COnlineAlarmArrayDeviceObj>("uuid:anon", "AlarmArray", "", "");
@@ -140,17 +144,16 @@ TEST_F(ScriptEventPickerTest, EveryKindOfEventWithItsNamesAndPositions) {
     // Cancel leaves the caller's values.
     EXPECT_EQ(pick.name, QStringLiteral("unchanged"));
     EXPECT_EQ(pick.uid, QString::fromLatin1(c.uid));
-    EXPECT_EQ(paths, (QStringList{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
-                                  QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE"),
-                                  QStringLiteral("ALARM_DEVICE/Site/Hall/Inputs-1"),
-                                  QStringLiteral("ALARM_DEVICE/Site/Hall/Door"),
-                                  QStringLiteral("ALARM_DEVICE/Site/Smoke"),
-                                  QStringLiteral("ALARM_DEVICE/Roof/Inputs-3"),
-                                  QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/uuid:anon-1"),
-                                  QStringLiteral("MOTION_ALARMS/Site/Gate"),
-                                  QStringLiteral("ANALYTIC_ALARMS/Site/Gate"),
-                                  QStringLiteral("ADMIN_VIRTUAL_EVENTS/first"),
-                                  QStringLiteral("ADMIN_VIRTUAL_EVENTS/third")}));
+    EXPECT_EQ(
+        paths,
+        (QStringList{
+            QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
+            QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE"),
+            QStringLiteral("ALARM_DEVICE/Site/Hall/Inputs-1"), QStringLiteral("ALARM_DEVICE/Site/Hall/Door"),
+            QStringLiteral("ALARM_DEVICE/Site/Smoke"), QStringLiteral("ALARM_DEVICE/Roof/Inputs-3"),
+            QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/uuid:anon-1"),
+            QStringLiteral("MOTION_ALARMS/Site/Gate"), QStringLiteral("ANALYTIC_ALARMS/Site/Gate"),
+            QStringLiteral("ADMIN_VIRTUAL_EVENTS/first"), QStringLiteral("ADMIN_VIRTUAL_EVENTS/third")}));
   }
 }
 
@@ -163,7 +166,8 @@ TEST_F(ScriptEventPickerTest, ClicksSpaceEscapeClearAndOk) {
     QTreeWidget* tree = m_picker->Tree();
     QTreeWidgetItem* folder = tree->findItems(QStringLiteral("MOTION_ALARMS"), Qt::MatchExactly).value(0);
     ASSERT_NE(folder, nullptr);
-    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "EventLVSelected", Q_ARG(QTreeWidgetItem*, folder));
+    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "EventLVSelected",
+                              Q_ARG(QTreeWidgetItem*, folder));
     EXPECT_EQ(Current(), QStringLiteral("Gate uuid:cam -1 1")) << "a folder is no pick";
     // Space on a folder changes nothing and is passed on; Escape is kept from the dialog.
     tree->setCurrentItem(folder);
@@ -173,7 +177,8 @@ TEST_F(ScriptEventPickerTest, ClicksSpaceEscapeClearAndOk) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(m_picker->eventFilter(tree, &escape));
     // Space on an event row makes it current.
-    QTreeWidgetItem* online = tree->findItems(QStringLiteral("DEVICE_ONLINE"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QTreeWidgetItem* online =
+        tree->findItems(QStringLiteral("DEVICE_ONLINE"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     tree->setCurrentItem(online);
     EXPECT_FALSE(m_picker->eventFilter(tree, &space));
     EXPECT_EQ(Current(), QStringLiteral("DEVICE_ONLINE scriptDeviceOnline -1 0"));
