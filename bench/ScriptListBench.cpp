@@ -40,14 +40,16 @@ int main() {
   {
     FILE* f = std::fopen(script.c_str(), "w");
     if (f == nullptr) return 1;
-    std::fprintf(f, "credential op secret 23 en\ngrant 23 "
-                    "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript\n");
+    std::fprintf(f,
+                 "credential op secret 23 en\ngrant 23 "
+                 "urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript\n");
     std::fclose(f);
     chmod(script.c_str(), 0600);
   }
   ::setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (!StartAdminBench("ScriptListBench")) return 1;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_BENCH_DIR "/Private/GuiCatalogue.xml"))) return 1;
+  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_BENCH_DIR "/Private/GuiCatalogue.xml")))
+    return 1;
   GuiTestHost::SetDMAnswer(1);
   CUtility::SetDMIsAvailable();
   CUtility::SetRunningFlag();
@@ -94,12 +96,13 @@ int main() {
     for (int i = 0; i < g_scripts.ids.size(); ++i) index.insert(g_scripts.ids.at(i), i);
     for (int r = 0; r < list->topLevelItemCount(); ++r) found += index.value(RowId(list, r), -1);
     const double hashed = MillisecondsOf(Clock::now() - start);
-    std::printf("sample %d: pass %.2f ms, linear search %.3f ms, hashed %.3f ms (%lld)\n", s, pass, linear, hashed,
-                found);
+    std::printf("sample %d: pass %.2f ms, linear search %.3f ms, hashed %.3f ms (%lld)\n", s, pass, linear,
+                hashed, found);
     passes.push_back(pass);
     shares.push_back(pass > 0 ? (linear - hashed) / pass : 0);
   }
-  PrintRatioSpread("refresh pass over 1,000 scripts: share of the pass the linear id search costs", shares, "", 4);
+  PrintRatioSpread("refresh pass over 1,000 scripts: share of the pass the linear id search costs", shares,
+                   "", 4);
   std::printf("pass median %.2f ms\n", MedianOf(passes));
   if (list->topLevelItemCount() != kScripts) return 1;
   plugin->Release(-1);
