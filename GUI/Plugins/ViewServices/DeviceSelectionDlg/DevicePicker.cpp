@@ -1,5 +1,6 @@
 // DevicePicker.cpp: the device selection dialog: its run, its tree of locations and its keys.
 #include "DevicePicker.h"
+#include "PickerForm.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -60,7 +61,7 @@ bool CDevicePicker::Initialize(QWidget* pParent, QString strArgName, QString str
 
 bool CDevicePicker::BuildDialog(QWidget* pParent) {
   QWidget* widget =
-      SlotLoadDialog(QStringLiteral("fDeviceSelectionDlg.ui"), pParent, QStringLiteral("DeviceSelectionDlg"),
+      SlotLoadDialog(PickerFormFile("fDeviceSelectionDlg"), pParent, QStringLiteral("DeviceSelectionDlg"),
                      QStringLiteral("deviceSelectionDlg"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(widget);
   if (dialog == nullptr) {

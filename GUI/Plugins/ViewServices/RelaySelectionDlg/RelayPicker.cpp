@@ -2,6 +2,7 @@
 #include "RelayPicker.h"
 
 #include "DUIList.h"
+#include "PickerForm.h"
 #include "System/ConsolePlugins.h"
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
@@ -82,7 +83,7 @@ bool CRelayPicker::Initialize(QWidget* pParent, COnlineDeviceObj** pRelayDevice,
 
 bool CRelayPicker::LoadRelayDlg() {
   QWidget* widget =
-      SlotLoadDialog(QStringLiteral("fDUI_ExecuteRelay.ui"), nullptr, QStringLiteral("RelaySelectionDlg"),
+      SlotLoadDialog(PickerFormFile("fDUI_ExecuteRelay"), nullptr, QStringLiteral("RelaySelectionDlg"),
                      QStringLiteral("relaySelectionDlg"), QString(), QString());
   m_pRelayDlg = qobject_cast<QDialog*>(widget);
   if (m_pRelayDlg == nullptr) {

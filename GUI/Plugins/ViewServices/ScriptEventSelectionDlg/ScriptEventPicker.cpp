@@ -1,5 +1,6 @@
 // ScriptEventPicker.cpp: the script event selection dialog: its run, its form and its keys.
 #include "ScriptEventPicker.h"
+#include "PickerForm.h"
 
 #include "System/Utility.h"
 
@@ -37,7 +38,7 @@ bool CScriptEventPicker::Initialize(QWidget* pParent, QString strScriptName, QSt
 
 bool CScriptEventPicker::BuildDialog(QWidget* pParent) {
   QWidget* widget =
-      SlotLoadDialog(QStringLiteral("fScriptSelectEventDlg.ui"), pParent, QStringLiteral("SelectEventsDlg"),
+      SlotLoadDialog(PickerFormFile("fScriptSelectEventDlg"), pParent, QStringLiteral("SelectEventsDlg"),
                      QStringLiteral("scriptEventSelectionDlg"), QString(), QString());
   m_pSelEventDlg = qobject_cast<QDialog*>(widget);
   if (m_pSelEventDlg == nullptr) {

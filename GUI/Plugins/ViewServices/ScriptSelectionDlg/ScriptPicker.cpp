@@ -3,6 +3,7 @@
 
 #include "DUIList.h"
 #include "GuiScriptManagerAg.h"
+#include "PickerForm.h"
 #include "System/ConsolePlugins.h"
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
@@ -99,21 +100,7 @@ int CScriptPicker::Initialize(QWidget* /*pParent*/, QString* strScriptFile, QStr
 }
 
 bool CScriptPicker::BuildDialog() {
-  // The form's NTSC or PAL variant, as the dialog base picks it for the display.
-  QString form = QString::fromLatin1(kScriptUI);
-  switch (CDataStore::Instance()->GetVideoOutputFormat()) {
-    case 1:
-    case 3:
-      form += QStringLiteral("NTSC");
-      break;
-    case 2:
-    case 4:
-      form += QStringLiteral("PAL");
-      break;
-    default:
-      break;
-  }
-  QWidget* widget = SlotLoadDialog(form + QStringLiteral(".ui"), nullptr, QString::fromLatin1(kScriptDlg),
+  QWidget* widget = SlotLoadDialog(PickerFormFile(kScriptUI), nullptr, QString::fromLatin1(kScriptDlg),
                                    QStringLiteral("scriptSelectionDlg"), QString(), QString());
   m_pScriptDlg = qobject_cast<QDialog*>(widget);
   if (m_pScriptDlg == nullptr) {

@@ -122,27 +122,40 @@ class ScriptPickerTest : public ::testing::Test {
   bool m_consumed = false;
 };
 
-TEST(ScriptPickerShell, OneInstanceTornDownOnceWhenTheLastReferenceGoes) {
+// Each selection dialog of the family, through the factory.
+TEST(ScriptPickerShell, EveryDialogIsOneInstanceTornDownOnceWhenTheLastReferenceGoes) {
   ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
-  IZtPlugin* a = CFactory::Instance()->GetPlugin("ScriptSelectionDlg");
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(CFactory::Instance()->GetPlugin("ScriptSelectionDlg"), a);
-  EXPECT_EQ(a->GetPluginName(), QStringLiteral("ScriptSelectionDlg"));
-  EXPECT_EQ(a->GetPluginType(), QStringLiteral("ViewServiceHelper"));
-  EXPECT_EQ(a->GetPluginSubType(), QString());
-  EXPECT_EQ(a->Clone(nullptr), a);
-  EXPECT_EQ(a->RefCnt(), 4);
-  // Below 0 is clamped; the step to 0 tears the plug-in down and queues the unload.
-  EXPECT_EQ(a->Release(-5), 0);
-  EXPECT_TRUE(GuiTestHost::IsMapped("libScriptPicker.so"));
-  GuiTestHost::RunPostedEvents();
-  EXPECT_FALSE(GuiTestHost::IsMapped("libScriptPicker.so"));
-  IZtPlugin* b = CFactory::Instance()->GetPlugin("ScriptSelectionDlg");
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->RefCnt(), 2);
-  b->Release(-1);
-  b->Release(-1);
-  GuiTestHost::RunPostedEvents();
+  const struct {
+    const char* name;
+    const char* library;
+  } plugins[] = {{"ScriptSelectionDlg", "libScriptPicker.so"},
+                 {"RelaySelectionDlg", "libRelayPicker.so"},
+                 {"ScriptSelectEventDlg", "libScriptEventPicker.so"},
+                 {"DeviceSelectionDlg", "libDevicePicker.so"}};
+  for (const auto& plugin : plugins) {
+    SCOPED_TRACE(plugin.name);
+    IZtPlugin* a = CFactory::Instance()->GetPlugin(plugin.name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(CFactory::Instance()->GetPlugin(plugin.name), a);
+    EXPECT_EQ(a->GetPluginName(), QString::fromLatin1(plugin.name));
+    EXPECT_EQ(a->GetPluginType(), QStringLiteral("ViewServiceHelper"));
+    EXPECT_EQ(a->GetPluginSubType(), QString());
+    EXPECT_EQ(a->Clone(nullptr), a);
+    EXPECT_EQ(a->RefCnt(), 4);
+    // Below 0 is clamped; the step to 0 tears the plug-in down and queues the unload.
+    EXPECT_EQ(a->Release(-5), 0);
+    EXPECT_TRUE(GuiTestHost::IsMapped(plugin.library));
+    GuiTestHost::RunPostedEvents();
+    EXPECT_FALSE(GuiTestHost::IsMapped(plugin.library));
+    // A later request builds a fresh one.
+    IZtPlugin* b = CFactory::Instance()->GetPlugin(plugin.name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->RefCnt(), 2);
+    b->Release(-1);
+    b->Release(-1);
+    GuiTestHost::RunPostedEvents();
+    EXPECT_FALSE(GuiTestHost::IsMapped(plugin.library));
+  }
 }
 
 TEST(ConsoleListWidget, LightBackgroundNoFrameAndTheHiddenColumn) {
