@@ -63,6 +63,7 @@ TEST_F(DevicePickerTest, EveryDeviceByLocationTheDisabledMarkedAndThePickReturne
   QStringList paths;
   EXPECT_TRUE(Run("", &uid, &name, [&] {
     paths = pickertest::Paths(m_picker->Tree());
+    pickertest::Picture(m_picker->Dialog(), "device");
     Button("okButton")->click();
   }));
   // Offline devices too; a device without location under the unknown text. The disabled text has

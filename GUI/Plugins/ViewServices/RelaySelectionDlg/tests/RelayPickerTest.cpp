@@ -103,6 +103,7 @@ TEST_F(RelayPickerTest, ThePreselectedRelayIsCheckedRevealedAndShown) {
   EXPECT_TRUE(m_picker->CurrentRow()->parent()->parent()->isExpanded());
   EXPECT_EQ(m_picker->List()->currentItem(), m_picker->CurrentRow());
   EXPECT_EQ(Selected(), QStringLiteral("Yard-02"));
+  pickertest::Picture(m_picker->Dialog(), "relay");
 }
 
 TEST_F(RelayPickerTest, OkEmitsTheLiveDeviceOnlyInExecuteModeAndOnlyWithACheckedRow) {

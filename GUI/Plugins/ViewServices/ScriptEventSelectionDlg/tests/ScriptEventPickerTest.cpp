@@ -138,6 +138,8 @@ TEST_F(ScriptEventPickerTest, EveryKindOfEventWithItsNamesAndPositions) {
     EXPECT_FALSE(Run(&pick, [&] {
       paths = pickertest::Paths(m_picker->Tree());
       current = Current();
+      if (c.index == 1 && !c.motion && pick.uid == QStringLiteral("uuid:aa"))
+        pickertest::Picture(m_picker->Dialog(), "script-event");
       Button("cancelButton")->click();
     }));
     EXPECT_EQ(current, QString::fromLatin1(c.current));

@@ -11,7 +11,9 @@
 #include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QPixmap>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -113,6 +115,13 @@ inline QStringList Paths(QTreeWidget* tree) {
   for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i)
     walk(tree->topLevelItem(i), QString());
   return out;
+}
+
+/// A picture of `dialog` as "picker-<name>.png" in the build's GUI pictures.
+inline void Picture(QWidget* dialog, const char* name) {
+  if (dialog == nullptr) return;
+  dialog->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/picker-") + QString::fromLatin1(name) +
+                      QStringLiteral(".png"));
 }
 
 }  // namespace pickertest

@@ -3,6 +3,7 @@
 // whose input-device manager and message box record what they are asked.
 #include "DUIList.h"
 #include "PickerScripts.h"
+#include "PickerTestHost.h"
 #include "ScriptPicker.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -212,6 +213,7 @@ TEST_F(ScriptPickerTest, SelectionModeListsThePermittedScriptsSortedAndReturnsTh
     EXPECT_EQ(Label("scriptSelTx")->text(), QStringLiteral("gamma"));
     EXPECT_EQ(Label("descriptionLabel")->text(), QStringLiteral("the third"));
     EXPECT_TRUE(Button("okButton")->isEnabled());
+    pickertest::Picture(m_picker->Dialog(), "script");
     Button("okButton")->click();
   });
   EXPECT_EQ(exit, 1);
