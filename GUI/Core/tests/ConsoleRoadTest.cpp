@@ -931,7 +931,8 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
 // The toolbar's actions page (F2 from its main page) runs scripts with its F1: the script selection
 // dialog lists the scripts of the system manager's script manager sorted; Tab takes the keyboard to
 // the list, Down checks its first script and F3 runs it. Opened again (the toolbar is back on its
-// actions page), the running script's row is chosen again and F2 halts its instance.
+// actions page), the running script's row is chosen again; a script removed on the system manager
+// leaves the list at its next refresh, and F2 halts the running script's instance.
 TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
   ASSERT_GT(AddScript("patrol.sh", "Walks the cameras"), 0);
   ASSERT_GT(AddScript("Alarm-sweep.sh", "Sounds every siren"), 0);
@@ -970,10 +971,21 @@ TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
   ASSERT_TRUE(m_x.Press("Up"));
   PollUntil([] { return false; }, 1);
   Snapshot("scripts-05-running-script");
+  // A script removed on the system manager leaves the list at its next refresh, while the list
+  // holds the keyboard: the dialog's picture changes.
+  ASSERT_EQ(StoreCount("DELETE FROM scripts WHERE name = 'patrol.sh';"), 1);
+  const XWin dialog = m_x.FindTitled("Execute Script");
+  const QRect area(dialog.x, dialog.y, dialog.width, dialog.height);
+  const QImage before = QImage(QString::fromStdString(Png("road-scripts-05-running-script.png"))).copy(area);
+  const std::string after = Png("road-scripts-06-patrol-dropped.png");
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(after) && QImage(QString::fromStdString(after)).copy(area) != before; },
+      30))
+      << "the list did not change after the script was removed";
   ASSERT_TRUE(m_x.Press("F2"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F2 left the dialog open";
   EXPECT_TRUE(PollUntil([&] { return StoreCount(runs) == 0; }, 20)) << "the running script was not halted";
-  Snapshot("scripts-06-closed");
+  Snapshot("scripts-07-closed");
   CloseConsole();
 }
 
