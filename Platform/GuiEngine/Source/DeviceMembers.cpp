@@ -10,17 +10,13 @@
 
 namespace {
 
-// One member object per entry, of the array's UDN, its own name when the device manager has one.
+// One member object per entry, of the array's UDN. The agents report no names or locations of the
+// members: the dialogs name them after the array.
 template <class Kind>
-QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, int count,
-                                                 const char* nameAttribute) {
+QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, int count) {
   QList<std::shared_ptr<COnlineDeviceObj>> members;
-  for (int i = 0; i < count; ++i) {
-    ZtStringMap attributes;
-    const QString name = array.GetAttribute(QString::fromLatin1(nameAttribute) + QString::number(i));
-    if (!name.isEmpty()) attributes.insert(QStringLiteral("friendlyName"), name);
-    members.append(std::make_shared<Kind>(array.GetUdn(), array.GetUdn(), attributes, ZtStringMap()));
-  }
+  for (int i = 0; i < count; ++i)
+    members.append(std::make_shared<Kind>(array.GetUdn(), array.GetUdn(), ZtStringMap(), ZtStringMap()));
   return members;
 }
 
@@ -38,7 +34,7 @@ bool COnlineDeviceObj::LoadRelays() {
   QList<unsigned int> period, cycles, pulses, mode;
   QList<int> output;
   if (!AsRelayCfgAg(&*agent)->GetArrayConfiguration(this, period, cycles, pulses, mode, output)) return false;
-  SetRelayObjects(Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size()), "SYS_RelayName"));
+  SetRelayObjects(Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size())));
   SetMembersLoaded(true);
   return true;
 }
@@ -51,7 +47,7 @@ bool COnlineDeviceObj::LoadAlarms(bool reload) {
   QList<unsigned int> dwell;
   if (!AsAlarmCfgAg(&*agent)->GetArrayConfiguration(this, polarity, enabled, supervised, dwell, input, false))
     return false;
-  SetAlarmObjects(Members<COnlineAlarmDeviceObj>(*this, static_cast<int>(input.size()), "SYS_AlarmName"));
+  SetAlarmObjects(Members<COnlineAlarmDeviceObj>(*this, static_cast<int>(input.size())));
   SetMembersLoaded(true);
   return true;
 }

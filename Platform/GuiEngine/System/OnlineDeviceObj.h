@@ -160,13 +160,12 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// Whether an array's members (relays or alarms) were loaded.
   bool GetMembersLoaded() const;
   void SetMembersLoaded(bool loaded);
-  /// Loads a relay array's relays through the relay configuration agent: one relay object per relay
-  /// the array reports, named by the attribute "SYS_RelayName<i>" when the device manager has one.
-  /// False, the list as it was, when the agent or the array does not answer. Callers walking the
-  /// online list hold its mutex.
+  /// Loads a relay array's relays through the relay configuration agent: one relay object (without
+  /// name or location of its own) per relay the array reports. False, the list as it was, when the
+  /// agent or the array does not answer. Callers walking the online list hold its mutex.
   bool LoadRelays();
-  /// Loads an alarm array's alarms through the alarm configuration agent, as LoadRelays does
-  /// ("SYS_AlarmName<i>"); already loaded alarms are loaded again only when `reload`.
+  /// Loads an alarm array's alarms through the alarm configuration agent, as LoadRelays does;
+  /// already loaded alarms are loaded again only when `reload`.
   bool LoadAlarms(bool reload);
 
   /// The process-wide lock farm whose lock guards the expiration time.
