@@ -548,6 +548,59 @@ class ConsoleRoadTest : public ::testing::Test {
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
+  // The shared widget library's tree-folder helper is not delivered yet: its stand-in goes into the
+  // installed console's plug-ins and catalogue.
+  void InstallPairsStandIn() {
+#ifdef ZT_PAIRS_FIXTURE
+    ASSERT_TRUE(CopyFile(ZT_PAIRS_FIXTURE, m_prefix.Path("lib/libFixturePairs.so")));
+    std::string catalogue = ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"));
+    const std::size_t end = catalogue.rfind("</GuiCatalogue>");
+    ASSERT_NE(end, std::string::npos);
+    catalogue.insert(
+        end,
+        "  <Plugin name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libFixturePairs.so\"/>\n");
+    m_prefix.Write("Private/GuiCatalogue.xml", catalogue);
+#else
+    GTEST_SKIP() << "no stand-in of the tree-folder helper was built";
+#endif
+  }
+  // Adds the administrator's script `name` to the system manager's script manager; its id.
+  long long AddScript(const std::string& name, const std::string& description) {
+    sqlite3* db = nullptr;
+    long long id = -1;
+    if (sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db,
+                             "INSERT INTO scripts(name, description, owner, content) SELECT ?1, ?2, id, "
+                             "'echo' FROM users WHERE name = ?3;",
+                             -1, &s, nullptr) == SQLITE_OK &&
+          sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_bind_text(s, 2, description.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_bind_text(s, 3, m_installation.AdminUser().c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db) == 1)
+        id = sqlite3_last_insert_rowid(db);
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return id;
+  }
+  // One statement on the system manager's store (a count for a query); -1 when it fails.
+  int StoreCount(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(s);
+        count = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : rc == SQLITE_DONE ? sqlite3_changes(db) : -1;
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return count;
+  }
 
   zttest::TempDir m_prefix{"consoleroad"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
@@ -1226,6 +1279,96 @@ TEST_F(ConsoleRoadTest, TheExportManagerAddsItsActionToTheMainWindow) {
   EXPECT_NE(factory.find("ExportManager"), std::string::npos) << factory;
   EXPECT_NE(factory.find("SrvVideoExport"), std::string::npos) << factory;
   Snapshot("export-01-main-window");
+  CloseConsole();
+}
+
+// Selection dialogs
+// The toolbar's actions page (F2 from its main page) runs scripts with its F1: the script selection
+// dialog lists the scripts of the system manager's script manager sorted; Tab takes the keyboard to
+// the list, Down checks its first script and F3 runs it. Opened again (the toolbar is back on its
+// actions page), the running script's row is chosen again; a script removed on the system manager
+// leaves the list at its next refresh, and F2 halts the running script's instance.
+TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
+  ASSERT_GT(AddScript("patrol.sh", "Walks the cameras"), 0);
+  ASSERT_GT(AddScript("Alarm-sweep.sh", "Sounds every siren"), 0);
+  const std::string runs =
+      "SELECT COUNT(*) FROM script_runs JOIN scripts ON scripts.id = script_runs.script_id WHERE "
+      "scripts.name = 'Alarm-sweep.sh';";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-scripts-console.log"));
+  // The toolbar comes back on the page it was left on.
+  auto open = [&](const char* step, bool fromMainPage) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    if (fromMainPage) ASSERT_TRUE(m_x.Press("F2"));
+    PollUntil([] { return false; }, 1);
+    Snapshot(std::string(step) + "-actions-page");
+    ASSERT_TRUE(m_x.Press("F1"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Execute Script"); }, 20))
+        << "F1 on the actions page opened no script selection";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Execute Script").id; }, 20))
+        << "the script selection has no keyboard";
+  };
+  ASSERT_NO_FATAL_FAILURE(open("scripts-01", true));
+  Snapshot("scripts-02-script-selection");
+  ASSERT_TRUE(m_x.Press("Tab"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("scripts-03-first-checked");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F3 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(runs) == 1; }, 20)) << "the checked script did not run";
+
+  ASSERT_TRUE(MainWindowFocused());
+  ASSERT_NO_FATAL_FAILURE(open("scripts-04", false));
+  // Down and Up again choose the running script, which offers its halt key.
+  ASSERT_TRUE(m_x.Press("Tab"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Up"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("scripts-05-running-script");
+  // A script removed on the system manager leaves the list at its next refresh, while the list
+  // holds the keyboard: the dialog's picture changes.
+  ASSERT_EQ(StoreCount("DELETE FROM scripts WHERE name = 'patrol.sh';"), 1);
+  const XWin dialog = m_x.FindTitled("Execute Script");
+  const QRect area(dialog.x, dialog.y, dialog.width, dialog.height);
+  const QImage before = QImage(QString::fromStdString(Png("road-scripts-05-running-script.png"))).copy(area);
+  const std::string after = Png("road-scripts-06-patrol-dropped.png");
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(after) && QImage(QString::fromStdString(after)).copy(area) != before; },
+      30))
+      << "the list did not change after the script was removed";
+  ASSERT_TRUE(m_x.Press("F2"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F2 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(runs) == 0; }, 20)) << "the running script was not halted";
+  Snapshot("scripts-07-closed");
+  CloseConsole();
+}
+
+// The actions page's F2 opens the relay selection over the console, modeless: the simulated alarm
+// array's relays under their location folder; Down goes to the folder, plus opens it, Down goes to
+// the first relay, Space checks it and F3 triggers it and closes the dialog.
+TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheRelaySelection) {
+  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-relays-console.log"));
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Trigger Relay"); }, 20))
+      << "F2 on the actions page opened no relay selection";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Trigger Relay").id; }, 20))
+      << "the relay selection has no keyboard";
+  Snapshot("relays-01-relay-selection");
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("KP_Add"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("space"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("relays-02-relay-checked");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Trigger Relay"); }, 10)) << "F3 left the dialog open";
+  Snapshot("relays-03-triggered");
   CloseConsole();
 }
 

@@ -86,6 +86,9 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   m_cameraAssociations = other.m_cameraAssociations;
   m_softwareVersion = other.m_softwareVersion;
   m_nvrUdn = other.m_nvrUdn;
+  for (const std::shared_ptr<COnlineDeviceObj>& relay : other.m_relayObjects)
+    m_relayObjects.append(relay != nullptr ? std::shared_ptr<COnlineDeviceObj>(relay->Clone()) : nullptr);
+  m_membersLoaded = other.m_membersLoaded;
 }
 
 COnlineDeviceObj::~COnlineDeviceObj() {
@@ -208,6 +211,33 @@ QString COnlineDeviceObj::GetAttribute(const QString& name) const {
 QString COnlineDeviceObj::GetDeviceName() const {
   return GetAttribute(QStringLiteral("SYS_UpnpFriendlyName"));
 }
+
+QString COnlineDeviceObj::GetName() const {
+  const QString name = GetAttribute(QStringLiteral("friendlyName"));
+  return name.isEmpty() ? GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : name;
+}
+
+QStringList COnlineDeviceObj::GetLocationList() const {
+  const QString text = GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  if (text.isEmpty()) return {};
+  QStringList levels = text.split(QLatin1Char('/'));
+  for (QString& level : levels) level.replace(QLatin1String("&slash;"), QLatin1String("/"));
+  return levels;
+}
+
+bool COnlineDeviceObj::IsDisabled() const {
+  const QString v = GetAttribute(QStringLiteral("SYS_Disabled"));
+  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QList<std::shared_ptr<COnlineDeviceObj>> COnlineDeviceObj::GetRelayObjects() const {
+  return Read(m_mutex, m_relayObjects);
+}
+void COnlineDeviceObj::SetRelayObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& relays) {
+  Write(m_mutex, m_relayObjects, relays);
+}
+bool COnlineDeviceObj::GetMembersLoaded() const { return Read(m_mutex, m_membersLoaded); }
+void COnlineDeviceObj::SetMembersLoaded(bool loaded) { Write(m_mutex, m_membersLoaded, loaded); }
 
 QString COnlineDeviceObj::GetLocationPath() const {
   const QString text = GetAttribute(QStringLiteral("SYS_Location"));

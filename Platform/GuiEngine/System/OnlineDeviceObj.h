@@ -145,6 +145,29 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   int GetAlarmSeverity() const;
   QString GetAlarmMessage() const;
 
+  /// The device's name as the device manager names it: the attribute "friendlyName", else the
+  /// registry's "SYS_UpnpFriendlyName".
+  QString GetName() const;
+  /// Where the device is, outermost location first, from the attribute "SYS_PERM_Location" (names
+  /// joined with "/", a "/" inside a name written "&slash;"); empty without a location.
+  QStringList GetLocationList() const;
+  /// A camera the administrator switched off (attribute "SYS_Disabled" "1" or "true").
+  bool IsDisabled() const;
+  /// A relay array's relays, one object per relay in relay order, shared with whoever holds the
+  /// list; an alarm array's alarms are its alarm objects.
+  QList<std::shared_ptr<COnlineDeviceObj>> GetRelayObjects() const;
+  void SetRelayObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& relays);
+  /// Whether an array's members (relays or alarms) were loaded.
+  bool GetMembersLoaded() const;
+  void SetMembersLoaded(bool loaded);
+  /// Loads a relay array's relays through the relay configuration agent: one relay object (without
+  /// name or location of its own) per relay the array reports. False, the list as it was, when the
+  /// agent or the array does not answer. Callers walking the online list hold its mutex.
+  bool LoadRelays();
+  /// Loads an alarm array's alarms through the alarm configuration agent, as LoadRelays does;
+  /// already loaded alarms are loaded again only when `reload`.
+  bool LoadAlarms(bool reload);
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }
@@ -187,6 +210,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QStringList m_cameraAssociations;
   QString m_nvrUdn;
   QString m_softwareVersion;
+  QList<std::shared_ptr<COnlineDeviceObj>> m_relayObjects;
+  bool m_membersLoaded = false;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.
