@@ -21,8 +21,8 @@ int FlagOf(ZT_USER_WARNING kind) {
 QString Label(const char* key) {
   QString text;
   try {
-    if (!CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text"),
-                                               &text, QStringLiteral("Resources")) ||
+    if (!CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QLatin1String(key),
+                                               QStringLiteral("text"), &text, QStringLiteral("Resources")) ||
         text.isEmpty())
       text = QLatin1String(key);
   } catch (const CRkException& e) {

@@ -47,7 +47,7 @@ CConfigureIPCameraThread::~CConfigureIPCameraThread() {
     QMutexLocker lock(&g_runningMutex);
     g_running.remove(this);
   }
-  m_bStop.store(true);
+  Stop();
   wait();
 }
 
@@ -62,6 +62,12 @@ void CConfigureIPCameraThread::StopAll() {
   for (CConfigureIPCameraThread* thread : threads) thread->wait();
 }
 
+void CConfigureIPCameraThread::Stop() {
+  QMutexLocker lock(&m_waitMutex);
+  m_bStop.store(true);
+  m_wake.wakeAll();
+}
+
 void CConfigureIPCameraThread::SetDevice(COnlineDeviceObj* device) {
   m_pDevice = device;
   m_strUdn = device != nullptr ? device->GetUDN() : QString();
@@ -74,8 +80,8 @@ void CConfigureIPCameraThread::SetTimings(std::chrono::milliseconds poll, int ag
   m_agentAttempts = agentAttempts;
 }
 
-QStringList CConfigureIPCameraThread::ScriptArguments(const QString& address, const QString& udn, const QString& name,
-                                                      const QString& oldAddress) {
+QStringList CConfigureIPCameraThread::ScriptArguments(const QString& address, const QString& udn,
+                                                      const QString& name, const QString& oldAddress) {
   const QString first = address.isEmpty() ? QStringLiteral("0.0.0.0") : address;
   // The script reads its arguments by position; one that starts with "-" could be taken as an
   // option by it.
@@ -103,7 +109,8 @@ void CConfigureIPCameraThread::run() {
   if (camera == nullptr) return;
   const QString address = camera->GetIPAddress();
   const bool removal = !m_strOldIPAddress.isEmpty() && address.isEmpty();
-  const QStringList arguments = ScriptArguments(address, m_strUdn, camera->GetDeviceName(), m_strOldIPAddress);
+  const QStringList arguments =
+      ScriptArguments(address, m_strUdn, camera->GetDeviceName(), m_strOldIPAddress);
   const QString program = qEnvironmentVariableIsSet("IP_CAMERA_CONFIG_SCRIPT")
                               ? qEnvironmentVariable("IP_CAMERA_CONFIG_SCRIPT")
                               : QString::fromLatin1(kDefaultScript);
@@ -154,7 +161,9 @@ void CConfigureIPCameraThread::run() {
     if (SetAttribute(m_strUdn, QStringLiteral("Disabled"), QStringLiteral("1"))) camera->SetDisabled(true);
   }
   Post(m_strOldIPAddress, address.isEmpty() ? QStringLiteral("0.0.0.0") : address, false);
-  m_exitToEndNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - exited).count());
+  m_exitToEndNs.store(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - exited)
+          .count());
   if (camera->GetIPCameraState() == RETRIEVING_CONFIG) WaitForCamera();
   m_pProcess = nullptr;
 }
@@ -165,8 +174,6 @@ void CConfigureIPCameraThread::WaitForCamera() {
     CGuiBaseAg* agent = AsBaseAgent(plugin);
     try {
       agent->SetDevice(Camera());
-      QMutex mutex;
-      QWaitCondition wake;
       for (int attempt = 0; attempt < m_agentAttempts && !m_bStop.load(); ++attempt) {
         if (Camera() == nullptr) break;
         agent->SetAgent();
@@ -177,8 +184,8 @@ void CConfigureIPCameraThread::WaitForCamera() {
           agent->ClearAgent();
           break;
         }
-        QMutexLocker lock(&mutex);
-        wake.wait(&mutex, static_cast<unsigned long>(m_poll.count()));
+        QMutexLocker lock(&m_waitMutex);
+        if (!m_bStop.load()) m_wake.wait(&m_waitMutex, static_cast<unsigned long>(m_poll.count()));
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);

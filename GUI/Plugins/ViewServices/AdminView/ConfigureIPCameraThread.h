@@ -8,10 +8,12 @@
 #include "System/GuiEvents.h"
 
 #include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
@@ -24,7 +26,9 @@ class QProcess;
 class CIPCamerConfigStateChange : public QEvent {
  public:
   explicit CIPCamerConfigStateChange(COnlineDeviceObj* device, const QString& udn)
-      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kIpCameraConfigState)), m_pDevice(device), m_strUdn(udn) {}
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kIpCameraConfigState)),
+        m_pDevice(device),
+        m_strUdn(udn) {}
   COnlineDeviceObj* m_pDevice;
   QString m_strOldIpAddress;
   QString m_strNewIpAddress;
@@ -52,7 +56,7 @@ class CConfigureIPCameraThread : public QThread {
   /// The poll period and the attempts to find the camera (tests shorten them).
   void SetTimings(std::chrono::milliseconds poll, int agentAttempts);
   /// Ends the waits early; the run finishes its current step and returns.
-  void Stop() { m_bStop.store(true); }
+  void Stop();
   /// The script's four arguments for the camera's present address, or empty when one of them
   /// could be read as an option (an address or name starting with "-").
   static QStringList ScriptArguments(const QString& address, const QString& udn, const QString& name,
@@ -78,6 +82,9 @@ class CConfigureIPCameraThread : public QThread {
   std::chrono::milliseconds m_poll = kDefaultPoll;
   int m_agentAttempts = kDefaultAgentAttempts;
   std::atomic<bool> m_bStop{false};
+  // The wait between the looks for the camera, which a stop ends at once.
+  QMutex m_waitMutex;
+  QWaitCondition m_wake;
   std::atomic<long long> m_exitToEndNs{0};
 };
 

@@ -46,7 +46,9 @@ void SetValue(QSlider* slider, unsigned int value) {
 unsigned int Value(QSlider* slider, unsigned int stored) {
   return slider != nullptr ? static_cast<unsigned int>(slider->value()) : stored;
 }
-QString ItemText(QComboBox* combo, int index) { return combo != nullptr ? combo->itemText(index) : QString::number(index); }
+QString ItemText(QComboBox* combo, int index) {
+  return combo != nullptr ? combo->itemText(index) : QString::number(index);
+}
 int TriState(QCheckBox* box) { return box == nullptr || box->isHidden() ? -1 : (box->isChecked() ? 1 : 0); }
 void ShowTriState(QCheckBox* box, int value) {
   if (box == nullptr) return;
@@ -55,10 +57,14 @@ void ShowTriState(QCheckBox* box, int value) {
 }
 
 // The agent's type information lives in its plug-in only.
-__attribute__((no_sanitize("vptr"))) CGuiCameraCfgAg* CameraAgent(IZtPlugin* plugin) { return AsCameraCfgAg(plugin); }
+__attribute__((no_sanitize("vptr"))) CGuiCameraCfgAg* CameraAgent(IZtPlugin* plugin) {
+  return AsCameraCfgAg(plugin);
+}
 }  // namespace
 
-CDVRCameraCtrls::CDVRCameraCtrls() { CMsgStack::Instance()->Register(this, ZtGuiEvent::kIpCameraConfigState); }
+CDVRCameraCtrls::CDVRCameraCtrls() {
+  CMsgStack::Instance()->Register(this, ZtGuiEvent::kIpCameraConfigState);
+}
 
 CDVRCameraCtrls::~CDVRCameraCtrls() {
   if (m_ProgressTimer != nullptr) m_ProgressTimer->stop();
@@ -129,12 +135,14 @@ void CDVRCameraCtrls::InitCameraPage(QWidget* page, QObject* tab, QPushButton* a
     const bool admin = dm.IsEmpty() == 0 && dm->UserIsAdmin(dm->GetUserDbID());
     m_pCovertCB->setHidden(!admin);
   }
-  if (m_pIPAddressGB == nullptr && (m_pIPAddressGB = Bind<QGroupBox>("IPCameraGB")) != nullptr) m_pIPAddressGB->hide();
+  if (m_pIPAddressGB == nullptr && (m_pIPAddressGB = Bind<QGroupBox>("IPCameraGB")) != nullptr)
+    m_pIPAddressGB->hide();
   if (m_pIPAddressCB == nullptr && (m_pIPAddressCB = Bind<QComboBox>("IPAddressComboBox")) != nullptr)
     connect(m_pIPAddressCB, &QComboBox::activated, this, [this](int) { UpdateInitializeButtonSlot(); });
   if (m_pIPAddressBtn == nullptr && (m_pIPAddressBtn = Bind<QPushButton>("IPAddressButton")) != nullptr)
     connect(m_pIPAddressBtn, &QPushButton::clicked, this, [this] { IPAddressBtnSlot(); });
-  if (m_pIPInitializeBtn == nullptr && (m_pIPInitializeBtn = Bind<QPushButton>("InitializeButton")) != nullptr)
+  if (m_pIPInitializeBtn == nullptr &&
+      (m_pIPInitializeBtn = Bind<QPushButton>("InitializeButton")) != nullptr)
     connect(m_pIPInitializeBtn, &QPushButton::clicked, this, [this] { IPInitializeBtnSlot(); });
   if (m_pIPCamStatelbl == nullptr) m_pIPCamStatelbl = Bind<QLabel>("IPCamStatelbl");
   if (m_pIPCamProgress == nullptr && (m_pIPCamProgress = Bind<QProgressBar>("progressInfo")) != nullptr) {
@@ -145,7 +153,8 @@ void CDVRCameraCtrls::InitCameraPage(QWidget* page, QObject* tab, QPushButton* a
     m_ProgressTimer = new QTimer(this);
     connect(m_ProgressTimer, &QTimer::timeout, this, &CDVRCameraCtrls::ProgressBarTimer);
   }
-  if (m_pCameraSettings != nullptr && m_pIPCameraTab == nullptr && m_pCameraSettings->count() > kIpCameraPage) {
+  if (m_pCameraSettings != nullptr && m_pIPCameraTab == nullptr &&
+      m_pCameraSettings->count() > kIpCameraPage) {
     m_pIPCameraTab = m_pCameraSettings->widget(kIpCameraPage);
     m_strIPCameraTabLabel = m_pCameraSettings->tabText(kIpCameraPage);
     m_pCameraSettings->removeTab(kIpCameraPage);
@@ -203,10 +212,10 @@ bool CDVRCameraCtrls::ReadConfiguration(COnlineDeviceObj* camera) {
   CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT hardware{};
   try {
     if (!CameraAgent(&*plugin)->GetConfiguration(camera, type, typeConfigurable, motion, audio, mce, mode,
-                                                  modeConfigurable, config.protocolAddress, config.filterLevel,
-                                                  config.brightnessMode, brightness, config.contrastMode, contrast,
-                                                  config.hueMode, hue, config.saturationMode, saturation, local,
-                                                  config.videoPair, hardware, false))
+                                                 modeConfigurable, config.protocolAddress, config.filterLevel,
+                                                 config.brightnessMode, brightness, config.contrastMode,
+                                                 contrast, config.hueMode, hue, config.saturationMode,
+                                                 saturation, local, config.videoPair, hardware, false))
       return false;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -233,11 +242,13 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
   CDVRCameraTab* tab = Tab();
   auto* cam = AsCamera(camera);
   bool result = true;
-  const bool granted = tab != nullptr && tab->SetPermGroupBox(m_pCameraCfgBox, camera, QLatin1String(kSetConfigurationRight),
-                                                              QLatin1String(kGetConfigurationRight));
+  const bool granted =
+      tab != nullptr && tab->SetPermGroupBox(m_pCameraCfgBox, camera, QLatin1String(kSetConfigurationRight),
+                                             QLatin1String(kGetConfigurationRight));
   if (!granted) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox, m_pCameraAttrBox2,
-                                                      m_pCameraCfgBox, m_pCameraSettings, m_pIPAddressGB}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox, m_pCameraAttrBox2,
+                                         m_pCameraCfgBox, m_pCameraSettings, m_pIPAddressGB}) {
       if (w != nullptr) w->hide();
     }
     if (m_pCameraSettings != nullptr && m_pIPCameraTab != nullptr) {
@@ -251,7 +262,8 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
   } else {
     if (m_pCameraSettings != nullptr) m_pCameraSettings->show();
     const bool available = cam != nullptr && (cam->GetConfigRead() || ReadConfiguration(cam));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox, m_pCameraAttrBox2, m_pCameraCfgBox}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox,
+                                                      m_pCameraAttrBox2, m_pCameraCfgBox}) {
       if (w != nullptr) w->show();
     }
     EnableControls(m_pCameraCfgBox == nullptr || m_pCameraCfgBox->isEnabled());
@@ -261,10 +273,12 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
         cam->SetIPCameraState(NONE);
       } else if (state == RETRIEVING_CONFIG && cam->GetDeviceState() == ONLINE) {
         cam->SetIPCameraState(SUCCEEDED_INIT);
-        if (SetAttribute(cam->GetUDN(), QStringLiteral("Disabled"), QStringLiteral("0"))) cam->SetDisabled(false);
+        if (SetAttribute(cam->GetUDN(), QStringLiteral("Disabled"), QStringLiteral("0")))
+          cam->SetDisabled(false);
       }
     }
-    if (m_pCameraCfgBox != nullptr && !m_pCameraCfgBox->isEnabled() && m_pIPAddressGB != nullptr && cam != nullptr)
+    if (m_pCameraCfgBox != nullptr && !m_pCameraCfgBox->isEnabled() && m_pIPAddressGB != nullptr &&
+        cam != nullptr)
       m_pIPAddressGB->setEnabled(CDataStore::Instance()->CheckAccess(
           QLatin1String(kSetConfigurationRight), QLatin1String(kPermAttribute), cam->GetUDN()));
     if (available) {
@@ -353,7 +367,9 @@ void CDVRCameraCtrls::CoaxModeChangedSlot() {
 void CDVRCameraCtrls::CancelSelections() {}
 void CDVRCameraCtrls::CleanUpSelections() {}
 
-int CDVRCameraCtrls::CameraNumber() const { return m_pCameraNumber != nullptr ? m_pCameraNumber->value() : 0; }
+int CDVRCameraCtrls::CameraNumber() const {
+  return m_pCameraNumber != nullptr ? m_pCameraNumber->value() : 0;
+}
 
 void CDVRCameraCtrls::FocusCameraNumber() {
   if (m_pCameraNumber == nullptr) return;
@@ -365,7 +381,8 @@ bool CDVRCameraCtrls::SaveVideoDeviceProperties(COnlineDeviceObj* camera) {
   if (!IsKind(camera, kCameraKind) || AsCamera(camera) == nullptr) return true;
   CDVRCameraTab* tab = Tab();
   if (tab == nullptr) return true;
-  if (tab->GetAttrFlag() && m_pCameraAttrBox != nullptr && m_pCameraAttrBox->isEnabled() && !m_pCameraAttrBox->isHidden())
+  if (tab->GetAttrFlag() && m_pCameraAttrBox != nullptr && m_pCameraAttrBox->isEnabled() &&
+      !m_pCameraAttrBox->isHidden())
     SaveDeviceAttributes(camera);
   if (tab->GetConfigFlag()) return SaveDeviceConfiguration(camera);
   return true;
@@ -384,7 +401,8 @@ void CDVRCameraCtrls::SaveDeviceAttributes(COnlineDeviceObj* camera) {
   try {
     const int number = CameraNumber();
     if (write("CameraNumber", QString::number(number))) cam->SetCameraNumber(number);
-    if (m_pCovertCB != nullptr && write("CovertCamera", m_pCovertCB->isChecked() ? QStringLiteral("1") : QStringLiteral("0")))
+    if (m_pCovertCB != nullptr &&
+        write("CovertCamera", m_pCovertCB->isChecked() ? QStringLiteral("1") : QStringLiteral("0")))
       cam->SetCovert(m_pCovertCB->isChecked());
     const bool disabled = m_pDisableCB != nullptr && m_pDisableCB->isChecked();
     if (write("Disabled", QString::number(disabled ? 1 : 0))) cam->SetDisabled(disabled);
@@ -419,12 +437,14 @@ bool CDVRCameraCtrls::SaveDeviceConfiguration(COnlineDeviceObj* camera) {
   };
   auditIndex(m_pFilterLevel, config.filterLevel, MSG_INFO_CAMERA_FILTER_LEVEL_5);
   auditIndex(m_pRadeziraz, config.controlMode, MSG_INFO_CAMERA_CONTROL_MODE_5);
-  if (m_pProtocolAddr != nullptr) auditNumber(m_pProtocolAddr->value(), config.protocolAddress, MSG_INFO_CAMERA_PROTOCOL_ADDRESS_5);
-  auditNumber(static_cast<int>(Value(m_pBrightnessValue, config.brightnessValue)), static_cast<int>(config.brightnessValue),
-              MSG_INFO_CAMERA_BRIGHTNESS_5);
-  auditNumber(static_cast<int>(Value(m_pContrastValue, config.contrastValue)), static_cast<int>(config.contrastValue),
-              MSG_INFO_CAMERA_CONTRAST_5);
-  auditNumber(static_cast<int>(Value(m_pHueValue, config.hueValue)), static_cast<int>(config.hueValue), MSG_INFO_CAMERA_HUE_5);
+  if (m_pProtocolAddr != nullptr)
+    auditNumber(m_pProtocolAddr->value(), config.protocolAddress, MSG_INFO_CAMERA_PROTOCOL_ADDRESS_5);
+  auditNumber(static_cast<int>(Value(m_pBrightnessValue, config.brightnessValue)),
+              static_cast<int>(config.brightnessValue), MSG_INFO_CAMERA_BRIGHTNESS_5);
+  auditNumber(static_cast<int>(Value(m_pContrastValue, config.contrastValue)),
+              static_cast<int>(config.contrastValue), MSG_INFO_CAMERA_CONTRAST_5);
+  auditNumber(static_cast<int>(Value(m_pHueValue, config.hueValue)), static_cast<int>(config.hueValue),
+              MSG_INFO_CAMERA_HUE_5);
   auditNumber(static_cast<int>(Value(m_pSaturationValue, config.saturationValue)),
               static_cast<int>(config.saturationValue), MSG_INFO_CAMERA_SATURATION_5);
   config.audio = TriState(m_pAudioCB);
@@ -444,18 +464,19 @@ bool CDVRCameraCtrls::SaveDeviceConfiguration(COnlineDeviceObj* camera) {
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_CAMERACFG_AGENT), 0);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the camera: the save did not happen, and Apply stays on.
-    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {cam->GetDeviceName()}),
-                                           admincommon::Caption());
+    CMsgLogger::Instance()->DisplayMessage(
+        CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {cam->GetDeviceName()}), admincommon::Caption());
     return false;
   }
   try {
     return CameraAgent(&*plugin)->SendConfiguration(
-        cam, CAMERA_CONFIGURATION::CAMERA_TYPE(cam->GetCameraType()), ZENTORR::_TRI_STATE_CONFIG(config.motion),
-        ZENTORR::_TRI_STATE_CONFIG(config.audio), ZENTORR::_TRI_STATE_CONFIG(config.mce),
-        CAMERA_CONFIGURATION::CONTROL_MODE(config.controlMode), config.protocolAddress, config.filterLevel,
-        config.brightnessMode, config.brightnessValue, config.contrastMode, config.contrastValue, config.hueMode,
-        config.hueValue, config.saturationMode, config.saturationValue, config.pictureQualityLocal ? 1 : 0,
-        config.videoPair, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT(config.audioHardware));
+        cam, CAMERA_CONFIGURATION::CAMERA_TYPE(cam->GetCameraType()),
+        ZENTORR::_TRI_STATE_CONFIG(config.motion), ZENTORR::_TRI_STATE_CONFIG(config.audio),
+        ZENTORR::_TRI_STATE_CONFIG(config.mce), CAMERA_CONFIGURATION::CONTROL_MODE(config.controlMode),
+        config.protocolAddress, config.filterLevel, config.brightnessMode, config.brightnessValue,
+        config.contrastMode, config.contrastValue, config.hueMode, config.hueValue, config.saturationMode,
+        config.saturationValue, config.pictureQualityLocal ? 1 : 0, config.videoPair,
+        CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT(config.audioHardware));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->DisplayException(e, admincommon::Caption());
     return false;
@@ -469,7 +490,8 @@ QString CDVRCameraCtrls::ChosenAddress() const {
 
 void CDVRCameraCtrls::LoadIPAddresses() {
   if (m_pIPAddressCB == nullptr) return;
-  for (const QString& address : m_pIPAddressSelectionDlg.GetAvailableIPAddresses()) m_pIPAddressCB->addItem(address);
+  for (const QString& address : m_pIPAddressSelectionDlg.GetAvailableIPAddresses())
+    m_pIPAddressCB->addItem(address);
 }
 
 int CDVRCameraCtrls::GetIPIndex(QString strIP) {
@@ -505,7 +527,8 @@ void CDVRCameraCtrls::SetIPCameraInformation(COnlineDeviceObj* camera) {
     m_pIPAddressCB->setFont(m_pIPAddressCB->font());
     m_pIPAddressCB->updateGeometry();
     m_pIPAddressGB->show();
-    if (m_pCameraSettings != nullptr && m_pIPCameraTab != nullptr && m_pCameraSettings->indexOf(m_pIPCameraTab) < 0)
+    if (m_pCameraSettings != nullptr && m_pIPCameraTab != nullptr &&
+        m_pCameraSettings->indexOf(m_pIPCameraTab) < 0)
       m_pCameraSettings->insertTab(kIpCameraPage, m_pIPCameraTab, m_strIPCameraTabLabel);
     UpdateIPCameraStatus(cam);
     return;
@@ -522,7 +545,9 @@ void CDVRCameraCtrls::SetIPCameraInformation(COnlineDeviceObj* camera) {
 
 void CDVRCameraCtrls::UpdateIPCameraStatus(COnlineDeviceObj* camera) {
   auto* cam = AsCamera(camera);
-  if (cam == nullptr || m_pIPCamStatelbl == nullptr || m_pIPAddressCB == nullptr || m_pIPCamProgress == nullptr) return;
+  if (cam == nullptr || m_pIPCamStatelbl == nullptr || m_pIPAddressCB == nullptr ||
+      m_pIPCamProgress == nullptr)
+    return;
   const char* key = nullptr;
   bool comboEnabled = true;
   bool running = false;
@@ -555,8 +580,10 @@ void CDVRCameraCtrls::UpdateIPCameraStatus(COnlineDeviceObj* camera) {
   }
   m_pIPCamStatelbl->setText(key != nullptr ? TrLabel(key) : QString());
   m_pIPAddressCB->setEnabled(comboEnabled);
-  if (running) StartProgressBarTimer();
-  else StopProgressBarTimer();
+  if (running)
+    StartProgressBarTimer();
+  else
+    StopProgressBarTimer();
   m_pIPCamStatelbl->show();
 }
 
@@ -654,7 +681,8 @@ void CDVRCameraCtrls::customEvent(QEvent* event) {
   if (state == SUCCEEDED_INIT || state == SUCCEEDED_UNINIT) {
     if (tab != nullptr) tab->IPCameraInitialized(cam);
     if (state == SUCCEEDED_INIT) {
-      if (SetAttribute(cam->GetUDN(), QStringLiteral("Disabled"), QStringLiteral("0"))) cam->SetDisabled(false);
+      if (SetAttribute(cam->GetUDN(), QStringLiteral("Disabled"), QStringLiteral("0")))
+        cam->SetDisabled(false);
     } else if (tab != nullptr) {
       tab->UpdateDeviceInTreeView(cam);
     }

@@ -50,7 +50,8 @@ class CDVRCameraCtrls : public QObject, public IZtUIBase {
   bool SaveVideoDeviceProperties(COnlineDeviceObj* camera);
   void SaveDeviceAttributes(COnlineDeviceObj* camera);
   bool SaveDeviceConfiguration(COnlineDeviceObj* camera);
-  void SendConfigurationMsg(unsigned int message, COnlineDeviceObj* pDevice, QString strText, QString strValue);
+  void SendConfigurationMsg(unsigned int message, COnlineDeviceObj* pDevice, QString strText,
+                            QString strValue);
 
   void SetIPCameraInformation(COnlineDeviceObj* camera);
   void LoadIPAddresses();

@@ -39,7 +39,8 @@ QString CDVRCameraTab::GetTabName() { return QLatin1String(m_strCameraTab); }
 QWidget* CDVRCameraTab::InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn) {
   Report(QStringLiteral("tab:AdminCameraDlg:init"));
   m_strDeviceType = CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("CAMERA"));
-  return InitDeviceBaseTab(tabWidget, applyBtn, QLatin1String(m_strCameraTabUI), QLatin1String(m_strCameraTab));
+  return InitDeviceBaseTab(tabWidget, applyBtn, QLatin1String(m_strCameraTabUI),
+                           QLatin1String(m_strCameraTab));
 }
 
 void CDVRCameraTab::InitDeviceTab() {
@@ -47,7 +48,8 @@ void CDVRCameraTab::InitDeviceTab() {
   InitDeviceBaseTab();
   if (m_pDeviceNameEdit == nullptr) m_pDeviceNameEdit = SetNameEdit(QLatin1String(m_strDeviceNameEdit));
   if (m_pDeviceListView == nullptr) {
-    m_pDeviceListView = qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pDevCfgDlg, QLatin1String(m_strDeviceListView)));
+    m_pDeviceListView =
+        qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pDevCfgDlg, QLatin1String(m_strDeviceListView)));
     if (m_pDeviceListView != nullptr) {
       m_pDeviceListView->installEventFilter(this);
       LMXStyle::customFont(m_pDeviceListView);
@@ -162,8 +164,8 @@ bool CDVRCameraTab::SaveDeviceProperties() {
   if (camera->GetDeviceState() != ONLINE || isIp) {
     if (!isIp) {
       const QString name = camera->GetDeviceName().isEmpty() ? camera->GetUDN() : camera->GetDeviceName();
-      ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(), m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')),
-                                admincommon::kOk, 0, 0);
+      ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(),
+                                m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')), admincommon::kOk, 0, 0);
       DisableApply();
       RestartSelectionTimer();
       return true;
@@ -174,7 +176,8 @@ bool CDVRCameraTab::SaveDeviceProperties() {
       return true;
     }
   }
-  const QString name = m_pDeviceNameEdit != nullptr ? m_pDeviceNameEdit->text().trimmed() : camera->GetDeviceName();
+  const QString name =
+      m_pDeviceNameEdit != nullptr ? m_pDeviceNameEdit->text().trimmed() : camera->GetDeviceName();
   bool refused = false;
   if (name.isEmpty()) {
     ZtMessageBox::critical(m_pDevCfgDlg, admincommon::Caption(), m_strEmptyNameTr, admincommon::kOk, 0, 0);

@@ -177,8 +177,8 @@ void CDVRDeviceBaseTab::InitListView() {
   }
   for (COnlineDeviceObj* device : DevicesOfType(m_strDeviceType)) {
     const bool camera = IsKind(device, kCameraKind);
-    const bool taken = device->GetIPAddress() == host ||
-                       (camera && !recorder.isEmpty() && RecorderOf(device) == recorder);
+    const bool taken =
+        device->GetIPAddress() == host || (camera && !recorder.isEmpty() && RecorderOf(device) == recorder);
     if (!taken) continue;
     InsertDeviceTreeItem(device);
     if ((IsKind(device, kAlarmArrayKind) || IsKind(device, kRelayArrayKind)) &&
@@ -229,13 +229,15 @@ void CDVRDeviceBaseTab::InsertDeviceTreeItem(COnlineDeviceObj* device) {
   }
 }
 
-void CDVRDeviceBaseTab::UpdateDeviceInTreeView(COnlineDeviceObj* device, QLineEdit* nameEdit, QTreeWidget* list) {
+void CDVRDeviceBaseTab::UpdateDeviceInTreeView(COnlineDeviceObj* device, QLineEdit* nameEdit,
+                                               QTreeWidget* list) {
   if (device == nullptr || list == nullptr) return;
   admincommon::WaitCursor wait;
-  const QList<std::shared_ptr<COnlineDeviceObj>> elements =
-      IsKind(device, kAlarmArrayKind) ? device->GetAlarmObjects() : QList<std::shared_ptr<COnlineDeviceObj>>();
-  for (QTreeWidgetItem* item = list->topLevelItemCount() > 0 ? list->topLevelItem(0) : nullptr; item != nullptr;
-       item = CUtility::GetNextItem(item)) {
+  const QList<std::shared_ptr<COnlineDeviceObj>> elements = IsKind(device, kAlarmArrayKind)
+                                                                ? device->GetAlarmObjects()
+                                                                : QList<std::shared_ptr<COnlineDeviceObj>>();
+  for (QTreeWidgetItem* item = list->topLevelItemCount() > 0 ? list->topLevelItem(0) : nullptr;
+       item != nullptr; item = CUtility::GetNextItem(item)) {
     auto* row = static_cast<CDVRDeviceViewItem*>(item);
     if (row->GetDeviceUID() != device->GetUDN()) continue;
     if (row->GetIndex() == -1) {
@@ -263,7 +265,8 @@ void CDVRDeviceBaseTab::UpdateAllDeviceStates(QTreeWidget* list) {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     auto* row = static_cast<CDVRDeviceViewItem*>(list->topLevelItem(i));
     if (row->GetIndex() != -1) continue;
-    if (COnlineDeviceObj* device = store->FindOnlineDevice(row->GetDeviceUID())) row->setIcon(0, DeviceIcon(device));
+    if (COnlineDeviceObj* device = store->FindOnlineDevice(row->GetDeviceUID()))
+      row->setIcon(0, DeviceIcon(device));
   }
 }
 
@@ -286,9 +289,10 @@ void CDVRDeviceBaseTab::FindSelectedDevices(QTreeWidgetItem* first, DEVICE_STATE
 bool CDVRDeviceBaseTab::CheckToDuplicateName(QString name, const QString& uid) {
   for (COnlineDeviceObj* device : DevicesOfType(m_strDeviceType)) {
     if (device->GetUDN() == uid || device->GetDeviceName() != name) continue;
-    const int answer = ZtMessageBox::warning(m_pDevCfgDlg, admincommon::Caption(),
-                                             m_strDuplicateNameTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(),
-                                             admincommon::kYes, admincommon::kNo, 0);
+    const int answer =
+        ZtMessageBox::warning(m_pDevCfgDlg, admincommon::Caption(),
+                              m_strDuplicateNameTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(),
+                              admincommon::kYes, admincommon::kNo, 0);
     return answer != admincommon::kYes;
   }
   return false;
@@ -299,17 +303,20 @@ bool CDVRDeviceBaseTab::CheckToDuplicateNumber(COnlineDeviceObj* device, int num
   CDataStore* store = CDataStore::Instance();
   for (COnlineDeviceObj* other : DevicesOfType(m_strDeviceType)) {
     auto* camera = AsCamera(other);
-    if (other->GetUDN() == device->GetUDN() || camera == nullptr || camera->GetCameraNumber() != number) continue;
+    if (other->GetUDN() == device->GetUDN() || camera == nullptr || camera->GetCameraNumber() != number)
+      continue;
     if (!store->GetWarningDisplayFlag(CAM_NUM_WARN)) return false;
     return !store->UserWarningPrompt(CAM_NUM_WARN, m_pDevCfgDlg);
   }
   return false;
 }
 
-bool CDVRDeviceBaseTab::CheckBaseToSaveDeviceProperties(bool bReload, QString name, QTreeWidget* list, int index) {
+bool CDVRDeviceBaseTab::CheckBaseToSaveDeviceProperties(bool bReload, QString name, QTreeWidget* list,
+                                                        int index) {
   if (m_pApplyBtn == nullptr || !m_pApplyBtn->isEnabled()) return true;
-  const int answer = ZtMessageBox::question(m_pDevCfgDlg, admincommon::Caption(), m_strSaveQuesTr.arg(name, 0, QLatin1Char(' ')),
-                                            admincommon::kYes, admincommon::kNo, 0);
+  const int answer = ZtMessageBox::question(m_pDevCfgDlg, admincommon::Caption(),
+                                            m_strSaveQuesTr.arg(name, 0, QLatin1Char(' ')), admincommon::kYes,
+                                            admincommon::kNo, 0);
   if (answer == admincommon::kYes) return SaveDeviceProperties();
   CancelSelections();
   if (bReload && list != nullptr && m_pCurDevice != nullptr) {
@@ -347,17 +354,19 @@ bool CDVRDeviceBaseTab::RestoreDeviceDefaults(COnlineDeviceObj* /*device*/, int 
 void CDVRDeviceBaseTab::RestoreDefaults(COnlineDeviceObj* device) {
   if (device == nullptr || m_pDeviceListView == nullptr) return;
   m_SelectedDevicesList.clear();
-  if (m_pDeviceListView->topLevelItemCount() > 0) FindSelectedDevices(m_pDeviceListView->topLevelItem(0), ONLINE, true);
+  if (m_pDeviceListView->topLevelItemCount() > 0)
+    FindSelectedDevices(m_pDeviceListView->topLevelItem(0), ONLINE, true);
   QString question;
   if (m_SelectedDevicesList.size() < 2) {
     if (m_strRestoreDeviceTr.isEmpty()) m_strRestoreDeviceTr = Label(this, m_strRestoreDevice);
     question = m_strRestoreDeviceTr.arg(device->GetDeviceName(), 0, QLatin1Char(' '));
   } else {
     if (m_strRestoreDevicesTr.isEmpty()) m_strRestoreDevicesTr = Label(this, m_strRestoreDevices);
-    question = m_strRestoreDevicesTr.arg(static_cast<int>(m_SelectedDevicesList.size()), 0, 10, QLatin1Char(' '));
+    question =
+        m_strRestoreDevicesTr.arg(static_cast<int>(m_SelectedDevicesList.size()), 0, 10, QLatin1Char(' '));
   }
-  if (ZtMessageBox::question(m_pDevCfgDlg, admincommon::Caption(), question, admincommon::kYes, admincommon::kNo, 0) !=
-      admincommon::kYes) {
+  if (ZtMessageBox::question(m_pDevCfgDlg, admincommon::Caption(), question, admincommon::kYes,
+                             admincommon::kNo, 0) != admincommon::kYes) {
     m_SelectedDevicesList.clear();
     return;
   }
@@ -374,7 +383,8 @@ void CDVRDeviceBaseTab::RestoreDefaults(COnlineDeviceObj* device) {
   m_SelectedDevicesList.clear();
 }
 
-void CDVRDeviceBaseTab::DeviceListViewRClicked(QTreeWidgetItem* item, const QPoint& globalPos, int /*column*/) {
+void CDVRDeviceBaseTab::DeviceListViewRClicked(QTreeWidgetItem* item, const QPoint& globalPos,
+                                               int /*column*/) {
   auto* row = static_cast<CDVRDeviceViewItem*>(item);
   if (row == nullptr || m_pDeviceListView == nullptr) return;
   COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(row->GetDeviceUID());
@@ -393,7 +403,8 @@ void CDVRDeviceBaseTab::DeviceListViewContextMenu(int id) {
   if (id != 1 || m_pDeviceListView == nullptr) return;
   auto* row = static_cast<CDVRDeviceViewItem*>(m_pDeviceListView->currentItem());
   if (row == nullptr) return;
-  if (COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(row->GetDeviceUID())) RestoreDefaults(device);
+  if (COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(row->GetDeviceUID()))
+    RestoreDefaults(device);
 }
 
 bool CDVRDeviceBaseTab::eventFilter(QObject* watched, QEvent* event) {
@@ -435,8 +446,8 @@ void CDVRDeviceBaseTab::customEvent(QEvent* event) {
       COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(update->m_strUdn);
       if (m_pDeviceListView == nullptr) return;
       CDVRDeviceViewItem* found = nullptr;
-      for (QTreeWidgetItem* item = m_pDeviceListView->topLevelItemCount() > 0 ? m_pDeviceListView->topLevelItem(0)
-                                                                             : nullptr;
+      for (QTreeWidgetItem* item =
+               m_pDeviceListView->topLevelItemCount() > 0 ? m_pDeviceListView->topLevelItem(0) : nullptr;
            item != nullptr; item = CUtility::GetNextItem(item)) {
         auto* row = static_cast<CDVRDeviceViewItem*>(item);
         if (row->GetDeviceUID() == update->m_strUdn) {
@@ -487,7 +498,8 @@ void CDVRDeviceBaseTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STA
 
 void CDVRDeviceBaseTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (!m_bInit) return;
-  if (type == ZT_ALL_TYPES || type == ZT_CAMERA_TYPE || type == ZT_ALARM_ARRAY_TYPE || type == ZT_RELAY_ARRAY_TYPE)
+  if (type == ZT_ALL_TYPES || type == ZT_CAMERA_TYPE || type == ZT_ALARM_ARRAY_TYPE ||
+      type == ZT_RELAY_ARRAY_TYPE)
     InitListView();
 }
 
@@ -516,7 +528,8 @@ void CDVRDeviceBaseTab::AttrChanged() {
 }
 
 void CDVRDeviceBaseTab::SetApplyButton() {
-  if (m_pCurDevice != nullptr && m_pApplyBtn != nullptr && !m_pApplyBtn->isEnabled()) m_pApplyBtn->setEnabled(true);
+  if (m_pCurDevice != nullptr && m_pApplyBtn != nullptr && !m_pApplyBtn->isEnabled())
+    m_pApplyBtn->setEnabled(true);
 }
 
 void CDVRDeviceBaseTab::CfgChangedSlot() {
@@ -535,7 +548,7 @@ void CDVRDeviceBaseTab::DeviceListViewCurrentChgd(QTreeWidgetItem* item) {
   InitControls(static_cast<CDVRDeviceViewItem*>(item), true);
 }
 
-void CDVRDeviceBaseTab::DeviceListViewMouseClicked(int /*button*/, QTreeWidgetItem* item, const QPoint& /*pos*/,
-                                                   int /*column*/) {
+void CDVRDeviceBaseTab::DeviceListViewMouseClicked(int /*button*/, QTreeWidgetItem* item,
+                                                   const QPoint& /*pos*/, int /*column*/) {
   InitControls(static_cast<CDVRDeviceViewItem*>(item), true);
 }

@@ -37,7 +37,8 @@ const char* const CDVRIPAddressSelectionDlg::m_strDelButton = "IPAddressDelBtn";
 const char* const CDVRIPAddressSelectionDlg::m_strEditButton = "IPAddressEditBtn";
 const char* const CDVRIPAddressSelectionDlg::m_strCancelButton = "cancelButton";
 const char* const CDVRIPAddressSelectionDlg::m_strIPLV = "IPAddressListView";
-const char* const CDVRIPAddressSelectionDlg::m_strCurrentCameraPNG = "Packages/Resources/16x16ListIcons/ipArrow.png";
+const char* const CDVRIPAddressSelectionDlg::m_strCurrentCameraPNG =
+    "Packages/Resources/16x16ListIcons/ipArrow.png";
 const char* const CDVRIPAddressSelectionDlg::kAddressPattern =
     "^(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\.(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\."
     "(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])\\.(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])$";
@@ -74,7 +75,8 @@ QString CDVRIPAddressSelectionDlg::GetLocalNVR() {
   ZtOnlineListLocker lock(store->GetDeviceListMutex());
   for (int i = 0; i < static_cast<int>(store->m_onlineDeviceList.count()); ++i) {
     COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
-    if (device != nullptr && !type.isEmpty() && device->GetDeviceType() == type && device->GetIPAddress() == host)
+    if (device != nullptr && !type.isEmpty() && device->GetDeviceType() == type &&
+        device->GetIPAddress() == host)
       udn = device->GetUDN();
   }
   return udn;
@@ -119,7 +121,8 @@ QStringList CDVRIPAddressSelectionDlg::GetAssignedIPAddresses(bool addRows) {
     if (camera == nullptr) continue;
     const QString address = camera->GetIPAddress();
     qDebug("****Assigned IPs %s %s", qPrintable(address), qPrintable(camera->GetDeviceName()));
-    if (address.isEmpty() || address == host || addresses.contains(address) || !camera->GetIPCamera()) continue;
+    if (address.isEmpty() || address == host || addresses.contains(address) || !camera->GetIPCamera())
+      continue;
     addresses.append(address);
     if (!addRows || m_pIPLV == nullptr) continue;
     QTreeWidgetItem* row = AddRow(camera->GetUDN(), address, address, camera->GetDeviceName());
@@ -134,8 +137,8 @@ QStringList CDVRIPAddressSelectionDlg::GetAssignedIPAddresses(bool addRows) {
   return addresses;
 }
 
-QTreeWidgetItem* CDVRIPAddressSelectionDlg::AddRow(const QString& udn, const QString& loaded, const QString& shown,
-                                                   const QString& name) {
+QTreeWidgetItem* CDVRIPAddressSelectionDlg::AddRow(const QString& udn, const QString& loaded,
+                                                   const QString& shown, const QString& name) {
   auto* row = new QTreeWidgetItem(m_pIPLV);
   row->setText(kUdnColumn, udn);
   row->setText(kLoadedColumn, loaded);
@@ -146,7 +149,8 @@ QTreeWidgetItem* CDVRIPAddressSelectionDlg::AddRow(const QString& udn, const QSt
 }
 
 bool CDVRIPAddressSelectionDlg::IsPlaceholder(QTreeWidgetItem* row) const {
-  return row != nullptr && row->text(kAddressColumn) == m_strNoIPAddressTxTr && row->text(kUdnColumn).isEmpty();
+  return row != nullptr && row->text(kAddressColumn) == m_strNoIPAddressTxTr &&
+         row->text(kUdnColumn).isEmpty();
 }
 
 void CDVRIPAddressSelectionDlg::AddPlaceholder() {
@@ -154,7 +158,8 @@ void CDVRIPAddressSelectionDlg::AddPlaceholder() {
   row->setText(kAddressColumn, m_strNoIPAddressTxTr);
 }
 
-bool CDVRIPAddressSelectionDlg::Initialize(QWidget* parent, COnlineDeviceObj* camera, QString currentAddress) {
+bool CDVRIPAddressSelectionDlg::Initialize(QWidget* parent, COnlineDeviceObj* camera,
+                                           QString currentAddress) {
   m_bExit = false;
   m_pCurDevice = camera;
   m_strCurDeviceUdn = camera != nullptr ? camera->GetUDN() : QString();
@@ -162,8 +167,9 @@ bool CDVRIPAddressSelectionDlg::Initialize(QWidget* parent, COnlineDeviceObj* ca
     SetParent(parent);
     QByteArray ui(m_strSelectionUI);
     QByteArray name(m_strSelectionDlg);
-    if (!ZtDlgBase::Initialize(reinterpret_cast<RK_BUFFER>(ui.data()), reinterpret_cast<RK_BUFFER>(name.data()),
-                               static_cast<ZT_DLG_INIT_FLAG>(4), QStringLiteral("admin"), QString()))
+    if (!ZtDlgBase::Initialize(reinterpret_cast<RK_BUFFER>(ui.data()),
+                               reinterpret_cast<RK_BUFFER>(name.data()), static_cast<ZT_DLG_INIT_FLAG>(4),
+                               QStringLiteral("admin"), QString()))
       return false;
     m_pIPDialog = dialogPtr();
     if (m_pIPDialog == nullptr) return false;
@@ -179,15 +185,18 @@ bool CDVRIPAddressSelectionDlg::Initialize(QWidget* parent, COnlineDeviceObj* ca
     m_pEditButton = qobject_cast<QPushButton*>(getItemPtr(m_strEditButton));
     auto* cancel = qobject_cast<QPushButton*>(getItemPtr(m_strCancelButton));
     m_pIPLV = getListViewPtr(m_strIPLV);
-    for (QObject* watched : std::initializer_list<QObject*>{m_pIPTextEdit, m_pAddButton, m_pDelButton, m_pEditButton,
-                                                            cancel, m_pIPLV}) {
+    for (QObject* watched : std::initializer_list<QObject*>{m_pIPTextEdit, m_pAddButton, m_pDelButton,
+                                                            m_pEditButton, cancel, m_pIPLV}) {
       if (watched != nullptr) watched->installEventFilter(this);
     }
     if (m_pIPTextEdit != nullptr)
       connect(m_pIPTextEdit, &QLineEdit::textChanged, this, [this](const QString&) { EnableAddButton(); });
-    if (m_pAddButton != nullptr) connect(m_pAddButton, &QPushButton::clicked, this, [this] { AddButtonSlot(); });
-    if (m_pDelButton != nullptr) connect(m_pDelButton, &QPushButton::clicked, this, [this] { DelButtonSlot(); });
-    if (m_pEditButton != nullptr) connect(m_pEditButton, &QPushButton::clicked, this, [this] { EditButtonSlot(); });
+    if (m_pAddButton != nullptr)
+      connect(m_pAddButton, &QPushButton::clicked, this, [this] { AddButtonSlot(); });
+    if (m_pDelButton != nullptr)
+      connect(m_pDelButton, &QPushButton::clicked, this, [this] { DelButtonSlot(); });
+    if (m_pEditButton != nullptr)
+      connect(m_pEditButton, &QPushButton::clicked, this, [this] { EditButtonSlot(); });
     if (cancel != nullptr) connect(cancel, &QPushButton::clicked, this, [this] { CancelButtonSlot(); });
     if (m_pIPLV != nullptr) {
       connect(m_pIPLV, &QTreeWidget::itemSelectionChanged, this, &CDVRIPAddressSelectionDlg::EnableButtons);
@@ -255,7 +264,8 @@ void CDVRIPAddressSelectionDlg::EnableButtons() {
   if (row != nullptr && !IsPlaceholder(row)) {
     edit = true;
     // Another camera's address is not taken away here.
-    remove = row->text(kUdnColumn).isEmpty() || m_strCurDeviceUdn.isEmpty() || row->text(kUdnColumn) == m_strCurDeviceUdn;
+    remove = row->text(kUdnColumn).isEmpty() || m_strCurDeviceUdn.isEmpty() ||
+             row->text(kUdnColumn) == m_strCurDeviceUdn;
   }
   if (m_pEditButton != nullptr) m_pEditButton->setEnabled(edit);
   if (m_pDelButton != nullptr) m_pDelButton->setEnabled(remove);
@@ -265,12 +275,14 @@ bool CDVRIPAddressSelectionDlg::IsDuplicateIP(QString address, QTreeWidgetItem* 
   for (int i = 0; m_pIPLV != nullptr && i < m_pIPLV->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = m_pIPLV->topLevelItem(i);
     if (row != except && row->text(kAddressColumn) == address) {
-      ZtMessageBox::information(m_pIPDialog, admincommon::Caption(), m_strDupIPAddressTxTr, admincommon::kOk, 0, 0);
+      ZtMessageBox::information(m_pIPDialog, admincommon::Caption(), m_strDupIPAddressTxTr, admincommon::kOk,
+                                0, 0);
       return true;
     }
   }
   if (address == HostAddress()) {
-    ZtMessageBox::information(m_pIPDialog, admincommon::Caption(), m_strHostIPAddressTxTr, admincommon::kOk, 0, 0);
+    ZtMessageBox::information(m_pIPDialog, admincommon::Caption(), m_strHostIPAddressTxTr, admincommon::kOk,
+                              0, 0);
     return true;
   }
   return false;
@@ -281,7 +293,8 @@ void CDVRIPAddressSelectionDlg::AddButtonSlot() {
   const QString address = m_pIPTextEdit->text();
   if (!IsValidAddress(address) || IsDuplicateIP(address, nullptr)) return;
   const QSignalBlocker quiet(m_pIPLV);
-  if (m_pIPLV->topLevelItemCount() > 0 && IsPlaceholder(m_pIPLV->topLevelItem(0))) delete m_pIPLV->topLevelItem(0);
+  if (m_pIPLV->topLevelItemCount() > 0 && IsPlaceholder(m_pIPLV->topLevelItem(0)))
+    delete m_pIPLV->topLevelItem(0);
   AddRow(QString(), address, address, QString());
   m_pIPTextEdit->clear();
   EnableAddButton();
@@ -356,7 +369,8 @@ void CDVRIPAddressSelectionDlg::SaveResults() {
     if (udn == m_strCurDeviceUdn) ownRow = true;
     COnlineDeviceObj* camera = store->FindOnlineDevice(udn);
     if (camera == nullptr) continue;
-    if (row->text(kAddressColumn) != camera->GetIPAddress()) SaveIPAddress(camera, row->text(kAddressColumn), this);
+    if (row->text(kAddressColumn) != camera->GetIPAddress())
+      SaveIPAddress(camera, row->text(kAddressColumn), this);
   }
   if (!ownRow && !m_strCurDeviceUdn.isEmpty()) {
     COnlineDeviceObj* camera = store->FindOnlineDevice(m_strCurDeviceUdn);
@@ -383,12 +397,15 @@ bool CDVRIPAddressSelectionDlg::SaveIPAddress(COnlineDeviceObj* camera, QString 
         auto* device = AsCamera(store->FindOnlineDevice(parent));
         COnlineDeviceObj* plain = store->FindOnlineDevice(parent);
         if (plain == nullptr) break;
-        if (device != nullptr) device->SetIPAddress(QString());
-        else plain->SetURLBase(QString());
+        if (device != nullptr)
+          device->SetIPAddress(QString());
+        else
+          plain->SetURLBase(QString());
         parent = plain->GetParentUdn();
       }
     }
-    qDebug("****IPs Modified Save Attribute %s %s", qPrintable(address), qPrintable(ipCamera->GetDeviceName()));
+    qDebug("****IPs Modified Save Attribute %s %s", qPrintable(address),
+           qPrintable(ipCamera->GetDeviceName()));
     if (!dm->SetDeviceAttributeValue(ipCamera->GetUDN(), QStringLiteral("SYS_UpnpDevDescUrl"), address)) {
       ReportRegistryFailure(ipCamera);
       return false;
@@ -417,7 +434,8 @@ void CDVRIPAddressSelectionDlg::UpdateIPAddressList(QString newAddress, QString 
   CZtAutoRef<IDMAbstract> dm = DeviceManager();
   if (dm.IsEmpty() != 0) return;
   try {
-    dm->SetDeviceAttributeValue(recorder, QStringLiteral("DVR_AVAILABLE_IP"), dm->ConvertStringListToString(m_strIPList));
+    dm->SetDeviceAttributeValue(recorder, QStringLiteral("DVR_AVAILABLE_IP"),
+                                dm->ConvertStringListToString(m_strIPList));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -77,7 +77,8 @@ class CDVRIPAddressSelectionDlg : public ZtDlgBase {
  private:
   bool IsPlaceholder(QTreeWidgetItem* row) const;
   void AddPlaceholder();
-  QTreeWidgetItem* AddRow(const QString& udn, const QString& loaded, const QString& shown, const QString& name);
+  QTreeWidgetItem* AddRow(const QString& udn, const QString& loaded, const QString& shown,
+                          const QString& name);
 
   bool m_bExit = false;
   QStringList m_strIPList;

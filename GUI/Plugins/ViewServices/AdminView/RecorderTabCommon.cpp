@@ -24,7 +24,9 @@ bool IsKind(COnlineDeviceObj* device, const char* className) {
   return !type.isEmpty() && CDataStore::Instance()->IsDeviceObjClass(QLatin1String(className), type);
 }
 
-COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) { return dynamic_cast<COnlineCameraDeviceObj*>(device); }
+COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) {
+  return dynamic_cast<COnlineCameraDeviceObj*>(device);
+}
 
 QString HostAddress() { return QString::fromStdString(CUtility::GetHostIpAddress()); }
 
@@ -41,14 +43,16 @@ __attribute__((no_sanitize("vptr"))) CZtAutoRef<IDMAbstract> DeviceManager() {
 }
 
 QString Label(IZtUIBase* ui, const char* key) {
-  const QString text = ui->SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text"));
+  const QString text =
+      ui->SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text"));
   return text.isEmpty() ? QLatin1String(key) : text;
 }
 
 QString TrLabel(const char* key) {
   QString text;
   try {
-    if (!CZtTrans::Instance()->GetText(QLatin1String(key), &text) || text.isEmpty()) text = QLatin1String(key);
+    if (!CZtTrans::Instance()->GetText(QLatin1String(key), &text) || text.isEmpty())
+      text = QLatin1String(key);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     text = QLatin1String(key);
@@ -62,8 +66,8 @@ QString CatalogueText(RK_UINT32 id, const QStringList& args) {
   QByteArray utf8[5];
   for (int i = 0; i < 5; ++i) utf8[i] = args.value(i).toUtf8();
   // The message reads as many arguments as its number says; the rest are not looked at.
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, utf8[0].constData(), utf8[1].constData(), utf8[2].constData(),
-                                  utf8[3].constData(), utf8[4].constData());
+  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, utf8[0].constData(), utf8[1].constData(),
+                                  utf8[2].constData(), utf8[3].constData(), utf8[4].constData());
   if (text == nullptr) return args.join(QLatin1Char(' '));
   std::string words;
   {
@@ -80,7 +84,8 @@ void LogCatalogue(RK_UINT32 id, const QStringList& args, int flag) {
 
 void ReportRegistryFailure(COnlineDeviceObj* device) {
   const QString name = device != nullptr ? device->GetDeviceName() : QString();
-  CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name}), admincommon::Caption());
+  CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name}),
+                                         admincommon::Caption());
 }
 
 bool SetAttribute(const QString& udn, const QString& name, const QString& value) {
