@@ -60,7 +60,7 @@ CDVRIPAddressSelectionDlg::CDVRIPAddressSelectionDlg() : ZtDlgBase(nullptr) {}
 CDVRIPAddressSelectionDlg::~CDVRIPAddressSelectionDlg() {
   delete m_pIPAddressValidator;
   CMsgStack::Instance()->Unregister(this);
-  delete m_pIPDialog;
+  delete m_pIPDialog.data();
 }
 
 bool CDVRIPAddressSelectionDlg::IsValidAddress(const QString& address) {
@@ -439,6 +439,11 @@ void CDVRIPAddressSelectionDlg::UpdateIPAddressList(QString newAddress, QString 
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
+}
+
+void CDVRIPAddressSelectionDlg::initializeLMXUIFileName(RK_BUFFER base) {
+  if (base != nullptr)
+    m_strUI = QString::fromLatin1(reinterpret_cast<const char*>(base)) + QStringLiteral(".ui");
 }
 
 bool CDVRIPAddressSelectionDlg::handleF1Key(QObject* object) {

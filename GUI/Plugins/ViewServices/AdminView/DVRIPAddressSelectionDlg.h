@@ -7,11 +7,13 @@
 
 #include "System/ZtDlgBase.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class COnlineDeviceObj;
-class QDialog;
+
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -58,6 +60,8 @@ class CDVRIPAddressSelectionDlg : public ZtDlgBase {
   QDialog* Dialog() const { return m_pIPDialog; }
   QTreeWidget* List() const { return m_pIPLV; }
 
+  /// The dialog has one form, whatever the console's video standard.
+  void initializeLMXUIFileName(RK_BUFFER base) override;
   bool handleF1Key(QObject* object) override;
   bool handleF2Key(QObject* object) override;
   bool handleF4Key(QObject* object) override;
@@ -85,7 +89,8 @@ class CDVRIPAddressSelectionDlg : public ZtDlgBase {
   COnlineDeviceObj* m_pCurDevice = nullptr;
   QString m_strCurDeviceUdn;
   QValidator* m_pIPAddressValidator = nullptr;
-  QDialog* m_pIPDialog = nullptr;
+  // Reparented to the camera page, which may go first.
+  QPointer<QDialog> m_pIPDialog;
   QPushButton* m_pDelButton = nullptr;
   QPushButton* m_pEditButton = nullptr;
   QTreeWidget* m_pIPLV = nullptr;

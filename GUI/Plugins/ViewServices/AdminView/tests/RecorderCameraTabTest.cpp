@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,7 +123,8 @@ class RecorderCameraTabTest : public ::testing::Test {
     g_grants.clear();
     g_answers.clear();
     g_boxAnswers.clear();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     setenv("VARNO_UPNP_NET_CONFIG", kHost, 1);
     CUtility::SetRunningFlag();
     CDataStore* store = CDataStore::Instance();
@@ -165,7 +169,8 @@ class RecorderCameraTabTest : public ::testing::Test {
     CDataStore::Instance()->m_onlineDeviceList.append(device);
   }
   // A camera of the local recorder (or of `recorder`) on video input `input`, on `address`.
-  COnlineCameraDeviceObj* Camera(const QString& udn, const QString& name, int input, const QString& address = QLatin1String(kHost),
+  COnlineCameraDeviceObj* Camera(const QString& udn, const QString& name, int input,
+                                 const QString& address = QLatin1String(kHost),
                                  const QString& recorder = QLatin1String(kRecorder)) {
     ZtStringMap attributes;
     attributes[QStringLiteral("SYS_UpnpFriendlyName")] = name;
@@ -198,7 +203,8 @@ class RecorderCameraTabTest : public ::testing::Test {
   QTreeWidget* List() { return Find<QTreeWidget>("cameraListView"); }
   QStringList Rows() {
     QStringList rows;
-    for (int i = 0; List() != nullptr && i < List()->topLevelItemCount(); ++i) rows.append(List()->topLevelItem(i)->text(0));
+    for (int i = 0; List() != nullptr && i < List()->topLevelItemCount(); ++i)
+      rows.append(List()->topLevelItem(i)->text(0));
     return rows;
   }
   CDVRDeviceViewItem* Row(const QString& udn) {
@@ -228,17 +234,21 @@ TEST_F(RecorderCameraTabTest, TheListHoldsTheLocalRecordersCamerasSortedByTheirT
   Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
   Camera(QStringLiteral("uuid:yard"), QStringLiteral("Yard"), 11)->SetDisabled(true);
   Camera(QStringLiteral("uuid:dock"), QStringLiteral("Dock"), 100);
-  Camera(QStringLiteral("uuid:other"), QStringLiteral("Other"), 1, QStringLiteral("127.0.0.30"), QStringLiteral("uuid:nvr2"));
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  Camera(QStringLiteral("uuid:other"), QStringLiteral("Other"), 1, QStringLiteral("127.0.0.30"),
+         QStringLiteral("uuid:nvr2"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   Build();
   // Input 100 sorts as text before 11; another recorder's camera is not listed.
-  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("05 - Gate"), QStringLiteral("07 - Lobby"), QStringLiteral("100 - Dock"),
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("05 - Gate"), QStringLiteral("07 - Lobby"),
+                                 QStringLiteral("100 - Dock"),
                                  QStringLiteral("11 - Yard") + CUtility::GetDisabledListViewItemText()}));
   EXPECT_TRUE(Row(QStringLiteral("uuid:yard"))->GetDisabled());
   EXPECT_FALSE(Row(QStringLiteral("uuid:gate"))->GetDisabled());
   EXPECT_EQ(Row(QStringLiteral("uuid:gate"))->GetIndex(), -1);
   EXPECT_TRUE(ip->GetIPCamera()) << "a camera on an address of its own is an IP camera";
-  EXPECT_FALSE(recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:gate")))->GetIPCamera());
+  EXPECT_FALSE(recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:gate")))
+                   ->GetIPCamera());
   // The name edit takes letters, digits and blanks only.
   auto* name = Find<QLineEdit>("deviceNameEdit");
   ASSERT_NE(name, nullptr);
@@ -340,7 +350,8 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
                                    QStringLiteral("dm:set uuid:gate friendlyName Front Gate")}));
   EXPECT_TRUE(gate->GetDisabled());
   EXPECT_EQ(gate->GetDeviceName(), QStringLiteral("Front Gate"));
-  EXPECT_EQ(Row(QStringLiteral("uuid:gate"))->text(0), QStringLiteral("05 - Front Gate") + CUtility::GetDisabledListViewItemText());
+  EXPECT_EQ(Row(QStringLiteral("uuid:gate"))->text(0),
+            QStringLiteral("05 - Front Gate") + CUtility::GetDisabledListViewItemText());
   EXPECT_FALSE(m_apply->isEnabled());
   EXPECT_FALSE(m_tab->GetAttrFlag());
   const QString renamed = CMsgLogger::Instance()->Ring().join(QLatin1Char('\n'));
@@ -352,7 +363,8 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
   EXPECT_TRUE(m_tab->SaveDeviceProperties()) << "attribute failures do not fail the save";
   const QStringList events = GuiTestHost::TakeEvents();
   EXPECT_EQ(Matching(events, QStringLiteral("dm:set ")),
-            (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 0"), QStringLiteral("dm:set uuid:gate CovertCamera 0"),
+            (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 0"),
+                         QStringLiteral("dm:set uuid:gate CovertCamera 0"),
                          QStringLiteral("dm:set uuid:gate CameraType 0")}));
   EXPECT_TRUE(gate->GetDisabled()) << "a refused write leaves the object's value";
 }
@@ -368,9 +380,10 @@ TEST_F(RecorderCameraTabTest, ABrightnessChangeIsAuditedAndAnUnreachableCameraKe
   const qsizetype before = CMsgLogger::Instance()->Ring().size();
   EXPECT_FALSE(m_tab->SaveDeviceProperties()) << "the camera cannot be reached: the save failed";
   QStringList logged = CMsgLogger::Instance()->Ring().mid(before);
-  const QString expected = recordertabs::CatalogueText(MSG_INFO_CAMERA_BRIGHTNESS_5, {QStringLiteral("admin"), QStringLiteral("Gate"),
-                                                                          QStringLiteral("uuid:gate"), QStringLiteral("50"),
-                                                                          QStringLiteral("60")});
+  const QString expected =
+      recordertabs::CatalogueText(MSG_INFO_CAMERA_BRIGHTNESS_5,
+                                  {QStringLiteral("admin"), QStringLiteral("Gate"),
+                                   QStringLiteral("uuid:gate"), QStringLiteral("50"), QStringLiteral("60")});
   EXPECT_EQ(logged.filter(expected).size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_apply->isEnabled());
   EXPECT_EQ(gate->GetConfig().brightnessValue, 60U) << "the panel's values are kept in the object";
@@ -443,8 +456,10 @@ TEST_F(RecorderCameraTabTest, RightsDecideWhatThePanelShowsAndWhoMayChangeIt) {
   auto* box = Find<QGroupBox>("cameraCfgBox2");
   auto* settings = Find<QTabWidget>("cameraSettings");
   auto* warning = Find<QLabel>("devicePermWarning");
-  const QString view = QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration");
-  const QString set = QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration");
+  const QString view =
+      QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration");
+  const QString set =
+      QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration");
   struct Case {
     bool view;
     bool set;
@@ -542,7 +557,8 @@ TEST_F(RecorderCameraTabTest, ModesEnableTheirSlidersAndCoaxModesSetTheAddressRa
 
 TEST_F(RecorderCameraTabTest, AnIpCameraGetsItsPageItsDomeTypeAndItsAddressMarked) {
   COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   COnlineCameraDeviceObj::Config config = ip->GetConfig();
   config.audio = -1;
   config.mce = 1;
@@ -580,7 +596,8 @@ TEST_F(RecorderCameraTabTest, AnIpCameraGetsItsPageItsDomeTypeAndItsAddressMarke
 }
 
 TEST_F(RecorderCameraTabTest, AFreshSelectionSettlesTheIpCameraState) {
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   Build();
   struct Case {
     CAMERA_STATES before;
@@ -604,7 +621,8 @@ TEST_F(RecorderCameraTabTest, AFreshSelectionSettlesTheIpCameraState) {
 }
 
 TEST_F(RecorderCameraTabTest, TheProgressBarSwingsByTenUntilAFinalState) {
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   Build();
   ip->SetIPCameraState(INITIALIZING);
   Show(ip);
@@ -663,7 +681,8 @@ class IpCameraRunTest : public RecorderCameraTabTest {
     thread->SetOldIPAddress(old);
     thread->SetTimings(std::chrono::milliseconds(20), 2);
     thread->start();
-    EXPECT_TRUE(GuiTestHost::WaitFor([&thread] { return thread.isNull(); }, 30)) << "the thread ends and is deleted";
+    EXPECT_TRUE(GuiTestHost::WaitFor([&thread] { return thread.isNull(); }, 30))
+        << "the thread ends and is deleted";
     GuiTestHost::RunPostedEvents();
     return events.seen;
   }
@@ -673,7 +692,8 @@ class IpCameraRunTest : public RecorderCameraTabTest {
 };
 
 TEST_F(IpCameraRunTest, ANewAddressRunsTheScriptWithItsFourArgumentsAndWaitsForTheCamera) {
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Front Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Front Lobby"), 7, QStringLiteral("127.0.0.20"));
   Script(0);
   EXPECT_EQ(Run(ip, QString()),
             (QStringList{QStringLiteral(">"), QStringLiteral(">127.0.0.20"), QStringLiteral(">+online")}));
@@ -685,7 +705,8 @@ TEST_F(IpCameraRunTest, ANewAddressRunsTheScriptWithItsFourArgumentsAndWaitsForT
 }
 
 TEST_F(IpCameraRunTest, AFailingOrUnstartableScriptRestoresTheOldAddress) {
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.21"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.21"));
   for (bool startable : {true, false}) {
     SCOPED_TRACE(startable);
     ip->SetIPAddress(QStringLiteral("127.0.0.21"));
@@ -710,8 +731,8 @@ TEST_F(IpCameraRunTest, ARemovalRunsWithTheZeroAddressAndDisablesTheCamera) {
   GuiTestHost::TakeEvents();
   EXPECT_EQ(Run(ip, QStringLiteral("127.0.0.20")),
             (QStringList{QStringLiteral(">"), QStringLiteral("127.0.0.20>0.0.0.0")}));
-  EXPECT_EQ(Arguments(), (QStringList{QStringLiteral("[0.0.0.0]"), QStringLiteral("[uuid:ip]"), QStringLiteral("[Lobby]"),
-                                      QStringLiteral("[127.0.0.20]")}));
+  EXPECT_EQ(Arguments(), (QStringList{QStringLiteral("[0.0.0.0]"), QStringLiteral("[uuid:ip]"),
+                                      QStringLiteral("[Lobby]"), QStringLiteral("[127.0.0.20]")}));
   EXPECT_EQ(ip->GetIPCameraState(), SUCCEEDED_UNINIT);
   EXPECT_EQ(ip->GetState(), OFFLINE);
   EXPECT_TRUE(ip->GetDisabled());
@@ -719,16 +740,18 @@ TEST_F(IpCameraRunTest, ARemovalRunsWithTheZeroAddressAndDisablesTheCamera) {
 }
 
 TEST_F(IpCameraRunTest, AnArgumentThatReadsAsAnOptionIsRefused) {
-  EXPECT_TRUE(CConfigureIPCameraThread::ScriptArguments(QStringLiteral("-x"), QStringLiteral("u"), QStringLiteral("n"),
-                                                        QString())
+  EXPECT_TRUE(CConfigureIPCameraThread::ScriptArguments(QStringLiteral("-x"), QStringLiteral("u"),
+                                                        QStringLiteral("n"), QString())
                   .isEmpty());
   EXPECT_TRUE(CConfigureIPCameraThread::ScriptArguments(QStringLiteral("1.2.3.4"), QStringLiteral("u"),
                                                         QStringLiteral("-rf"), QString())
                   .isEmpty());
   EXPECT_EQ(CConfigureIPCameraThread::ScriptArguments(QString(), QStringLiteral("u"), QStringLiteral("a-b"),
                                                       QStringLiteral("1.2.3.4")),
-            (QStringList{QStringLiteral("0.0.0.0"), QStringLiteral("u"), QStringLiteral("a-b"), QStringLiteral("1.2.3.4")}));
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("-Lobby"), 7, QStringLiteral("127.0.0.20"));
+            (QStringList{QStringLiteral("0.0.0.0"), QStringLiteral("u"), QStringLiteral("a-b"),
+                         QStringLiteral("1.2.3.4")}));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("-Lobby"), 7, QStringLiteral("127.0.0.20"));
   Script(0);
   Run(ip, QString());
   EXPECT_TRUE(Arguments().isEmpty()) << "the script never ran";
@@ -736,7 +759,8 @@ TEST_F(IpCameraRunTest, AnArgumentThatReadsAsAnOptionIsRefused) {
 }
 
 TEST_F(IpCameraRunTest, ThePanelFollowsTheRunAndMovesTheAddressOutOfThePool) {
-  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   auto dm = recordertabs::DeviceManager();
   ASSERT_EQ(dm.IsEmpty(), 0);
   dm->SetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"),
@@ -758,8 +782,8 @@ TEST_F(IpCameraRunTest, ThePanelFollowsTheRunAndMovesTheAddressOutOfThePool) {
   ASSERT_TRUE(GuiTestHost::WaitFor(
       [] {
         QString pool;
-        recordertabs::DeviceManager()->GetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"),
-                                                               &pool);
+        recordertabs::DeviceManager()->GetDeviceAttributeValue(QLatin1String(kRecorder),
+                                                               QStringLiteral("DVR_AVAILABLE_IP"), &pool);
         return pool == QStringLiteral("127.0.0.31/127.0.0.20");
       },
       30))
@@ -773,9 +797,9 @@ TEST_F(RecorderCameraTabTest, TheAddressPoolKeepsValidAddressesAndMovesThemOnce)
   struct Case {
     const char* text;
     bool valid;
-  } cases[] = {{"10.001.002.003", true}, {"255.255.255.255", true}, {"0.0.0.0", true}, {"256.1.1.1", false},
-               {"1.2.3", false},         {"1.2.3.4.5", false},      {"1.2.3.4 ", false}, {"a.b.c.d", false},
-               {"1.2.3.0255", false}};
+  } cases[] = {{"10.001.002.003", true}, {"255.255.255.255", true}, {"0.0.0.0", true},
+               {"256.1.1.1", false},     {"1.2.3", false},          {"1.2.3.4.5", false},
+               {"1.2.3.4 ", false},      {"a.b.c.d", false},        {"1.2.3.0255", false}};
   for (const Case& c : cases)
     EXPECT_EQ(CDVRIPAddressSelectionDlg::IsValidAddress(QLatin1String(c.text)), c.valid) << c.text;
   auto dm = recordertabs::DeviceManager();
@@ -784,9 +808,11 @@ TEST_F(RecorderCameraTabTest, TheAddressPoolKeepsValidAddressesAndMovesThemOnce)
   CDVRIPAddressSelectionDlg dialog;
   EXPECT_EQ(dialog.GetLocalNVR(), QLatin1String(kRecorder));
   dialog.UpdateIPAddressList(QStringLiteral("127.0.0.30"), QStringLiteral("127.0.0.31"));
-  EXPECT_EQ(dialog.GetAvailableIPAddresses(), QStringList{QStringLiteral("127.0.0.31")}) << "the old one is there once";
+  EXPECT_EQ(dialog.GetAvailableIPAddresses(), QStringList{QStringLiteral("127.0.0.31")})
+      << "the old one is there once";
   dialog.UpdateIPAddressList(QString(), QStringLiteral("127.0.0.40"));
-  EXPECT_EQ(dialog.GetAvailableIPAddresses(), (QStringList{QStringLiteral("127.0.0.31"), QStringLiteral("127.0.0.40")}));
+  EXPECT_EQ(dialog.GetAvailableIPAddresses(),
+            (QStringList{QStringLiteral("127.0.0.31"), QStringLiteral("127.0.0.40")}));
   QString pool;
   dm->GetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"), &pool);
   EXPECT_EQ(pool, QStringLiteral("127.0.0.31/127.0.0.40"));
@@ -794,12 +820,14 @@ TEST_F(RecorderCameraTabTest, TheAddressPoolKeepsValidAddressesAndMovesThemOnce)
 
 TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEndsTheWalk) {
   ZtStringMap none;
-  auto* encoder = COnlineEncoderDeviceObj::CreateEncoderDevice(QStringLiteral("uuid:enc"), QStringLiteral("uuid:ip"), none, none);
+  auto* encoder = COnlineEncoderDeviceObj::CreateEncoderDevice(QStringLiteral("uuid:enc"),
+                                                               QStringLiteral("uuid:ip"), none, none);
   encoder->SetURLBase(QStringLiteral("http://127.0.0.20:80/"));
   Add(encoder);
   ZtStringMap attributes;
   attributes[QStringLiteral("SYS_UpnpFriendlyName")] = QStringLiteral("Lobby");
-  auto* ip = COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:ip"), QStringLiteral("uuid:enc"), attributes, none);
+  auto* ip = COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:ip"), QStringLiteral("uuid:enc"),
+                                                        attributes, none);
   ip->SetURLBase(QStringLiteral("http://127.0.0.20:80/"));
   Add(ip);
   setenv("IP_CAMERA_CONFIG_SCRIPT", "/nonexistent/config", 1);
@@ -816,7 +844,8 @@ TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEnd
   // The script could not start: the run failed and the old address came back.
   EXPECT_EQ(ip->GetIPCameraState(), FAILED);
   EXPECT_EQ(ip->GetIPAddress(), QStringLiteral("127.0.0.20"));
-  EXPECT_FALSE(dialog.SaveIPAddress(ip, QStringLiteral("300.1.1.1"), nullptr)) << "no invalid address is stored";
+  EXPECT_FALSE(dialog.SaveIPAddress(ip, QStringLiteral("300.1.1.1"), nullptr))
+      << "no invalid address is stored";
   g_answers[QStringLiteral("refuse SYS_UpnpDevDescUrl")] = 1;
   EXPECT_FALSE(dialog.SaveIPAddress(ip, QStringLiteral("127.0.0.50"), nullptr));
   EXPECT_EQ(ip->GetIPAddress(), QStringLiteral("127.0.0.20")) << "a refused address is not taken";
@@ -824,4 +853,109 @@ TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEnd
   GuiTestHost::RunPostedEvents();
 }
 
+TEST_F(IpCameraRunTest, TheAddressDialogEditsThePoolAndADeletedOwnRowRemovesTheAddress) {
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  COnlineCameraDeviceObj* other =
+      Camera(QStringLiteral("uuid:ip2"), QStringLiteral("Dock"), 8, QStringLiteral("127.0.0.21"));
+  ip->SetIPCamera(true);
+  other->SetIPCamera(true);
+  auto dm = recordertabs::DeviceManager();
+  dm->SetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"),
+                              QStringLiteral("127.0.0.30/127.0.0.31"));
+  Script(0);
+  CDVRIPAddressSelectionDlg dialog;
+  QWidget parent;
+  QStringList seen;
+  GuiTestHost::Soon([&] {
+    QDialog* d = dialog.Dialog();
+    ASSERT_NE(d, nullptr);
+    auto* field = d->findChild<QLineEdit*>(QStringLiteral("IPAddressLineEdit"));
+    auto* add = d->findChild<QPushButton*>(QStringLiteral("IPAddressAddBtn"));
+    auto* del = d->findChild<QPushButton*>(QStringLiteral("IPAddressDelBtn"));
+    QTreeWidget* list = dialog.List();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      seen.append(list->topLevelItem(i)->text(2) + QLatin1Char('|') + list->topLevelItem(i)->text(3));
+    EXPECT_EQ(field->text(), QStringLiteral("DVR_ENTER_IP_ADDRESS"));
+    EXPECT_FALSE(add->isEnabled()) << "the prompt is no address";
+    // This host's address and one already listed are refused with a box each.
+    for (const char* refused : {kHost, "127.0.0.31"}) {
+      field->setText(QLatin1String(refused));
+      EXPECT_TRUE(add->isEnabled());
+      GuiTestHost::TakeEvents();
+      add->click();
+      EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("lmxbox:")).size(), 1) << refused;
+    }
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    field->setText(QStringLiteral("127.0.0.256"));
+    EXPECT_FALSE(add->isEnabled());
+    field->setText(QStringLiteral("127.0.0.40"));
+    add->click();
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_TRUE(field->text().isEmpty());
+    // Another camera's address is not taken away here; the dialog's own and free ones are.
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_FALSE(del->isEnabled());
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_TRUE(del->isEnabled());
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_TRUE(del->isEnabled());
+    del->click();
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+  });
+  GuiTestHost::TakeEvents();
+  EXPECT_FALSE(dialog.Initialize(&parent, ip, QString()));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.20|Lobby"), QStringLiteral("127.0.0.21|Dock"),
+                               QStringLiteral("127.0.0.30|"), QStringLiteral("127.0.0.31|")}));
+  const QStringList sets = DmSets();
+  EXPECT_TRUE(
+      sets.contains(QStringLiteral("dm:set uuid:nvr DVR_AVAILABLE_IP 127.0.0.30/127.0.0.31/127.0.0.40")))
+      << sets.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(sets.contains(QStringLiteral("dm:set uuid:ip SYS_UpnpDevDescUrl ")));
+  EXPECT_FALSE(sets.contains(QStringLiteral("dm:set uuid:ip2 SYS_UpnpDevDescUrl ")));
+  ASSERT_TRUE(GuiTestHost::WaitFor([ip] { return ip->GetIPCameraState() == SUCCEEDED_UNINIT; }, 30));
+  EXPECT_EQ(Arguments().value(0), QStringLiteral("[0.0.0.0]"));
+  CConfigureIPCameraThread::StopAll();
+  GuiTestHost::RunPostedEvents();
+}
+
+TEST_F(IpCameraRunTest, DeletingTheLastAddressShowsThePlaceholderAndStoresAnEmptyPool) {
+  COnlineCameraDeviceObj* ip = Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QString());
+  ip->SetIPCamera(true);
+  auto dm = recordertabs::DeviceManager();
+  dm->SetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"),
+                              QStringLiteral("127.0.0.30"));
+  CDVRIPAddressSelectionDlg dialog;
+  QWidget parent;
+  GuiTestHost::Soon([&] {
+    QDialog* d = dialog.Dialog();
+    ASSERT_NE(d, nullptr);
+    auto* field = d->findChild<QLineEdit*>(QStringLiteral("IPAddressLineEdit"));
+    auto* del = d->findChild<QPushButton*>(QStringLiteral("IPAddressDelBtn"));
+    auto* edit = d->findChild<QPushButton*>(QStringLiteral("IPAddressEditBtn"));
+    QTreeWidget* list = dialog.List();
+    // Enter with an invalid text adds nothing; the prompt goes when the field gets the focus.
+    field->setText(QStringLiteral("1.2.3"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(field, &enter);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    field->setText(QStringLiteral("DVR_ENTER_IP_ADDRESS"));
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(field, &focus);
+    EXPECT_TRUE(field->text().isEmpty());
+    list->setCurrentItem(list->topLevelItem(0));
+    del->click();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("DVR_NO_IP_ADDRESS"));
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+  });
+  GuiTestHost::TakeEvents();
+  dialog.Initialize(&parent, ip, QString());
+  EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:nvr DVR_AVAILABLE_IP ")));
+  EXPECT_TRUE(dialog.GetAvailableIPAddresses().isEmpty());
+}
 }  // namespace
