@@ -139,7 +139,6 @@ void CConfigureIPCameraThread::run() {
       succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !m_bStop.load();
     }
   }
-  const auto exited = std::chrono::steady_clock::now();
   camera = AsCamera(Camera());
   if (camera == nullptr) {
     m_pProcess = nullptr;
@@ -161,9 +160,9 @@ void CConfigureIPCameraThread::run() {
     if (SetAttribute(m_strUdn, QStringLiteral("Disabled"), QStringLiteral("1"))) camera->SetDisabled(true);
   }
   Post(m_strOldIPAddress, address.isEmpty() ? QStringLiteral("0.0.0.0") : address, false);
-  m_exitToEndNs.store(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - exited)
-          .count());
+  m_endPostedNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count());
   if (camera->GetIPCameraState() == RETRIEVING_CONFIG) WaitForCamera();
   m_pProcess = nullptr;
 }

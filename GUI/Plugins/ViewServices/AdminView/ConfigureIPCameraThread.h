@@ -63,8 +63,8 @@ class CConfigureIPCameraThread : public QThread {
                                      const QString& oldAddress);
   /// Every thread started and not yet finished; the console stops and waits for them at its end.
   static void StopAll();
-  /// The script's exit and the posting of the end event, for the benchmark (steady clock, ns).
-  std::chrono::nanoseconds ExitToEndEvent() const { return std::chrono::nanoseconds(m_exitToEndNs.load()); }
+  /// When the end event was posted, in nanoseconds of the system clock since the epoch; 0 before.
+  long long EndEventPostedAt() const { return m_endPostedNs.load(); }
 
  protected:
   void run() override;
@@ -85,7 +85,7 @@ class CConfigureIPCameraThread : public QThread {
   // The wait between the looks for the camera, which a stop ends at once.
   QMutex m_waitMutex;
   QWaitCondition m_wake;
-  std::atomic<long long> m_exitToEndNs{0};
+  std::atomic<long long> m_endPostedNs{0};
 };
 
 #endif
