@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+using namespace ipcamera;
+
 namespace {
 constexpr int kRuns = 15;
 constexpr double kPollNs = 5e9;
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   ::setenv("IP_CAMERA_CONFIG_SCRIPT", script.toLocal8Bit().constData(), 1);  // NOLINT(concurrency-mt-unsafe)
-  auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:benchcam"), QString(), {}, {});
+  auto* camera =
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:benchcam"), QString(), {}, {});
   camera->SetURLBase(QStringLiteral("http://127.0.0.20:80/"));
   CDataStore::Instance()->m_onlineDeviceList.append(camera);
   std::vector<double> ratios;
@@ -62,9 +65,10 @@ int main(int argc, char** argv) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("IpCameraConfigBench: script exit to end event / 5 s poll, %d runs: min %.5f median %.5f max %.5f"
-              " (target at most 0.1)\n",
-              kRuns, ratios.front(), ratios[ratios.size() / 2], ratios.back());
+  std::printf(
+      "IpCameraConfigBench: script exit to end event / 5 s poll, %d runs: min %.5f median %.5f max %.5f"
+      " (target at most 0.1)\n",
+      kRuns, ratios.front(), ratios[ratios.size() / 2], ratios.back());
   CConfigureIPCameraThread::StopAll();
   return ratios[ratios.size() / 2] <= 0.1 ? 0 : 2;
 }

@@ -264,7 +264,8 @@ class GUIENGINE_EXPORT COnlineVAADeviceObj : public COnlineDeviceObj {
 };
 
 /// A camera's IP-camera configuration state: where the run of the configuration script for a new
-/// or removed address stands.
+/// or removed address stands. Its names are common words: they live in a namespace of their own.
+namespace ipcamera {
 enum CAMERA_STATES {
   FAILED = -1,
   NONE = 0,
@@ -274,6 +275,8 @@ enum CAMERA_STATES {
   INITIALIZING = 4,
   UNINITIALIZING = 5
 };
+}  // namespace ipcamera
+using CAMERA_STATES = ipcamera::CAMERA_STATES;
 
 /// A camera. Beside the base object's data it keeps what the administration shows and sends of
 /// the camera: its registry values (number, type, covert and disabled marks, motion attributes),
@@ -369,7 +372,7 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   Config m_config;
   MotionAttributes m_motion;
   bool m_ipCamera = false;
-  CAMERA_STATES m_ipCameraState = NONE;
+  CAMERA_STATES m_ipCameraState = ipcamera::NONE;
 };
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace ipcamera;
+
 namespace {
 
 std::unique_ptr<COnlineCameraDeviceObj> Camera(const ZtStringMap& attributes) {
@@ -96,7 +98,8 @@ TEST(CameraDeviceObjTest, AnAddressReplacesTheUrlHostAndEmptyClearsIt) {
 
 TEST(CameraDeviceObjTest, WarningFlagsAreShownUntilSwitchedOffAndUnknownOnesAreNone) {
   CPreferences preferences;
-  for (int flag = 0; flag < CPreferences::kWarningFlagCount; ++flag) EXPECT_TRUE(preferences.GetWarningFlag(flag));
+  for (int flag = 0; flag < CPreferences::kWarningFlagCount; ++flag)
+    EXPECT_TRUE(preferences.GetWarningFlag(flag));
   preferences.SetWarningFlag(CPreferences::kUpdateSoftConfirm, false);
   EXPECT_FALSE(preferences.GetWarningFlag(CPreferences::kUpdateSoftConfirm));
   EXPECT_TRUE(preferences.GetWarningFlag(CPreferences::kWarnExitApp));

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+using namespace ipcamera;
+
 namespace {
 
 TEST(CameraDeviceObjThreadTest, AWorkerSetsTheStateAddressAndMarksWhileAnotherThreadReads) {

@@ -18,6 +18,7 @@
 #include <QWaitCondition>
 
 using namespace recordertabs;
+using namespace ipcamera;
 
 const char* const CConfigureIPCameraThread::kDefaultScript = "/usr/local/Varno/IpCamera/IPCameraConfig.sh";
 

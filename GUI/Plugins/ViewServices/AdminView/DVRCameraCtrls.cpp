@@ -29,6 +29,7 @@
 #include <QTimer>
 
 using namespace recordertabs;
+using namespace ipcamera;
 
 namespace {
 const char* const kIpArrowIcon = "Packages/Resources/16x16ListIcons/ipArrow.png";
@@ -67,6 +68,8 @@ CDVRCameraCtrls::CDVRCameraCtrls() {
 }
 
 CDVRCameraCtrls::~CDVRCameraCtrls() {
+  // The configuration runs this panel started end before it goes.
+  CConfigureIPCameraThread::StopAll();
   if (m_ProgressTimer != nullptr) m_ProgressTimer->stop();
   delete m_ProgressTimer;
   CMsgStack::Instance()->Unregister(this, ZtGuiEvent::kIpCameraConfigState);

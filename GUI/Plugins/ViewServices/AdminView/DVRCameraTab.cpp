@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 using namespace recordertabs;
+using namespace ipcamera;
 
 const char* const CDVRCameraTab::m_strCameraTabUI = "fDUIAdminCameraTab.ui";
 const char* const CDVRCameraTab::m_strCameraTab = "AdminCameraDlg";

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 using namespace recordertabs;
+using namespace ipcamera;
 
 const char* const CDVRDeviceBaseTab::m_strSaveQues = "ADMIN_SAVE_DEVICE";
 const char* const CDVRDeviceBaseTab::m_strEmptyName = "ADMIN_ER_DEVICE_NAME";

@@ -49,6 +49,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ipcamera;
+
 namespace {
 // Numbered answers to the fakes' questions: rights ("grant <login> <token>"), box answers by the
 // start of the text ("box <text>"), and the device manager's "userid", "admin <id>", "dm offline",
@@ -778,7 +780,6 @@ TEST_F(IpCameraRunTest, ThePanelFollowsTheRunAndMovesTheAddressOutOfThePool) {
   Find<QPushButton>("InitializeButton")->click();
   EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:ip SYS_UpnpDevDescUrl 127.0.0.30")));
   EXPECT_EQ(ip->GetIPAddress(), QStringLiteral("127.0.0.30"));
-  ASSERT_TRUE(GuiTestHost::WaitFor([ip] { return ip->GetIPCameraState() == RETRIEVING_CONFIG; }, 30));
   ASSERT_TRUE(GuiTestHost::WaitFor(
       [] {
         QString pool;
@@ -788,9 +789,12 @@ TEST_F(IpCameraRunTest, ThePanelFollowsTheRunAndMovesTheAddressOutOfThePool) {
       },
       30))
       << "the new address leaves the pool, the old one joins it";
-  EXPECT_EQ(Find<QLabel>("IPCamStatelbl")->text(), QStringLiteral("DVR_IP_CAMERA_STATE_CONFIGURATION_INIT"));
+  // Whether or not the camera answers in time, the last event ends the run: the panel settles it.
   CConfigureIPCameraThread::StopAll();
   GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(ip->GetIPCameraState(), SUCCEEDED_INIT);
+  EXPECT_EQ(Find<QLabel>("IPCamStatelbl")->text(), QStringLiteral("DVR_IP_CAMERA_STATE_SUCCEEDED_INIT"));
+  EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:ip Disabled 0")));
 }
 
 TEST_F(RecorderCameraTabTest, TheAddressPoolKeepsValidAddressesAndMovesThemOnce) {
