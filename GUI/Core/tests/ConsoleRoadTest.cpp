@@ -886,16 +886,14 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
   const XWin setup = m_x.FindTitled("Setup");
   PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  // The camera page is the second; its list fills at its first showing.
-  ASSERT_TRUE(m_x.Press("Tab", true));
+  // The camera page is the first; its list fills at its first showing.
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-01-camera-page");
-  // The first camera, chosen with the keyboard, is shown in the panel a quarter second later.
-  ASSERT_TRUE(m_x.Press("Tab"));
-  ASSERT_TRUE(m_x.Press("Down"));
-  ASSERT_TRUE(m_x.Press("space"));
+  // The first camera, clicked in the list, is shown in the panel a quarter second later.
+  m_x.Click(setup.x + 80, setup.y + 84);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-02-camera-chosen");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
   CloseConsole();
