@@ -25,6 +25,8 @@ struct PlannedDevice {
   /// Recorders: the names of the cameras it records (its <records camera="..."/> children); empty
   /// means every camera of the installation.
   std::vector<std::string> records;
+  /// The IPv4 address the device binds to and advertises; empty: the installation's address.
+  std::string address;
 };
 
 /// An installation: where the system manager and the RTSP server listen and
