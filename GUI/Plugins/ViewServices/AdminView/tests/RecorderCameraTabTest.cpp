@@ -482,7 +482,9 @@ TEST_F(RecorderCameraTabTest, RightsDecideWhatThePanelShowsAndWhoMayChangeIt) {
     EXPECT_EQ(!box->isHidden(), c.shown);
     EXPECT_EQ(!settings->isHidden(), c.shown);
     EXPECT_EQ(!warning->isHidden(), !c.shown);
-    if (c.shown) EXPECT_EQ(box->isEnabled(), c.enabled);
+    if (c.shown) {
+      EXPECT_EQ(box->isEnabled(), c.enabled);
+    }
   }
 }
 
