@@ -5,11 +5,13 @@
 #include "RecorderTabCommon.h"
 
 #include "System/DataStore.h"
+#include "System/GuiThreadPost.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -40,7 +42,6 @@ CConfigureIPCameraThread::CConfigureIPCameraThread(QObject* receiver) : m_object
     QMutexLocker lock(&g_runningMutex);
     g_running.insert(this);
   }
-  connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 CConfigureIPCameraThread::~CConfigureIPCameraThread() {
@@ -106,6 +107,16 @@ void CConfigureIPCameraThread::Post(const QString& oldAddress, const QString& ne
 }
 
 void CConfigureIPCameraThread::run() {
+  RunOnce();
+  // The object goes on the GUI thread once the run is over; handed over so that the race checker
+  // sees the order, which Qt's own queue keeps from it.
+  PostToGuiThread(QCoreApplication::instance(), [this] {
+    wait();
+    delete this;
+  });
+}
+
+void CConfigureIPCameraThread::RunOnce() {
   auto* camera = AsCamera(Camera());
   if (camera == nullptr) return;
   const QString address = camera->GetIPAddress();

@@ -70,6 +70,8 @@ class CConfigureIPCameraThread : public QThread {
   void run() override;
 
  private:
+  /// The run itself; run() then hands the object to the GUI thread to be deleted.
+  void RunOnce();
   COnlineDeviceObj* Camera() const;
   void Post(const QString& oldAddress, const QString& newAddress, bool checkOnline);
   void WaitForCamera();
