@@ -32,8 +32,19 @@ QString HostAddress() { return QString::fromStdString(CUtility::GetHostIpAddress
 
 QString RecorderOf(COnlineDeviceObj* camera) {
   if (camera == nullptr) return QString();
-  const QString nvr = camera->GetAttribute(QStringLiteral("SYS_NvrAssoc"));
-  return nvr.isEmpty() ? camera->GetNVRUdn() : nvr;
+  QString nvr = camera->GetAttribute(QStringLiteral("SYS_NvrAssoc"));
+  if (nvr.isEmpty()) nvr = camera->GetNVRUdn();
+  if (!nvr.isEmpty()) return nvr;
+  // The association is the operator's, kept in the registry: the object may not carry it.
+  CZtAutoRef<IDMAbstract> dm = DeviceManager();
+  if (dm.IsEmpty() != 0) return QString();
+  try {
+    dm->GetDeviceAttributeValue(camera->GetUDN(), QStringLiteral("SYS_NvrAssoc"), &nvr);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return QString();
+  }
+  return nvr;
 }
 
 // The facade's type information lives in its own module.

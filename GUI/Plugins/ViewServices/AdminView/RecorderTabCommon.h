@@ -35,7 +35,8 @@ bool IsKind(COnlineDeviceObj* device, const char* className);
 COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device);
 /// This host's IPv4 address as text.
 QString HostAddress();
-/// The UDN of the recorder that records `camera`: its "SYS_NvrAssoc", else what the object holds.
+/// The UDN of the recorder that records `camera`: its "SYS_NvrAssoc", else what the object holds,
+/// else the registry's "SYS_NvrAssoc" of the camera.
 QString RecorderOf(COnlineDeviceObj* camera);
 /// The device manager facade with one reference, empty when the factory has none.
 CZtAutoRef<IDMAbstract> DeviceManager();

@@ -240,7 +240,15 @@ TEST_F(RecorderCameraTabTest, TheListHoldsTheLocalRecordersCamerasSortedByTheirT
          QStringLiteral("uuid:nvr2"));
   COnlineCameraDeviceObj* ip =
       Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  // A camera whose object does not carry its recorder is the registry's recorder's.
+  COnlineCameraDeviceObj* hall =
+      Camera(QStringLiteral("uuid:hall"), QStringLiteral("Hall"), 8, QStringLiteral("127.0.0.21"), QString());
+  recordertabs::DeviceManager()->SetDeviceAttributeValue(
+      QStringLiteral("uuid:hall"), QStringLiteral("SYS_NvrAssoc"), QLatin1String(kRecorder));
   Build();
+  ASSERT_NE(Row(QStringLiteral("uuid:hall")), nullptr);
+  EXPECT_TRUE(hall->GetIPCamera());
+  delete Row(QStringLiteral("uuid:hall"));
   // Input 100 sorts as text before 11; another recorder's camera is not listed.
   EXPECT_EQ(Rows(), (QStringList{QStringLiteral("05 - Gate"), QStringLiteral("07 - Lobby"),
                                  QStringLiteral("100 - Dock"),
