@@ -1373,3 +1373,26 @@ TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheRelaySelection) {
 }
 
 }  // namespace
+
+// Recorder camera administration: the recorder's administration opens on its camera page, which
+// lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
+TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-cameras-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  // The camera page is the first; its list fills at its first showing.
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-cam-01-camera-page");
+  // The first camera, clicked in the list, is shown in the panel a quarter second later.
+  m_x.Click(setup.x + 80, setup.y + 84);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-cam-02-camera-chosen");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}

@@ -251,6 +251,9 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       }
       if (!names.insert(device.name).second)
         return reader.Fail(label + ": name \"" + device.name + "\" is taken");
+      device.address = AttributeOf(child, "address", &present);
+      if (present && !IsIpv4(device.address))
+        return reader.Fail(label + ": address must be an IPv4 address, not \"" + device.address + "\"");
       if (device.kind == PlannedDevice::Kind::Camera) {
         device.codec = AttributeOf(child, "codec", &present);
         if (device.codec != "h264" && device.codec != "mpeg4" && device.codec != "jpeg") {

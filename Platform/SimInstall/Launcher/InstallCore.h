@@ -37,6 +37,8 @@ struct PlannedDevice {
   std::vector<std::string> records;
   /// Recorders: the recordings it answers queries for.
   std::vector<PlannedRecording> recordings;
+  /// The IPv4 address the device binds to and advertises; empty: the installation's address.
+  std::string address;
 };
 
 /// An installation: where the system manager and the RTSP server listen and

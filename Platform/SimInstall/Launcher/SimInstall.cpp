@@ -330,7 +330,8 @@ bool Run::StartDevices() {
     r.name = d.name;
     r.isDevice = true;
     r.command.argv = {m_bin + "/SimDevice", device.dir};
-    r.command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_plan.address + ":0"};
+    const std::string& address = d.address.empty() ? m_plan.address : d.address;
+    r.command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + address + ":0"};
     r.command.workDir = device.dir;
     r.command.readyOnFd3 = false;
     if (!siminstall::StartChild(r.command, &r.child, &error)) {

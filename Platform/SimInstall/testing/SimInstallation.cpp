@@ -280,7 +280,9 @@ bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {
   command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
   // Without a system manager: the discard port, where nothing answers.
   const std::string sm = m_withSm ? NetConfig() : m_address + ":9";
-  command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
+  // A device of an address of its own binds to it (any 127.0.0.0/8 address is loopback).
+  const std::string& address = d.plan.address.empty() ? m_address : d.plan.address;
+  command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + address + ":0"};
   command.workDir = d.dir;
   command.readyOnFd3 = false;
   return siminstall::StartChild(command, &d.child, error);

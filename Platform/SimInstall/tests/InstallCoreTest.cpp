@@ -181,6 +181,18 @@ TEST(InstallationFileTest, RecordersNameTheCamerasTheyRecord) {
   }
 }
 
+TEST(InstallationFileTest, ADeviceMayRunOnAnAddressOfItsOwn) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File("<camera name=\"C1\" codec=\"h264\"/><camera name=\"IP\" codec=\"h264\" address=\"127.0.0.20\"/>"),
+      &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 2U);
+  EXPECT_TRUE(plan.devices[0].address.empty()) << "the others keep the installation's address";
+  EXPECT_EQ(plan.devices[1].address, "127.0.0.20");
+}
+
 TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
   const std::string name64(64, 'n');
   const std::string name65(65, 'n');
@@ -205,6 +217,9 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.20\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.256\"/>"), false, "address must be an IPv4"},
+      {File("<recorder name=\"R\" address=\"\"/>"), false, "address must be an IPv4"},
       {File("<camera name=\"C\" codec=\"h264\"/><recorder name=\"C\"/>"), false, "is taken"},
       {File("<alarmArray name=\"A\" inputs=\"64\" relays=\"1\"/>"), true, ""},
       {File("<alarmArray name=\"A\" inputs=\"65\"/>"), false, "inputs must be a number from 1 to 64"},

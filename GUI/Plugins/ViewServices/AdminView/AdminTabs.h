@@ -91,13 +91,6 @@ class DvrMonitorModel : protected admintabs::Recorder {
   virtual void RemoveDisabledCameras();
 };
 
-/// The camera tab's controls.
-class CDVRCameraCtrls : public QObject, protected admintabs::Recorder {
- public:
-  virtual void CancelSelections();
-  virtual void CleanUpSelections();
-};
-
 /// Base of the recorder device tabs.
 class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
@@ -111,20 +104,6 @@ class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs:
 
  protected:
   QString m_strName;
-};
-
-/// The recorder camera tab (page "AdminCameraDlg").
-class CDVRCameraTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strCameraTab;
-  CDVRCameraTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strCameraTab)) {}
-  virtual void DeviceOnline(COnlineDeviceObj* device);
-  virtual void DeviceOffline(COnlineDeviceObj* device, bool deleted);
-  virtual void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state);
-  CDVRCameraCtrls* GetCameraCtrls() { return &m_CameraCtrls; }
-
- private:
-  CDVRCameraCtrls m_CameraCtrls;
 };
 
 /// The recorder alarm-array tab (page "AdminAlarmDlg").

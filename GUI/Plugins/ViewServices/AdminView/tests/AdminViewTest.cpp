@@ -539,8 +539,8 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
       // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
       QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
-      // The schedule tab builds its page once: asked again it gives the page it has.
-      QStringLiteral("InitializeTabs: 6 more tabs [") + tabs + QLatin1Char(']'),
+      // The schedule and camera tabs build their pages once: asked again they give the pages they have.
+      QStringLiteral("InitializeTabs: 5 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
   EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
