@@ -874,4 +874,48 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
+// Console administration tabs: the system and monitor pages.
+// The recorder toolbar's setup key opens the administration on its system page; Ctrl+Tab walks the
+// pages to the spot monitor's, which lists the installation's cameras and the sequence of the file
+// that "SEQUENCE_PATH" names.
+TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
+  const std::string sequence = m_prefix.Write(
+      "sequence.xml",
+      "<SpotMonitor>\n\t<Channels>\n\t\t<Channel ChannelNumber=\"-1\" Seconds=\"5\"></Channel>\n"
+      "\t</Channels>\n</SpotMonitor>\n");
+  ASSERT_NO_FATAL_FAILURE(
+      StartLoggedIn("road-admin-tabs-console.log",
+                    {"VARNO_PRODUCT=RDX2200", "SEQUENCE_PATH=" + sequence, "SEQUENCE_CLIENT=/bin/true"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar"));
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  // A picture once the screen holds still: the dialog has drawn its page.
+  auto settled = [&](const std::string& step) {
+    const std::string png = Png("road-" + step + ".png");
+    std::string last;
+    const bool still = PollUntil(
+        [&] {
+          if (!m_xvfb.Snapshot(png)) return false;
+          const std::string now = ReadAll(png);
+          const bool same = !now.empty() && now == last;
+          last = now;
+          return same;
+        },
+        10);
+    EXPECT_TRUE(still) << step << ": the screen did not settle";
+    return last;
+  };
+  std::string previous = settled("admin-tabs-01-system");
+  // The pages in the dialog's order: system, cameras, schedules, alarms, relays, then the monitor.
+  for (int page = 2; page <= 6; ++page) {
+    ASSERT_TRUE(m_x.Press("Tab", true));
+    const std::string step = "admin-tabs-0" + std::to_string(page) + (page == 6 ? "-monitor" : "-page");
+    const std::string now = settled(step);
+    EXPECT_NE(now, previous) << step << ": Ctrl+Tab showed no other page";
+    previous = now;
+  }
+  CloseConsole();
+}
+
 }  // namespace

@@ -34,8 +34,9 @@ inline bool IsDisabled(const COnlineDeviceObj* device) {
 }
 /// A network camera ("CameraType" "IP"), which no analogue output can show.
 inline bool IsIPCamera(const COnlineDeviceObj* device) {
-  return device->GetAttribute(QStringLiteral("CameraType")).trimmed().compare(QLatin1String("IP"),
-                                                                                Qt::CaseInsensitive) == 0;
+  return device->GetAttribute(QStringLiteral("CameraType"))
+             .trimmed()
+             .compare(QLatin1String("IP"), Qt::CaseInsensitive) == 0;
 }
 }  // namespace admincamera
 

@@ -66,7 +66,8 @@ const QString& OctetPattern() {
 
 QString IPv4Pattern() {
   const QString& octet = OctetPattern();
-  return octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet;
+  return octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") +
+         octet;
 }
 
 // Selects the item whose text is `value`; otherwise an editable box shows it as its edit text and
@@ -139,7 +140,9 @@ class Facade {
   Facade(const Facade&) = delete;
   Facade& operator=(const Facade&) = delete;
   // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* operator->() const { return static_cast<IDMAbstract*>(m_plugin); }
+  __attribute__((no_sanitize("vptr"))) IDMAbstract* operator->() const {
+    return static_cast<IDMAbstract*>(m_plugin);
+  }
   explicit operator bool() const { return m_plugin != nullptr; }
 
  private:
@@ -148,7 +151,9 @@ class Facade {
 
 // A host name by RFC 1123: labels of letters, digits and inner hyphens, at most 63 each.
 QString HostPattern() {
-  return QStringLiteral("(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*");
+  return QStringLiteral(
+      "(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
+      "*");
 }
 }  // namespace
 
@@ -206,6 +211,7 @@ bool CDUIAdminSysTab::InitializeControls() {
   delete m_model;
   m_model = nullptr;
   m_mapTimeZonesToRegion.clear();
+  m_zonesWithoutRegion.clear();
   for (int i = 0; i < kOverlayCount; ++i) {
     m_pOverlayLocationBoxes[i] = nullptr;
     m_pOverlayEnableBoxes[i] = nullptr;
@@ -267,8 +273,10 @@ bool CDUIAdminSysTab::InitializeControls() {
     // The console's display formats: the date part and the time part of the store's format.
     const QString format = CDataStore::Instance()->GetDateTimeFormat();
     const qsizetype space = format.indexOf(QLatin1Char(' '));
-    if (m_pDateEditSystemDate != nullptr && space > 0) m_pDateEditSystemDate->setDisplayFormat(format.left(space));
-    if (m_pDateEditSystemTime != nullptr && space > 0) m_pDateEditSystemTime->setDisplayFormat(format.mid(space + 1));
+    if (m_pDateEditSystemDate != nullptr && space > 0)
+      m_pDateEditSystemDate->setDisplayFormat(format.left(space));
+    if (m_pDateEditSystemTime != nullptr && space > 0)
+      m_pDateEditSystemTime->setDisplayFormat(format.mid(space + 1));
   }
   m_pEditNTPConfigIP = Place(getEditPtr("editNTPConfigIP"), 16, 0, 1, 1);
   dirty(m_pEditNTPConfigIP, &QLineEdit::textChanged);
@@ -370,7 +378,8 @@ bool CDUIAdminSysTab::InitializeControls() {
   if (!m_bMayChange && m_pTabWidget != nullptr) {
     for (const char* name : {"tabWidgetGeneral", "tabWidgetTime", "tabWidgetNetwork", "tabWidgetDDNS",
                              "tabWidgetSerial", "tabWidgetDisplay"}) {
-      if (QWidget* page = m_pTabWidget->findChild<QWidget*>(QString::fromLatin1(name))) page->setEnabled(false);
+      if (QWidget* page = m_pTabWidget->findChild<QWidget*>(QString::fromLatin1(name)))
+        page->setEnabled(false);
     }
   }
   return true;
@@ -427,8 +436,9 @@ void CDUIAdminSysTab::LoadPage() {
     if (m_pEditDDNS != nullptr) m_pEditDDNS->setText(model->DDNS());
     if (m_pEditUser != nullptr) m_pEditUser->setText(model->Username());
     if (m_pEditPassword != nullptr) m_pEditPassword->setText(model->Password());
-    const std::pair<QComboBox*, QString> bandwidth[] = {{m_pComboBoxBandwidthLimit, model->BandwidthLimit()},
-                                                        {m_pComboBoxBandwidthSessions, model->BandwidthSessions()}};
+    const std::pair<QComboBox*, QString> bandwidth[] = {
+        {m_pComboBoxBandwidthLimit, model->BandwidthLimit()},
+        {m_pComboBoxBandwidthSessions, model->BandwidthSessions()}};
     for (const auto& [box, value] : bandwidth) {
       if (box == nullptr) continue;
       RefreshFont(box);
@@ -445,7 +455,8 @@ void CDUIAdminSysTab::LoadPage() {
     }
     if (m_pCheckBoxEnableDDNS != nullptr) m_pCheckBoxEnableDDNS->setChecked(model->EnableDDNS());
     if (m_pCheckBoxEnableVPN != nullptr) m_pCheckBoxEnableVPN->setChecked(model->EnableVPN());
-    if (m_pLabelVPNAccessKey != nullptr) m_pLabelVPNAccessKey->setText(VPNKeyDisplay(model->VPNSecurityKey()));
+    if (m_pLabelVPNAccessKey != nullptr)
+      m_pLabelVPNAccessKey->setText(VPNKeyDisplay(model->VPNSecurityKey()));
     if (m_pCheckBoxEnableSSH != nullptr) m_pCheckBoxEnableSSH->setChecked(model->EnableSSH());
     GetSystemInformation();
     SetNetworkWidgetState();
@@ -482,14 +493,15 @@ void CDUIAdminSysTab::UpdateAutoLogin() {
 }
 
 int CDUIAdminSysTab::Ask(const char* caption, const char* text, const char* button0, const char* button1) {
-  return ZtMessageBox::information(nullptr, Tr(caption), Tr(text), button0 != nullptr ? Tr(button0) : QString(),
+  return ZtMessageBox::information(nullptr, Tr(caption), Tr(text),
+                                   button0 != nullptr ? Tr(button0) : QString(),
                                    button1 != nullptr ? Tr(button1) : QString(), QString(), 0, -1);
 }
 
 bool CDUIAdminSysTab::Save() {
   Report(QStringLiteral("tab:sys:save"));
-  if (m_pEditNetIPAddress != nullptr && m_pEditNetIPAddress->text().isEmpty() && m_pComboBoxNetAddressing != nullptr &&
-      m_pComboBoxNetAddressing->currentIndex() == 0) {
+  if (m_pEditNetIPAddress != nullptr && m_pEditNetIPAddress->text().isEmpty() &&
+      m_pComboBoxNetAddressing != nullptr && m_pComboBoxNetAddressing->currentIndex() == 0) {
     Ask("ADMIN_SYSCONFIG_MSG", "ADMIN_IPADDR_REQ", "", "DLG_CANCEL");
     return false;
   }
@@ -501,7 +513,8 @@ bool CDUIAdminSysTab::Save() {
   model->SaveDateTimeFormat(m_pDateFormatBox != nullptr ? m_pDateFormatBox->currentIndex() : 0,
                             m_pTimeFormatBox != nullptr ? m_pTimeFormatBox->currentIndex() : 0);
   if (m_pComboBoxBandwidthLimit != nullptr) model->BandwidthLimit(m_pComboBoxBandwidthLimit->currentText());
-  if (m_pComboBoxBandwidthSessions != nullptr) model->BandwidthSessions(m_pComboBoxBandwidthSessions->currentText());
+  if (m_pComboBoxBandwidthSessions != nullptr)
+    model->BandwidthSessions(m_pComboBoxBandwidthSessions->currentText());
   if (m_pCheckBoxEnableSSH != nullptr) model->EnableSSH(m_pCheckBoxEnableSSH->isChecked());
   if (m_pCheckBoxEnableVPN != nullptr) model->EnableVPN(m_pCheckBoxEnableVPN->isChecked());
   if (m_pCheckBoxEnableDDNS != nullptr) model->EnableDDNS(m_pCheckBoxEnableDDNS->isChecked());
@@ -533,8 +546,9 @@ bool CDUIAdminSysTab::Save() {
     model->SystemDateTime(
         QDateTime(m_pDateEditSystemDate->date(), QTime(time.hour(), time.minute(), time.second(), 0)));
   }
-  if (m_pComboTimeZone2 != nullptr && m_pComboTimeZone != nullptr)
-    model->TimeZone(m_pComboTimeZone2->currentText() + QStringLiteral("/") + m_pComboTimeZone->currentText());
+  // Until a zone is shown (an unknown configured one shows none) the model keeps its own.
+  const QString zone = ChosenZoneName();
+  if (!zone.isEmpty()) model->TimeZone(zone);
   if (m_pEditNTPConfigIP != nullptr) {
     model->TimeServerIP(m_pEditNTPConfigIP->text());
     m_pEditNTPConfigIP->setText(model->TimeServerIP());
@@ -568,7 +582,8 @@ bool CDUIAdminSysTab::Save() {
     logout = Ask("ADMIN_LOGOUT_TITLE", "ADMIN_LOGOUT_MSG", "DLG_LOGOUT", "DLG_UNDO") == kFirstButton;
   bool timeServer = false;
   if (model->TimeServerChanged() && !restart)
-    timeServer = Ask("ADMIN_REBOOT_TITLE", "ADMIN_TIMESERVER_CHANGE", "DLG_REBOOT", "DLG_UNDO") == kFirstButton;
+    timeServer =
+        Ask("ADMIN_REBOOT_TITLE", "ADMIN_TIMESERVER_CHANGE", "DLG_REBOOT", "DLG_UNDO") == kFirstButton;
   if (logout || restart) {
     model->AdjustRecordingSchedules();
     model->SaveFormat();
@@ -607,7 +622,8 @@ bool CDUIAdminSysTab::ExitApplication(int exitCode) {
     return false;
   }
   CDataStore* store = CDataStore::Instance();
-  CMsgLogger::Instance()->LogText(CatalogueText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()), 1);
+  CMsgLogger::Instance()->LogText(
+      CatalogueText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()), 1);
   main->close();
   store->SetExitCode(exitCode);
   return true;
@@ -615,7 +631,7 @@ bool CDUIAdminSysTab::ExitApplication(int exitCode) {
 
 // The box's module made it; its type information lives there.
 __attribute__((no_sanitize("vptr"))) void CDUIAdminSysTab::DisplayTxtMessage(QString title, QString text,
-                                                                               QWidget* parent) {
+                                                                             QWidget* parent) {
   IZtPlugin* plugin = AdminGetPlugin("CDUIMessageBox");
   if (plugin == nullptr) return;
   auto* box = static_cast<CDUIMessageBox*>(plugin);
@@ -655,8 +671,21 @@ void CDUIAdminSysTab::LoadAndMapTimeZonesToRegions() {
     std::string region;
     std::string zone;
     SplitZone(name.toStdString(), region, zone);
-    if (!region.empty() && !zone.empty()) m_mapTimeZonesToRegion[region].push_back(zone);
+    if (region.empty() || zone.empty()) continue;
+    m_mapTimeZonesToRegion[region].push_back(zone);
+    if (name.indexOf(QLatin1Char('/')) < 0) m_zonesWithoutRegion.insert(region);
   }
+}
+
+QString CDUIAdminSysTab::ChosenZoneName() const {
+  if (m_pComboTimeZone2 == nullptr || m_pComboTimeZone == nullptr || m_pComboTimeZone2->currentIndex() < 0 ||
+      m_pComboTimeZone->currentIndex() < 0)
+    return QString();
+  const QString region = m_pComboTimeZone2->currentText();
+  const QString zone = m_pComboTimeZone->currentText();
+  // A name without "/" is its own region and zone: it is sent as it is.
+  if (region == zone && m_zonesWithoutRegion.count(region.toStdString()) != 0) return region;
+  return region + QStringLiteral("/") + zone;
 }
 
 void CDUIAdminSysTab::GetSelectedTimeZone(std::string& region, std::string& zone) {
@@ -680,11 +709,14 @@ void CDUIAdminSysTab::FillTimeZones() {
     if (entry.first == region) chosen = at;
     ++at;
   }
-  m_pComboTimeZone2->setCurrentIndex(chosen >= 0 ? chosen : 0);
-  TimeZoneRegionChanged();
+  // A configured zone of no region shown selects nothing: a save then leaves the zone alone.
+  m_pComboTimeZone2->setCurrentIndex(chosen);
+  if (chosen >= 0) FillZones(true);
 }
 
-void CDUIAdminSysTab::TimeZoneRegionChanged() {
+void CDUIAdminSysTab::TimeZoneRegionChanged() { FillZones(false); }
+
+void CDUIAdminSysTab::FillZones(bool fromLoad) {
   if (m_pComboTimeZone2 == nullptr || m_pComboTimeZone == nullptr) return;
   QString regionText = m_pComboTimeZone2->currentText();
   if (regionText.isEmpty()) {
@@ -703,7 +735,7 @@ void CDUIAdminSysTab::TimeZoneRegionChanged() {
     m_pComboTimeZone->addItem(QString::fromStdString(found->second[i]));
     if (chosen < 0 && found->second[i] == zone) chosen = static_cast<int>(i);
   }
-  m_pComboTimeZone->setCurrentIndex(chosen >= 0 ? chosen : 0);
+  m_pComboTimeZone->setCurrentIndex(chosen >= 0 || fromLoad ? chosen : 0);
 }
 
 // ---- Network, dynamic DNS and remote access.
@@ -791,7 +823,8 @@ void CDUIAdminSysTab::GetSystemInformation() {
   if (m_pBaseSoftwareLabel != nullptr) m_pBaseSoftwareLabel->setText(CUtility::GetBaseVersion());
   if (m_pUpdatedSoftwareLabel != nullptr) m_pUpdatedSoftwareLabel->setText(CUtility::GetImageVersion());
   if (COnlineDeviceObj* encoder = GetEncoderDeviceObj()) {
-    if (m_pModelLabel != nullptr) m_pModelLabel->setText(encoder->GetAttribute(QStringLiteral("SYS_UpnpModelName")));
+    if (m_pModelLabel != nullptr)
+      m_pModelLabel->setText(encoder->GetAttribute(QStringLiteral("SYS_UpnpModelName")));
   }
   if (recorder == nullptr) return;
   UpdateEstimatedStorage(recorder);
@@ -809,7 +842,8 @@ void CDUIAdminSysTab::GetSystemInformation() {
 
 void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
   if (!m_bBuilding) {
-    Report(QStringLiteral("tab:sys:storage ") + (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
+    Report(QStringLiteral("tab:sys:storage ") +
+           (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
   }
   if (m_pStorageTimeLabel == nullptr) return;
   if (recorder == nullptr) recorder = LocalOnlineNVR();
@@ -887,7 +921,9 @@ void CDUIAdminSysTab::SaveEncoderDeviceProperties() {
   if (!MayAct()) return;
   COnlineDeviceObj* encoder = GetEncoderDeviceObj();
   if (encoder == nullptr) return;
-  auto number = [](const QComboBox* box) { return box != nullptr ? box->currentText().toInt(nullptr, 10) : 0; };
+  auto number = [](const QComboBox* box) {
+    return box != nullptr ? box->currentText().toInt(nullptr, 10) : 0;
+  };
   SetIntAttribute(encoder, kBaudAttr, number(m_pBpsEditBox));
   SetIntAttribute(encoder, kDataBitsAttr, number(m_pDataBitsSBox));
   SetIntAttribute(encoder, kParityAttr, m_pParityBox != nullptr ? m_pParityBox->currentIndex() : 0);
@@ -895,9 +931,9 @@ void CDUIAdminSysTab::SaveEncoderDeviceProperties() {
   IZtPlugin* plugin = AdminGetPlugin(STR_ENCODERCFG_AGENT);
   if (plugin == nullptr) return;
   try {
-    AsEncoderCfgAg(plugin)->SendConfiguration(encoder, IntAttribute(encoder, kBaudAttr),
-                                              IntAttribute(encoder, kDataBitsAttr), IntAttribute(encoder, kParityAttr),
-                                              IntAttribute(encoder, kStopBitsAttr));
+    AsEncoderCfgAg(plugin)->SendConfiguration(
+        encoder, IntAttribute(encoder, kBaudAttr), IntAttribute(encoder, kDataBitsAttr),
+        IntAttribute(encoder, kParityAttr), IntAttribute(encoder, kStopBitsAttr));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -912,7 +948,8 @@ void CDUIAdminSysTab::ButtonUpdateSoftwareSlot() {
   // The check runs to its end; the operator waits for its answer.
   const int status = QProcess::execute(program, {QStringLiteral("-check")});
   if (status < 0) {
-    CMsgLogger::Instance()->LogText(QStringLiteral("The software update manager could not be run: ") + program, 1);
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("The software update manager could not be run: ") + program, 1);
     ZtMessageBox::information(nullptr, Tr("UPDATE_SW_TEXT"), Tr("SOFTWARE_UPDATE_CHECK_FAILED"), QString(),
                               Tr("DLG_CANCEL"), QString(), 0, -1);
     return;
@@ -920,8 +957,8 @@ void CDUIAdminSysTab::ButtonUpdateSoftwareSlot() {
   if (status != 0) {
     if (Ask("UPDATE_SW_TEXT", "SOFTWARE_UPDATE_OKAY_TO_INSTALL", "DLG_OK", "DLG_CANCEL") == kFirstButton) {
       QProcess::startDetached(program, {});
-      ZtMessageBox::information(nullptr, Tr("ADMIN_REBOOT_TITLE"), Tr("ADMIN_REBOOT_MSG"), QString(), QString(),
-                                QString(), 0, -1);
+      ZtMessageBox::information(nullptr, Tr("ADMIN_REBOOT_TITLE"), Tr("ADMIN_REBOOT_MSG"), QString(),
+                                QString(), QString(), 0, -1);
     }
     return;
   }

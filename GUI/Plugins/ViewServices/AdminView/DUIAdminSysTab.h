@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ class CDUIAdminSysTab : public LMXTabBase, protected admintabs::Recorder {
   /// The first online recorder with this console's address; null when none.
   COnlineDeviceObj* LocalOnlineNVR();
   void FillTimeZones();
+  /// The zone box for the region box's region; from the load, an unknown configured zone selects
+  /// nothing, from the operator's choice of a region its first zone.
+  void FillZones(bool fromLoad);
+  /// The zone name the two boxes stand for; empty while either shows nothing.
+  QString ChosenZoneName() const;
   /// Shows an information box of translated keys; its answer.
   static int Ask(const char* caption, const char* text, const char* button0, const char* button1);
   template <class W>
@@ -164,6 +170,8 @@ class CDUIAdminSysTab : public LMXTabBase, protected admintabs::Recorder {
   QComboBox* m_pOverlayLocationBoxes[kOverlayCount] = {};
   QCheckBox* m_pOverlayEnableBoxes[kOverlayCount] = {};
   std::map<std::string, std::vector<std::string>> m_mapTimeZonesToRegion;
+  /// The zone names without a "/": each is a region of its own with itself as its zone.
+  std::set<std::string> m_zonesWithoutRegion;
   DvrSystemConfigModel* m_model = nullptr;
   bool m_bMayChange = false;
   /// While the page is built: its first load is the tab's own, not a caller's.

@@ -44,8 +44,9 @@ QString DvrMonitorModel::SequencePath() {
 }
 
 void DvrMonitorModel::StartSpotClient(const QString& argument) {
-  const QString program = qEnvironmentVariableIsSet("SEQUENCE_CLIENT") ? qEnvironmentVariable("SEQUENCE_CLIENT")
-                                                                         : QString::fromLatin1(kDefaultSpotClient);
+  const QString program = qEnvironmentVariableIsSet("SEQUENCE_CLIENT")
+                              ? qEnvironmentVariable("SEQUENCE_CLIENT")
+                              : QString::fromLatin1(kDefaultSpotClient);
   // The client keeps running on its own; whether it started is not the model's concern.
   QProcess::startDetached(program, {argument});
 }
@@ -141,8 +142,8 @@ bool DvrMonitorModel::loadSpotConfiguration() {
   int line = 0;
   int column = 0;
   if (!document.setContent(&file, &message, &line, &column)) {
-    std::printf("ERROR: problem with setContent. %s, at line %d, column %d\n", message.toLocal8Bit().constData(),
-                line, column);
+    std::printf("ERROR: problem with setContent. %s, at line %d, column %d\n",
+                message.toLocal8Bit().constData(), line, column);
     std::fflush(stdout);
     file.close();
     return false;

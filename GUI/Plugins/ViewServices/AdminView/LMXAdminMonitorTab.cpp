@@ -40,12 +40,14 @@ void SequenceListItem::setCamera(SpotMonitorCamera* camera) {
 
 bool SequenceListItem::operator<(const QTreeWidgetItem& other) const {
   const auto* row = dynamic_cast<const SequenceListItem*>(&other);
-  if (row == nullptr || row->m_Camera == nullptr || m_Camera == nullptr) return QTreeWidgetItem::operator<(other);
+  if (row == nullptr || row->m_Camera == nullptr || m_Camera == nullptr)
+    return QTreeWidgetItem::operator<(other);
   return m_Camera->ordinal - row->m_Camera->ordinal < 0;
 }
 }  // namespace LMXADMINMONITOR
 
-const char* const CLMXAdminMonitorTab::kMonitorWallRight = "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
+const char* const CLMXAdminMonitorTab::kMonitorWallRight =
+    "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
 
 CLMXAdminMonitorTab::CLMXAdminMonitorTab() : LMXTabBase(nullptr) {
   m_strUIFileName = kFormName;
@@ -129,7 +131,8 @@ bool CLMXAdminMonitorTab::InitializeControls() {
 }
 
 bool CLMXAdminMonitorTab::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == m_pListInSequence || watched == m_pListNotInSequence)) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == m_pListInSequence || watched == m_pListNotInSequence)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Plus) {
       ButtonAddToSequenceSlot();
@@ -173,13 +176,14 @@ void CLMXAdminMonitorTab::LoadPage() {
   admincommon::WaitCursor wait;
   if (!adminrights::Holds(kMonitorWallRight)) {
     for (QWidget* control : std::initializer_list<QWidget*>{
-             m_pButtonAddToSequence, m_pButtonRemoveFromSequence, m_pEditDwellTime, m_pCheckInterleaveVideoOnAlarm,
-             m_pEditCameraDwellTime, m_pButtonMoveUp, m_pButtonMoveDown}) {
+             m_pButtonAddToSequence, m_pButtonRemoveFromSequence, m_pEditDwellTime,
+             m_pCheckInterleaveVideoOnAlarm, m_pEditCameraDwellTime, m_pButtonMoveUp, m_pButtonMoveDown}) {
       if (control != nullptr) control->setEnabled(false);
     }
   }
   m_Model.Load();
-  if (m_pCheckInterleaveVideoOnAlarm != nullptr) m_pCheckInterleaveVideoOnAlarm->setChecked(m_Model.InterleaveVideoOnAlarm());
+  if (m_pCheckInterleaveVideoOnAlarm != nullptr)
+    m_pCheckInterleaveVideoOnAlarm->setChecked(m_Model.InterleaveVideoOnAlarm());
   // The slots follow the box; the entries that kept the old default take the new one.
   if (m_pEditDwellTime != nullptr) m_pEditDwellTime->setValue(m_Model.DwellTime());
   m_oldDwellTime = m_Model.DwellTime();
@@ -249,14 +253,16 @@ std::vector<SequenceListItem*> CLMXAdminMonitorTab::SequenceItems() const {
   std::vector<SequenceListItem*> items;
   if (m_pListInSequence == nullptr) return items;
   for (int i = 0; i < m_pListInSequence->topLevelItemCount(); ++i) {
-    if (auto* item = dynamic_cast<SequenceListItem*>(m_pListInSequence->topLevelItem(i))) items.push_back(item);
+    if (auto* item = dynamic_cast<SequenceListItem*>(m_pListInSequence->topLevelItem(i)))
+      items.push_back(item);
   }
   return items;
 }
 
 void CLMXAdminMonitorTab::PostSpace(QTreeWidget* list) {
   if (list != nullptr)
-    QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString()));
+    QCoreApplication::postEvent(list,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString()));
 }
 
 void CLMXAdminMonitorTab::ButtonAddToSequenceSlot() {
@@ -320,12 +326,13 @@ void CLMXAdminMonitorTab::ListInSequenceSelectionChangedSlot(QTreeWidgetItem* /*
   SequenceListItem* selected = SelectedSequenceItem();
   if (selected != nullptr && selected->camera() != nullptr) {
     if (m_pEditCameraDwellTime != nullptr) {
-      if (m_pButtonMoveUp != nullptr && m_pButtonMoveUp->isEnabled()) m_pEditCameraDwellTime->setEnabled(true);
+      if (m_pButtonMoveUp != nullptr && m_pButtonMoveUp->isEnabled())
+        m_pEditCameraDwellTime->setEnabled(true);
       m_pEditCameraDwellTime->setValue(selected->camera()->dwellTime);
     }
     if (m_pLabelCameraDwellTime != nullptr) {
-      const QString caption = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("ADMIN_SPOT_MON_CAM_DWELL"),
-                                              QStringLiteral("text"));
+      const QString caption = SlotGetResource(
+          QStringLiteral("Labels"), QStringLiteral("ADMIN_SPOT_MON_CAM_DWELL"), QStringLiteral("text"));
       m_pLabelCameraDwellTime->setText(caption.arg(selected->text(0), selected->text(1)));
     }
     return;
@@ -337,7 +344,8 @@ void CLMXAdminMonitorTab::ListInSequenceSelectionChangedSlot(QTreeWidgetItem* /*
 void CLMXAdminMonitorTab::EditDwellTimeSlot(int value) {
   m_Model.DwellTime(value);
   for (SequenceListItem* row : SequenceItems()) {
-    if (row->camera() != nullptr && row->camera()->dwellTime == m_oldDwellTime) row->camera()->dwellTime = value;
+    if (row->camera() != nullptr && row->camera()->dwellTime == m_oldDwellTime)
+      row->camera()->dwellTime = value;
   }
   UpdateApplyToAll();
   SequenceListItem* selected = SelectedSequenceItem();

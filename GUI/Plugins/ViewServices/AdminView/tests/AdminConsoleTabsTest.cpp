@@ -107,7 +107,8 @@ class ConsoleTabsTest : public ::testing::Test {
     g_boxAnswers.clear();
     m_home = QDir::currentPath();
     m_dir = QString::fromStdString(m_temp.Path());
-    ASSERT_TRUE(WriteScript(m_dir + QStringLiteral("/client"), "echo \"$1\" >> \"$(dirname \"$0\")/client.log\"\n"));
+    ASSERT_TRUE(
+        WriteScript(m_dir + QStringLiteral("/client"), "echo \"$1\" >> \"$(dirname \"$0\")/client.log\"\n"));
     qputenv("SEQUENCE_PATH", (m_dir + QStringLiteral("/sequence.xml")).toLocal8Bit());
     qputenv("SEQUENCE_CLIENT", (m_dir + QStringLiteral("/client")).toLocal8Bit());
     LogOn({kSysCfgSet, kMonitorWall});
@@ -126,8 +127,10 @@ class ConsoleTabsTest : public ::testing::Test {
   // Logs "admin" on holding `rights`, the system manager reachable.
   void LogOn(const std::vector<const char*>& rights) {
     CDataStore::Instance()->Logout();
-    for (const char* right : {kSysCfgSet, kMonitorWall}) keys->Set(QStringLiteral("grant:admin ") + QString::fromLatin1(right), QString());
-    for (const char* right : rights) keys->Set(QStringLiteral("grant:admin ") + QString::fromLatin1(right), QStringLiteral("1"));
+    for (const char* right : {kSysCfgSet, kMonitorWall})
+      keys->Set(QStringLiteral("grant:admin ") + QString::fromLatin1(right), QString());
+    for (const char* right : rights)
+      keys->Set(QStringLiteral("grant:admin ") + QString::fromLatin1(right), QStringLiteral("1"));
     keys->Set(QStringLiteral("offline"), QString());
     CUtility::SetDMIsAvailable();
     ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("pw")));
@@ -146,7 +149,8 @@ class ConsoleTabsTest : public ::testing::Test {
     }
     device->SetDeviceType(QString::fromLatin1(type));
     device->SetState(state);
-    device->SetURLBase(QStringLiteral("http://%1:49152/").arg(host.isEmpty() ? QStringLiteral("192.0.2.9") : host));
+    device->SetURLBase(
+        QStringLiteral("http://%1:49152/").arg(host.isEmpty() ? QStringLiteral("192.0.2.9") : host));
     store->AddOnlineDevice(1, device);
     m_devices.append(id);
     return device;
@@ -213,8 +217,8 @@ TEST_F(MonitorModelTest, SequenceIsReadFromAnyChannelElementAndMatchedToSequence
     const char* udn;
     int seconds;
   };
-  const std::vector<Entry> expected = {{"uuid:c2", 7}, {"uuid:c1", 2}, {"uuid:c2", 2},
-                                       {"uuid:c1", 5}, {"uuid:c1", 30}};
+  const std::vector<Entry> expected = {
+      {"uuid:c2", 7}, {"uuid:c1", 2}, {"uuid:c2", 2}, {"uuid:c1", 5}, {"uuid:c1", 30}};
   ASSERT_EQ(model.SpotMonitorCameras()->size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -227,7 +231,8 @@ TEST_F(MonitorModelTest, SequenceIsReadFromAnyChannelElementAndMatchedToSequence
 TEST_F(MonitorModelTest, SavingWritesTheExactFileAndTellsTheClientToReloadAfterClearingWhenNotInterleaved) {
   AddCamera("uuid:c1", "Gate", 1);
   AddCamera("uuid:c2", "Yard", 12);
-  WriteSequence("<SpotMonitor><Channels><Channel ChannelNumber=\"7\" Seconds=\"4\"/></Channels></SpotMonitor>");
+  WriteSequence(
+      "<SpotMonitor><Channels><Channel ChannelNumber=\"7\" Seconds=\"4\"/></Channels></SpotMonitor>");
   DvrMonitorModel model;
   ASSERT_TRUE(model.Load());
   EXPECT_TRUE(model.SpotMonitorCameras()->empty()) << "channel 7 matches no camera";
@@ -254,16 +259,20 @@ TEST_F(MonitorModelTest, SavingWritesTheExactFileAndTellsTheClientToReloadAfterC
   model.InterleaveVideoOnAlarm(true);
   ASSERT_TRUE(model.Save());
   EXPECT_EQ(Sequence(), QStringLiteral("<SpotMonitor>\n\t<Channels>\n\t</Channels>\n</SpotMonitor>\n"));
-  EXPECT_EQ(ClientCalls(3), (QStringList{QStringLiteral("clear-sub"), QStringLiteral("reload"),
-                                         QStringLiteral("reload")}));
+  EXPECT_EQ(ClientCalls(3),
+            (QStringList{QStringLiteral("clear-sub"), QStringLiteral("reload"), QStringLiteral("reload")}));
   EXPECT_EQ(keys->Get(QStringLiteral("SYS_CFG_InterleaveAlarm")), QStringLiteral("1"));
 }
 
 TEST_F(MonitorModelTest, DwellTimeLoadsWithItsFloorAndDefaultAndNoCeiling) {
   WriteSequence("<SpotMonitor/>");
-  const std::vector<std::pair<QString, int>> cases = {
-      {QString(), 10}, {QStringLiteral("-3"), 10}, {QStringLiteral("0"), 2}, {QStringLiteral("1"), 2},
-      {QStringLiteral("2"), 2}, {QStringLiteral("3"), 3}, {QStringLiteral("86400"), 86400}};
+  const std::vector<std::pair<QString, int>> cases = {{QString(), 10},
+                                                      {QStringLiteral("-3"), 10},
+                                                      {QStringLiteral("0"), 2},
+                                                      {QStringLiteral("1"), 2},
+                                                      {QStringLiteral("2"), 2},
+                                                      {QStringLiteral("3"), 3},
+                                                      {QStringLiteral("86400"), 86400}};
   for (const auto& [stored, loaded] : cases) {
     SCOPED_TRACE(stored.toStdString());
     keys->Set(QStringLiteral("SYS_CFG_DwellTime"), stored);
@@ -506,10 +515,12 @@ TEST_F(MonitorTabTest, ReadOnlyDisablesTheGroupAndAMissingRightSevenControls) {
   tab->ReadOnly(false);
   EXPECT_TRUE(Child<QGroupBox>("groupBoxSpotMonitor")->isEnabled());
 
-  const char* const guarded[] = {"buttonAddToSequence", "buttonRemoveFromSequence", "editDwellTime",
-                                 "checkInterleaveVideoOnAlarm", "editCameraDwellTime", "buttonMoveUp",
+  const char* const guarded[] = {"buttonAddToSequence", "buttonRemoveFromSequence",
+                                 "editDwellTime",       "checkInterleaveVideoOnAlarm",
+                                 "editCameraDwellTime", "buttonMoveUp",
                                  "buttonMoveDown"};
-  for (const char* name : guarded) EXPECT_TRUE(Child<QWidget>(name)->isEnabled() || name == guarded[4]) << name;
+  for (const char* name : guarded)
+    EXPECT_TRUE(Child<QWidget>(name)->isEnabled() || name == guarded[4]) << name;
   LogOn({kSysCfgSet});
   tab->Load();
   for (const char* name : guarded) EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
@@ -550,8 +561,7 @@ class SysTabTest : public ConsoleTabsTest {
     ASSERT_TRUE(QDir::setCurrent(m_dir));
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages/Views/LMX")));
     const QString form = QStringLiteral("Packages/Views/LMX/fDUIAdminSysTab.ui");
-    if (!QFile::exists(form))
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_ADMIN_MODEL_DIR "/") + form, form));
+    if (!QFile::exists(form)) ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_ADMIN_MODEL_DIR "/") + form, form));
     ASSERT_NE(tab->InitializeTab(tabs.get(), apply.get()), nullptr);
     apply->setEnabled(false);
     GuiTestHost::TakeEvents();
@@ -603,28 +613,56 @@ TEST_F(SysTabTest, ThePageHasItsSubPagesWithoutVPNAndTheKeypadMapOfTheControls) 
     const char* name;
     int row, column, rowSpan, columnSpan;
   };
-  const std::vector<Cell> expected = {
-      {"tabWidget14", 0, 0, 1, 5},        {"editSiteName", 1, 0, 1, 3},          {"autoLoginCheckBox", 2, 0, 1, 1},
-      {"userComboBox", 2, 1, 1, 1},       {"autoLoginTimeout", 2, 2, 1, 1},      {"comboVideoFormat", 3, 0, 1, 3},
-      {"buttonUpdateSoftware", 4, 0, 1, 3}, {"timeFormatBox", 11, 0, 1, 1},      {"dateFormatBox", 12, 0, 1, 1},
-      {"comboTimeZone2", 13, 0, 1, 1},    {"comboTimeZone", 13, 1, 1, 1},        {"dateEditSystemTime", 14, 0, 1, 1},
-      {"dateEditSystemDate", 15, 0, 1, 1}, {"editNTPConfigIP", 16, 0, 1, 1},     {"comboBoxNetAddressing", 21, 0, 1, 1},
-      {"editNetIPAddress", 22, 0, 1, 1},  {"editSubnetMask", 23, 0, 1, 1},       {"editDefaultGateway", 24, 0, 1, 1},
-      {"bandwidthLimit", 25, 0, 1, 1},    {"bandwidthSessions", 25, 1, 1, 1},    {"editDNSServer", 26, 0, 1, 1},
-      {"checkBoxEnableVPN", 28, 0, 1, 1}, {"buttonResetVPNKey", 28, 1, 1, 1},    {"checkBoxEnableSSH", 29, 0, 1, 1},
-      {"checkBoxEnableDDNS", 31, 0, 1, 1}, {"comboServices", 32, 0, 1, 1},       {"buttonForceDDNSUpdate", 32, 1, 1, 1},
-      {"editDDNS", 33, 0, 1, 1},          {"editUser", 34, 0, 1, 1},             {"editPassword", 35, 0, 1, 1},
-      {"bpsEditBox", 41, 0, 1, 1},        {"parityBox", 42, 0, 1, 1},            {"dataBitsSBox", 43, 0, 1, 1},
-      {"stopBitsSBox", 44, 0, 1, 1},      {"outputFormatBox", 51, 0, 1, 1},      {"overscanAdjustBox", 52, 0, 1, 1},
-      {"cameraNameCBox", 53, 0, 1, 1},    {"cameraNameBox", 53, 1, 1, 1},        {"recordingStatusCBox", 54, 0, 1, 1},
-      {"recordingStatusBox", 54, 1, 1, 1}, {"dateTimeCBox", 55, 0, 1, 1},        {"dateTimeBox", 55, 1, 1, 1}};
+  const std::vector<Cell> expected = {{"tabWidget14", 0, 0, 1, 5},
+                                      {"editSiteName", 1, 0, 1, 3},
+                                      {"autoLoginCheckBox", 2, 0, 1, 1},
+                                      {"userComboBox", 2, 1, 1, 1},
+                                      {"autoLoginTimeout", 2, 2, 1, 1},
+                                      {"comboVideoFormat", 3, 0, 1, 3},
+                                      {"buttonUpdateSoftware", 4, 0, 1, 3},
+                                      {"timeFormatBox", 11, 0, 1, 1},
+                                      {"dateFormatBox", 12, 0, 1, 1},
+                                      {"comboTimeZone2", 13, 0, 1, 1},
+                                      {"comboTimeZone", 13, 1, 1, 1},
+                                      {"dateEditSystemTime", 14, 0, 1, 1},
+                                      {"dateEditSystemDate", 15, 0, 1, 1},
+                                      {"editNTPConfigIP", 16, 0, 1, 1},
+                                      {"comboBoxNetAddressing", 21, 0, 1, 1},
+                                      {"editNetIPAddress", 22, 0, 1, 1},
+                                      {"editSubnetMask", 23, 0, 1, 1},
+                                      {"editDefaultGateway", 24, 0, 1, 1},
+                                      {"bandwidthLimit", 25, 0, 1, 1},
+                                      {"bandwidthSessions", 25, 1, 1, 1},
+                                      {"editDNSServer", 26, 0, 1, 1},
+                                      {"checkBoxEnableVPN", 28, 0, 1, 1},
+                                      {"buttonResetVPNKey", 28, 1, 1, 1},
+                                      {"checkBoxEnableSSH", 29, 0, 1, 1},
+                                      {"checkBoxEnableDDNS", 31, 0, 1, 1},
+                                      {"comboServices", 32, 0, 1, 1},
+                                      {"buttonForceDDNSUpdate", 32, 1, 1, 1},
+                                      {"editDDNS", 33, 0, 1, 1},
+                                      {"editUser", 34, 0, 1, 1},
+                                      {"editPassword", 35, 0, 1, 1},
+                                      {"bpsEditBox", 41, 0, 1, 1},
+                                      {"parityBox", 42, 0, 1, 1},
+                                      {"dataBitsSBox", 43, 0, 1, 1},
+                                      {"stopBitsSBox", 44, 0, 1, 1},
+                                      {"outputFormatBox", 51, 0, 1, 1},
+                                      {"overscanAdjustBox", 52, 0, 1, 1},
+                                      {"cameraNameCBox", 53, 0, 1, 1},
+                                      {"cameraNameBox", 53, 1, 1, 1},
+                                      {"recordingStatusCBox", 54, 0, 1, 1},
+                                      {"recordingStatusBox", 54, 1, 1, 1},
+                                      {"dateTimeCBox", 55, 0, 1, 1},
+                                      {"dateTimeBox", 55, 1, 1, 1}};
   const std::vector<ZtNav::Cell>& cells = tab->GetWidgetMap()->cells();
   ASSERT_EQ(cells.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     ASSERT_NE(cells[i].widget, nullptr);
     EXPECT_EQ(cells[i].widget->objectName(), QString::fromLatin1(expected[i].name));
-    EXPECT_EQ(cells[i].area, QRect(expected[i].column, expected[i].row, expected[i].columnSpan, expected[i].rowSpan));
+    EXPECT_EQ(cells[i].area,
+              QRect(expected[i].column, expected[i].row, expected[i].columnSpan, expected[i].rowSpan));
   }
 }
 
@@ -632,7 +670,8 @@ TEST_F(SysTabTest, OverlayNumbersAndStampLocations) {
   EXPECT_EQ(CDUIAdminSysTab::StampLocationToComboBoxIndex(MONITOR_CONFIGURATION::NONE), 0);
   EXPECT_EQ(CDUIAdminSysTab::StampLocationToComboBoxIndex(MONITOR_CONFIGURATION::TOP_LEFT), 0);
   EXPECT_EQ(CDUIAdminSysTab::StampLocationToComboBoxIndex(MONITOR_CONFIGURATION::BOTTOM_RIGHT), 3);
-  for (int overlay : {-1, 0, 3, 5, 6}) EXPECT_EQ(tab->ComboBoxIndexToStampLocation(overlay), MONITOR_CONFIGURATION::NONE);
+  for (int overlay : {-1, 0, 3, 5, 6})
+    EXPECT_EQ(tab->ComboBoxIndexToStampLocation(overlay), MONITOR_CONFIGURATION::NONE);
   Child<QComboBox>("cameraNameBox")->setCurrentIndex(3);
   Child<QCheckBox>("cameraNameCBox")->setChecked(true);
   EXPECT_EQ(tab->ComboBoxIndexToStampLocation(2), MONITOR_CONFIGURATION::BOTTOM_RIGHT);
@@ -645,26 +684,33 @@ TEST(SysTabValues, AddressesAreValidatedAndCleanedOctetByOctet) {
   CDUIAdminSysTab tab;
   const std::vector<std::pair<const char*, bool>> addresses = {
       {"10.001.002.003", true}, {"0.0.0.0", true},    {"255.255.255.255", true}, {"256.1.1.1", false},
-      {"1.2.3", false},         {"1.2.3.4.5", false}, {"1.2.3.-4", false},      {"01.2.3.0255", false}};
+      {"1.2.3", false},         {"1.2.3.4.5", false}, {"1.2.3.-4", false},       {"01.2.3.0255", false}};
   for (const auto& [text, acceptable] : addresses) {
     QString input = QString::fromLatin1(text);
     int pos = 0;
     EXPECT_EQ(tab.IPAddressValidator()->validate(input, pos) == QValidator::Acceptable, acceptable) << text;
   }
-  const std::vector<std::pair<const char*, const char*>> cleaned = {
-      {"010.001.000.255", "10.1.0.255"}, {"192.168.1", "192.168.1.0"}, {"000.000.000.000", "0.0.0.0"},
-      {"", ""},                          {"7", "7.0.0.0"},              {"1.2.3.4.5", "1.2.3.4"}};
+  const std::vector<std::pair<const char*, const char*>> cleaned = {{"010.001.000.255", "10.1.0.255"},
+                                                                    {"192.168.1", "192.168.1.0"},
+                                                                    {"000.000.000.000", "0.0.0.0"},
+                                                                    {"", ""},
+                                                                    {"7", "7.0.0.0"},
+                                                                    {"1.2.3.4.5", "1.2.3.4"}};
   for (const auto& [text, clean] : cleaned)
     EXPECT_EQ(CDUIAdminSysTab::CleanIPAddress(QString::fromLatin1(text)), QString::fromLatin1(clean)) << text;
-  EXPECT_EQ(CDUIAdminSysTab::VPNKeyDisplay(QStringLiteral("abcdefghijkl")), QStringLiteral("abcd - efgh - ijkl"));
+  EXPECT_EQ(CDUIAdminSysTab::VPNKeyDisplay(QStringLiteral("abcdefghijkl")),
+            QStringLiteral("abcd - efgh - ijkl"));
 }
 
 TEST_F(SysTabTest, TheTimeServerTakesAnAddressOrAHostName) {
   QLineEdit* edit = Child<QLineEdit>("editNTPConfigIP");
   ASSERT_NE(edit->validator(), nullptr);
-  for (const auto& [text, acceptable] : std::vector<std::pair<const char*, bool>>{
-           {"pool.ntp.org", true}, {"10.0.0.1", true}, {"time-1", true}, {"-bad.org", false}, {"a b", false},
-           {"host_name", false}}) {
+  for (const auto& [text, acceptable] : std::vector<std::pair<const char*, bool>>{{"pool.ntp.org", true},
+                                                                                  {"10.0.0.1", true},
+                                                                                  {"time-1", true},
+                                                                                  {"-bad.org", false},
+                                                                                  {"a b", false},
+                                                                                  {"host_name", false}}) {
     QString input = QString::fromLatin1(text);
     int pos = 0;
     EXPECT_EQ(edit->validator()->validate(input, pos) == QValidator::Acceptable, acceptable) << text;
@@ -682,12 +728,14 @@ TEST_F(SysTabTest, ZonesAreGroupedByRegionAndTheConfiguredOnePreselected) {
   EXPECT_EQ(regions->currentText(), QStringLiteral("Europe"));
   ASSERT_EQ(zones->count(), 2);
   EXPECT_TRUE(zones->itemText(0).startsWith(QLatin1String("Berlin ("))) << zones->itemText(0).toStdString();
-  EXPECT_TRUE(zones->currentText().startsWith(QLatin1String("Paris ("))) << zones->currentText().toStdString();
+  EXPECT_TRUE(zones->currentText().startsWith(QLatin1String("Paris (")))
+      << zones->currentText().toStdString();
   // Another region: its first zone, as no zone there matches the configured one.
   regions->setCurrentIndex(0);
   tab->TimeZoneRegionChanged();
   ASSERT_EQ(zones->count(), 1);
-  EXPECT_TRUE(zones->currentText().startsWith(QLatin1String("Argentina/Salta ("))) << zones->currentText().toStdString();
+  EXPECT_TRUE(zones->currentText().startsWith(QLatin1String("Argentina/Salta (")))
+      << zones->currentText().toStdString();
   // Saving the configured zone unchanged asks no restart.
   regions->setCurrentIndex(1);
   tab->TimeZoneRegionChanged();
@@ -699,6 +747,29 @@ TEST_F(SysTabTest, ZonesAreGroupedByRegionAndTheConfiguredOnePreselected) {
   keys->Set(QStringLiteral("tz:4"), QStringLiteral("35N139E|Asia/Tokyo|-540|0"));
   tab->Load();
   EXPECT_EQ(regions->count(), 2);
+}
+
+TEST_F(SysTabTest, AnUnknownZoneSelectsNothingAndANameWithoutRegionIsSentWhole) {
+  keys->Set(QStringLiteral("tz:4"), QStringLiteral("0N0E|UTC|0|0"));
+  keys->Set(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("nowhere"));
+  Build();
+  auto* regions = Child<QComboBox>("comboTimeZone2");
+  auto* zones = Child<QComboBox>("comboTimeZone");
+  EXPECT_EQ(regions->count(), 3);
+  EXPECT_EQ(regions->currentIndex(), -1);
+  EXPECT_EQ(zones->count(), 0);
+  EXPECT_TRUE(tab->Save());
+  EXPECT_TRUE(Boxes().isEmpty()) << "no zone was chosen: no restart question";
+  // The operator picks the region of the name without "/": its one zone, sent as the name.
+  regions->setCurrentIndex(regions->findText(QStringLiteral("UTC"), Qt::MatchStartsWith));
+  tab->TimeZoneRegionChanged();
+  ASSERT_EQ(zones->count(), 1);
+  EXPECT_EQ(zones->currentIndex(), 0);
+  EXPECT_EQ(tab->Model()->TimeZone(), QString());
+  g_boxAnswers[QStringLiteral("ADMIN_REBOOT_MSG")] = kFirst;
+  EXPECT_TRUE(tab->Save());
+  EXPECT_EQ(tab->Model()->TimeZone(), regions->currentText());
+  EXPECT_EQ(keys->Get(QStringLiteral("SYS_CFG_TzId")), QStringLiteral("0N0E"));
 }
 
 TEST_F(SysTabTest, LoadShowsTheModelsValuesAndTheOutputFormatMapping) {
@@ -724,7 +795,8 @@ TEST_F(SysTabTest, StaticAddressingWithoutAnAddressRefusesTheSave) {
   EXPECT_FALSE(tab->Save());
   const QStringList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_EQ(boxes.first(), QStringLiteral("lmxbox:0|-|ADMIN_SYSCONFIG_MSG|ADMIN_IPADDR_REQ|[][DLG_CANCEL][] 0 -1"));
+  EXPECT_EQ(boxes.first(),
+            QStringLiteral("lmxbox:0|-|ADMIN_SYSCONFIG_MSG|ADMIN_IPADDR_REQ|[][DLG_CANCEL][] 0 -1"));
   EXPECT_EQ(keys->Get(QStringLiteral("SYS_CFG_SiteName")), QStringLiteral("North gate"));
   // Automatic addressing saves an empty address.
   Child<QComboBox>("comboBoxNetAddressing")->setCurrentIndex(1);
@@ -741,7 +813,8 @@ TEST_F(SysTabTest, ANetworkChangeWithRestartReachesTheHardwareManagerAndShowsThe
   // Only the restart question: the time server goes with the restart.
   const QStringList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(boxes[0], QStringLiteral("lmxbox:0|-|ADMIN_REBOOT_TITLE|ADMIN_REBOOT_MSG|[DLG_REBOOT][DLG_UNDO][] 0 -1"));
+  EXPECT_EQ(boxes[0],
+            QStringLiteral("lmxbox:0|-|ADMIN_REBOOT_TITLE|ADMIN_REBOOT_MSG|[DLG_REBOOT][DLG_UNDO][] 0 -1"));
   EXPECT_EQ(boxes[1], QStringLiteral("lmxbox:textbox|-|DLG_REBOOT|DLG_WAIT_REBOOT|-1,-1,-1"));
   const std::map<std::string, std::string> state = State();
   EXPECT_EQ(state.count("net.address") != 0 ? state.at("net.address") : std::string(), "10.0.0.20");
@@ -762,7 +835,8 @@ TEST_F(SysTabTest, UndoingTheRestartKeepsWhatWasSavedAndReloads) {
   EXPECT_NE(State()["net.address"], "10.0.0.21") << "the network is saved only with the restart";
   EXPECT_TRUE(keys->Get(QStringLiteral("synced")).isEmpty());
   EXPECT_FALSE(tab->IsDirty()) << "reloaded";
-  for (const QString& box : Boxes()) EXPECT_FALSE(box.contains(QLatin1String("textbox"))) << box.toStdString();
+  for (const QString& box : Boxes())
+    EXPECT_FALSE(box.contains(QLatin1String("textbox"))) << box.toStdString();
 }
 
 TEST_F(SysTabTest, AFailedNetworkSaveShowsWhatFailedInsteadOfTheWaitBox) {
@@ -775,7 +849,8 @@ TEST_F(SysTabTest, AFailedNetworkSaveShowsWhatFailedInsteadOfTheWaitBox) {
   EXPECT_FALSE(tab->Save());
   const QStringList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(boxes[1], QStringLiteral("lmxbox:0|-|ADMIN_REBOOT_TITLE|ADMIN_NETWORK_SAVE_FAILED|[DLG_OK][][] 0 -1"));
+  EXPECT_EQ(boxes[1],
+            QStringLiteral("lmxbox:0|-|ADMIN_REBOOT_TITLE|ADMIN_NETWORK_SAVE_FAILED|[DLG_OK][][] 0 -1"));
 }
 
 TEST_F(SysTabTest, AFormatChangeAsksToLogOutAndEndsTheConsoleWithExitCodeTen) {
@@ -790,7 +865,8 @@ TEST_F(SysTabTest, AFormatChangeAsksToLogOutAndEndsTheConsoleWithExitCodeTen) {
   EXPECT_FALSE(main.isVisible());
   const QStringList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0].contains(QLatin1String("|ADMIN_LOGOUT_TITLE|ADMIN_LOGOUT_MSG|[DLG_LOGOUT][DLG_UNDO][]")));
+  EXPECT_TRUE(
+      boxes[0].contains(QLatin1String("|ADMIN_LOGOUT_TITLE|ADMIN_LOGOUT_MSG|[DLG_LOGOUT][DLG_UNDO][]")));
   CDataStore::Instance()->SetExitCode(before);
   // Without a main widget the console cannot end.
   CUtility::SetMainWidget(nullptr);

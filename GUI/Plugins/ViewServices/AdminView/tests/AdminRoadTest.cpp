@@ -312,7 +312,14 @@ class AdminRoadTest : public ::testing::Test {
     // The offscreen platform activates a dialog shown again only when told, as a window manager would.
     if (!Until([&] { return Dialog()->isActiveWindow(); }, 2)) QApplication::setActiveWindow(Dialog());
     ASSERT_TRUE(Until([&] { return Dialog()->isActiveWindow(); }, 10));
-    auto* edit = Tabs()->currentWidget()->findChild<QLineEdit*>();
+    // A field the operator can type in: a page with sub-pages holds hidden ones too, and the
+    // editors of spin boxes are their boxes' own.
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* field : Tabs()->currentWidget()->findChildren<QLineEdit*>()) {
+      if (edit == nullptr && field->isVisible() && field->isEnabled() &&
+          !field->objectName().startsWith(QLatin1String("qt_")))
+        edit = field;
+    }
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     ASSERT_TRUE(Until([&] { return QApplication::focusWidget() == edit; }, 10));
