@@ -890,28 +890,30 @@ TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
   ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
   ASSERT_TRUE(m_x.Press("F4"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  // A picture once the screen holds still: the dialog has drawn its page.
+  // A picture once the dialog holds still (the cameras behind it never do): it has drawn its page.
+  // The dialog's part of the picture, to tell the pages apart.
   auto settled = [&](const std::string& step) {
     const std::string png = Png("road-" + step + ".png");
-    std::string last;
+    QImage last;
     const bool still = PollUntil(
         [&] {
-          if (!m_xvfb.Snapshot(png)) return false;
-          const std::string now = ReadAll(png);
-          const bool same = !now.empty() && now == last;
+          const XWin dialog = m_x.FindTitled("Setup");
+          if (!dialog || !m_xvfb.Snapshot(png)) return false;
+          const QImage now =
+              QImage(QString::fromStdString(png)).copy(dialog.x, dialog.y, dialog.width, dialog.height);
+          const bool same = !now.isNull() && now == last;
           last = now;
           return same;
         },
         10);
-    EXPECT_TRUE(still) << step << ": the screen did not settle";
+    EXPECT_TRUE(still) << step << ": the dialog did not settle";
     return last;
   };
-  std::string previous = settled("admin-tabs-01-system");
-  // The pages in the dialog's order: system, cameras, schedules, alarms, relays, then the monitor.
-  for (int page = 2; page <= 6; ++page) {
+  QImage previous = settled("admin-tabs-01-system");
+  // The pages this operator holds, in the dialog's order: system, recording schedules, monitor.
+  for (const char* step : {"admin-tabs-02-schedules", "admin-tabs-03-monitor"}) {
     ASSERT_TRUE(m_x.Press("Tab", true));
-    const std::string step = "admin-tabs-0" + std::to_string(page) + (page == 6 ? "-monitor" : "-page");
-    const std::string now = settled(step);
+    const QImage now = settled(step);
     EXPECT_NE(now, previous) << step << ": Ctrl+Tab showed no other page";
     previous = now;
   }

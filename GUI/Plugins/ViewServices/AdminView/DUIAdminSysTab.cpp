@@ -2,6 +2,7 @@
 // the console for a logout.
 #include "DUIAdminSysTab.h"
 
+#include "AdminCameraFlags.h"
 #include "AdminCommon.h"
 #include "AdminPlugin.h"
 #include "AdminRights.h"
@@ -125,7 +126,7 @@ QList<COnlineDeviceObj*> Recorders() {
   for (int at = 0; at < store->m_onlineDeviceList.count(); ++at) {
     COnlineDeviceObj* device = store->m_onlineDeviceList.at(at);
     if (device == nullptr) break;
-    if (CUtility::RemoveTypeVersionNum(device->GetDeviceType()) == type) recorders.append(device);
+    if (admincamera::TypeWithoutVersion(device->GetDeviceType()) == type) recorders.append(device);
   }
   return recorders;
 }
@@ -591,7 +592,8 @@ bool CDUIAdminSysTab::Save() {
   }
   if (timeServer || restart) model->SaveTimeServer();
   if (restart) {
-    const bool time = model->SaveTimeData();
+    // Without a chosen zone the model sends no time by design: only a zone it could not send fails.
+    const bool time = model->SaveTimeData() || ChosenZoneName().isEmpty();
     const bool network = model->SaveNetworkData();
     if (time && network) {
       // The console goes down behind this box while the time and network changes take effect.
@@ -811,7 +813,7 @@ COnlineDeviceObj* CDUIAdminSysTab::GetEncoderDeviceObj() {
     ++it;
     const bool encoder = store->GetDeviceObjClassName(device) == QLatin1String("COnlineEncoderDeviceObj") ||
                          store->IsDeviceObjClass(QStringLiteral("COnlineEncoderDeviceObj"),
-                                                 CUtility::RemoveTypeVersionNum(device->GetDeviceType()));
+                                                 admincamera::TypeWithoutVersion(device->GetDeviceType()));
     if (encoder && device->GetState() == ONLINE && device->GetIPAddress() == host) return device;
   }
 }

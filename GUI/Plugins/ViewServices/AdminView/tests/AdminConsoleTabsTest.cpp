@@ -192,6 +192,10 @@ TEST_F(MonitorModelTest, SequenceIsReadFromAnyChannelElementAndMatchedToSequence
   AddCamera("uuid:ip", "Lobby", 3, {{QStringLiteral("CameraType"), QStringLiteral("IP")}});
   AddCamera("uuid:off", "Dock", 4, {{QStringLiteral("SYS_Disabled"), QStringLiteral("1")}});
   AddCamera("uuid:covert", "Safe", 5, {{QStringLiteral("CovertCamera"), QStringLiteral("true")}});
+  // The device list holds some types without their version.
+  CDataStore::Instance()
+      ->FindOnlineDevice(QStringLiteral("uuid:c2"))
+      ->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
   WriteSequence(
       "<SpotMonitor><Channels>"
       "<Channel ChannelNumber=\"1\" Seconds=\"7\"/>"
@@ -949,6 +953,9 @@ TEST_F(SysTabTest, InformationComesFromTheLocalRecorderAndTheEncoder) {
   AddDevice("uuid:down", kRecorderType, {}, OFFLINE, host);
   AddDevice("uuid:nvr1", kRecorderType, {}, ONLINE, host);
   AddDevice("uuid:nvr2", kRecorderType, {}, ONLINE, host);
+  CDataStore::Instance()
+      ->FindOnlineDevice(QStringLiteral("uuid:nvr2"))
+      ->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:NetworkVideoRecorder"));
   AddDevice("uuid:enc", kEncoderType,
             {{QStringLiteral("SYS_UpnpModelName"), QStringLiteral("VX-4")},
              {QStringLiteral("SerialBaudRate"), QStringLiteral("19200")},

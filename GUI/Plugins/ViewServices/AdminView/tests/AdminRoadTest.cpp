@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -776,6 +777,61 @@ TEST_F(AdminRoadTest, VirtualEventsAreStoredOnTheVirtualArraysAndFollowThem) {
   EXPECT_EQ(RowTexts(list), before);
   EXPECT_TRUE(holder->GetNameList().value(index).isEmpty());
   CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
+}
+
+// The console system tab against the system manager and the hardware stand-in: the page shows the
+// system manager's site name, and Apply after a change of address and zone, answered with a
+// restart, leaves the addressing in the stand-in's state, the keys and the zone in the system
+// manager, and the wait box on the screen.
+TEST_F(AdminRoadTest, TheSystemPageSavesAddressingAndZoneThroughTheSystemManager) {
+  ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), QStringLiteral("Road site")));
+  zttest::TempDir work("admin-road-system");
+  const QString home = QDir::currentPath();
+  m_admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  QWidget* page = Tabs()->widget(0);
+  ASSERT_EQ(page->objectName(), QStringLiteral("DUIAdminSysDialog"));
+  auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+  auto box = [page](const char* name) { return page->findChild<QComboBox*>(QString::fromLatin1(name)); };
+  EXPECT_EQ(edit("editSiteName")->text(), QStringLiteral("Road site"));
+  // The zones come from the system manager with their offsets; the first of its first region.
+  QComboBox* regions = box("comboTimeZone2");
+  ASSERT_GT(regions->count(), 0) << "no zones from the system manager";
+  regions->setCurrentIndex(0);
+  emit regions->activated(0);
+  ASSERT_GT(box("comboTimeZone")->count(), 0);
+  EXPECT_TRUE(box("comboTimeZone")->currentText().contains(QLatin1String("(GMT")));
+
+  // From here the stand-in's state and the console's files live in the case's own directory.
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
+  box("comboBoxNetAddressing")->setCurrentIndex(0);
+  emit box("comboBoxNetAddressing")->activated(0);
+  edit("editNetIPAddress")->setText(QStringLiteral("10.1.2.30"));
+  edit("editSubnetMask")->setText(QStringLiteral("255.255.0.0"));
+  edit("editDefaultGateway")->setText(QStringLiteral("10.1.0.1"));
+  edit("editDNSServer")->setText(QStringLiteral("10.1.0.53"));
+  edit("editSiteName")->setText(QStringLiteral("Road site 2"));
+  TakeEvents();
+  // The box answers its first button: the restart.
+  EXPECT_TRUE(m_admin->DialogObject()->ApplyButtonSlot());
+  const QStringList events = TakeEvents();
+  QDir::setCurrent(home);
+  EXPECT_TRUE(Matching(events, "lmxbox:textbox|-|").size() == 1)
+      << events.join(QLatin1Char('\n')).toStdString();
+  const QString state = [&] {
+    QFile file(QString::fromStdString(work.Path("SimHalState.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }();
+  for (const char* line : {"net.protocol=static", "net.address=10.1.2.30", "net.mask=255.255.0.0",
+                           "net.gateway=10.1.0.1", "dns.1=10.1.0.53"})
+    EXPECT_TRUE(state.contains(QLatin1String(line))) << line << " in\n" << state.toStdString();
+  QString value;
+  ASSERT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), &value));
+  EXPECT_EQ(value, QStringLiteral("Road site 2"));
+  value.clear();
+  EXPECT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_TzId"), &value));
+  EXPECT_FALSE(value.isEmpty()) << "the zone's coordinates went to the system manager";
+  m_admin->DialogObject()->CancelButtonSlot();
 }
 
 }  // namespace
