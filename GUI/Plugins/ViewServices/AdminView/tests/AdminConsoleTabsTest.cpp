@@ -307,8 +307,11 @@ TEST_F(MonitorModelTest, WithoutASequenceFileNothingIsListedAndSavingStartsNoCli
   EXPECT_FALSE(model.Save());
   EXPECT_EQ(keys->Get(QStringLiteral("SYS_CFG_DwellTime")), QStringLiteral("33"));
   EXPECT_FALSE(QFile::exists(m_dir + QStringLiteral("/sequence.xml")));
-  GuiTestHost::WaitFor([] { return false; }, 1);
-  EXPECT_FALSE(QFile::exists(m_dir + QStringLiteral("/client.log")));
+  // With the path back, a save starts the client twice: nothing was started before.
+  qputenv("SEQUENCE_PATH", (m_dir + QStringLiteral("/sequence.xml")).toLocal8Bit());
+  model.InterleaveVideoOnAlarm(false);
+  EXPECT_TRUE(model.Save());
+  EXPECT_EQ(ClientCalls(2), (QStringList{QStringLiteral("clear-sub"), QStringLiteral("reload")}));
 }
 
 TEST_F(MonitorModelTest, DisabledOrCovertOrVanishedCamerasLeaveTheSequenceAndTheRestIsRewritten) {
@@ -565,7 +568,9 @@ class SysTabTest : public ConsoleTabsTest {
     ASSERT_TRUE(QDir::setCurrent(m_dir));
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("Packages/Views/LMX")));
     const QString form = QStringLiteral("Packages/Views/LMX/fDUIAdminSysTab.ui");
-    if (!QFile::exists(form)) ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_ADMIN_MODEL_DIR "/") + form, form));
+    if (!QFile::exists(form)) {
+      ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_ADMIN_MODEL_DIR "/") + form, form));
+    }
     ASSERT_NE(tab->InitializeTab(tabs.get(), apply.get()), nullptr);
     apply->setEnabled(false);
     GuiTestHost::TakeEvents();

@@ -34,6 +34,8 @@
 
 #include "AdminScheduleTab.h"
 #include "AdminVirtualZtTab.h"
+#include "DvrAdminModel.h"
+#include "DvrSystemConfigModel.h"
 #include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
 #include "ListViewItem.h"
@@ -832,6 +834,49 @@ TEST_F(AdminRoadTest, TheSystemPageSavesAddressingAndZoneThroughTheSystemManager
   EXPECT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_TzId"), &value));
   EXPECT_FALSE(value.isEmpty()) << "the zone's coordinates went to the system manager";
   m_admin->DialogObject()->CancelButtonSlot();
+}
+
+// A zone change moves the recorders' schedules through the real recording-schedule agent, which is
+// made only when the zone's offset differs from the console's.
+TEST_F(AdminRoadTest, AZoneOfAnotherOffsetReachesTheRecordingScheduleAgent) {
+  zttest::TempDir work("admin-road-zone");
+  const QString home = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
+  DvrAdminModel factory;
+  std::unique_ptr<DvrSystemConfigModel> model(factory.GetSystemConfigModel());
+  ASSERT_NE(model->HalManager(), nullptr) << "the road's library map names the hardware stand-in";
+  model->Load();
+  const QStringList names = model->GetTimeZoneNames();
+  ASSERT_GE(names.size(), 2) << "the system manager lists its zones";
+  // The offsets the labels show, in minutes west as the store keeps them.
+  auto westOf = [](const QString& name) {
+    const qsizetype at = name.lastIndexOf(QLatin1String("(GMT"));
+    QString label = name.mid(at + 4).chopped(1).trimmed();
+    const bool west = label.startsWith(QLatin1Char('-'));
+    if (west) label = label.mid(1);
+    const int minutes =
+        label.section(QLatin1Char(':'), 0, 0).toInt() * 60 + label.section(QLatin1Char(':'), 1, 1).toInt();
+    return west ? minutes : -minutes;
+  };
+  const QString zone = names.first();
+  CDataStore* store = CDataStore::Instance();
+  const int savedBias = store->GetBias();
+  // The same offset: no agent.
+  store->SetBias(westOf(zone));
+  model->TimeZone(QStringLiteral("-"));
+  model->TimeZone(zone);
+  ASSERT_TRUE(model->TimeChanged());
+  EXPECT_FALSE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"));
+  model->AdjustRecordingSchedules();
+  EXPECT_FALSE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"))
+      << "equal offsets need no conversion";
+  // Another offset: the agent converts the recorders' schedules.
+  store->SetBias(westOf(zone) + 60);
+  model->AdjustRecordingSchedules();
+  EXPECT_TRUE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"));
+  store->SetBias(savedBias);
+  model.reset();
+  QDir::setCurrent(home);
 }
 
 }  // namespace
