@@ -782,11 +782,13 @@ TEST_F(AdminRoadTest, VirtualEventsAreStoredOnTheVirtualArraysAndFollowThem) {
 }
 
 // The console system tab against the system manager and the hardware stand-in: the page shows the
-// system manager's site name, and Apply after a change of address and zone, answered with a
-// restart, leaves the addressing in the stand-in's state, the keys and the zone in the system
-// manager, and the wait box on the screen.
-TEST_F(AdminRoadTest, TheSystemPageSavesAddressingAndZoneThroughTheSystemManager) {
+// system manager's site name and zones, and Apply after a change of address, answered with a
+// restart, leaves the addressing in the stand-in's state, the keys in the system manager and the
+// wait box on the screen. No zone is configured, so no time is sent (the zone's way to the system
+// manager is the fixture device manager's case and the zone agent's below).
+TEST_F(AdminRoadTest, TheSystemPageSavesAddressingThroughTheSystemManager) {
   ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), QStringLiteral("Road site")));
+  ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_TzId"), QString()));
   zttest::TempDir work("admin-road-system");
   const QString home = QDir::currentPath();
   m_admin->ShowDlg();
@@ -796,13 +798,10 @@ TEST_F(AdminRoadTest, TheSystemPageSavesAddressingAndZoneThroughTheSystemManager
   auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
   auto box = [page](const char* name) { return page->findChild<QComboBox*>(QString::fromLatin1(name)); };
   EXPECT_EQ(edit("editSiteName")->text(), QStringLiteral("Road site"));
-  // The zones come from the system manager with their offsets; the first of its first region.
+  // The zones come from the system manager, grouped by region; none is chosen.
   QComboBox* regions = box("comboTimeZone2");
   ASSERT_GT(regions->count(), 0) << "no zones from the system manager";
-  regions->setCurrentIndex(0);
-  emit regions->activated(0);
-  ASSERT_GT(box("comboTimeZone")->count(), 0);
-  EXPECT_TRUE(box("comboTimeZone")->currentText().contains(QLatin1String("(GMT")));
+  EXPECT_EQ(regions->currentIndex(), -1);
 
   // From here the stand-in's state and the console's files live in the case's own directory.
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
@@ -830,9 +829,6 @@ TEST_F(AdminRoadTest, TheSystemPageSavesAddressingAndZoneThroughTheSystemManager
   QString value;
   ASSERT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), &value));
   EXPECT_EQ(value, QStringLiteral("Road site 2"));
-  value.clear();
-  EXPECT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_TzId"), &value));
-  EXPECT_FALSE(value.isEmpty()) << "the zone's coordinates went to the system manager";
   m_admin->DialogObject()->CancelButtonSlot();
 }
 
