@@ -883,9 +883,15 @@ TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
       "sequence.xml",
       "<SpotMonitor>\n\t<Channels>\n\t\t<Channel ChannelNumber=\"-1\" Seconds=\"5\"></Channel>\n"
       "\t</Channels>\n</SpotMonitor>\n");
+  // The console's system settings reach the hardware through its manager; here the simulated
+  // devices' stand-in, named in the installed map as the simulated installation names it.
+  ASSERT_TRUE(CopyFile(std::string(ZT_BUILD_DIR) + "/lib/SimHal.so", m_prefix.Path("lib/SimHal.so")));
+  ASSERT_TRUE(RunToEnd({std::string(ZT_BUILD_DIR) + "/bin/SimHalLibmap", m_prefix.Path("Private/Libmap.xml")},
+                       Png("road-admin-tabs-libmap.log"), 20));
   ASSERT_NO_FATAL_FAILURE(
       StartLoggedIn("road-admin-tabs-console.log",
-                    {"VARNO_PRODUCT=RDX2200", "SEQUENCE_PATH=" + sequence, "SEQUENCE_CLIENT=/bin/true"}));
+                    {"VARNO_PRODUCT=RDX2200", "SEQUENCE_PATH=" + sequence, "SEQUENCE_CLIENT=/bin/true",
+                     "BASE_VERSION=4.2.1", "IMAGE_VERSION=4.2.7"}));
   ASSERT_TRUE(CallToolbarUp("Recorder toolbar"));
   ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
   ASSERT_TRUE(m_x.Press("F4"));
