@@ -22,6 +22,7 @@
 #include "System/Preferences.h"
 #include "System/RecordSchedule.h"
 #include "System/RkException.h"
+#include "System/RkGuid.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleQuery.h"
@@ -61,7 +62,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,14 +185,17 @@ class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
+    // The loader reads one library map per process: the road's (the working directory's), which
+    // names the hardware stand-in besides the types libraries.
+    s_mapRead = ReadRoadMap();
     s_ready =
         Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Second recorder"),
                      VirtualArray("Combined A"), VirtualArray("Combined B")},
                     &error);
-    s_error = error;
-    if (s_ready) s_ready = Prepare(&s_error);
+    s_error = s_mapRead ? error : std::string("the road's library map was not read");
+    if (s_ready) s_ready = s_mapRead && Prepare(&s_error);
   }
   static void TearDownTestSuite() {
     if (s_dm != nullptr) s_dm->Release(-1);
@@ -335,6 +341,22 @@ class AdminRoadTest : public ::testing::Test {
     ASSERT_EQ(Control({"key " + std::to_string(key) + " 527"}), std::vector<std::string>{"ok"});
   }
 
+  // Has the loader read the road's map: it knows the hardware manager's class there.
+  static bool ReadRoadMap() {
+    char* was = ::getcwd(nullptr, 0);
+    const std::string home = was != nullptr ? was : "";
+    std::free(was);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
+    if (home.empty() || ::chdir(ZT_ADMIN_ROAD_MAP_DIR) != 0) return false;
+    bool read = false;
+    try {
+      read = ZentorrLoader::GetLibraryName(CRkGuid("0575d0a4-ab83-4e62-b00c-d036811cafb1"), 0) == "SimHal.so";
+    } catch (const CRkException&) {
+      read = false;
+    }
+    return ::chdir(home.c_str()) == 0 && read;
+  }
+
+  static bool s_mapRead;
   static bool s_ready;
   static std::string s_error;
   static zttest::TempDir* s_control;
@@ -346,6 +368,7 @@ class AdminRoadTest : public ::testing::Test {
   CAdminPlugin* m_admin = nullptr;
 };
 
+bool AdminRoadTest::s_mapRead = false;
 bool AdminRoadTest::s_ready = false;
 std::string AdminRoadTest::s_error;
 zttest::TempDir* AdminRoadTest::s_control = nullptr;
