@@ -36,6 +36,7 @@
 #include "AdminScheduleTab.h"
 #include "AdminVirtualZtTab.h"
 #include "DvrAdminModel.h"
+#include "GuiEncoderCfgAg.h"
 #include "DvrSystemConfigModel.h"
 #include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
@@ -192,7 +193,8 @@ class AdminRoadTest : public ::testing::Test {
         Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Second recorder"),
-                     VirtualArray("Combined A"), VirtualArray("Combined B")},
+                     VirtualArray("Combined A"), VirtualArray("Combined B"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Encoder, "Console encoder")},
                     &error);
     s_error = s_mapRead ? error : std::string("the road's library map was not read");
     if (s_ready) s_ready = s_mapRead && Prepare(&s_error);
@@ -896,6 +898,47 @@ TEST_F(AdminRoadTest, AZoneOfAnotherOffsetReachesTheRecordingScheduleAgent) {
   store->SetBias(savedBias);
   model.reset();
   QDir::setCurrent(home);
+}
+
+// The installation's encoder is listed as an encoder device object on the console's address; a
+// serial setting chosen on the system page reaches the encoder at once, before any Apply.
+TEST_F(AdminRoadTest, TheSerialPortOfTheConsolesEncoderIsSentAtOnce) {
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* encoder = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        ZtOnlineListLocker lock(store->GetDeviceListMutex());
+        for (int i = 0; i < store->m_onlineDeviceList.count() && encoder == nullptr; ++i) {
+          COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+          if (device != nullptr && device->GetClassName() == QLatin1String("COnlineEncoderDeviceObj"))
+            encoder = device;
+        }
+        return encoder != nullptr;
+      },
+      30))
+      << "no encoder device object";
+  EXPECT_EQ(encoder->GetState(), ONLINE);
+  m_admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  QWidget* page = Tabs()->widget(0);
+  ASSERT_EQ(page->objectName(), QStringLiteral("DUIAdminSysDialog"));
+  auto* bps = page->findChild<QComboBox*>(QStringLiteral("bpsEditBox"));
+  ASSERT_NE(bps, nullptr);
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
+  ASSERT_NE(plugin, nullptr);
+  for (const char* rate : {"4800", "19200"}) {
+    const int at = bps->findText(QString::fromLatin1(rate));
+    ASSERT_GE(at, 0);
+    bps->setCurrentIndex(at);
+    emit bps->activated(at);
+    RK_BOOL a1 = 0, a2 = 0, a3 = 0, configurable = 0;
+    int baud = 0, dataBits = 0, parity = 0, stopBits = 0;
+    EXPECT_TRUE(AsEncoderCfgAg(plugin)->GetConfiguration(encoder, a1, a2, a3, configurable, baud, dataBits,
+                                                         parity, stopBits));
+    EXPECT_EQ(QString::number(baud), QString::fromLatin1(rate)) << "the chosen rate is on the encoder";
+  }
+  plugin->Release(-1);
+  m_admin->DialogObject()->CancelButtonSlot();
 }
 
 }  // namespace
