@@ -1372,6 +1372,58 @@ TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheRelaySelection) {
   CloseConsole();
 }
 
+// Console administration tabs: the system and monitor pages.
+// The recorder toolbar's setup key opens the administration on its system page; Ctrl+Tab walks the
+// pages to the spot monitor's, which lists the installation's cameras and the sequence of the file
+// that "SEQUENCE_PATH" names.
+TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
+  const std::string sequence = m_prefix.Write(
+      "sequence.xml",
+      "<SpotMonitor>\n\t<Channels>\n\t\t<Channel ChannelNumber=\"-1\" Seconds=\"5\"></Channel>\n"
+      "\t</Channels>\n</SpotMonitor>\n");
+  // The console's system settings reach the hardware through its manager; here the simulated
+  // devices' stand-in, named in the installed map as the simulated installation names it.
+  ASSERT_TRUE(CopyFile(std::string(ZT_BUILD_DIR) + "/lib/SimHal.so", m_prefix.Path("lib/SimHal.so")));
+  ASSERT_TRUE(RunToEnd({std::string(ZT_BUILD_DIR) + "/bin/SimHalLibmap", m_prefix.Path("Private/Libmap.xml")},
+                       Png("road-admin-tabs-libmap.log"), 20));
+  ASSERT_NO_FATAL_FAILURE(
+      StartLoggedIn("road-admin-tabs-console.log",
+                    {"VARNO_PRODUCT=RDX2200", "SEQUENCE_PATH=" + sequence, "SEQUENCE_CLIENT=/bin/true",
+                     "BASE_VERSION=4.2.1", "IMAGE_VERSION=4.2.7"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar"));
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  // A picture once the dialog holds still (the cameras behind it never do): it has drawn its page.
+  // The dialog's part of the picture, to tell the pages apart.
+  auto settled = [&](const std::string& step) {
+    const std::string png = Png("road-" + step + ".png");
+    QImage last;
+    const bool still = PollUntil(
+        [&] {
+          const XWin dialog = m_x.FindTitled("Setup");
+          if (!dialog || !m_xvfb.Snapshot(png)) return false;
+          const QImage now =
+              QImage(QString::fromStdString(png)).copy(dialog.x, dialog.y, dialog.width, dialog.height);
+          const bool same = !now.isNull() && now == last;
+          last = now;
+          return same;
+        },
+        10);
+    EXPECT_TRUE(still) << step << ": the dialog did not settle";
+    return last;
+  };
+  QImage previous = settled("admin-tabs-01-system");
+  // The pages this operator holds, in the dialog's order: system, recording schedules, monitor.
+  for (const char* step : {"admin-tabs-02-schedules", "admin-tabs-03-monitor"}) {
+    ASSERT_TRUE(m_x.Press("Tab", true));
+    const QImage now = settled(step);
+    EXPECT_NE(now, previous) << step << ": Ctrl+Tab showed no other page";
+    previous = now;
+  }
+  CloseConsole();
+}
+
 }  // namespace
 
 // Recorder camera administration: the recorder's administration opens on its camera page, which

@@ -138,6 +138,9 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   virtualArray.kind = DeviceSpec::Kind::VirtualAlarmArray;
   virtualArray.name = "Combined";
   virtualArray.alarmInputs = 3;
+  DeviceSpec encoder;
+  encoder.kind = DeviceSpec::Kind::Encoder;
+  encoder.name = "Console encoder";
   const std::vector<std::string> camera = {Service("CameraConfiguration"), Service("LensControl"),
                                            Service("MenuControl"), Service("VideoAnalytics", 2),
                                            Service("VideoOutput")};
@@ -157,6 +160,11 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        {Service("NVRConfiguration"), Service("RecordingSchedule", 2), Service("QVRControl"),
         Service("QVRInformation"), Service("VideoOutput")},
        "Simulated recorder"},
+      {"encoder",
+       encoder,
+       "urn:schemas-varno-com:device:Encoder:1",
+       {Service("EncoderConfiguration")},
+       "Simulated encoder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -178,6 +178,8 @@ std::string KindName(PlannedDevice::Kind kind) {
       return "recorder";
     case PlannedDevice::Kind::VirtualAlarmArray:
       return "virtualalarmarray";
+    case PlannedDevice::Kind::Encoder:
+      return "encoder";
   }
   return "device";
 }
@@ -231,7 +233,8 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       sawRtsp = true;
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
-    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray") {
+    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray" ||
+               tag == "encoder") {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
       }
@@ -239,6 +242,7 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       device.kind = tag == "camera"              ? PlannedDevice::Kind::Camera
                     : tag == "alarmArray"        ? PlannedDevice::Kind::AlarmArray
                     : tag == "virtualAlarmArray" ? PlannedDevice::Kind::VirtualAlarmArray
+                    : tag == "encoder"           ? PlannedDevice::Kind::Encoder
                                                  : PlannedDevice::Kind::Recorder;
       const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
       device.name = AttributeOf(child, "name", &present);
@@ -269,6 +273,8 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
         const std::string relays = AttributeOf(child, "relays", &present);
         if (present && !reader.Number(label, "relays", relays, 1, kMaxIo, &device.relays)) return false;
+      } else if (device.kind == PlannedDevice::Kind::Encoder) {
+        // An encoder has no settings of its own in the file.
       } else if (device.kind == PlannedDevice::Kind::VirtualAlarmArray) {
         const std::string inputs = AttributeOf(child, "inputs", &present);
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;

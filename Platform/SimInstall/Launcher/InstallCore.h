@@ -24,7 +24,7 @@ struct PlannedRecording {
 /// One device of an installation file, as the file names it.
 struct PlannedDevice {
   /// A virtual alarm array is an alarm array of inputs alone, which combined events occupy.
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray };
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
   Kind kind = Kind::Camera;
   std::string name;   // friendly name, UTF-8
   std::string codec;  // cameras: "h264", "mpeg4" or "jpeg"

@@ -284,7 +284,7 @@ bool Run::StartRtsp() {
 }
 
 bool Run::StartDevices() {
-  int ordinals[4] = {0, 0, 0, 0};
+  int ordinals[5] = {0, 0, 0, 0, 0};
   int camera = 0;
   const std::string sm = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
   const std::size_t first = m_children.size();
@@ -315,6 +315,9 @@ bool Run::StartDevices() {
       case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
         spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
         spec.alarmInputs = d.alarmInputs;
+        break;
+      case siminstall::PlannedDevice::Kind::Encoder:
+        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
         break;
     }
     device.kind = siminstall::KindName(d.kind);

@@ -270,6 +270,14 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
                        {"VideoOutput", 1, 1}};
       root.devices = {base};
       break;
+    case DeviceSpec::Kind::Encoder:
+      // The console's own encoder: its serial port and relay follow.
+      root.type = "Encoder";
+      root.modelName = "Simulated encoder";
+      root.modelDescription = "Simulated video encoder with a serial port";
+      root.services = {{"EncoderConfiguration", 1, 1}};
+      root.devices = {base};
+      break;
   }
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"

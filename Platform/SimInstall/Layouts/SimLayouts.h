@@ -8,7 +8,7 @@ namespace siminstall {
 
 /// One simulated device of an installation.
 struct DeviceSpec {
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray };
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
   Kind kind = Kind::Camera;
   /// Friendly name, UTF-8.
   std::string name;

@@ -194,7 +194,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
 }
 
 bool SimInstallation::LaunchDevices() {
-  int ordinals[4] = {0, 0, 0, 0};
+  int ordinals[5] = {0, 0, 0, 0, 0};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
     spec.name = d.plan.name;
@@ -217,6 +217,9 @@ bool SimInstallation::LaunchDevices() {
         break;
       case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
         spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
+        break;
+      case siminstall::PlannedDevice::Kind::Encoder:
+        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
         break;
     }
     d.dir = m_root.Path("devices/" +

@@ -229,6 +229,8 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<virtualAlarmArray name=\"V\" inputs=\"65\"/>"), false, "inputs must be a number from 1 to 64"},
       {File("<virtualAlarmArray name=\"V\" inputs=\"0\"/>"), false, "inputs must be"},
       {File("<virtualAlarmArray name=\"A\"/><alarmArray name=\"A\"/>"), false, "is taken"},
+      {File("<encoder name=\"E\"/>"), true, ""},
+      {File("<encoder name=\"E\"/><camera name=\"E\" codec=\"h264\"/>"), false, "is taken"},
       {File("<recorder name=\"R\" channels=\"-1\"/>"), false, "channels must be"},
       {File("<recorder name=\"R\" channels=\"4x\"/>"), false, "channels must be"},
       {File(many), true, ""},
@@ -512,6 +514,7 @@ TEST(DeviceNamesTest, DirectoriesAndMountsHaveFixedNames) {
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::AlarmArray, 1), "alarmarray-1");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Recorder, 1), "recorder-1");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::VirtualAlarmArray, 2), "virtualalarmarray-2");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Encoder, 1), "encoder-1");
   EXPECT_EQ(siminstall::MountName(3), "cam3");
 }
 

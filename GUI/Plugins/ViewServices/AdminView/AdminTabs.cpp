@@ -38,41 +38,6 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 
 }  // namespace admintabs
 
-QWidget* CDUIAdminSysTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:sys:init"));
-  return admintabs::LoadPage(this, tabs, GetTabName());
-}
-void CDUIAdminSysTab::Load() { Report(QStringLiteral("tab:sys:load")); }
-bool CDUIAdminSysTab::Save() {
-  Report(QStringLiteral("tab:sys:save"));
-  return Answer(QStringLiteral("save ") + GetTabName(), true);
-}
-void CDUIAdminSysTab::UpdateAutoLogin() { Report(QStringLiteral("tab:sys:autologin")); }
-void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
-  Report(QStringLiteral("tab:sys:storage ") +
-         (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
-}
-
-QWidget* CLMXAdminMonitorTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:monitor:init"));
-  return admintabs::LoadPage(this, tabs, GetTabName());
-}
-void CLMXAdminMonitorTab::Load() { Report(QStringLiteral("tab:monitor:load")); }
-bool CLMXAdminMonitorTab::Save() {
-  Report(QStringLiteral("tab:monitor:save"));
-  return Answer(QStringLiteral("save ") + GetTabName(), true);
-}
-void CLMXAdminMonitorTab::ReadOnly(bool readOnly) {
-  m_bReadOnly = readOnly;
-  Report(readOnly ? QStringLiteral("tab:monitor:readonly 1") : QStringLiteral("tab:monitor:readonly 0"));
-}
-
-bool DvrMonitorModel::Load() {
-  Report(QStringLiteral("monitormodel:load"));
-  return true;
-}
-void DvrMonitorModel::RemoveDisabledCameras() { Report(QStringLiteral("monitormodel:removedisabled")); }
-
 QWidget* CDVRDeviceTabBase::InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":init"));
   return admintabs::LoadPage(this, tabs, m_strName);

@@ -308,7 +308,17 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text, t0, t1, t2)
              .arg(def)
              .arg(esc));
-    return 0x400;
+    const int answer = Answer(QStringLiteral("box ") + text);
+    return answer > 0 ? answer : 0x400;
+  }
+  int ShowTextBox(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
+                  int button2) override {
+    Hook(QStringLiteral("lmxbox:textbox|%1|%2|%3|%4,%5,%6")
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text)
+             .arg(button0)
+             .arg(button1)
+             .arg(button2));
+    return Answer(QStringLiteral("box ") + text);
   }
 };
 #elif FAKE_KIND == 7

@@ -245,7 +245,7 @@ TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   ASSERT_TRUE(QDir().mkpath(views));
   const QDir source(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Packages/Views/LMX"));
   for (const QString& form : source.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
-    if (form != QLatin1String("DUIAdminMonitorDlg.ui")) {
+    if (form != QLatin1String("LMXAdminMonitorTab.ui")) {
       ASSERT_TRUE(QFile::copy(source.filePath(form), views + QLatin1Char('/') + form));
     }
   }
