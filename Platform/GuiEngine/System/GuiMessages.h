@@ -64,6 +64,8 @@ inline constexpr RK_UINT32 MSG_INFO_EXPORT_SUCCESSFUL_6 = 0x61013900;
 inline constexpr RK_UINT32 MSG_ERROR_EXPORT_FAILED_0 = 0x030138A3;
 inline constexpr RK_UINT32 MSG_INFO_EXPORT_CANCELED_0 = 0x0101388E;
 inline constexpr RK_UINT32 MSG_ERROR_NO_EXPORT_MANAGER_1 = 0x130138C6;
+// The administration's devices tab: one of its posted events failed and was dropped.
+inline constexpr RK_UINT32 MSG_ERROR_ADMIN_DEVICE_EVENT_0 = 0x030138C3;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -100,6 +102,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_EXPORT_SUCCESSFUL_6,
                                              MSG_ERROR_EXPORT_FAILED_0,
                                              MSG_INFO_EXPORT_CANCELED_0,
-                                             MSG_ERROR_NO_EXPORT_MANAGER_1};
+                                             MSG_ERROR_NO_EXPORT_MANAGER_1,
+                                             MSG_ERROR_ADMIN_DEVICE_EVENT_0};
 
 #endif

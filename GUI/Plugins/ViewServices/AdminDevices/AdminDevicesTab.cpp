@@ -5,17 +5,23 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
 #include "System/Utility.h"
+#include "System/ZtDlgBase.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -29,6 +35,19 @@ class CInitAdminTab : public QEvent {
  public:
   CInitAdminTab() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminInitTab)) {}
 };
+
+// The catalogue's text for a handler that failed; empty when the catalogue lacks it.
+QString FailedEventText() {
+  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, MSG_ERROR_ADMIN_DEVICE_EVENT_0);
+  if (text == nullptr) return QString();
+  std::string words;
+  {
+    CRkTextEvaluator evaluator;
+    text->Eval(&evaluator, words, nullptr);
+  }
+  text->Release(-1);
+  return QString::fromUtf8(words.c_str());
+}
 
 template <class T>
 T* Child(QWidget* page, const char* name) {
@@ -149,10 +168,9 @@ void CAdminDevicesTab::customEvent(QEvent* pEvent) {
   if (!CUtility::IsRunning()) return;
   try {
     if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kAdminInitTab && !m_bInit) RunInitAdminTab();
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-  } catch (const std::exception& e) {
-    CMsgLogger::Instance()->LogText(QString::fromLocal8Bit(e.what()), 1);
+  } catch (...) {
+    // Nothing may reach Qt's event loop from here: the event is dropped.
+    CMsgLogger::Instance()->LogText(FailedEventText(), 1);
   }
 }
 
@@ -178,6 +196,45 @@ void CAdminDevicesTab::InitTempVariables(bool bFlag) {
 // The device panels and the tree come later: until then these answer what they answer without them.
 bool CAdminDevicesTab::InitControls(COnlineDeviceObj* /*pDevice*/, bool /*bSave*/) { return false; }
 void CAdminDevicesTab::InitListView() {}
+void CAdminDevicesTab::InitProgressBar(int nTotalCount) {
+  if (nTotalCount <= 500) return;
+  if (m_pProgressDlg.isNull() && !m_pDevCfgDlg.isNull()) {
+    QWidget* loaded =
+        SlotLoadDialog(QStringLiteral("fDVRProgressDlg.ui"), m_pDevCfgDlg, QStringLiteral("DVRProgressDlg"),
+                       QStringLiteral("admin"), QString(), QString());
+    auto* dialog = qobject_cast<QDialog*>(loaded);
+    if (dialog == nullptr) {
+      delete loaded;  // NOLINT(cppcoreguidelines-owning-memory): not a dialog, of no use
+      return;
+    }
+    ZtDlgBase binder(m_pDevCfgDlg);
+    if (binder.Initialize(dialog, ZTDLGINIT_MapWidgets) != 0)
+      CUtility::ReparentDlg(m_pDevCfgDlg, dialog, QStringLiteral("Packages/Resources/AppIcon.png"), false);
+    m_pProgressDlg = dialog;
+    m_pProgressBar = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("userMsg")))
+      message->setText(Text("LOADING_DEVICES_WAIT"));
+  }
+  if (m_pProgressDlg.isNull()) return;
+  m_pProgressDlg->setModal(true);
+  if (m_pProgressBar != nullptr) {
+    m_pProgressBar->setRange(0, nTotalCount);
+    m_pProgressBar->setValue(1);
+  }
+  m_pProgressDlg->show();
+  QCoreApplication::processEvents();
+}
+
+void CAdminDevicesTab::UpdateProgressBar(int nCount) {
+  if (m_pProgressDlg.isNull() || m_pProgressDlg->isHidden()) return;
+  if (m_pProgressBar != nullptr) m_pProgressBar->setValue(nCount);
+  if (nCount % 100 == 0) QCoreApplication::processEvents();
+}
+
+void CAdminDevicesTab::HideProgressBar() {
+  if (!m_pProgressDlg.isNull() && !m_pProgressDlg->isHidden()) m_pProgressDlg->hide();
+}
+
 void CAdminDevicesTab::TimeUpInitControls() {
   if (m_AttrTimer != nullptr) m_AttrTimer->stop();
 }

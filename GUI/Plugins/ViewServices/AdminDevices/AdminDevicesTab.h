@@ -9,6 +9,7 @@
 #include "System/ZtPlugin.h"
 #include "System/ZtUIBase.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -20,6 +21,7 @@ class QEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -83,6 +85,12 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   virtual bool SaveDeviceProperties();
   virtual void CancelSelections();
   virtual void UpdateCameraGroups();
+  // Placed after the operations other plug-ins call, so that their places stay as they are.
+  /// The progress dialog of a long tree fill: shown above 500 devices only, stepped by the number
+  /// added so far, pending events run at every hundredth.
+  virtual void InitProgressBar(int nTotalCount);
+  virtual void UpdateProgressBar(int nCount);
+  virtual void HideProgressBar();
 
   /// The second stage of the set-up: the page's remaining widgets, the texts, the tree's signals.
   void InitDeviceTab();
@@ -105,6 +113,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   bool ShowsAnalyticsNext() const { return m_bShowAnalyticsFlag; }
   QString SaveQuestionText() const { return m_strSaveQuesTr; }
   QString BaseTypeText() const { return m_strVarnoBaseType; }
+  QDialog* ProgressDialog() const { return m_pProgressDlg; }
+  QProgressBar* ProgressBar() const { return m_pProgressBar; }
 
  public slots:  // NOLINT(readability-redundant-access-specifiers)
   void TimeUpInitControls();
@@ -149,6 +159,9 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QString m_strDeleteQuesTr;
   QString m_strEmptyNameTr;
   QString m_strDuplicateNameTr;
+  // Made once, a child of the page.
+  QPointer<QDialog> m_pProgressDlg;
+  QProgressBar* m_pProgressBar = nullptr;
   // Guards the tree against the notifiers' searches.
   QRecursiveMutex m_listViewMutex;
 };

@@ -5,6 +5,8 @@
 #include "System/GuiEvents.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -193,6 +195,47 @@ TEST_F(AdminDevicesTabTest, TheFormHoldsEveryWidgetTheTabBinds) {
   for (const char* never : {"deviceUIDLabel", "deviceTypeLabel", "deviceTypePixmap", "setLocationBtn",
                             "propertiesBtn", "parentTreeBtn"})
     EXPECT_EQ(page->findChild<QWidget*>(QString::fromLatin1(never)), nullptr) << never;
+}
+
+// A fill of more than 500 devices shows the progress dialog, of 500 not; pending events run at every
+// hundredth device only.
+TEST_F(AdminDevicesTabTest, TheProgressDialogAbove500DevicesAndEventsAtEveryHundredth) {
+  QTabWidget tabs;
+  QPushButton apply;
+  QWidget* page = m_tab->InitDeviceTab(&tabs, &apply);
+  ASSERT_NE(page, nullptr);
+  m_tab->InitProgressBar(500);
+  EXPECT_EQ(m_tab->ProgressDialog(), nullptr);
+  m_tab->InitProgressBar(501);
+  QDialog* dialog = m_tab->ProgressDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("DVRProgressDlg"));
+  ASSERT_NE(m_tab->ProgressBar(), nullptr);
+  EXPECT_EQ(m_tab->ProgressBar()->maximum(), 501);
+  EXPECT_EQ(m_tab->ProgressBar()->value(), 1);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("userMsg"))->text(),
+            QStringLiteral("LOADING_DEVICES_WAIT"));
+
+  Recorder recorder;
+  QObject receiver;
+  receiver.installEventFilter(&recorder);
+  QCoreApplication::postEvent(&receiver, new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminInitTab)));
+  m_tab->UpdateProgressBar(99);
+  EXPECT_EQ(m_tab->ProgressBar()->value(), 99);
+  EXPECT_EQ(recorder.initRequests, 0) << "events ran before the hundredth device";
+  m_tab->UpdateProgressBar(100);
+  EXPECT_EQ(recorder.initRequests, 1);
+
+  m_tab->HideProgressBar();
+  EXPECT_TRUE(dialog->isHidden());
+  // Kept for the next long fill, and the page's to delete.
+  m_tab->InitProgressBar(600);
+  EXPECT_EQ(m_tab->ProgressDialog(), dialog);
+  EXPECT_EQ(m_tab->ProgressBar()->maximum(), 600);
+  EXPECT_TRUE(dialog->isVisible());
+  m_tab->HideProgressBar();
 }
 
 }  // namespace
