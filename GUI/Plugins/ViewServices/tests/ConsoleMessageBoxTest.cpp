@@ -9,12 +9,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QImage>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -35,6 +37,9 @@ struct Seen {
   bool okOffered = false;
   bool cancelOffered = false;
   bool openAfterFirstKey = false;
+  // The boxed look: a box border round the title and message, the least size.
+  bool boxed = false;
+  QSize minimumSize;
   // Where the box was pictured, when it was asked to be.
   QString png;
 };
@@ -75,6 +80,9 @@ class ConsoleMessageBoxTest : public ViewServiceTest {
       seen->cancelText = box->findChild<QLabel*>(QStringLiteral("cancelLabel"))->text();
       seen->okOffered = !ok->isHidden() && ok->isEnabled();
       seen->cancelOffered = !cancel->isHidden() && cancel->isEnabled();
+      if (auto* frame = box->findChild<QFrame*>(QStringLiteral("dialogFrame")))
+        seen->boxed = frame->frameShape() == QFrame::Box;
+      seen->minimumSize = box->minimumSize();
       if (!seen->png.isEmpty()) box->grab().save(seen->png);
       bool first = true;
       for (int key : keys) {
@@ -118,6 +126,8 @@ TEST_F(ConsoleMessageBoxTest, EveryKindOffersTheCodesTextsAndF3AndF4AnswerThem) 
       EXPECT_TRUE(seen.windowTitle.isEmpty()) << k.kind;
       EXPECT_EQ(seen.okText, QStringLiteral("Yes")) << k.kind;
       EXPECT_EQ(seen.cancelText, QStringLiteral("No")) << k.kind;
+      EXPECT_TRUE(seen.boxed) << k.kind;
+      EXPECT_EQ(seen.minimumSize, QSize(560, 250)) << k.kind;
     }
   }
 }
