@@ -157,6 +157,7 @@ void CAdminDevicesTab::RunInitAdminTab() {
 }
 
 bool CAdminDevicesTab::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (!CUtility::IsRunning()) return false;
   if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape)
     return true;
   if (pEvent->type() == QEvent::Show && pObject == m_pDevCfgDlg && !m_bInit)
