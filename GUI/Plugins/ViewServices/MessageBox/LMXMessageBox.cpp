@@ -2,6 +2,7 @@
 #include "LMXMessageBox.h"
 
 #include "System/ConsolePlugins.h"
+#include "System/GuiTestScript.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
 #include "System/OstrelDevice.h"
@@ -22,6 +23,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 
 namespace {
 
@@ -170,8 +172,23 @@ int LMXMessageBox::Show() {
     if (Initialize(name, name, ZTDLGINIT_MapWidgets, QStringLiteral("engine"), QString()) == 0) return 0;
   }
   initializeControls();
+  if (AnswerFromScript()) return _resultCode;
   ZtDlgBase::Show(true);
   return _resultCode;
+}
+
+bool LMXMessageBox::AnswerFromScript() {
+  for (const QStringList& answer : CGuiTestScript::Lines("answer")) {
+    if (answer.value(0) != QLatin1String(_dialogName)) continue;
+    // The key's name or the text beside it; a button not offered answers nothing, as its key does.
+    const QString button = answer.mid(1).join(QLatin1Char(' '));
+    if (button == QLatin1String("OK") || (!_button0String.isEmpty() && button == _button0String))
+      handleOkButton();
+    else if (button == QLatin1String("Cancel") || (!_button1String.isEmpty() && button == _button1String))
+      handleCancelButton();
+    return true;
+  }
+  return false;
 }
 
 void LMXMessageBox::setCaption(QString caption) { _captionString = caption; }

@@ -64,7 +64,8 @@ class LMXMessageBox : public ZtDlgBase {
 
   using ZtDlgBase::Show;
   /// Loads the dialog on the first call, runs it modally and answers the code of the button that
-  /// closed it (0 when none did, or when the form cannot be loaded).
+  /// closed it (0 when none did, or when the form cannot be loaded). A test script's answer for the
+  /// box is taken before the modal run.
   virtual int Show();
   virtual int Show(QString button0String, QString button1String, QString button2String, int button0Return,
                    int button1Return, int button2Return, bool floatDisplay);
@@ -84,6 +85,10 @@ class LMXMessageBox : public ZtDlgBase {
   void handleCancelButton();
 
  private:
+  // An "answer LMXMessageBox <OK|Cancel|button text>" line of the engine's test script answers the
+  // box in place of the operator; whether there was one.
+  bool AnswerFromScript();
+
   const char* _dialogName = "LMXMessageBox";
   int _resultCode = 0;
   bool _floatDisplay = true;

@@ -1,17 +1,28 @@
 // ConsoleMessageBoxTest.cpp: the console message box "LMXMessageBox" through the engine's static
 // message boxes: the buttons offered by code and by text, the answers of F3 and F4, and the keys
 // lit for the answers offered.
+#include "System/GuiTestScript.h"
 #include "System/ZtMessageBox.h"
 #include "ViewServiceTestHost.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -26,6 +37,11 @@ struct Seen {
   bool okOffered = false;
   bool cancelOffered = false;
   bool openAfterFirstKey = false;
+  // The boxed look: a box border round the title and message, the least size.
+  bool boxed = false;
+  QSize minimumSize;
+  // Where the box was pictured, when it was asked to be.
+  QString png;
 };
 
 class ConsoleMessageBoxTest : public ViewServiceTest {
@@ -64,6 +80,10 @@ class ConsoleMessageBoxTest : public ViewServiceTest {
       seen->cancelText = box->findChild<QLabel*>(QStringLiteral("cancelLabel"))->text();
       seen->okOffered = !ok->isHidden() && ok->isEnabled();
       seen->cancelOffered = !cancel->isHidden() && cancel->isEnabled();
+      if (auto* frame = box->findChild<QFrame*>(QStringLiteral("dialogFrame")))
+        seen->boxed = frame->frameShape() == QFrame::Box;
+      seen->minimumSize = box->minimumSize();
+      if (!seen->png.isEmpty()) box->grab().save(seen->png);
       bool first = true;
       for (int key : keys) {
         if (box.isNull() || !box->isVisible()) break;
@@ -106,6 +126,8 @@ TEST_F(ConsoleMessageBoxTest, EveryKindOffersTheCodesTextsAndF3AndF4AnswerThem) 
       EXPECT_TRUE(seen.windowTitle.isEmpty()) << k.kind;
       EXPECT_EQ(seen.okText, QStringLiteral("Yes")) << k.kind;
       EXPECT_EQ(seen.cancelText, QStringLiteral("No")) << k.kind;
+      EXPECT_TRUE(seen.boxed) << k.kind;
+      EXPECT_EQ(seen.minimumSize, QSize(560, 250)) << k.kind;
     }
   }
 }
@@ -176,6 +198,106 @@ TEST_F(ConsoleMessageBoxTest, TextsOfferTheFirstTwoAnsweringOkAndCancel) {
       EXPECT_EQ(seen.cancelText, QStringLiteral("B")) << c.what;
     }
   }
+}
+
+// A form that cannot be loaded shows nothing and answers 0; the box is not left behind.
+TEST_F(ConsoleMessageBoxTest, AMissingFormShowsNothingAndAnswersNothing) {
+  for (const char* form : {"Packages/Views/LMX/LMXMessageBox.ui", "Packages/Views/LMX/LMXMessageBoxNTSC.ui",
+                           "Packages/Views/LMX/LMXMessageBoxPAL.ui"})
+    ASSERT_TRUE(QFile::remove(QString::fromLatin1(form))) << form;
+  GuiTestHost::TakeEvents();
+  Seen seen;
+  const int answer = Answer(
+      [] { return ZtMessageBox::question(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0x400, 0, 0); },
+      {}, &seen);
+  EXPECT_EQ(answer, 0);
+  EXPECT_FALSE(seen.up);
+  EXPECT_TRUE(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).isEmpty());
+}
+
+// The box is pictured for a person; it opens within the same order of time as Qt's own box with the
+// same text, though it loads its form for each call.
+TEST_F(ConsoleMessageBoxTest, TheBoxIsPicturedAndOpensAsFastAsQtsOwn) {
+  const QString text = QStringLiteral("The recorder RDX2200 will be deleted with its settings. Go on?");
+  Seen seen;
+  seen.png = QStringLiteral(ZT_GUI_PNG_DIR "/console-message-box.png");
+  Answer([&] { return ZtMessageBox::question(nullptr, QStringLiteral("RDX2200"), text, 0x4000, 0x10000, 0); },
+         {Qt::Key_F4}, &seen);
+  ASSERT_TRUE(seen.up);
+  EXPECT_FALSE(QImage(seen.png).isNull());
+
+  // The fastest of a few openings of each, interleaved; each box is closed as soon as it is up.
+  qint64 ours = -1;
+  qint64 qts = -1;
+  for (int round = 0; round < 3; ++round) {
+    QElapsedTimer clock;
+    qint64 took = -1;
+    GuiTestHost::Soon([&] {
+      if (Pump([] { return Box() != nullptr; }, 10)) took = clock.elapsed();
+      if (QDialog* box = Box()) box->reject();
+    });
+    clock.start();
+    ZtMessageBox::question(nullptr, QStringLiteral("RDX2200"), text, 0x4000, 0x10000, 0);
+    ASSERT_GE(took, 0);
+    ours = ours < 0 ? took : std::min(ours, took);
+
+    QMessageBox plain(QMessageBox::Question, QStringLiteral("RDX2200"), text,
+                      QMessageBox::Yes | QMessageBox::No);
+    took = -1;
+    GuiTestHost::Soon([&] {
+      if (Pump([&] { return plain.isVisible(); }, 10)) took = clock.elapsed();
+      plain.reject();
+    });
+    clock.restart();
+    plain.exec();
+    ASSERT_GE(took, 0);
+    qts = qts < 0 ? took : std::min(qts, took);
+  }
+  EXPECT_LE(ours, 10 * qts + 50) << "console box " << ours << " ms, Qt's " << qts << " ms";
+}
+
+// The engine reads its test script once per process: this case writes it before the first read, and
+// is the file's last, so that a run of every case in one process answers no earlier box with it.
+TEST_F(ConsoleMessageBoxTest, ATestScriptAnswersTheBoxByItsButtonsText) {
+  static zttest::TempDir dir;
+  const std::string script = dir.Write("script", "answer LMXMessageBox No\n");
+  ASSERT_EQ(chmod(script.c_str(), 0600), 0);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before anything reads it, on the only thread
+  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+  if (CGuiTestScript::Lines("answer").isEmpty()) GTEST_SKIP() << "the script was read before this case";
+  GuiTestHost::TakeEvents();
+  const struct {
+    const char* what;
+    std::function<int()> call;
+    int answer;
+  } kCases[] = {
+      {"the code box's No",
+       [] {
+         return ZtMessageBox::question(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0x4000, 0x10000, 0);
+       },
+       0x10000},
+      {"the second text",
+       [] {
+         return ZtMessageBox::warning(nullptr, QStringLiteral("T"), QStringLiteral("M"),
+                                      QStringLiteral("Yes"), QStringLiteral("No"), QString(), 0, -1);
+       },
+       0x400000},
+      // No button of that text: answered as an Escape would, never left open.
+      {"no such button",
+       [] {
+         return ZtMessageBox::critical(nullptr, QStringLiteral("T"), QStringLiteral("M"), 0x400, 0x400000, 0);
+       },
+       0},
+  };
+  for (const auto& c : kCases) {
+    // A box that did open would be closed here with nothing, and the lights show it was run.
+    GuiTestHost::Soon([] {
+      if (QDialog* box = Box()) box->reject();
+    });
+    EXPECT_EQ(c.call(), c.answer) << c.what;
+    GuiTestHost::RunPostedEvents();
+  }
+  EXPECT_TRUE(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).isEmpty()) << "a box was run";
 }
 
 }  // namespace

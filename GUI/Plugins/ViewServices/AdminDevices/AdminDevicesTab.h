@@ -1,0 +1,169 @@
+// AdminDevicesTab.h: the devices tab of the console's administration dialog, "AdminDevicePlugin":
+// one process-wide instance that binds its page when the dialog hands in its tab widget and Apply
+// button, and runs the rest of its set-up the first time the page is shown.
+#ifndef ZT_ADMINDEVICES_ADMINDEVICESTAB_H
+#define ZT_ADMINDEVICES_ADMINDEVICESTAB_H
+
+#include "System/DeviceEvents.h"
+#include "System/ViewServiceHlpr.h"
+#include "System/ZtPlugin.h"
+#include "System/ZtUIBase.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+class COnlineDeviceObj;
+class QEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class CAdminDevicesTab;
+using CAdminDevicesTabBase = ZtProcessWidePlugin<CAdminDevicesTab, IZtViewServiceHlpr, ZtTearDown::AtZero>;
+
+/// GUI thread, except the device notifications, which any thread may call.
+class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
+  Q_OBJECT
+
+ public:
+  /// The pages of the type stack, one per kind of device panel; NO_TYPE is the empty page.
+  enum WIDGET_STACK_ORDER {
+    CAMERA_TYPE = 0,
+    ALARM_TYPE = 1,
+    NO_TYPE = 2,
+    NVR_TYPE = 3,
+    DECODER_TYPE = 4,
+    ENCODER_TYPE = 5,
+    MONITOR_TYPE = 6,
+    RELAY_TYPE = 7,
+    ALARM_ARRAY_TYPE = 8,
+    RELAY_ARRAY_TYPE = 9,
+    SYSTEM_LOGGER_TYPE = 10,
+    WIRELESS_TYPE = 11,
+    UNIVERSAL_TYPE = 12,
+  };
+
+  CAdminDevicesTab();
+  ~CAdminDevicesTab() override;
+  CAdminDevicesTab(const CAdminDevicesTab&) = delete;
+  CAdminDevicesTab& operator=(const CAdminDevicesTab&) = delete;
+
+  QString GetPluginName() override { return QStringLiteral("AdminDevicePlugin"); }
+  QString GetPluginType() override { return QStringLiteral("ViewServiceHelper"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  // The shell and other plug-ins call these by their places: the order is the interface.
+  virtual void CleanUpSelections(bool bFlag);
+  virtual void ShowDeviceSettings(COnlineDeviceObj* pDevice, bool bShowAnalytics);
+  /// Binds the page into the dialog's tab widget once; later calls return the page unchanged.
+  virtual QWidget* InitDeviceTab(QTabWidget* pTabWidget, QPushButton* pApplyBtn);
+  virtual void UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd);
+  virtual void AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnlineDeviceObj* pDevice);
+  virtual void DeviceOnline(COnlineDeviceObj* pDevice);
+  virtual void DeviceOffline(COnlineDeviceObj* pDevice, bool bRemoved);
+  virtual void DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state);
+  virtual void DeviceListUpdated(ZT_DEVICE_TYPES type);
+  void customEvent(QEvent* pEvent) override;
+  virtual bool CheckToSaveDeviceProperties(bool bReload);
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  virtual QString GetTabName();
+  virtual void CfgChanged();
+  virtual void AttrChanged();
+  virtual bool SaveDeviceProperties();
+  virtual void CancelSelections();
+  virtual void UpdateCameraGroups();
+  // Placed after the operations other plug-ins call, so that their places stay as they are.
+  /// The progress dialog of a long tree fill: shown above 500 devices only, stepped by the number
+  /// added so far, pending events run at every hundredth.
+  virtual void InitProgressBar(int nTotalCount);
+  virtual void UpdateProgressBar(int nCount);
+  virtual void HideProgressBar();
+
+  /// The second stage of the set-up: the page's remaining widgets, the texts, the tree's signals.
+  void InitDeviceTab();
+  /// Forgets the device shown and, with bFlag, the copied device too.
+  void InitTempVariables(bool bFlag);
+  /// Shows a device's page, or none; false when the page keeps the device it had.
+  bool InitControls(COnlineDeviceObj* pDevice, bool bSave);
+  /// Fills the tree from the session store's device list.
+  void InitListView();
+
+  // What the tests look at.
+  QWidget* Page() const { return m_pDevCfgDlg; }
+  QTreeWidget* Tree() const { return m_pDeviceListView; }
+  QStackedWidget* TypeStack() const { return m_pTypeStack; }
+  QPushButton* ApplyButton() const { return m_pApplyBtn; }
+  QLineEdit* NameEdit() const { return m_pDeviceNameEdit; }
+  QLabel* PermissionNotice() const { return m_pDevicePermWarning; }
+  bool IsInitialised() const { return m_bInit; }
+  bool DmOnlineAtBind() const { return m_bDmOnline; }
+  bool ShowsAnalyticsNext() const { return m_bShowAnalyticsFlag; }
+  QString SaveQuestionText() const { return m_strSaveQuesTr; }
+  QString BaseTypeText() const { return m_strVarnoBaseType; }
+  QDialog* ProgressDialog() const { return m_pProgressDlg; }
+  QProgressBar* ProgressBar() const { return m_pProgressBar; }
+
+ public slots:  // NOLINT(readability-redundant-access-specifiers)
+  void TimeUpInitControls();
+  void DeviceListViewCurrentChgd(QTreeWidgetItem* pItem);
+  void DeviceNameTextChged(const QString& text);
+
+ private:
+  // Runs the set-up that the page's first showing asks for, once.
+  void RunInitAdminTab();
+  QString Text(const char* key);
+
+  QList<COnlineDeviceObj*> m_SelectedDevicesList;
+  int m_nTreeItemCount = 0;
+  bool m_bInit = false;
+  QString m_strVarnoBaseType;
+  bool m_bShowAnalyticsFlag = false;
+  IZtPlugin* m_pTreeViewWidget = nullptr;
+  bool m_bDmOnline = true;
+  bool m_bRenameFlag = false;
+  bool m_bInitCfg = true;
+  bool m_bInitLocation = true;
+  bool m_bAlarmRelayModified = false;
+  bool m_bAudioEnabledModified = false;
+  bool m_bConfigurationChgd = false;
+  bool m_bAttributesChgd = false;
+  QTimer* m_AttrTimer = nullptr;
+  // The dialog's widgets: the tab deletes none of them.
+  QPointer<QWidget> m_pDevCfgDlg;
+  QGroupBox* m_pDeviceAttrBox = nullptr;
+  QGroupBox* m_pDeviceAttrBox2 = nullptr;
+  QTreeWidget* m_pDeviceListView = nullptr;
+  QLineEdit* m_pDeviceNameEdit = nullptr;
+  QStackedWidget* m_pTypeStack = nullptr;
+  QPushButton* m_pApplyBtn = nullptr;
+  QLabel* m_pDevicePermWarning = nullptr;
+  QWidget* m_pFilter2LV = nullptr;
+  COnlineDeviceObj* m_pCurDevice = nullptr;
+  COnlineDeviceObj* m_pCopiedDevice = nullptr;
+  QTreeWidgetItem* m_pCurTreeItem = nullptr;
+  QStringList m_LocationsList;
+  QString m_strSaveQuesTr;
+  QString m_strDeleteQuesTr;
+  QString m_strEmptyNameTr;
+  QString m_strDuplicateNameTr;
+  // Made once, a child of the page.
+  QPointer<QDialog> m_pProgressDlg;
+  QProgressBar* m_pProgressBar = nullptr;
+  // Guards the tree against the notifiers' searches.
+  QRecursiveMutex m_listViewMutex;
+};
+
+#endif

@@ -1,0 +1,241 @@
+// The devices tab through the factory: one instance and its last release, the page bound once
+// into the dialog's tab widget, and the second stage of its set-up at the page's first showing.
+#include "AdminDevicesTab.h"
+#include "PickerTestHost.h"
+#include "System/GuiEvents.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProgressBar>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
+  return static_cast<CAdminDevicesTab*>(plugin);
+}
+
+// Counts the set-up requests posted to the tab, and the key presses that reach a widget.
+class Recorder : public QObject {
+ public:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (static_cast<int>(event->type()) == ZtGuiEvent::kAdminInitTab) ++initRequests;
+    if (event->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(event)->key();
+    return false;
+  }
+  int initRequests = 0;
+  QList<int> keys;
+};
+
+class AdminDevicesTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pickertest::Start({})) << GuiTestHost::SkipReason().toStdString();
+    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+    ASSERT_NE(m_plugin, nullptr);
+    m_tab = AsTab(m_plugin);
+  }
+  void TearDown() override {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+    GuiTestHost::RunPostedEvents();
+  }
+  static bool Pump(const std::function<bool()>& done) { return GuiTestHost::WaitFor(done, 10); }
+
+  IZtPlugin* m_plugin = nullptr;
+  CAdminDevicesTab* m_tab = nullptr;
+};
+
+TEST_F(AdminDevicesTabTest, OneInstanceWhoseEntryAddsNoReferenceAndWhoseLastReleaseUnloadsIt) {
+  EXPECT_EQ(m_plugin->GetPluginName(), QStringLiteral("AdminDevicePlugin"));
+  EXPECT_EQ(m_plugin->GetPluginType(), QStringLiteral("ViewServiceHelper"));
+  EXPECT_EQ(m_plugin->GetPluginSubType(), QString());
+  EXPECT_EQ(m_tab->GetTabName(), QStringLiteral("AdminDevicesDlg"));
+  EXPECT_EQ(static_cast<QObject*>(m_tab)->objectName(), QStringLiteral("CAdminDevicesTab"));
+
+  void* library = dlopen("libAdminDevicesView.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  auto entry = reinterpret_cast<ZtGuiNewInstance>(dlsym(library, "NewInstance"));
+  ASSERT_NE(entry, nullptr);
+  const int count = m_plugin->RefCnt();
+  for (int call = 0; call < 2; ++call) {
+    IZtPlugin* instance = nullptr;
+    QString name;
+    QString type;
+    EXPECT_EQ(entry(&instance, &name, &type), 1);
+    EXPECT_EQ(instance, m_plugin);
+    EXPECT_EQ(name, QStringLiteral("AdminDevicePlugin"));
+    EXPECT_EQ(type, QStringLiteral("ViewServiceHelper"));
+  }
+  EXPECT_EQ(m_plugin->RefCnt(), count);
+  dlclose(library);
+
+  EXPECT_EQ(m_plugin->Clone(nullptr), m_plugin);
+  EXPECT_EQ(m_plugin->RefCnt(), count + 1);
+  // Below 0 is clamped; the instance goes and its library is unloaded after the call.
+  EXPECT_EQ(m_plugin->Release(-(count + 5)), 0);
+  m_plugin = nullptr;
+  EXPECT_TRUE(GuiTestHost::IsMapped("libAdminDevicesView.so"));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(GuiTestHost::IsMapped("libAdminDevicesView.so"));
+}
+
+TEST_F(AdminDevicesTabTest, ThePageIsBoundOnceAndKeepsTheFirstApplyButton) {
+  QTabWidget tabs;
+  QPushButton first;
+  QPushButton second;
+  QWidget* page = m_tab->InitDeviceTab(&tabs, &first);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(tabs.count(), 1);
+  EXPECT_EQ(tabs.widget(0), page);
+  EXPECT_EQ(tabs.tabText(0), page->windowTitle());
+  EXPECT_EQ(m_tab->ApplyButton(), &first);
+  EXPECT_TRUE(m_tab->DmOnlineAtBind());
+  ASSERT_NE(m_tab->TypeStack(), nullptr);
+  EXPECT_EQ(m_tab->TypeStack()->count(), 13);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), static_cast<int>(CAdminDevicesTab::NO_TYPE));
+  QTreeWidget* tree = m_tab->Tree();
+  ASSERT_NE(tree, nullptr);
+  // No translation here: the keys come back as the headers.
+  EXPECT_EQ(tree->headerItem()->text(0), QStringLiteral("DEVICE_HEADER"));
+  EXPECT_EQ(tree->headerItem()->text(1), QStringLiteral("TYPE_HEADER"));
+  EXPECT_TRUE(tree->isSortingEnabled());
+  EXPECT_FALSE(tree->rootIsDecorated());
+  // The second stage waits for the page's showing.
+  EXPECT_FALSE(m_tab->IsInitialised());
+  EXPECT_EQ(m_tab->NameEdit(), nullptr);
+
+  EXPECT_EQ(m_tab->InitDeviceTab(&tabs, &second), page);
+  EXPECT_EQ(tabs.count(), 1);
+  EXPECT_EQ(m_tab->ApplyButton(), &first);
+}
+
+TEST_F(AdminDevicesTabTest, TheFirstShowingPostsTheSetUpOnceAndEscapeStaysOnThePage) {
+  QTabWidget tabs;
+  QPushButton apply;
+  QWidget* page = m_tab->InitDeviceTab(&tabs, &apply);
+  ASSERT_NE(page, nullptr);
+  Recorder recorder;
+  static_cast<QObject*>(m_tab)->installEventFilter(&recorder);
+  // Older than the tab's filter on the tree, so it sees only what the tab lets through.
+  m_tab->Tree()->installEventFilter(&recorder);
+
+  tabs.show();
+  ASSERT_TRUE(Pump([&] { return m_tab->IsInitialised(); }));
+  EXPECT_EQ(recorder.initRequests, 1);
+  ASSERT_NE(m_tab->NameEdit(), nullptr);
+  EXPECT_FALSE(m_tab->NameEdit()->isEnabled());
+  ASSERT_NE(m_tab->PermissionNotice(), nullptr);
+  EXPECT_TRUE(m_tab->PermissionNotice()->isHidden());
+  EXPECT_EQ(m_tab->SaveQuestionText(), QStringLiteral("ADMIN_SAVE_DEVICE"));
+
+  // Shown again: set up already, nothing is posted.
+  tabs.hide();
+  tabs.show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(recorder.initRequests, 1);
+
+  for (const int key : {static_cast<int>(Qt::Key_Escape), static_cast<int>(Qt::Key_A)}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(m_tab->Tree(), &press);
+  }
+  EXPECT_EQ(recorder.keys, QList<int>{Qt::Key_A}) << "Escape passed the tab's filter";
+  static_cast<QObject*>(m_tab)->removeEventFilter(&recorder);
+}
+
+TEST_F(AdminDevicesTabTest, ShowingADeviceBeforeThePageRunsTheSetUpItself) {
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  Recorder recorder;
+  static_cast<QObject*>(m_tab)->installEventFilter(&recorder);
+  m_tab->ShowDeviceSettings(nullptr, true);
+  EXPECT_TRUE(m_tab->IsInitialised());
+  EXPECT_TRUE(m_tab->ShowsAnalyticsNext());
+  EXPECT_NE(m_tab->NameEdit(), nullptr);
+  tabs.show();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(recorder.initRequests, 0);
+  static_cast<QObject*>(m_tab)->removeEventFilter(&recorder);
+}
+
+// Every widget the tab binds by name is in the form, of the class it is bound as.
+TEST_F(AdminDevicesTabTest, TheFormHoldsEveryWidgetTheTabBinds) {
+  QTabWidget tabs;
+  QPushButton apply;
+  QWidget* page = m_tab->InitDeviceTab(&tabs, &apply);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), QStringLiteral("AdminDevicesDlg"));
+  const struct {
+    const char* name;
+    const char* className;
+  } kWidgets[] = {{"typeStack", "QStackedWidget"},     {"deviceListView", "QTreeWidget"},
+                  {"deviceAttributeBox", "QGroupBox"}, {"deviceAttributeBox2", "QGroupBox"},
+                  {"devicePermWarning", "QLabel"},     {"deviceNameEdit", "QLineEdit"},
+                  {"mainFilterBox", "QGroupBox"},      {"showFiltersBtn", "QPushButton"},
+                  {"filterBox", "QGroupBox"},          {"filtersTypesLV", "QTreeWidget"},
+                  {"filterLV", "QTreeWidget"},         {"filter2LV", "QTreeWidget"},
+                  {"filterLabel1", "QLabel"},          {"deviceLocationLabel", "QLabel"}};
+  for (const auto& w : kWidgets) {
+    const auto* found = page->findChild<QWidget*>(QString::fromLatin1(w.name));
+    ASSERT_NE(found, nullptr) << w.name;
+    EXPECT_TRUE(found->inherits(w.className)) << w.name << " is a " << found->metaObject()->className();
+  }
+  // The identity labels and buttons the tab never binds are not in the form.
+  for (const char* never : {"deviceUIDLabel", "deviceTypeLabel", "deviceTypePixmap", "setLocationBtn",
+                            "propertiesBtn", "parentTreeBtn"})
+    EXPECT_EQ(page->findChild<QWidget*>(QString::fromLatin1(never)), nullptr) << never;
+}
+
+// A fill of more than 500 devices shows the progress dialog, of 500 not; pending events run at every
+// hundredth device only.
+TEST_F(AdminDevicesTabTest, TheProgressDialogAbove500DevicesAndEventsAtEveryHundredth) {
+  QTabWidget tabs;
+  QPushButton apply;
+  QWidget* page = m_tab->InitDeviceTab(&tabs, &apply);
+  ASSERT_NE(page, nullptr);
+  m_tab->InitProgressBar(500);
+  EXPECT_EQ(m_tab->ProgressDialog(), nullptr);
+  m_tab->InitProgressBar(501);
+  QDialog* dialog = m_tab->ProgressDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("DVRProgressDlg"));
+  ASSERT_NE(m_tab->ProgressBar(), nullptr);
+  EXPECT_EQ(m_tab->ProgressBar()->maximum(), 501);
+  EXPECT_EQ(m_tab->ProgressBar()->value(), 1);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("userMsg"))->text(),
+            QStringLiteral("LOADING_DEVICES_WAIT"));
+
+  Recorder recorder;
+  QObject receiver;
+  receiver.installEventFilter(&recorder);
+  QCoreApplication::postEvent(&receiver, new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminInitTab)));
+  m_tab->UpdateProgressBar(99);
+  EXPECT_EQ(m_tab->ProgressBar()->value(), 99);
+  EXPECT_EQ(recorder.initRequests, 0) << "events ran before the hundredth device";
+  m_tab->UpdateProgressBar(100);
+  EXPECT_EQ(recorder.initRequests, 1);
+
+  m_tab->HideProgressBar();
+  EXPECT_TRUE(dialog->isHidden());
+  // Kept for the next long fill, and the page's to delete.
+  m_tab->InitProgressBar(600);
+  EXPECT_EQ(m_tab->ProgressDialog(), dialog);
+  EXPECT_EQ(m_tab->ProgressBar()->maximum(), 600);
+  EXPECT_TRUE(dialog->isVisible());
+  m_tab->HideProgressBar();
+}
+
+}  // namespace
