@@ -1,5 +1,5 @@
 // ConsoleKeyboardPath.h: the console keyboard's whole key path for tests of widgets that take keys.
-// Key records written into the key unit of a simulated HID bus are read by the HID reader,
+// Key records written into the units of a simulated HID bus are read by the HID reader,
 // translated by the keyboard plug-in made through the factory beside the real HID manager, and
 // posted by the manager to the focus widget. Link FakeHidBus and call
 // zt_use_console_keyboard_path(<test>) on the test target.
@@ -21,13 +21,15 @@
 class ConsoleKeyboardPath {
  public:
   static constexpr const char* kKeyUnit = "/dev/varno/kbd-keyboard";
+  static constexpr const char* kJogShuttleUnit = "/dev/varno/kbd-shuttle";
+  static constexpr const char* kJoystickUnit = "/dev/varno/kbd-joystick";
 
   /// Brings the keyboard up from the keyboard device directory's catalogue and then reads
   /// `catalogue` again, so that the test's own plug-ins keep coming from it.
   explicit ConsoleKeyboardPath(const QString& catalogue) {
     m_bus.AddHidNode(kKeyUnit, 0x20F);
-    m_bus.AddHidNode("/dev/varno/kbd-shuttle", 0x211);
-    m_bus.AddHidNode("/dev/varno/kbd-joystick", 0x210);
+    m_bus.AddHidNode(kJogShuttleUnit, 0x211);
+    m_bus.AddHidNode(kJoystickUnit, 0x210);
     ZtHidSetSystem(&m_bus.ZtHid());
     if (CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KEYBOARD_CATALOGUE))) {
       m_keyboard = CFactory::Instance()->GetPlugin("LMXKb");
@@ -35,7 +37,9 @@ class ConsoleKeyboardPath {
     }
     CFactory::Instance()->InitializeFrom(catalogue);
     m_ready = m_keyboard != nullptr && m_hotplug != nullptr &&
-              GuiTestHost::WaitFor([this] { return Opened(kKeyUnit); }, 10);
+              GuiTestHost::WaitFor(
+                  [this] { return Opened(kKeyUnit) && Opened(kJogShuttleUnit) && Opened(kJoystickUnit); },
+                  10);
     GuiTestHost::RunPostedEvents();
   }
   ~ConsoleKeyboardPath() {
@@ -51,12 +55,18 @@ class ConsoleKeyboardPath {
   ConsoleKeyboardPath(const ConsoleKeyboardPath&) = delete;
   ConsoleKeyboardPath& operator=(const ConsoleKeyboardPath&) = delete;
 
-  /// The keyboard came up and its key unit is open.
+  /// The keyboard came up and its three units are open.
   bool Ready() const { return m_ready; }
-  /// The key of `usage` (0x90001 + its row in the keyboard's key table) pressed and let go.
-  void Press(uint32_t usage) { m_bus.Feed(kKeyUnit, {{usage, 1}, {usage, 0}}); }
+  /// The key of `usage` (0x90001 + its row in the keyboard's key table) pressed and let go, on the
+  /// unit that carries it.
+  void Press(uint32_t usage) { m_bus.Feed(UnitOf(usage), {{usage, 1}, {usage, 0}}); }
   /// The key of `usage` held (1) or let go (0).
-  void Hold(uint32_t usage, int down) { m_bus.Feed(kKeyUnit, {{usage, down}}); }
+  void Hold(uint32_t usage, int down) { m_bus.Feed(UnitOf(usage), {{usage, down}}); }
+  /// The unit whose records carry `usage`, as the keyboard's hardware splits its keys.
+  static const char* UnitOf(uint32_t usage) {
+    if (usage <= 0x90010) return kKeyUnit;
+    return usage <= 0x90019 ? kJogShuttleUnit : kJoystickUnit;
+  }
   hidsim::FakeHidBus& Bus() { return m_bus; }
 
  private:
