@@ -62,8 +62,12 @@ class ConsoleKeyboardPath {
   void Press(uint32_t usage) { m_bus.Feed(UnitOf(usage), {{usage, 1}, {usage, 0}}); }
   /// The key of `usage` held (1) or let go (0).
   void Hold(uint32_t usage, int down) { m_bus.Feed(UnitOf(usage), {{usage, down}}); }
-  /// The unit whose records carry `usage`, as the keyboard's hardware splits its keys.
+  /// One sample of the axis `usage` (joystick 0x10030 to 0x10032, shuttle 0x10037, jog 0x10038).
+  void Move(uint32_t usage, int value) { m_bus.Feed(UnitOf(usage), {{usage, value}}); }
+  /// The unit whose records carry `usage`, as the keyboard's hardware splits its keys and axes.
   static const char* UnitOf(uint32_t usage) {
+    if (usage == 0x10037 || usage == 0x10038) return kJogShuttleUnit;
+    if (usage < 0x90000) return kJoystickUnit;
     if (usage <= 0x90010) return kKeyUnit;
     return usage <= 0x90019 ? kJogShuttleUnit : kJoystickUnit;
   }
