@@ -159,9 +159,7 @@ TEST(ConsoleKeyboardFactory, AHeldPlusRepeatsUntilLetGoAndTheUiJoystickArrivesAs
         << "held, plus repeats";
     keyboard.Hold(0x9001A, 0);
     // Let go: the unit's next keys (aux, twice) come through and plus comes no more between them.
-    const auto others = [&] {
-      return presses.lines.size() - static_cast<size_t>(presses.lines.count(plus));
-    };
+    const auto others = [&] { return presses.lines.size() - static_cast<size_t>(presses.lines.count(plus)); };
     keyboard.Press(0x9001C);
     ASSERT_TRUE(GuiTestHost::WaitFor([&] { return others() == 1; }, 10));
     const auto repeats = presses.lines.count(plus);

@@ -36,10 +36,10 @@ class ConsoleKeyboardPath {
       m_hotplug = CFactory::Instance()->GetExistingPlugin("HotplugKbd");
     }
     CFactory::Instance()->InitializeFrom(catalogue);
-    m_ready = m_keyboard != nullptr && m_hotplug != nullptr &&
-              GuiTestHost::WaitFor(
-                  [this] { return Opened(kKeyUnit) && Opened(kJogShuttleUnit) && Opened(kJoystickUnit); },
-                  10);
+    m_ready =
+        m_keyboard != nullptr && m_hotplug != nullptr &&
+        GuiTestHost::WaitFor(
+            [this] { return Opened(kKeyUnit) && Opened(kJogShuttleUnit) && Opened(kJoystickUnit); }, 10);
     GuiTestHost::RunPostedEvents();
   }
   ~ConsoleKeyboardPath() {
