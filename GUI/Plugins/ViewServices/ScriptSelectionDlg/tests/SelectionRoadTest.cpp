@@ -39,8 +39,9 @@ class SelectionRoadTest : public ::testing::Test {
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
     for (const char* form : {"fScriptSelectEventDlg", "fDeviceSelectionDlg"}) {
       for (const char* variant : {"", "NTSC", "PAL"}) {
-        QFile::copy(QStringLiteral(ZT_PICKER_DEVICE_DIR "/Packages/Views/LMX/%1.ui").arg(QLatin1String(form)),
-                    QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
+        QFile::copy(
+            QStringLiteral(ZT_PICKER_DEVICE_DIR "/Packages/Views/LMX/%1.ui").arg(QLatin1String(form)),
+            QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
       }
     }
     g_ready = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PICKER_CATALOGUE));
@@ -77,7 +78,8 @@ TEST_F(SelectionRoadTest, TheEventDialogOffersTheAlarmArraysInputsAndReturnsTheP
   EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
   // The array's inputs, loaded by the dialog through the alarm configuration agent, named after the
   // array; no camera offers motion detection or analytics, so neither folder is made.
-  QStringList want{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"), QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE")};
+  QStringList want{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
+                   QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE")};
   for (int i = 1; i <= 8; ++i) want << QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/Alarm array-%1").arg(i);
   EXPECT_EQ(paths, want);
   EXPECT_EQ(name, QStringLiteral("Alarm array-3"));
@@ -113,8 +115,9 @@ TEST_F(SelectionRoadTest, TheDeviceDialogReturnsTheIdAndNameOfACameraOfTheTree) 
                                  QStringLiteral("urn:schemas-varno-com:device:Camera"), &uid, &name));
   // Only the cameras, the preselected one checked.
   paths.sort();
-  EXPECT_EQ(paths, (QStringList{QStringLiteral("Site/Yard/Camera 1"), QStringLiteral("UNKNOWN_TYPE/Camera 2*"),
-                                QStringLiteral("UNKNOWN_TYPE/Camera 3")}));
+  EXPECT_EQ(paths,
+            (QStringList{QStringLiteral("Site/Yard/Camera 1"), QStringLiteral("UNKNOWN_TYPE/Camera 2*"),
+                         QStringLiteral("UNKNOWN_TYPE/Camera 3")}));
   EXPECT_EQ(uid, camera->GetUDN());
   EXPECT_EQ(name, QStringLiteral("Camera 2"));
   plugin->Release(-1);
