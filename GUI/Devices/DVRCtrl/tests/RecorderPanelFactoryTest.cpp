@@ -73,4 +73,59 @@ TEST(RecorderPanelFactory, ThePanelsKeysReachTheFocusWidgetWithItsId) {
   ZtHidSetSystem(nullptr);
 }
 
+// The one-axis events and the arrows that reach a widget.
+class SeenAxes : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJogShuttle)) {
+      auto* axis = static_cast<CKBOneAxisEvent*>(event);
+      lines.push_back(QStringLiteral("axis %1 %2").arg(axis->axis).arg(axis->value).toStdString());
+    } else if (event->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJoystick)) {
+      auto* stick = static_cast<CKBTwoAxisEvent*>(event);
+      lines.push_back(QStringLiteral("xy %1 %2").arg(stick->x_value).arg(stick->y_value).toStdString());
+    } else if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      lines.push_back(QStringLiteral("press %1 %2")
+                          .arg(key->key(), 0, 16)
+                          .arg(static_cast<unsigned>(key->modifiers()), 0, 16)
+                          .toStdString());
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(RecorderPanelFactory, ThePanelsJoystickJogAndShuttleReachTheFocusWidget) {
+  GUI_APP_OR_SKIP();
+  hidsim::FakeHidBus bus(hidsim::FakeHidBus::Clock::kReal);
+  bus.AddHidNode("/dev/varno/dvr-ctrl", 0x207);
+  ZtHidSetSystem(&bus.ZtHid());
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANEL_CATALOGUE)));
+  IZtPlugin* panel = CFactory::Instance()->GetPlugin("DVRCtrl");
+  ASSERT_NE(panel, nullptr);
+  QLineEdit edit;
+  edit.show();
+  edit.activateWindow();
+  QApplication::setActiveWindow(&edit);
+  edit.setFocus();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+  SeenAxes seen;
+  edit.installEventFilter(&seen);
+  // The jog turned back, the shuttle turned on, the stick pushed right in the UI mode and held: the
+  // stick is paced from the panel's start, so it arrives once the reader has repeated it long enough.
+  bus.Feed("/dev/varno/dvr-ctrl", {{0x10038, -3}, {0x10037, 2}, {0x10043, 40}});
+  const std::vector<std::string> want = {"axis 0 -3", "axis 1 2", "press 1000014 4000000"};
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return seen.lines.size() >= want.size(); }, 10));
+  bus.Feed("/dev/varno/dvr-ctrl", {{0x10043, 0}});
+  ASSERT_GE(seen.lines.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(seen.lines.begin(), seen.lines.begin() + 3), want);
+
+  edit.removeEventFilter(&seen);
+  panel->Release(-1);
+  panel->Release(-1);
+  CFactory::Instance()->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ZtHidSetSystem(nullptr);
+}
+
 }  // namespace

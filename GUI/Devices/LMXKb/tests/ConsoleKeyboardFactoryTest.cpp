@@ -2,6 +2,7 @@
 // keyboard hotplug device that knows the three units, it registers with both, opens the units on
 // the simulated bus, tells the main view of its key unit, and its key records reach the focus
 // widget with the keyboard's device id.
+#include "ConsoleKeyboardPath.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <linux/hiddev.h>
 
@@ -119,6 +121,64 @@ TEST(ConsoleKeyboardFactory, TheKeyboardRegistersOpensItsUnitsAndItsKeysReachThe
   CDataStore::Instance()->SetMainView(nullptr);
   CUtility::SetMainWidget(nullptr);
   ZtHidSetSystem(nullptr);
+}
+
+// What reaches the focus widget, as "key modifiers" lines of its key presses.
+class Presses : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      lines.push_back(QString::number(key->key(), 16) + QLatin1Char(' ') +
+                      QString::number(static_cast<unsigned>(key->modifiers()), 16));
+    }
+    return false;
+  }
+  QStringList lines;
+};
+
+TEST(ConsoleKeyboardFactory, AHeldPlusRepeatsUntilLetGoAndTheUiJoystickArrivesAsArrows) {
+  GUI_APP_OR_SKIP();
+  QWidget main;
+  CUtility::SetMainWidget(&main);
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KEYBOARD_CATALOGUE)));
+  {
+    ConsoleKeyboardPath keyboard(QStringLiteral(ZT_KEYBOARD_CATALOGUE));
+    ASSERT_TRUE(keyboard.Ready());
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+    Presses presses;
+    edit.installEventFilter(&presses);
+    const QString plus = QString::number(Qt::Key_Plus, 16) + QStringLiteral(" 0");
+    keyboard.Hold(0x9001A, 1);
+    EXPECT_TRUE(GuiTestHost::WaitFor([&] { return presses.lines.count(plus) >= 3; }, 10))
+        << "held, plus repeats";
+    keyboard.Hold(0x9001A, 0);
+    // Let go: the unit's next keys (aux, twice) come through and plus comes no more between them.
+    const auto others = [&] { return presses.lines.size() - static_cast<size_t>(presses.lines.count(plus)); };
+    keyboard.Press(0x9001C);
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return others() == 1; }, 10));
+    const auto repeats = presses.lines.count(plus);
+    keyboard.Press(0x9001C);
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return others() == 2; }, 10));
+    EXPECT_EQ(presses.lines.count(plus), repeats);
+    EXPECT_EQ(presses.lines.back(), presses.lines[presses.lines.size() - 2]);
+    presses.lines.clear();
+    // The joystick pushed right in the UI mode: the bridge's arrow, with Control.
+    keyboard.Move(0x10030, 40);
+    const QString right =
+        QString::number(Qt::Key_Right, 16) + QLatin1Char(' ') + QString::number(Qt::ControlModifier, 16);
+    EXPECT_TRUE(GuiTestHost::WaitFor([&] { return !presses.lines.isEmpty(); }, 10));
+    EXPECT_EQ(presses.lines, QStringList{right});
+    edit.removeEventFilter(&presses);
+  }
+  CFactory::Instance()->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  CUtility::SetMainWidget(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // MainViewTest.cpp: the main view on the shared X display with its two screens: its boards, view
 // services and sounds, the monitor wall, streaming onto tiles with the status bar, the key routing
 // with long presses and layout sequences, the video modes, focus repair and the orderly close.
+#include "ConsoleKeyboardPath.h"
 #include "DUIMainWindowPlugin.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
@@ -87,7 +88,7 @@ void MainViewSetAnswer(const QString& question, int answer) { SetAnswer(question
 /// builds its screens once per process).
 class MainViewTest : public ::testing::Test {
  protected:
-  enum Setting { kPlain, kFactoryReset, kWithoutHid };
+  enum Setting { kPlain, kFactoryReset, kWithoutHid, kRealHid };
   static void SetUpTestSuite() { Load(kPlain); }
   // The view is built once per process: a suite of another setting runs only in a process of its own,
   // as ctest runs each case.
@@ -106,18 +107,22 @@ class MainViewTest : public ::testing::Test {
     // The factory's own reset, asked for in the device directory.
     if (setting == kFactoryReset) WriteFile(root + QStringLiteral("/reset_configuration"), "");
     QString catalogue = QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml");
-    if (setting == kWithoutHid) {
+    if (setting == kWithoutHid || setting == kRealHid) {
       QFile all(catalogue);
       EXPECT_TRUE(all.open(QIODevice::ReadOnly));
       QByteArray rows;
       for (const QByteArray& line : all.readAll().split('\n')) {
-        if (!line.contains("name=\"HIDManager\"")) rows += line + '\n';
+        if (!line.contains("name=\"HIDManager\""))
+          rows += line + '\n';
+        else if (setting == kRealHid)
+          rows += "  <Plugin name=\"HIDManager\" type=\"hid_interface\" library=\"libHidHub.so\"/>\n";
       }
       catalogue = root + QStringLiteral("/GuiCatalogue.xml");
       WriteFile(catalogue, rows);
     }
     s_oldDir = QDir::currentPath();
     QDir::setCurrent(root);
+    s_catalogue = catalogue;
     CFactory::Instance()->InitializeFrom(catalogue);
     SetAnswer(QStringLiteral("logon operator"), 1);
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
@@ -167,6 +172,7 @@ class MainViewTest : public ::testing::Test {
   static inline Setting s_setting = kPlain;
   static inline QTemporaryDir* s_dir = nullptr;
   static inline QString s_oldDir;
+  static inline QString s_catalogue;
   static inline CDUIMainWindowPlugin* s_view = nullptr;
   static inline QWidget* s_window = nullptr;
   static inline QStringList s_loadEvents;
@@ -984,6 +990,48 @@ TEST_F(MainViewWithoutHidTest, CameraControlIsEnteredButReportedAsFailed) {
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
   EXPECT_TRUE(s_view->SetVideoControlMode(false, false));
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
+}
+
+// With the console's own input-device manager, keys come the whole way from the keyboard's key unit.
+class MainViewRealKeysTest : public MainViewTest {
+ protected:
+  static void SetUpTestSuite() { Load(kRealHid); }
+  Setting Wanted() const override { return kRealHid; }
+};
+
+TEST_F(MainViewRealKeysTest, F1OfTheConsoleKeyboardActsOnReleaseAsTheToolbarsF1) {
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  // With the export right F1 has a long press, so its short press acts on the release.
+  SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 1);
+  ConsoleKeyboardPath keyboard(s_catalogue);
+  ASSERT_TRUE(keyboard.Ready());
+  s_window->show();
+  s_window->activateWindow();
+  ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
+  GuiTestHost::TakeEvents();
+  // The keyboard's F1, which its jog-shuttle unit carries, held: it reaches the window, which waits
+  // for the release.
+  struct Presses : QObject {
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+      const auto* key = dynamic_cast<ZtExtendedKeyEvent*>(e);
+      if (e->type() == QEvent::KeyPress && key != nullptr && key->GetDeviceID() == 527) ++count;
+      return false;
+    }
+    int count = 0;
+  } presses;
+  qApp->installEventFilter(&presses);
+  keyboard.Hold(0x90016, 1);
+  EXPECT_TRUE(WaitFor([&] { return presses.count > 0; }));
+  qApp->removeEventFilter(&presses);
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "toolbar:").isEmpty()) << "nothing before the release";
+  keyboard.Hold(0x90016, 0);
+  QStringList seen;
+  EXPECT_TRUE(WaitFor([&] {
+    seen << Only(GuiTestHost::TakeEvents(), "toolbar:");
+    return !seen.isEmpty();
+  }));
+  EXPECT_EQ(seen, QStringList{QStringLiteral("toolbar:key 1000030")});
+  SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 0);
 }
 
 TEST(MainViewStandaloneTest, NumberOfVideoChannelsAndAspectRatios) {

@@ -5,6 +5,7 @@
 #include "PickerScripts.h"
 #include "PickerTestHost.h"
 #include "ScriptPicker.h"
+#include "ConsoleKeyboardPath.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
@@ -24,6 +25,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -370,6 +372,41 @@ TEST_F(ScriptPickerTest, KeysLightsAndTheRunningState) {
   EXPECT_FALSE(m_picker->eventFilter(m_picker->List(), &shift));
   EXPECT_FALSE(m_picker->eventFilter(m_picker->List(), &f4));
   CUtility::SetRunningFlag();
+}
+
+// The console's own input-device manager in place of the recording one, and the console keyboard
+// beside it, before the dialog is made.
+class ScriptPickerKeyboardTest : public ScriptPickerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
+    m_keyboard = std::make_unique<ConsoleKeyboardPath>(QStringLiteral(ZT_PICKER_CATALOGUE));
+    ASSERT_TRUE(m_keyboard->Ready());
+    ScriptPickerTest::SetUp();
+  }
+  void TearDown() override {
+    ScriptPickerTest::TearDown();
+    m_keyboard.reset();
+  }
+  std::unique_ptr<ConsoleKeyboardPath> m_keyboard;
+};
+
+TEST_F(ScriptPickerKeyboardTest, F3OfTheConsoleKeyboardRunsTheCheckedScriptOnce) {
+  QString file = QStringLiteral("gamma.sh");
+  QString uid;
+  Run(&file, &uid, true, [&] {
+    QDialog* dialog = m_picker->Dialog();
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    m_picker->List()->setFocus();
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == m_picker->List(); }, 10));
+    GuiTestHost::TakeEvents();
+    // F3, which the keyboard's jog-shuttle unit carries.
+    m_keyboard->Press(0x90018);
+    EXPECT_TRUE(GuiTestHost::WaitFor([&] { return !dialog->isVisible(); }, 10));
+    EXPECT_FALSE(Button("okButton")->isEnabled());
+  });
+  EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("sm:execute")).size(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // through the factory and the plug-in's table, against recording stand-ins. The user and the console
 // model are chosen per case (one process per case).
 #include "GuiTesting/GuiTestHost.h"
+#include "ConsoleKeyboardPath.h"
 #include "System/DUIToolbar.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -683,6 +684,31 @@ TEST_F(toolbarKeys, AfterTheTearDownTheFilterNeverRecreatesTheToolbar) {
   EXPECT_FALSE(CFactory::Instance()->Registry().join(QLatin1Char(' ')).contains(QLatin1String("DUIToolbar")))
       << "the query created nothing";
   EXPECT_NE(dialog, nullptr);
+}
+
+TEST_F(toolbarKeys, TheConsoleKeyboardsJogMovesTheFocusAndItsShuttleGoesBack) {
+  // The keyboard comes up beside the console's own input-device manager, which the toolbar then uses;
+  // the engine's script is read first.
+  ASSERT_TRUE(Start("op", nullptr)) << GuiTestHost::SkipReason().toStdString();
+  ConsoleKeyboardPath keyboard(QStringLiteral(ZT_TOOLBAR_CATALOGUE));
+  ASSERT_TRUE(keyboard.Ready());
+  Open("op");
+  Invoke("GoToPageForTests", Q_ARG(int, 1), Q_ARG(bool, true));
+  QWidget* button = W("SelectCamBtn");
+  m_dialog->show();
+  m_dialog->activateWindow();
+  QApplication::setActiveWindow(m_dialog);
+  button->setFocus();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == button; }, 10));
+  TabSpy spy;
+  button->installEventFilter(&spy);
+  keyboard.Move(0x10038, 1);
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !spy.tabs.isEmpty(); }, 10));
+  button->removeEventFilter(&spy);
+  EXPECT_EQ(spy.tabs, QStringList{QStringLiteral("Tab")});
+  EXPECT_NE(QApplication::focusWidget(), button) << "the jog moved the focus on";
+  keyboard.Move(0x10037, -3);
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return Page() == 0; }, 10)) << "the shuttle turned back";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // playback command: the jump keys' seeks, the frame keys and their conditions, the zone editor's
 // hold on the keyboard, frame reverse, the seek-and-play retries, and the console keys with a
 // stand-in main view and camera control view recording what the tile asks of them.
+#include "ConsoleKeyboardPath.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
@@ -567,6 +568,34 @@ TEST_F(VideoTileKeysTest, LensKeysOpenTheFeedbackDialogOnlyWithTheLensRightOnThe
   EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
   EXPECT_TRUE(PressKey(Qt::Key_F26));
   EXPECT_TRUE(TakeLog().isEmpty());
+}
+
+// ---- Keys from the console keyboard ----
+
+TEST_F(VideoTileKeysTest, DigitsFromTheConsoleKeyboardReachTheFocusedTilesNumberEntry) {
+  ConsoleKeyboardPath keyboard(s_catalogue);
+  ASSERT_TRUE(keyboard.Ready());
+  m_tile->setFocusPolicy(Qt::StrongFocus);
+  m_cell.show();
+  m_cell.activateWindow();
+  QApplication::setActiveWindow(&m_cell);
+  m_tile->setFocus();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == m_tile.get(); }, 10));
+  // The digit keys 0 and 9 of the key unit, then its camera key, which is no digit.
+  for (const uint32_t usage : {0x9000Au, 0x90009u, 0x9000Bu}) keyboard.Press(usage);
+  const QStringList wanted{QStringLiteral("NumberPressed 0"), QStringLiteral("NumberPressed 9")};
+  QStringList seen;
+  EXPECT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        for (const QString& line : TakeLog())
+          if (line.startsWith(QLatin1String("NumberPressed"))) seen << line;
+        return seen.size() >= wanted.size();
+      },
+      10));
+  GuiTestHost::RunPostedEvents();
+  for (const QString& line : TakeLog())
+    if (line.startsWith(QLatin1String("NumberPressed"))) seen << line;
+  EXPECT_EQ(seen, wanted);
 }
 
 }  // namespace

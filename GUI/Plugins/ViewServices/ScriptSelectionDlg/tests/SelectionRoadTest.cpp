@@ -1,0 +1,126 @@
+// The script event and device selection dialogs over the simulated installation: its alarm array's
+// inputs, its cameras and the devices of its tree of locations, as the console's device manager
+// lists them in the session store.
+#include "DevicePicker.h"
+#include "GuiAgentRoad.h"
+#include "PickerTestHost.h"
+#include "ScriptEventPicker.h"
+#include "SimInstallation.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+__attribute__((no_sanitize("vptr"))) CScriptEventPicker* AsEventPicker(IZtPlugin* plugin) {
+  return static_cast<CScriptEventPicker*>(plugin);
+}
+__attribute__((no_sanitize("vptr"))) CDevicePicker* AsDevicePicker(IZtPlugin* plugin) {
+  return static_cast<CDevicePicker*>(plugin);
+}
+
+bool g_ready = false;
+std::string g_error;
+
+class SelectionRoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!GuiTestHost::EnsureApp()) return;
+    g_ready = guiagenttest::Road::Start({}, &g_error);
+    if (!g_ready) return;
+    // The dialogs' forms in the road's working directory, and the picker device directory's
+    // catalogue for the plug-ins the road has not made yet (the paired list views' stand-in).
+    QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
+    for (const char* form : {"fScriptSelectEventDlg", "fDeviceSelectionDlg"}) {
+      for (const char* variant : {"", "NTSC", "PAL"}) {
+        QFile::copy(
+            QStringLiteral(ZT_PICKER_DEVICE_DIR "/Packages/Views/LMX/%1.ui").arg(QLatin1String(form)),
+            QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
+      }
+    }
+    g_ready = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PICKER_CATALOGUE));
+  }
+  static void TearDownTestSuite() { guiagenttest::Road::Stop(); }
+  void SetUp() override { ASSERT_TRUE(g_ready) << g_error; }
+
+  /// The index among the installation's devices of the one named `name`.
+  static int DeviceNamed(const char* name) {
+    const auto& devices = guiagenttest::Road::Installation()->Devices();
+    for (size_t i = 0; i < devices.size(); ++i)
+      if (devices[i].plan.name == name) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(SelectionRoadTest, TheEventDialogOffersTheAlarmArraysInputsAndReturnsThePreselectedOne) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("ScriptSelectEventDlg");
+  ASSERT_NE(plugin, nullptr);
+  CScriptEventPicker* picker = AsEventPicker(plugin);
+  COnlineDeviceObj* array = guiagenttest::Road::Device(static_cast<size_t>(DeviceNamed("Alarm array")));
+  ASSERT_NE(array, nullptr);
+  QString name;
+  QString uid = array->GetUDN();
+  int index = 2;
+  bool motion = false;
+  QStringList paths;
+  GuiTestHost::Soon([&] {
+    if (picker->Dialog() == nullptr || !picker->Dialog()->isVisible()) return;
+    paths = pickertest::Paths(picker->Tree());
+    pickertest::Picture(picker->Dialog(), "event-road");
+    picker->Dialog()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
+  // The array's inputs, loaded by the dialog through the alarm configuration agent, named after the
+  // array; no camera offers motion detection or analytics, so neither folder is made.
+  QStringList want{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
+                   QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE")};
+  for (int i = 1; i <= 8; ++i) want << QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/Alarm array-%1").arg(i);
+  EXPECT_EQ(paths, want);
+  EXPECT_EQ(name, QStringLiteral("Alarm array-3"));
+  EXPECT_EQ(uid, array->GetUDN());
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(motion);
+  plugin->Release(-1);
+}
+
+TEST_F(SelectionRoadTest, TheDeviceDialogReturnsTheIdAndNameOfACameraOfTheTree) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("DeviceSelectionDlg");
+  ASSERT_NE(plugin, nullptr);
+  CDevicePicker* picker = AsDevicePicker(plugin);
+  COnlineDeviceObj* camera = guiagenttest::Road::Device(static_cast<size_t>(DeviceNamed("Camera 2")));
+  ASSERT_NE(camera, nullptr);
+  // Placed by the operator: the device manager lists the location with the device.
+  COnlineDeviceObj* placed = guiagenttest::Road::Device(static_cast<size_t>(DeviceNamed("Camera 1")));
+  ASSERT_NE(placed, nullptr);
+  {
+    ZtOnlineListLocker lock(CDataStore::Instance()->GetOnlineListMutex());
+    placed->AddAttribute(QStringLiteral("SYS_PERM_Location"), QStringLiteral("Site/Yard"));
+  }
+  QString uid = camera->GetUDN();
+  QString name;
+  QStringList paths;
+  GuiTestHost::Soon([&] {
+    if (picker->Dialog() == nullptr || !picker->Dialog()->isVisible()) return;
+    paths = pickertest::Paths(picker->Tree());
+    pickertest::Picture(picker->Dialog(), "device-road");
+    picker->Dialog()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("Camera to show"),
+                                 QStringLiteral("urn:schemas-varno-com:device:Camera"), &uid, &name));
+  // Only the cameras, the preselected one checked.
+  paths.sort();
+  EXPECT_EQ(paths,
+            (QStringList{QStringLiteral("Site/Yard/Camera 1"), QStringLiteral("UNKNOWN_TYPE/Camera 2*"),
+                         QStringLiteral("UNKNOWN_TYPE/Camera 3")}));
+  EXPECT_EQ(uid, camera->GetUDN());
+  EXPECT_EQ(name, QStringLiteral("Camera 2"));
+  plugin->Release(-1);
+}
+
+}  // namespace
