@@ -326,6 +326,9 @@ void CExportManagerPlugin::StopRecordedExport(CPlaylistItem* item, bool bMovePla
   UpdateClipStatus(item, bMovePlaylistToLog, status);
   if (item == m_pCurPlaylistExporting) {
     if (m_pVideoExport.IsEmpty() == 0) {
+      // The clip's end is decided here: what the service posts about it while it stops (a file
+      // it could not remove) would be handled once the next clip runs, and fail that one.
+      m_pVideoExport->SetAbortMsgObject(nullptr);
       if (status == EXPORT_STATUS_SUCCESSFUL) {
         m_pVideoExport->StopExport(0, nullptr);
         SaveFileSize(m_pCurExportClipExporting);

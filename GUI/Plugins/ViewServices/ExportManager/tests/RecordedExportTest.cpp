@@ -298,6 +298,25 @@ TEST_F(RecordedExportTest, WhatAFailedClipLeftQueuedNeverEndsTheNextClip) {
   EXPECT_EQ(Starts().size(), 2);
 }
 
+// The service reports an aborted file it could not remove; by then the manager has ended that clip
+// and started the next, which the report must not fail.
+TEST_F(RecordedExportTest, WhatTheServiceReportsOfAnAbortNeverFailsTheNextClip) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ScriptedVideoExport& service = emtest::Service();
+  ScriptedVideoExport::Start fails;
+  fails.abortMessage = CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED;
+  service.starts = {fails};
+  service.abortMessageOnAbort = CExportUpdateEvent::EXPORT_UPDATE_TYPE_FILE_OPEN_FAILED;
+  CPlaylistItem* first = Item({0});
+  CPlaylistItem* second = Item({1});
+  m_manager->StartRecordedExport(first);
+  m_manager->StartRecordedExport(second);
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(first->m_clips.first()->m_status, EXPORT_STATUS_FAILED);
+  EXPECT_EQ(second->m_clips.first()->m_status, EXPORT_STATUS_SUCCESSFUL);
+  EXPECT_EQ(Starts().size(), 2);
+}
+
 // A tile's request: the user's format and directory, the camera's cleaned name; a camera the
 // operator may not play back is refused before anything is queued.
 TEST_F(RecordedExportTest, ARequestIsRefusedForACameraWithoutPlaybackAccess) {
