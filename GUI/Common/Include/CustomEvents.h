@@ -41,6 +41,9 @@ class CExportUpdateEvent : public QEvent {
   /// Meaningful for EXPORT_UPDATE_TYPE_PERCENT_DONE.
   RK_INT32 m_percentDone = 0;
   CPlaylistItem* m_pPlaylistItem = nullptr;  ///< Not owned.
+  /// The export manager's number of the clip the event is about, so that what a stopped clip left
+  /// queued never reaches the next one; 0 from posters that do not know it.
+  RK_UINT32 m_clipGeneration = 0;
 };
 
 /// What the export manager posts to itself about its recorded queue.

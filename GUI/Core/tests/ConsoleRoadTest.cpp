@@ -1424,6 +1424,20 @@ TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
   CloseConsole();
 }
 
+// Exports
+// The export manager hands the exporter the plug-ins directory "MPF" of the console's working
+// directory: the installation makes it the installed media plug-ins with the export templates.
+TEST_F(ConsoleRoadTest, TheInstallationGivesTheExporterItsPlugInsDirectory) {
+  for (const char* needed : {"MPF/varnoapiexport.xml", "MPF/rtpReceiver.so", "MPF/kvfExporter.so"})
+    EXPECT_EQ(::access(m_prefix.Path(needed).c_str(), R_OK), 0) << "not installed: " << needed;
+  struct stat exporters {};
+  struct stat console {};
+  ASSERT_EQ(::stat(m_prefix.Path("MPF").c_str(), &exporters), 0);
+  ASSERT_EQ(::stat(m_prefix.Path("Plugins").c_str(), &console), 0);
+  EXPECT_TRUE(exporters.st_dev == console.st_dev && exporters.st_ino == console.st_ino)
+      << "the exporter would read other plug-ins than the console's";
+}
+
 }  // namespace
 
 // Recorder camera administration: the recorder's administration opens on its camera page, which

@@ -35,6 +35,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <utility>
+#include <mutex>
+#include <functional>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -148,8 +152,17 @@ class Control {
         m_queries(std::dynamic_pointer_cast<devsim::RecordedQueriesSimulation>(
             manager->Find(IRecordedQueries::Guid()))) {}
 
+  /// What "vanish" does: the device stops answering its services.
+  void SetVanish(std::function<void()> vanish) { m_vanish = std::move(vanish); }
+
   std::string Answer(std::string line) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A recorder that disappears in the middle of a playback.
+    if (line == "vanish") {
+      if (!m_queries || !m_vanish) return "error";
+      m_vanish();
+      return "ok";
+    }
     if (line == "position?") return Position();
     if (line == "menu?") return Menu();
     if (line == "velocity?") return Velocity();
@@ -257,6 +270,7 @@ class Control {
   std::shared_ptr<devsim::MenuSimulation> m_menu;
   std::shared_ptr<devsim::LensSimulation> m_lens;
   std::shared_ptr<devsim::RecordedQueriesSimulation> m_queries;
+  std::function<void()> m_vanish;
 };
 
 /// Binds the root's manager once the device runs: the runtime binds only
@@ -394,6 +408,22 @@ int main(int argc, char** argv) {
                                   readSeconds, maxClients);
   std::atomic<bool> ended{false};
   std::atomic<bool> bound{false};
+  // The device ends on a thread of its own: the control socket's thread that asked must first
+  // answer, and the socket is stopped only once the device has ended.
+  std::mutex vanishLock;
+  std::condition_variable vanishWake;
+  bool vanishAsked = false;
+  bool vanishOver = false;
+  control.SetVanish([&] {
+    std::lock_guard<std::mutex> lock(vanishLock);
+    vanishAsked = true;
+    vanishWake.notify_all();
+  });
+  std::thread vanisher([&] {
+    std::unique_lock<std::mutex> lock(vanishLock);
+    vanishWake.wait(lock, [&] { return vanishAsked || vanishOver; });
+    if (vanishAsked && !vanishOver) device->Shutdown(0);
+  });
   std::thread ready([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
     while (!ended && std::chrono::steady_clock::now() < until) {
@@ -421,6 +451,12 @@ int main(int argc, char** argv) {
   });
   const int code = device->Run(descriptionFile, address, 0, nullptr);
   ended = true;
+  {
+    std::lock_guard<std::mutex> lock(vanishLock);
+    vanishOver = true;
+    vanishWake.notify_all();
+  }
+  vanisher.join();
   ready.join();
   socket.Stop();
   // No event may go out through a device that has stopped.

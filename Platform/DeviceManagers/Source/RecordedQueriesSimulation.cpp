@@ -50,6 +50,16 @@ bool RecordedQueriesSimulation::Answer(const std::string& line, std::string* rep
     *reply = Decimal(rest, &value) && SetFault(value) ? "ok" : "error";
     return true;
   }
+  if (argument("play refuse", &rest)) {
+    if (rest != "on" && rest != "off") {
+      *reply = "error";
+      return true;
+    }
+    std::lock_guard<std::mutex> held(m_lock);
+    m_playRefused = rest == "on";
+    *reply = "ok";
+    return true;
+  }
   if (line == "queries?") {
     std::lock_guard<std::mutex> held(m_lock);
     *reply = "queries " + std::to_string(m_count);
@@ -74,6 +84,11 @@ void RecordedQueriesSimulation::NoteQuery(unsigned nextEntry, unsigned total) {
   ++m_count;
   m_last.emplace_back(nextEntry, total);
   if (m_last.size() > kKeptQueries) m_last.pop_front();
+}
+
+bool RecordedQueriesSimulation::PlayRefused() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_playRefused;
 }
 
 }  // namespace devsim

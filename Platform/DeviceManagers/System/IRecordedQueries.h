@@ -6,7 +6,8 @@
 
 /// The script of a recorder's recording queries, held by the device's
 /// service manager under Guid(): how long each answer is held back, the
-/// fault every query gets, and a note of each query answered. Header only:
+/// fault every query gets, a note of each query answered, and whether
+/// playback is refused. Header only:
 /// the video output reaches it through the manager without linking the
 /// simulations. Called on the SDK's threads, several at once.
 class IRecordedQueries {
@@ -22,6 +23,8 @@ class IRecordedQueries {
   /// One query was answered (or refused): the next entry it asked for and
   /// the total of its matches.
   virtual void NoteQuery(unsigned nextEntry, unsigned total) = 0;
+  /// Whether the stream control refuses every Play of a recorded session.
+  virtual bool PlayRefused() = 0;
 };
 
 #endif

@@ -16,7 +16,9 @@ namespace devsim {
 /// through the control socket: "query-delay <ms>" (0 to kMaxDelayMs),
 /// "query-fault <code>" (0 for none, else a UPnP error code from 400 to
 /// 999) and "queries?", which answers "queries <n>" followed by
-/// " <next entry>/<total>" for each of the last kKeptQueries queries.
+/// " <next entry>/<total>" for each of the last kKeptQueries queries;
+/// "play refuse on|off" refuses every Play of a recorded session or takes
+/// the refusal back.
 class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, public IRecordedQueries {
  public:
   static constexpr int kMaxDelayMs = 300000;
@@ -35,10 +37,12 @@ class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, publi
   int QueryDelayMs() override;
   int QueryFault() override;
   void NoteQuery(unsigned nextEntry, unsigned total) override;
+  bool PlayRefused() override;
 
  private:
   int m_delayMs = 0;
   int m_fault = 0;
+  bool m_playRefused = false;
   unsigned long m_count = 0;
   std::deque<std::pair<unsigned, unsigned>> m_last;
 };

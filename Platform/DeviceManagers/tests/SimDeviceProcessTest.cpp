@@ -428,6 +428,36 @@ TEST_F(SimDeviceProcessTest, ARecorderAnswersQueriesFromItsTableAsItsControlSock
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
+// "vanish": a recorder stops answering its services and ends by itself; a camera has no such line.
+TEST_F(SimDeviceProcessTest, AVanishedRecorderAnswersNoMore) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  const auto query = [this] {
+    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+                "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>"
+                "</streamQuery>");
+  };
+  EXPECT_NE(query().find("200 OK"), std::string::npos);
+  {
+    ControlClient control(Dev(siminstall::kControlSocket));
+    ASSERT_TRUE(control.Ok());
+    EXPECT_EQ(control.Ask("play refuse on\n"), "ok");
+    EXPECT_EQ(control.Ask("vanish\n"), "ok");
+  }
+  // It ends of itself: its output closes.
+  child->ReadUntil([](const std::string&) { return false; }, 60000);
+  EXPECT_EQ(Stop(), 0) << child->Output();
+  EXPECT_EQ(query().find("200 OK"), std::string::npos);
+
+  Start(Camera());
+  ControlClient control(Dev(siminstall::kControlSocket));
+  EXPECT_EQ(control.Ask("vanish\n"), "error");
+  EXPECT_EQ(control.Ask("position?\n"), "0 0 0") << "the camera goes on";
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
 TEST_F(SimDeviceProcessTest, TheControlSocketTakesItsLimitsFromTheOptions) {
   Start(Array(), "127.0.0.1:9", {"--control-read-seconds", "1", "--control-max-clients", "2"});
   zttest::IdlePeers idle;

@@ -159,6 +159,23 @@ TEST(RecordedQueriesSimulationTest, DelaysAndFaultsWithinTheirBoundsAndTheLastQu
     EXPECT_EQ(script.QueryFault(), c.fault);
   }
   std::string reply;
+  // Playback refused and allowed again; only "on" and "off".
+  const struct {
+    const char* line;
+    const char* reply;
+    bool refused;
+  } plays[] = {{"play refuse on", "ok", true},
+               {"play refuse yes", "error", true},
+               {"play refuse off", "ok", false},
+               {"play refuse on ", "error", false},
+               {"play refuse ", "error", false}};
+  for (const auto& c : plays) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(script.Answer(c.line, &reply));
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(script.PlayRefused(), c.refused);
+  }
+  EXPECT_FALSE(script.Answer("play refuse", &reply));
   EXPECT_FALSE(script.Answer("query-delayed 5", &reply));
   EXPECT_FALSE(script.Answer("position?", &reply));
   ASSERT_TRUE(script.Answer("queries?", &reply));

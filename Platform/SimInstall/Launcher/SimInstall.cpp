@@ -3,6 +3,8 @@
 //   SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]
 //   SimInstall status|stop [--root <dir>]
 //   SimInstall alarm <device> <input> on|off [--root <dir>]
+//   SimInstall play <recorder> refuse on|off [--root <dir>]
+//   SimInstall vanish <recorder> [--root <dir>]
 //
 // The run starts the system manager, the RTSP server and one SimDevice per
 // device, keeps them running and stops them on SIGTERM or SIGINT. Its
@@ -45,7 +47,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
     "       SimInstall status|stop [--root <dir>]\n"
-    "       SimInstall alarm <device> <input> on|off [--root <dir>]\n";
+    "       SimInstall alarm <device> <input> on|off [--root <dir>]\n"
+    "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
+    "       SimInstall vanish <recorder> [--root <dir>]\n";
 constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr int kRestartCode = 10;
@@ -99,9 +103,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       options->reset = true;
     } else if (!a.empty() && a[0] == '-') {
       return *error = "unknown or incomplete option " + a, false;
-    } else if (options->command.empty() && (a == "status" || a == "alarm" || a == "stop")) {
+    } else if (options->command.empty() &&
+               (a == "status" || a == "alarm" || a == "stop" || a == "play" || a == "vanish")) {
       options->command = a;
-    } else if (options->command == "alarm") {
+    } else if (options->command == "alarm" || options->command == "play" || options->command == "vanish") {
       options->operands.push_back(a);
     } else {
       return *error = "unexpected argument " + a, false;
@@ -109,6 +114,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   }
   if (options->command == "alarm" && options->operands.size() != 3) {
     return *error = "alarm takes <device> <input> on|off", false;
+  }
+  if (options->command == "play" && (options->operands.size() != 3 || options->operands[1] != "refuse" ||
+                                     (options->operands[2] != "on" && options->operands[2] != "off"))) {
+    return *error = "play takes <recorder> refuse on|off", false;
+  }
+  if (options->command == "vanish" && options->operands.size() != 1) {
+    return *error = "vanish takes <recorder>", false;
   }
   if (!options->command.empty() && (chosen || options->reset || !options->address.empty())) {
     return *error = options->command + " takes only --root", false;
@@ -613,31 +625,36 @@ int Status(const std::string& root) {
   return code;
 }
 
-int Alarm(const std::string& root, const std::vector<std::string>& operands) {
+// One line to the control socket of the running installation's device `name`; its answer is
+// printed, and the exit code is 0 only for "ok".
+int DeviceLine(const std::string& root, const std::string& name, const std::string& line) {
   siminstall::RunRecord record;
   std::string error;
   if (!siminstall::ReadRunRecord(root, &record, &error)) {
     Say(error);
     return 1;
   }
-  int input = 0;
-  if (!siminstall::ParseInputNumber(operands[1], &input) || (operands[2] != "on" && operands[2] != "off")) {
-    Say("alarm takes <device> <input 1.." + std::to_string(siminstall::kMaxIo) + "> on|off");
-    return 2;
-  }
-  const siminstall::RunDevice* device = siminstall::FindDevice(record, operands[0]);
+  const siminstall::RunDevice* device = siminstall::FindDevice(record, name);
   if (device == nullptr) {
-    Say("no device \"" + operands[0] + "\" in the installation");
+    Say("no device \"" + name + "\" in the installation");
     return 1;
   }
   std::string answer;
-  if (!siminstall::ControlExchange(device->dir + "/" + siminstall::kControlSocket,
-                                   "alarm " + std::to_string(input) + " " + operands[2], &answer, &error)) {
+  if (!siminstall::ControlExchange(device->dir + "/" + siminstall::kControlSocket, line, &answer, &error)) {
     Say(error);
     return 1;
   }
   std::printf("%s\n", answer.c_str());
   return answer == "ok" ? 0 : 1;
+}
+
+int Alarm(const std::string& root, const std::vector<std::string>& operands) {
+  int input = 0;
+  if (!siminstall::ParseInputNumber(operands[1], &input) || (operands[2] != "on" && operands[2] != "off")) {
+    Say("alarm takes <device> <input 1.." + std::to_string(siminstall::kMaxIo) + "> on|off");
+    return 2;
+  }
+  return DeviceLine(root, operands[0], "alarm " + std::to_string(input) + " " + operands[2]);
 }
 
 int Stop(const std::string& root) {
@@ -679,6 +696,9 @@ int main(int argc, char** argv) {
   }
   if (options.command == "status") return Status(root);
   if (options.command == "alarm") return Alarm(root, options.operands);
+  if (options.command == "play")
+    return DeviceLine(root, options.operands[0], "play refuse " + options.operands[2]);
+  if (options.command == "vanish") return DeviceLine(root, options.operands[0], "vanish");
   if (options.command == "stop") return Stop(root);
 
   siminstall::Installation plan;

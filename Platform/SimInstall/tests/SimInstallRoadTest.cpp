@@ -336,6 +336,34 @@ TEST_F(SimInstallRoadTest,
       120))
       << listed;
 
+  // The recorder refuses playback and disappears on the launcher's commands; a camera does neither.
+  // The answer is standard output; the usage goes to standard error.
+  const std::string at = " --root " + root.Path() + " 2>/dev/null";
+  const std::string atUsage = " --root " + root.Path() + " 2>&1";
+  bool refused = false;
+  EXPECT_EQ(zttest::RunCommand(program + " play Recorder refuse on" + at, &refused), "ok\n");
+  EXPECT_TRUE(refused);
+  for (const char* wrong : {" play Recorder refuse maybe", " play Recorder refuse", " play Recorder allow on",
+                            " vanish", " vanish Recorder Recorder"}) {
+    bool ran = true;
+    const std::string said = zttest::RunCommand(program + wrong + atUsage, &ran);
+    EXPECT_FALSE(ran) << wrong;
+    EXPECT_NE(said.find("usage: SimInstall"), std::string::npos) << wrong << "\n" << said;
+  }
+  bool cameraVanished = true;
+  EXPECT_EQ(zttest::RunCommand(program + " vanish 'Camera 1'" + at, &cameraVanished), "error\n");
+  EXPECT_FALSE(cameraVanished);
+  bool vanished = false;
+  EXPECT_EQ(zttest::RunCommand(program + " vanish Recorder" + at, &vanished), "ok\n");
+  EXPECT_TRUE(vanished);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        siminstall::ReadWholeFile(root.Path("launcher.log"), 1U << 20, &log);
+        return log.find("Recorder ended with exit code 0: it stays down") != std::string::npos;
+      },
+      60))
+      << log;
+
   // "stop" ends the launcher, which ends its children.
   bool stopped = false;
   const std::string stopSaid =

@@ -28,8 +28,9 @@ class CExportManagerPlugin;
 /// each change of its progress, then its end, to the manager. It touches nothing of the manager.
 class EXPORTMANAGER_EXPORT CExportStatusUpdater : public QThread {
  public:
-  /// Starts at once.
-  CExportStatusUpdater(CExportManager* pExportManager, VarnoAPI::OstrelExporter* pExporter);
+  /// Starts at once; every event it posts carries `clipGeneration`.
+  CExportStatusUpdater(CExportManager* pExportManager, VarnoAPI::OstrelExporter* pExporter,
+                       RK_UINT32 clipGeneration);
   ~CExportStatusUpdater() override;
   CExportStatusUpdater(const CExportStatusUpdater&) = delete;
   CExportStatusUpdater& operator=(const CExportStatusUpdater&) = delete;
@@ -43,6 +44,7 @@ class EXPORTMANAGER_EXPORT CExportStatusUpdater : public QThread {
  private:
   VarnoAPI::OstrelExporter* m_pExporter;
   CExportManager* m_pExportManager;
+  RK_UINT32 m_clipGeneration;
   std::atomic<bool> m_bStop{false};
 };
 
@@ -181,6 +183,8 @@ class EXPORTMANAGER_EXPORT CExportManagerPlugin
   CExportClips* CurrentClip() const { return m_pCurExportClipExporting; }
   int TimerId() const { return m_nTimerId; }
   int Timeout() const { return m_nTimeout; }
+  /// The number of the running clip (changed at each start and stop of a clip).
+  RK_UINT32 ClipGeneration() const { return m_nClipGeneration; }
   VarnoAPI::OstrelExporter* Exporter() const { return m_pExporter; }
   const QString& DiscCmdPath() const { return m_strDiscCmdPath; }
   static QString ExitMainWindowQuestion() { return m_strExitMainWindowQuesTr; }
@@ -197,6 +201,8 @@ class EXPORTMANAGER_EXPORT CExportManagerPlugin
   void QueueRequest(CPlaylistItem* item);
   // A modal critical box about a failed clip, after the current event has been handled.
   void ShowExportFailedLater();
+  // A new number for the running clip: events stamped with an older one are dropped.
+  void NextClipGeneration();
 
   RK_BOOL m_bExporting = 0;
   CPlaylistItem* m_pCurPlaylistExporting = nullptr;
@@ -217,6 +223,7 @@ class EXPORTMANAGER_EXPORT CExportManagerPlugin
   QWidget* m_pMainWidget = nullptr;
   int m_nTimerId = 0;
   int m_nTimeout = 0;
+  RK_UINT32 m_nClipGeneration = 1;
 
   static QMutex m_transTextLoadMutex;
   static bool m_bTransTextLoaded;

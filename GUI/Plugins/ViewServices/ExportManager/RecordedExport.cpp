@@ -57,10 +57,12 @@ void PostToSelf(QObject* self, CExportManagerUpdate::EM_UPDATE_TYPE type, CPlayl
   QCoreApplication::postEvent(self, event);
 }
 
-void PostUpdate(QObject* receiver, CExportUpdateEvent::EXPORT_UPDATE_TYPE type, RK_INT32 percent = 0) {
+void PostUpdate(QObject* receiver, RK_UINT32 clipGeneration, CExportUpdateEvent::EXPORT_UPDATE_TYPE type,
+                RK_INT32 percent = 0) {
   auto* event = new CExportUpdateEvent();
   event->m_type = type;
   event->m_percentDone = percent;
+  event->m_clipGeneration = clipGeneration;
   QCoreApplication::postEvent(receiver, event);
 }
 
@@ -82,8 +84,8 @@ std::string Latin(const QString& text) { return text.toLatin1().toStdString(); }
 }  // namespace
 
 CExportStatusUpdater::CExportStatusUpdater(CExportManager* pExportManager,
-                                           VarnoAPI::OstrelExporter* pExporter)
-    : m_pExporter(pExporter), m_pExportManager(pExportManager) {
+                                           VarnoAPI::OstrelExporter* pExporter, RK_UINT32 clipGeneration)
+    : m_pExporter(pExporter), m_pExportManager(pExportManager), m_clipGeneration(clipGeneration) {
   start(QThread::InheritPriority);
 }
 
@@ -102,14 +104,15 @@ void CExportStatusUpdater::run() {
     const int status = m_pExporter->PollStatus(60);
     if (status == -1) break;
     if (status != last) {
-      PostUpdate(manager, CExportUpdateEvent::EXPORT_UPDATE_TYPE_PERCENT_DONE, status);
+      PostUpdate(manager, m_clipGeneration, CExportUpdateEvent::EXPORT_UPDATE_TYPE_PERCENT_DONE, status);
       if (status >= 100) break;
     }
     last = status;
   }
   if (m_bStop.load()) return;
-  PostUpdate(manager, m_pExporter->GetErrorCode() == 0 ? CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE
-                                                       : CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
+  PostUpdate(manager, m_clipGeneration,
+             m_pExporter->GetErrorCode() == 0 ? CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE
+                                              : CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
 }
 
 int CExportManagerPlugin::WatchdogTimeout(const CZtTime& start, const CZtTime& end) {
@@ -194,7 +197,8 @@ void CExportManagerPlugin::StartNextRecordedExport() {
           if (const int shortened = WatchdogOverride(); shortened > 0) m_nTimeout = shortened;
           ResetTimerId();
           m_nTimerId = startTimer(m_nTimeout);
-          m_pExportStatusUpdater = new CExportStatusUpdater(this, m_pExporter);
+          NextClipGeneration();
+          m_pExportStatusUpdater = new CExportStatusUpdater(this, m_pExporter, m_nClipGeneration);
         } else {
           StopRecordedExport(item, true, result == 0 ? EXPORT_STATUS_FAILED_FILE_ERROR : EXPORT_STATUS_FAILED,
                              0);
@@ -241,6 +245,9 @@ bool CExportManagerPlugin::WasPlaylistSuccessful(CPlaylistItem* item) {
 
 void CExportManagerPlugin::ExportRecordedUpdateHandler(QEvent* event) {
   auto* update = static_cast<CExportUpdateEvent*>(event);
+  // The poller's and the watchdog's events of a clip that has ended may still be queued behind the
+  // event that ended it: they belong to that clip, never to the one running now.
+  if (update->m_clipGeneration != 0 && update->m_clipGeneration != m_nClipGeneration) return;
   CPlaylistItem* first = m_pRecordedQueue != nullptr ? m_pRecordedQueue->FirstItem() : nullptr;
   switch (update->m_type) {
     case CExportUpdateEvent::EXPORT_UPDATE_TYPE_PERCENT_DONE:
@@ -273,7 +280,12 @@ void CExportManagerPlugin::ExportRecordedUpdateHandler(QEvent* event) {
 
 void CExportManagerPlugin::timerEvent(QTimerEvent* /*event*/) {
   ResetTimerId();
-  if (m_bExporting != 0) PostUpdate(this, CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
+  if (m_bExporting != 0) PostUpdate(this, m_nClipGeneration, CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
+}
+
+void CExportManagerPlugin::NextClipGeneration() {
+  // 0 marks events whose poster knows no clip.
+  if (++m_nClipGeneration == 0) m_nClipGeneration = 1;
 }
 
 void CExportManagerPlugin::ResetTimerId() {
@@ -314,6 +326,9 @@ void CExportManagerPlugin::StopRecordedExport(CPlaylistItem* item, bool bMovePla
   UpdateClipStatus(item, bMovePlaylistToLog, status);
   if (item == m_pCurPlaylistExporting) {
     if (m_pVideoExport.IsEmpty() == 0) {
+      // The clip's end is decided here: what the service posts about it while it stops (a file
+      // it could not remove) would be handled once the next clip runs, and fail that one.
+      m_pVideoExport->SetAbortMsgObject(nullptr);
       if (status == EXPORT_STATUS_SUCCESSFUL) {
         m_pVideoExport->StopExport(0, nullptr);
         SaveFileSize(m_pCurExportClipExporting);
@@ -325,6 +340,7 @@ void CExportManagerPlugin::StopRecordedExport(CPlaylistItem* item, bool bMovePla
     }
     m_bExporting = 0;
     ResetTimerId();
+    NextClipGeneration();
   } else if (status != EXPORT_STATUS_SUCCESSFUL) {
     CleanupFiles(item);
   }

@@ -7,6 +7,8 @@
 #include "System/XMLElement.h"
 #include "System/ZtFormatDateTime.h"
 
+#include <arpa/inet.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -39,6 +41,28 @@ bool SmallNumber(const std::string& text, unsigned* out) {
 }
 
 }  // namespace
+
+bool ParseRtpUrl(const std::string& url, std::string* address, unsigned* port) {
+  constexpr std::size_t kScheme = 6;
+  if (url.size() <= kScheme || strncasecmp(url.c_str(), "rtp://", kScheme) != 0) return false;
+  const std::string rest = url.substr(kScheme);
+  const std::string::size_type colon = rest.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = rest.substr(0, colon);
+  const std::string digits = rest.substr(colon + 1);
+  in_addr parsed{};
+  if (host.empty() || inet_pton(AF_INET, host.c_str(), &parsed) != 1) return false;
+  if (digits.empty() || digits.size() > 5) return false;
+  unsigned value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  *address = host;
+  *port = value;
+  return true;
+}
 
 bool ReadUtc(const std::string& text, long* seconds) {
   std::string plain = text;

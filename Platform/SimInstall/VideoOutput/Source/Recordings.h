@@ -72,6 +72,11 @@ std::vector<std::size_t> MatchRecordings(const RecordingsTable& table, const Rec
 /// "Z" allowed; false when it cannot be read.
 bool ReadUtc(const std::string& text, long* seconds);
 
+/// The destination of a transport URL "rtp://A.B.C.D:port" (a dotted IPv4
+/// address, a port from 1 to 65535, nothing after it; the scheme in any
+/// case); false for anything else.
+bool ParseRtpUrl(const std::string& url, std::string* address, unsigned* port);
+
 /// The table file, parsed again only when its text changed; a missing or
 /// unreadable file, or one larger than kMaxFileBytes, is an empty table.
 /// Any thread.

@@ -16,8 +16,10 @@
 #include "System/VideoQuality.h"
 #include "System/ZentorrDevice.h"
 
+#include <arpa/inet.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -114,20 +116,7 @@ void SimVideoOutput::Describe(StreamParameters& stream) {
   const std::string id = GetServiceID();
   stream.SetSourceURI(udn.c_str(), id.c_str());
   stream.SetTransportURL(m_settings.transportUrl.c_str());
-  const std::string format = m_settings.Format();
-  stream.SetFormat(format.c_str());
-  // On the quality itself: the stream's own setters would take 640x480 at
-  // 25 frames/s for a PAL picture of another size.
-  VideoQuality* video = stream.GetVideoQuality();
-  if (video == nullptr)
-    RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSource, "videoQuality", "SimVideoOutput::Describe");
-  video->SetMediaFormat(format.c_str());
-  video->SetResolutionWidth(m_settings.width);
-  video->SetResolutionHeight(m_settings.height);
-  video->SetFrameRate(m_settings.frameRate);
-  // The RTSP server sends a key frame every second.
-  video->SetGOP(m_settings.frameRate);
-  video->Release(-1);
+  DescribeQuality(stream);
 }
 
 void SimVideoOutput::Connect(UpnpActionRequest& request) {
@@ -135,6 +124,10 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
   asked.Read(request, kStreamParameters, kFunction, __LINE__, kSource);
   const std::string transport = asked.As<StreamParameters>()->GetTransportURL();
   if (strncasecmp(transport.c_str(), kRtpScheme, 6) == 0) {
+    if (const std::shared_ptr<simvo::RecordingsFile> recordings = Recordings()) {
+      RecordedConnect(request, *asked.As<StreamParameters>(), *recordings);
+      return;
+    }
     ThrowText(-20, "Pushing RTP is not offered: the stream is read over RTSP from " + m_settings.transportUrl,
               __LINE__);
   }
@@ -162,6 +155,106 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
     m_sessions.Close(session);
     throw;
   }
+}
+
+void SimVideoOutput::DescribeQuality(StreamParameters& stream) {
+  const std::string format = m_settings.Format();
+  stream.SetFormat(format.c_str());
+  // On the quality itself: the stream's own setters would take 640x480 at
+  // 25 frames/s for a PAL picture of another size.
+  VideoQuality* video = stream.GetVideoQuality();
+  if (video == nullptr)
+    RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSource, "videoQuality", "SimVideoOutput::DescribeQuality");
+  video->SetMediaFormat(format.c_str());
+  video->SetResolutionWidth(m_settings.width);
+  video->SetResolutionHeight(m_settings.height);
+  video->SetFrameRate(m_settings.frameRate);
+  // The RTSP server sends a key frame every second.
+  video->SetGOP(m_settings.frameRate);
+  video->Release(-1);
+}
+
+void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameters& asked,
+                                     simvo::RecordingsFile& file) {
+  RecordedTarget target;
+  const std::string transport = asked.GetTransportURL();
+  if (!simvo::ParseRtpUrl(transport, &target.address, &target.port))
+    ThrowText(-20, "The transport URL is not rtp://address:port: " + transport, __LINE__);
+  // The reply's RTP would flood whatever host a caller named: it goes only to the caller.
+  in_addr destination{};
+  inet_pton(AF_INET, target.address.c_str(), &destination);
+  if (destination.s_addr != request.GetControlPointIP())
+    ThrowText(-20, "RTP goes only to the requesting peer's own address, not to " + target.address, __LINE__);
+  std::string serviceId;
+  asked.GetSourceURI(target.camera, serviceId);
+  target.start = asked.GetStartTime();
+  target.end = asked.GetEndTime();
+  simvo::RecordingFilter filter;
+  filter.camera = target.camera;
+  filter.startText = target.start;
+  filter.endText = target.end;
+  const std::shared_ptr<const simvo::RecordingsTable> table = file.Get();
+  if (target.camera.empty() || simvo::MatchRecordings(*table, filter, NowUtc()).empty())
+    ThrowText(-20, "No recording of " + target.camera + " from " + target.start + " to " + target.end,
+              __LINE__);
+
+  std::string session;
+  unsigned granted = 0;
+  switch (m_sessions.Open(asked.GetRefreshInterval(), &session, &granted)) {
+    case simvo::OutputSessions::Result::kOk:
+      break;
+    case simvo::OutputSessions::Result::kFull:
+      ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
+                __LINE__);
+    default:
+      ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
+  }
+  try {
+    std::string recorder;
+    if (ZentorrDevice* owner = GetOwner()) {
+      recorder = owner->GetDeviceUDN();
+      owner->Release(-1);
+    }
+    const std::string ownId = GetServiceID();
+    svcframe::ValueObject reply(StreamParameters::Guid());
+    auto* stream = reply.As<StreamParameters>();
+    stream->SetSourceURI(target.camera.c_str(), kCameraServiceId);
+    stream->SetOutputURI(recorder.c_str(), ownId.c_str());
+    DescribeQuality(*stream);
+    stream->SetTransportURL(transport.c_str());
+    stream->SetStartTime(target.start.c_str());
+    stream->SetEndTime(target.end.c_str());
+    stream->SetSessionId(session.c_str());
+    stream->SetRefreshInterval(granted);
+    {
+      std::lock_guard<std::mutex> lock(m_targetLock);
+      // Sessions that lapsed or were closed since take no place here.
+      const std::vector<std::string> live = m_sessions.Ids();
+      for (auto it = m_targets.begin(); it != m_targets.end();)
+        it = std::find(live.begin(), live.end(), it->first) == live.end() ? m_targets.erase(it)
+                                                                          : std::next(it);
+      m_targets[session] = target;
+    }
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kStreamParameters, reply.Xml());
+  } catch (...) {
+    {
+      std::lock_guard<std::mutex> lock(m_targetLock);
+      m_targets.erase(session);
+    }
+    m_sessions.Close(session);
+    throw;
+  }
+}
+
+bool SimVideoOutput::Target(const std::string& session, RecordedTarget* target) {
+  unsigned interval = 0;
+  if (m_sessions.Interval(session, &interval) != simvo::OutputSessions::Result::kOk) return false;
+  std::lock_guard<std::mutex> lock(m_targetLock);
+  const auto found = m_targets.find(session);
+  if (found == m_targets.end()) return false;
+  *target = found->second;
+  return true;
 }
 
 std::shared_ptr<simvo::RecordingsFile> SimVideoOutput::Recordings() {
@@ -237,6 +330,8 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
     stream->SetSourceURI(r.camera.c_str(), kCameraServiceId);
     stream->SetOutputURI(recorder.c_str(), ownId.c_str());
     stream->SetEventType(r.type.c_str());
+    // The quality a playback of the entry is served in, which the exporters read.
+    DescribeQuality(*stream);
     // The stream's times are its session's: this makes the session.
     stream->SetStartTime(r.start.c_str());
     stream->SetEndTime(r.end.c_str());
@@ -275,7 +370,12 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
   } else if (action == ACT_NAME_CONNECT) {
     Connect(request);
   } else if (action == ACT_NAME_DISCONNECT) {
-    if (m_sessions.Close(text(kSessionId, __LINE__)) != simvo::OutputSessions::Result::kOk)
+    const std::string session = text(kSessionId, __LINE__);
+    {
+      std::lock_guard<std::mutex> lock(m_targetLock);
+      m_targets.erase(session);
+    }
+    if (m_sessions.Close(session) != simvo::OutputSessions::Result::kOk)
       ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
   } else if (action == ACT_NAME_REFRESH_SESSION) {
     const std::string session = text(kSessionId, __LINE__);
@@ -303,7 +403,24 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
       ThrowUnknownSession("SimVideoOutput::GetSessionParameters", __LINE__);
     svcframe::ValueObject parameters(StreamParameters::Guid());
     auto* stream = parameters.As<StreamParameters>();
-    Describe(*stream);
+    RecordedTarget target;
+    if (Target(session, &target)) {
+      std::string recorder;
+      if (ZentorrDevice* owner = GetOwner()) {
+        recorder = owner->GetDeviceUDN();
+        owner->Release(-1);
+      }
+      const std::string ownId = GetServiceID();
+      stream->SetSourceURI(target.camera.c_str(), kCameraServiceId);
+      stream->SetOutputURI(recorder.c_str(), ownId.c_str());
+      DescribeQuality(*stream);
+      const std::string url = "rtp://" + target.address + ":" + std::to_string(target.port);
+      stream->SetTransportURL(url.c_str());
+      stream->SetStartTime(target.start.c_str());
+      stream->SetEndTime(target.end.c_str());
+    } else {
+      Describe(*stream);
+    }
     stream->SetSessionId(session.c_str());
     stream->SetRefreshInterval(interval);
     svcframe::Respond(request, *this);

@@ -9,8 +9,10 @@
 #include "System/ZentorrService.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class StreamParameters;
 
@@ -54,6 +56,13 @@ constexpr const char* PAR_NAME_SESSION = "session";
 /// query script (IRecordedQueries on its service manager, where there is
 /// one) for a delay and a fault, and notes the query there.
 ///
+/// A recorder's Connect with a transport URL "rtp://host:port" asks for
+/// playback of a recording of the asked camera and times, pushed by RTP:
+/// it is refused unless host is the requesting peer's own address (RTP goes
+/// nowhere else) and the table holds a recording of that camera in that
+/// range. The session is opened as any other; its destination and times
+/// are kept for the stream control and answered by GetSessionParameters.
+///
 /// Requests arrive on several SDK threads at once: the session table and the
 /// catalog have locks of their own.
 class SimVideoOutput : public ZentorrService {
@@ -70,6 +79,15 @@ class SimVideoOutput : public ZentorrService {
 
   const simvo::StreamSettings& Settings() const { return m_settings; }
 
+  /// Where a recorded session's RTP goes and what it plays.
+  struct RecordedTarget {
+    std::string address;
+    unsigned port = 0;
+    std::string camera, start, end;
+  };
+  /// The target of a live recorded session; false for any other id.
+  bool Target(const std::string& session, RecordedTarget* target);
+
  private:
   /// The live stream as the catalog and the sessions describe it.
   void Describe(StreamParameters& stream);
@@ -77,6 +95,9 @@ class SimVideoOutput : public ZentorrService {
   /// The recordings file when the device is a recorder, else null.
   std::shared_ptr<simvo::RecordingsFile> Recordings();
   void RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file);
+  void RecordedConnect(UpnpActionRequest& request, StreamParameters& asked, simvo::RecordingsFile& file);
+  /// The stream quality the recordings are served in.
+  void DescribeQuality(StreamParameters& stream);
 
   simvo::StreamSettings m_settings;
   simvo::OutputSessions m_sessions;
@@ -85,6 +106,8 @@ class SimVideoOutput : public ZentorrService {
   std::once_flag m_recorderOnce;
   std::shared_ptr<simvo::RecordingsFile> m_recordings;
   std::atomic<unsigned> m_queryIds{0};
+  std::mutex m_targetLock;
+  std::map<std::string, RecordedTarget> m_targets;
 };
 
 #endif

@@ -8,9 +8,11 @@
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
 #include "System/StreamSession.h"
+#include "System/VideoQuality.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/ServiceRequest.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -262,6 +264,162 @@ TEST_F(SimVideoOutputRecorderTest, TheScriptsFaultAndDelayHoldEveryQueryUntilTak
   std::string reply;
   ASSERT_TRUE(script->Answer("queries?", &reply));
   EXPECT_EQ(reply, "queries 4 0/1 0/1 0/1 0/1");
+}
+
+// Recorded playback pushed by RTP: Connect with "rtp://host:port" from the peer `peer`.
+class SimVideoOutputPlaybackTest : public SimVideoOutputRecorderTest {
+ protected:
+  struct Reply {
+    int error = 0;
+    int code = 0;
+    std::string text;
+    std::string session;
+    std::string transport;
+  };
+  Reply Play(const std::string& transport, const std::string& peer, const std::string& camera,
+             const std::string& start, const std::string& end) {
+    Held<StreamParameters> asked(new StreamParameters());
+    asked->SetSourceURI(camera.c_str(), kId);
+    asked->SetOutputURI(kRecorderUdn, kId);
+    asked->SetTransportURL(transport.c_str());
+    asked->SetStartTime(start.c_str());
+    asked->SetEndTime(end.c_str());
+    asked->SetRefreshInterval(900);
+    zttest::ServiceRequest request(kRecorderUdn, kType, kId, "Connect",
+                                   {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "1"}});
+    in_addr address{};
+    EXPECT_EQ(inet_pton(AF_INET, peer.c_str(), &address), 1);
+    request.request.SetControlPointIP(address.s_addr);
+    Reply reply;
+    // Called on the service itself, so that a refusal's text is read where it is thrown.
+    try {
+      Service()->OnActionRequest(request.request);
+    } catch (const CRkException& e) {
+      reply.error = 1;
+      reply.code = zttest::FaultOf(e).code;
+      reply.text = MessageOf(e);
+      return reply;
+    }
+    Held<StreamParameters> answer(new StreamParameters());
+    EXPECT_EQ(request.request.GetResponseArgument("streamParameters", answer.ptr), 1);
+    reply.session = answer->GetSessionId();
+    reply.transport = answer->GetTransportURL();
+    EXPECT_EQ(answer->GetStartTime(), start);
+    EXPECT_EQ(answer->GetEndTime(), end);
+    return reply;
+  }
+  SimVideoOutput* Service() {
+    ZentorrService* service = device->GetService(kId, 0, 0);
+    service->Release(-1);
+    return static_cast<SimVideoOutput*>(service);
+  }
+  std::string Call(const std::string& action, const std::string& session) {
+    zttest::ServiceRequest request(kRecorderUdn, kType, kId, action, {{"sessionId", session}});
+    request.Dispatch(*device.ptr);
+    if (request.ErrorCode() != 0) return "error";
+    Held<StreamParameters> answer(new StreamParameters());
+    if (action != "GetSessionParameters") return "ok";
+    EXPECT_EQ(request.request.GetResponseArgument("streamParameters", answer.ptr), 1);
+    return answer->GetTransportURL();
+  }
+};
+
+TEST_F(SimVideoOutputPlaybackTest, ARecordingIsPlayedOnlyToTheRequestingPeer) {
+  Make(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00") +
+             Row(kCamB, "2026-12-28T08:30:00", "2026-12-28T08:40:00")));
+  const Reply played =
+      Play("rtp://127.0.0.1:5004", "127.0.0.1", kCamA, "2026-12-28T08:10:00", "2026-12-28T08:11:00");
+  ASSERT_EQ(played.error, 0) << played.text;
+  EXPECT_EQ(played.session.size(), 32u);
+  EXPECT_EQ(played.transport, "rtp://127.0.0.1:5004");
+  SimVideoOutput::RecordedTarget target;
+  ASSERT_TRUE(Service()->Target(played.session, &target));
+  EXPECT_EQ(target.address, "127.0.0.1");
+  EXPECT_EQ(target.port, 5004u);
+  EXPECT_EQ(target.camera, kCamA);
+  EXPECT_EQ(target.start, "2026-12-28T08:10:00");
+  EXPECT_EQ(Call("GetSessionParameters", played.session), "rtp://127.0.0.1:5004");
+
+  // Refused: another host than the peer (even on the same machine), no recording of the camera in
+  // that range, a destination that is no rtp://address:port.
+  const struct {
+    const char* transport;
+    const char* peer;
+    const char* camera;
+    const char* start;
+    const char* end;
+    const char* why;
+  } refused[] = {
+      {"rtp://127.0.0.2:5004", "127.0.0.1", kCamA, "2026-12-28T08:10:00", "2026-12-28T08:11:00",
+       "peer's own"},
+      {"rtp://10.1.2.3:5004", "127.0.0.1", kCamA, "2026-12-28T08:10:00", "2026-12-28T08:11:00", "peer's own"},
+      {"rtp://127.0.0.1:5004", "127.0.0.1", kCamB, "2026-12-28T08:41:00", "2026-12-28T08:42:00",
+       "No recording"},
+      {"rtp://127.0.0.1:5004", "127.0.0.1", "uuid:nobody", "", "", "No recording"},
+      {"rtp://localhost:5004", "127.0.0.1", kCamA, "2026-12-28T08:10:00", "2026-12-28T08:11:00",
+       "not rtp://"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.transport) + " " + c.camera + " " + c.start);
+    const Reply r = Play(c.transport, c.peer, c.camera, c.start, c.end);
+    EXPECT_EQ(r.code, -20);
+    EXPECT_NE(r.text.find(c.why), std::string::npos) << r.text;
+  }
+  // A recording adjacent to the range's end is still in it.
+  EXPECT_EQ(
+      Play("rtp://127.0.0.1:5006", "127.0.0.1", kCamB, "2026-12-28T08:40:00", "2026-12-28T08:45:00").error,
+      0);
+  // The table's entries carry the quality the playback is served in.
+  Held<StreamCatalog> page(new StreamCatalog());
+  ASSERT_EQ(Ask(kCamA, "", 0, nullptr, page.ptr).entries, 1u);
+  StreamParameters* entry = nullptr;
+  page->GetEntry(0, &entry);
+  Held<StreamParameters> held(entry);
+  Held<VideoQuality> quality(entry->GetVideoQuality());
+  ASSERT_NE(quality.ptr, nullptr);
+  const simvo::StreamSettings& settings = Service()->Settings();
+  EXPECT_EQ(quality->GetResolutionWidth(), settings.width);
+  EXPECT_EQ(quality->GetResolutionHeight(), settings.height);
+  EXPECT_EQ(quality->GetFrameRate(), static_cast<double>(settings.frameRate));
+  EXPECT_EQ(entry->GetFormat(), settings.Format());
+  // Closed, the session's target is gone.
+  EXPECT_EQ(Call("Disconnect", played.session), "ok");
+  EXPECT_FALSE(Service()->Target(played.session, &target));
+  EXPECT_EQ(Call("Disconnect", played.session), "error");
+}
+
+TEST(RecordingsTableTest, OnlyAnRtpAddressAndPortAreADestination) {
+  const struct {
+    const char* url;
+    bool ok;
+    const char* address;
+    unsigned port;
+  } cases[] = {
+      {"rtp://127.0.0.1:5004", true, "127.0.0.1", 5004},
+      {"RTP://10.0.0.1:1", true, "10.0.0.1", 1},
+      {"rtp://10.0.0.1:65535", true, "10.0.0.1", 65535},
+      {"rtp://10.0.0.1:65536", false, "", 0},
+      {"rtp://10.0.0.1:0", false, "", 0},
+      {"rtp://10.0.0.1:", false, "", 0},
+      {"rtp://10.0.0.1", false, "", 0},
+      {"rtp://10.0.0.1:123456", false, "", 0},
+      {"rtp://10.0.0.1:5004/", false, "", 0},
+      {"rtp://10.0.0.1:50a4", false, "", 0},
+      {"rtp://:5004", false, "", 0},
+      {"rtp://host:5004", false, "", 0},
+      {"rtp://10.0.0.256:5004", false, "", 0},
+      {"rtsp://10.0.0.1:5004", false, "", 0},
+      {"rtp://", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string address;
+    unsigned port = 0;
+    EXPECT_EQ(simvo::ParseRtpUrl(c.url, &address, &port), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(address, c.address);
+    EXPECT_EQ(port, c.port);
+  }
 }
 
 TEST(RecordingsTableTest, TextsAreReadAsUtcAndATableOfAnotherRootIsEmpty) {

@@ -10,6 +10,7 @@
 #include "System/ConsoleServices.h"
 #include "System/ExportRecords.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,11 @@ class ScriptedVideoExport : public CSrvVideoExport {
   }
   E_RESULT AbortExport() override {
     calls << QStringLiteral("Abort");
+    if (abortMessageOnAbort != CExportUpdateEvent::EXPORT_UPDATE_TYPE_UNKNOWN && abortReceiver != nullptr) {
+      auto* event = new CExportUpdateEvent();
+      event->m_type = abortMessageOnAbort;
+      QCoreApplication::postEvent(abortReceiver, event);
+    }
     return 1;
   }
   void GetFileName(QString& fileName, QString extension, RK_BOOL appendDate, RK_BOOL /*overwrite*/) override {
@@ -114,6 +120,9 @@ class ScriptedVideoExport : public CSrvVideoExport {
   RK_INT32 held = 0;
   int names = 0;
   QObject* abortReceiver = nullptr;
+  /// Posted to the abort receiver by each abort (UNKNOWN: none), as the service does when it
+  /// cannot remove the aborted file.
+  CExportUpdateEvent::EXPORT_UPDATE_TYPE abortMessageOnAbort = CExportUpdateEvent::EXPORT_UPDATE_TYPE_UNKNOWN;
   VarnoAPI::OstrelExporter* exporter = nullptr;
   /// Where each accepted start put its file (an empty file is written there).
   QStringList files;

@@ -263,6 +263,60 @@ TEST_F(RecordedExportTest, ProgressRestartsTheWatchdogOfAMinutePerHourOfVideo) {
   EXPECT_EQ(camera, QStringLiteral("uuid:cam-1"));
 }
 
+// A clip's poller may have queued its end before the event that failed the clip was handled: that
+// end must not finish the clip started next.
+TEST_F(RecordedExportTest, WhatAFailedClipLeftQueuedNeverEndsTheNextClip) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  CPlaylistItem* first = Item({0});
+  CPlaylistItem* second = Item({1});
+  m_manager->StartRecordedExport(first);
+  m_manager->StartRecordedExport(second);
+  // Started here rather than through the queued events, so that nothing the first clip's poller
+  // posts is handled before the two events below.
+  m_manager->StartNextRecordedExport();
+  ASSERT_EQ(m_manager->CurrentItem(), first);
+  const RK_UINT32 failedClip = m_manager->ClipGeneration();
+  const auto send = [&](CExportUpdateEvent::EXPORT_UPDATE_TYPE type, RK_UINT32 generation) {
+    CExportUpdateEvent event;
+    event.m_type = type;
+    event.m_clipGeneration = generation;
+    m_manager->customEvent(&event);
+  };
+  send(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED, failedClip);
+  ASSERT_EQ(m_manager->CurrentItem(), second);
+  EXPECT_NE(m_manager->ClipGeneration(), failedClip);
+  send(CExportUpdateEvent::EXPORT_UPDATE_TYPE_PERCENT_DONE, failedClip);
+  send(CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE, failedClip);
+  EXPECT_NE(m_manager->IsExporting(), 0) << "the stale end stopped the second clip";
+  EXPECT_EQ(m_manager->CurrentItem(), second);
+  EXPECT_EQ(second->m_clips.first()->m_status, EXPORT_STATUS_EXPORTING);
+  EXPECT_EQ(second->m_clips.first()->m_percentDone, 0);
+  // The second clip's own end still finishes it.
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(first->m_clips.first()->m_status, EXPORT_STATUS_FAILED);
+  EXPECT_EQ(second->m_clips.first()->m_status, EXPORT_STATUS_SUCCESSFUL);
+  EXPECT_EQ(Starts().size(), 2);
+}
+
+// The service reports an aborted file it could not remove; by then the manager has ended that clip
+// and started the next, which the report must not fail.
+TEST_F(RecordedExportTest, WhatTheServiceReportsOfAnAbortNeverFailsTheNextClip) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ScriptedVideoExport& service = emtest::Service();
+  ScriptedVideoExport::Start fails;
+  fails.abortMessage = CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED;
+  service.starts = {fails};
+  service.abortMessageOnAbort = CExportUpdateEvent::EXPORT_UPDATE_TYPE_FILE_OPEN_FAILED;
+  CPlaylistItem* first = Item({0});
+  CPlaylistItem* second = Item({1});
+  m_manager->StartRecordedExport(first);
+  m_manager->StartRecordedExport(second);
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(first->m_clips.first()->m_status, EXPORT_STATUS_FAILED);
+  EXPECT_EQ(second->m_clips.first()->m_status, EXPORT_STATUS_SUCCESSFUL);
+  EXPECT_EQ(Starts().size(), 2);
+}
+
 // A tile's request: the user's format and directory, the camera's cleaned name; a camera the
 // operator may not play back is refused before anything is queued.
 TEST_F(RecordedExportTest, ARequestIsRefusedForACameraWithoutPlaybackAccess) {
