@@ -87,8 +87,8 @@ class MonitorIdentifyTest : public ::testing::Test {
     for (int screen = 0; screen < 2; ++screen) {
       QWidget* main = CDataStore::Instance()->GetScreenWindow(screen);
       ASSERT_NE(main, nullptr);
-      for (auto* window : main->findChildren<QDialog*>(QStringLiteral("DuiMonitorIdentify"),
-                                                       Qt::FindDirectChildrenOnly))
+      for (auto* window :
+           main->findChildren<QDialog*>(QStringLiteral("DuiMonitorIdentify"), Qt::FindDirectChildrenOnly))
         m_windows.push_back(window);
     }
     ASSERT_EQ(m_windows.size(), 2U);
