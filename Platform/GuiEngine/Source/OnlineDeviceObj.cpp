@@ -331,7 +331,6 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
   COnlineDeviceObj* Class::Clone() const { return new Class(*this); }
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DEFINE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
@@ -347,6 +346,17 @@ ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DEFINE_DEVICE_KIND
+
+COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other)
+    : COnlineDeviceObj(other), m_audio(other.m_audio.load()) {}
+COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
+                                                                   const QString& parentUdn,
+                                                                   const ZtStringMap& attributes,
+                                                                   const ZtStringMap& services) {
+  return new COnlineCameraDeviceObj(udn, parentUdn, attributes, services);
+}
+QString COnlineCameraDeviceObj::GetClassName() const { return QStringLiteral("COnlineCameraDeviceObj"); }
+COnlineDeviceObj* COnlineCameraDeviceObj::Clone() const { return new COnlineCameraDeviceObj(*this); }
 
 COnlineVAADeviceObj::COnlineVAADeviceObj(const COnlineVAADeviceObj& other) : COnlineDeviceObj(other) {
   Lock lock(other.m_cacheMutex);

@@ -16,9 +16,12 @@
 namespace smallviews {
 
 /// The operator with every right the plug-ins ask for ("op") and the one with none ("guest"); the
-/// array right is granted to "op" for the relay array's UDN only.
+/// array right is granted to "op" for the relay array's UDN only, the camera audio right for the
+/// audio camera's only.
 constexpr const char* kRelayUdn = "uuid:relay-1";
 constexpr const char* kArrayUdn = "uuid:relay-array-1";
+/// The camera whose audio configuration "op" may see.
+constexpr const char* kAudioCameraUdn = "uuid:camera-audio-1";
 
 /// Once per process: the test script, the application, the fixture catalogue, the device manager's
 /// availability. Then logs `user` on (none: nobody logged on). False when the display is missing.

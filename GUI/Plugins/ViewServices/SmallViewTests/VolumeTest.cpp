@@ -64,16 +64,19 @@ class VolumeTest : public ::testing::Test {
 
   static QDialog* OpenDialog() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() == QLatin1String("VolumeCtrlDlg") && w->isVisible()) return qobject_cast<QDialog*>(w);
+      if (w->objectName() == QLatin1String("VolumeCtrlDlg") && w->isVisible())
+        return qobject_cast<QDialog*>(w);
     }
     return nullptr;
   }
-  static QProgressBar* Bar(QDialog* dialog) { return dialog->findChild<QProgressBar*>(QStringLiteral("volumeSlider")); }
+  static QProgressBar* Bar(QDialog* dialog) {
+    return dialog->findChild<QProgressBar*>(QStringLiteral("volumeSlider"));
+  }
 
   /// Opens the dialog through the plug-in and runs `steps` on it while it runs modally; the level
   /// bar's values after each step go to `levels`. False when it never opened or did not close.
-  bool Run(CVolumeCtrl* volume, const std::vector<std::function<void(QDialog*)>>& steps, std::vector<int>* levels,
-           int* opened = nullptr) {
+  bool Run(CVolumeCtrl* volume, const std::vector<std::function<void(QDialog*)>>& steps,
+           std::vector<int>* levels, int* opened = nullptr) {
     bool ran = false;
     GuiTestHost::Soon([&] {
       QDialog* dialog = OpenDialog();
@@ -126,7 +129,8 @@ TEST_F(VolumeTest, TheCommandGoesOnlyIntoAPlainMainWindowAndOnlyItsActionOpensTh
     // An unconnected action returns at once: the pending check then finds nothing open.
     action->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened, action->objectName() == QLatin1String("volumeCtrl")) << action->objectName().toStdString();
+    EXPECT_EQ(opened, action->objectName() == QLatin1String("volumeCtrl"))
+        << action->objectName().toStdString();
   }
 }
 
@@ -148,7 +152,8 @@ TEST_F(VolumeTest, KeysAndJogMoveTheLevelWithinItsBoundsAndOkKeepsIt) {
       {3, {[](QDialog* d) { Jog(d, -5, CKBOneAxisEvent::Jog); }}, {1}, true},
       {40, {[](QDialog* d) { Jog(d, 7, CKBOneAxisEvent::Jog); }}, {47}, true},
       {40,
-       {[](QDialog* d) { Jog(d, 5, CKBOneAxisEvent::Shuttle); }, [](QDialog* d) { Jog(d, 5, CKBOneAxisEvent::Twist); }},
+       {[](QDialog* d) { Jog(d, 5, CKBOneAxisEvent::Shuttle); },
+        [](QDialog* d) { Jog(d, 5, CKBOneAxisEvent::Twist); }},
        {40, 40},
        false},
   };
@@ -180,18 +185,24 @@ TEST_F(VolumeTest, CancelKeepsThePreferenceAndControlReleaseOrTheButtonConfirms)
   Got<CVolumeCtrl> volume("VolumeCtrl");
   ASSERT_TRUE(volume);
   CDataStore::Instance()->SetVolume(30);
-  const auto picture = [](QDialog* d) { d->grab().save(QStringLiteral(ZT_SMALLVIEWS_PNG_DIR "/volume-dialog.png")); };
-  ASSERT_TRUE(Run(volume.get(), {kRight, picture, [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click(); }},
+  const auto picture = [](QDialog* d) {
+    d->grab().save(QStringLiteral(ZT_SMALLVIEWS_PNG_DIR "/volume-dialog.png"));
+  };
+  ASSERT_TRUE(Run(volume.get(),
+                  {kRight, picture,
+                   [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click(); }},
                   nullptr));
   EXPECT_EQ(CDataStore::Instance()->GetVolume(), 30);
   EXPECT_EQ(m_tile.calls, QStringList{Sent(32)});
   int opened = -1;
-  ASSERT_TRUE(Run(volume.get(), {kLeft, [](QDialog* d) { Key(d, QEvent::KeyRelease, Qt::Key_Control); }}, nullptr,
-                  &opened));
+  ASSERT_TRUE(Run(volume.get(), {kLeft, [](QDialog* d) { Key(d, QEvent::KeyRelease, Qt::Key_Control); }},
+                  nullptr, &opened));
   EXPECT_EQ(opened, 30);
   EXPECT_EQ(CDataStore::Instance()->GetVolume(), 28);
-  ASSERT_TRUE(Run(volume.get(), {kRight, [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); }},
-                  nullptr));
+  ASSERT_TRUE(
+      Run(volume.get(),
+          {kRight, [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); }},
+          nullptr));
   EXPECT_EQ(CDataStore::Instance()->GetVolume(), 30);
   // Without a tile the level still moves and is kept.
   CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
@@ -226,7 +237,8 @@ TEST_P(VolumeFormTest, TheDisplayTypeChoosesTheForm) {
 
 INSTANTIATE_TEST_SUITE_P(DisplayTypes, VolumeFormTest,
                          ::testing::Values(std::make_pair(0, "Volume"), std::make_pair(1, "Volume (NTSC)"),
-                                           std::make_pair(2, "Volume (PAL)"), std::make_pair(3, "Volume (NTSC)"),
+                                           std::make_pair(2, "Volume (PAL)"),
+                                           std::make_pair(3, "Volume (NTSC)"),
                                            std::make_pair(4, "Volume (PAL)"), std::make_pair(5, "Volume")));
 
 #include "VolumeTest.moc"

@@ -30,7 +30,8 @@ constexpr int kHighest = 100;
 
 // A dialog without a parent is this controller's; one with a parent goes with it.
 CVolumeCtrlDlg::~CVolumeCtrlDlg() {
-  if (m_pVolumeCtrlDlg != nullptr && m_pVolumeCtrlDlg->parentWidget() == nullptr) delete m_pVolumeCtrlDlg.data();
+  if (m_pVolumeCtrlDlg != nullptr && m_pVolumeCtrlDlg->parentWidget() == nullptr)
+    delete m_pVolumeCtrlDlg.data();
 }
 
 QString CVolumeCtrlDlg::initializeUIFileName(RK_BUFFER uiFileNameBase) {
@@ -56,8 +57,8 @@ bool CVolumeCtrlDlg::Initialize(QWidget* pParent) {
   if (m_pVolumeCtrlDlg == nullptr) {
     QByteArray base(m_strVolumeCtrlUI);
     const QString file = initializeUIFileName(reinterpret_cast<RK_BUFFER>(base.data()));
-    m_pVolumeCtrlDlg = qobject_cast<QDialog*>(
-        SlotLoadDialog(file, pParent, Latin(m_strVolumeCtrlDlg), QStringLiteral("volumeCtrl"), QString(), QString()));
+    m_pVolumeCtrlDlg = qobject_cast<QDialog*>(SlotLoadDialog(
+        file, pParent, Latin(m_strVolumeCtrlDlg), QStringLiteral("volumeCtrl"), QString(), QString()));
     m_pParent = pParent;
     if (m_pVolumeCtrlDlg == nullptr) return true;
     m_pVolumeCtrlDlg->setObjectName(Latin(m_strVolumeCtrlDlg));
@@ -102,8 +103,8 @@ void CVolumeCtrlDlg::VolumeChangedSlot(int nValue) {
   if (!m_bInit) return;
   auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
   if (tile == nullptr) return;
-  tile->SetMediaObjectParam(AVPLAYER::AUDIO, "VarnoSinkDSP", QStringLiteral("sound_volume"), QString::number(nValue),
-                            0);
+  tile->SetMediaObjectParam(AVPLAYER::AUDIO, "VarnoSinkDSP", QStringLiteral("sound_volume"),
+                            QString::number(nValue), 0);
 }
 
 void CVolumeCtrlDlg::OKButtonSlot() {
@@ -124,7 +125,8 @@ bool CVolumeCtrlDlg::handleJogShuttle(QObject* /*object*/, QEvent* pEvent) {
 }
 
 bool CVolumeCtrlDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
-  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJogShuttle)) return handleJogShuttle(pObject, pEvent);
+  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJogShuttle))
+    return handleJogShuttle(pObject, pEvent);
   if (pEvent->type() == QEvent::KeyPress) {
     switch (static_cast<QKeyEvent*>(pEvent)->key()) {
       case Qt::Key_Left:

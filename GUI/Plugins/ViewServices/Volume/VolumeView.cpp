@@ -11,11 +11,14 @@
 const char* const CVolumeView::m_strVolumeCtrlXML = "Packages/ViewServices/VolumeCtrl.xml";
 
 void CVolumeView::Initialize(QWidget* pMainWidget, QWidget* /*tabWidget*/) {
-  if (pMainWidget == nullptr || std::strcmp(pMainWidget->metaObject()->className(), "QMainWindow") != 0) return;
+  if (pMainWidget == nullptr || std::strcmp(pMainWidget->metaObject()->className(), "QMainWindow") != 0)
+    return;
   auto* window = static_cast<QMainWindow*>(pMainWidget);
   runcommands::ForEachViewService(
       QString::fromLatin1(m_strVolumeCtrlXML),
-      [this, window](QDomElement* element) { return GetViewServices(window, element, QStringLiteral("VolumeCtrl")); },
+      [this, window](QDomElement* element) {
+        return GetViewServices(window, element, QStringLiteral("VolumeCtrl"));
+      },
       [this](QAction* action) { ConnectActions(action); });
 }
 
