@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -104,6 +105,25 @@ class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
           CUtility::Logout();
         } else if (scenario == QLatin1String("reboot")) {
           CUtility::Reboot();
+        } else if (scenario == QLatin1String("style-probe")) {
+          // What the installed style made of the application and of a label made after it.
+          const QPalette palette = QApplication::palette();
+          const auto rgb = [&palette](QPalette::ColorGroup group, QPalette::ColorRole role) {
+            return palette.color(group, role).name();
+          };
+          const QFont font = QApplication::font();
+          QLabel label;
+          label.ensurePolished();
+          Hook(QStringLiteral("view:palette %1 %2 %3 %4 %5")
+                   .arg(rgb(QPalette::Active, QPalette::Window), rgb(QPalette::Inactive, QPalette::Light),
+                        rgb(QPalette::Disabled, QPalette::Dark), rgb(QPalette::Active, QPalette::Light),
+                        rgb(QPalette::Disabled, QPalette::Window)));
+          Hook(QStringLiteral("view:font %1 %2 %3")
+                   .arg(font.family())
+                   .arg(font.pointSize())
+                   .arg(font.weight()));
+          Hook(QStringLiteral("view:label %1 %2").arg(label.frameShape()).arg(label.frameShadow()));
+          QCoreApplication::exit(0);
         }
       });
     });

@@ -1438,7 +1438,6 @@ TEST_F(ConsoleRoadTest, TheInstallationGivesTheExporterItsPlugInsDirectory) {
       << "the exporter would read other plug-ins than the console's";
 }
 
-}  // namespace
 
 // Recorder camera administration: the recorder's administration opens on its camera page, which
 // lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
@@ -1462,3 +1461,22 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
   CloseConsole();
 }
+
+// Monitor identify: the Monitor key without a number shows the active monitor's identification
+// window in the middle of its screen, and the main window's countdown hides it again.
+TEST_F(ConsoleRoadTest, TheMonitorKeyIdentifiesTheActiveMonitor) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-identify-console.log", "ident-01-workspace"));
+  const auto identify = [&]() -> unsigned long {
+    const XWin w = m_x.FindTitled("Identify monitor");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  };
+  ASSERT_TRUE(PressUntilAnswered(
+      "F10", false, [&] { return identify() != 0; }, 2))
+      << "no identification window";
+  Snapshot("ident-02-identification-shown");
+  EXPECT_TRUE(PollUntil([&] { return identify() == 0; }, 30)) << "the identification window stays";
+  Snapshot("ident-03-identification-hidden");
+  CloseConsole();
+}
+
+}  // namespace

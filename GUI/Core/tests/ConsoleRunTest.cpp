@@ -480,6 +480,38 @@ TEST(ConsoleRun, ArabicLaysTheMainWidgetOutRightToLeft) {
   EXPECT_TRUE(upper.Has(QStringLiteral("view:direction 0")));
 }
 
+// The style named in the preferences: "DUI Style" installs the console style through its plug-in
+// (pale window colours, the large bold font asked for, framed labels); any other name is Qt's.
+TEST(ConsoleRun, TheDUIStyleIsInstalledThroughItsPlugin) {
+  DISPLAY_OR_SKIP();
+  const auto styled = [](const char* style) {
+    QTemporaryDir dir;
+    const QString script = dir.path() + QStringLiteral("/script");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return ConsoleResult();
+    file.write(QByteArray("preference StyleName ") + style + "\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return RunConsole(QStringLiteral("style-probe"), QString(),
+                      {QStringLiteral("GUIENGINE_SCRIPT=") + script});
+  };
+  const std::vector<ConsoleResult> runs =
+      SideBySide({[&] { return styled("DUI Style"); }, [&] { return styled("Fusion"); }});
+  const ConsoleResult& dui = runs[0];
+  const ConsoleResult& fusion = runs[1];
+  SCOPED_TRACE(dui.trace.join(QLatin1Char('\n')).toStdString() + "\n" + dui.output.toStdString());
+  EXPECT_EQ(dui.exitCode, 7);
+  EXPECT_TRUE(dui.Has(QStringLiteral("view:palette #fffafa #fffafa #fffafa #fffafa #fffafa")));
+  // Qt's values, spelled out: this program links no widgets. Bold is 700; a box is 1, raised 32.
+  EXPECT_TRUE(dui.Has(QStringLiteral("view:font Univers Condensed 12 700")));
+  EXPECT_TRUE(dui.Has(QStringLiteral("view:label 1 32")));
+  EXPECT_EQ(fusion.exitCode, 7);
+  EXPECT_FALSE(fusion.Has(QStringLiteral("view:palette #fffafa #fffafa #fffafa #fffafa #fffafa")));
+  // The console asks for the family and size itself; only the style makes it bold.
+  EXPECT_FALSE(fusion.Has(QStringLiteral("view:font Univers Condensed 12 700")));
+  EXPECT_TRUE(fusion.HasPrefix(QStringLiteral("view:label 0 ")));
+}
+
 // The recorder model gets no crash handler, every other model does.
 TEST(ConsoleRun, RecorderModelInstallsNoCrashHandler) {
   DISPLAY_OR_SKIP();

@@ -1,14 +1,15 @@
 // MainViewNeighbours.h: the plug-ins the main view drives besides the tiles and workspaces: the
 // toolbar "DUIToolbar", the identify overlay "VSrvDUIMonitorIdentifyPlugin", the service plug-ins of
 // type "Service", the export view service "VSrvDUIExportPlugin", and the monitor agents
-// "GuiVideoInputAg" and "GuiMonitorCfgAg". The screen control, the camera control and the camera
-// list have headers of their own, included here for the view's callers.
+// "GuiVideoInputAg" and "GuiMonitorCfgAg". The screen control, the camera control, the camera
+// list and the identify overlay have headers of their own, included here for the view's callers.
 #ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
 #include "System/DUICamCtrlPlugin.h"
 #include "System/DUICamListViewPlugin.h"
 #include "System/DUIScreenControl.h"
+#include "System/DUIMonitorIdentify.h"
 #include "System/DUIToolbar.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiMonitorCfgAg.h"
@@ -34,14 +35,6 @@ class CVSrvDUIExportPlugin : public IZtViewService {
   /// True when no export or burn keeps running: a burn is reported, a running export is offered to
   /// the operator to stop.
   virtual bool CanBeginNewExport() = 0;
-};
-
-/// The identify overlay view service "VSrvDUIMonitorIdentifyPlugin".
-class CDUIMonitorIdentify : public IZtViewService {
- public:
-  /// Shows the overlay with `text` on the board's screen.
-  virtual void ShowDlg(int board, QString text) = 0;
-  virtual void HideDlg(int board) = 0;
 };
 
 /// Base of every plug-in of type "Service".

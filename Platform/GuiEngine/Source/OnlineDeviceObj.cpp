@@ -400,7 +400,7 @@ bool AttributeFlag(const COnlineDeviceObj& device, const char* name, const char*
 }  // namespace
 
 COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other)
-    : COnlineDeviceObj(other) {
+    : COnlineDeviceObj(other), m_audio(other.m_audio.load()) {
   Lock lock(other.m_cameraMutex);
   m_cameraNumber = other.m_cameraNumber;
   m_cameraNumberSet = other.m_cameraNumberSet;

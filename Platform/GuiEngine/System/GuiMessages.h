@@ -78,6 +78,9 @@ inline constexpr RK_UINT32 MSG_INFO_CAMERA_BRIGHTNESS_5 = 0x510138E9;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_CONTRAST_5 = 0x510138EA;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_HUE_5 = 0x510138EB;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_SATURATION_5 = 0x510138EC;
+/// A user (its name) switched a camera's audio (its display name and UID) on, or off.
+inline constexpr RK_UINT32 MSG_INFO_AUDIO_ENABLED_3 = 0x310138E4;
+inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -105,6 +108,8 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_WORKSPACE_NAME_USED_0,
                                              MSG_ERROR_WORKSPACE_NAME_TOO_LONG_1,
                                              MSG_ERROR_WORKSPACE_COUNT_1,
+                                             MSG_INFO_AUDIO_ENABLED_3,
+                                             MSG_INFO_AUDIO_DISABLED_3,
                                              MSG_INFO_ALARM_CLEARED_3,
                                              MSG_INFO_ALARM_ACKNOWLEDGED_3,
                                              MSG_INFO_ALARM_SNOOZED_3,

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -242,6 +243,27 @@ ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A camera. Beside the base object's data it keeps the camera's audio setting: -1 when the camera
+/// has none, else 0 (off) or 1 (on). Any thread.
+class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other);
+  COnlineCameraDeviceObj& operator=(const COnlineCameraDeviceObj&) = delete;
+  ~COnlineCameraDeviceObj() override = default;
+  static COnlineCameraDeviceObj* CreateCameraDevice(const QString& udn, const QString& parentUdn,
+                                                    const ZtStringMap& attributes,
+                                                    const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  int GetAudio() const { return m_audio.load(); }
+  void SetAudio(int audio) { m_audio.store(audio); }
+
+ private:
+  std::atomic<int> m_audio{-1};
+};
 
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console
 /// keeps per array index as device attributes: the array's size and six lists of texts, one entry

@@ -47,6 +47,10 @@ bool Start(const char* user) {
             kArrayUdn +
             "\n"
             "grant 23 urn:schemas-varno-com#action#ScriptManager#ScriptControl#ExecuteScript\n"
+            // The camera audio right for one camera only.
+            "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#GetConfiguration " +
+            kAudioCameraUdn +
+            "\n"
             // The array right alone, for any device.
             "credential arrayop secret 25 en\n"
             "grant 25 urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay\n");

@@ -16,16 +16,19 @@
 namespace smallviews {
 
 /// The operator with every right the plug-ins ask for ("op") and the one with none ("guest"); the
-/// array right is granted to "op" for the relay array's UDN only.
+/// array right is granted to "op" for the relay array's UDN only, the camera audio right for the
+/// audio camera's only.
 constexpr const char* kRelayUdn = "uuid:relay-1";
 constexpr const char* kArrayUdn = "uuid:relay-array-1";
+/// The camera whose audio configuration "op" may see.
+constexpr const char* kAudioCameraUdn = "uuid:camera-audio-1";
 
 /// Once per process: the test script, the application, the fixture catalogue, the device manager's
 /// availability. Then logs `user` on (none: nobody logged on). False when the display is missing.
 bool Start(const char* user);
 
 /// Records "focus <n>", "iris <n>", "autofocus <0|1>", "autoiris <0|1>", "motion <0|1>",
-/// "analytics <0|1>" in calls; its overlay flags are its own.
+/// "analytics <0|1>" and the media parameters in calls; its overlay flags are its own.
 class RecordingTile : public CVideoWidget {
  public:
   void SetCameraFocus(int value) override { calls << QStringLiteral("focus %1").arg(value); }
@@ -41,6 +44,14 @@ class RecordingTile : public CVideoWidget {
   void SetShowAnalytics(bool on) override {
     analytics = on;
     calls << QStringLiteral("analytics %1").arg(on ? 1 : 0);
+  }
+  /// "param <type> <object> <name> <value> <pause>".
+  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* object, QString name, QString value,
+                           int pause) override {
+    calls << QStringLiteral("param %1 %2 %3 %4 %5")
+                 .arg(static_cast<int>(type))
+                 .arg(QString::fromLatin1(object), name, value)
+                 .arg(pause);
   }
 
   QStringList calls;

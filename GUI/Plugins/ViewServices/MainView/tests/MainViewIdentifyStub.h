@@ -25,11 +25,17 @@ class QuietViewService : public Base {
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 };
 
-/// An identify overlay that only names itself.
+/// An identify overlay that only names itself; its meta-object is the plain object's.
 class QuietIdentify : public QuietViewService<CDUIMonitorIdentify> {
  public:
   QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
+  const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
+  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    return QObject::qt_metacall(call, id, args);
+  }
+  void ToggleVisibility(int /*monitor*/) override {}
 };
 
 }  // namespace mainviewtest

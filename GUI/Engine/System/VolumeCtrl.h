@@ -1,0 +1,27 @@
+// VolumeCtrl.h: the interface of the volume control "VolumeCtrl": a command of the main window that
+// opens a small modal dialog in which the operator sets the active tile's audio volume with the
+// arrow keys and the jog; confirming keeps the level as the user's preference. Reached through this
+// table only.
+#ifndef ZT_GUIENGINE_VOLUMECTRL_H
+#define ZT_GUIENGINE_VOLUMECTRL_H
+
+#include "System/ZtUIBase.h"
+#include "System/ZtViewService.h"
+
+#include <QMetaObject>
+
+/// One per process. GUI thread.
+class CVolumeCtrl : public IZtViewService, public IZtUIBase {
+ public:
+  const QMetaObject* metaObject() const override = 0;
+  void* qt_metacast(const char* name) override = 0;
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override = 0;
+  void DeviceOnline(COnlineDeviceObj* device) override = 0;
+  void DeviceOffline(COnlineDeviceObj* device, bool flag) override = 0;
+  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override = 0;
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override = 0;
+  /// Opens the dialog and returns when it closes.
+  virtual void VolumeCtrlSlot() = 0;
+};
+
+#endif
