@@ -1215,7 +1215,8 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   std::string reversed =
       "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>2x2</layout>\n";
   for (std::size_t k = 0; k < 16; ++k)
-    reversed += " <channel>\n  <udn>" + (k < m_cameras.size() ? m_cameras[m_cameras.size() - 1 - k] : "NULL") +
+    reversed += " <channel>\n  <udn>" +
+                (k < m_cameras.size() ? m_cameras[m_cameras.size() - 1 - k] : "NULL") +
                 "</udn>\n </channel>\n";
   reversed += "</MonitorConfig>\n";
   m_workspaceFile =

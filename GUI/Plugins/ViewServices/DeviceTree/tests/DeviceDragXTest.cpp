@@ -136,7 +136,8 @@ TEST(DeviceDragOnX, AFolderDraggedFromATreeReachesADropTargetWithItsCameras) {
   EXPECT_EQ(target.kind, DRAG_TREE);
   ASSERT_TRUE(target.decoded);
   // The pressed folder's cameras in tree order, and nothing of the other folder.
-  EXPECT_EQ(target.uids, std::vector<QString>({QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}));
+  EXPECT_EQ(target.uids,
+            std::vector<QString>({QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}));
   CUIDragDecoder again;
   ASSERT_TRUE(again.DecodeBytes(sent, true));
   EXPECT_EQ(again.GetDevices().size(), 3U);

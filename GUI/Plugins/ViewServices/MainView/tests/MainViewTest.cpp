@@ -476,7 +476,8 @@ TEST_F(MainViewTest, StartStreamingSwitchesAShownTileToTheNewCamerasStream) {
   EXPECT_TRUE(s_view->StartStreaming(first, false, false, tile));
   EXPECT_EQ(streamCalls(), QStringList{QStringLiteral("vw:InitDevice 0")});
   EXPECT_TRUE(s_view->StartStreaming(second, false, false, tile));
-  EXPECT_EQ(streamCalls(), (QStringList{QStringLiteral("vw:ReleaseDevice 0"), QStringLiteral("vw:InitDevice 0")}));
+  EXPECT_EQ(streamCalls(),
+            (QStringList{QStringLiteral("vw:ReleaseDevice 0"), QStringLiteral("vw:InitDevice 0")}));
   ASSERT_NE(tile->GetDevice(), nullptr);
   EXPECT_EQ(tile->GetDevice()->GetUdn(), QStringLiteral("uuid:switch-b"));
   EXPECT_FALSE(s_view->StartStreaming(second, false, false, tile));
