@@ -8,8 +8,15 @@
 #include "System/RkTypes.h"
 
 #include <QEvent>
+#include <QRect>
 
+class CExportClips;
+class CExportItem;
+class CExportManager;
 class CPlaylistItem;
+class QAction;
+class QLabel;
+class QWidget;
 
 /// Progress and end of an export (posted; the receiver owns it). The item is null for the recorded
 /// export and the live export's item otherwise.
@@ -69,6 +76,33 @@ class CLiveExportUpdateEvent : public QEvent {
   bool m_bVideoStartTimeSet = false;
   CZtTime m_videoStartTime;
   CZtTime m_videoEndTime;
+};
+
+/// What the export manager tells its observers (the export dialogs), in registration order. The
+/// items and clips stay the manager's.
+class IExportManagerUpdate {
+ public:
+  virtual ~IExportManagerUpdate() = default;
+  virtual void SetExportManager(CExportManager* manager) = 0;
+  virtual void Init(QWidget* pMainWidget) = 0;
+  virtual void Close() = 0;
+  virtual void AddItemToExportList(CExportItem* item) = 0;
+  virtual void UpdateTreeWidgetItem(CPlaylistItem* item) = 0;
+  virtual void AddRecExportItem(CPlaylistItem* item) = 0;
+  virtual void RemoveRecExportItem(CPlaylistItem* item) = 0;
+  virtual void UpdateRecExportItem(CPlaylistItem* item, CExportClips* clip) = 0;
+  virtual void AddLiveExportItem(CPlaylistItem* item) = 0;
+  virtual void RemoveLiveExportItem(CPlaylistItem* item) = 0;
+  virtual void UpdateLiveExportItem(CPlaylistItem* item) = 0;
+  virtual void AddLogExportItem(CPlaylistItem* item) = 0;
+  virtual void RemoveLogExportItem(CPlaylistItem* item) = 0;
+  virtual void UpdateLogExportItem(CPlaylistItem* item) = 0;
+  virtual void SetStatusExportButton(QLabel* label) = 0;
+  virtual void ShowExportManagerDialog() = 0;
+  virtual void ConnectExportManagerAction(QAction* action) = 0;
+  virtual bool IsExportManagerDlgBlockingRect(QRect rect) = 0;
+  virtual bool IsExportManagerDlgShown() = 0;
+  virtual void SetAVStreamCreatedFlag(QEvent* event) = 0;
 };
 
 #endif

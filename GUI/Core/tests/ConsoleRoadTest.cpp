@@ -1,6 +1,7 @@
 // ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
 // case's own, under an X server of the case's own, driven only by keys and clicks as an operator
 // drives it; a picture of the screen after each step.
+#include "GuiTesting/ControlClient.h"
 #include "RoadWindowShape.h"
 #include "SimInstallation.h"
 #include "XDriver/XDriver.h"
@@ -548,6 +549,59 @@ class ConsoleRoadTest : public ::testing::Test {
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
+  // The shared widget library's tree-folder helper is not delivered yet: its stand-in goes into the
+  // installed console's plug-ins and catalogue.
+  void InstallPairsStandIn() {
+#ifdef ZT_PAIRS_FIXTURE
+    ASSERT_TRUE(CopyFile(ZT_PAIRS_FIXTURE, m_prefix.Path("lib/libFixturePairs.so")));
+    std::string catalogue = ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"));
+    const std::size_t end = catalogue.rfind("</GuiCatalogue>");
+    ASSERT_NE(end, std::string::npos);
+    catalogue.insert(
+        end,
+        "  <Plugin name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libFixturePairs.so\"/>\n");
+    m_prefix.Write("Private/GuiCatalogue.xml", catalogue);
+#else
+    GTEST_SKIP() << "no stand-in of the tree-folder helper was built";
+#endif
+  }
+  // Adds the administrator's script `name` to the system manager's script manager; its id.
+  long long AddScript(const std::string& name, const std::string& description) {
+    sqlite3* db = nullptr;
+    long long id = -1;
+    if (sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db,
+                             "INSERT INTO scripts(name, description, owner, content) SELECT ?1, ?2, id, "
+                             "'echo' FROM users WHERE name = ?3;",
+                             -1, &s, nullptr) == SQLITE_OK &&
+          sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_bind_text(s, 2, description.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_bind_text(s, 3, m_installation.AdminUser().c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db) == 1)
+        id = sqlite3_last_insert_rowid(db);
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return id;
+  }
+  // One statement on the system manager's store (a count for a query); -1 when it fails.
+  int StoreCount(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(s);
+        count = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : rc == SQLITE_DONE ? sqlite3_changes(db) : -1;
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return count;
+  }
 
   zttest::TempDir m_prefix{"consoleroad"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
@@ -1204,6 +1258,173 @@ TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
   CloseConsole();
 }
 
+// Export manager
+// The export manager is a view service of the main window: for the administrator, who holds the
+// export right, it adds its action "exportManager" to the main window (no control of the view shows
+// it: the export dialogs connect to it), and the console's start-up has made the video export
+// service too.
+TEST_F(ConsoleRoadTest, TheExportManagerAddsItsActionToTheMainWindow) {
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-export-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  std::string action;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        action = control.Ask("action exportManager");
+        return action == "1 Export Manager";
+      },
+      20))
+      << action;
+  const std::string factory = control.Ask("factory");
+  EXPECT_NE(factory.find("ExportManager"), std::string::npos) << factory;
+  EXPECT_NE(factory.find("SrvVideoExport"), std::string::npos) << factory;
+  Snapshot("export-01-main-window");
+  CloseConsole();
+}
+
+// Selection dialogs
+// The toolbar's actions page (F2 from its main page) runs scripts with its F1: the script selection
+// dialog lists the scripts of the system manager's script manager sorted; Tab takes the keyboard to
+// the list, Down checks its first script and F3 runs it. Opened again (the toolbar is back on its
+// actions page), the running script's row is chosen again; a script removed on the system manager
+// leaves the list at its next refresh, and F2 halts the running script's instance.
+TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
+  ASSERT_GT(AddScript("patrol.sh", "Walks the cameras"), 0);
+  ASSERT_GT(AddScript("Alarm-sweep.sh", "Sounds every siren"), 0);
+  const std::string runs =
+      "SELECT COUNT(*) FROM script_runs JOIN scripts ON scripts.id = script_runs.script_id WHERE "
+      "scripts.name = 'Alarm-sweep.sh';";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-scripts-console.log"));
+  // The toolbar comes back on the page it was left on.
+  auto open = [&](const char* step, bool fromMainPage) {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    if (fromMainPage) ASSERT_TRUE(m_x.Press("F2"));
+    PollUntil([] { return false; }, 1);
+    Snapshot(std::string(step) + "-actions-page");
+    ASSERT_TRUE(m_x.Press("F1"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Execute Script"); }, 20))
+        << "F1 on the actions page opened no script selection";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Execute Script").id; }, 20))
+        << "the script selection has no keyboard";
+  };
+  ASSERT_NO_FATAL_FAILURE(open("scripts-01", true));
+  Snapshot("scripts-02-script-selection");
+  ASSERT_TRUE(m_x.Press("Tab"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("scripts-03-first-checked");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F3 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(runs) == 1; }, 20)) << "the checked script did not run";
+
+  ASSERT_TRUE(MainWindowFocused());
+  ASSERT_NO_FATAL_FAILURE(open("scripts-04", false));
+  // Down and Up again choose the running script, which offers its halt key.
+  ASSERT_TRUE(m_x.Press("Tab"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Up"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("scripts-05-running-script");
+  // A script removed on the system manager leaves the list at its next refresh, while the list
+  // holds the keyboard: the dialog's picture changes.
+  ASSERT_EQ(StoreCount("DELETE FROM scripts WHERE name = 'patrol.sh';"), 1);
+  const XWin dialog = m_x.FindTitled("Execute Script");
+  const QRect area(dialog.x, dialog.y, dialog.width, dialog.height);
+  const QImage before = QImage(QString::fromStdString(Png("road-scripts-05-running-script.png"))).copy(area);
+  const std::string after = Png("road-scripts-06-patrol-dropped.png");
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(after) && QImage(QString::fromStdString(after)).copy(area) != before; },
+      30))
+      << "the list did not change after the script was removed";
+  ASSERT_TRUE(m_x.Press("F2"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Execute Script"); }, 10)) << "F2 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(runs) == 0; }, 20)) << "the running script was not halted";
+  Snapshot("scripts-07-closed");
+  CloseConsole();
+}
+
+// The actions page's F2 opens the relay selection over the console, modeless: the simulated alarm
+// array's relays under their location folder; Down goes to the folder, plus opens it, Down goes to
+// the first relay, Space checks it and F3 triggers it and closes the dialog.
+TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheRelaySelection) {
+  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-relays-console.log"));
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Trigger Relay"); }, 20))
+      << "F2 on the actions page opened no relay selection";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Trigger Relay").id; }, 20))
+      << "the relay selection has no keyboard";
+  Snapshot("relays-01-relay-selection");
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("KP_Add"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("space"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("relays-02-relay-checked");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Trigger Relay"); }, 10)) << "F3 left the dialog open";
+  Snapshot("relays-03-triggered");
+  CloseConsole();
+}
+
+// Console administration tabs: the system and monitor pages.
+// The recorder toolbar's setup key opens the administration on its system page; Ctrl+Tab walks the
+// pages to the spot monitor's, which lists the installation's cameras and the sequence of the file
+// that "SEQUENCE_PATH" names.
+TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
+  const std::string sequence = m_prefix.Write(
+      "sequence.xml",
+      "<SpotMonitor>\n\t<Channels>\n\t\t<Channel ChannelNumber=\"-1\" Seconds=\"5\"></Channel>\n"
+      "\t</Channels>\n</SpotMonitor>\n");
+  // The console's system settings reach the hardware through its manager; here the simulated
+  // devices' stand-in, named in the installed map as the simulated installation names it.
+  ASSERT_TRUE(CopyFile(std::string(ZT_BUILD_DIR) + "/lib/SimHal.so", m_prefix.Path("lib/SimHal.so")));
+  ASSERT_TRUE(RunToEnd({std::string(ZT_BUILD_DIR) + "/bin/SimHalLibmap", m_prefix.Path("Private/Libmap.xml")},
+                       Png("road-admin-tabs-libmap.log"), 20));
+  ASSERT_NO_FATAL_FAILURE(
+      StartLoggedIn("road-admin-tabs-console.log",
+                    {"VARNO_PRODUCT=RDX2200", "SEQUENCE_PATH=" + sequence, "SEQUENCE_CLIENT=/bin/true",
+                     "BASE_VERSION=4.2.1", "IMAGE_VERSION=4.2.7"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar"));
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  // A picture once the dialog holds still (the cameras behind it never do): it has drawn its page.
+  // The dialog's part of the picture, to tell the pages apart.
+  auto settled = [&](const std::string& step) {
+    const std::string png = Png("road-" + step + ".png");
+    QImage last;
+    const bool still = PollUntil(
+        [&] {
+          const XWin dialog = m_x.FindTitled("Setup");
+          if (!dialog || !m_xvfb.Snapshot(png)) return false;
+          const QImage now =
+              QImage(QString::fromStdString(png)).copy(dialog.x, dialog.y, dialog.width, dialog.height);
+          const bool same = !now.isNull() && now == last;
+          last = now;
+          return same;
+        },
+        10);
+    EXPECT_TRUE(still) << step << ": the dialog did not settle";
+    return last;
+  };
+  QImage previous = settled("admin-tabs-01-system");
+  // The pages this operator holds, in the dialog's order: system, recording schedules, monitor.
+  for (const char* step : {"admin-tabs-02-schedules", "admin-tabs-03-monitor"}) {
+    ASSERT_TRUE(m_x.Press("Tab", true));
+    const QImage now = settled(step);
+    EXPECT_NE(now, previous) << step << ": Ctrl+Tab showed no other page";
+    previous = now;
+  }
+  CloseConsole();
+}
+
 // The camera list's folders.
 
 // Keypad Enter on a folder of the camera list sends the folder's online cameras, in the tree's
@@ -1281,3 +1502,26 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
 }
 
 }  // namespace
+
+// Recorder camera administration: the recorder's administration opens on its camera page, which
+// lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
+TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-cameras-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  // The camera page is the first; its list fills at its first showing.
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-cam-01-camera-page");
+  // The first camera, clicked in the list, is shown in the panel a quarter second later.
+  m_x.Click(setup.x + 80, setup.y + 84);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-cam-02-camera-chosen");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}

@@ -268,9 +268,9 @@ TEST_F(DiscoveryRoadTest, WithTheLocalStoreOnlyDevicesComeFromTheirDescriptionsA
   // without a key. The array is stopped hard, the camera cleanly; the recorder stays.
   m_options.systemManager = false;
   using Kind = siminstall::PlannedDevice::Kind;
-  m_options.devices = {{Kind::AlarmArray, "Alarms", "", false, 2, 2, 4, {}},
-                       {Kind::Camera, "Camera", "h264", false, 8, 4, 4, {}},
-                       {Kind::Recorder, "Recorder", "", false, 8, 4, 2, {}}};
+  m_options.devices = {{Kind::AlarmArray, "Alarms", "", false, 2, 2, 4, {}, {}, {}},
+                       {Kind::Camera, "Camera", "h264", false, 8, 4, 4, {}, {}, {}},
+                       {Kind::Recorder, "Recorder", "", false, 8, 4, 2, {}, {}, {}}};
   ASSERT_TRUE(m_installation.Start(m_options)) << m_installation.Error();
   auto& devices = m_installation.Devices();
   std::vector<std::vector<Described>> described;

@@ -78,3 +78,10 @@ int ZtMessageBox::question(QWidget* parent, const QString& caption, const QStrin
   return Texts(ILMXMessageBox::Question, parent, caption, text, button0Text, button1Text, button2Text,
                defaultButtonNumber, escapeButtonNumber);
 }
+
+int ZtMessageBox::textBox(QWidget* parent, const QString& caption, const QString& text, int button0,
+                          int button1, int button2) {
+  CZtAutoRef<ILMXMessageBox> box = Box();
+  if (box.IsEmpty() != 0) return 0;
+  return box->ShowTextBox(parent, caption, text, button0, button1, button2);
+}

@@ -3,7 +3,7 @@
 #ifndef ZT_GUIENGINE_SCRIPTSELECTIONDLG_H
 #define ZT_GUIENGINE_SCRIPTSELECTIONDLG_H
 
-#include "System/ZtPlugin.h"
+#include "System/ViewServiceHlpr.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -13,7 +13,7 @@ class QEvent;
 class QWidget;
 
 /// One per process. GUI thread.
-class CScriptSelectionDlg : public IZtPlugin, public QObject {
+class CScriptSelectionDlg : public IZtViewServiceHlpr {
  public:
   const QMetaObject* metaObject() const override = 0;
   void* qt_metacast(const char* name) override = 0;
@@ -25,5 +25,11 @@ class CScriptSelectionDlg : public IZtPlugin, public QObject {
   virtual QString GetScriptFileName(QString strScript) = 0;
   bool eventFilter(QObject* object, QEvent* event) override = 0;
 };
+
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CScriptSelectionDlg::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CScriptSelectionDlg::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
 
 #endif

@@ -23,6 +23,12 @@ class ILMXMessageBox : public IZtPlugin {
   virtual int ShowTexts(Kind kind, QWidget* parent, const QString& caption, const QString& text,
                         const QString& button0Text, const QString& button1Text, const QString& button2Text,
                         int defaultButtonNumber, int escapeButtonNumber) = 0;
+  /// The box with standard-button codes; -1 for all three shows it without any button, as a notice
+  /// that stays while the console goes down. A box that cannot show one answers 0.
+  virtual int ShowTextBox(QWidget* /*parent*/, const QString& /*caption*/, const QString& /*text*/,
+                          int /*button0*/, int /*button1*/, int /*button2*/) {
+    return 0;
+  }
 };
 
 /// The engine's message boxes. Without the plug-in nothing is shown and the answer is 0 (no
@@ -55,6 +61,9 @@ class GUIENGINE_EXPORT ZtMessageBox {
                       const QString& button0Text, const QString& button1Text = QString(),
                       const QString& button2Text = QString(), int defaultButtonNumber = 0,
                       int escapeButtonNumber = -1);
+  /// The box with standard-button codes as the plug-in's textBox shows it (-1, -1, -1: no button).
+  static int textBox(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
+                     int button2);
 };
 
 #endif

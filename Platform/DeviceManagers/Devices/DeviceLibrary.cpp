@@ -11,6 +11,7 @@
 #include "System/MenuSimulation.h"
 #include "System/PointSimulation.h"
 #include "System/PositioningSimulation.h"
+#include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
 #include "System/SimServiceManager.h"
 #include "System/StorageControlSimulation.h"
@@ -68,6 +69,9 @@ devsim::SimServiceManager* NewManager() {
   manager->Attach(std::make_shared<devsim::RecordingScheduleSimulation>());
   manager->Attach(std::make_shared<devsim::QVRControlSimulation>());
   manager->Attach(std::make_shared<devsim::QVRInformationSimulation>());
+  manager->Attach(std::make_shared<devsim::RecordedQueriesSimulation>());
+#elif defined(ZT_SIM_ENCODER)
+  manager->Attach(std::make_shared<devsim::EncoderConfigurationSimulation>());
 #else
 #error "one device type per build of the library"
 #endif
@@ -95,4 +99,6 @@ ZT_PLUGIN_ENTRY int NewAlarmArrayManager(ServiceManager** out) { return Make(out
 ZT_PLUGIN_ENTRY int NewVirtualAlarmArrayManager(ServiceManager** out) { return Make(out); }
 #elif defined(ZT_SIM_RECORDER)
 ZT_PLUGIN_ENTRY int NewNetworkVideoRecorderManager(ServiceManager** out) { return Make(out); }
+#elif defined(ZT_SIM_ENCODER)
+ZT_PLUGIN_ENTRY int NewEncoderManager(ServiceManager** out) { return Make(out); }
 #endif

@@ -20,6 +20,7 @@
 #include "System/MenuSimulation.h"
 #include "System/PointSimulation.h"
 #include "System/PositioningSimulation.h"
+#include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
 #include "System/ScriptControlSimulation.h"
 #include "System/RkException.h"
@@ -143,8 +144,9 @@ class Control {
         m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
             manager->Find(IPositioningControlManager::Guid()))),
         m_menu(std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))),
-        m_lens(
-            std::dynamic_pointer_cast<devsim::LensSimulation>(manager->Find(ILensControlManager::Guid()))) {}
+        m_lens(std::dynamic_pointer_cast<devsim::LensSimulation>(manager->Find(ILensControlManager::Guid()))),
+        m_queries(std::dynamic_pointer_cast<devsim::RecordedQueriesSimulation>(
+            manager->Find(IRecordedQueries::Guid()))) {}
 
   std::string Answer(std::string line) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -154,6 +156,8 @@ class Control {
     if (line == "head?") return HeadCalls();
     if (line == "lens?") return LensCalls();
     if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
+    std::string reply;
+    if (m_queries && m_queries->Answer(line, &reply)) return reply;
     std::istringstream words(line);
     std::string verb, point, state, extra;
     words >> verb >> point >> state >> extra;
@@ -252,6 +256,7 @@ class Control {
   std::shared_ptr<devsim::PositioningSimulation> m_head;
   std::shared_ptr<devsim::MenuSimulation> m_menu;
   std::shared_ptr<devsim::LensSimulation> m_lens;
+  std::shared_ptr<devsim::RecordedQueriesSimulation> m_queries;
 };
 
 /// Binds the root's manager once the device runs: the runtime binds only

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -374,6 +375,57 @@ TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {
   EXPECT_EQ(control.Ask("position?\n"), "error") << "others are still served";
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_NE(::stat(Dev(siminstall::kControlSocket).c_str(), &st), 0) << "the socket goes with the device";
+}
+
+// A recorder answers recording queries from the table of its directory, page by page; its control
+// socket holds its answers back or makes them fail, and lists the queries it had.
+TEST_F(SimDeviceProcessTest, ARecorderAnswersQueriesFromItsTableAsItsControlSocketScripts) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("urn:schemas-varno-com:service:VideoOutput:1"), std::string::npos)
+      << description;
+  EXPECT_NE(smtest::HttpGet(port, "/device/VideoOutput-1/scpd.xml").find("GetStreamPriority"),
+            std::string::npos);
+  std::string rows;
+  for (int i = 0; i < 3; ++i)
+    rows += "<recording camera=\"uuid:cam-a\" start=\"2026-12-28T0" + std::to_string(i) +
+            ":00:00\" end=\"2026-12-28T0" + std::to_string(i) +
+            ":30:00\" type=\"MotionRecord\" priority=\"4\"/>";
+  {
+    std::ofstream table(Dev(siminstall::kRecordingsFile));
+    table << "<recordings pageSize=\"2\">" << rows << "</recordings>";
+  }
+  const auto query = [this](const std::string& page) {
+    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+                "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>" +
+                    page + "</streamQuery>");
+  };
+  const std::string first = query("");
+  EXPECT_NE(first.find("200 OK"), std::string::npos) << first;
+  EXPECT_NE(first.find("2026-12-28T01:00:00"), std::string::npos) << first;
+  EXPECT_EQ(first.find("2026-12-28T02:00:00"), std::string::npos) << first;
+  const std::string second = query("<pageHeader><queryId>q</queryId><nextEntry>2</nextEntry></pageHeader>");
+  EXPECT_NE(second.find("2026-12-28T02:00:00"), std::string::npos) << second;
+  EXPECT_EQ(second.find("2026-12-28T01:00:00"), std::string::npos) << second;
+
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("queries?\n"), "queries 2 0/3 2/3");
+  EXPECT_EQ(control.Ask("query-fault 501\n"), "ok");
+  const std::string failed = query("");
+  EXPECT_NE(failed.find("501"), std::string::npos) << failed;
+  EXPECT_EQ(failed.find("2026-12-28T00:00:00"), std::string::npos) << failed;
+  EXPECT_EQ(control.Ask("query-fault 0\n"), "ok");
+  EXPECT_EQ(control.Ask("query-delay 400\n"), "ok");
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_NE(query("").find("2026-12-28T00:00:00"), std::string::npos);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
+  EXPECT_EQ(control.Ask("query-delay 300001\n"), "error");
+  EXPECT_EQ(control.Ask("queries?\n"), "queries 4 0/3 2/3 0/3 0/3");
+  EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
 TEST_F(SimDeviceProcessTest, TheControlSocketTakesItsLimitsFromTheOptions) {

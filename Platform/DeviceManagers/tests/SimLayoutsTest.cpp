@@ -138,6 +138,9 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   virtualArray.kind = DeviceSpec::Kind::VirtualAlarmArray;
   virtualArray.name = "Combined";
   virtualArray.alarmInputs = 3;
+  DeviceSpec encoder;
+  encoder.kind = DeviceSpec::Kind::Encoder;
+  encoder.name = "Console encoder";
   const std::vector<std::string> camera = {Service("CameraConfiguration"), Service("LensControl"),
                                            Service("MenuControl"), Service("VideoAnalytics", 2),
                                            Service("VideoOutput")};
@@ -155,8 +158,13 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        recorder,
        "urn:schemas-varno-com:device:NetworkVideoRecorder:1",
        {Service("NVRConfiguration"), Service("RecordingSchedule", 2), Service("QVRControl"),
-        Service("QVRInformation")},
+        Service("QVRInformation"), Service("VideoOutput")},
        "Simulated recorder"},
+      {"encoder",
+       encoder,
+       "urn:schemas-varno-com:device:Encoder:1",
+       {Service("EncoderConfiguration")},
+       "Simulated encoder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +218,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
         << config;
     EXPECT_EQ(
         ReadFile(path + "/Public/device/VideoOutput-1/scpd.xml").find("RefreshSession") != std::string::npos,
-        c.spec.kind == DeviceSpec::Kind::Camera)
+        c.spec.kind == DeviceSpec::Kind::Camera || c.spec.kind == DeviceSpec::Kind::Recorder)
         << "the video output's service description";
   }
 }

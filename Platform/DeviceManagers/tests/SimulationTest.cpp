@@ -3,8 +3,10 @@
 #include "System/IRunStatus.h"
 #include "System/LensSimulation.h"
 #include "System/PositioningSimulation.h"
+#include "System/RecordedQueriesSimulation.h"
 #include "System/RkThrow.h"
 #include "System/SimServiceManager.h"
+#include "System/ZtResult.h"
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +130,50 @@ TEST(SimulationThreadTest, ConcurrentCallsAreAllLogged) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(lens.Calls().size(), 800u);
+}
+
+// The control lines of a recorder's query script: each bound holds at its value and refuses one
+// beyond; an unknown verb is left to the caller.
+TEST(RecordedQueriesSimulationTest, DelaysAndFaultsWithinTheirBoundsAndTheLastQueriesNoted) {
+  RecordedQueriesSimulation script;
+  const struct {
+    const char* line;
+    const char* reply;
+    int delay;
+    int fault;
+  } cases[] = {
+      {"query-delay 300000", "ok", 300000, 0}, {"query-delay 300001", "error", 300000, 0},
+      {"query-delay 0", "ok", 0, 0},           {"query-delay -1", "error", 0, 0},
+      {"query-delay 1000000", "error", 0, 0},  {"query-delay ", "error", 0, 0},
+      {"query-delay 5 5", "error", 0, 0},      {"query-fault 400", "ok", 0, 400},
+      {"query-fault 399", "error", 0, 400},    {"query-fault 999", "ok", 0, 999},
+      {"query-fault 1000", "error", 0, 999},   {"query-fault 0", "ok", 0, 0},
+      {"query-fault 1", "error", 0, 0},        {"query-fault x", "error", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string reply;
+    ASSERT_TRUE(script.Answer(c.line, &reply));
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(script.QueryDelayMs(), c.delay);
+    EXPECT_EQ(script.QueryFault(), c.fault);
+  }
+  std::string reply;
+  EXPECT_FALSE(script.Answer("query-delayed 5", &reply));
+  EXPECT_FALSE(script.Answer("position?", &reply));
+  ASSERT_TRUE(script.Answer("queries?", &reply));
+  EXPECT_EQ(reply, "queries 0");
+  // The count goes on; the list keeps the last sixteen.
+  for (unsigned i = 0; i < RecordedQueriesSimulation::kKeptQueries + 1; ++i) script.NoteQuery(i, 40);
+  ASSERT_TRUE(script.Answer("queries?", &reply));
+  std::string expected = "queries 17";
+  for (unsigned i = 1; i <= 16; ++i) expected += " " + std::to_string(i) + "/40";
+  EXPECT_EQ(reply, expected);
+  // It is found under its own interface.
+  Counted<SimServiceManager> manager(new SimServiceManager());
+  auto attached = std::make_shared<RecordedQueriesSimulation>();
+  manager.ptr->Attach(attached);
+  void* view = nullptr;
+  ASSERT_EQ(manager.ptr->QueryInterface(IRecordedQueries::Guid(), &view), ZT_RESULT::kOk);
+  EXPECT_EQ(view, static_cast<IRecordedQueries*>(attached.get()));
 }

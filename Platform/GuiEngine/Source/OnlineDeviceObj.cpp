@@ -86,6 +86,9 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   m_cameraAssociations = other.m_cameraAssociations;
   m_softwareVersion = other.m_softwareVersion;
   m_nvrUdn = other.m_nvrUdn;
+  for (const std::shared_ptr<COnlineDeviceObj>& relay : other.m_relayObjects)
+    m_relayObjects.append(relay != nullptr ? std::shared_ptr<COnlineDeviceObj>(relay->Clone()) : nullptr);
+  m_membersLoaded = other.m_membersLoaded;
 }
 
 COnlineDeviceObj::~COnlineDeviceObj() {
@@ -209,6 +212,33 @@ QString COnlineDeviceObj::GetDeviceName() const {
   return GetAttribute(QStringLiteral("SYS_UpnpFriendlyName"));
 }
 
+QString COnlineDeviceObj::GetName() const {
+  const QString name = GetAttribute(QStringLiteral("friendlyName"));
+  return name.isEmpty() ? GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : name;
+}
+
+QStringList COnlineDeviceObj::GetLocationList() const {
+  const QString text = GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  if (text.isEmpty()) return {};
+  QStringList levels = text.split(QLatin1Char('/'));
+  for (QString& level : levels) level.replace(QLatin1String("&slash;"), QLatin1String("/"));
+  return levels;
+}
+
+bool COnlineDeviceObj::IsDisabled() const {
+  const QString v = GetAttribute(QStringLiteral("SYS_Disabled"));
+  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QList<std::shared_ptr<COnlineDeviceObj>> COnlineDeviceObj::GetRelayObjects() const {
+  return Read(m_mutex, m_relayObjects);
+}
+void COnlineDeviceObj::SetRelayObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& relays) {
+  Write(m_mutex, m_relayObjects, relays);
+}
+bool COnlineDeviceObj::GetMembersLoaded() const { return Read(m_mutex, m_membersLoaded); }
+void COnlineDeviceObj::SetMembersLoaded(bool loaded) { Write(m_mutex, m_membersLoaded, loaded); }
+
 QString COnlineDeviceObj::GetLocationPath() const {
   const QString text = GetAttribute(QStringLiteral("SYS_Location"));
   if (text.isEmpty()) return QString();
@@ -331,7 +361,6 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
   COnlineDeviceObj* Class::Clone() const { return new Class(*this); }
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DEFINE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
@@ -347,6 +376,154 @@ ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DEFINE_DEVICE_KIND
+
+namespace {
+// The attribute's decimal value, else the second attribute's; `fallback` when neither is a number.
+int AttributeNumber(const COnlineDeviceObj& device, const char* name, const char* other, int fallback) {
+  for (const char* attribute : {name, other}) {
+    if (attribute == nullptr) continue;
+    bool ok = false;
+    const int value = device.GetAttribute(QLatin1String(attribute)).trimmed().toInt(&ok);
+    if (ok) return value;
+  }
+  return fallback;
+}
+bool AttributeFlag(const COnlineDeviceObj& device, const char* name, const char* other) {
+  for (const char* attribute : {name, other}) {
+    if (attribute == nullptr) continue;
+    const QString value = device.GetAttribute(QLatin1String(attribute)).trimmed();
+    if (value.isNull()) continue;
+    return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  }
+  return false;
+}
+}  // namespace
+
+COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other)
+    : COnlineDeviceObj(other) {
+  Lock lock(other.m_cameraMutex);
+  m_cameraNumber = other.m_cameraNumber;
+  m_cameraNumberSet = other.m_cameraNumberSet;
+  m_videoInput = other.m_videoInput;
+  m_videoInputSet = other.m_videoInputSet;
+  m_cameraType = other.m_cameraType;
+  m_cameraTypeSet = other.m_cameraTypeSet;
+  m_covert = other.m_covert;
+  m_covertSet = other.m_covertSet;
+  m_disabled = other.m_disabled;
+  m_disabledSet = other.m_disabledSet;
+  m_config = other.m_config;
+  m_motion = other.m_motion;
+  m_ipCamera = other.m_ipCamera;
+  m_ipCameraState = other.m_ipCameraState;
+}
+COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
+                                                                   const QString& parentUdn,
+                                                                   const ZtStringMap& attributes,
+                                                                   const ZtStringMap& services) {
+  return new COnlineCameraDeviceObj(udn, parentUdn, attributes, services);
+}
+QString COnlineCameraDeviceObj::GetClassName() const { return QStringLiteral("COnlineCameraDeviceObj"); }
+COnlineDeviceObj* COnlineCameraDeviceObj::Clone() const { return new COnlineCameraDeviceObj(*this); }
+
+int COnlineCameraDeviceObj::GetCameraNumber() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_cameraNumberSet) return m_cameraNumber;
+  }
+  return AttributeNumber(*this, "SYS_CameraNumber", "CameraNumber", 0);
+}
+void COnlineCameraDeviceObj::SetCameraNumber(int number) {
+  Lock lock(m_cameraMutex);
+  m_cameraNumber = number;
+  m_cameraNumberSet = true;
+}
+int COnlineCameraDeviceObj::GetVideoInput() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_videoInputSet) return m_videoInput;
+  }
+  return AttributeNumber(*this, "SYS_VideoInput", nullptr, 0);
+}
+void COnlineCameraDeviceObj::SetVideoInput(int input) {
+  Lock lock(m_cameraMutex);
+  m_videoInput = input;
+  m_videoInputSet = true;
+}
+int COnlineCameraDeviceObj::GetCameraType() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_cameraTypeSet) return m_cameraType;
+  }
+  return AttributeNumber(*this, "CameraType", nullptr, 0);
+}
+void COnlineCameraDeviceObj::SetCameraType(int type) {
+  Lock lock(m_cameraMutex);
+  m_cameraType = type;
+  m_cameraTypeSet = true;
+}
+bool COnlineCameraDeviceObj::GetCovert() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_covertSet) return m_covert;
+  }
+  return AttributeFlag(*this, "CovertCamera", nullptr);
+}
+void COnlineCameraDeviceObj::SetCovert(bool covert) {
+  Lock lock(m_cameraMutex);
+  m_covert = covert;
+  m_covertSet = true;
+}
+bool COnlineCameraDeviceObj::GetDisabled() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_disabledSet) return m_disabled;
+  }
+  return AttributeFlag(*this, "SYS_Disabled", "Disabled");
+}
+void COnlineCameraDeviceObj::SetDisabled(bool disabled) {
+  Lock lock(m_cameraMutex);
+  m_disabled = disabled;
+  m_disabledSet = true;
+}
+COnlineCameraDeviceObj::Config COnlineCameraDeviceObj::GetConfig() const {
+  return Read(m_cameraMutex, m_config);
+}
+void COnlineCameraDeviceObj::SetConfig(const Config& config) {
+  Write(m_cameraMutex, m_config, config);
+  SetConfigRead(true);
+}
+COnlineCameraDeviceObj::MotionAttributes COnlineCameraDeviceObj::GetMotionAttributes() const {
+  return Read(m_cameraMutex, m_motion);
+}
+void COnlineCameraDeviceObj::SetMotionAttributes(const MotionAttributes& attributes) {
+  Write(m_cameraMutex, m_motion, attributes);
+}
+bool COnlineCameraDeviceObj::GetIPCamera() const { return Read(m_cameraMutex, m_ipCamera); }
+void COnlineCameraDeviceObj::SetIPCamera(bool ipCamera) { Write(m_cameraMutex, m_ipCamera, ipCamera); }
+CAMERA_STATES COnlineCameraDeviceObj::GetIPCameraState() const {
+  return Read(m_cameraMutex, m_ipCameraState);
+}
+void COnlineCameraDeviceObj::SetIPCameraState(CAMERA_STATES state) {
+  Write(m_cameraMutex, m_ipCameraState, state);
+}
+void COnlineCameraDeviceObj::SetIPAddress(const QString& address) {
+  if (address.isEmpty()) {
+    SetURLBase(QString());
+    return;
+  }
+  const QString url = GetURLBase();
+  const qsizetype slashes = url.indexOf(QLatin1String("//"));
+  if (url.isEmpty() || slashes < 0) {
+    SetURLBase(QStringLiteral("http://") + address + QLatin1Char('/'));
+    return;
+  }
+  const qsizetype hostStart = slashes + 2;
+  qsizetype hostEnd = hostStart;
+  while (hostEnd < url.size() && url.at(hostEnd) != QLatin1Char('/') && url.at(hostEnd) != QLatin1Char(':'))
+    ++hostEnd;
+  SetURLBase(url.left(hostStart) + address + url.mid(hostEnd));
+}
 
 COnlineVAADeviceObj::COnlineVAADeviceObj(const COnlineVAADeviceObj& other) : COnlineDeviceObj(other) {
   Lock lock(other.m_cacheMutex);

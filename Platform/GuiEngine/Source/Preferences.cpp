@@ -122,3 +122,15 @@ bool CPreferences::FindFilterCamGrp(const QString& group) const {
   QMutexLocker lock(&m_mutex);
   return m_filterCamGrps.contains(group);
 }
+
+bool CPreferences::GetWarningFlag(int flag) const {
+  if (flag < 0 || flag >= kWarningFlagCount) return false;
+  QMutexLocker lock(&m_mutex);
+  return m_warningFlags[flag];
+}
+
+void CPreferences::SetWarningFlag(int flag, bool shown) {
+  if (flag < 0 || flag >= kWarningFlagCount) return;
+  QMutexLocker lock(&m_mutex);
+  m_warningFlags[flag] = shown;
+}

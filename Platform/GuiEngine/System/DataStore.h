@@ -36,6 +36,9 @@ class VideoPair;
 class IZtMediaWidget;
 class IZtMainView;
 
+/// The confirmations the store's user-warning prompt asks, by kind.
+enum ZT_USER_WARNING { CAM_NUM_WARN = 2 };
+
 /// The console's session. The login is verified by the device manager
 /// "DMAbstract" only: without it no logon succeeds and every access check
 /// denies (fails closed). Passwords pass through and are never stored or
@@ -186,6 +189,12 @@ class GUIENGINE_EXPORT CDataStore {
   /// service's fault text), shown by the PTZ control dialog object.
   void LockedCameraNotice(const QString& text, QWidget* parent, const QString& cameraUid);
 
+  /// Whether the logged-in user wants the warning of `kind` shown (the preferences' flag); false
+  /// for a kind without a flag.
+  bool GetWarningDisplayFlag(ZT_USER_WARNING kind);
+  /// Asks the user whether to go on despite the warning of `kind`, in a console warning box over
+  /// `parent` (GUI thread): true for Yes, false for No or an unknown kind.
+  bool UserWarningPrompt(ZT_USER_WARNING kind, QWidget* parent);
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;
 

@@ -3,6 +3,7 @@
 #define ZT_GUIENGINE_DEVICEEVENTS_H
 
 #include "System/GuiEvents.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/ZtViewService.h"
 
 #include <QDomDocument>
@@ -36,9 +37,13 @@ class CDeviceModified : public QEvent {
   CDeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state)
       : QEvent(static_cast<QEvent::Type>(ZtDeviceEvent::kDeviceModified)),
         m_pDevice(device),
-        m_nState(state) {}
+        m_nState(state),
+        m_strUdn(device != nullptr ? device->GetUdn() : QString()) {}
   COnlineDeviceObj* m_pDevice;
   ZT_MODIFIED_STATE m_nState;
+  /// The device's UDN when the event was made: a receiver on another thread's turn looks the
+  /// device up by it rather than trust the pointer.
+  QString m_strUdn;
 };
 
 /// The device list of one kind (or all) was loaded or reloaded.

@@ -64,6 +64,13 @@ constexpr int kAdminDeviceRefreshDone = 1940;
 /// A device tree's row gets a new icon and text (CUpdateListViewPixmap of the device tree widget).
 constexpr int kUpdateListViewPixmap = 1917;
 
+/// The search timeline's interval query to its search data model: one result (CSearchResults,
+/// also a catalogue page for a search tab), progress and end (CUpdateSearchResultsEvent), and the
+/// query object's end, after which a waiting search starts (CQuickSearchThreadEvent).
+constexpr int kSearchResults = 1899;
+constexpr int kUpdateSearchResults = 1961;
+constexpr int kQuickSearchThread = 1960;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,
                         kJoystick,
@@ -91,7 +98,10 @@ constexpr int kAll[] = {kJogShuttle,
                         kAdminUpdateListViewItem,
                         kAdminInitTab,
                         kAdminDeviceRefreshDone,
-                        kUpdateListViewPixmap};
+                        kUpdateListViewPixmap,
+                        kSearchResults,
+                        kUpdateSearchResults,
+                        kQuickSearchThread};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

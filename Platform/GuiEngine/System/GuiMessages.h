@@ -58,6 +58,26 @@ inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_2 = 0x210138C9;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_USED_0 = 0x03013896;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_TOO_LONG_1 = 0x13013897;
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_COUNT_1 = 0x13013898;
+// The export manager's: a clip exported (user, camera, camera UDN, start, end, duration), a clip
+// failed, a clip cancelled, a queue without its manager (the member's name).
+inline constexpr RK_UINT32 MSG_INFO_EXPORT_SUCCESSFUL_6 = 0x61013900;
+inline constexpr RK_UINT32 MSG_ERROR_EXPORT_FAILED_0 = 0x030138A3;
+inline constexpr RK_UINT32 MSG_INFO_EXPORT_CANCELED_0 = 0x0101388E;
+inline constexpr RK_UINT32 MSG_ERROR_NO_EXPORT_MANAGER_1 = 0x130138C6;
+/// The device registry refused a device's change (the device's name).
+inline constexpr RK_UINT32 MSG_ERROR_DEVICE_ATTRIBUTE_1 = 0x130138BC;
+/// A user (name) renamed a device (UDN) from its old to its new name.
+inline constexpr RK_UINT32 MSG_INFO_DEVICE_RENAMED_4 = 0x410138D5;
+/// A device notice of the administration tabs failed.
+inline constexpr RK_UINT32 MSG_ERROR_ADMIN_DEVICE_EVENT_0 = 0x030138C3;
+/// A user (name) changed a camera's (name, UDN) value from its old to its new text.
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_FILTER_LEVEL_5 = 0x510138E6;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_CONTROL_MODE_5 = 0x510138E7;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_PROTOCOL_ADDRESS_5 = 0x510138E8;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_BRIGHTNESS_5 = 0x510138E9;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_CONTRAST_5 = 0x510138EA;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_HUE_5 = 0x510138EB;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_SATURATION_5 = 0x510138EC;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -90,6 +110,20 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_ALARM_SNOOZED_3,
                                              MSG_INFO_ALARM_CLEARED_2,
                                              MSG_INFO_ALARM_ACKNOWLEDGED_2,
-                                             MSG_INFO_ALARM_SNOOZED_2};
+                                             MSG_INFO_ALARM_SNOOZED_2,
+                                             MSG_INFO_EXPORT_SUCCESSFUL_6,
+                                             MSG_ERROR_EXPORT_FAILED_0,
+                                             MSG_INFO_EXPORT_CANCELED_0,
+                                             MSG_ERROR_NO_EXPORT_MANAGER_1,
+                                             MSG_ERROR_DEVICE_ATTRIBUTE_1,
+                                             MSG_INFO_DEVICE_RENAMED_4,
+                                             MSG_ERROR_ADMIN_DEVICE_EVENT_0,
+                                             MSG_INFO_CAMERA_FILTER_LEVEL_5,
+                                             MSG_INFO_CAMERA_CONTROL_MODE_5,
+                                             MSG_INFO_CAMERA_PROTOCOL_ADDRESS_5,
+                                             MSG_INFO_CAMERA_BRIGHTNESS_5,
+                                             MSG_INFO_CAMERA_CONTRAST_5,
+                                             MSG_INFO_CAMERA_HUE_5,
+                                             MSG_INFO_CAMERA_SATURATION_5};
 
 #endif

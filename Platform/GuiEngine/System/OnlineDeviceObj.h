@@ -145,6 +145,29 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   int GetAlarmSeverity() const;
   QString GetAlarmMessage() const;
 
+  /// The device's name as the device manager names it: the attribute "friendlyName", else the
+  /// registry's "SYS_UpnpFriendlyName".
+  QString GetName() const;
+  /// Where the device is, outermost location first, from the attribute "SYS_PERM_Location" (names
+  /// joined with "/", a "/" inside a name written "&slash;"); empty without a location.
+  QStringList GetLocationList() const;
+  /// A camera the administrator switched off (attribute "SYS_Disabled" "1" or "true").
+  bool IsDisabled() const;
+  /// A relay array's relays, one object per relay in relay order, shared with whoever holds the
+  /// list; an alarm array's alarms are its alarm objects.
+  QList<std::shared_ptr<COnlineDeviceObj>> GetRelayObjects() const;
+  void SetRelayObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& relays);
+  /// Whether an array's members (relays or alarms) were loaded.
+  bool GetMembersLoaded() const;
+  void SetMembersLoaded(bool loaded);
+  /// Loads a relay array's relays through the relay configuration agent: one relay object (without
+  /// name or location of its own) per relay the array reports. False, the list as it was, when the
+  /// agent or the array does not answer. Callers walking the online list hold its mutex.
+  bool LoadRelays();
+  /// Loads an alarm array's alarms through the alarm configuration agent, as LoadRelays does;
+  /// already loaded alarms are loaded again only when `reload`.
+  bool LoadAlarms(bool reload);
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }
@@ -187,6 +210,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QStringList m_cameraAssociations;
   QString m_nvrUdn;
   QString m_softwareVersion;
+  QList<std::shared_ptr<COnlineDeviceObj>> m_relayObjects;
+  bool m_membersLoaded = false;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.
@@ -202,7 +227,6 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   };
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DECLARE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
@@ -262,6 +286,118 @@ class GUIENGINE_EXPORT COnlineVAADeviceObj : public COnlineDeviceObj {
   QStringList m_descriptions;
   QStringList m_preAlarms;
   QStringList m_postAlarms;
+};
+
+/// A camera's IP-camera configuration state: where the run of the configuration script for a new
+/// or removed address stands. Its names are common words: they live in a namespace of their own.
+namespace ipcamera {
+enum CAMERA_STATES {
+  FAILED = -1,
+  NONE = 0,
+  SUCCEEDED_INIT = 1,
+  RETRIEVING_CONFIG = 2,
+  SUCCEEDED_UNINIT = 3,
+  INITIALIZING = 4,
+  UNINITIALIZING = 5
+};
+}  // namespace ipcamera
+using CAMERA_STATES = ipcamera::CAMERA_STATES;
+
+/// A camera. Beside the base object's data it keeps what the administration shows and sends of
+/// the camera: its registry values (number, type, covert and disabled marks, motion attributes),
+/// its configuration as last read from or sent to it, and its IP-camera mark, state and address.
+/// Every field is under the object's own lock, any thread (the IP-camera configuration runs in a
+/// worker thread). Number, type, covert and disabled marks read the device's attributes until set.
+class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
+ public:
+  /// The camera's configuration values, as its configuration service has them.
+  struct Config {
+    bool typeConfigurable = false;
+    int motion = -1;  ///< tri-state: -1 unsupported, 0 off, 1 on
+    int audio = -1;
+    int mce = -1;
+    int controlMode = 0;  ///< 0 disabled, 1 coax, 2 extended coax, 3 D protocol, 4 P protocol
+    bool controlModeConfigurable = false;
+    int protocolAddress = 0;
+    int filterLevel = 0;
+    int brightnessMode = 0;
+    unsigned int brightnessValue = 0;
+    int contrastMode = 0;
+    unsigned int contrastValue = 0;
+    int hueMode = 0;
+    unsigned int hueValue = 0;
+    int saturationMode = 0;
+    unsigned int saturationValue = 0;
+    bool pictureQualityLocal = false;
+    QString videoPair;
+    int audioHardware = 0;
+  };
+  /// The motion-detection attributes the registry keeps for the camera.
+  struct MotionAttributes {
+    QString comment;
+    bool showMotion = false;
+    int preAlarmSeconds = 0;
+    int postAlarmSeconds = 0;
+    int alarmNumber = 0;
+    int severity = 0;
+  };
+
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other);
+  COnlineCameraDeviceObj& operator=(const COnlineCameraDeviceObj&) = delete;
+  ~COnlineCameraDeviceObj() override = default;
+  static COnlineCameraDeviceObj* CreateCameraDevice(const QString& udn, const QString& parentUdn,
+                                                    const ZtStringMap& attributes,
+                                                    const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// The operator's camera number; the attribute "SYS_CameraNumber" (else "CameraNumber") until set.
+  int GetCameraNumber() const;
+  void SetCameraNumber(int number);
+  /// The recorder's video input the camera is on; the attribute "SYS_VideoInput" until set.
+  int GetVideoInput() const;
+  void SetVideoInput(int input);
+  /// -1 undefined, 0 fixed, 1 PTZ, 2 dome, 3 IP dome; the attribute "CameraType" until set.
+  int GetCameraType() const;
+  void SetCameraType(int type);
+  /// The attribute "CovertCamera" until set.
+  bool GetCovert() const;
+  void SetCovert(bool covert);
+  /// The attribute "SYS_Disabled" (else "Disabled") until set: "1" or "true" in any case.
+  bool GetDisabled() const;
+  void SetDisabled(bool disabled);
+
+  Config GetConfig() const;
+  /// Also marks the configuration read.
+  void SetConfig(const Config& config);
+  MotionAttributes GetMotionAttributes() const;
+  void SetMotionAttributes(const MotionAttributes& attributes);
+
+  /// A camera on an address of its own, not the recorder's.
+  bool GetIPCamera() const;
+  void SetIPCamera(bool ipCamera);
+  CAMERA_STATES GetIPCameraState() const;
+  void SetIPCameraState(CAMERA_STATES state);
+  /// Makes `address` the host of the URL base (kept scheme, port and path); empty clears the URL base.
+  void SetIPAddress(const QString& address);
+
+ private:
+  mutable std::mutex m_cameraMutex;
+  int m_cameraNumber = 0;
+  bool m_cameraNumberSet = false;
+  int m_videoInput = 0;
+  bool m_videoInputSet = false;
+  int m_cameraType = 0;
+  bool m_cameraTypeSet = false;
+  bool m_covert = false;
+  bool m_covertSet = false;
+  bool m_disabled = false;
+  bool m_disabledSet = false;
+  Config m_config;
+  MotionAttributes m_motion;
+  bool m_ipCamera = false;
+  CAMERA_STATES m_ipCameraState = ipcamera::NONE;
 };
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base

@@ -63,6 +63,22 @@ class GUIENGINE_EXPORT CPreferences {
   /// Whether `group` is among the filter's groups (exact text).
   bool FindFilterCamGrp(const QString& group) const;
 
+  /// The six confirmation warnings a user may switch off, in the order the preferences file
+  /// lists them.
+  enum WarningFlag {
+    kWarnExitApp = 0,
+    kWarnCameraNum = 1,
+    kWarnProfileDelAlg = 2,
+    kWarnProfileModAlg = 3,
+    kWarnProfileDeactivate = 4,
+    kUpdateSoftConfirm = 5,
+    kWarningFlagCount = 6
+  };
+  /// Whether the warning is shown; every warning is until switched off. False for an unknown flag.
+  bool GetWarningFlag(int flag) const;
+  /// An unknown flag changes nothing.
+  void SetWarningFlag(int flag, bool shown);
+
  private:
   QString Get(const QString& field) const;
   void Set(QString& field, const QString& value);
@@ -84,6 +100,7 @@ class GUIENGINE_EXPORT CPreferences {
   bool m_useFilters = false;
   bool m_showCameraGrp = false;
   QStringList m_filterCamGrps;
+  bool m_warningFlags[kWarningFlagCount] = {true, true, true, true, true, true};
 };
 
 #endif

@@ -39,6 +39,8 @@ class GUIENGINE_EXPORT WidgetMap {
   bool contains(const QWidget* widget) const;
   /// The mapped widgets still alive, in the order they were added.
   std::vector<QWidget*> widgets() const;
+  /// Every cell as added, its area's x the column and y the row.
+  const std::vector<ZtNav::Cell>& cells() const { return m_cells; }
 
  private:
   std::vector<ZtNav::Cell> m_cells;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLibrary>
@@ -113,6 +114,8 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   LMXInfoBar::constructInfoBar();
   LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, QStringLiteral("hello"), 3, 0);
   CMsgLogger::Instance()->LogText(QStringLiteral("control marker\nsecond line"), 0);
+  auto* action = new QAction(QStringLiteral("Road sign"), &target);
+  action->setObjectName(QStringLiteral("roadAction"));
 
   // An answer is the text given, or, starting with "~", one that holds the rest.
   const struct {
@@ -156,6 +159,9 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"bogus", "error"},
       {std::string(4096, 'x'), "error"},  // exactly at the bound: answered, connection kept
       {"png", "1"},
+      {"action roadAction", "1 Road sign"},
+      {"action otherAction", "0"},
+      {"action", "error"},
       {"quit x", "error"},
   };
   std::vector<std::string> answers;

@@ -160,6 +160,56 @@ TEST(OnlineDeviceObjTest, UrlHostIsTheTextBetweenTheSlashesAndThePortOrPath) {
   EXPECT_EQ(listed.GetURLBase(), QStringLiteral("http://10.2.0.8/d.xml"));
 }
 
+TEST(OnlineDeviceObjTest, NameLocationAndDisabledFlagComeFromTheDeviceManagersAttributes) {
+  struct Case {
+    ZtStringMap attributes;
+    QString name;
+    QStringList location;
+    bool disabled;
+  };
+  const QString kName = QStringLiteral("friendlyName");
+  const QString kUpnp = QStringLiteral("SYS_UpnpFriendlyName");
+  const QString kLoc = QStringLiteral("SYS_PERM_Location");
+  const QString kOff = QStringLiteral("SYS_Disabled");
+  const std::vector<Case> cases = {
+      {{}, QString(), {}, false},
+      {{{kUpnp, QStringLiteral("upnp")}}, QStringLiteral("upnp"), {}, false},
+      {{{kUpnp, QStringLiteral("upnp")}, {kName, QStringLiteral("own")}}, QStringLiteral("own"), {}, false},
+      {{{kLoc, QStringLiteral("Site/Hall&slash;East/")}},
+       QString(),
+       {QStringLiteral("Site"), QStringLiteral("Hall/East"), QString()},
+       false},
+      {{{kOff, QStringLiteral("1")}}, QString(), {}, true},
+      {{{kOff, QStringLiteral("TRUE")}}, QString(), {}, true},
+      {{{kOff, QStringLiteral("0")}}, QString(), {}, false},
+  };
+  for (const Case& c : cases) {
+    const COnlineDeviceObj device(QStringLiteral("uuid:d"), QString(), c.attributes, {});
+    EXPECT_EQ(device.GetName(), c.name);
+    EXPECT_EQ(device.GetLocationList(), c.location);
+    EXPECT_EQ(device.IsDisabled(), c.disabled);
+  }
+}
+
+TEST(OnlineDeviceObjTest, AnArraysMembersAndTheirLoadedMarkAreCopiedWithIt) {
+  COnlineDeviceObj array(QStringLiteral("uuid:a"), QString(), {}, {});
+  EXPECT_FALSE(array.GetMembersLoaded());
+  // Without the configuration agents nothing loads and the list stays.
+  EXPECT_FALSE(array.LoadRelays());
+  EXPECT_FALSE(array.LoadAlarms(true));
+  auto relay = std::make_shared<COnlineRelayDeviceObj>(QStringLiteral("uuid:a"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  array.SetRelayObjects({relay});
+  array.SetMembersLoaded(true);
+  // Loaded already: an alarm load without reload asks nobody.
+  EXPECT_TRUE(array.LoadAlarms(false));
+  const COnlineDeviceObj copy(array);
+  ASSERT_EQ(copy.GetRelayObjects().size(), 1);
+  EXPECT_NE(copy.GetRelayObjects().first(), relay);
+  EXPECT_EQ(copy.GetRelayObjects().first()->GetClassName(), QStringLiteral("COnlineRelayDeviceObj"));
+  EXPECT_TRUE(copy.GetMembersLoaded());
+}
+
 TEST(DeviceTypeTableTest, AnswersTheSixTextsInOrderAndTheClassOfEachKind) {
   CDataStore* store = CDataStore::Instance();
   ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/DeviceTypes.xml")));

@@ -18,7 +18,11 @@ TEST(GuiMessagesTest, TheCatalogueHoldsEveryNumberOnce) {
   QHash<int, QString> texts;
   for (QDomElement m = doc.documentElement().firstChildElement(QStringLiteral("message")); !m.isNull();
        m = m.nextSiblingElement(QStringLiteral("message"))) {
-    const int id = m.firstChildElement(QStringLiteral("identifier")).text().toInt();
+    bool number = false;
+    const int id = m.firstChildElement(QStringLiteral("identifier")).text().toInt(&number);
+    // The reader refuses the whole catalogue for one identifier outside 24 bits, so a full
+    // message number written in by mistake silences every text.
+    EXPECT_TRUE(number && id >= 1 && id <= 0xFFFFFF) << id;
     EXPECT_FALSE(texts.contains(id)) << id;
     texts.insert(id, m.firstChildElement(QStringLiteral("text")).text());
   }

@@ -7,6 +7,7 @@
 #include "System/XMLAttribute.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
+#include "System/ZtFormatDateTime.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -45,6 +46,73 @@ std::string AttributeOf(XMLElement& element, const char* name, bool* present) {
   XMLAttribute attribute;
   *present = element.GetAttributeByName(name, attribute) == 1;
   return *present ? attribute.GetAttributeValue() : std::string();
+}
+
+const char* const kEventTypes[] = {"TimedRecord",  "MotionRecord", "AlarmRecord",
+                                   "ManualRecord", "MarkRecord",   "AnalyticRecord"};
+
+/// "-N" (1 to 9 digits) or a UTC time without a zone that the framework reads.
+bool RecordingTime(const std::string& text) {
+  if (!text.empty() && text[0] == '-') {
+    int seconds = 0;
+    return ReadDecimal(text.substr(1), 9, 1, 999999999, &seconds);
+  }
+  long value = 0;
+  return text.find_first_of("Z+") == std::string::npos && text.rfind('-') <= 7 &&
+         ZtFormatDateTime::UTCStringToTime(text, &value) != 0;
+}
+
+/// The table's text of a planned time.
+std::string TableTime(const std::string& text, long now) {
+  if (text.empty() || text[0] != '-') return text;
+  return ZtFormatDateTime::TimeToUTCString(now - std::stol(text.substr(1)));
+}
+
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool ReadRecording(XMLElement& element, const std::string& label, Reader& reader, PlannedRecording* out) {
+  bool present = false;
+  PlannedRecording r;
+  r.camera = AttributeOf(element, "camera", &present);
+  if (!present || r.camera.empty()) return reader.Fail(label + ": <recording> names no camera");
+  r.start = AttributeOf(element, "start", &present);
+  if (!RecordingTime(r.start))
+    return reader.Fail(label + ": <recording> start \"" + r.start + "\" is no UTC time nor -seconds");
+  r.end = AttributeOf(element, "end", &present);
+  if (!r.end.empty() && !RecordingTime(r.end))
+    return reader.Fail(label + ": <recording> end \"" + r.end + "\" is no UTC time nor -seconds");
+  const std::string type = AttributeOf(element, "type", &present);
+  if (present) {
+    if (std::find(std::begin(kEventTypes), std::end(kEventTypes), type) == std::end(kEventTypes))
+      return reader.Fail(label + ": <recording> type \"" + type + "\" is no record type");
+    r.type = type;
+  }
+  const std::string priority = AttributeOf(element, "priority", &present);
+  if (present && !reader.Number(label + " <recording>", "priority", priority, 0, 5, &r.priority))
+    return false;
+  *out = r;
+  return true;
 }
 
 }  // namespace
@@ -110,6 +178,8 @@ std::string KindName(PlannedDevice::Kind kind) {
       return "recorder";
     case PlannedDevice::Kind::VirtualAlarmArray:
       return "virtualalarmarray";
+    case PlannedDevice::Kind::Encoder:
+      return "encoder";
   }
   return "device";
 }
@@ -163,7 +233,8 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       sawRtsp = true;
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
-    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray") {
+    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray" ||
+               tag == "encoder") {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
       }
@@ -171,6 +242,7 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       device.kind = tag == "camera"              ? PlannedDevice::Kind::Camera
                     : tag == "alarmArray"        ? PlannedDevice::Kind::AlarmArray
                     : tag == "virtualAlarmArray" ? PlannedDevice::Kind::VirtualAlarmArray
+                    : tag == "encoder"           ? PlannedDevice::Kind::Encoder
                                                  : PlannedDevice::Kind::Recorder;
       const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
       device.name = AttributeOf(child, "name", &present);
@@ -183,6 +255,9 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       }
       if (!names.insert(device.name).second)
         return reader.Fail(label + ": name \"" + device.name + "\" is taken");
+      device.address = AttributeOf(child, "address", &present);
+      if (present && !IsIpv4(device.address))
+        return reader.Fail(label + ": address must be an IPv4 address, not \"" + device.address + "\"");
       if (device.kind == PlannedDevice::Kind::Camera) {
         device.codec = AttributeOf(child, "codec", &present);
         if (device.codec != "h264" && device.codec != "mpeg4" && device.codec != "jpeg") {
@@ -198,6 +273,8 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
         const std::string relays = AttributeOf(child, "relays", &present);
         if (present && !reader.Number(label, "relays", relays, 1, kMaxIo, &device.relays)) return false;
+      } else if (device.kind == PlannedDevice::Kind::Encoder) {
+        // An encoder has no settings of its own in the file.
       } else if (device.kind == PlannedDevice::Kind::VirtualAlarmArray) {
         const std::string inputs = AttributeOf(child, "inputs", &present);
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
@@ -206,6 +283,17 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         if (present && !reader.Number(label, "channels", channels, 1, kMaxIo, &device.channels)) return false;
         XMLElement recorded;
         for (int again = child.GetFirstElement(recorded); again == 1;) {
+          if (recorded.GetElementName() == "recording") {
+            if (device.recordings.size() >= kMaxRecordings)
+              return reader.Fail(label + ": more than " + std::to_string(kMaxRecordings) + " recordings");
+            PlannedRecording recording;
+            if (!ReadRecording(recorded, label, reader, &recording)) return false;
+            device.recordings.push_back(recording);
+            XMLElement following;
+            again = child.GetNextElement(recorded, following);
+            recorded = following;
+            continue;
+          }
           if (recorded.GetElementName() != "records")
             return reader.Fail(label + ": unknown element <" + recorded.GetElementName() + ">");
           const std::string camera = AttributeOf(recorded, "camera", &present);
@@ -229,13 +317,20 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
     child = next;
   }
   if (result.devices.empty()) return reader.Fail("the installation has no device");
+  const auto isCamera = [&result](const std::string& name) {
+    return std::any_of(result.devices.begin(), result.devices.end(), [&](const PlannedDevice& d) {
+      return d.kind == PlannedDevice::Kind::Camera && d.name == name;
+    });
+  };
   for (const PlannedDevice& device : result.devices) {
     for (const std::string& camera : device.records) {
-      const bool known = std::any_of(
-          result.devices.begin(), result.devices.end(),
-          [&](const PlannedDevice& d) { return d.kind == PlannedDevice::Kind::Camera && d.name == camera; });
-      if (!known)
+      if (!isCamera(camera))
         return reader.Fail("<recorder> \"" + device.name + "\" records \"" + camera +
+                           "\", which is no camera");
+    }
+    for (const PlannedRecording& recording : device.recordings) {
+      if (!isCamera(recording.camera))
+        return reader.Fail("<recorder> \"" + device.name + "\" holds a recording of \"" + recording.camera +
                            "\", which is no camera");
     }
   }
@@ -270,6 +365,25 @@ std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Inst
     }
   }
   return pairs;
+}
+
+std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
+                                const std::vector<std::string>& udns, long now) {
+  std::string text = "<?xml version=\"1.0\"?>\n<recordings>\n";
+  if (recorder < plan.devices.size()) {
+    for (const PlannedRecording& r : plan.devices[recorder].recordings) {
+      std::string udn;
+      for (std::size_t c = 0; c < plan.devices.size() && c < udns.size(); ++c) {
+        if (plan.devices[c].kind == PlannedDevice::Kind::Camera && plan.devices[c].name == r.camera)
+          udn = udns[c];
+      }
+      if (udn.empty()) continue;
+      text += "  <recording camera=\"" + XmlAttribute(udn) + "\" start=\"" + TableTime(r.start, now) +
+              "\" end=\"" + TableTime(r.end, now) + "\" type=\"" + r.type + "\" priority=\"" +
+              std::to_string(r.priority) + "\"/>\n";
+    }
+  }
+  return text + "</recordings>\n";
 }
 
 std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal) {

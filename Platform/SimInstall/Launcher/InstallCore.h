@@ -11,10 +11,20 @@
 
 namespace siminstall {
 
+/// One recording a recorder holds, as the installation file gives it (<recording> of <recorder>).
+struct PlannedRecording {
+  std::string camera;  // the camera's name
+  /// A UTC time "YYYY-MM-DDThh:mm:ss[.mmm]" without a zone, or "-N": N seconds before the table is
+  /// written. An empty end is open (still recording).
+  std::string start, end;
+  std::string type = "TimedRecord";  // the stream's event type
+  int priority = 2;                  // deletion priority 0 to 5; 4 is locked
+};
+
 /// One device of an installation file, as the file names it.
 struct PlannedDevice {
   /// A virtual alarm array is an alarm array of inputs alone, which combined events occupy.
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray };
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
   Kind kind = Kind::Camera;
   std::string name;   // friendly name, UTF-8
   std::string codec;  // cameras: "h264", "mpeg4" or "jpeg"
@@ -25,6 +35,10 @@ struct PlannedDevice {
   /// Recorders: the names of the cameras it records (its <records camera="..."/> children); empty
   /// means every camera of the installation.
   std::vector<std::string> records;
+  /// Recorders: the recordings it answers queries for.
+  std::vector<PlannedRecording> recordings;
+  /// The IPv4 address the device binds to and advertises; empty: the installation's address.
+  std::string address;
 };
 
 /// An installation: where the system manager and the RTSP server listen and
@@ -42,6 +56,7 @@ constexpr std::size_t kMaxDevices = 32;
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr int kMaxIo = 64;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxRecordings = 1000;  // per recorder
 
 /// Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, none
 /// past U+10FFFF) without control characters, C1 ones included: a friendly
@@ -58,6 +73,12 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
 /// devices' UDNs in the plan's order; a device without one (it gave no ready line) is left out.
 std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Installation& plan,
                                                                       const std::vector<std::string>& udns);
+
+/// The text of recorder `recorder`'s recordings table (the device directory's "Recordings.xml"):
+/// its recordings with each camera's UDN from `udns` (the plan's order; a camera without one is left
+/// out) and relative times counted back from `now` (seconds since 1970, UTC).
+std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
+                                const std::vector<std::string>& udns, long now);
 
 /// The embedded default installation (Installations/default.xml).
 const std::string& DefaultInstallationText();

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -143,6 +144,7 @@ class Run {
   bool Prepare(bool reset);
   bool StartSystemManager();
   bool SeedRecorderAssociations();
+  bool WriteRecordings();
   bool StartRtsp();
   bool StartDevices();
   void PrintTable();
@@ -282,7 +284,7 @@ bool Run::StartRtsp() {
 }
 
 bool Run::StartDevices() {
-  int ordinals[4] = {0, 0, 0, 0};
+  int ordinals[5] = {0, 0, 0, 0, 0};
   int camera = 0;
   const std::string sm = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
   const std::size_t first = m_children.size();
@@ -314,6 +316,9 @@ bool Run::StartDevices() {
         spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
         spec.alarmInputs = d.alarmInputs;
         break;
+      case siminstall::PlannedDevice::Kind::Encoder:
+        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
+        break;
     }
     device.kind = siminstall::KindName(d.kind);
     device.dir =
@@ -328,7 +333,8 @@ bool Run::StartDevices() {
     r.name = d.name;
     r.isDevice = true;
     r.command.argv = {m_bin + "/SimDevice", device.dir};
-    r.command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_plan.address + ":0"};
+    const std::string& address = d.address.empty() ? m_plan.address : d.address;
+    r.command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + address + ":0"};
     r.command.workDir = device.dir;
     r.command.readyOnFd3 = false;
     if (!siminstall::StartChild(r.command, &r.child, &error)) {
@@ -382,6 +388,23 @@ bool Run::SeedRecorderAssociations() {
     const int status = siminstall::AwaitChildren({child.pid}, kSetAttribute).front();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       Say("the system manager did not record the recorder of " + pair.first);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The cameras' UDNs are known once they are ready; a recorder answers from its table as soon as it is
+// there.
+bool Run::WriteRecordings() {
+  std::vector<std::string> udns;
+  for (const auto& d : m_devices) udns.push_back(d.udn);
+  const long now = static_cast<long>(std::time(nullptr));
+  for (std::size_t i = 0; i < m_plan.devices.size() && i < m_devices.size(); ++i) {
+    if (m_plan.devices[i].kind != siminstall::PlannedDevice::Kind::Recorder) continue;
+    const std::string path = m_devices[i].dir + "/" + siminstall::kRecordingsFile;
+    if (!siminstall::WriteFileAtomically(path, siminstall::RecordingsTableText(m_plan, i, udns, now), 0644)) {
+      Say("cannot write the recordings of " + m_devices[i].name + " (" + path + ")");
       return false;
     }
   }
@@ -505,7 +528,7 @@ void Run::StopAll() {
 int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
-                 SeedRecorderAssociations();
+                 SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);

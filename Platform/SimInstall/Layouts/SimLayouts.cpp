@@ -266,7 +266,16 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.services = {{"NVRConfiguration", 1, 1},
                        {"RecordingSchedule", 2, 1},
                        {"QVRControl", 1, 1},
-                       {"QVRInformation", 1, 1}};
+                       {"QVRInformation", 1, 1},
+                       {"VideoOutput", 1, 1}};
+      root.devices = {base};
+      break;
+    case DeviceSpec::Kind::Encoder:
+      // The console's own encoder: its serial port and relay follow.
+      root.type = "Encoder";
+      root.modelName = "Simulated encoder";
+      root.modelDescription = "Simulated video encoder with a serial port";
+      root.services = {{"EncoderConfiguration", 1, 1}};
       root.devices = {base};
       break;
   }
@@ -382,8 +391,8 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   map = ZT_TYPES::ReplaceLibmapRows(map, kSimHalRow);
   if (map.empty()) return Fail(error, mapSource + ": not a library map");
 
-  // The one service description the simulated cameras serve.
-  if (spec.kind == DeviceSpec::Kind::Camera &&
+  // The one service description the simulated cameras and recorders serve.
+  if ((spec.kind == DeviceSpec::Kind::Camera || spec.kind == DeviceSpec::Kind::Recorder) &&
       (!MakeDir(dir + "/Public/device", 0755, error) ||
        !MakeDir(dir + "/Public/device/VideoOutput-1", 0755, error) ||
        !WriteText(dir + "/Public/device/VideoOutput-1/scpd.xml", kVideoOutputScpd, 0644, error)))

@@ -8,7 +8,7 @@ namespace siminstall {
 
 /// One simulated device of an installation.
 struct DeviceSpec {
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray };
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
   Kind kind = Kind::Camera;
   /// Friendly name, UTF-8.
   std::string name;
@@ -28,6 +28,8 @@ constexpr const char* kDescriptionFile = "Public/Device.xml";
 constexpr const char* kLibmapFile = "Private/Libmap.xml";
 constexpr const char* kConfigFile = "Private/Config.xml";
 constexpr const char* kControlSocket = "Private/control.sock";
+/// A recorder's recordings, which its video output answers queries from.
+constexpr const char* kRecordingsFile = "Recordings.xml";
 
 /// The library-map row of the hardware-abstraction stand-in that simulated
 /// devices carry (their diagnostic reporting service reaches it by its
@@ -38,8 +40,10 @@ constexpr const char* kSimHalRow =
 /// Lays out the device directory `dir` of `spec`: "Public/" with the filled
 /// description, owner-only "Private/" with the library map (the generated
 /// map and kSimHalRow) and the configuration ("EventReporting" naming the
-/// preferred router; "SimVideoOutput" for cameras), a camera's video-output
-/// service description below "Public/", and "Messages/" with the
+/// preferred router; "SimVideoOutput" for cameras), a camera's and a
+/// recorder's video-output service description below "Public/" (a
+/// recorder's recordings table, kRecordingsFile, is the installation's to
+/// write), and "Messages/" with the
 /// message catalogues. An existing directory keeps its UDNs, keys, stores
 /// and other configuration sections; a new one gets fresh UDNs. False with
 /// the reason in `error` (when given) on any failure.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <unistd.h>
 
@@ -193,7 +194,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
 }
 
 bool SimInstallation::LaunchDevices() {
-  int ordinals[4] = {0, 0, 0, 0};
+  int ordinals[5] = {0, 0, 0, 0, 0};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
     spec.name = d.plan.name;
@@ -217,6 +218,9 @@ bool SimInstallation::LaunchDevices() {
       case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
         spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
         break;
+      case siminstall::PlannedDevice::Kind::Encoder:
+        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
+        break;
     }
     d.dir = m_root.Path("devices/" +
                         siminstall::DeviceDirName(d.plan.kind, ++ordinals[static_cast<int>(d.plan.kind)]));
@@ -238,6 +242,23 @@ bool SimInstallation::AwaitDevices(int seconds) {
       return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
   if (m_withSm) SeedRecorderAssociations();
+  return WriteRecordings();
+}
+
+bool SimInstallation::WriteRecordings() {
+  siminstall::Installation plan;
+  std::vector<std::string> udns;
+  for (const Device& d : m_devices) {
+    plan.devices.push_back(d.plan);
+    udns.push_back(d.udn);
+  }
+  const long now = static_cast<long>(std::time(nullptr));
+  for (std::size_t i = 0; i < m_devices.size(); ++i) {
+    if (m_devices[i].plan.kind != siminstall::PlannedDevice::Kind::Recorder) continue;
+    const std::string path = m_devices[i].dir + "/" + siminstall::kRecordingsFile;
+    if (!siminstall::WriteFileAtomically(path, siminstall::RecordingsTableText(plan, i, udns, now), 0644))
+      return Fail("cannot write " + path);
+  }
   return true;
 }
 
@@ -262,7 +283,9 @@ bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {
   command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
   // Without a system manager: the discard port, where nothing answers.
   const std::string sm = m_withSm ? NetConfig() : m_address + ":9";
-  command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
+  // A device of an address of its own binds to it (any 127.0.0.0/8 address is loopback).
+  const std::string& address = d.plan.address.empty() ? m_address : d.plan.address;
+  command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + address + ":0"};
   command.workDir = d.dir;
   command.readyOnFd3 = false;
   return siminstall::StartChild(command, &d.child, error);

@@ -142,6 +142,8 @@ class SimInstallation {
   siminstall::Child m_rtsp;
   /// Writes each camera's "SYS_NvrAssoc" from the plan's recorders.
   void SeedRecorderAssociations();
+  /// Writes each recorder's recordings table from its plan, cameras by their UDNs.
+  bool WriteRecordings();
   std::vector<Device> m_devices;
   std::vector<pid_t> m_companions;
   /// The devices and companions asked to end and not yet waited for.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/stat.h>
@@ -50,6 +51,87 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
   EXPECT_EQ(plan.devices[3].alarmInputs, 8);
   EXPECT_EQ(plan.devices[3].relays, 4);
   EXPECT_EQ(plan.devices[4].channels, 4);
+  // The recorder holds recordings of every camera, a locked and an open one among them.
+  const auto& recordings = plan.devices[4].recordings;
+  for (const char* camera : {"Camera 1", "Camera 2", "Camera 3"})
+    EXPECT_TRUE(std::any_of(recordings.begin(), recordings.end(), [&](const siminstall::PlannedRecording& r) {
+      return r.camera == camera;
+    })) << camera;
+  EXPECT_TRUE(std::any_of(recordings.begin(), recordings.end(),
+                          [](const siminstall::PlannedRecording& r) { return r.priority == 4; }));
+  EXPECT_TRUE(std::any_of(recordings.begin(), recordings.end(),
+                          [](const siminstall::PlannedRecording& r) { return r.end.empty(); }));
+}
+
+// A recorder's recordings name cameras of the installation; its table names them by UDN, with
+// relative times counted back from when it is written.
+TEST(InstallationFileTest, ARecordersRecordingsBecomeItsTableWithTheCamerasUdns) {
+  const std::string cameras = "<camera name=\"C1\" codec=\"h264\"/><camera name=\"C&amp;2\" codec=\"jpeg\"/>";
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File(cameras +
+           "<recorder name=\"R\">"
+           "<recording camera=\"C1\" start=\"2026-12-28T10:00:00.480\" end=\"2026-12-28T11:00:00\"/>"
+           "<recording camera=\"C&amp;2\" start=\"-3600\" end=\"-60\" type=\"AlarmRecord\" priority=\"4\"/>"
+           "<recording camera=\"C1\" start=\"-1\" type=\"MarkRecord\" priority=\"0\"/>"
+           "</recorder>"),
+      &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices[2].recordings.size(), 3U);
+  EXPECT_EQ(plan.devices[2].recordings[0].type, "TimedRecord");
+  EXPECT_EQ(plan.devices[2].recordings[0].priority, 2);
+  const long now = 1798452000;  // 2026-12-28T10:00:00
+  EXPECT_EQ(siminstall::RecordingsTableText(plan, 2, {"uuid:c1", "uuid:c&2", "uuid:r"}, now),
+            "<?xml version=\"1.0\"?>\n<recordings>\n"
+            "  <recording camera=\"uuid:c1\" start=\"2026-12-28T10:00:00.480\" end=\"2026-12-28T11:00:00\" "
+            "type=\"TimedRecord\" priority=\"2\"/>\n"
+            "  <recording camera=\"uuid:c&amp;2\" start=\"2026-12-28T09:00:00.000\" "
+            "end=\"2026-12-28T09:59:00.000\" "
+            "type=\"AlarmRecord\" priority=\"4\"/>\n"
+            "  <recording camera=\"uuid:c1\" start=\"2026-12-28T09:59:59.000\" end=\"\" type=\"MarkRecord\" "
+            "priority=\"0\"/>\n"
+            "</recordings>\n");
+  // A camera that gave no UDN is left out; a device that is no recorder has an empty table.
+  EXPECT_EQ(siminstall::RecordingsTableText(plan, 2, {"uuid:c1", "", "uuid:r"}, now).find("c&amp;2"),
+            std::string::npos);
+  EXPECT_EQ(siminstall::RecordingsTableText(plan, 0, {"uuid:c1", "uuid:c2", "uuid:r"}, now),
+            "<?xml version=\"1.0\"?>\n<recordings>\n</recordings>\n");
+
+  std::string atBound;
+  for (std::size_t i = 0; i < siminstall::kMaxRecordings; ++i)
+    atBound += "<recording camera=\"C1\" start=\"-1\"/>";
+  const struct {
+    std::string recording;
+    const char* says;
+  } refused[] = {
+      {"<recording start=\"-1\"/>", "names no camera"},
+      {"<recording camera=\"C9\" start=\"-1\"/>", "a recording of \"C9\", which is no camera"},
+      {"<recording camera=\"R\" start=\"-1\"/>", "which is no camera"},
+      {"<recording camera=\"C1\"/>", "start \"\" is no UTC time"},
+      {"<recording camera=\"C1\" start=\"2026-12-28T10:00:00Z\"/>", "is no UTC time"},
+      {"<recording camera=\"C1\" start=\"2026-12-28T10:00:00+01:00\"/>", "is no UTC time"},
+      {"<recording camera=\"C1\" start=\"2026-12-28T10:00:00-01:00\"/>", "is no UTC time"},
+      {"<recording camera=\"C1\" start=\"-0\"/>", "is no UTC time"},
+      {"<recording camera=\"C1\" start=\"-1000000000\"/>", "is no UTC time"},
+      {"<recording camera=\"C1\" start=\"-1\" end=\"soon\"/>", "end \"soon\" is no UTC time"},
+      {"<recording camera=\"C1\" start=\"-1\" type=\"AllRecord\"/>", "type \"AllRecord\" is no record type"},
+      {"<recording camera=\"C1\" start=\"-1\" priority=\"6\"/>", "priority must be a number from 0 to 5"},
+      {atBound + "<recording camera=\"C1\" start=\"-1\"/>", "more than 1000 recordings"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.recording.substr(0, 120));
+    EXPECT_FALSE(siminstall::ParseInstallation(
+        File(cameras + "<recorder name=\"R\">" + c.recording + "</recorder>"), &plan, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  // At the bound, and at the bounds of the forms, the recordings are read.
+  for (const std::string& body :
+       {atBound, std::string("<recording camera=\"C1\" start=\"-999999999\" priority=\"5\"/>")}) {
+    EXPECT_TRUE(siminstall::ParseInstallation(File(cameras + "<recorder name=\"R\">" + body + "</recorder>"),
+                                              &plan, &error))
+        << error;
+  }
 }
 
 // A recorder records the cameras it names, or every camera; each camera's recorder is the first that
@@ -99,6 +181,18 @@ TEST(InstallationFileTest, RecordersNameTheCamerasTheyRecord) {
   }
 }
 
+TEST(InstallationFileTest, ADeviceMayRunOnAnAddressOfItsOwn) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File("<camera name=\"C1\" codec=\"h264\"/><camera name=\"IP\" codec=\"h264\" address=\"127.0.0.20\"/>"),
+      &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 2U);
+  EXPECT_TRUE(plan.devices[0].address.empty()) << "the others keep the installation's address";
+  EXPECT_EQ(plan.devices[1].address, "127.0.0.20");
+}
+
 TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
   const std::string name64(64, 'n');
   const std::string name65(65, 'n');
@@ -123,6 +217,9 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.20\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.256\"/>"), false, "address must be an IPv4"},
+      {File("<recorder name=\"R\" address=\"\"/>"), false, "address must be an IPv4"},
       {File("<camera name=\"C\" codec=\"h264\"/><recorder name=\"C\"/>"), false, "is taken"},
       {File("<alarmArray name=\"A\" inputs=\"64\" relays=\"1\"/>"), true, ""},
       {File("<alarmArray name=\"A\" inputs=\"65\"/>"), false, "inputs must be a number from 1 to 64"},
@@ -132,6 +229,8 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<virtualAlarmArray name=\"V\" inputs=\"65\"/>"), false, "inputs must be a number from 1 to 64"},
       {File("<virtualAlarmArray name=\"V\" inputs=\"0\"/>"), false, "inputs must be"},
       {File("<virtualAlarmArray name=\"A\"/><alarmArray name=\"A\"/>"), false, "is taken"},
+      {File("<encoder name=\"E\"/>"), true, ""},
+      {File("<encoder name=\"E\"/><camera name=\"E\" codec=\"h264\"/>"), false, "is taken"},
       {File("<recorder name=\"R\" channels=\"-1\"/>"), false, "channels must be"},
       {File("<recorder name=\"R\" channels=\"4x\"/>"), false, "channels must be"},
       {File(many), true, ""},
@@ -415,6 +514,7 @@ TEST(DeviceNamesTest, DirectoriesAndMountsHaveFixedNames) {
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::AlarmArray, 1), "alarmarray-1");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Recorder, 1), "recorder-1");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::VirtualAlarmArray, 2), "virtualalarmarray-2");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Encoder, 1), "encoder-1");
   EXPECT_EQ(siminstall::MountName(3), "cam3");
 }
 

@@ -270,6 +270,13 @@ TEST_F(SimInstallRoadTest,
   ASSERT_EQ(associations.size(), 3U);
   for (const auto& a : associations) EXPECT_EQ(a.second, associations.front().second) << a.first;
   EXPECT_NE(associations.front().first, associations.front().second);
+  // The recorder's table holds its recordings of the three cameras under their UDNs, an open one among
+  // them.
+  std::string recordings;
+  ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("devices/recorder-1/Recordings.xml"), 65536, &recordings));
+  for (const auto& a : associations)
+    EXPECT_NE(recordings.find("camera=\"" + a.first + "\""), std::string::npos) << recordings;
+  EXPECT_NE(recordings.find("end=\"\""), std::string::npos) << recordings;
 
   const std::string status = program + " status --root " + root.Path() + " 2>&1";
   std::string listed;

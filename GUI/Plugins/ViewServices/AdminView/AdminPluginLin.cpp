@@ -1,6 +1,7 @@
 // AdminPluginLin.cpp: the administration dialog: loading, tabs by right, Apply, OK, Cancel, the
 // check of the tab left and the camera given back on closing.
 #include "AdminPluginLin.h"
+#include "ConfigureIPCameraThread.h"
 
 #include "AdminCommon.h"
 #include "AdminPlugin.h"
@@ -124,7 +125,11 @@ CAdminPluginLin::CAdminPluginLin()
   m_LMXAdminPluginHelper.setParent(this);
 }
 
-CAdminPluginLin::~CAdminPluginLin() { DestroyDialog(); }
+CAdminPluginLin::~CAdminPluginLin() {
+  // The IP cameras' configuration runs end with the dialog that started them.
+  CConfigureIPCameraThread::StopAll();
+  DestroyDialog();
+}
 
 QString CAdminPluginLin::CurrentLogin() {
   CDataStore* store = CDataStore::Instance();

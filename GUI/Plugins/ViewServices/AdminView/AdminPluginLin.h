@@ -7,6 +7,7 @@
 
 #include "AdminPluginMain.h"
 #include "AdminTabs.h"
+#include "DVRCameraTab.h"
 #include "LMXAdminPluginHelper.h"
 
 #include "System/LMXDlgBase.h"

@@ -38,44 +38,6 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 
 }  // namespace admintabs
 
-QWidget* CDUIAdminSysTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:sys:init"));
-  return admintabs::LoadPage(this, tabs, GetTabName());
-}
-void CDUIAdminSysTab::Load() { Report(QStringLiteral("tab:sys:load")); }
-bool CDUIAdminSysTab::Save() {
-  Report(QStringLiteral("tab:sys:save"));
-  return Answer(QStringLiteral("save ") + GetTabName(), true);
-}
-void CDUIAdminSysTab::UpdateAutoLogin() { Report(QStringLiteral("tab:sys:autologin")); }
-void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
-  Report(QStringLiteral("tab:sys:storage ") +
-         (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
-}
-
-QWidget* CLMXAdminMonitorTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:monitor:init"));
-  return admintabs::LoadPage(this, tabs, GetTabName());
-}
-void CLMXAdminMonitorTab::Load() { Report(QStringLiteral("tab:monitor:load")); }
-bool CLMXAdminMonitorTab::Save() {
-  Report(QStringLiteral("tab:monitor:save"));
-  return Answer(QStringLiteral("save ") + GetTabName(), true);
-}
-void CLMXAdminMonitorTab::ReadOnly(bool readOnly) {
-  m_bReadOnly = readOnly;
-  Report(readOnly ? QStringLiteral("tab:monitor:readonly 1") : QStringLiteral("tab:monitor:readonly 0"));
-}
-
-bool DvrMonitorModel::Load() {
-  Report(QStringLiteral("monitormodel:load"));
-  return true;
-}
-void DvrMonitorModel::RemoveDisabledCameras() { Report(QStringLiteral("monitormodel:removedisabled")); }
-
-void CDVRCameraCtrls::CancelSelections() { Report(QStringLiteral("tab:cameractrls:cancel")); }
-void CDVRCameraCtrls::CleanUpSelections() { Report(QStringLiteral("tab:cameractrls:cleanup")); }
-
 QWidget* CDVRDeviceTabBase::InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":init"));
   return admintabs::LoadPage(this, tabs, m_strName);
@@ -95,22 +57,9 @@ void CDVRDeviceTabBase::CleanUpSelections(bool all) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cleanup ") + QString::number(all ? 1 : 0));
 }
 
-const char* const CDVRCameraTab::m_strCameraTab = "AdminCameraDlg";
 const char* const CDVRAlarmArrayTab::m_strAlarmTab = "AdminAlarmDlg";
 const char* const CDVRRelayArrayTab::m_strRelayTab = "AdminRelayDlg";
 const char* const CDVRSysLogTab::m_strLogDlg = "DVRSysLogDlg";
-
-void CDVRCameraTab::DeviceOnline(COnlineDeviceObj* device) {
-  Report(QStringLiteral("tab:AdminCameraDlg:online ") + (device != nullptr ? device->GetUDN() : QString()));
-}
-void CDVRCameraTab::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
-  Report(QStringLiteral("tab:AdminCameraDlg:offline ") + (device != nullptr ? device->GetUDN() : QString()) +
-         QStringLiteral(" ") + QString::number(deleted ? 1 : 0));
-}
-void CDVRCameraTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
-  Report(QStringLiteral("tab:AdminCameraDlg:modified ") + (device != nullptr ? device->GetUDN() : QString()) +
-         QStringLiteral(" ") + QString::number(static_cast<int>(state)));
-}
 
 QWidget* CDVRSysLogTab::InitLogTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:DVRSysLogDlg:init"));

@@ -1,10 +1,14 @@
 // AdminTabs.h: the console and recorder tabs that the administration dialog holds. Their names,
-// operations and order are final; until their bodies land each builds its page from its own form
-// ("<page name>.ui"), an empty page of that object name, and notes each call in the library's
-// record of them (admintabs::Record), answering saves and checks as the record says.
+// operations and order are final; until their bodies land the recorder tabs each build their page
+// from its own form ("<page name>.ui"), an empty page of that object name, and note each call in
+// the library's record of them (admintabs::Record), answering saves and checks as the record says.
 #ifndef ZT_ADMINVIEW_ADMINTABS_H
 #define ZT_ADMINVIEW_ADMINTABS_H
 
+#include "AdminTabRecord.h"
+#include "DUIAdminSysTab.h"
+#include "DvrMonitorModel.h"
+#include "LMXAdminMonitorTab.h"
 #include "LMXTabBase.h"
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
@@ -20,84 +24,6 @@ class QTabWidget;
 class QWidget;
 class WidgetMap;
 
-namespace admintabs {
-/// The calls the tabs without a body were given, oldest first, and the answers their saves and
-/// checks give ("save <page>", "check <page>"; unnamed ones succeed). GUI thread.
-struct Record {
-  /// The most calls kept: a console that runs for months keeps only the newest.
-  static constexpr qsizetype kMaxCalls = 4096;
-  QStringList calls;
-  QHash<QString, bool> answers;
-  /// The calls noted since the last take.
-  QStringList Take() {
-    QStringList taken;
-    taken.swap(calls);
-    return taken;
-  }
-};
-/// This library's record.
-Record& TheRecord();
-/// What a tab without a body notes its calls with: the record of the library that made it, so
-/// that every copy of the tab's code notes into the same one.
-class Recorder {
- protected:
-  /// Notes `event` in the record.
-  void Report(const QString& event);
-  /// The record's answer to `question`; `fallback` when it names none.
-  bool Answer(const QString& question, bool fallback) const;
-
- private:
-  Record* m_pRecord = &TheRecord();
-};
-/// Loads the form "<pageName>.ui" into `tabs` as a page of that name, with the form's title.
-QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName);
-}  // namespace admintabs
-
-/// The console system tab (page "DUIAdminSysDialog").
-class CDUIAdminSysTab : public LMXTabBase, protected admintabs::Recorder {
- public:
-  CDUIAdminSysTab() : LMXTabBase(nullptr) { m_strTabName = "DUIAdminSysDialog"; }
-  using LMXTabBase::InitializeTab;
-  virtual QWidget* InitializeTab(QTabWidget* tabs, QPushButton* applyButton);
-  void Load() override;
-  bool Save() override;
-  virtual void UpdateAutoLogin();
-  virtual void UpdateEstimatedStorage(COnlineDeviceObj* recorder);
-};
-
-/// The console monitor tab (page "DUIAdminMonitorDlg").
-class CLMXAdminMonitorTab : public LMXTabBase, protected admintabs::Recorder {
- public:
-  CLMXAdminMonitorTab() : LMXTabBase(nullptr) { m_strTabName = "DUIAdminMonitorDlg"; }
-  using LMXTabBase::InitializeTab;
-  virtual QWidget* InitializeTab(QTabWidget* tabs, QPushButton* applyButton);
-  void Load() override;
-  bool Save() override;
-  virtual void ReadOnly(bool readOnly);
-  bool IsReadOnly() const { return m_bReadOnly; }
-
- private:
-  bool m_bReadOnly = false;
-};
-
-/// The monitor model of the spot-monitor sequence.
-class DvrMonitorModel : protected admintabs::Recorder {
- public:
-  DvrMonitorModel() = default;
-  virtual ~DvrMonitorModel() = default;
-  DvrMonitorModel(const DvrMonitorModel&) = delete;
-  DvrMonitorModel& operator=(const DvrMonitorModel&) = delete;
-  virtual bool Load();
-  virtual void RemoveDisabledCameras();
-};
-
-/// The camera tab's controls.
-class CDVRCameraCtrls : public QObject, protected admintabs::Recorder {
- public:
-  virtual void CancelSelections();
-  virtual void CleanUpSelections();
-};
-
 /// Base of the recorder device tabs.
 class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
@@ -111,20 +37,6 @@ class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs:
 
  protected:
   QString m_strName;
-};
-
-/// The recorder camera tab (page "AdminCameraDlg").
-class CDVRCameraTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strCameraTab;
-  CDVRCameraTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strCameraTab)) {}
-  virtual void DeviceOnline(COnlineDeviceObj* device);
-  virtual void DeviceOffline(COnlineDeviceObj* device, bool deleted);
-  virtual void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state);
-  CDVRCameraCtrls* GetCameraCtrls() { return &m_CameraCtrls; }
-
- private:
-  CDVRCameraCtrls m_CameraCtrls;
 };
 
 /// The recorder alarm-array tab (page "AdminAlarmDlg").

@@ -11,6 +11,7 @@
 #include "SetAssocDlg.h"
 
 #include "System/GuiEvents.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
@@ -56,9 +57,15 @@ class CUpdateViewServices : public QEvent {
   CUpdateViewServices(COnlineDeviceObj* device, bool added)
       : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminDeviceAddedRemoved)),
         m_pDevice(device),
-        m_bAdded(added) {}
+        m_bAdded(added),
+        m_strUdn(device != nullptr ? device->GetUdn() : QString()),
+        m_strClassName(device != nullptr ? device->GetClassName() : QString()) {}
   COnlineDeviceObj* m_pDevice;
   bool m_bAdded;
+  /// The device's UDN and kind when the event was made, for receivers that must not trust the
+  /// pointer by the time the event arrives.
+  QString m_strUdn;
+  QString m_strClassName;
 };
 
 /// The end of a refresh of an array's events.

@@ -69,12 +69,20 @@ QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QPushButton* applyButt
 
 QWidget* LMXTabBase::InitializeTab(QTabWidget* tabWidget, QString strBaseTransFileName,
                                    QString userLanguage) {
+  if (m_pDlg != nullptr) {
+    // The dialog bases bind one page: the tab lets go of the earlier one, which stays with the tab
+    // widget that took it (or went with it); one no tab widget took is the tab's to delete.
+    if (m_page != nullptr && m_page->parentWidget() == nullptr) delete m_page.data();
+    m_pDlg = nullptr;
+    m_pParent = nullptr;
+  }
   // The dialog base only reads these names.
   auto* uiName = reinterpret_cast<RK_BUFFER>(const_cast<char*>(m_strUIFileName));
   auto* tabName = reinterpret_cast<RK_BUFFER>(const_cast<char*>(m_strTabName));
   Initialize(uiName, tabName, strBaseTransFileName, userLanguage, 1);
   QDialog* page = dialogPtr();
   if (page == nullptr) return nullptr;
+  m_page = page;
   InitializeControls();
   Load();
   if (tabWidget != nullptr) tabWidget->addTab(page, page->windowIcon(), page->windowTitle());

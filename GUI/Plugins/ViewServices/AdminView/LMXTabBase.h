@@ -7,7 +7,9 @@
 
 #include "System/ZtDlgBase.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QPushButton;
@@ -30,7 +32,8 @@ class LMXTabBase : public ZtDlgBase {
   /// A tab has one form: no video-standard variant.
   void initializeLMXUIFileName(RK_BUFFER base) override;
   /// Builds the page into `tabWidget`; the page, or null when the form does not load (then no
-  /// control is set up, nothing is loaded and no page is added).
+  /// control is set up, nothing is loaded and no page is added). Built again (for a new dialog), the
+  /// tab lets go of its earlier page, which stays with its tab widget.
   virtual QWidget* InitializeTab(QTabWidget* tabWidget, QString strBaseTransFileName, QString userLanguage);
   /// Records the Apply button, then builds the page as above.
   virtual QWidget* InitializeTab(QTabWidget* tabWidget, QPushButton* applyButton,
@@ -58,6 +61,10 @@ class LMXTabBase : public ZtDlgBase {
   static const char* m_strUIFileExtension;
   QPushButton* m_ApplyButton = nullptr;
   WidgetMap* m_pMap = nullptr;
+
+ private:
+  /// The page last built; null once it went with its tab widget.
+  QPointer<QDialog> m_page;
 };
 
 #endif

@@ -12,6 +12,7 @@
 
 #include "System/DataStore.h"
 #include "System/ExportManager.h"
+#include "System/GuiEvents.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
 #include "System/MediaWorkspace.h"
@@ -383,14 +384,14 @@ void CVW_Export::StartExport(RK_BOOL bStartEndExport) {
       if (m_bStartEndExport != 0) {
         if (tile->GetRenderFrameTimeLocal(m_startExportTime)) m_bExporting = 1;
       } else {
-        int status = CExportManager::LIVE_EXPORT_REFUSED;
+        EXPORT_STATUS status = EXPORT_STATUS_FAILED;
         {
           ExportManagerRef manager("ExportManager", &AsExportManager);
           if (manager) status = manager->StartLiveExport(device, Tile());
         }
-        if (status == CExportManager::LIVE_EXPORT_TOO_MANY) {
+        if (status == EXPORT_STATUS_FAILED_TOO_MANY_EXPORTS) {
           tooMany = true;
-        } else if (status == CExportManager::LIVE_EXPORT_STARTED) {
+        } else if (status == EXPORT_STATUS_SUCCESSFUL) {
           m_bExporting = 1;
           tile->SetTivoButtons();
         }
@@ -454,7 +455,7 @@ void CVW_Export::StopExport(RK_BOOL bResetFrameAndButton) {
 void CVW_Export::customEventHandler(QEvent* e) {
   if (m_pVideoWidget == nullptr || e == nullptr) return;
   const int type = static_cast<int>(e->type());
-  if (type == CExportManager::kLiveExportEnded) {
+  if (type == ZtGuiEvent::kExportUpdate) {
     StopExport(1);
   } else if (type == kExportDialogEvent) {
     try {

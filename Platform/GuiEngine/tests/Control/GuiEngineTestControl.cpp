@@ -25,6 +25,7 @@
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -193,6 +194,15 @@ class Control : public QObject {
     }
     if (verb == QLatin1String("alarm") && words.size() <= 2) return Alarm(words.value(1));
     if (verb == QLatin1String("device") && words.size() >= 3) return Device(words);
+    // Whether a window holds an action of that object name: "1 <its text>", else "0".
+    if (verb == QLatin1String("action") && words.size() == 2) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QAction* a : w->findChildren<QAction*>()) {
+          if (a->objectName() == words[1]) return (QStringLiteral("1 ") + a->text()).toUtf8();
+        }
+      }
+      return "0";
+    }
     if (verb == QLatin1String("png") && words.size() == 1) {
       int n = 0;
       for (QWidget* w : QApplication::topLevelWidgets()) {

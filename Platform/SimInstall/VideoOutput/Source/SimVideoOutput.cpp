@@ -4,7 +4,10 @@
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "System/RkThrow.h"
+#include "System/IRecordedQueries.h"
 #include "System/ServiceFrame.h"
+#include "System/ServiceManager.h"
+#include "System/StreamSession.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
@@ -14,6 +17,10 @@
 #include "System/ZentorrDevice.h"
 
 #include <strings.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -65,6 +72,22 @@ unsigned Unsigned32(const std::string& text, const char* name, const char* funct
   if (!ok || value > 4294967295ull) RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
   return static_cast<unsigned>(value);
 }
+
+constexpr const char* kRecorderType = "NetworkVideoRecorder";
+constexpr const char* kRecordingsFile = "Recordings.xml";
+// The simulated cameras' own video output.
+constexpr const char* kCameraServiceId = "urn:varno-com:serviceId:VideoOutput-1";
+
+/// The device's query script, or null; `manager` keeps it alive.
+IRecordedQueries* QueryScript(ZentorrDevice* device, ServiceManager** manager) {
+  *manager = device->GetServiceManager();
+  if (*manager == nullptr) return nullptr;
+  INTERFACE_ZT found = nullptr;
+  if ((*manager)->QueryInterface(IRecordedQueries::Guid(), &found) < 0) return nullptr;
+  return static_cast<IRecordedQueries*>(found);
+}
+
+long NowUtc() { return static_cast<long>(std::time(nullptr)); }
 
 }  // namespace
 
@@ -141,12 +164,105 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
   }
 }
 
+std::shared_ptr<simvo::RecordingsFile> SimVideoOutput::Recordings() {
+  std::call_once(m_recorderOnce, [this] {
+    ZentorrDevice* owner = GetOwner();
+    if (owner == nullptr) return;
+    if (owner->GetType() == kRecorderType) {
+      // Beside "Public/", where the description lies.
+      const std::filesystem::path description(owner->GetDescription());
+      m_recordings = std::make_shared<simvo::RecordingsFile>(
+          (description.parent_path().parent_path() / kRecordingsFile).string());
+    }
+    owner->Release(-1);
+  });
+  return m_recordings;
+}
+
+void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file) {
+  svcframe::ValueObject asked(StreamQuery::Guid());
+  asked.Read(request, PAR_NAME_STREAM_QUERY, kFunction, __LINE__, kSource);
+  auto* query = asked.As<StreamQuery>();
+  simvo::RecordingFilter filter;
+  std::string serviceId;
+  query->GetSourceURI(filter.camera, serviceId);
+  filter.startText = query->GetStartTime();
+  filter.endText = query->GetEndTime();
+  filter.eventUrn = query->GetEventURN();
+  filter.priority = static_cast<int>(query->GetDeletionPriority());
+  const std::shared_ptr<const simvo::RecordingsTable> table = file.Get();
+  const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, NowUtc());
+  const unsigned total = static_cast<unsigned>(found.size());
+  const unsigned first = query->GetNextEntry();
+
+  ServiceManager* manager = nullptr;
+  ZentorrDevice* owner = GetOwner();
+  IRecordedQueries* script = owner != nullptr ? QueryScript(owner, &manager) : nullptr;
+  int delay = 0;
+  int fault = 0;
+  if (script != nullptr) {
+    delay = script->QueryDelayMs();
+    fault = script->QueryFault();
+    script->NoteQuery(first, total);
+  }
+  if (manager != nullptr) manager->Release(-1);
+  std::string recorder;
+  if (owner != nullptr) {
+    recorder = owner->GetDeviceUDN();
+    owner->Release(-1);
+  }
+  if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  if (fault != 0) {
+    request.SetErrorCode(fault);
+    request.SetErrorString("Simulated query fault");
+    return;
+  }
+
+  std::string id = query->GetQueryId();
+  if (id.empty()) id = "recorded-" + std::to_string(++m_queryIds);
+  unsigned page = table->pageSize;
+  if (query->GetMaxEntries() != 0 && query->GetMaxEntries() < page) page = query->GetMaxEntries();
+  const unsigned end = first >= total ? total : first + std::min(page, total - first);
+  const std::string ownId = GetServiceID();
+  svcframe::ValueObject catalog(StreamCatalog::Guid());
+  auto* pages = catalog.As<StreamCatalog>();
+  pages->SetSourceURI(filter.camera.c_str(), serviceId.c_str());
+  pages->SetQueryId(id.c_str(), 0);
+  pages->SetTotalEntries(total);
+  pages->SetNextEntry(end < total ? end : 0);
+  for (unsigned i = first; i < end; ++i) {
+    const simvo::Recording& r = table->entries[found[i]];
+    svcframe::ValueObject entry(StreamParameters::Guid());
+    auto* stream = entry.As<StreamParameters>();
+    stream->SetSourceURI(r.camera.c_str(), kCameraServiceId);
+    stream->SetOutputURI(recorder.c_str(), ownId.c_str());
+    stream->SetEventType(r.type.c_str());
+    // The stream's times are its session's: this makes the session.
+    stream->SetStartTime(r.start.c_str());
+    stream->SetEndTime(r.end.c_str());
+    StreamSession* session = stream->GetStreamSession();
+    if (session != nullptr) {
+      session->SetSourceURI(r.camera.c_str(), kCameraServiceId);
+      session->SetOutputURI(recorder.c_str(), ownId.c_str());
+      session->SetDeletionPriority(static_cast<MEDIA::DELETION_PRIORITY>(r.priority));
+      session->Release(-1);
+    }
+    pages->AddEntry(stream);
+  }
+  svcframe::Respond(request, *this);
+  request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
+}
+
 int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();
   const auto text = [&request](const char* name, unsigned line) {
     return svcframe::RequiredText(request, name, kFunction, line, kSource);
   };
   if (action == ACT_NAME_QUERY) {
+    if (const std::shared_ptr<simvo::RecordingsFile> recordings = Recordings()) {
+      RecordedQuery(request, *recordings);
+      return 1;
+    }
     svcframe::ValueObject query(StreamQuery::Guid());
     query.Read(request, PAR_NAME_STREAM_QUERY, kFunction, __LINE__, kSource);
     svcframe::ValueObject catalog(StreamCatalog::Guid());

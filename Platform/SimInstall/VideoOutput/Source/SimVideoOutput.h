@@ -4,9 +4,11 @@
 #define ZT_SIMINSTALL_SIMVIDEOOUTPUT_H
 
 #include "OutputSessions.h"
+#include "Recordings.h"
 #include "StreamSettings.h"
 #include "System/ZentorrService.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -42,6 +44,16 @@ constexpr const char* PAR_NAME_SESSION = "session";
 /// priorities are empty (a live camera records nothing); the custom
 /// configuration is one catalog kept for the life of the process.
 ///
+/// On a recorder (a device of type "NetworkVideoRecorder") Query answers
+/// from the recordings table "Recordings.xml" of the device directory
+/// instead (RecordingsTable): the entries of the query's camera, time
+/// range, event type and deletion priority, a page at a time. A query
+/// without an id gets a new one; the next entry is the index of the page's
+/// first match, and a query whose next entry reaches the total (the
+/// closing query) gets an empty page. Each answer first asks the device's
+/// query script (IRecordedQueries on its service manager, where there is
+/// one) for a delay and a fault, and notes the query there.
+///
 /// Requests arrive on several SDK threads at once: the session table and the
 /// catalog have locks of their own.
 class SimVideoOutput : public ZentorrService {
@@ -62,11 +74,17 @@ class SimVideoOutput : public ZentorrService {
   /// The live stream as the catalog and the sessions describe it.
   void Describe(StreamParameters& stream);
   void Connect(UpnpActionRequest& request);
+  /// The recordings file when the device is a recorder, else null.
+  std::shared_ptr<simvo::RecordingsFile> Recordings();
+  void RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file);
 
   simvo::StreamSettings m_settings;
   simvo::OutputSessions m_sessions;
   std::mutex m_customLock;
   std::unique_ptr<svcframe::ValueObject> m_custom;
+  std::once_flag m_recorderOnce;
+  std::shared_ptr<simvo::RecordingsFile> m_recordings;
+  std::atomic<unsigned> m_queryIds{0};
 };
 
 #endif

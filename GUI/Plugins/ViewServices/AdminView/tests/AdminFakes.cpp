@@ -77,7 +77,13 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   QString GetPluginType() override { return QStringLiteral("DeviceManager"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  bool DMIsAvailable() override { return true; }
+  // The host may take the system manager away ("dm offline").
+  bool DMIsAvailable() override { return Answer(QStringLiteral("dm offline")) <= 0; }
+  // The logged-in user's database id and roles come from the host ("userid", "admin <id>").
+  int GetUserDbID() override { return Answer(QStringLiteral("userid")); }
+  bool UserIsAdmin(int userId) override {
+    return Answer(QStringLiteral("admin ") + QString::number(userId)) > 0;
+  }
   QString SessionLogon(const QString& user, const QString& /*password*/) override {
     return Answer(QStringLiteral("logon ") + user) > 0 ? user : QString();
   }
@@ -107,6 +113,11 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return true;
   }
   bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override {
+    // The host refuses an attribute's writes ("refuse <name>").
+    if (Answer(QStringLiteral("refuse ") + name) > 0) {
+      Hook(QStringLiteral("dm:refused %1 %2 %3").arg(udn, name, value));
+      return false;
+    }
     Hook(QStringLiteral("dm:set %1 %2 %3").arg(udn, name, value));
     m_attributes[udn + QLatin1Char(' ') + name] = value;
     return true;
@@ -297,7 +308,17 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text, t0, t1, t2)
              .arg(def)
              .arg(esc));
-    return 0x400;
+    const int answer = Answer(QStringLiteral("box ") + text);
+    return answer > 0 ? answer : 0x400;
+  }
+  int ShowTextBox(QWidget* parent, const QString& caption, const QString& text, int button0, int button1,
+                  int button2) override {
+    Hook(QStringLiteral("lmxbox:textbox|%1|%2|%3|%4,%5,%6")
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text)
+             .arg(button0)
+             .arg(button1)
+             .arg(button2));
+    return Answer(QStringLiteral("box ") + text);
   }
 };
 #elif FAKE_KIND == 7

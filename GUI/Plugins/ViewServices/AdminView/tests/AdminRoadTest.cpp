@@ -22,6 +22,7 @@
 #include "System/Preferences.h"
 #include "System/RecordSchedule.h"
 #include "System/RkException.h"
+#include "System/RkGuid.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleQuery.h"
@@ -35,6 +36,9 @@
 #include "AdminScheduleTab.h"
 #include "AdminSysConfigTab.h"
 #include "AdminVirtualZtTab.h"
+#include "DvrAdminModel.h"
+#include "GuiEncoderCfgAg.h"
+#include "DvrSystemConfigModel.h"
 #include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
 #include "ListViewItem.h"
@@ -50,6 +54,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -60,7 +65,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,14 +188,18 @@ class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
+    // The loader reads one library map per process: the road's (the working directory's), which
+    // names the hardware stand-in besides the types libraries.
+    s_mapRead = ReadRoadMap();
     s_ready =
         Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Second recorder"),
-                     VirtualArray("Combined A"), VirtualArray("Combined B")},
+                     VirtualArray("Combined A"), VirtualArray("Combined B"),
+                     guiagenttest::Planned(siminstall::PlannedDevice::Kind::Encoder, "Console encoder")},
                     &error);
-    s_error = error;
-    if (s_ready) s_ready = Prepare(&s_error);
+    s_error = s_mapRead ? error : std::string("the road's library map was not read");
+    if (s_ready) s_ready = s_mapRead && Prepare(&s_error);
   }
   static void TearDownTestSuite() {
     if (s_dm != nullptr) s_dm->Release(-1);
@@ -314,7 +325,14 @@ class AdminRoadTest : public ::testing::Test {
     // The offscreen platform activates a dialog shown again only when told, as a window manager would.
     if (!Until([&] { return Dialog()->isActiveWindow(); }, 2)) QApplication::setActiveWindow(Dialog());
     ASSERT_TRUE(Until([&] { return Dialog()->isActiveWindow(); }, 10));
-    auto* edit = Tabs()->currentWidget()->findChild<QLineEdit*>();
+    // A field the operator can type in: a page with sub-pages holds hidden ones too, and the
+    // editors of spin boxes are their boxes' own.
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* field : Tabs()->currentWidget()->findChildren<QLineEdit*>()) {
+      if (edit == nullptr && field->isVisible() && field->isEnabled() &&
+          !field->objectName().startsWith(QLatin1String("qt_")))
+        edit = field;
+    }
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     ASSERT_TRUE(Until([&] { return QApplication::focusWidget() == edit; }, 10));
@@ -327,6 +345,22 @@ class AdminRoadTest : public ::testing::Test {
     ASSERT_EQ(Control({"key " + std::to_string(key) + " 527"}), std::vector<std::string>{"ok"});
   }
 
+  // Has the loader read the road's map: it knows the hardware manager's class there.
+  static bool ReadRoadMap() {
+    char* was = ::getcwd(nullptr, 0);
+    const std::string home = was != nullptr ? was : "";
+    std::free(was);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
+    if (home.empty() || ::chdir(ZT_ADMIN_ROAD_MAP_DIR) != 0) return false;
+    bool read = false;
+    try {
+      read = ZentorrLoader::GetLibraryName(CRkGuid("0575d0a4-ab83-4e62-b00c-d036811cafb1"), 0) == "SimHal.so";
+    } catch (const CRkException&) {
+      read = false;
+    }
+    return ::chdir(home.c_str()) == 0 && read;
+  }
+
+  static bool s_mapRead;
   static bool s_ready;
   static std::string s_error;
   static zttest::TempDir* s_control;
@@ -338,6 +372,7 @@ class AdminRoadTest : public ::testing::Test {
   CAdminPlugin* m_admin = nullptr;
 };
 
+bool AdminRoadTest::s_mapRead = false;
 bool AdminRoadTest::s_ready = false;
 std::string AdminRoadTest::s_error;
 zttest::TempDir* AdminRoadTest::s_control = nullptr;
@@ -810,6 +845,141 @@ TEST_F(AdminRoadTest, TheSystemPageStoresItsKeysWithTheSystemManager) {
   EXPECT_TRUE(apply.isEnabled());
   ASSERT_TRUE(LogOn(Road::Installation()->AdminUser(), Road::Installation()->AdminPassword()));
   EXPECT_EQ(key("SYS_CFG_UPnPRenewal"), QStringLiteral("1800"));
+}
+
+// The console system tab against the system manager and the hardware stand-in: the page shows the
+// system manager's site name and zones, and Apply after a change of address, answered with a
+// restart, leaves the addressing in the stand-in's state, the keys in the system manager and the
+// wait box on the screen. No zone is configured, so no time is sent (the zone's way to the system
+// manager is the fixture device manager's case and the zone agent's below).
+TEST_F(AdminRoadTest, TheSystemPageSavesAddressingThroughTheSystemManager) {
+  ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), QStringLiteral("Road site")));
+  ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_TzId"), QString()));
+  zttest::TempDir work("admin-road-system");
+  const QString home = QDir::currentPath();
+  m_admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  QWidget* page = Tabs()->widget(0);
+  ASSERT_EQ(page->objectName(), QStringLiteral("DUIAdminSysDialog"));
+  auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+  auto box = [page](const char* name) { return page->findChild<QComboBox*>(QString::fromLatin1(name)); };
+  EXPECT_EQ(edit("editSiteName")->text(), QStringLiteral("Road site"));
+  // The zones come from the system manager, grouped by region; none is chosen.
+  QComboBox* regions = box("comboTimeZone2");
+  ASSERT_GT(regions->count(), 0) << "no zones from the system manager";
+  EXPECT_EQ(regions->currentIndex(), -1);
+
+  // From here the stand-in's state and the console's files live in the case's own directory.
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
+  box("comboBoxNetAddressing")->setCurrentIndex(0);
+  emit box("comboBoxNetAddressing")->activated(0);
+  edit("editNetIPAddress")->setText(QStringLiteral("10.1.2.30"));
+  edit("editSubnetMask")->setText(QStringLiteral("255.255.0.0"));
+  edit("editDefaultGateway")->setText(QStringLiteral("10.1.0.1"));
+  edit("editDNSServer")->setText(QStringLiteral("10.1.0.53"));
+  edit("editSiteName")->setText(QStringLiteral("Road site 2"));
+  TakeEvents();
+  // The box answers its first button: the restart.
+  EXPECT_TRUE(m_admin->DialogObject()->ApplyButtonSlot());
+  const QStringList events = TakeEvents();
+  QDir::setCurrent(home);
+  EXPECT_TRUE(Matching(events, "lmxbox:textbox|-|").size() == 1)
+      << events.join(QLatin1Char('\n')).toStdString();
+  const QString state = [&] {
+    QFile file(QString::fromStdString(work.Path("SimHalState.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }();
+  for (const char* line : {"net.protocol=static", "net.address=10.1.2.30", "net.mask=255.255.0.0",
+                           "net.gateway=10.1.0.1", "dns.1=10.1.0.53"})
+    EXPECT_TRUE(state.contains(QLatin1String(line))) << line << " in\n" << state.toStdString();
+  QString value;
+  ASSERT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), &value));
+  EXPECT_EQ(value, QStringLiteral("Road site 2"));
+  m_admin->DialogObject()->CancelButtonSlot();
+}
+
+// A zone change moves the recorders' schedules through the real recording-schedule agent, which is
+// made only when the zone's offset differs from the console's.
+TEST_F(AdminRoadTest, AZoneOfAnotherOffsetReachesTheRecordingScheduleAgent) {
+  zttest::TempDir work("admin-road-zone");
+  const QString home = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
+  DvrAdminModel factory;
+  std::unique_ptr<DvrSystemConfigModel> model(factory.GetSystemConfigModel());
+  ASSERT_NE(model->HalManager(), nullptr) << "the road's library map names the hardware stand-in";
+  model->Load();
+  const QStringList names = model->GetTimeZoneNames();
+  ASSERT_GE(names.size(), 2) << "the system manager lists its zones";
+  // The offsets the labels show, in minutes west as the store keeps them.
+  auto westOf = [](const QString& name) {
+    const qsizetype at = name.lastIndexOf(QLatin1String("(GMT"));
+    QString label = name.mid(at + 4).chopped(1).trimmed();
+    const bool west = label.startsWith(QLatin1Char('-'));
+    if (west) label = label.mid(1);
+    const int minutes =
+        label.section(QLatin1Char(':'), 0, 0).toInt() * 60 + label.section(QLatin1Char(':'), 1, 1).toInt();
+    return west ? minutes : -minutes;
+  };
+  const QString zone = names.first();
+  CDataStore* store = CDataStore::Instance();
+  const int savedBias = store->GetBias();
+  // The same offset: no agent.
+  store->SetBias(westOf(zone));
+  model->TimeZone(QStringLiteral("-"));
+  model->TimeZone(zone);
+  ASSERT_TRUE(model->TimeChanged());
+  EXPECT_FALSE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"));
+  model->AdjustRecordingSchedules();
+  EXPECT_FALSE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"))
+      << "equal offsets need no conversion";
+  // Another offset: the agent converts the recorders' schedules.
+  store->SetBias(westOf(zone) + 60);
+  model->AdjustRecordingSchedules();
+  EXPECT_TRUE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"));
+  store->SetBias(savedBias);
+  model.reset();
+  QDir::setCurrent(home);
+}
+
+// The installation's encoder is listed as an encoder device object on the console's address; a
+// serial setting chosen on the system page reaches the encoder at once, before any Apply.
+TEST_F(AdminRoadTest, TheSerialPortOfTheConsolesEncoderIsSentAtOnce) {
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* encoder = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        ZtOnlineListLocker lock(store->GetDeviceListMutex());
+        for (int i = 0; i < store->m_onlineDeviceList.count() && encoder == nullptr; ++i) {
+          COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+          if (device != nullptr && device->GetClassName() == QLatin1String("COnlineEncoderDeviceObj"))
+            encoder = device;
+        }
+        return encoder != nullptr;
+      },
+      30))
+      << "no encoder device object";
+  EXPECT_EQ(encoder->GetState(), ONLINE);
+  m_admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  QWidget* page = Tabs()->widget(0);
+  ASSERT_EQ(page->objectName(), QStringLiteral("DUIAdminSysDialog"));
+  auto* bps = page->findChild<QComboBox*>(QStringLiteral("bpsEditBox"));
+  ASSERT_NE(bps, nullptr);
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
+  ASSERT_NE(plugin, nullptr);
+  for (const char* rate : {"4800", "19200"}) {
+    const int at = bps->findText(QString::fromLatin1(rate));
+    ASSERT_GE(at, 0);
+    bps->setCurrentIndex(at);
+    emit bps->activated(at);
+    RK_BOOL a1 = 0, a2 = 0, a3 = 0, configurable = 0;
+    int baud = 0, dataBits = 0, parity = 0, stopBits = 0;
+    EXPECT_TRUE(AsEncoderCfgAg(plugin)->GetConfiguration(encoder, a1, a2, a3, configurable, baud, dataBits,
+                                                         parity, stopBits));
+    EXPECT_EQ(QString::number(baud), QString::fromLatin1(rate)) << "the chosen rate is on the encoder";
+  }
+  plugin->Release(-1);
+  m_admin->DialogObject()->CancelButtonSlot();
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   ASSERT_TRUE(QDir().mkpath(views));
   const QDir source(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Packages/Views/LMX"));
   for (const QString& form : source.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
-    if (form != QLatin1String("DUIAdminMonitorDlg.ui")) {
+    if (form != QLatin1String("LMXAdminMonitorTab.ui")) {
       ASSERT_TRUE(QFile::copy(source.filePath(form), views + QLatin1Char('/') + form));
     }
   }
@@ -539,8 +539,8 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
       // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
       QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
-      // The schedule tab builds its page once: asked again it gives the page it has.
-      QStringLiteral("InitializeTabs: 6 more tabs [") + tabs + QLatin1Char(']'),
+      // The schedule and camera tabs build their pages once: asked again they give the pages they have.
+      QStringLiteral("InitializeTabs: 5 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
   EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);

@@ -4,8 +4,10 @@
 // write, and so does every other key while the key "fail" holds "1"; rights are keys too; the
 // time zones are the keys "tz:<n>" holding "coordinates|name|GMT offset|DST offset" in the order of
 // <n>, the daylight-saving changes the key "dst" holding "time:offset" pairs separated by ",", and
-// a time sent is noted as "<seconds> <coordinates>" in the key "synced"); 2 the console's own device
-// "ZentorrDevice", which the system model holds and never calls.
+// a time sent is noted as "<seconds> <coordinates>" in the key "synced"; the system manager is away
+// while "offline" holds "1", the logged-on user's id is "userdbid" and a user is an administrator
+// while "admin:<id>" holds "1"; device attributes are the keys "attr:<udn> <name>"); 2 the console's own
+// device "ZentorrDevice", which the system model holds and never calls.
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/RkException.h"
@@ -29,7 +31,21 @@ class ModelFakeDM : public ZtProcessWidePlugin<ModelFakeDM, ZtDMFailClosed<IZtDe
   QString GetPluginType() override { return QStringLiteral("DeviceManager"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  bool DMIsAvailable() override { return true; }
+  bool DMIsAvailable() override { return m_keys.value(QStringLiteral("offline")) != QLatin1String("1"); }
+  int GetUserDbID() override { return m_keys.value(QStringLiteral("userdbid")).toInt(); }
+  bool UserIsAdmin(int userId) override {
+    return m_keys.value(QStringLiteral("admin:%1").arg(userId)) == QLatin1String("1");
+  }
+  bool GetDeviceAttributeValue(const QString& udn, const QString& name, QString* value) override {
+    const auto it = m_keys.constFind(QStringLiteral("attr:") + udn + QLatin1Char(' ') + name);
+    if (it == m_keys.constEnd() || value == nullptr) return false;
+    *value = *it;
+    return true;
+  }
+  bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override {
+    m_keys[QStringLiteral("attr:") + udn + QLatin1Char(' ') + name] = value;
+    return true;
+  }
   // Anyone logs on, with the user's name as the login id; a login holds a right while the key
   // "grant:<login> <right>" holds "1".
   QString SessionLogon(const QString& user, const QString& /*password*/) override { return user; }

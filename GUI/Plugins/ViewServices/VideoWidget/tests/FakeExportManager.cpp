@@ -2,7 +2,7 @@
 // tests. It holds nothing of its own: each operation goes to the manager the test host hands out
 // through its VideoTileHostExportManager, and so does every reference taken and given back, so that
 // the host can tell whether each call released the plug-in. Without a host it refuses every export.
-#include "System/ExportManager.h"
+#include "ExportManagerStub.h"
 #include "System/ZtPlugin.h"
 
 #include <dlfcn.h>
@@ -15,9 +15,9 @@ CExportManager* Host() {
   return fn != nullptr ? fn() : nullptr;
 }
 
-class FakeExportManager : public ZtProcessWidePlugin<FakeExportManager, CExportManager> {
+class FakeExportManager : public ZtProcessWidePlugin<FakeExportManager, ExportManagerStub> {
  public:
-  using Base = ZtProcessWidePlugin<FakeExportManager, CExportManager>;
+  using Base = ZtProcessWidePlugin<FakeExportManager, ExportManagerStub>;
 
   QString GetPluginName() override { return QStringLiteral("ExportManager"); }
   QString GetPluginType() override { return QString(); }
@@ -32,13 +32,15 @@ class FakeExportManager : public ZtProcessWidePlugin<FakeExportManager, CExportM
     return Base::Release(n);
   }
 
-  int StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
+  EXPORT_STATUS StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
     CExportManager* h = Host();
-    return h != nullptr ? h->StartLiveExport(device, msgObject) : LIVE_EXPORT_REFUSED;
+    return h != nullptr ? h->StartLiveExport(device, msgObject) : EXPORT_STATUS_FAILED;
   }
-  bool StopLiveExport(QObject* msgObject) override {
-    CExportManager* h = Host();
-    return h != nullptr && h->StopLiveExport(msgObject);
+  void StopLiveExport(QObject* msgObject) override {
+    if (CExportManager* h = Host()) h->StopLiveExport(msgObject);
+  }
+  void StopLiveExport(CPlaylistItem* item) override {
+    if (CExportManager* h = Host()) h->StopLiveExport(item);
   }
   void StartRecordedExport(COnlineDeviceObj* device, CZtTime& start, CZtTime& end) override {
     if (CExportManager* h = Host()) h->StartRecordedExport(device, start, end);

@@ -1,18 +1,20 @@
 // VideoTileExportTest.cpp: a tile's live and recorded exports against stand-ins of the export manager
 // and the workspace (each call giving both back), and the stamps drawn onto its snapshots, checked by
 // pixels against the stamping rule.
+#include "ExportManagerStub.h"
 #include "TileWorkspaceStub.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
-#include "System/ExportManager.h"
+#include "System/GuiEvents.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
 #include "System/ZtTime.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -27,7 +29,7 @@
 namespace {
 
 // The manager the stand-in forwards to: what it was asked, what it answers, the references held.
-class HostExportManager : public CExportManager {
+class HostExportManager : public ExportManagerStub {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
   RK_INT32 Release(RK_INT32 n) override { return held += n; }
@@ -37,15 +39,14 @@ class HostExportManager : public CExportManager {
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  int StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
+  EXPORT_STATUS StartLiveExport(COnlineDeviceObj* device, QObject* msgObject) override {
     calls << QStringLiteral("StartLive %1 %2")
                  .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"))
                  .arg(QLatin1String(msgObject == tile ? "tile" : "other"));
     return answer;
   }
-  bool StopLiveExport(QObject* msgObject) override {
+  void StopLiveExport(QObject* msgObject) override {
     calls << QStringLiteral("StopLive %1").arg(QLatin1String(msgObject == tile ? "tile" : "other"));
-    return true;
   }
   void StartRecordedExport(COnlineDeviceObj* device, CZtTime& start, CZtTime& end) override {
     int startSeconds = 0;
@@ -63,7 +64,7 @@ class HostExportManager : public CExportManager {
   }
 
   RK_INT32 held = 0;
-  int answer = LIVE_EXPORT_STARTED;
+  EXPORT_STATUS answer = EXPORT_STATUS_SUCCESSFUL;
   QObject* tile = nullptr;
   QStringList calls;
 };
@@ -160,7 +161,7 @@ TEST_F(VideoTileExportTest, ALiveExportStartsTellsTheWorkspaceAndStopsOnToggleOr
   // The manager's end notice stops it.
   m_manager.calls.clear();
   m_workspace.calls.clear();
-  QEvent ended(static_cast<QEvent::Type>(CExportManager::kLiveExportEnded));
+  QEvent ended(static_cast<QEvent::Type>(ZtGuiEvent::kExportUpdate));
   Export().customEventHandler(&ended);
   EXPECT_FALSE(m_tile->GetExportingFlag());
   EXPECT_EQ(m_manager.calls, QStringList{QStringLiteral("StopLive tile")});
@@ -189,10 +190,10 @@ TEST_F(VideoTileExportTest, ARefusedLiveExportStartsNothingAndTooManySaysTheMaxi
     int answer;
     bool logged;
   };
-  for (const Case c : {Case{CExportManager::LIVE_EXPORT_TOO_MANY, true},
-                       Case{CExportManager::LIVE_EXPORT_REFUSED, false}, Case{0, false}}) {
+  for (const Case c : {Case{EXPORT_STATUS_FAILED_TOO_MANY_EXPORTS, true}, Case{EXPORT_STATUS_FAILED, false},
+                       Case{0, false}}) {
     SCOPED_TRACE(c.answer);
-    m_manager.answer = c.answer;
+    m_manager.answer = static_cast<EXPORT_STATUS>(c.answer);
     m_workspace.calls.clear();
     const int before = static_cast<int>(CMsgLogger::Instance()->Ring().size());
     Export().ExportSlot(true);
@@ -424,6 +425,39 @@ TEST_F(VideoTileExportTest, SnapshotsAreStampedAtTheConfiguredCornersInTheSizeOf
   QImage empty;
   m_tile->DrawTextOnSnapshot(&empty);
   EXPECT_TRUE(empty.isNull());
+}
+
+// The real export manager takes the tile's calls by their slots: it starts no live export yet, and
+// it refuses a recorded one of a camera the operator may not play back (here nobody is logged on).
+TEST_F(VideoTileExportTest, TheRealManagerRefusesWhatItMayNotExport) {
+  zttest::TempDir dir("tilerealexport");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string catalogue = dir.Write(
+      "GuiCatalogue.xml",
+      "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
+      " <Plugin name=\"ExportManager\" type=\"ViewService\" library=\"libExportManager.so\"/>\n"
+      " <Plugin name=\"MediaWorkspace\" type=\"Workspace\" library=\"libVideoTileExportWorkspace.so\"/>\n"
+      "</GuiCatalogue>\n");
+  CFactory::Instance()->UnloadAll();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromStdString(catalogue)));
+  Bind();
+  Export().ExportSlot(true);
+  EXPECT_FALSE(m_tile->GetExportingFlag()) << "no live export runs through the manager yet";
+  EXPECT_TRUE(m_manager.calls.isEmpty()) << "the stand-in is not asked";
+
+  CVideoWidgetTestAccess::MetaData(m_tile.get()).SetPlaybackMode(true);
+  m_tile->hasFrame = true;
+  m_tile->frame = At(1000, 0);
+  Export().ExportSlot(true);
+  ASSERT_TRUE(m_tile->GetExportingFlag());
+  m_tile->frame = At(1060, 0);
+  const int before = static_cast<int>(CMsgLogger::Instance()->Ring().size());
+  Export().ExportSlot(false);
+  EXPECT_FALSE(m_tile->GetExportingFlag());
+  const QStringList logged = LogSince(before);
+  EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QLatin1String("uuid:export-cam refused")))
+      << logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(m_manager.calls.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// AppFile.h: the GUI's handle on one disk file, as the export code measures its results, and the
+// rule that turns a camera's friendly name into a file name.
+#ifndef ZT_GUIENGINE_APPFILE_H
+#define ZT_GUIENGINE_APPFILE_H
+
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+
+/// One file opened by path. Nothing throws; operations on a closed file do nothing.
+class CAppFile {
+ public:
+  /// The mode bits Open takes: reading, writing; further bits are accepted and change nothing.
+  static constexpr int kRead = 0x01;
+  static constexpr int kWrite = 0x02;
+
+  CAppFile() = default;
+  CAppFile(const CAppFile&) = delete;
+  CAppFile& operator=(const CAppFile&) = delete;
+  virtual ~CAppFile() = default;
+
+  /// Closes any open file and opens `path`; true when it opened. Only regular files are opened.
+  virtual bool Open(const QString& path, int mode) {
+    Close();
+    QIODevice::OpenMode qtMode = QIODevice::NotOpen;
+    if ((mode & kRead) != 0) qtMode |= QIODevice::ReadOnly;
+    if ((mode & kWrite) != 0) qtMode |= QIODevice::WriteOnly;
+    if (qtMode == QIODevice::NotOpen) return false;
+    m_file.setFileName(path);
+    return m_file.open(qtMode);
+  }
+  virtual bool IsOpen() const { return m_file.isOpen(); }
+  /// The size in bytes of the open file; 0 when none is open.
+  virtual qint64 Length() const { return m_file.isOpen() ? m_file.size() : 0; }
+  virtual void Close() {
+    if (m_file.isOpen()) m_file.close();
+  }
+
+  /// `name` with every space, colon, double quote, vertical bar, greater-than sign, asterisk,
+  /// question mark, slash and backslash replaced by an underscore (the export file library's rule).
+  static QString CleanupFriendlyName(const QString& name) {
+    QString out = name;
+    for (QChar& c : out) {
+      switch (c.unicode()) {
+        case ' ':
+        case ':':
+        case '"':
+        case '|':
+        case '>':
+        case '*':
+        case '?':
+        case '/':
+        case '\\':
+          c = QLatin1Char('_');
+          break;
+        default:
+          break;
+      }
+    }
+    return out;
+  }
+
+ private:
+  QFile m_file;
+};
+
+#endif

@@ -1,0 +1,24 @@
+// ExportManagerCalls.h: what the export manager's files share: its labels, its way to the video
+// export service, and the AV player's event it forwards.
+#ifndef ZT_EXPORTMANAGER_EXPORTMANAGERCALLS_H
+#define ZT_EXPORTMANAGER_EXPORTMANAGERCALLS_H
+
+#include "System/ConsoleServices.h"
+
+#include <QString>
+
+namespace exportmanager {
+
+/// The AV player's notice that an audio-video stream was created.
+constexpr int kAVStreamCreated = 2007;
+
+/// The label `key` of "Labels" in "Resources"; empty when it has none.
+QString Label(const char* key);
+/// The service's type information is its plug-in's: a static conversion.
+CSrvVideoExport* AsVideoExport(IZtPlugin* plugin);
+/// A new video export service with one reference for the caller; null when the factory has none.
+CSrvVideoExport* GetVideoExport();
+
+}  // namespace exportmanager
+
+#endif

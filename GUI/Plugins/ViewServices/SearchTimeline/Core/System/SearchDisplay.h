@@ -1,0 +1,192 @@
+// SearchDisplay.h: the search timeline: one camera's recorded, locked and marked stretches on a zoomable
+// time scale under a calendar ruler, with the slider at the selected instant.
+#ifndef ZT_SEARCHCORE_SEARCHDISPLAY_H
+#define ZT_SEARCHCORE_SEARCHDISPLAY_H
+
+#include "SearchCoreExport.h"
+#include "System/SearchCommon.h"
+#include "System/ZtMediaWidget.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+
+class CZtSearchData;
+class QDateEdit;
+class QPainter;
+class QPushButton;
+class QTimeEdit;
+
+/// One row of the ruler's scale table: a tick every `tickStep` units of
+/// `tickScale`, a labelled tick every `dispStep` units of `dispScale`, full
+/// ticks and top-line captions at `topScale` boundaries.
+struct TimeDisplayThreshold {
+  int size;
+  int tickScale, tickStep;
+  int dispScale, dispStep;
+  int topScale;
+};
+
+/// The 24 rows, coarsest first; the last (dispStep 0) ends the table.
+SEARCHCORE_EXPORT extern const TimeDisplayThreshold TimeDisplayThresholds[24];
+
+/// The timeline of one camera, drawn from a search data model: a ruler band
+/// (day shading, ticks, two caption lines), the slider track and handle,
+/// four record-type rows of bars (locked ones bracketed), mark icons, the
+/// hatching of a mark being made and the slider line. Pixel x shows
+/// `m_DisplayStartTime` + x × `m_MSecPerPx` ms; the slider sits at
+/// `m_nSliderXPos` showing `m_DisplaySliderTime`. Every paint redraws the
+/// whole back buffer and copies only the damaged rectangle.
+///
+/// Here: the class, its layout, the graph, the slider and the ruler, and of
+/// its interaction what a host needs to show an instant and a range
+/// (SetPosFromTime, SetBounds, the marks, LoadData). GUI thread only.
+class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int TickBoxHeight = 24;
+  static constexpr int textTopPos = 0;
+  static constexpr int textBottomPos = 10;
+  static constexpr int GraphDecHeight = 10;
+  static constexpr int m_nLeftOffset = 5;
+  static constexpr int m_nRightOffset = 5;
+  static constexpr int m_SLIDER_UPDATE_TIMER = 1000;
+  static constexpr int SECONDS_PER_MINUTE = 60;
+  static constexpr int SECONDS_PER_HOUR = 3600;
+  static constexpr int SECONDS_PER_DAY = 86400;
+
+  explicit CZtSearchDisplay(QWidget* parent = nullptr);
+  ~CZtSearchDisplay() override;
+  CZtSearchDisplay(const CZtSearchDisplay&) = delete;
+  CZtSearchDisplay& operator=(const CZtSearchDisplay&) = delete;
+
+  virtual CZtSearchData* GetData();
+  virtual QDateTimePlus GetSelectedTime();
+  virtual QDateTimePlus GetSelectedTimeUTC();
+  virtual QDateTimePlus GetNextPrevTimeAt(qint64 x);
+  virtual qint64 GetNextPrevPosFromTime(const QDateTimePlus& utc);
+  virtual qint64 GetPosFromTime(const QDateTimePlus& utc);
+  virtual qint64 GetPosFromLocalTime(const QDateTimePlus& local);
+  virtual void SetPosFromTime(const QDateTimePlus& utc);
+  virtual void SetMarkStart(const QDateTimePlus& utc);
+  virtual void MarkStart();
+  virtual void MarkStop();
+  virtual void MarkCancel();
+  virtual bool isMarking();
+  virtual QDateTimePlus GetSelectedMarkTimeUTC();
+  /// Shares `data` (the display never deletes a model handed in).
+  virtual void LoadData(CZtSearchData* data);
+  /// Shows exactly [start, end]; the slider keeps its time and x.
+  virtual void SetBounds(const QDateTimePlus& start, const QDateTimePlus& end, bool unused);
+
+  QDateTimePlus getDisplayStartTime() const { return m_DisplayStartTime; }
+  qint64 SliderX() const { return m_nSliderXPos; }
+  int MSecPerPx() const { return m_MSecPerPx; }
+  QDateTimePlus TickTimePrev() const { return m_TickTimePrev; }
+  QDateTimePlus TickTimeNext() const { return m_TickTimeNext; }
+  /// The height of one record row: |(44 − B) / 4| with B the bottom edge in
+  /// the parent's coordinates.
+  int RowHeight() const;
+  /// The row of TimeDisplayThresholds the ruler uses for the current view.
+  int ChooseScaleRow();
+  /// The width of a ruler caption; the ruler font's by default. Tests fix it.
+  void SetCaptionWidth(std::function<int(const QString&)> width) { m_captionWidth = std::move(width); }
+  /// The back buffer as the last paint left it.
+  const QPixmap& BackBuffer() const { return m_BackBuffer; }
+  /// Draws the whole back buffer now, as a paint does.
+  void RenderBackBuffer();
+
+  static qint64 forceRange(qint64 value, qint64 min, qint64 max);
+
+  // The plug-in interface: made directly by its hosts, owned by its parent widget.
+  RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
+  RK_INT32 Release(RK_INT32 n) override { return CRefCnt::Release(n); }
+  IZtPlugin* Clone(IPluginParams* params) override;
+  QString GetPluginName() override { return QStringLiteral("ZtSearchDisplay"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+ public slots:
+  virtual void DrawTickMarks();
+  virtual void DrawGraph();
+  virtual void DrawTitle();
+  virtual void DrawSliderLine(QPainter& painter);
+
+ signals:
+  void DateTimeChanged(QDateTime local, bool locked);
+  void ScaleChanged(TIMESCALE scale);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void setMSecPerPx();
+  void DrawNewTickSet(QPainter& painter);
+  int CaptionWidth(const QString& text) const;
+  /// The position of `utc` without the -250/1000 clamp.
+  qint64 RawPosFromTime(const QDateTimePlus& utc) const;
+
+  bool m_bIgnoreDateTimeSlots = false;
+  qint64 m_nSliderXPos = 0;
+  QRect m_GraphRect;
+  QFont m_FontTitle;
+  QFont m_FontTickMarks;
+  QDateTimePlus m_DisplaySliderTime;
+  QDateTimePlus m_DisplayStartTime;
+  int m_MSecPerPx = 1;
+  bool m_IsDataShared = false;
+  CZtSearchData* m_pData = nullptr;
+  QPixmap m_BackBuffer;
+  QWidget* m_pParent = nullptr;
+  QTimer m_scrollTimer;
+  QTimer m_zoomTimer;
+  int m_nScrollDirection = 0;
+  bool m_nScrollInProgress = false;
+  QPushButton* m_pPrevResultBtn = nullptr;
+  QPushButton* m_pNextResultBtn = nullptr;
+  bool m_bAutoStartFlag = false;
+  int m_LastShuttleValue = 0;
+  QDateEdit* m_pSearchDate = nullptr;
+  QTimeEdit* m_pSearchTime = nullptr;
+  QDateTimePlus m_TickTimeNext;
+  QDateTimePlus m_TickTimePrev;
+  QPixmap marked_pixmap;
+  int marked_pixmap_width = 0;
+  bool searchUnupdated = false;
+  bool quickSearchFlag = true;
+  QDateTimePlus m_dtMinQT;
+  QDateTimePlus m_dtMaxQt;
+  QDateTimePlus m_MinSliderTime;
+  QDateTimePlus m_MaxSliderTime;
+  bool m_bMarking = false;
+  QDateTimePlus m_markStartTime;
+  bool m_ownData = true;
+  std::function<int(const QString&)> m_captionWidth;
+};
+
+/// One square of the timeline's colour key: a record type's colour (0 to
+/// 3), the mark icon (4) or the lock icon (-1), filling its parent.
+class SEARCHCORE_EXPORT CZtSearchDisplayLegendBox : public QLabel {
+  Q_OBJECT
+
+ public:
+  CZtSearchDisplayLegendBox(QWidget* parent, int boxType, const char* name = nullptr,
+                            Qt::WindowFlags flags = Qt::WindowFlags());
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int mBoxType;
+  QPixmap marked_pixmap;
+  QPixmap locked_pixmap;
+};
+
+#endif

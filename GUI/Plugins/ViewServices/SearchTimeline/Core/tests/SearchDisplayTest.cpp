@@ -1,0 +1,211 @@
+// SearchDisplayTest.cpp: the timeline drawn offscreen from a fixture model, probed at positions computed from
+// its own coordinate model; the ruler's scale choice with a fixed caption width.
+#include "GuiTesting/GuiTestHost.h"
+#include "System/SearchData.h"
+#include "System/DataStore.h"
+#include "System/SearchDisplay.h"
+#include "System/Utility.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QColor kGrey(Qt::lightGray);
+
+/// A display of `w` × `h` under a parent of its own, showing [start, start + span].
+class SearchDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    CUtility::SetRunningFlag();
+  }
+  void TearDown() override {
+    if (display != nullptr) {
+      CZtSearchData* data = display->GetData();
+      parent.reset();
+      delete data;
+    }
+  }
+  void Make(int w, int h, qint64 spanSeconds, int top = 0) {
+    parent = std::make_unique<QWidget>();
+    parent->resize(w, h + top);
+    display = new CZtSearchDisplay(parent.get());
+    display->setGeometry(0, top, w, h);
+    const QDateTimePlus now(QDateTime::currentDateTimeUtc());
+    start = now.addUnits(TIMESCALE_SECONDS, -spanSeconds + 600);
+    display->SetBounds(start, start.addUnits(TIMESCALE_SECONDS, spanSeconds), false);
+    // The slider at now: the slider's and the start's views of the pixels agree.
+    display->SetPosFromTime(now);
+    start = display->getDisplayStartTime();
+  }
+  CInterval* Add(qint64 from, qint64 to, RECORDTYPE type, MEDIA::DELETION_PRIORITY priority = MEDIA::MEDIUM) {
+    QDateTime s = start.addSecs(from);
+    QDateTime e = start.addSecs(to);
+    auto* interval = new CInterval(s, e);
+    interval->SetType(type);
+    interval->SetDeletionPriority(priority);
+    display->GetData()->AddRecordInterval(interval);
+    return interval;
+  }
+  QImage Render() {
+    display->RenderBackBuffer();
+    return display->BackBuffer().toImage();
+  }
+  int X(qint64 seconds) {
+    return static_cast<int>(display->GetPosFromTime(start.addUnits(TIMESCALE_SECONDS, seconds)));
+  }
+  int RowMiddle(int type) { return 34 + type * display->RowHeight() + display->RowHeight() / 2; }
+
+  std::unique_ptr<QWidget> parent;
+  CZtSearchDisplay* display = nullptr;
+  QDateTimePlus start;
+};
+
+TEST_F(SearchDisplayTest, PositionsAreClampedAndTruncatedAtTheFixedLimits) {
+  Make(800, 120, 8000);  // 10 000 ms per pixel
+  ASSERT_EQ(display->MSecPerPx(), 10000);
+  EXPECT_EQ(display->GetPosFromTime(start), 0);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(19999)), 1);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-19999)), -1) << "toward zero";
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2500000)), -250);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2510001)), -250);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(9990000)), 999);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10010001)), 1000) << "the limit is 1000, not the width";
+  EXPECT_EQ(CZtSearchDisplay::forceRange(39, 40, 760), 40);
+  EXPECT_EQ(CZtSearchDisplay::forceRange(760, 40, 760), 760);
+  EXPECT_EQ(CZtSearchDisplay::forceRange(761, 40, 760), 760);
+  // Above 400 000 ms per pixel positions count whole seconds.
+  Make(1000, 120, 400999);
+  ASSERT_EQ(display->MSecPerPx(), 400999);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(400500)), 1) << "400 s / 400";
+}
+
+TEST_F(SearchDisplayTest, BarsRowsBracketsMarksAndTheSlider) {
+  Make(800, 120, 8000);
+  const int w = 800;
+  Add(-500, 300, CONTINUOUS);  // from before the left edge
+  Add(7800, 9000, MOTION);     // beyond the right edge
+  Add(4000, 4005, ALARM);      // shorter than a pixel
+  CInterval* locked = Add(2000, 3000, MANUAL, MEDIA::LOCK);
+  const QImage image = Render();
+  const QColor continuous = CSearchCommon::getRecordTypeColor(CONTINUOUS);
+  EXPECT_EQ(image.pixelColor(4, RowMiddle(CONTINUOUS)), kGrey);
+  EXPECT_EQ(image.pixelColor(5, RowMiddle(CONTINUOUS)), continuous) << "clipped at x 5";
+  EXPECT_EQ(image.pixelColor(X(300) - 1, RowMiddle(CONTINUOUS)), continuous);
+  EXPECT_EQ(image.pixelColor(X(300) + 1, RowMiddle(CONTINUOUS)), kGrey);
+  EXPECT_EQ(image.pixelColor(w - 1, RowMiddle(MOTION)), CSearchCommon::getRecordTypeColor(MOTION))
+      << "to the edge";
+  const int x = X(4000);
+  for (int dx = 0; dx < 3; ++dx)
+    EXPECT_EQ(image.pixelColor(x + dx, RowMiddle(ALARM)), CSearchCommon::getRecordTypeColor(ALARM)) << dx;
+  EXPECT_EQ(image.pixelColor(x + 3, RowMiddle(ALARM)), kGrey) << "three pixels wide";
+  // A locked recording away from the slider: a white bracket over its bar.
+  const int top = 34 + MANUAL * display->RowHeight();
+  const int middle = (top + top + display->RowHeight() - 1) / 2;
+  EXPECT_EQ(image.pixelColor((X(2000) + X(3000)) / 2, middle), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(X(2000), top + 2), QColor(Qt::white));
+  // Under the slider it turns orange.
+  display->SetPosFromTime(start.addUnits(TIMESCALE_SECONDS, 2500));
+  EXPECT_EQ(display->SliderX(), X(2500));
+  const QImage under = Render();
+  EXPECT_EQ(under.pixelColor((X(2000) + X(2400)) / 2, middle), QColor(255, 165, 0));
+  EXPECT_EQ(locked->GetDeletionPriority(), MEDIA::LOCK);
+  // The slider line over the rows, and its handle on the track.
+  EXPECT_EQ(under.pixelColor(X(2500), 100), QColor(188, 190, 192));
+  EXPECT_EQ(under.pixelColor(X(2500) - 10, 31), QColor(21, 106, 191)) << "the handle's outline";
+
+  // A mark from 1000 s: its line, and the hatching up to the slider from y 24.
+  display->SetMarkStart(start.addUnits(TIMESCALE_SECONDS, 1000));
+  const QImage marked = Render();
+  int blue = 0;
+  for (int px = X(1000) + 2; px < X(2500) - 3; ++px)
+    for (int py = 90; py < 100; ++py) blue += marked.pixelColor(px, py) == QColor(0, 0, 255) ? 1 : 0;
+  EXPECT_GT(blue, 0);
+  int outside = 0;
+  for (int px = X(2500) + 6; px < w; ++px)
+    for (int py = 90; py < 100; ++py) outside += marked.pixelColor(px, py) == QColor(0, 0, 255) ? 1 : 0;
+  EXPECT_EQ(outside, 0);
+  // A mark starting at the left edge draws no start line: the hatching begins at x 1.
+  display->SetMarkStart(start.addUnits(TIMESCALE_SECONDS, -100));
+  const QImage edge = Render();
+  bool atOne = false;
+  for (int py = 24; py < 120; ++py) atOne = atOne || edge.pixelColor(1, py) == QColor(0, 0, 255);
+  EXPECT_TRUE(atOne);
+  bool atZero = false;
+  for (int py = 24; py < 120; ++py) atZero = atZero || edge.pixelColor(0, py) == QColor(0, 0, 255);
+  EXPECT_FALSE(atZero);
+}
+
+TEST_F(SearchDisplayTest, TodaysShadingAndALowerPlacedDisplayHasTallerRows) {
+  Make(800, 120, 8000);
+  EXPECT_EQ(display->RowHeight(), (120 - 45) / 4);
+  const QImage image = Render();
+  // The slider stands at now, in today's band (unless midnight is within the last 10 minutes).
+  int today = 0;
+  for (int px = 5; px < 795; ++px) today += image.pixelColor(px, 3) == QColor(255, 255, 153) ? 1 : 0;
+  int yesterday = 0;
+  for (int px = 5; px < 795; ++px) yesterday += image.pixelColor(px, 3) == QColor(180, 220, 195) ? 1 : 0;
+  EXPECT_GT(today + yesterday, 600);
+  Make(800, 120, 8000, 40);
+  EXPECT_EQ(display->RowHeight(), (40 + 119 - 44) / 4);
+}
+
+// With six pixels per character, the scale row of a view follows from its span and width alone.
+TEST_F(SearchDisplayTest, TheScaleRowFitsTicksAndCaptions) {
+  const struct {
+    int width;
+    qint64 span;
+    int row;
+  } cases[] = {{1000, 86400, 11}, {1000, 3600, 16}, {1000, 43200000, 2}, {100, 43200000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.span) + " s");
+    Make(c.width, 120, c.span);
+    display->SetCaptionWidth([](const QString& text) { return 6 * static_cast<int>(text.size()); });
+    EXPECT_EQ(display->ChooseScaleRow(), c.row);
+  }
+}
+
+TEST_F(SearchDisplayTest, CalendarSteppingOnAWideDisplayPaintsAndReturns) {
+  Make(1200, 120, 10 * 86400);
+  ASSERT_GT(display->MSecPerPx(), 999);
+  const QImage image = Render();
+  // Ticks in the ruler's pen beyond the clamp at 1000.
+  int ticks = 0;
+  for (int px = 0; px < 1200; ++px) ticks += image.pixelColor(px, 23) == QColor(21, 106, 191) ? 1 : 0;
+  EXPECT_GT(ticks, 0);
+  EXPECT_TRUE(display->TickTimePrev().isValid());
+}
+
+TEST_F(SearchDisplayTest, ALegendBoxFillsItsParentWithItsTypesColour) {
+  QWidget holder;
+  holder.resize(20, 14);
+  auto* box = new CZtSearchDisplayLegendBox(&holder, ALARM, "alarmKey");
+  EXPECT_EQ(box->geometry(), QRect(0, 0, 20, 14));
+  const QImage image = box->grab().toImage();
+  EXPECT_EQ(image.pixelColor(10, 7), CSearchCommon::getRecordTypeColor(ALARM));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "outlined in white";
+}
+
+// The console's zone (here five hours east of UTC, while Qt's local time is Berlin's) places the day
+// shading; the ruler's captions stay in Qt's local time.
+TEST_F(SearchDisplayTest, TheDayShadingFollowsTheConsolesZone) {
+  CDataStore::Instance()->SetBias(-300);
+  Make(1000, 120, 3 * 86400);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDateTime console = now.addSecs(5 * 3600);
+  const QDateTimePlus midnight(QDateTime(console.date(), QTime(0, 0), Qt::UTC).addSecs(-5 * 3600));
+  const int x = static_cast<int>(display->GetPosFromTime(midnight));
+  ASSERT_GT(x, 2);
+  ASSERT_LT(x, 997);
+  const QImage image = Render();
+  EXPECT_EQ(image.pixelColor(x - 2, 3), QColor(180, 220, 195)) << "yesterday left of the console's midnight";
+  EXPECT_EQ(image.pixelColor(x + 2, 3), QColor(255, 255, 153)) << "today right of it";
+  CDataStore::Instance()->SetBias(0);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// RecordedQueriesSimulation.cpp: the script of a simulated recorder's recording queries.
+#include "System/RecordedQueriesSimulation.h"
+
+namespace devsim {
+
+namespace {
+
+/// 1 to 6 decimal digits, no sign.
+bool Decimal(const std::string& text, int* out) {
+  if (text.empty() || text.size() > 6) return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+bool RecordedQueriesSimulation::SetDelay(int ms) {
+  if (ms < 0 || ms > kMaxDelayMs) return false;
+  std::lock_guard<std::mutex> held(m_lock);
+  m_delayMs = ms;
+  return true;
+}
+
+bool RecordedQueriesSimulation::SetFault(int code) {
+  if (code != 0 && (code < 400 || code > 999)) return false;
+  std::lock_guard<std::mutex> held(m_lock);
+  m_fault = code;
+  return true;
+}
+
+bool RecordedQueriesSimulation::Answer(const std::string& line, std::string* reply) {
+  const auto argument = [&line](const char* verb, std::string* rest) {
+    const std::string prefix = std::string(verb) + " ";
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    *rest = line.substr(prefix.size());
+    return true;
+  };
+  std::string rest;
+  int value = 0;
+  if (argument("query-delay", &rest)) {
+    *reply = Decimal(rest, &value) && SetDelay(value) ? "ok" : "error";
+    return true;
+  }
+  if (argument("query-fault", &rest)) {
+    *reply = Decimal(rest, &value) && SetFault(value) ? "ok" : "error";
+    return true;
+  }
+  if (line == "queries?") {
+    std::lock_guard<std::mutex> held(m_lock);
+    *reply = "queries " + std::to_string(m_count);
+    for (const auto& q : m_last) *reply += " " + std::to_string(q.first) + "/" + std::to_string(q.second);
+    return true;
+  }
+  return false;
+}
+
+int RecordedQueriesSimulation::QueryDelayMs() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_delayMs;
+}
+
+int RecordedQueriesSimulation::QueryFault() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_fault;
+}
+
+void RecordedQueriesSimulation::NoteQuery(unsigned nextEntry, unsigned total) {
+  std::lock_guard<std::mutex> held(m_lock);
+  ++m_count;
+  m_last.emplace_back(nextEntry, total);
+  if (m_last.size() > kKeptQueries) m_last.pop_front();
+}
+
+}  // namespace devsim

@@ -1,0 +1,48 @@
+// RecordedQueriesSimulation.h: the delays and faults of a simulated recorder's recording queries.
+#ifndef ZT_DEVICEMANAGERS_RECORDEDQUERIESSIMULATION_H
+#define ZT_DEVICEMANAGERS_RECORDEDQUERIESSIMULATION_H
+
+#include "DeviceManagersExport.h"
+#include "System/IRecordedQueries.h"
+#include "System/Simulation.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+
+namespace devsim {
+
+/// What the recorder's video output asks before answering a query, set
+/// through the control socket: "query-delay <ms>" (0 to kMaxDelayMs),
+/// "query-fault <code>" (0 for none, else a UPnP error code from 400 to
+/// 999) and "queries?", which answers "queries <n>" followed by
+/// " <next entry>/<total>" for each of the last kKeptQueries queries.
+class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, public IRecordedQueries {
+ public:
+  static constexpr int kMaxDelayMs = 300000;
+  static constexpr std::size_t kKeptQueries = 16;
+
+  /// False, nothing changed, outside the bounds above.
+  bool SetDelay(int ms);
+  bool SetFault(int code);
+  /// The answer of a control line whose verb is one of ours; false for
+  /// other verbs, which the caller answers.
+  bool Answer(const std::string& line, std::string* reply);
+
+  CRkGuid InterfaceGuid() const override { return IRecordedQueries::Guid(); }
+  void* InterfaceView() override { return static_cast<IRecordedQueries*>(this); }
+
+  int QueryDelayMs() override;
+  int QueryFault() override;
+  void NoteQuery(unsigned nextEntry, unsigned total) override;
+
+ private:
+  int m_delayMs = 0;
+  int m_fault = 0;
+  unsigned long m_count = 0;
+  std::deque<std::pair<unsigned, unsigned>> m_last;
+};
+
+}  // namespace devsim
+
+#endif
