@@ -1501,6 +1501,53 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   EXPECT_EQ(tiles(), m_cameras) << ReadAll(m_workspaceFile);
 }
 
+// The relay runner's trigger.
+
+// The relay checked in the relay selection (toolbar F2 actions, F2 relays) is triggered on its
+// device by F3: no relay of the installation's relay banks is triggered before, one is after.
+TEST_F(ConsoleRoadTest, TheRelaySelectionsF3TriggersTheCheckedRelayOnItsDevice) {
+  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  std::vector<std::size_t> arrays;
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
+      arrays.push_back(i);
+  ASSERT_FALSE(arrays.empty()) << "the installation has no relay bank";
+  // The banks' triggered relays, "<device>:<relay id>=<mode>" each.
+  const auto triggered = [&] {
+    std::vector<std::string> out;
+    for (std::size_t i : arrays) {
+      const std::string states = m_installation.Control(i, "relaybank?");
+      if (states != "none") out.push_back(std::to_string(i) + ":" + states);
+    }
+    return out;
+  };
+  EXPECT_TRUE(triggered().empty());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-relaytrigger-console.log"));
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  // The actions page takes its F2 once it is shown: pressed again while no selection came.
+  ASSERT_TRUE(PressUntilAnswered(
+      "F2", false, [&] { return Shown("Trigger Relay"); }, 5))
+      << "F2 on the actions page opened no relay selection";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Trigger Relay").id; }, 20))
+      << "the relay selection has no keyboard";
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("KP_Add"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("space"));
+  Snapshot("relaytrigger-01-checked");
+  EXPECT_TRUE(triggered().empty()) << "checking a relay triggers nothing yet";
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Trigger Relay"); }, 10)) << "F3 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return triggered().size() == 1; }, 20))
+      << "no relay of the installation was triggered";
+  const std::vector<std::string> after = triggered();
+  RecordProperty("triggered", after.empty() ? std::string("none") : after.front());
+  Snapshot("relaytrigger-02-triggered");
+  CloseConsole();
+}
+
 }  // namespace
 
 // Recorder camera administration: the recorder's administration opens on its camera page, which
