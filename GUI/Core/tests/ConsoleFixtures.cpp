@@ -6,6 +6,7 @@
 #include "System/ConsoleServices.h"
 #include "System/DataStore.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/GuiTestScript.h"
 #include "System/LoginDialogPlugin.h"
 #include "System/RkThrow.h"
 #include "System/Utility.h"
@@ -229,11 +230,15 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     if (scenario.startsWith(QLatin1String("language "))) return scenario.mid(9);
     return QStringLiteral("en");
   }
-  // The clock change of the options' runs is the one right any run holds.
-  bool CheckAccess(const QString&, const QString& token, const QString&, const QString&) override {
-    return Scenario() == QLatin1String("options-reboot") &&
-           token ==
-               QLatin1String("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet");
+  // The clock change of the options' runs is a right any of them holds; the others are the test
+  // script's ("grant <login id> <token>"), the operator's login id being "login-1".
+  bool CheckAccess(const QString& loginId, const QString& token, const QString&, const QString&) override {
+    if (Scenario() == QLatin1String("options-reboot") &&
+        token == QLatin1String("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet"))
+      return true;
+    for (const QStringList& g : CGuiTestScript::Lines("grant"))
+      if (g.size() == 2 && g[0] == loginId && g[1] == token) return true;
+    return false;
   }
   bool SessionLogout(const QString&) override { return true; }
   QString SessionLoginByDbId(int) override { return QString(); }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <sqlite3.h>
@@ -1476,6 +1477,129 @@ TEST_F(ConsoleRoadTest, TheMonitorKeyIdentifiesTheActiveMonitor) {
   Snapshot("ident-02-identification-shown");
   EXPECT_TRUE(PollUntil([&] { return identify() == 0; }, 30)) << "the identification window stays";
   Snapshot("ident-03-identification-hidden");
+  CloseConsole();
+}
+
+// The camera list's folders.
+
+// Keypad Enter on a folder of the camera list sends the folder's online cameras, in the tree's
+// order, to the tiles from the active one on: the workspace saved with its four cameras the other
+// way round (4, 3, 2, 1) shows them in the folder's order (1, 2, 3, 4) once the folder is chosen,
+// and keeps them so in its file.
+TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  std::string reversed =
+      "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>2x2</layout>\n";
+  for (std::size_t k = 0; k < 16; ++k)
+    reversed += " <channel>\n  <udn>" +
+                (k < m_cameras.size() ? m_cameras[m_cameras.size() - 1 - k] : "NULL") +
+                "</udn>\n </channel>\n";
+  reversed += "</MonitorConfig>\n";
+  m_workspaceFile =
+      m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", reversed);
+  // The tiles' cameras as the workspace file lists them, first tile first.
+  const auto tiles = [&] {
+    std::vector<std::string> udns;
+    const std::string text = ReadAll(m_workspaceFile);
+    for (std::size_t at = text.find("<udn>"); at != std::string::npos && udns.size() < 4;
+         at = text.find("<udn>", at + 5))
+      udns.push_back(text.substr(at + 5, text.find("</udn>", at) - at - 5));
+    return udns;
+  };
+  ASSERT_TRUE(StartConsole("road-camfolder-console.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("camfolder-01-reversed", 2, 2, 4);
+  const auto list = [&]() -> unsigned long {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  };
+  ASSERT_TRUE(PressUntilAnswered(
+      "F9", false, [&] { return list() != 0; }, 2))
+      << "no camera list";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  // By groups and back by location, so that the focus is on the organisation's button below the
+  // tree; each picture lets the button's click end before the next key. Then onto the folder.
+  ASSERT_TRUE(m_x.Press("F2"));
+  Snapshot("camfolder-02-groups");
+  ASSERT_TRUE(m_x.Press("F2"));
+  Snapshot("camfolder-03-by-location");
+  ASSERT_TRUE(m_x.Press("Up"));
+  ASSERT_TRUE(m_x.Press("Home"));
+  Snapshot("camfolder-04-folder-picked");
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
+  // The last character of the first tile's camera name turns from 4 to 1: the picture of the step
+  // is taken once it has and every tile shows a picture again. The name lies on the picture in a
+  // translucent box, so the video's own noise shows through: a mean difference, not equality.
+  const QRect digit(128, 66, 22, 30);
+  QImage before;
+  ASSERT_TRUE(before.load(QString::fromStdString(Png("road-camfolder-01-reversed.png"))));
+  const auto changed = [&](const QImage& now) {
+    long sum = 0;
+    for (int y = digit.top(); y <= digit.bottom(); ++y)
+      for (int x = digit.left(); x <= digit.right(); ++x)
+        sum += std::abs(qGray(now.pixel(x, y)) - qGray(before.pixel(x, y)));
+    return sum / (digit.width() * digit.height()) > 15;
+  };
+  const std::string png = Png("road-camfolder-05-folder-started.png");
+  std::string why;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        QImage now;
+        return m_xvfb.Snapshot(png) && now.load(QString::fromStdString(png)) && changed(now) &&
+               TilesShowPictures(png, 2, 2, 4, &why);
+      },
+      15))
+      << "the first tile kept its camera " << why;
+  CloseConsole();
+  // The workspace keeps the tiles' cameras when the console ends.
+  EXPECT_EQ(tiles(), m_cameras) << ReadAll(m_workspaceFile);
+}
+
+// The relay runner's trigger.
+
+// The relay checked in the relay selection (toolbar F2 actions, F2 relays) is triggered on its
+// device by F3: no relay of the installation's relay banks is triggered before, one is after.
+TEST_F(ConsoleRoadTest, TheRelaySelectionsF3TriggersTheCheckedRelayOnItsDevice) {
+  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  std::vector<std::size_t> arrays;
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
+      arrays.push_back(i);
+  ASSERT_FALSE(arrays.empty()) << "the installation has no relay bank";
+  // The banks' triggered relays, "<device>:<relay id>=<mode>" each.
+  const auto triggered = [&] {
+    std::vector<std::string> out;
+    for (std::size_t i : arrays) {
+      const std::string states = m_installation.Control(i, "relaybank?");
+      if (states != "none") out.push_back(std::to_string(i) + ":" + states);
+    }
+    return out;
+  };
+  EXPECT_TRUE(triggered().empty());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-relaytrigger-console.log"));
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  // The actions page takes its F2 once it is shown: pressed again while no selection came.
+  ASSERT_TRUE(PressUntilAnswered(
+      "F2", false, [&] { return Shown("Trigger Relay"); }, 5))
+      << "F2 on the actions page opened no relay selection";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Trigger Relay").id; }, 20))
+      << "the relay selection has no keyboard";
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("KP_Add"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("space"));
+  Snapshot("relaytrigger-01-checked");
+  EXPECT_TRUE(triggered().empty()) << "checking a relay triggers nothing yet";
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Trigger Relay"); }, 10)) << "F3 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return triggered().size() == 1; }, 20))
+      << "no relay of the installation was triggered";
+  const std::vector<std::string> after = triggered();
+  RecordProperty("triggered", after.empty() ? std::string("none") : after.front());
+  Snapshot("relaytrigger-02-triggered");
   CloseConsole();
 }
 

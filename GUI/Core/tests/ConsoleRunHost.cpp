@@ -4,11 +4,12 @@
 // the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, once the event loop runs and the main
 // view's windows are on the screen, they are described, one "window:" line each, the main view's
 // three sounds in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR",
-// and "host:shown" follows. The scenario "message-box" is told below.
+// and "host:shown" follows. The scenarios "message-box" and "toolbar-rights" are told below.
 #include "ConsoleMain.h"
 #include "ControlPtPlugin.h"
 #include "System/ZentorrDevice.h"
 #include "System/DUIInformationBar.h"
+#include "System/DUIToolbar.h"
 #include "System/DUIMessageBox.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DataStore.h"
@@ -20,6 +21,7 @@
 #include "ServiceSoapClient/SoapSettings.h"
 #include "stdsoap2.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -251,6 +254,52 @@ __attribute__((no_sanitize("vptr"))) void ChangeTheClock() {
   QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier));
 }
 
+// Scenario "toolbar-rights": the toolbar made as the main window makes its view services, for the
+// user the fixture rights table describes: "toolbar:hidden <names>" lists the buttons and labels its
+// wiring hid, in name order; then the key lights of the main page (a step back there refreshes
+// them) and of the cameras page, reached with F1, reach the recording input-device manager
+// ("hid:" lines), each page's before its "toolbar:page <n>". The plug-in's class is its own
+// library's.
+__attribute__((no_sanitize("vptr"))) void ToolbarForTheUsersRights() {
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePluginByName("DUIToolbar", &plugin) != 1 || plugin == nullptr) {
+    Line(QStringLiteral("host:no-toolbar"));
+    QCoreApplication::exit(0);
+    return;
+  }
+  auto* toolbar = static_cast<CDUIToolbarPlugin*>(plugin);
+  toolbar->Initialize(nullptr, CUtility::MainWidget());
+  QWidget* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("DUIToolbar")) dialog = w;
+  if (dialog != nullptr) {
+    QStringList hidden;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+      const bool named =
+          (qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLabel*>(w) != nullptr) &&
+          !w->objectName().isEmpty();
+      if (named && w->isHidden()) hidden << w->objectName();
+    }
+    hidden.sort();
+    Line(QStringLiteral("toolbar:hidden ") + hidden.join(QLatin1Char(',')));
+  }
+  const auto page = [toolbar] {
+    int n = -1;
+    QMetaObject::invokeMethod(toolbar, "CurrentPage", Qt::DirectConnection, Q_RETURN_ARG(int, n));
+    Line(QStringLiteral("toolbar:page %1").arg(n));
+  };
+  toolbar->ShowDlg();
+  Line(QStringLiteral("toolbar:shown"));
+  toolbar->GoBackOnePage();
+  page();
+  toolbar->ActivateKeyPress(Qt::Key_F1);
+  page();
+  toolbar->HideDlg();
+  plugin->Release(-1);
+  Line(QStringLiteral("host:done"));
+  QCoreApplication::exit(0);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
@@ -270,6 +319,17 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
         next->start(0);
       }
       ChangeTheClock();
+    }
+    // The installed main view tells nothing when it is shown: the toolbar comes once the loop runs.
+    if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
+        qgetenv("ZT_CONSOLE_SCENARIO") == "toolbar-rights") {
+      auto* next = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+      next->setSingleShot(true);
+      QObject::connect(next, &QTimer::timeout, qApp, [next] {
+        next->deleteLater();
+        ToolbarForTheUsersRights();
+      });
+      next->start(0);
     }
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&

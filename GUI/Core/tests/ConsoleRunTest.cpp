@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <functional>
 #include <future>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -635,6 +636,111 @@ TEST(ConsoleRun, TheMessageBoxTakesF3AndTheInformationBarShowsTheToolbarHints) {
   // bottom of screen 0, centred on it.
   EXPECT_TRUE(run.Has(QStringLiteral("infobar:hints:6 gap:105 centred:1")));
   EXPECT_TRUE(run.Has(QStringLiteral("host:done")));
+}
+
+// The toolbar on the console for users of the fixture rights table: its wiring hides exactly the
+// buttons and labels that the user's rights refuse (besides those hidden on every console), and
+// the key lights of the main page and of the cameras page, reached with F1, follow the same rights
+// on the recording input-device manager.
+TEST(ConsoleRun, TheToolbarHidesWhatTheUsersRightsRefuseAndLightsTheKeysThatAreLeft) {
+  DISPLAY_OR_SKIP();
+  const QString relayArray =
+      QStringLiteral("urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay");
+  const QString enterMenu = QStringLiteral("urn:schemas-varno-com#action#Camera#MenuControl#EnterMenu");
+  const QString cfgGet =
+      QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet");
+  const QString search = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback");
+  // Hidden whatever the rights, with their labels.
+  const QStringList always = {QStringLiteral("DisplayLogsBtn"),      QStringLiteral("DisplayMapsBtn"),
+                              QStringLiteral("dspMapsLabel"),        QStringLiteral("keyboardConfigBtn"),
+                              QStringLiteral("keyboardConfigLabel"), QStringLiteral("logsLabel"),
+                              QStringLiteral("presetsBtn"),          QStringLiteral("presetsLabel"),
+                              QStringLiteral("recordVideoAudioBtn"), QStringLiteral("recordVideoAudioLabel"),
+                              QStringLiteral("thermalBtn"),          QStringLiteral("thermalLabel")};
+  // Refused to both users below.
+  const QStringList neither = {QStringLiteral("captureStillBtn"),
+                               QStringLiteral("captureStillLabel"),
+                               QStringLiteral("focusBtn"),
+                               QStringLiteral("focusLabel"),
+                               QStringLiteral("irisBtn"),
+                               QStringLiteral("irisLabel"),
+                               QStringLiteral("monitorConfigBtn"),
+                               QStringLiteral("monitorConfigLabel"),
+                               QStringLiteral("monitorWallConfigBtn"),
+                               QStringLiteral("monitorWallConfigLabel"),
+                               QStringLiteral("runMacrosBtn"),
+                               QStringLiteral("runMacrosLabel"),
+                               QStringLiteral("sysLogBtn"),
+                               QStringLiteral("sysLogLabel")};
+  const struct User {
+    const char* what;
+    QStringList grants;
+    QStringList refused;  // besides `always` and `neither`
+    const char* mainLights;
+    const char* cameraLights;
+  } users[] = {
+      {"search only",
+       {search},
+       {QStringLiteral("ActionsBtn"), QStringLiteral("ActionsLabel"), QStringLiteral("CamSettingsBtn"),
+        QStringLiteral("SetupBtn"), QStringLiteral("camMenuBtn"), QStringLiteral("camMenuLabel"),
+        QStringLiteral("camPropertiesBtn"), QStringLiteral("camPropertiesLabel"), QStringLiteral("relayBtn"),
+        QStringLiteral("relayLabel"), QStringLiteral("settingsLabel"), QStringLiteral("setupLabel"),
+        QStringLiteral("systemConfigBtn"), QStringLiteral("systemConfigLabel")},
+       "6,0,2,0",
+       "6,0,2,1"},
+      {"relays, camera menus and the configuration read",
+       {relayArray, enterMenu, cfgGet},
+       {QStringLiteral("CtrlSearchBtn"), QStringLiteral("EnhancedSearchBtn"),
+        QStringLiteral("EnhancedSearchLabel"), QStringLiteral("QuickSearchBtn"),
+        QStringLiteral("QuickSearchLabel"), QStringLiteral("searchLabel")},
+       "6,3,0,1",
+       "6,3,2,1"},
+  };
+  std::vector<std::function<ConsoleResult()>> runs;
+  std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+  for (const User& u : users) {
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    const QString script = dirs.back()->path() + QStringLiteral("/script");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const QString& g : u.grants) file.write(QStringLiteral("grant login-1 %1\n").arg(g).toUtf8());
+    file.close();
+    // The engine reads only a script its owner alone may read.
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    runs.emplace_back([script] {
+      return RunConsole(QStringLiteral("toolbar-rights"), QString(),
+                        {QStringLiteral("GUIENGINE_SCRIPT=") + script},
+                        QStringLiteral(ZT_CONSOLE_VIEW_DEVICE_DIR));
+    });
+  }
+  const std::vector<ConsoleResult> results = SideBySide(runs);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const User& u = users[i];
+    const ConsoleResult& run = results[i];
+    SCOPED_TRACE(std::string(u.what) + "\n" + run.trace.join(QLatin1Char('\n')).toStdString() + "\n" +
+                 run.output.toStdString());
+    ASSERT_FALSE(run.crashed);
+    ASSERT_TRUE(run.Has(QStringLiteral("host:done")));
+    QStringList hidden = always + neither + u.refused;
+    hidden.sort();
+    EXPECT_TRUE(run.Has(QStringLiteral("toolbar:hidden ") + hidden.join(QLatin1Char(','))));
+    // Each page's lights: the last colour each soft key got between the lines before and after
+    // the page's step ("-" for none).
+    const auto lights = [&run](const QString& from, const QString& until) {
+      QStringList colours(4, QStringLiteral("-"));
+      const int end = run.Index(until);
+      for (int k = run.Index(from); k >= 0 && k < end; ++k)
+        for (int f = 0; f < 4; ++f) {
+          const QString prefix = QStringLiteral("hid:SetLightOn %1 ").arg(Qt::Key_F1 + f, 0, 16);
+          if (run.trace[k].startsWith(prefix)) colours[f] = run.trace[k].mid(prefix.size());
+        }
+      return colours.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(lights(QStringLiteral("toolbar:shown"), QStringLiteral("toolbar:page 0")),
+              QLatin1String(u.mainLights));
+    EXPECT_EQ(lights(QStringLiteral("toolbar:page 0"), QStringLiteral("toolbar:page 1")),
+              QLatin1String(u.cameraLights));
+  }
 }
 
 }  // namespace

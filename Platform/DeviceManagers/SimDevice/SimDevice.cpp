@@ -145,6 +145,8 @@ class Control {
             manager->Find(IAlarmControlManager::Guid()))),
         m_relays(std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
             manager->Find(IRelayControlManager::Guid()))),
+        m_relayBank(std::dynamic_pointer_cast<devsim::RelayArraySimulation>(
+            manager->Find(IRelayArrayConfigurationManager::Guid()))),
         m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
             manager->Find(IPositioningControlManager::Guid()))),
         m_menu(std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))),
@@ -168,6 +170,8 @@ class Control {
     if (line == "velocity?") return Velocity();
     if (line == "head?") return HeadCalls();
     if (line == "lens?") return LensCalls();
+    // The relay bank's triggered elements, "<relay id>=<mode>" in id order, "none" before any.
+    if (line == "relaybank?" && m_relayBank) return BankStates();
     if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
     std::string reply;
     if (m_queries && m_queries->Answer(line, &reply)) return reply;
@@ -264,8 +268,17 @@ class Control {
     return text;
   }
 
+  std::string BankStates() const {
+    std::string text;
+    for (const auto& element : m_relayBank->Get().elementStates)
+      text +=
+          (text.empty() ? "" : ",") + std::to_string(element.first) + "=" + std::to_string(element.second);
+    return text.empty() ? std::string("none") : text;
+  }
+
   std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
   std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
+  std::shared_ptr<devsim::RelayArraySimulation> m_relayBank;
   std::shared_ptr<devsim::PositioningSimulation> m_head;
   std::shared_ptr<devsim::MenuSimulation> m_menu;
   std::shared_ptr<devsim::LensSimulation> m_lens;

@@ -377,6 +377,26 @@ void XDriver::Click(int x, int y) { ClickButton(x, y, 1); }
 
 void XDriver::RightClick(int x, int y) { ClickButton(x, y, 3); }
 
+void XDriver::ButtonDown(int x, int y) {
+  if (m_display == nullptr) return;
+  XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+  XSync(m_display, False);
+  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  XSync(m_display, False);
+}
+
+void XDriver::MoveTo(int x, int y) {
+  if (m_display == nullptr) return;
+  XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+  XSync(m_display, False);
+}
+
+void XDriver::ButtonUp() {
+  if (m_display == nullptr) return;
+  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  XSync(m_display, False);
+}
+
 void XDriver::ClickButton(int x, int y, unsigned button) {
   if (m_display == nullptr) return;
   XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);

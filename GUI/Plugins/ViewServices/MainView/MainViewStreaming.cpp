@@ -99,7 +99,11 @@ bool CDUIMainWindowPlugin::StartStreaming(COnlineDeviceObj* pDevice, bool bSetTr
                           (device != nullptr && shown != nullptr && device->GetUdn() == shown->GetUdn() &&
                            store->GetDeviceObjClassName(device) == store->GetDeviceObjClassName(shown));
         if (!same) {
+          // Binding alone keeps the old camera's stream on the screen: a tile that shows one lets it
+          // go first, and a shown tile connects the new device at once, as a layout change does.
+          if (shown != nullptr) tile->ReleaseDevice(false);
           tile->SetNewDevice(device, bRemote);
+          if (tile->GetDevice() != nullptr && tile->IsActive() && !tile->isHidden()) tile->InitDevice(false);
           SetActiveBorderColor(GetFrameColorMode());
           result = tile->GetDevice() != nullptr;
         }

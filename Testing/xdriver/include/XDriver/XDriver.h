@@ -107,6 +107,11 @@ class XDriver {
   void Click(const XWin& window) { Click(window.CentreX(), window.CentreY()); }
   /// As Click, with the third button (a context menu's).
   void RightClick(int x, int y);
+  /// A drag's parts: the first button pressed at (x, y), the pointer moved with whatever is held,
+  /// and the first button let go where the pointer is. Each waits for the server to take it.
+  void ButtonDown(int x, int y);
+  void MoveTo(int x, int y);
+  void ButtonUp();
   /// Asks the top-level window `id` to close, as a window manager does for its close button
   /// (WM_DELETE_WINDOW); false when the window does not take that request.
   bool Close(unsigned long id);

@@ -457,6 +457,45 @@ TEST_F(MainViewTest, StartStreamingChecksTheRightBeforeTheTileAndRefreshesTheSta
   SetAnswer(QStringLiteral("grant ") + kLive + QStringLiteral(" uuid:cam-3"), 0);
 }
 
+// A tile that shows one camera and is given another lets the first one's stream go before it
+// binds the second, then connects it; a shown tile that is empty only connects; the same camera
+// again touches neither.
+TEST_F(MainViewTest, StartStreamingSwitchesAShownTileToTheNewCamerasStream) {
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  CVideoWidget* tile = Tile(0, 0);
+  ASSERT_NE(tile, nullptr);
+  tile->SetActive(true);
+  tile->show();
+  COnlineDeviceObj* first = AddCamera(QStringLiteral("uuid:switch-a"));
+  COnlineDeviceObj* second = AddCamera(QStringLiteral("uuid:switch-b"));
+  for (const char* udn : {"uuid:switch-a", "uuid:switch-b"})
+    SetAnswer(QStringLiteral("grant ") + kLive + QLatin1Char(' ') + QLatin1String(udn), 1);
+  const auto streamCalls = [] {
+    QStringList calls;
+    for (const QString& e : GuiTestHost::TakeEvents())
+      if (e.startsWith(QLatin1String("vw:ReleaseDevice")) || e.startsWith(QLatin1String("vw:InitDevice")))
+        calls.append(e);
+    return calls;
+  };
+  tile->IZtMediaWidget::SetNewDevice(nullptr, false);
+  GuiTestHost::TakeEvents();
+  EXPECT_TRUE(s_view->StartStreaming(first, false, false, tile));
+  EXPECT_EQ(streamCalls(), QStringList{QStringLiteral("vw:InitDevice 0")});
+  EXPECT_TRUE(s_view->StartStreaming(second, false, false, tile));
+  EXPECT_EQ(streamCalls(),
+            (QStringList{QStringLiteral("vw:ReleaseDevice 0"), QStringLiteral("vw:InitDevice 0")}));
+  ASSERT_NE(tile->GetDevice(), nullptr);
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), QStringLiteral("uuid:switch-b"));
+  EXPECT_FALSE(s_view->StartStreaming(second, false, false, tile));
+  EXPECT_TRUE(streamCalls().isEmpty());
+  // A hidden tile binds the camera and leaves the connection to its showing.
+  tile->hide();
+  EXPECT_TRUE(s_view->StartStreaming(first, false, false, tile));
+  EXPECT_EQ(streamCalls(), QStringList{QStringLiteral("vw:ReleaseDevice 0")});
+  for (const char* udn : {"uuid:switch-a", "uuid:switch-b"})
+    SetAnswer(QStringLiteral("grant ") + kLive + QLatin1Char(' ') + QLatin1String(udn), 0);
+}
+
 TEST_F(MainViewTest, ADeviceListGoesOntoTheActiveTilesFromTheDroppedOneAndStopsAtANullEntry) {
   ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
   COnlineDeviceObj* a = AddCamera(QStringLiteral("uuid:list-a"));
