@@ -244,27 +244,6 @@ ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
 
-/// A camera. Beside the base object's data it keeps the camera's audio setting: -1 when the camera
-/// has none, else 0 (off) or 1 (on). Any thread.
-class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
- public:
-  using COnlineDeviceObj::COnlineDeviceObj;
-  COnlineCameraDeviceObj(const COnlineCameraDeviceObj& other);
-  COnlineCameraDeviceObj& operator=(const COnlineCameraDeviceObj&) = delete;
-  ~COnlineCameraDeviceObj() override = default;
-  static COnlineCameraDeviceObj* CreateCameraDevice(const QString& udn, const QString& parentUdn,
-                                                    const ZtStringMap& attributes,
-                                                    const ZtStringMap& services);
-  QString GetClassName() const override;
-  COnlineDeviceObj* Clone() const override;
-
-  int GetAudio() const { return m_audio.load(); }
-  void SetAudio(int audio) { m_audio.store(audio); }
-
- private:
-  std::atomic<int> m_audio{-1};
-};
-
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console
 /// keeps per array index as device attributes: the array's size and six lists of texts, one entry
 /// per index (an empty name marks a free index). The camera list is the base object's camera
@@ -404,7 +383,13 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   /// Makes `address` the host of the URL base (kept scheme, port and path); empty clears the URL base.
   void SetIPAddress(const QString& address);
 
+  /// The camera's audio setting as the audio tab shows it: -1 when the camera has none, else 0
+  /// (off) or 1 (on).
+  int GetAudio() const { return m_audio.load(); }
+  void SetAudio(int audio) { m_audio.store(audio); }
+
  private:
+  std::atomic<int> m_audio{-1};
   mutable std::mutex m_cameraMutex;
   int m_cameraNumber = 0;
   bool m_cameraNumberSet = false;
