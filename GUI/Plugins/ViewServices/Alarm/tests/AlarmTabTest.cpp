@@ -1,0 +1,234 @@
+// AlarmTabTest.cpp: the alarm tab's view service, created by name and called through its interface:
+// its life, the action it takes, and how acknowledging and clearing on one list marks or removes the
+// matching rows of the other.
+#include "AlarmListItems.h"
+#include "AlarmTab.h"
+#include "AlarmViewPlugin.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "System/AlarmTabService.h"
+#include "System/Factory.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char kAck[] = "Packages/Resources/Alarms/alarm_ack_16x16.png";
+const char kClear[] = "Packages/Resources/Alarms/alarm_clear_16x16.png";
+const char kSnooze[] = "Packages/Resources/Alarms/alarm_snooze_16x16.png";
+
+class AlarmTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
+    QDir().mkpath(QStringLiteral("Private"));
+    QFile file(QStringLiteral("Private/GuiCatalogue.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"VSrvAlarmViewPlugin\" "
+        "type=\"ViewService\" "
+        "library=\"libAlarmTab.so\"/>\n</GuiCatalogue>\n");
+    file.close();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+    m_service = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
+    ASSERT_NE(m_service, nullptr);
+    m_dialogList = std::make_unique<QTreeWidget>();
+    m_tabList = std::make_unique<QTreeWidget>();
+    m_dialog = m_dialogList.get();
+    m_tab = m_tabList.get();
+    m_dialog->setColumnCount(5);
+    m_tab->setColumnCount(5);
+    m_dialog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tab->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  }
+  void TearDown() override {
+    if (m_service != nullptr) m_service->Release(-1);
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+  }
+  // A row with column 0 `what` and column 2 `where`.
+  static CSimpleListViewItem* Row(QTreeWidget& list, const char* what, const char* where,
+                                  bool selected = false, bool enabled = true, const char* pixmap = "") {
+    auto* item = new CSimpleListViewItem(&list);
+    item->setText(0, QString::fromLatin1(what));
+    item->setText(2, QString::fromLatin1(where));
+    item->SetPixmap(QString::fromLatin1(pixmap));
+    // Chosen first: a disabled row cannot be selected, but a row snoozed while selected stays so.
+    item->setSelected(selected);
+    if (!enabled) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    return item;
+  }
+  static QStringList Rows(const QTreeWidget& list) {
+    QStringList rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+      auto* item = static_cast<CSimpleListViewItem*>(list.topLevelItem(i));
+      rows << item->text(0) + QLatin1Char('@') + item->text(2) +
+                  (item->GetPixmap().isEmpty()
+                       ? QString()
+                       : QStringLiteral(" ") + item->GetPixmap().section(QLatin1Char('/'), -1));
+    }
+    return rows;
+  }
+
+  static QStringList Texts(const std::vector<const char*>& texts) {
+    QStringList list;
+    for (const char* t : texts) list << QString::fromLatin1(t);
+    return list;
+  }
+
+  zttest::TempDir m_dir;
+  CAlarmTabService* m_service = nullptr;
+  // Made once the application exists.
+  std::unique_ptr<QTreeWidget> m_dialogList;
+  std::unique_ptr<QTreeWidget> m_tabList;
+  QTreeWidget* m_dialog = nullptr;
+  QTreeWidget* m_tab = nullptr;
+};
+
+TEST_F(AlarmTabTest, OneInstanceByNameThatUnloadsAtZero) {
+  const int fresh = m_service->RefCnt();
+  EXPECT_EQ(m_service->GetPluginName(), QStringLiteral("VSrvAlarmViewPlugin"));
+  EXPECT_EQ(m_service->GetPluginType(), QStringLiteral("ViewService"));
+  EXPECT_TRUE(m_service->GetPluginSubType().isEmpty());
+  EXPECT_EQ(m_service->GetListViewPtr(), nullptr) << "no tab before it was built";
+  EXPECT_EQ(m_service->Clone(nullptr), m_service);
+  m_service->AddRef(3 - m_service->RefCnt());
+  ASSERT_EQ(m_service->RefCnt(), 3);
+  // One release past zero still unloads, once.
+  EXPECT_EQ(m_service->Release(-5), 0);
+  m_service = nullptr;
+  GuiTestHost::RunPostedEvents();
+  auto* again = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->RefCnt(), fresh);
+  for (int i = fresh; i > 0; --i) EXPECT_EQ(again->Release(-1), i - 1);
+}
+
+TEST_F(AlarmTabTest, OnlyTheUtilityViewActionIsTaken) {
+  auto* plugin = dynamic_cast<CVSrvAlarmViewPlugin*>(m_service);
+  ASSERT_NE(plugin, nullptr);
+  QAction other(nullptr);
+  other.setObjectName(QStringLiteral("UtilityView"));
+  m_service->ConnectActions(&other);
+  EXPECT_EQ(plugin->Tab().UtilAction(), nullptr);
+  QAction util(nullptr);
+  util.setObjectName(QStringLiteral("utilityview"));
+  util.setCheckable(true);
+  m_service->ConnectActions(&util);
+  EXPECT_EQ(plugin->Tab().UtilAction(), &util);
+  plugin->Tab().AlarmDockActionToogle(true);
+  EXPECT_TRUE(util.isChecked());
+  plugin->Tab().SetUtilAction(nullptr);
+}
+
+// From the dialog: the chosen enabled rows leave the dialog's list, the snoozed stay, and the first
+// row left is selected.
+TEST_F(AlarmTabTest, AcknowledgeFromTheDialogRemovesOnlyEnabledChosenRows) {
+  Row(*m_dialog, "A", "gate", true);
+  Row(*m_dialog, "C", "gate");
+  CSimpleListViewItem* snoozed = Row(*m_dialog, "B", "gate", true, false, kSnooze);
+  ASSERT_TRUE(snoozed->isSelected());
+  EXPECT_EQ(m_service->AcknowledgeSelectedAlarm(m_dialog, nullptr, 2, QString::fromLatin1(kAck), false), 2);
+  EXPECT_EQ(Rows(*m_dialog),
+            QStringList({QStringLiteral("C@gate"), QStringLiteral("B@gate alarm_snooze_16x16.png")}));
+  EXPECT_TRUE(m_dialog->topLevelItem(0)->isSelected());
+  EXPECT_EQ(m_service->ClearSelectedAlarm(m_dialog, nullptr, 2, QString::fromLatin1(kClear), false), 1);
+  EXPECT_EQ(Rows(*m_dialog), QStringList({QStringLiteral("B@gate alarm_snooze_16x16.png")}));
+  // The last row gone, the answer is 0, as for no list at all.
+  m_dialog->clear();
+  Row(*m_dialog, "D", "gate", true);
+  EXPECT_EQ(m_service->ClearSelectedAlarm(m_dialog, nullptr, 2, QString::fromLatin1(kClear), false), 0);
+  EXPECT_EQ(m_service->AcknowledgeSelectedAlarm(nullptr, m_tab, 2, QString::fromLatin1(kAck), false), 0);
+}
+
+// The two-list cases: which row of the other list is marked or removed, and what is returned.
+TEST_F(AlarmTabTest, TheOtherListsMatchIsMarkedOrRemoved) {
+  auto* plugin = dynamic_cast<CVSrvAlarmViewPlugin*>(m_service);
+  ASSERT_NE(plugin, nullptr);
+  struct Case {
+    const char* name;
+    bool fromTab;
+    bool withOther;
+    std::vector<const char*> chosen;  // rows of the list acted on: "what where selected"
+    std::vector<const char*> other;   // rows of the other list: "what where pixmap"
+    int result;
+    std::vector<const char*> chosenAfter;
+    std::vector<const char*> otherAfter;
+  };
+  const Case cases[] = {
+      {"tab: only the first of two matches leaves",
+       true,
+       true,
+       {"A gate 1"},
+       {"A gate -", "A gate -", "B gate -"},
+       2,
+       {"A@gate alarm_ack_16x16.png"},
+       {"A@gate", "B@gate"}},
+      {"tab: the key is exact on both columns",
+       true,
+       true,
+       {"A gate 1"},
+       {"a gate -", "A Gate -", "A gate2 -"},
+       3,
+       {"A@gate alarm_ack_16x16.png"},
+       {"a@gate", "A@Gate", "A@gate2"}},
+      {"tab: nothing chosen changes nothing",
+       true,
+       true,
+       {"A gate 0"},
+       {"A gate -"},
+       1,
+       {"A@gate"},
+       {"A@gate"}},
+      {"tab: no other list", true, false, {"A gate 1"}, {}, -1, {"A@gate alarm_ack_16x16.png"}, {}},
+      {"tab: an empty list", true, true, {}, {"A gate -"}, 0, {}, {"A@gate"}},
+      {"dialog: marked rows of the tab are passed over",
+       false,
+       true,
+       {"A gate 1", "Z gate 0"},
+       {"A gate ack", "A gate clear", "A gate snooze", "A gate -", "A gate -"},
+       1,
+       {"Z@gate"},
+       {"A@gate alarm_ack_16x16.png", "A@gate alarm_clear_16x16.png", "A@gate alarm_snooze_16x16.png",
+        "A@gate alarm_ack_16x16.png", "A@gate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_dialog->clear();
+    m_tab->clear();
+    QTreeWidget& chosen = c.fromTab ? *m_tab : *m_dialog;
+    QTreeWidget& other = c.fromTab ? *m_dialog : *m_tab;
+    for (const char* spec : c.chosen) {
+      const QStringList f = QString::fromLatin1(spec).split(QLatin1Char(' '));
+      auto* row = Row(chosen, "", "", f[2] == QLatin1String("1"));
+      row->setText(0, f[0]);
+      row->setText(2, f[1]);
+    }
+    for (const char* spec : c.other) {
+      const QStringList f = QString::fromLatin1(spec).split(QLatin1Char(' '));
+      const char* pixmap = f[2] == QLatin1String("ack")      ? kAck
+                           : f[2] == QLatin1String("clear")  ? kClear
+                           : f[2] == QLatin1String("snooze") ? kSnooze
+                                                             : "";
+      auto* row = Row(other, "", "", false, true, pixmap);
+      row->setText(0, f[0]);
+      row->setText(2, f[1]);
+    }
+    EXPECT_EQ(plugin->Tab().AcknowledgeSelectedAlarm(&chosen, c.withOther ? &other : nullptr, 2,
+                                                     QString::fromLatin1(kAck), c.fromTab),
+              c.result);
+    EXPECT_EQ(Rows(chosen), Texts(c.chosenAfter));
+    EXPECT_EQ(Rows(other), Texts(c.otherAfter));
+  }
+}
+
+}  // namespace
