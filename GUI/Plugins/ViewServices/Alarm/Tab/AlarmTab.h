@@ -11,8 +11,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QDialog>
+#include <QLabel>
 #include <QTreeWidget>
 
+class CListViewToolTip;
 class QAction;
 
 class QWidget;
@@ -28,10 +31,15 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   CAlarmTab() = default;
   CAlarmTab(const CAlarmTab&) = delete;
   CAlarmTab& operator=(const CAlarmTab&) = delete;
-  ~CAlarmTab() override = default;
+  ~CAlarmTab() override;
 
-  /// Builds the tab in `pMainWidget`, once; a later call changes nothing.
+  /// Builds the tab in `pMainWidget`, once; a later call changes nothing. In the DUI style the tab is
+  /// a window of its own; otherwise a page of the main window's search-and-graph tab stack.
   void CreateAlarmTab(QWidget* pMainWidget);
+  /// The tab stack in `pParentDlg`, made by the tear-off tab widget plug-in; none when it fails.
+  QWidget* CreateTabWidget(QWidget* pParentDlg);
+  /// The tab's list, made by the tree-view plug-in after the template list of `pParent`.
+  void CreateListView(QWidget* pParent);
 
   /// The one routine by which both sides acknowledge and clear: the rows of `pListView` that are
   /// selected and enabled are queued for the log and matched, by the texts of column `nCol` and
@@ -50,32 +58,56 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   }
   // Mail and the manual log note come with the alarm mail.
   void EmailSelectedItem(QTreeWidget* /*pListView*/) {}
-  void DisplayAlarmInfo(QTreeWidget* /*pParent*/, COnlineDeviceObj* /*pDevice*/, QString /*strName*/,
-                        QString /*strMessage*/) {}
+  /// Shows an alarm's information box: modeless in the classic style, modal in the DUI style.
+  void DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice, QString strName, QString strMessage);
   void ShowDlg();
   void HideDlg();
   void AlarmDockActionToogle(bool on);
 
   QTreeWidget* AlarmView() const { return m_pAlarmView; }
+  QDialog* DUIWindow() const { return m_DUIParentDlg; }
+  QDialog* InfoDialog() const { return m_pAlarmInfoDlg; }
+  QDialog* DUIInfoDialog() const { return m_pDUIAlarmInfoDlg; }
   void SetUtilAction(QAction* action) { m_pUtilAction = action; }
   QAction* UtilAction() const { return m_pUtilAction; }
   CAlarmLogQueue& LogQueue() { return m_log; }
 
  public slots:
-  void AcknowledgeAlarmSlot();
+  void DisplaySelectedAlarmInfo(QTreeWidgetItem* pItem);
+  void SendEmailSlot();
   void ClearAlarmSlot();
+  void AcknowledgeAlarmSlot();
+  void InfoDUIDlgSlot();
+  void DUIAlarmInfoDlgOKSlot();
+  void AlarmInfoDlgOKSlot();
+  void CloseDUIDlgSlot() { HideDlg(); }
 
  private:
   // The alarm dialog and its list, looked up on first need.
   void FindAlarmDialog();
   void RunTabCommand(const char* pixmap, bool bCleared);
 
+  // Builds the window of the DUI style.
+  void CreateDUIWindow();
+  // Builds the page of the classic style in the main window's frame.
+  void CreateTabPage(QWidget* pMainWidget);
+  QString Tr(const char* key);
+
   QWidget* m_pMainWidget = nullptr;
-  QPointer<QWidget> m_DUIParentDlg;
+  QPointer<QDialog> m_DUIParentDlg;
   QPointer<QTreeWidget> m_pAlarmView;
   QPointer<QWidget> m_pAlarmDlg;
   QPointer<QTreeWidget> m_pAlarmList;
+  CListViewToolTip* m_pToolTip = nullptr;
   QAction* m_pUtilAction = nullptr;
+  QPointer<QDialog> m_pAlarmInfoDlg;
+  QPointer<QDialog> m_pDUIAlarmInfoDlg;
+  QPointer<QLabel> m_pAlarmInfoText;
+  QString m_strAlarmInfoNotAvailTr;
+  QPointer<QLabel> m_pAlarmInfoDeviceName;
+  QPointer<QLabel> m_pAlarmInfoCamText;
+  QPointer<QLabel> m_pAlarmInfoLocText;
+  QPointer<QLabel> m_pAlarmInfoLocLabel;
   CAlarmLogQueue m_log;
 };
 

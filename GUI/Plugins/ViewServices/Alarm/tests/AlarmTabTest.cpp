@@ -6,14 +6,24 @@
 #include "AlarmViewPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmTabService.h"
+#include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Preferences.h"
+#include "System/ZtTabWidget.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -34,10 +44,17 @@ class AlarmTabTest : public ::testing::Test {
     QFile file(QStringLiteral("Private/GuiCatalogue.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(
-        "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"VSrvAlarmViewPlugin\" "
-        "type=\"ViewService\" "
-        "library=\"libAlarmTab.so\"/>\n</GuiCatalogue>\n");
+        "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
+        "  <Plugin name=\"VSrvAlarmViewPlugin\" type=\"ViewService\" library=\"libAlarmTab.so\"/>\n"
+        "  <Plugin name=\"ZtTabWidget\" type=\"\" library=\"libZtTabs.so\"/>\n"
+        "  <Plugin name=\"TreeViewWidget\" type=\"ViewServiceHelper\" library=\"libDeviceTreeWidget.so\"/>\n"
+        "</GuiCatalogue>\n");
     file.close();
+    for (const char* form : {"fAlarmLogDlg.ui", "fsearchgraphtab.ui", "fDUI_AlarmView.ui", "falarminfodlg.ui",
+                             "fDUI_AlarmInfoDlg.ui"})
+      CopySample((QStringLiteral("Packages/Views/LMX/") + QString::fromLatin1(form)).toLatin1().constData());
+    CopySample("Translations/Resources_en.xml");
+    CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("Classic"));
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
     m_service = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
     ASSERT_NE(m_service, nullptr);
@@ -50,6 +67,12 @@ class AlarmTabTest : public ::testing::Test {
     m_dialog->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tab->setSelectionMode(QAbstractItemView::ExtendedSelection);
   }
+  static void CopySample(const char* relative) {
+    const QString to = QString::fromLatin1(relative);
+    QDir().mkpath(QFileInfo(to).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/") + to, to)) << relative;
+  }
+  CVSrvAlarmViewPlugin* Plugin() const { return dynamic_cast<CVSrvAlarmViewPlugin*>(m_service); }
   void TearDown() override {
     if (m_service != nullptr) m_service->Release(-1);
     CFactory::Instance()->UnloadAll();
@@ -231,4 +254,108 @@ TEST_F(AlarmTabTest, TheOtherListsMatchIsMarkedOrRemoved) {
   }
 }
 
+class NamedMainWindow : public QMainWindow {
+  Q_OBJECT
+};
+
+// The tab is built only in a main window whose class is exactly "QMainWindow".
+TEST_F(AlarmTabTest, TheClassicTabIsAPageOfTheSearchStack) {
+  QDialog dialog;
+  m_service->Initialize(&dialog, nullptr);
+  EXPECT_EQ(m_service->GetListViewPtr(), nullptr);
+  NamedMainWindow subclass;
+  new QWidget(&subclass);
+  subclass.findChild<QWidget*>()->setObjectName(QStringLiteral("quickSearch"));
+  m_service->Initialize(&subclass, nullptr);
+  EXPECT_EQ(m_service->GetListViewPtr(), nullptr) << "a subclass of the main window";
+
+  QMainWindow main;
+  auto* frame = new QWidget(&main);
+  frame->setObjectName(QStringLiteral("quickSearch"));
+  m_service->Initialize(&main, nullptr);
+  auto* list = qobject_cast<QTreeWidget*>(m_service->GetListViewPtr());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->objectName(), QStringLiteral("alarmTab"));
+  EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Source"));
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  auto* stack = frame->findChild<CZtTabWidget*>(QStringLiteral("searchViewStack"));
+  ASSERT_NE(stack, nullptr);
+  ASSERT_EQ(stack->count(), 1);
+  EXPECT_EQ(stack->tabText(0), QStringLiteral("Alarms"));
+  EXPECT_TRUE(stack->widget(0)->isAncestorOf(list));
+  // Built once.
+  m_service->Initialize(&main, nullptr);
+  EXPECT_EQ(m_service->GetListViewPtr(), list);
+  EXPECT_EQ(stack->count(), 1);
+}
+
+TEST_F(AlarmTabTest, TheDUITabIsAWindowOfItsOwn) {
+  CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  QMainWindow main;
+  m_service->Initialize(&main, nullptr);
+  QDialog* window = Plugin()->Tab().DUIWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->objectName(), QStringLiteral("AlarmViewDlg"));
+  EXPECT_FALSE(window->isVisible());
+  auto* list = qobject_cast<QTreeWidget*>(m_service->GetListViewPtr());
+  ASSERT_NE(list, nullptr);
+  Row(*list, "A", "gate");
+  Row(*list, "B", "gate");
+  m_service->ShowDlg();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  // The close button hides it.
+  window->findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
+  EXPECT_FALSE(window->isVisible());
+}
+
+// The information box: device texts shown as plain text, the stand-in for a missing message, and the
+// DUI box's location row hidden without a location.
+TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
+  const ZtStringMap attributes{{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate <b>4</b>")}};
+  std::unique_ptr<COnlineDeviceObj> device(
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), attributes, {}));
+  m_service->DisplayAlarmInfo(m_dialog, device.get(), QStringLiteral("row"), QString());
+  QDialog* info = Plugin()->Tab().InfoDialog();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible()) << "modeless in the classic style";
+  auto* name = info->findChild<QLabel*>(QStringLiteral("deviceNameTx"));
+  auto* text = info->findChild<QLabel*>(QStringLiteral("infoTextEdit"));
+  EXPECT_EQ(name->text(), QStringLiteral("Gate <b>4</b>"));
+  EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(text->text(), QStringLiteral("No information is available for this alarm."));
+  m_service->DisplayAlarmInfo(m_dialog, nullptr, QStringLiteral("row"), QStringLiteral("Door forced"));
+  EXPECT_EQ(Plugin()->Tab().InfoDialog(), info) << "reused";
+  EXPECT_EQ(name->text(), QStringLiteral("row"));
+  EXPECT_EQ(text->text(), QStringLiteral("Door forced"));
+
+  CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  for (const char* location : {"", "Site/Hall"}) {
+    SCOPED_TRACE(location);
+    const ZtStringMap placed{{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate 4")},
+                             {QStringLiteral("SYS_PERM_Location"), QString::fromLatin1(location)}};
+    std::unique_ptr<COnlineDeviceObj> cam(
+        COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam2"), QString(), placed, {}));
+    bool wasModal = false;
+    QString where;
+    bool captionShown = true;
+    GuiTestHost::Soon([&] {
+      QDialog* box = Plugin()->Tab().DUIInfoDialog();
+      if (box == nullptr) return;
+      wasModal = box->isModal() && box->isVisible();
+      auto* loc = box->findChild<QLabel*>(QStringLiteral("locationTextEdit"));
+      where = loc->text();
+      captionShown =
+          !box->findChild<QLabel*>(QStringLiteral("locationTextEdit_2"))->isHidden() && !loc->isHidden();
+      box->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    m_service->DisplayAlarmInfo(m_dialog, cam.get(), QStringLiteral("row"), QStringLiteral("m"));
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(where, QString::fromLatin1(location));
+    EXPECT_EQ(captionShown, *location != 0);
+  }
+}
+
 }  // namespace
+
+#include "AlarmTabTest.moc"
