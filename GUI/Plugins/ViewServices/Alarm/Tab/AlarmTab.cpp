@@ -12,6 +12,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 #include "TreeViewWidget.h"
 
@@ -22,6 +23,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -97,6 +99,7 @@ void CAlarmTab::CreateDUIWindow() {
     header->setSectionResizeMode(QHeaderView::Stretch);
   }
   m_pAlarmView->installEventFilter(this);
+  WatchRightClicks(m_pAlarmView);
   struct Button {
     const char* name;
     void (CAlarmTab::*slot)();
@@ -193,8 +196,9 @@ void CAlarmTab::CreateListView(QWidget* pParent) {
       QStringList labels;
       for (int c = 0; c < tmpl->columnCount(); ++c) labels << tmpl->headerItem()->text(c);
       m_pAlarmView->setHeaderLabels(labels);
+      WatchRightClicks(m_pAlarmView);
       connect(m_pAlarmView, &QTreeWidget::itemDoubleClicked, this,
-              [this](QTreeWidgetItem* item, int) { DisplaySelectedAlarmInfo(item); });
+              [this](QTreeWidgetItem* item, int column) { AlarmItemDClicked(item, QCursor::pos(), column); });
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -270,6 +274,70 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
   m_pAlarmInfoText->setText(strMessage);
   CUtility::ResizeDlg(m_pDUIAlarmInfoDlg);
   m_pDUIAlarmInfoDlg->exec();
+}
+
+void CAlarmTab::WatchRightClicks(QTreeWidget* list) {
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+    AlarmItemRightClicked(list->itemAt(at), list->viewport()->mapToGlobal(at), list->columnAt(at.x()));
+  });
+}
+
+void CAlarmTab::AlarmItemRightClicked(QTreeWidgetItem* pItem, const QPoint& pt, int /*nCol*/) {
+  if (pItem == nullptr || m_pAlarmView.isNull()) return;
+  if (m_pAlarmPopup.isNull()) {
+    const QString acknowledge = Tr("CM_ACKNOWLEDGE");
+    // Fetched with the others; the menu offers no clearing (the handler would take id 1).
+    Tr("CM_CLEAR");
+    const QString info = Tr("CM_ALARM_INFO");
+    m_pAlarmPopup = new ZtPopupMenu(m_pAlarmView);
+    m_pAlarmPopup->setObjectName(QStringLiteral("AlarmTypeContext"));
+    m_pAlarmPopup->insertItem(acknowledge, 0);
+    m_pAlarmPopup->insertItem(info, 4);
+    connect(m_pAlarmPopup, &ZtPopupMenu::activated, this, &CAlarmTab::Alarm_ContextMenu);
+  }
+  if (m_pAlarmPopup->idAt(0) != -1) m_pAlarmPopup->popup(pt);
+}
+
+void CAlarmTab::Alarm_ContextMenu(int nIndex) {
+  switch (nIndex) {
+    case 0:
+      AcknowledgeAlarmSlot();
+      break;
+    case 1:
+      ClearAlarmSlot();
+      break;
+    case 4:
+      if (!m_pAlarmView.isNull()) DisplaySelectedAlarmInfo(m_pAlarmView->currentItem());
+      break;
+    default:
+      break;
+  }
+}
+
+bool CAlarmTab::eventFilter(QObject* pObject, QEvent* pEvent) {
+  switch (pEvent->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(pEvent);
+      if (key->key() == Qt::Key_F4 && key->modifiers() != Qt::ShiftModifier)
+        QCoreApplication::postEvent(
+            pObject, new QKeyEvent(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, QString(), false, 1));
+      return false;
+    }
+    case QEvent::FocusIn:
+      if (!m_pDUIAlarmInfoDlg.isNull()) {
+        m_pDUIAlarmInfoDlg->raise();
+        m_pDUIAlarmInfoDlg->activateWindow();
+      }
+      [[fallthrough]];
+    case QEvent::FocusOut:
+      if (auto* button = qobject_cast<QPushButton*>(pObject);
+          button != nullptr && CDataStore::Instance()->GetPreferences()->IsDUIStyle())
+        TooglePushButtonFocus(button);
+      return false;
+    default:
+      return false;
+  }
 }
 
 void CAlarmTab::DisplaySelectedAlarmInfo(QTreeWidgetItem* pItem) {

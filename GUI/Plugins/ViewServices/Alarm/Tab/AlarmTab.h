@@ -6,6 +6,7 @@
 #include "AlarmLoggingThread.h"
 #include "AlarmTabExport.h"
 #include "System/RkTypes.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 class CListViewToolTip;
+
 class QAction;
 
 class QWidget;
@@ -71,9 +73,18 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   void SetUtilAction(QAction* action) { m_pUtilAction = action; }
   QAction* UtilAction() const { return m_pUtilAction; }
   CAlarmLogQueue& LogQueue() { return m_log; }
+  ZtPopupMenu* ContextMenu() const { return m_pAlarmPopup; }
+
+  /// F4 without exactly Shift becomes Enter; focus keeps the DUI information box in front.
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
  public slots:
+  void AlarmItemRightClicked(QTreeWidgetItem* pItem, const QPoint& pt, int nCol);
+  void AlarmItemDClicked(QTreeWidgetItem* pItem, const QPoint& /*pt*/, int /*nCol*/) {
+    DisplaySelectedAlarmInfo(pItem);
+  }
   void DisplaySelectedAlarmInfo(QTreeWidgetItem* pItem);
+  void Alarm_ContextMenu(int nIndex);
   void SendEmailSlot();
   void ClearAlarmSlot();
   void AcknowledgeAlarmSlot();
@@ -98,7 +109,11 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   QPointer<QTreeWidget> m_pAlarmView;
   QPointer<QWidget> m_pAlarmDlg;
   QPointer<QTreeWidget> m_pAlarmList;
+  // Right-clicks on the list become AlarmItemRightClicked.
+  void WatchRightClicks(QTreeWidget* list);
+
   CListViewToolTip* m_pToolTip = nullptr;
+  QPointer<ZtPopupMenu> m_pAlarmPopup;
   QAction* m_pUtilAction = nullptr;
   QPointer<QDialog> m_pAlarmInfoDlg;
   QPointer<QDialog> m_pDUIAlarmInfoDlg;

@@ -10,6 +10,7 @@
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 #include "ZtTesting/TempDir.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -354,6 +356,70 @@ TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
     EXPECT_EQ(where, QString::fromLatin1(location));
     EXPECT_EQ(captionShown, *location != 0);
   }
+}
+
+// Records the keys posted to it.
+class KeyTarget : public QWidget {
+ public:
+  QList<QPair<int, Qt::KeyboardModifiers>> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { keys.append({e->key(), e->modifiers()}); }
+};
+
+TEST_F(AlarmTabTest, F4BecomesEnterUnlessExactlyShifted) {
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    bool enter;
+  };
+  for (const Case& c :
+       {Case{Qt::NoModifier, true}, Case{Qt::ShiftModifier, false}, Case{Qt::ControlModifier, true},
+        Case{Qt::ShiftModifier | Qt::ControlModifier, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.modifiers));
+    KeyTarget target;
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, c.modifiers);
+    EXPECT_FALSE(Plugin()->Tab().eventFilter(&target, &f4)) << "the key goes on to the widget";
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    EXPECT_FALSE(Plugin()->Tab().eventFilter(&target, &other));
+    GuiTestHost::RunPostedEvents();
+    ASSERT_EQ(target.keys.size(), c.enter ? 1 : 0);
+    if (c.enter) EXPECT_EQ(target.keys.front().first, static_cast<int>(Qt::Key_Enter));
+  }
+}
+
+TEST_F(AlarmTabTest, TheContextMenuIsBuiltOnceAndShowsTheCurrentAlarm) {
+  QMainWindow main;
+  auto* frame = new QWidget(&main);
+  frame->setObjectName(QStringLiteral("quickSearch"));
+  m_service->Initialize(&main, nullptr);
+  auto* list = qobject_cast<QTreeWidget*>(m_service->GetListViewPtr());
+  ASSERT_NE(list, nullptr);
+  CAlarmTab& tab = Plugin()->Tab();
+  tab.AlarmItemRightClicked(nullptr, QPoint(10, 10), 0);
+  EXPECT_EQ(tab.ContextMenu(), nullptr) << "no menu without an alarm";
+  CSimpleListViewItem* first = Row(*list, "A", "gate");
+  CSimpleListViewItem* second = Row(*list, "B", "gate");
+  second->SetMessage(QStringLiteral("Door forced"));
+  tab.AlarmItemRightClicked(first, QPoint(10, 10), 0);
+  ZtPopupMenu* menu = tab.ContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("AlarmTypeContext"));
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->idAt(0), 0);
+  EXPECT_EQ(menu->idAt(1), 4);
+  EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Acknowledge"));
+  menu->hide();
+  tab.AlarmItemRightClicked(second, QPoint(10, 10), 0);
+  EXPECT_EQ(tab.ContextMenu(), menu) << "reused";
+  menu->hide();
+  // The information item shows the current alarm, not the first.
+  list->setCurrentItem(second);
+  tab.Alarm_ContextMenu(4);
+  ASSERT_NE(tab.InfoDialog(), nullptr);
+  EXPECT_EQ(tab.InfoDialog()->findChild<QLabel*>(QStringLiteral("infoTextEdit"))->text(),
+            QStringLiteral("Door forced"));
+  EXPECT_EQ(tab.InfoDialog()->findChild<QLabel*>(QStringLiteral("deviceNameTx"))->text(),
+            QStringLiteral("B"));
 }
 
 }  // namespace
