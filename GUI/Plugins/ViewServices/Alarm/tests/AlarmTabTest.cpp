@@ -383,7 +383,9 @@ TEST_F(AlarmTabTest, F4BecomesEnterUnlessExactlyShifted) {
     EXPECT_FALSE(Plugin()->Tab().eventFilter(&target, &other));
     GuiTestHost::RunPostedEvents();
     ASSERT_EQ(target.keys.size(), c.enter ? 1 : 0);
-    if (c.enter) EXPECT_EQ(target.keys.front().first, static_cast<int>(Qt::Key_Enter));
+    if (c.enter) {
+      EXPECT_EQ(target.keys.front().first, static_cast<int>(Qt::Key_Enter));
+    }
   }
 }
 
