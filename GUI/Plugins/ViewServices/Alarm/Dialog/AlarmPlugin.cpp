@@ -6,6 +6,7 @@
 #include "System/AlarmSub.h"
 #include "System/AlarmTabService.h"
 #include "System/DataStore.h"
+#include "System/GuiInputEvents.h"
 #include "System/GuiMessages.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPixmap>
@@ -253,6 +255,98 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     LMXStyle::setChildColorPalettes(m_pAlarmDlg, 1);
     LMXStyle::roundCorners(m_pAlarmDlg);
     LMXStyle::setWidgetOpacity(m_pAlarmDlg, 0);
+  }
+}
+
+namespace {
+// Focuses `button` and presses it for 100 ms, which runs its clicked connection.
+void Press(QPushButton* button) {
+  if (button == nullptr) return;
+  button->setFocus(Qt::OtherFocusReason);
+  button->animateClick();
+}
+}  // namespace
+
+bool CAlarmPlugin::handleF1(QObject* /*pObject*/) {
+  Press(m_pInfoButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleF2(QObject* /*pObject*/) {
+  Press(qobject_cast<QPushButton*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(selectAllBtn))));
+  return true;
+}
+
+bool CAlarmPlugin::handleF3(QObject* /*pObject*/) {
+  Press(m_pAckButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleF4(QObject* /*pObject*/) {
+  Press(m_pSnoozeButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleJogShuttle(QObject* pObject, QEvent* pEvent) {
+  const auto* step = static_cast<CKBOneAxisEvent*>(pEvent);
+  int key = 0;
+  if (step->axis == CKBOneAxisEvent::Shuttle || step->axis == CKBOneAxisEvent::Twist)
+    key = step->value < 0 ? Qt::Key_Left : step->value > 0 ? Qt::Key_Right : 0;
+  else if (step->axis == CKBOneAxisEvent::Jog)
+    key = step->value < 0 ? Qt::Key_Up : step->value > 0 ? Qt::Key_Down : 0;
+  // Posted, the key passes this filter again.
+  if (key != 0 && pObject != nullptr)
+    QCoreApplication::postEvent(pObject,
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+  return true;
+}
+
+bool CAlarmPlugin::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::WindowActivate) {
+    if (m_pAckButton != nullptr) m_pAckButton->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJogShuttle)) {
+    handleJogShuttle(pObject, pEvent);
+    return false;
+  }
+  if (pEvent->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(pEvent)->key();
+  auto* widget = qobject_cast<QWidget*>(pObject);
+  auto* list = qobject_cast<QTreeWidget*>(pObject);
+  auto focusNeighbour = [this](QWidget* from, int direction) {
+    if (QWidget* next = m_widgetMap.find(from, direction); next != nullptr)
+      next->setFocus(Qt::OtherFocusReason);
+  };
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      if (widget == nullptr) return true;
+      if (list != nullptr) return false;
+      focusNeighbour(widget, key);
+      return true;
+    case Qt::Key_Down: {
+      if (list == nullptr) return true;
+      QTreeWidgetItem* current = list->currentItem();
+      if (current != nullptr && list->itemBelow(current) != nullptr) return false;
+      focusNeighbour(list, key);
+      return true;
+    }
+    case Qt::Key_F1:
+      if (m_pInfoButton != nullptr && m_pInfoButton->isEnabled()) handleF1(pObject);
+      return false;
+    case Qt::Key_F2:
+      handleF2(pObject);
+      return false;
+    case Qt::Key_F3:
+      if (m_pAckButton != nullptr && m_pAckButton->isEnabled()) handleF3(pObject);
+      return false;
+    case Qt::Key_F4:
+      if (m_pSnoozeButton != nullptr && m_pSnoozeButton->isEnabled()) handleF4(pObject);
+      return false;
+    default:
+      return false;
   }
 }
 

@@ -86,6 +86,14 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void SoundAlarm() override {}
   bool HasSelectedItem(QTreeWidget* pListView) override;
   bool event(QEvent* e) override;
+  /// The keypad on the dialog's widgets: arrows move between the list and the buttons, F1 to F4
+  /// press the buttons, jog and shuttle steps become arrow keys.
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  bool handleF1(QObject* pObject);
+  bool handleF2(QObject* pObject);
+  bool handleF3(QObject* pObject);
+  bool handleF4(QObject* pObject);
+  bool handleJogShuttle(QObject* pObject, QEvent* pEvent);
   QWidget* GetDialogPtr() override { return m_pAlarmDlg; }
 
   /// True when there is no list or no row of it is enabled.

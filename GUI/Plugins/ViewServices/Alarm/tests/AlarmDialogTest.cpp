@@ -8,6 +8,7 @@
 #include "System/AlarmSub.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiInputEvents.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
@@ -22,6 +23,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
@@ -433,6 +435,73 @@ TEST_F(AlarmDialogTest, ClosingShowsAgainOnlyAHiddenTopLevelDialog) {
     w->hide();
     dialog->CloseAlarmDlgSlot();
     EXPECT_TRUE(w->isHidden());
+  }
+}
+
+// Records the keys posted to it.
+class KeyTarget : public QWidget {
+ public:
+  QList<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { keys.append(e->key()); }
+};
+
+// Which keys the dialog's filter consumes, and the jog and shuttle steps it turns into arrows.
+TEST_F(AlarmDialogTest, TheKeypadFilterMovesAndPresses) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 2; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  auto* ack = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("ackButton"));
+  ASSERT_NE(ack, nullptr);
+  struct Case {
+    const char* name;
+    QObject* object;
+    int key;
+    int currentRow;
+    bool consumed;
+  };
+  const Case cases[] = {
+      {"left on the list", m_list, Qt::Key_Left, 0, false},
+      {"up on the list", m_list, Qt::Key_Up, 0, false},
+      {"right on the list", m_list, Qt::Key_Right, 0, false},
+      {"down within the list", m_list, Qt::Key_Down, 0, false},
+      {"down off the last row", m_list, Qt::Key_Down, 1, true},
+      {"down on a button", ack, Qt::Key_Down, 0, true},
+      {"up on a button", ack, Qt::Key_Up, 0, true},
+      {"left without an object", nullptr, Qt::Key_Left, 0, true},
+      {"F1, its button disabled", m_list, Qt::Key_F1, 0, false},
+      {"another key", m_list, Qt::Key_A, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_list->setCurrentItem(m_list->topLevelItem(c.currentRow));
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    EXPECT_EQ(dialog->eventFilter(c.object, &press), c.consumed);
+  }
+  // F3 presses the acknowledge button, which acknowledges the chosen row through the tab.
+  m_list->clearSelection();
+  m_list->topLevelItem(0)->setSelected(true);
+  ASSERT_TRUE(ack->isEnabled());
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  EXPECT_FALSE(dialog->eventFilter(m_list, &f3));
+  EXPECT_TRUE(Pump([&] { return m_list->topLevelItemCount() == 1; }, 10));
+
+  struct Step {
+    int axis;
+    int value;
+    int key;
+  };
+  for (const Step& st : {Step{0, -1, Qt::Key_Up}, Step{0, 1, Qt::Key_Down}, Step{1, 3, Qt::Key_Right},
+                         Step{2, -2, Qt::Key_Left}, Step{1, 0, 0}, Step{0, 0, 0}, Step{5, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "axis " << st.axis << " value " << st.value);
+    KeyTarget target;
+    CKBOneAxisEvent step(static_cast<std::int16_t>(st.value), st.axis, 0);
+    EXPECT_FALSE(dialog->eventFilter(&target, &step));
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(target.keys, st.key != 0 ? QList<int>({st.key}) : QList<int>());
   }
 }
 
