@@ -57,6 +57,14 @@ void CPreferences::SetManualRecordDuration(int seconds) {
   QMutexLocker lock(&m_mutex);
   m_manualRecordDuration = seconds;
 }
+int CPreferences::GetSnoozeMinutes() const {
+  QMutexLocker lock(&m_mutex);
+  return m_snoozeMinutes;
+}
+void CPreferences::SetSnoozeMinutes(int minutes) {
+  QMutexLocker lock(&m_mutex);
+  m_snoozeMinutes = minutes;
+}
 int CPreferences::GetMaxLiveExport() const {
   QMutexLocker lock(&m_mutex);
   return m_maxLiveExport;

@@ -39,6 +39,9 @@ class GUIENGINE_EXPORT CPreferences {
   /// Seconds a manual recording runs before the console renews it; 0 or less: never renewed.
   int GetManualRecordDuration() const;
   void SetManualRecordDuration(int seconds);
+  /// Minutes a snoozed alarm stays hidden; 0 brings it back at the next pass of the event loop.
+  int GetSnoozeMinutes() const;
+  void SetSnoozeMinutes(int minutes);
   /// The most live exports that may run at once.
   int GetMaxLiveExport() const;
   void SetMaxLiveExport(int count);
@@ -96,6 +99,7 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_tempFileDir;
   int m_manualRecordDuration = 0;
   int m_maxLiveExport = 2;
+  int m_snoozeMinutes = 5;
   int m_useDM = 2;
   bool m_useFilters = false;
   bool m_showCameraGrp = false;

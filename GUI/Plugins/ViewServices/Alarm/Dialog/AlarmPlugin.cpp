@@ -4,7 +4,10 @@
 #include "AlarmListItems.h"
 #include "DUIMainWindowPlugin.h"
 #include "System/AlarmSub.h"
+#include "System/AlarmTabService.h"
 #include "System/DataStore.h"
+#include "System/GuiInputEvents.h"
+#include "System/GuiMessages.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
 #include "System/ListViewToolTip.h"
@@ -13,12 +16,16 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
 #include "System/Utility.h"
 #include "System/ZtTrans.h"
 #include "VideoWidget.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPixmap>
@@ -59,6 +66,10 @@ const int kAppEvent = 3500;
 const int kAlarmMessageId = 1000;
 const int kTimeColumn = 3;
 const RK_UINT32 kYellow = 0xFFFF00;
+const char* const kAckPixmap = "Packages/Resources/Alarms/alarm_ack_16x16.png";
+const char* const kClearPixmap = "Packages/Resources/Alarms/alarm_clear_16x16.png";
+const char* const kSnoozePixmap = "Packages/Resources/Alarms/alarm_snooze_16x16.png";
+const int kMatchColumn = 2;
 
 // The pixmap of `path`, from the cache or loaded into it; false when the file does not load.
 bool CachedPixmap(const QString& path, QPixmap& pm) {
@@ -88,6 +99,45 @@ class MainWindowRef {
  private:
   IZtPlugin* m_plugin = nullptr;
 };
+// The alarm tab, got by name for one command and released after it; none when the factory has none.
+class AlarmTabRef {
+ public:
+  AlarmTabRef() {
+    try {
+      m_plugin = CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin");
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  AlarmTabRef(const AlarmTabRef&) = delete;
+  AlarmTabRef& operator=(const AlarmTabRef&) = delete;
+  ~AlarmTabRef() {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+  }
+  CAlarmTabService* get() const { return static_cast<CAlarmTabService*>(m_plugin); }
+
+ private:
+  IZtPlugin* m_plugin = nullptr;
+};
+
+// Shows the wait cursor while it lives.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Logs a catalogue message of the GUI's own catalogue.
+void LogCatalogueMessage(CRkText* text) {
+  if (text == nullptr) return;
+  std::string words;
+  CRkTextEvaluator evaluator;
+  text->Eval(&evaluator, words, nullptr);
+  text->Release(-1);
+  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 1);
+}
 }  // namespace
 
 CAlarmPlugin::CAlarmPlugin() {
@@ -164,6 +214,7 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
   m_pAckButton = button(m_strAckButton);
   if (m_pAckButton != nullptr) {
     m_widgetMap.add(m_pAckButton, 2, 3, 1, 1);
+    connect(m_pAckButton, &QPushButton::clicked, this, &CAlarmPlugin::AlarmDlgAcknowlegeSlot);
     m_pAckButton->installEventFilter(this);
     m_pAckButton->setEnabled(true);
   }
@@ -176,12 +227,14 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
   m_pSnoozeButton = button(m_strSnoozeButton);
   if (m_pSnoozeButton != nullptr) {
     m_widgetMap.add(m_pSnoozeButton, 2, 4, 1, 1);
+    connect(m_pSnoozeButton, &QPushButton::clicked, this, &CAlarmPlugin::AlarmDlgSnoozeSlot);
     m_pSnoozeButton->installEventFilter(this);
     m_pSnoozeButton->setEnabled(false);
   }
   m_pInfoButton = button(m_strInfoButton);
   if (m_pInfoButton != nullptr) {
     m_widgetMap.add(m_pInfoButton, 2, 1, 1, 1);
+    connect(m_pInfoButton, &QPushButton::clicked, this, &CAlarmPlugin::AlarmDlgInfoSlot);
     m_pInfoButton->installEventFilter(this);
     m_pInfoButton->setEnabled(false);
   }
@@ -195,12 +248,105 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     m_pAlarmList->setColumnWidth(0, 50);
     m_pAlarmList->setColumnWidth(2, 175);
     connect(m_pAlarmList, &QTreeWidget::itemSelectionChanged, this, &CAlarmPlugin::ToggleAlarmDlgButtonsSlot);
+    connect(m_pAlarmList, &QTreeWidget::itemDoubleClicked, this, &CAlarmPlugin::AlarmItemDClicked);
   }
   if (dui) {
     LMXStyle::setColorPalette(m_pAlarmDlg, 1);
     LMXStyle::setChildColorPalettes(m_pAlarmDlg, 1);
     LMXStyle::roundCorners(m_pAlarmDlg);
     LMXStyle::setWidgetOpacity(m_pAlarmDlg, 0);
+  }
+}
+
+namespace {
+// Focuses `button` and presses it for 100 ms, which runs its clicked connection.
+void Press(QPushButton* button) {
+  if (button == nullptr) return;
+  button->setFocus(Qt::OtherFocusReason);
+  button->animateClick();
+}
+}  // namespace
+
+bool CAlarmPlugin::handleF1(QObject* /*pObject*/) {
+  Press(m_pInfoButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleF2(QObject* /*pObject*/) {
+  Press(qobject_cast<QPushButton*>(SlotGetChildObject(m_pAlarmDlg, QString::fromLatin1(selectAllBtn))));
+  return true;
+}
+
+bool CAlarmPlugin::handleF3(QObject* /*pObject*/) {
+  Press(m_pAckButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleF4(QObject* /*pObject*/) {
+  Press(m_pSnoozeButton);
+  return true;
+}
+
+bool CAlarmPlugin::handleJogShuttle(QObject* pObject, QEvent* pEvent) {
+  const auto* step = static_cast<CKBOneAxisEvent*>(pEvent);
+  int key = 0;
+  if (step->axis == CKBOneAxisEvent::Shuttle || step->axis == CKBOneAxisEvent::Twist)
+    key = step->value < 0 ? Qt::Key_Left : step->value > 0 ? Qt::Key_Right : 0;
+  else if (step->axis == CKBOneAxisEvent::Jog)
+    key = step->value < 0 ? Qt::Key_Up : step->value > 0 ? Qt::Key_Down : 0;
+  // Posted, the key passes this filter again.
+  if (key != 0 && pObject != nullptr)
+    QCoreApplication::postEvent(pObject,
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+  return true;
+}
+
+bool CAlarmPlugin::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::WindowActivate) {
+    if (m_pAckButton != nullptr) m_pAckButton->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kJogShuttle)) {
+    handleJogShuttle(pObject, pEvent);
+    return false;
+  }
+  if (pEvent->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(pEvent)->key();
+  auto* widget = qobject_cast<QWidget*>(pObject);
+  auto* list = qobject_cast<QTreeWidget*>(pObject);
+  auto focusNeighbour = [this](QWidget* from, int direction) {
+    if (QWidget* next = m_widgetMap.find(from, direction); next != nullptr)
+      next->setFocus(Qt::OtherFocusReason);
+  };
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      if (widget == nullptr) return true;
+      if (list != nullptr) return false;
+      focusNeighbour(widget, key);
+      return true;
+    case Qt::Key_Down: {
+      if (list == nullptr) return true;
+      QTreeWidgetItem* current = list->currentItem();
+      if (current != nullptr && list->itemBelow(current) != nullptr) return false;
+      focusNeighbour(list, key);
+      return true;
+    }
+    case Qt::Key_F1:
+      if (m_pInfoButton != nullptr && m_pInfoButton->isEnabled()) handleF1(pObject);
+      return false;
+    case Qt::Key_F2:
+      handleF2(pObject);
+      return false;
+    case Qt::Key_F3:
+      if (m_pAckButton != nullptr && m_pAckButton->isEnabled()) handleF3(pObject);
+      return false;
+    case Qt::Key_F4:
+      if (m_pSnoozeButton != nullptr && m_pSnoozeButton->isEnabled()) handleF4(pObject);
+      return false;
+    default:
+      return false;
   }
 }
 
@@ -439,7 +585,9 @@ bool CAlarmPlugin::AllAlarmsSnoozed() {
 }
 
 void CAlarmPlugin::ToggleAlarmDlgButtonsSlot() {
+  if (m_pAlarmDlg == nullptr || m_pAlarmList == nullptr) return;
   const bool selected = HasSelectedItem(m_pAlarmList);
+  if (m_pAckButton != nullptr) m_pAckButton->setEnabled(selected);
   if (m_pSnoozeButton != nullptr) m_pSnoozeButton->setEnabled(selected);
   if (m_pInfoButton != nullptr) m_pInfoButton->setEnabled(selected);
 }
@@ -450,13 +598,101 @@ void CAlarmPlugin::SelectAllAlarmItemsSlot() {
 
 void CAlarmPlugin::CloseAlarmDlgSlot() {
   if (m_pAlarmDlg != nullptr) m_pAlarmDlg->hide();
-  if (m_pHiddenDlg != nullptr) {
+  if (m_pHiddenDlg != nullptr && QApplication::topLevelWidgets().contains(m_pHiddenDlg.data()))
     m_pHiddenDlg->show();
-    m_pHiddenDlg = nullptr;
+  m_pHiddenDlg = nullptr;
+}
+
+void CAlarmPlugin::RemoveThroughTab(bool bCleared) {
+  WaitCursor cursor;
+  if (m_pAlarmList == nullptr) return;
+  AlarmTabRef tab;
+  if (tab.get() == nullptr) return;
+  try {
+    const QString icon = QString::fromLatin1(bCleared ? kClearPixmap : kAckPixmap);
+    const int left =
+        bCleared ? tab.get()->ClearSelectedAlarm(m_pAlarmList, nullptr, kMatchColumn, icon, false)
+                 : tab.get()->AcknowledgeSelectedAlarm(m_pAlarmList, nullptr, kMatchColumn, icon, false);
+    if (left == 0 || AllAlarmsSnoozed()) CloseAlarmDlgSlot();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CAlarmPlugin::AlarmDlgAcknowlegeSlot() { RemoveThroughTab(false); }
+
+void CAlarmPlugin::AlarmDlgClearSlot() { RemoveThroughTab(true); }
+
+bool CAlarmPlugin::IsSnoozeRunning() const { return m_pSnoozeTimer != nullptr && m_pSnoozeTimer->isActive(); }
+
+void CAlarmPlugin::AlarmDlgSnoozeSlot() {
+  WaitCursor cursor;
+  // Alarms snoozed later come back with the first ones: a running timer is not restarted.
+  if (m_pSnoozeTimer != nullptr && !m_pSnoozeTimer->isActive()) {
+    const int minutes = CDataStore::Instance()->GetPreferences()->GetSnoozeMinutes();
+    m_pSnoozeTimer->start(minutes * 60000);
+  }
+  if (m_pAlarmList == nullptr) return;
+  const QList<QTreeWidgetItem*> chosen = m_pAlarmList->selectedItems();
+  QPixmap snoozed;
+  const bool haveIcon = CachedPixmap(QString::fromLatin1(kSnoozePixmap), snoozed);
+  for (QTreeWidgetItem* item : chosen) {
+    auto* row = dynamic_cast<CSimpleListViewItem*>(item);
+    if (row == nullptr) continue;
+    const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserName().toUtf8();
+    if (COnlineDeviceObj* device = row->GetDevice(); device != nullptr) {
+      const QByteArray name = device->GetDeviceName().toUtf8();
+      const QByteArray uid = device->GetUdn().toUtf8();
+      LogCatalogueMessage(CRkText::MfiMsg(kMsgGUIGen, MSG_INFO_ALARM_SNOOZED_3, user.constData(),
+                                          name.constData(), uid.constData()));
+    } else {
+      const QByteArray what = row->text(0).toUtf8();
+      LogCatalogueMessage(
+          CRkText::MfiMsg(kMsgGUIGen, MSG_INFO_ALARM_SNOOZED_2, user.constData(), what.constData()));
+    }
+    row->setFlags(row->flags() & ~Qt::ItemIsEnabled);
+    row->setSelected(false);
+    row->setHidden(true);
+    row->SetOrgPixmap(row->GetPixmap());
+    if (haveIcon) row->setIcon(2, snoozed);
+  }
+  if (AllAlarmsSnoozed()) CloseAlarmDlgSlot();
+}
+
+void CAlarmPlugin::AlarmDlgInfoSlot() {
+  if (m_pAlarmList == nullptr) return;
+  QTreeWidgetItem* item = m_pAlarmList->currentItem();
+  if (item == nullptr && GetNumOfItems() >= 1) item = m_pAlarmList->topLevelItem(0);
+  auto* row = dynamic_cast<CSimpleListViewItem*>(item);
+  if (row == nullptr) return;
+  AlarmTabRef tab;
+  if (tab.get() == nullptr) return;
+  try {
+    if (m_pAlarmDlg != nullptr) m_pAlarmDlg->show();
+    // Another information box, or a new alarm bringing the dialog up, holds the lock: no second box.
+    if (m_dlgLock.tryLock()) {
+      tab.get()->DisplayAlarmInfo(m_pAlarmList, row->GetDevice(), row->text(2), row->GetMessage());
+      m_dlgLock.unlock();
+    }
+    if (m_pAlarmDlg != nullptr) m_pAlarmDlg->show();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CAlarmPlugin::SendEmailNotificationSlot() {
+  if (m_pAlarmList == nullptr) return;
+  AlarmTabRef tab;
+  if (tab.get() == nullptr) return;
+  try {
+    tab.get()->EmailSelectedItem(m_pAlarmList);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
   }
 }
 
 void CAlarmPlugin::WarnUserAgain() {
+  if (m_pSnoozeTimer != nullptr) m_pSnoozeTimer->stop();
   if (m_pAlarmDlg == nullptr) return;
   if (isAdminDlgOpen()) {
     SelectAllAlarmItemsSlot();
@@ -467,6 +703,18 @@ void CAlarmPlugin::WarnUserAgain() {
     waitForPTZExit();
     return;
   }
+  bool back = false;
+  for (int i = 0; m_pAlarmList != nullptr && i < m_pAlarmList->topLevelItemCount(); ++i) {
+    auto* row = dynamic_cast<CSimpleListViewItem*>(m_pAlarmList->topLevelItem(i));
+    if (row == nullptr || (row->flags() & Qt::ItemIsEnabled) != 0) continue;
+    QPixmap pm;
+    if (!row->GetOrgPixmap().isEmpty() && CachedPixmap(row->GetOrgPixmap(), pm)) row->setIcon(2, pm);
+    row->setFlags(row->flags() | Qt::ItemIsEnabled);
+    row->setHidden(false);
+    back = true;
+  }
+  if (back) SoundAlarm();
+  ToggleAlarmDlgButtonsSlot();
   BringUp(false);
 }
 

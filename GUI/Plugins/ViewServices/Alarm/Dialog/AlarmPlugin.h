@@ -86,6 +86,14 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void SoundAlarm() override {}
   bool HasSelectedItem(QTreeWidget* pListView) override;
   bool event(QEvent* e) override;
+  /// The keypad on the dialog's widgets: arrows move between the list and the buttons, F1 to F4
+  /// press the buttons, jog and shuttle steps become arrow keys.
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  bool handleF1(QObject* pObject);
+  bool handleF2(QObject* pObject);
+  bool handleF3(QObject* pObject);
+  bool handleF4(QObject* pObject);
+  bool handleJogShuttle(QObject* pObject, QEvent* pEvent);
   QWidget* GetDialogPtr() override { return m_pAlarmDlg; }
 
   /// True when there is no list or no row of it is enabled.
@@ -106,11 +114,20 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   int HighestSeverityInPTZMode() const { return m_nHighestSeverityInPTZMode; }
   bool IsWaitingForAdminDlg() const { return m_pAdminTimer != nullptr; }
   bool IsWaitingForPTZExit() const { return m_pPTZTimer != nullptr; }
+  bool IsSnoozeRunning() const;
+  /// The dialog that the navigation hid, shown again when the alarm dialog closes.
+  void SetHiddenDlg(QWidget* dialog) { m_pHiddenDlg = dialog; }
 
  public slots:
   void ListViewHeaderDClicked(int /*section*/) {}
   void ToggleAlarmDlgButtonsSlot();
+  void AlarmDlgClearSlot();
+  void AlarmDlgSnoozeSlot();
   void WarnUserAgain();
+  void AlarmDlgAcknowlegeSlot();
+  void AlarmItemDClicked(QTreeWidgetItem* /*item*/, int /*column*/) { AlarmDlgInfoSlot(); }
+  void AlarmDlgInfoSlot();
+  void SendEmailNotificationSlot();
   void CloseAlarmDlgSlot();
   void SelectAllAlarmItemsSlot();
   void AdminTimerUpdate();
@@ -121,6 +138,8 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   QString Tr(const char* key, QString* member);
   QString SeverityText(int severity);
   QString StateText(int state);
+  // Acknowledges or clears the chosen rows through the alarm tab.
+  void RemoveThroughTab(bool bCleared);
   // Shows, raises and activates the dialog when it has rows, unless another showing runs.
   void BringUp(bool centre);
   // The status bar's note of an alarm held back in PTZ mode.

@@ -8,6 +8,8 @@
 #include "System/AlarmSub.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiInputEvents.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "ZtTesting/TempDir.h"
@@ -21,9 +23,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -45,13 +49,16 @@ class AlarmDialogTest : public ::testing::Test {
     for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Packages/Views/LMX/fDUI_AlarmDlg.ui",
                              "Packages/Views/LMX/fDUI_AlarmDlgNTSC.ui", "Translations/Resources_en.xml"})
       CopySample(file);
-    // Only the dialog: the main window, asked for on the way, is not there.
+    // The dialog and the tab that carries out its commands: the main window, asked for on the way,
+    // is not there.
     WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
               "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
-              "library=\"libAlarmDialog.so\"/>\n</GuiCatalogue>\n");
+              "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"VSrvAlarmViewPlugin\" type=\"ViewService\" "
+              "library=\"libAlarmTab.so\"/>\n</GuiCatalogue>\n");
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
     CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("Classic"));
     for (int s = 0; s < 4; ++s) CDataStore::Instance()->SetSeverityAnnounced(s, true);
+    CDataStore::Instance()->GetPreferences()->SetSnoozeMinutes(5);
   }
   void TearDown() override {
     if (m_alarms != nullptr) m_alarms->Release(-1);
@@ -344,6 +351,158 @@ TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
   admin.hide();
   EXPECT_TRUE(Pump([&] { return m_alarms->GetDialogPtr()->isVisible(); }, 10));
   EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
+}
+
+// Acknowledge through the tab, snooze and the return of snoozed rows, on three rows of one input.
+TEST_F(AlarmDialogTest, AcknowledgeAndSnoozeActOnTheChosenActiveRows) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  QWidget* window = m_alarms->GetDialogPtr();
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 3; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(m_list->topLevelItemCount(), 3);
+  ASSERT_TRUE(window->isVisible());
+  auto row = [this](int i) { return static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i)); };
+  CSimpleListViewItem* kept = row(1);
+  CSimpleListViewItem* snoozed = row(2);
+
+  CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("op1"));
+  snoozed->setSelected(true);
+  const int logged = CMsgLogger::Instance()->Ring().size();
+  dialog->AlarmDlgSnoozeSlot();
+  const QStringList ring = CMsgLogger::Instance()->Ring();
+  ASSERT_EQ(ring.size(), logged + 1) << "one entry per snoozed row";
+  EXPECT_TRUE(ring.back().contains(QStringLiteral("op1"))) << ring.back().toStdString();
+  EXPECT_TRUE(ring.back().contains(QStringLiteral("uuid:alarm"))) << ring.back().toStdString();
+  EXPECT_FALSE(snoozed->flags() & Qt::ItemIsEnabled);
+  EXPECT_TRUE(snoozed->isHidden());
+  EXPECT_FALSE(snoozed->isSelected());
+  EXPECT_EQ(snoozed->GetOrgPixmap(), QString::fromLatin1(CAlarmPlugin::m_strDefaultPixmap));
+  EXPECT_TRUE(dialog->IsSnoozeRunning());
+  EXPECT_TRUE(window->isVisible()) << "active rows are left";
+  // A later snooze does not restart the timer, nor take a changed snooze time.
+  CDataStore::Instance()->GetPreferences()->SetSnoozeMinutes(1);
+  dialog->AlarmDlgSnoozeSlot();
+  const QList<QTimer*> timers = dialog->findChildren<QTimer*>();
+  ASSERT_EQ(timers.size(), 1);
+  EXPECT_EQ(timers.front()->interval(), 5 * 60000);
+
+  // Two chosen, the snoozed one among them: only the active one goes; the first row left is selected.
+  m_list->selectAll();
+  kept->setSelected(false);
+  dialog->AlarmDlgAcknowlegeSlot();
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  EXPECT_EQ(m_list->topLevelItem(0), kept);
+  EXPECT_EQ(m_list->selectedItems(), QList<QTreeWidgetItem*>({kept}));
+  EXPECT_TRUE(window->isVisible());
+  // The last active row cleared leaves only the snoozed one: the dialog closes.
+  dialog->AlarmDlgClearSlot();
+  ASSERT_EQ(m_list->topLevelItemCount(), 1);
+  EXPECT_EQ(m_list->topLevelItem(0), snoozed);
+  EXPECT_FALSE(window->isVisible());
+
+  // The snooze ends: the row comes back, active, with its own icon, and the dialog with it.
+  timers.front()->setInterval(0);
+  EXPECT_TRUE(Pump([&] { return window->isVisible(); }, 10));
+  EXPECT_FALSE(dialog->IsSnoozeRunning());
+  EXPECT_TRUE(snoozed->flags() & Qt::ItemIsEnabled);
+  EXPECT_FALSE(snoozed->isHidden());
+
+  // A snooze of 0 minutes with nothing chosen still runs, and ends at the next pass of the loop.
+  CDataStore::Instance()->GetPreferences()->SetSnoozeMinutes(0);
+  m_list->clearSelection();
+  dialog->AlarmDlgSnoozeSlot();
+  EXPECT_TRUE(dialog->IsSnoozeRunning());
+  EXPECT_TRUE(Pump([&] { return !dialog->IsSnoozeRunning(); }, 10));
+}
+
+TEST_F(AlarmDialogTest, ClosingShowsAgainOnlyAHiddenTopLevelDialog) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  QWidget top;
+  QWidget parent;
+  auto* inner = new QWidget(&parent);
+  for (QWidget* w : {&top, inner}) {
+    SCOPED_TRACE(w == &top ? "top level" : "inner");
+    w->hide();
+    dialog->SetHiddenDlg(w);
+    m_alarms->GetDialogPtr()->show();
+    dialog->CloseAlarmDlgSlot();
+    EXPECT_FALSE(m_alarms->GetDialogPtr()->isVisible());
+    EXPECT_EQ(!w->isHidden(), w == &top);
+    // Recorded once: a second close shows nothing.
+    w->hide();
+    dialog->CloseAlarmDlgSlot();
+    EXPECT_TRUE(w->isHidden());
+  }
+}
+
+// Records the keys posted to it.
+class KeyTarget : public QWidget {
+ public:
+  QList<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { keys.append(e->key()); }
+};
+
+// Which keys the dialog's filter consumes, and the jog and shuttle steps it turns into arrows.
+TEST_F(AlarmDialogTest, TheKeypadFilterMovesAndPresses) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 2; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  auto* ack = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("ackButton"));
+  ASSERT_NE(ack, nullptr);
+  struct Case {
+    const char* name;
+    QObject* object;
+    int key;
+    int currentRow;
+    bool consumed;
+  };
+  const Case cases[] = {
+      {"left on the list", m_list, Qt::Key_Left, 0, false},
+      {"up on the list", m_list, Qt::Key_Up, 0, false},
+      {"right on the list", m_list, Qt::Key_Right, 0, false},
+      {"down within the list", m_list, Qt::Key_Down, 0, false},
+      {"down off the last row", m_list, Qt::Key_Down, 1, true},
+      {"down on a button", ack, Qt::Key_Down, 0, true},
+      {"up on a button", ack, Qt::Key_Up, 0, true},
+      {"left without an object", nullptr, Qt::Key_Left, 0, true},
+      {"F1, its button disabled", m_list, Qt::Key_F1, 0, false},
+      {"another key", m_list, Qt::Key_A, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_list->setCurrentItem(m_list->topLevelItem(c.currentRow));
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    EXPECT_EQ(dialog->eventFilter(c.object, &press), c.consumed);
+  }
+  // F3 presses the acknowledge button, which acknowledges the chosen row through the tab.
+  m_list->clearSelection();
+  m_list->topLevelItem(0)->setSelected(true);
+  ASSERT_TRUE(ack->isEnabled());
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  EXPECT_FALSE(dialog->eventFilter(m_list, &f3));
+  EXPECT_TRUE(Pump([&] { return m_list->topLevelItemCount() == 1; }, 10));
+
+  struct Step {
+    int axis;
+    int value;
+    int key;
+  };
+  for (const Step& st : {Step{0, -1, Qt::Key_Up}, Step{0, 1, Qt::Key_Down}, Step{1, 3, Qt::Key_Right},
+                         Step{2, -2, Qt::Key_Left}, Step{1, 0, 0}, Step{0, 0, 0}, Step{5, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "axis " << st.axis << " value " << st.value);
+    KeyTarget target;
+    CKBOneAxisEvent step(static_cast<std::int16_t>(st.value), st.axis, 0);
+    EXPECT_FALSE(dialog->eventFilter(&target, &step));
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(target.keys, st.key != 0 ? QList<int>({st.key}) : QList<int>());
+  }
 }
 
 }  // namespace
