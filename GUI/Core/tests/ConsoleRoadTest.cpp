@@ -1439,7 +1439,6 @@ TEST_F(ConsoleRoadTest, TheInstallationGivesTheExporterItsPlugInsDirectory) {
       << "the exporter would read other plug-ins than the console's";
 }
 
-
 // Recorder camera administration: the recorder's administration opens on its camera page, which
 // lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
 TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
