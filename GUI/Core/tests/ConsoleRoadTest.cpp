@@ -1398,8 +1398,8 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
 }
 
 // Recorder camera administration, the panel's saving: on the first camera's picture page the
-// operator sets the brightness manual, moves it from 50 to 60 with the arrow keys and presses Apply; the camera
-// holds the new value and the console's log has the change, old and new value.
+// operator sets the brightness manual, moves it from 50 to 60 with the arrow keys and presses Apply; the
+// camera holds the new value and the console's log has the change, old and new value.
 TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   std::size_t camera = m_installation.Devices().size();
   for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
@@ -1443,7 +1443,8 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   Snapshot("admin-bright-03-duplicate-number");
   ASSERT_TRUE(m_x.Press("F3"));
   std::string reply;
-  EXPECT_TRUE(AwaitControl(camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
+  EXPECT_TRUE(AwaitControl(
+      camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
       << "the camera's brightness after Apply: " << reply;
   // The log's ring keeps a message by its number and arguments: the brightness change, 0x510138E9.
   const std::string audit = "msgId(" + std::to_string(0x510138E9U) + ") P1(\"" + m_installation.AdminUser() +
