@@ -384,6 +384,7 @@ class ConsoleRoadTest : public ::testing::Test {
     fourth.name = "Camera 4";
     fourth.codec = "h264";
     options.devices.push_back(fourth);
+    ASSERT_NO_FATAL_FAILURE(PlanMoreDevices(&options.devices));
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
@@ -601,6 +602,9 @@ class ConsoleRoadTest : public ::testing::Test {
     sqlite3_close(db);
     return count;
   }
+
+  // A case's own devices beside the installation's, planned inside the case's network.
+  virtual void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* /*devices*/) {}
 
   zttest::TempDir m_prefix{"consoleroad"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
@@ -1459,6 +1463,44 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
       10))
       << ring;
   Snapshot("admin-bright-04-applied");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}
+
+// Recorder camera administration, the IP camera: one more camera of the recorder runs on an
+// address of its own beside the recorder's; the camera page is shown with it.
+class RecorderIpCameraRoadTest : public ConsoleRoadTest {
+ protected:
+  void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* devices) override {
+    siminstall::PlannedDevice ip;
+    ip.name = "IP Camera";
+    ip.codec = "h264";
+    ip.address = "127.0.0.20";
+    devices->push_back(ip);
+  }
+};
+
+TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfItsOwn) {
+  std::string udn;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "IP Camera") udn = d.udn;
+  ASSERT_FALSE(udn.empty());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipcam-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-ipcam-01-camera-page");
+  // The camera runs on its address and the registry holds it with its recorder.
+  EXPECT_EQ(m_installation.Control(m_installation.Devices().size() - 1, "lens?").rfind("lens", 0), 0U)
+      << "the camera on its own address ended";
+  EXPECT_EQ(
+      StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
   PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
