@@ -385,6 +385,7 @@ class ConsoleRoadTest : public ::testing::Test {
     fourth.name = "Camera 4";
     fourth.codec = "h264";
     options.devices.push_back(fourth);
+    ASSERT_NO_FATAL_FAILURE(PlanMoreDevices(&options.devices));
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
@@ -602,6 +603,9 @@ class ConsoleRoadTest : public ::testing::Test {
     sqlite3_close(db);
     return count;
   }
+
+  // A case's own devices beside the installation's, planned inside the case's network.
+  virtual void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* /*devices*/) {}
 
   zttest::TempDir m_prefix{"consoleroad"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
@@ -1599,6 +1603,112 @@ TEST_F(ConsoleRoadTest, TheRelaySelectionsF3TriggersTheCheckedRelayOnItsDevice) 
   const std::vector<std::string> after = triggered();
   RecordProperty("triggered", after.empty() ? std::string("none") : after.front());
   Snapshot("relaytrigger-02-triggered");
+  CloseConsole();
+}
+
+// Recorder camera administration, the panel's saving: on the first camera's picture page the
+// operator sets the brightness manual, moves it from 50 to 60 with the arrow keys and presses Apply; the
+// camera holds the new value and the console's log has the change, old and new value.
+TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
+  std::size_t camera = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.name == "Camera 1") camera = i;
+  ASSERT_LT(camera, m_installation.Devices().size()) << "no Camera 1 in the installation";
+  ASSERT_EQ(m_installation.Control(camera, "brightness?"), "none") << "the camera was written before";
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-brightness-console.log",
+                                        {"VARNO_PRODUCT=RDX2200", "GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  PollUntil([] { return false; }, 2);
+  // The first row is Camera 1; its settings are read from the camera a quarter second after.
+  m_x.Click(setup.x + 80, setup.y + 84);
+  PollUntil([] { return false; }, 2);
+  m_x.Click(setup.x + 395, setup.y + 146);
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-bright-01-picture-page");
+  // The camera reports its brightness automatic, which leaves the slider off: Manual first, from
+  // the mode's list.
+  m_x.Click(setup.x + 374, setup.y + 204);
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("Up"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  PollUntil([] { return false; }, 1);
+  // A click on the slider's handle gives it the keyboard without moving it; each Right is one step.
+  m_x.Click(setup.x + 525, setup.y + 204);
+  for (int step = 0; step < 10; ++step) ASSERT_TRUE(m_x.Press("Right"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-bright-02-brightness-60");
+  m_x.Click(setup.x + 557, setup.y + 432);
+  // The installation's cameras all carry number 0: the store warns of the duplicate number and the
+  // operator goes on with F3.
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-bright-03-duplicate-number");
+  ASSERT_TRUE(m_x.Press("F3"));
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
+      << "the camera's brightness after Apply: " << reply;
+  // The log's ring keeps a message by its number and arguments: the brightness change, 0x510138E9.
+  const std::string audit = "msgId(" + std::to_string(0x510138E9U) + ") P1(\"" + m_installation.AdminUser() +
+                            "\") P2(\"Camera 1\") P3(\"" + m_installation.Devices()[camera].udn +
+                            "\") P4(\"50\") P5(\"60\")";
+  std::string ring;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        ring = control.Ask("ring");
+        return ring.find(audit) != std::string::npos;
+      },
+      10))
+      << ring;
+  Snapshot("admin-bright-04-applied");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}
+
+// Recorder camera administration, the IP camera: one more camera of the recorder runs on an
+// address of its own beside the recorder's; the camera page is shown with it.
+class RecorderIpCameraRoadTest : public ConsoleRoadTest {
+ protected:
+  void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* devices) override {
+    siminstall::PlannedDevice ip;
+    ip.name = "IP Camera";
+    ip.codec = "h264";
+    ip.address = "127.0.0.20";
+    devices->push_back(ip);
+  }
+};
+
+TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfItsOwn) {
+  std::string udn;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "IP Camera") udn = d.udn;
+  ASSERT_FALSE(udn.empty());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipcam-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-ipcam-01-camera-page");
+  // The camera runs on its address and the registry holds it with its recorder.
+  EXPECT_EQ(m_installation.Control(m_installation.Devices().size() - 1, "lens?").rfind("lens", 0), 0U)
+      << "the camera on its own address ended";
+  EXPECT_EQ(
+      StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
   CloseConsole();
 }
 

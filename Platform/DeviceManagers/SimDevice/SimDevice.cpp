@@ -15,6 +15,7 @@
 #include "SimLayouts.h"
 #include "System/ArraySimulation.h"
 #include "System/AxisParameters.h"
+#include "System/CameraConfig.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/LensSimulation.h"
 #include "System/MenuSimulation.h"
@@ -152,7 +153,9 @@ class Control {
         m_menu(std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))),
         m_lens(std::dynamic_pointer_cast<devsim::LensSimulation>(manager->Find(ILensControlManager::Guid()))),
         m_queries(std::dynamic_pointer_cast<devsim::RecordedQueriesSimulation>(
-            manager->Find(IRecordedQueries::Guid()))) {}
+            manager->Find(IRecordedQueries::Guid()))),
+        m_camera(std::dynamic_pointer_cast<devsim::CameraConfigurationSimulation>(
+            manager->Find(ICameraConfigurationManager::Guid()))) {}
 
   /// What "vanish" does: the device stops answering its services.
   void SetVanish(std::function<void()> vanish) { m_vanish = std::move(vanish); }
@@ -172,6 +175,7 @@ class Control {
     if (line == "lens?") return LensCalls();
     // The relay bank's triggered elements, "<relay id>=<mode>" in id order, "none" before any.
     if (line == "relaybank?" && m_relayBank) return BankStates();
+    if (line == "brightness?") return Brightness();
     if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
     std::string reply;
     if (m_queries && m_queries->Answer(line, &reply)) return reply;
@@ -255,6 +259,21 @@ class Control {
     return "ok";
   }
 
+  // The brightness of the configuration last written to the camera: "mode value"; "none" before
+  // the first write.
+  std::string Brightness() const {
+    if (!m_camera) return "error";
+    const std::string xml = m_camera->Get().config;
+    if (xml.empty()) return "none";
+    auto* config = new CameraConfig();
+    devsim::Simulation::ReadXml(xml, config);
+    int mode = 0;
+    unsigned int value = 0;
+    config->GetBrightness(&mode, &value);
+    config->Release(-1);
+    return std::to_string(mode) + " " + std::to_string(value);
+  }
+
   // Every step and switch the lens had, in order, with its value.
   std::string LensCalls() const {
     if (!m_lens) return "error";
@@ -284,6 +303,7 @@ class Control {
   std::shared_ptr<devsim::LensSimulation> m_lens;
   std::shared_ptr<devsim::RecordedQueriesSimulation> m_queries;
   std::function<void()> m_vanish;
+  std::shared_ptr<devsim::CameraConfigurationSimulation> m_camera;
 };
 
 /// Binds the root's manager once the device runs: the runtime binds only
