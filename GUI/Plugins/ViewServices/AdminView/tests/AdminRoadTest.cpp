@@ -1002,4 +1002,3 @@ TEST_F(AdminRoadTest, TheSerialPortOfTheConsolesEncoderIsSentAtOnce) {
 }
 
 }  // namespace
-
