@@ -35,9 +35,25 @@ constexpr const char* kLastFetched = "2037-12-31T23:59:59";
 constexpr int kFirstYear = 1971;
 constexpr int kLastYear = 2037;
 
+// The transitions with one reference each. A process that ends without the shut-down's clean-up
+// still gives them back: the list alone would drop the pointers and keep the objects.
+class TransitionList : public QList<CRkDstTransition*> {
+ public:
+  TransitionList() = default;
+  TransitionList(const TransitionList&) = delete;
+  TransitionList& operator=(const TransitionList&) = delete;
+  ~TransitionList() { ReleaseAll(); }
+  void ReleaseAll() {
+    for (CRkDstTransition* t : *this) {
+      if (t != nullptr) t->Release(-1);
+    }
+    clear();
+  }
+};
+
 // Guarded by CUtility::GetDSTMutex(). The change times and offsets are also kept in a plain
 // table for a binary search, while the list is in ascending order without gaps.
-QList<CRkDstTransition*> g_dstList;
+TransitionList g_dstList;
 std::vector<std::pair<std::int64_t, int>> g_dstTable;
 bool g_dstTableValid = false;
 
@@ -93,8 +109,9 @@ bool InWindow(const QDateTime& dt) {
   return dt.isValid() && dt.date().year() >= kFirstYear && dt.date().year() <= kLastYear;
 }
 
-// Fetches the transitions into the list; the caller holds the DST mutex.
+// Fetches the transitions into the list in place of those it held; the caller holds the DST mutex.
 void FetchLocked() {
+  g_dstList.ReleaseAll();
   try {
     GenericPluginParams params("DMAbstract", nullptr);
     CZtAutoRef<IZtDeviceManagerSeam> dm(
@@ -367,10 +384,7 @@ void CUtility::GetSpeedString(bool bForward, float speed, QString& strSpeed) {
 void UtilityInternal::ReleaseTimeData() {
   {
     QMutexLocker lock(CUtility::GetDSTMutex());
-    for (CRkDstTransition* t : g_dstList) {
-      if (t != nullptr) t->Release(-1);
-    }
-    g_dstList.clear();
+    g_dstList.ReleaseAll();
     g_dstTable.clear();
     g_dstTableValid = false;
   }

@@ -59,13 +59,15 @@ class UtilityTimeTest : public TextsFixture {
     CDataStore::Instance()->SetTimeZoneLabel(0);
   }
   void TearDown() override {
-    CUtility::CleanUpStrings();
+    if (!m_keepTimeData) CUtility::CleanUpStrings();
     CDataStore::Instance()->SetBias(0);
     CDataStore::Instance()->SetDstOffset(0);
     CDataStore::Instance()->SetTimeZoneLabel(0);
     CDataStore::Instance()->GetPreferences()->SetStyleName(QString());
     TextsFixture::TearDown();
   }
+  // Leaves the transitions to the process's end, as a program without the shut-down's clean-up.
+  bool m_keepTimeData = false;
 };
 
 TEST_F(UtilityTimeTest, DstPeriodsBeginAtTheirChangeTimeAndTheListIsFetchedOnce) {
@@ -266,6 +268,23 @@ TEST_F(UtilityTimeTest, CleanUpReleasesTheTransitionsAndTheNextQuestionFetchesAg
   g_transitions = {{kSpring2010, 0}, {kAutumn2010, 60}, {kSpring2011, 0}};
   EXPECT_TRUE(CUtility::GetDSTFlag(At(kAutumn2010))) << "fetched anew after the clean-up";
   EXPECT_EQ(g_fetches, 2);
+}
+
+// A second fetch stands in for the first, so the answers follow the new list alone.
+TEST_F(UtilityTimeTest, AFetchReplacesTheTransitionsItHeld) {
+  EXPECT_TRUE(CUtility::GetDSTFlag(At(kSpring2010)));
+  g_transitions = {{kSpring2010, 0}, {kAutumn2010, 60}, {kSpring2011, 0}};
+  CUtility::GetDSTTransitionTimes();
+  EXPECT_EQ(g_fetches, 2);
+  EXPECT_FALSE(CUtility::GetDSTFlag(At(kSpring2010)));
+  EXPECT_TRUE(CUtility::GetDSTFlag(At(kAutumn2010)));
+}
+
+// The process ends with the transitions still held: the sanitizer build reports any of them that
+// the engine does not give back by itself.
+TEST_F(UtilityTimeTest, TransitionsStillHeldAtTheEndAreGivenBack) {
+  EXPECT_TRUE(CUtility::GetDSTFlag(At(kSpring2010)));
+  m_keepTimeData = true;
 }
 
 }  // namespace

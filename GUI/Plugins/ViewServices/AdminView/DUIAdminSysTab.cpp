@@ -544,8 +544,10 @@ bool CDUIAdminSysTab::Save() {
   }
   if (m_pDateEditSystemDate != nullptr && m_pDateEditSystemTime != nullptr) {
     const QTime time = m_pDateEditSystemTime->time();
-    model->SystemDateTime(
-        QDateTime(m_pDateEditSystemDate->date(), QTime(time.hour(), time.minute(), time.second(), 0)));
+    // The model keeps wall-clock fields as UTC: a time in the computer's zone would differ from
+    // them by that zone's offset and count as a change.
+    model->SystemDateTime(QDateTime(m_pDateEditSystemDate->date(),
+                                    QTime(time.hour(), time.minute(), time.second(), 0), Qt::UTC));
   }
   // Until a zone is shown (an unknown configured one shows none) the model keeps its own.
   const QString zone = ChosenZoneName();

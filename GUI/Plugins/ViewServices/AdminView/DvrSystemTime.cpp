@@ -120,7 +120,7 @@ CRkTimeZone* DvrSystemConfigModel::timeZoneDataFromName(const QString& timeZoneN
 QDateTime DvrSystemConfigModel::timeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName,
                                                  DateTimeHint dtHint) {
   CZtAutoRef<CRkTimeZone> zone(timeZoneDataFromName(timeZoneName), 0);
-  if (zone.IsEmpty() != 0) return systemTime;
+  if (zone.IsEmpty() != 0) return AsUtc(systemTime);
   const qint64 dst = zone->GetDstOffset();
   const qint64 gmt = zone->GetGmtOffset();
   const qint64 s = dtHint == DTGetLocalTime ? 60 : -60;

@@ -850,8 +850,8 @@ TEST_F(AdminRoadTest, TheSystemPageStoresItsKeysWithTheSystemManager) {
 // The console system tab against the system manager and the hardware stand-in: the page shows the
 // system manager's site name and zones, and Apply after a change of address, answered with a
 // restart, leaves the addressing in the stand-in's state, the keys in the system manager and the
-// wait box on the screen. No zone is configured, so no time is sent (the zone's way to the system
-// manager is the fixture device manager's case and the zone agent's below).
+// wait box on the screen. A zone chosen by region on the page reaches the system manager, and as
+// its offset is not the console's the recorders' schedules go through the recording-schedule agent.
 TEST_F(AdminRoadTest, TheSystemPageSavesAddressingThroughTheSystemManager) {
   ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), QStringLiteral("Road site")));
   ASSERT_TRUE(s_dm->SetSYSCfg(QStringLiteral("SYS_CFG_TzId"), QString()));
@@ -868,6 +868,20 @@ TEST_F(AdminRoadTest, TheSystemPageSavesAddressingThroughTheSystemManager) {
   QComboBox* regions = box("comboTimeZone2");
   ASSERT_GT(regions->count(), 0) << "no zones from the system manager";
   EXPECT_EQ(regions->currentIndex(), -1);
+
+  // Berlin by its region; the console's own offset is UTC's, an hour from Berlin's.
+  CDataStore* store = CDataStore::Instance();
+  const int savedBias = store->GetBias();
+  store->SetBias(0);
+  const int europe = regions->findText(QStringLiteral("Europe"));
+  ASSERT_GE(europe, 0);
+  regions->setCurrentIndex(europe);
+  emit regions->activated(europe);
+  QComboBox* zones = box("comboTimeZone");
+  const int berlin = zones->findText(QStringLiteral("Berlin"), Qt::MatchStartsWith);
+  ASSERT_GE(berlin, 0) << "no Berlin among " << zones->count() << " zones of Europe";
+  zones->setCurrentIndex(berlin);
+  emit zones->activated(berlin);
 
   // From here the stand-in's state and the console's files live in the case's own directory.
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(work.Path())));
@@ -895,6 +909,11 @@ TEST_F(AdminRoadTest, TheSystemPageSavesAddressingThroughTheSystemManager) {
   QString value;
   ASSERT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_SiteName"), &value));
   EXPECT_EQ(value, QStringLiteral("Road site 2"));
+  // The system manager keeps the zone by its coordinates.
+  ASSERT_TRUE(s_dm->GetSYSCfg(QStringLiteral("SYS_CFG_TzId"), &value));
+  EXPECT_EQ(value, QStringLiteral("+5230+01322"));
+  EXPECT_TRUE(GuiTestHost::IsMapped("libRecordingScheduleGuiAgent.so"));
+  store->SetBias(savedBias);
   m_admin->DialogObject()->CancelButtonSlot();
 }
 

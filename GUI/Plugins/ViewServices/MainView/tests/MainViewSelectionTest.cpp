@@ -133,6 +133,17 @@ TEST_F(MainViewSelectionTest, ANumberPutsItsCameraOnTheTileOnce) {
   store->SetCurrentVideoWidget(current);
 }
 
+// The device manager lists its devices with the version cut from their types: such a camera is as
+// much a camera as one whose type keeps its version.
+TEST_F(MainViewSelectionTest, CamerasListedWithoutTheirTypesVersionAreFoundByNumber) {
+  AddCamera(QStringLiteral("uuid:u-7"), 7)->SetDeviceType(kCameraType);
+  AddCamera(QStringLiteral("uuid:u-9"), 9)->SetDeviceType(kCameraType);
+  EXPECT_TRUE(s_view->StartCameraNumber(7));
+  EXPECT_EQ(Shown(), QStringLiteral("uuid:u-7"));
+  EXPECT_TRUE(s_view->StartNextCameraNumber(true));
+  EXPECT_EQ(Shown(), QStringLiteral("uuid:u-9"));
+}
+
 TEST_F(MainViewSelectionTest, ListSteppingTriesEachCameraInTurnAndWrapsAtBothEnds) {
   COnlineDeviceObj* a = AddCamera(QStringLiteral("uuid:l-a"), 1);
   AddCamera(QStringLiteral("uuid:l-b"), 2, false);  // tried, refused, passed over
