@@ -98,8 +98,20 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void InitTempVariables(bool bFlag);
   /// Shows a device's page, or none; false when the page keeps the device it had.
   bool InitControls(COnlineDeviceObj* pDevice, bool bSave);
-  /// Fills the tree from the session store's device list.
+  /// Fills the tree from the session store's device list, in the shape of the applied filter.
   void InitListView();
+  /// Places each device of the list, stepping the progress dialog.
+  void AddItemsToTree(QList<COnlineDeviceObj*>* pList);
+  /// Places one device by the applied filter type; its row, or none.
+  QTreeWidgetItem* InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters);
+  /// Writes a folder's plain name and device count into its text.
+  void SetLocationCount(QTreeWidgetItem* pItem);
+  /// Whether the tree lists the device; with bOffline, a device that is not online only while the
+  /// user lists offline devices.
+  bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
+  int FilterType() const { return m_nFilterType; }
+  void SetFilterType(int type) { m_nFilterType = type; }
+  int TreeItemCount() const { return m_nTreeItemCount; }
 
   // What the tests look at.
   QWidget* Page() const { return m_pDevCfgDlg; }
@@ -128,6 +140,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
 
   QList<COnlineDeviceObj*> m_SelectedDevicesList;
   int m_nTreeItemCount = 0;
+  int m_nFilterType = 0;
   bool m_bInit = false;
   QString m_strVarnoBaseType;
   bool m_bShowAnalyticsFlag = false;

@@ -1,0 +1,173 @@
+// AdminDevicesTree.cpp: the devices tab's tree: the full rebuild, the placing of one device, the
+// number texts of cameras, monitors and alarms and the device counts of the folders.
+#include "AdminDevicesTab.h"
+#include "DeviceTreeView.h"
+#include "TreeViewWidget.h"
+
+#include "System/DataStore.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMutexLocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <optional>
+
+namespace {
+
+// The tree plug-in's table: the tab holds it by its root interface.
+__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
+  return static_cast<IZtTreeViewWidget*>(plugin);
+}
+
+// A folder row of the tree plug-in (it carries no device), or none.
+CTreeViewItem* Folder(QTreeWidgetItem* item) {
+  CTreeViewItem* row = CTreeViewItem::From(item);
+  return row != nullptr && row->GetDevice() == nullptr ? row : nullptr;
+}
+
+bool IsOfClass(COnlineDeviceObj* device, const char* className) {
+  return device->GetClassName() == QLatin1String(className) ||
+         CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className), device->GetDeviceType());
+}
+
+// The number a camera, monitor or alarm is known by; empty for other kinds.
+QString DeviceNumber(COnlineDeviceObj* device) {
+  if (IsOfClass(device, "COnlineCameraDeviceObj")) {
+    if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device))
+      return QString::number(camera->GetCameraNumber());
+    return QString::number(devicetree::CameraNumber(device));
+  }
+  if (IsOfClass(device, "COnlineMonitorDeviceObj"))
+    return QString::number(device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt());
+  if (IsOfClass(device, "COnlineAlarmDeviceObj"))
+    return QString::number(device->GetAttribute(QStringLiteral("SYS_AlarmNumber")).toInt());
+  return QString();
+}
+
+}  // namespace
+
+bool CAdminDevicesTab::CheckFilters(COnlineDeviceObj* pDevice, bool bOffline) {
+  if (pDevice == nullptr) return true;
+  if (bOffline && !CDataStore::Instance()->GetPreferences()->GetShowOfflineDevices() &&
+      pDevice->GetDeviceState() != ONLINE)
+    return false;
+  if (!CUtility::IsDVR1Type(pDevice)) return false;
+  // The other filters come with the filter controls; until then every listed kind passes.
+  return true;
+}
+
+void CAdminDevicesTab::InitListView() {
+  if (m_pDeviceListView == nullptr) return;
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QCoreApplication::processEvents();
+  m_nTreeItemCount = 0;
+  QList<COnlineDeviceObj*> admitted;
+  {
+    QMutexLocker viewLock(&m_listViewMutex);
+    m_pDeviceListView->clear();
+    QCoreApplication::processEvents();
+    m_pCurTreeItem = nullptr;
+    m_pDeviceListView->setUpdatesEnabled(false);
+    m_pDeviceListView->setSortingEnabled(false);
+    CDataStore* store = CDataStore::Instance();
+    QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+    // The iterator is made, stepped and dropped under the list mutex, each step a short hold.
+    // A device removed between two steps moves the iterator onto its successor.
+    std::optional<CDataStore::OnlineIterator> it;
+    {
+      ZtOnlineListLocker lock(listMutex);
+      it.emplace(store->m_onlineDeviceList);
+      it->toFirst();
+    }
+    try {
+      while (true) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it->current();
+        if (device == nullptr) break;
+        if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true)) admitted.append(device);
+        ++*it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    ZtOnlineListLocker lock(listMutex);
+    it.reset();
+  }
+  AddItemsToTree(&admitted);
+  if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
+  QApplication::restoreOverrideCursor();
+  m_pDeviceListView->setSortingEnabled(true);
+  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  m_pDeviceListView->setUpdatesEnabled(true);
+  HideProgressBar();
+}
+
+void CAdminDevicesTab::AddItemsToTree(QList<COnlineDeviceObj*>* pList) {
+  if (pList == nullptr) return;
+  InitProgressBar(static_cast<int>(pList->size()));
+  for (COnlineDeviceObj* device : *pList) {
+    if (m_nFilterType != ZT_FILTER_PHY_CONN && m_nFilterType != ZT_FILTER_NVR_ASSOC) {
+      QTreeWidgetItem* item = InsertDeviceTreeItem(device, false);
+      if (device == m_pCurDevice) m_pCurTreeItem = item;
+    }
+    UpdateProgressBar(m_nTreeItemCount);
+  }
+}
+
+QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters) {
+  if (pDevice == nullptr) return nullptr;
+  if (bCheckFilters && !CheckFilters(pDevice, true)) return nullptr;
+  QTreeWidgetItem* item = nullptr;
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC || m_nFilterType == ZT_FILTER_PHY_CONN) {
+    // Those two shapes come with their own placing.
+  } else if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr) {
+    IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+    item = m_nFilterType == ZT_FILTER_ALL_TYPES
+               ? helper->AddDeviceByType(m_pDeviceListView, pDevice, false)
+               : helper->AddDeviceByLocation(m_pDeviceListView, pDevice, false);
+    if (item != nullptr) {
+      ++m_nTreeItemCount;
+      if (m_pDeviceListView->columnCount() > 1) {
+        item->setData(1, Qt::DisplayRole, pDevice->GetTypeName());
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+      }
+      if (m_nFilterType == ZT_FILTER_ALL_TYPES) item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+    }
+  }
+  AddDeviceNumberToListView(item, pDevice);
+  UpdateLocationCount(item, true);
+  return item;
+}
+
+void CAdminDevicesTab::AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnlineDeviceObj* pDevice) {
+  if (pItem == nullptr || pDevice == nullptr) return;
+  const QString number = DeviceNumber(pDevice);
+  if (number.isEmpty()) return;
+  QString name = pDevice->GetDeviceName();
+  if (name.isEmpty()) name = pDevice->GetUdn();
+  pItem->setData(0, Qt::DisplayRole, CUtility::AddDeviceNumberToStr(name, number));
+}
+
+void CAdminDevicesTab::UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd) {
+  for (QTreeWidgetItem* item = pItem; item != nullptr; item = item->parent()) {
+    if (CTreeViewItem* folder = Folder(item)) {
+      folder->SetDeviceCount(folder->GetDeviceCount() + (bAdd ? 1 : -1));
+      SetLocationCount(folder);
+    }
+  }
+}
+
+void CAdminDevicesTab::SetLocationCount(QTreeWidgetItem* pItem) {
+  CTreeViewItem* folder = Folder(pItem);
+  if (folder == nullptr) return;
+  QString name = folder->GetLocName();
+  if (name.isEmpty()) name = CUtility::GetUnknownText();
+  folder->setData(0, Qt::DisplayRole,
+                  name + QStringLiteral(" (") + QString::number(folder->GetDeviceCount()) + QLatin1Char(')'));
+}
