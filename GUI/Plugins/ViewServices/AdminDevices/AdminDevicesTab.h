@@ -4,6 +4,7 @@
 #ifndef ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 #define ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 
+#include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtPlugin.h"
@@ -104,6 +105,17 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void AddItemsToTree(QList<COnlineDeviceObj*>* pList);
   /// Places one device by the applied filter type; its row, or none.
   QTreeWidgetItem* InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters);
+  /// The physical-connection shape: one device under the device it is connected to; its row or none.
+  QTreeWidgetItem* AddDeviceByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice);
+  /// The chain of devices that hangs off one base device.
+  void AddAllDevicesByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice, bool bCheckFilters);
+  /// Places the devices connected to parentUdn (under pParent, or by location without one) and,
+  /// recursively, theirs; a device already on the path (the UDNs in path) is skipped, so that a
+  /// loop in the connections ends. it is the caller's, made and dropped under pMutex. The last
+  /// row made at this level, or none.
+  QTreeWidgetItem* AddChildDeviceByPhyConn(QTreeWidget* pTree, QTreeWidgetItem* pParent,
+                                           const QString& parentUdn, CDataStore::OnlineIterator& it,
+                                           QRecursiveMutex* pMutex, const QStringList& path = QStringList());
   /// Writes a folder's plain name and device count into its text.
   void SetLocationCount(QTreeWidgetItem* pItem);
   /// Whether the tree lists the device; with bOffline, a device that is not online only while the

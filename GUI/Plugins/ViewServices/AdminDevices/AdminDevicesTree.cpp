@@ -50,6 +50,21 @@ QString DeviceNumber(COnlineDeviceObj* device) {
   return QString();
 }
 
+// Runs `walk` with a fresh iterator over the online list, made and dropped under the list mutex
+// (the walk takes the mutex for its own steps).
+template <class Walk>
+QTreeWidgetItem* WithListIterator(QRecursiveMutex* listMutex, Walk walk) {
+  std::optional<CDataStore::OnlineIterator> it;
+  {
+    ZtOnlineListLocker lock(listMutex);
+    it.emplace(CDataStore::Instance()->m_onlineDeviceList);
+  }
+  QTreeWidgetItem* result = walk(*it);
+  ZtOnlineListLocker lock(listMutex);
+  it.reset();
+  return result;
+}
+
 }  // namespace
 
 bool CAdminDevicesTab::CheckFilters(COnlineDeviceObj* pDevice, bool bOffline) {
@@ -112,7 +127,9 @@ void CAdminDevicesTab::AddItemsToTree(QList<COnlineDeviceObj*>* pList) {
   if (pList == nullptr) return;
   InitProgressBar(static_cast<int>(pList->size()));
   for (COnlineDeviceObj* device : *pList) {
-    if (m_nFilterType != ZT_FILTER_PHY_CONN && m_nFilterType != ZT_FILTER_NVR_ASSOC) {
+    if (m_nFilterType == ZT_FILTER_PHY_CONN) {
+      AddAllDevicesByPhyConn(m_pDeviceListView, device, false);
+    } else if (m_nFilterType != ZT_FILTER_NVR_ASSOC) {
       QTreeWidgetItem* item = InsertDeviceTreeItem(device, false);
       if (device == m_pCurDevice) m_pCurTreeItem = item;
     }
@@ -124,8 +141,10 @@ QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevic
   if (pDevice == nullptr) return nullptr;
   if (bCheckFilters && !CheckFilters(pDevice, true)) return nullptr;
   QTreeWidgetItem* item = nullptr;
-  if (m_nFilterType == ZT_FILTER_NVR_ASSOC || m_nFilterType == ZT_FILTER_PHY_CONN) {
-    // Those two shapes come with their own placing.
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
+    // The recorder-association shape comes with its own placing.
+  } else if (m_nFilterType == ZT_FILTER_PHY_CONN) {
+    item = AddDeviceByPhyConn(m_pDeviceListView, pDevice);
   } else if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr) {
     IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
     item = m_nFilterType == ZT_FILTER_ALL_TYPES
@@ -170,4 +189,100 @@ void CAdminDevicesTab::SetLocationCount(QTreeWidgetItem* pItem) {
   if (name.isEmpty()) name = CUtility::GetUnknownText();
   folder->setData(0, Qt::DisplayRole,
                   name + QStringLiteral(" (") + QString::number(folder->GetDeviceCount()) + QLatin1Char(')'));
+}
+
+void CAdminDevicesTab::AddAllDevicesByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                              bool bCheckFilters) {
+  if (pDevice == nullptr || pDevice->GetDeviceType() != m_strVarnoBaseType) return;
+  if (bCheckFilters && !CheckFilters(pDevice, true)) return;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  QTreeWidgetItem* item = WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+    return AddChildDeviceByPhyConn(pTree, nullptr, pDevice->GetParentUdn(), it, listMutex);
+  });
+  UpdateLocationCount(item, true);
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddChildDeviceByPhyConn(QTreeWidget* pTree, QTreeWidgetItem* pParent,
+                                                           const QString& parentUdn,
+                                                           CDataStore::OnlineIterator& it,
+                                                           QRecursiveMutex* pMutex, const QStringList& path) {
+  if (parentUdn.isEmpty() || m_pTreeViewWidget == nullptr) return nullptr;
+  IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+  CDataStore* store = CDataStore::Instance();
+  QTreeWidgetItem* last = nullptr;
+  {
+    ZtOnlineListLocker lock(pMutex);
+    it.toFirst();
+  }
+  try {
+    while (true) {
+      // The whole step, the devices below this one included, runs under the list mutex.
+      ZtOnlineListLocker step(pMutex);
+      COnlineDeviceObj* device = it.current();
+      if (device == nullptr) break;
+      if (device->GetDeviceState() != DS_DELETED && device->GetParentUdn() == parentUdn &&
+          CheckFilters(device, true)) {
+        const QString udn = device->GetUdn();
+        if (path.contains(udn)) {
+          CMsgLogger::Instance()->LogText(QStringLiteral("Devices tab: the connections of ") + udn +
+                                              QStringLiteral(" loop; left out below ") + parentUdn,
+                                          1);
+        } else {
+          QTreeWidgetItem* item = pParent != nullptr ? helper->CreateTreeViewItem(pParent, device)
+                                                     : helper->AddDeviceByLocation(pTree, device, false);
+          if (item != nullptr) {
+            store->InitDeviceTreeItem(item, device);
+            item->setData(1, Qt::DisplayRole, device->GetTypeName());
+            ++m_nTreeItemCount;
+            if (device == m_pCurDevice) m_pCurTreeItem = item;
+            AddDeviceNumberToListView(item, device);
+            QStringList below = path;
+            below.append(udn);
+            CDataStore::OnlineIterator deeper(it);  // made and dropped under the step's hold
+            AddChildDeviceByPhyConn(pTree, item, udn, deeper, pMutex, below);
+            last = item;
+          }
+        }
+      }
+      ++it;
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  return last;
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddDeviceByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice) {
+  if (pTree == nullptr || pDevice == nullptr || m_pTreeViewWidget == nullptr) return nullptr;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  if (pDevice->GetDeviceType() == m_strVarnoBaseType) {
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceItem(pTree->topLevelItem(0), pDevice)) return found;
+    return WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+      return AddChildDeviceByPhyConn(pTree, nullptr, pDevice->GetParentUdn(), it, listMutex);
+    });
+  }
+  COnlineDeviceObj* root = store->GetOnlineDevice(pDevice->GetVarnoDeviceUdn());
+  QTreeWidgetItem* rootItem =
+      root != nullptr ? CDataStore::FindDeviceItem(pTree->topLevelItem(0), root) : nullptr;
+  if (rootItem == nullptr) return nullptr;
+  QTreeWidgetItem* parentItem = rootItem;
+  if (pDevice->GetParentUdn() != pDevice->GetVarnoDeviceUdn()) {
+    COnlineDeviceObj* parent = store->GetOnlineDevice(pDevice->GetParentUdn());
+    parentItem = parent != nullptr ? CDataStore::FindDeviceItemBelow(rootItem->child(0), parent) : nullptr;
+    if (parentItem == nullptr) return nullptr;
+  }
+  if (QTreeWidgetItem* found = CDataStore::FindDeviceChildItem(parentItem->child(0), pDevice)) return found;
+  QTreeWidgetItem* item = TreeHelper(m_pTreeViewWidget)->CreateTreeViewItem(parentItem, pDevice);
+  if (item == nullptr) return nullptr;
+  store->InitDeviceTreeItem(item, pDevice);
+  item->setData(1, Qt::DisplayRole, pDevice->GetTypeName());
+  item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+  ++m_nTreeItemCount;
+  if (pDevice == m_pCurDevice) m_pCurTreeItem = item;
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+    return AddChildDeviceByPhyConn(pTree, item, pDevice->GetUdn(), it, listMutex);
+  });
+  return item;
 }

@@ -264,8 +264,13 @@ std::string Dump(QTreeWidget* tree) {
 class StoreDevices {
  public:
   COnlineDeviceObj* Add(const char* cls, const char* udn, const char* type, const char* typeName,
-                        const char* name, const char* location, DEVICE_STATES state = ONLINE) {
-    COnlineDeviceObj* d = CreateDeviceOfClass(QLatin1String(cls), QLatin1String(udn), QString(), {}, {});
+                        const char* name, const char* location, DEVICE_STATES state = ONLINE,
+                        const char* parent = nullptr) {
+    const QString parentUdn = parent != nullptr ? QLatin1String(parent) : QString();
+    COnlineDeviceObj* d =
+        QLatin1String(cls) == QLatin1String("COnlineDeviceObj")
+            ? COnlineDeviceObj::CreateBaseDevice(QLatin1String(udn), parentUdn, {}, {})
+            : CreateDeviceOfClass(QLatin1String(cls), QLatin1String(udn), parentUdn, {}, {});
     d->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(type));
     d->SetTypeName(QLatin1String(typeName));
     d->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
@@ -351,6 +356,37 @@ TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByType) {
                                                 "  uuid:t-mon1 (# 3) | Monitor\n")
                                      .toStdString());
   EXPECT_EQ(m_tab->TreeItemCount(), 3);
+}
+
+// The physical-connection shape: the base device under its location folder, each device under the
+// one it is connected to, the base's folder counted once; a connection that loops back onto the
+// path (the base's own parent hangs below it) ends the walk there instead of recursing for ever.
+TEST_F(AdminDevicesTabTest, TheTreeHangsDevicesUnderTheirConnectionsAndEndsALoop) {
+  // The base devices' type comes from the installation's type table.
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineDeviceObj", "uuid:p-base", "Varno", "Base Device", "Base", "Site", ONLINE, "uuid:p-up");
+  store.Add("COnlineEncoderDeviceObj", "uuid:p-enc", "Encoder", "Encoder", "Rack", "Site", ONLINE,
+            "uuid:p-base");
+  store.Add("COnlineCameraDeviceObj", "uuid:p-cam", "Camera", "Camera", "Door", "Site", ONLINE, "uuid:p-enc");
+  // Its UDN is the base's parent: below it the base would come again.
+  store.Add("COnlineEncoderDeviceObj", "uuid:p-up", "Encoder", "Encoder", "Uplink", "Site", ONLINE,
+            "uuid:p-base");
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_PHY_CONN);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (1)\n"
+            "  Base | Base Device drag\n"
+            "    Rack | Encoder drag\n"
+            "      Door (# 0) | Camera drag\n"
+            "    Uplink | Encoder drag\n");
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
 }
 
 }  // namespace
