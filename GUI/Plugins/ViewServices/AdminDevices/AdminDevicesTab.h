@@ -116,6 +116,12 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QTreeWidgetItem* AddChildDeviceByPhyConn(QTreeWidget* pTree, QTreeWidgetItem* pParent,
                                            const QString& parentUdn, CDataStore::OnlineIterator& it,
                                            QRecursiveMutex* pMutex, const QStringList& path = QStringList());
+  /// The recorder-association shape: recorders under location folders, each with its cameras.
+  void AddAllDeviceByNVRAssoc();
+  /// One camera (under pNVRItem, or its recorder's row) or one recorder with its cameras.
+  QTreeWidgetItem* AddDeviceByNVRAssoc(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                       QTreeWidgetItem* pNVRItem);
+  void AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* pNVRItem);
   /// Writes a folder's plain name and device count into its text.
   void SetLocationCount(QTreeWidgetItem* pItem);
   /// Whether the tree lists the device; with bOffline, a device that is not online only while the

@@ -79,6 +79,10 @@ bool CAdminDevicesTab::CheckFilters(COnlineDeviceObj* pDevice, bool bOffline) {
 
 void CAdminDevicesTab::InitListView() {
   if (m_pDeviceListView == nullptr) return;
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
+    AddAllDeviceByNVRAssoc();
+    return;
+  }
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   QCoreApplication::processEvents();
   m_nTreeItemCount = 0;
@@ -142,7 +146,7 @@ QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevic
   if (bCheckFilters && !CheckFilters(pDevice, true)) return nullptr;
   QTreeWidgetItem* item = nullptr;
   if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
-    // The recorder-association shape comes with its own placing.
+    item = AddDeviceByNVRAssoc(m_pDeviceListView, pDevice, nullptr);
   } else if (m_nFilterType == ZT_FILTER_PHY_CONN) {
     item = AddDeviceByPhyConn(m_pDeviceListView, pDevice);
   } else if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr) {
@@ -285,4 +289,114 @@ QTreeWidgetItem* CAdminDevicesTab::AddDeviceByPhyConn(QTreeWidget* pTree, COnlin
     return AddChildDeviceByPhyConn(pTree, item, pDevice->GetUdn(), it, listMutex);
   });
   return item;
+}
+
+namespace {
+// A device row made by the tab itself below another row: bound, typed, not draggable.
+void FinishRow(QTreeWidgetItem* item, COnlineDeviceObj* device) {
+  CDataStore::Instance()->InitDeviceTreeItem(item, device);
+  item->setData(1, Qt::DisplayRole, device->GetTypeName());
+  item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+}
+}  // namespace
+
+void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
+  if (m_pDeviceListView == nullptr) return;
+  CDataStore* store = CDataStore::Instance();
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  m_nTreeItemCount = 0;
+  m_pDeviceListView->clear();
+  QCoreApplication::processEvents();
+  m_pCurTreeItem = nullptr;
+  m_pDeviceListView->setUpdatesEnabled(false);
+  m_pDeviceListView->setSortingEnabled(false);
+  const QStringList cameras =
+      store->GetDeviceUDNsOfType(store->GetDeviceTypeForKey(QStringLiteral("CAMERA")));
+  InitProgressBar(static_cast<int>(cameras.size()));
+  for (const QString& udn : cameras) {
+    COnlineDeviceObj* camera = store->GetOnlineDevice(udn);
+    if (camera == nullptr || camera->GetNVRUdn().isEmpty() || !CheckFilters(camera, true)) continue;
+    UpdateProgressBar(m_nTreeItemCount);
+    COnlineDeviceObj* recorder = store->GetOnlineDevice(camera->GetNVRUdn());
+    if (recorder == nullptr || !CheckFilters(recorder, true)) continue;
+    QTreeWidgetItem* recorderItem = CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), recorder);
+    if (recorderItem == nullptr && m_pTreeViewWidget != nullptr) {
+      recorderItem = TreeHelper(m_pTreeViewWidget)->AddDeviceByLocation(m_pDeviceListView, recorder, false);
+      if (recorderItem != nullptr) {
+        FinishRow(recorderItem, recorder);
+        ++m_nTreeItemCount;
+        if (recorder == m_pCurDevice) m_pCurTreeItem = recorderItem;
+      }
+    }
+    if (recorderItem == nullptr) continue;
+    if (CDataStore::FindDeviceChildItem(recorderItem->child(0), camera) != nullptr) continue;
+    QTreeWidgetItem* item = TreeHelper(m_pTreeViewWidget)->CreateTreeViewItem(recorderItem, camera);
+    if (item == nullptr) continue;
+    FinishRow(item, camera);
+    ++m_nTreeItemCount;
+    if (camera == m_pCurDevice) m_pCurTreeItem = item;
+    AddDeviceNumberToListView(item, camera);
+    UpdateLocationCount(recorderItem, true);
+  }
+  if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
+  QApplication::restoreOverrideCursor();
+  m_pDeviceListView->setSortingEnabled(true);
+  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  m_pDeviceListView->setUpdatesEnabled(true);
+  HideProgressBar();
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddDeviceByNVRAssoc(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                                       QTreeWidgetItem* pNVRItem) {
+  if (pTree == nullptr || pDevice == nullptr || m_pTreeViewWidget == nullptr) return nullptr;
+  CDataStore* store = CDataStore::Instance();
+  IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+  auto place = [&](QTreeWidgetItem* item) {
+    if (item == nullptr) return item;
+    FinishRow(item, pDevice);
+    ++m_nTreeItemCount;
+    if (pDevice == m_pCurDevice) m_pCurTreeItem = item;
+    return item;
+  };
+  if (IsOfClass(pDevice, "COnlineCameraDeviceObj")) {
+    if (pDevice->GetNVRUdn().isEmpty()) return nullptr;
+    if (pNVRItem != nullptr) return place(helper->CreateTreeViewItem(pNVRItem, pDevice));
+    COnlineDeviceObj* recorder = store->GetOnlineDevice(pDevice->GetNVRUdn());
+    QTreeWidgetItem* recorderItem =
+        recorder != nullptr ? CDataStore::FindDeviceItem(pTree->topLevelItem(0), recorder) : nullptr;
+    if (recorderItem == nullptr) return nullptr;
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceChildItem(recorderItem->child(0), pDevice))
+      return found;
+    return place(helper->CreateTreeViewItem(recorderItem, pDevice));
+  }
+  if (IsOfClass(pDevice, "COnlineNVRDeviceObj")) {
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceItem(pTree->topLevelItem(0), pDevice)) return found;
+    QTreeWidgetItem* item = place(helper->AddDeviceByLocation(pTree, pDevice, false));
+    if (item != nullptr) AddCamerasToNVR(pDevice, item);
+    return item;
+  }
+  return nullptr;
+}
+
+void CAdminDevicesTab::AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* pNVRItem) {
+  if (pNVR == nullptr || pNVRItem == nullptr) return;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  const QString recorderUdn = pNVR->GetUdn();
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) -> QTreeWidgetItem* {
+    try {
+      for (;;) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it.current();
+        if (device == nullptr) break;
+        if (device->GetDeviceState() != DS_DELETED && IsOfClass(device, "COnlineCameraDeviceObj") &&
+            device->GetNVRUdn() == recorderUdn && CheckFilters(device, true))
+          AddDeviceNumberToListView(AddDeviceByNVRAssoc(m_pDeviceListView, device, pNVRItem), device);
+        ++it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    return nullptr;
+  });
 }

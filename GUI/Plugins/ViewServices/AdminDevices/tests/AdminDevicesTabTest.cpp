@@ -389,4 +389,37 @@ TEST_F(AdminDevicesTabTest, TheTreeHangsDevicesUnderTheirConnectionsAndEndsALoop
   EXPECT_EQ(m_tab->TreeItemCount(), 4);
 }
 
+// The recorder-association shape: a recorder under its location folder with the cameras it
+// records, the folder counting the cameras; a camera without a recorder, a recorder without cameras
+// and every other kind are absent. No row can be dragged.
+TEST_F(AdminDevicesTabTest, TheTreeShowsRecordersWithTheirCamerasOnly) {
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineNVRDeviceObj", "uuid:r-nvr", "NetworkVideoRecorder", "Recorder", "Rec", "Site");
+  store.Add("COnlineNVRDeviceObj", "uuid:r-idle", "NetworkVideoRecorder", "Recorder", "Idle", "Site");
+  auto* cam1 = store.Add("COnlineCameraDeviceObj", "uuid:r-cam1", "Camera", "Camera", "Gate", "Yard");
+  cam1->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+  static_cast<COnlineCameraDeviceObj*>(cam1)->SetCameraNumber(5);
+  store.Add("COnlineCameraDeviceObj", "uuid:r-cam2", "Camera", "Camera", "Hall", "Yard")
+      ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+  store.Add("COnlineCameraDeviceObj", "uuid:r-cam3", "Camera", "Camera", "Loose", "Yard");
+  store.Add("COnlineMonitorDeviceObj", "uuid:r-mon", "Monitor", "Monitor", "Wall", "Site");
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_NVR_ASSOC);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (2)\n"
+            "  Rec | Recorder\n"
+            "    Gate (# 5) | Camera\n"
+            "    Hall (# 0) | Camera\n");
+  EXPECT_EQ(m_tab->TreeItemCount(), 3);
+  EXPECT_TRUE(m_tab->Tree()->isSortingEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
