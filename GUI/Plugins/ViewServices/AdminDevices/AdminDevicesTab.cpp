@@ -245,7 +245,6 @@ void CAdminDevicesTab::DeviceNameTextChged(const QString& /*text*/) {}
 void CAdminDevicesTab::DeviceOnline(COnlineDeviceObj* /*pDevice*/) {}
 void CAdminDevicesTab::DeviceOffline(COnlineDeviceObj* /*pDevice*/, bool /*bRemoved*/) {}
 void CAdminDevicesTab::DeviceModified(COnlineDeviceObj* /*pDevice*/, ZT_MODIFIED_STATE /*state*/) {}
-void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) {}
 bool CAdminDevicesTab::CheckToSaveDeviceProperties(bool /*bReload*/) { return true; }
 QString CAdminDevicesTab::GetTabName() { return QStringLiteral("AdminDevicesDlg"); }
 void CAdminDevicesTab::CfgChanged() {}

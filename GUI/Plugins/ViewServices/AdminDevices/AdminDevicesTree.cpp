@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMetaObject>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -399,4 +401,48 @@ void CAdminDevicesTab::AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* 
     }
     return nullptr;
   });
+}
+
+void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
+  if (!m_bInit) return;
+  // Any thread may tell; only the GUI thread touches the tree.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+    return;
+  }
+  if (type == ZT_ALL_TYPES) {
+    m_bRenameFlag = true;
+    InitListView();
+    m_bRenameFlag = false;
+    return;
+  }
+  CDataStore* store = CDataStore::Instance();
+  CPreferences* prefs = store->GetPreferences();
+  if (!store->DeviceTypeMatchesFilter(type, m_nFilterType, prefs->GetAdminFilter1(),
+                                      prefs->GetAdminFilter2()))
+    return;
+  if (m_pDeviceListView == nullptr) return;
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) -> QTreeWidgetItem* {
+    try {
+      for (;;) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it.current();
+        if (device == nullptr) break;
+        // A device that has its row keeps it: placing it again would list it twice.
+        if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true) &&
+            CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), device) == nullptr) {
+          QMutexLocker viewLock(&m_listViewMutex);
+          InsertDeviceTreeItem(device, true);
+        }
+        ++it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    return nullptr;
+  });
+  QApplication::restoreOverrideCursor();
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -420,6 +421,43 @@ TEST_F(AdminDevicesTabTest, TheTreeShowsRecordersWithTheirCamerasOnly) {
   EXPECT_EQ(m_tab->TreeItemCount(), 3);
   EXPECT_TRUE(m_tab->Tree()->isSortingEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A reload of one kind places the devices that have no row yet, once each, and only when the
+// kind concerns the applied filter; a reload from another thread reaches the tree on the GUI thread.
+TEST_F(AdminDevicesTabTest, AReloadOfOneKindAddsTheMissingDevicesOnce) {
+  StoreDevices store;
+  AddTreeDevices(store);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  const std::string before = Dump(m_tab->Tree());
+  store.Add("COnlineMonitorDeviceObj", "uuid:t-mon2", "Monitor", "Monitor", "Wall", "Site/Yard");
+
+  // A type filter on cameras does not hear of monitors.
+  m_tab->SetFilterType(ZT_FILTER_TYPE);
+  prefs->SetAdminFilter1(QStringLiteral("Camera"));
+  m_tab->DeviceListUpdated(ZT_MONITOR_TYPE);
+  EXPECT_EQ(Dump(m_tab->Tree()), before);
+  prefs->SetAdminFilter1(QString());
+  m_tab->SetFilterType(ZT_FILTER_ALL);
+
+  std::thread worker([this] { m_tab->DeviceListUpdated(ZT_MONITOR_TYPE); });
+  worker.join();
+  ASSERT_TRUE(Pump([this] { return m_tab->TreeItemCount() == 5; }));
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (4)\n"
+            "  Hall (2)\n"
+            "    Door (# 7) | Camera drag\n"
+            "    uuid:t-mon1 (# 3) | Monitor drag\n"
+            "  Yard (2)\n"
+            "    Wall (# 0) | Monitor drag\n"
+            "    Window (# 12) | Alarm drag\n" +
+                CUtility::GetUnknownText().toStdString() + " (1)\n  Rack | Encoder drag\n");
 }
 
 }  // namespace
