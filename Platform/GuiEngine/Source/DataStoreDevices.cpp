@@ -313,6 +313,85 @@ QString CDataStore::GetDeviceTypeByKey(const QString& key) {
   return it == g_types.texts.end() ? QString() : it->second;
 }
 
+QStringList CDataStore::GetDeviceUDNsOfType(const QString& type) {
+  QStringList udns;
+  ZtOnlineListLocker lock(&m_onlineListMutex);
+  for (int i = 0; i < m_onlineDeviceList.count(); ++i) {
+    COnlineDeviceObj* device = m_onlineDeviceList.at(i);
+    if (device->GetDeviceType() == type) udns.append(device->GetUdn());
+  }
+  return udns;
+}
+
+namespace {
+// The class of each device kind; a kind of no class of its own is known by its type's key or text.
+struct KindRow {
+  ZT_DEVICE_TYPES kind;
+  const char* className;
+  const char* typeKey;
+  const char* typeText;
+};
+const KindRow kKindRows[] = {
+    {ZT_CAMERA_TYPE, "COnlineCameraDeviceObj", nullptr, nullptr},
+    {ZT_MONITOR_TYPE, "COnlineMonitorDeviceObj", nullptr, nullptr},
+    {ZT_NVR_TYPE, "COnlineNVRDeviceObj", nullptr, nullptr},
+    {ZT_DECODER_TYPE, "COnlineDecoderDeviceObj", nullptr, nullptr},
+    {ZT_ENCODER_TYPE, "COnlineEncoderDeviceObj", nullptr, nullptr},
+    {ZT_WIRELESS_TYPE, "COnlineWirelessDeviceObj", nullptr, nullptr},
+    {ZT_VARNO_BASE_TYPE, nullptr, "VARNO_BASE", nullptr},
+    {ZT_ALARM_TYPE, "COnlineAlarmDeviceObj", nullptr, nullptr},
+    {ZT_RELAY_TYPE, "COnlineRelayDeviceObj", nullptr, nullptr},
+    {ZT_ALARM_ARRAY_TYPE, "COnlineAlarmArrayDeviceObj", nullptr, nullptr},
+    {ZT_RELAY_ARRAY_TYPE, "COnlineRelayArrayDeviceObj", nullptr, nullptr},
+    {ZT_REMOTE_UI_TYPE, nullptr, "REMOTE_UI", nullptr},
+    {ZT_SYSTEM_LOGGER_TYPE, "COnlineSystemLoggerDeviceObj", nullptr, nullptr},
+    {ZT_VIRTUAL_ALARM_ARRAY_TYPE, "COnlineVAADeviceObj", nullptr, nullptr},
+    {ZT_GATEWAY_TYPE, nullptr, nullptr, "urn:schemas-varno-com:device:Gateway"},
+    {ZT_TRANSCODER_TYPE, nullptr, nullptr, "urn:schemas-varno-com:device:Transcoder"},
+    {ZT_UNIVERSAL_DEVICE_TYPE, "COnlineUniversalDeviceObj", nullptr, nullptr},
+};
+}  // namespace
+
+QStringList CDataStore::GetTypeNamesOfKind(ZT_DEVICE_TYPES kind) {
+  const KindRow* row = nullptr;
+  for (const KindRow& r : kKindRows) {
+    if (r.kind == kind) row = &r;
+  }
+  if (row == nullptr) return {};
+  EnsureDeviceTypes();
+  std::lock_guard<std::mutex> lock(g_typesMutex);
+  QString typeText = row->typeText != nullptr ? QString::fromLatin1(row->typeText) : QString();
+  if (row->typeKey != nullptr) {
+    auto t = g_types.texts.find(QString::fromLatin1(row->typeKey));
+    if (t == g_types.texts.end()) return {};
+    typeText = t->second;
+  }
+  QStringList names;
+  for (const auto& [type, info] : g_types.types) {
+    const bool ofKind =
+        row->className != nullptr ? info.classes.contains(QLatin1String(row->className)) : type == typeText;
+    if (ofKind && !info.name.isEmpty() && !names.contains(info.name)) names.append(info.name);
+  }
+  return names;
+}
+
+bool CDataStore::DeviceTypeMatchesFilter(ZT_DEVICE_TYPES kind, int filterType, const QString& filter1,
+                                         const QString& filter2) {
+  if (kind == ZT_ALL_TYPES) return true;
+  switch (filterType) {
+    case ZT_FILTER_TYPE:
+      return filter1.isEmpty() || GetTypeNamesOfKind(kind).contains(filter1);
+    case ZT_FILTER_LOCATION:
+      return filter2.isEmpty() || GetTypeNamesOfKind(kind).contains(filter2);
+    case ZT_FILTER_CAMERA_GROUP:
+      return kind == ZT_CAMERA_TYPE;
+    case ZT_FILTER_NVR_ASSOC:
+      return kind == ZT_CAMERA_TYPE || kind == ZT_NVR_TYPE;
+    default:
+      return true;
+  }
+}
+
 bool CDataStore::GetServiceInfo(const QString& shortName, QString* serviceType, QString* record) {
   EnsureDeviceTypes();
   std::lock_guard<std::mutex> lock(g_typesMutex);

@@ -142,3 +142,38 @@ void CPreferences::SetWarningFlag(int flag, bool shown) {
   QMutexLocker lock(&m_mutex);
   m_warningFlags[flag] = shown;
 }
+
+int CPreferences::GetAdminFilterType() const {
+  QMutexLocker lock(&m_mutex);
+  return m_adminFilterType;
+}
+
+void CPreferences::SetAdminFilterType(int type) {
+  QMutexLocker lock(&m_mutex);
+  m_adminFilterType = type;
+}
+
+QString CPreferences::GetAdminFilter1() const { return Get(m_adminFilter1); }
+void CPreferences::SetAdminFilter1(const QString& value) { Set(m_adminFilter1, value); }
+QString CPreferences::GetAdminFilter2() const { return Get(m_adminFilter2); }
+void CPreferences::SetAdminFilter2(const QString& value) { Set(m_adminFilter2, value); }
+
+bool CPreferences::GetAdminFilterBoxShown() const {
+  QMutexLocker lock(&m_mutex);
+  return m_adminFilterBoxShown;
+}
+
+void CPreferences::SetAdminFilterBoxShown(bool shown) {
+  QMutexLocker lock(&m_mutex);
+  m_adminFilterBoxShown = shown;
+}
+
+bool CPreferences::GetShowOfflineDevices() const {
+  QMutexLocker lock(&m_mutex);
+  return m_showOfflineDevices;
+}
+
+void CPreferences::SetShowOfflineDevices(bool show) {
+  QMutexLocker lock(&m_mutex);
+  m_showOfflineDevices = show;
+}

@@ -31,10 +31,22 @@
 using ZtOnlineListLocker = ZtRecursiveLocker;
 
 class QComboBox;
+class QTreeWidgetItem;
 class CPTZCtrlDlg;
 class VideoPair;
 class IZtMediaWidget;
 class IZtMainView;
+
+/// The filters of the administration devices tab; each value also picks the tree's shape.
+enum ZT_ADMIN_FILTER_TYPES {
+  ZT_FILTER_ALL = 0,
+  ZT_FILTER_TYPE = 1,
+  ZT_FILTER_LOCATION = 2,
+  ZT_FILTER_CAMERA_GROUP = 3,
+  ZT_FILTER_NVR_ASSOC = 4,
+  ZT_FILTER_PHY_CONN = 5,
+  ZT_FILTER_ALL_TYPES = 6
+};
 
 /// The confirmations the store's user-warning prompt asks, by kind.
 enum ZT_USER_WARNING { CAM_NUM_WARN = 2 };
@@ -88,6 +100,18 @@ class GUIENGINE_EXPORT CDataStore {
   bool CheckAccess(const QString& token, const QString& attrName = QString(),
                    const QString& attrValue = QString());
   bool HasTokenAccess(const QString& token) { return CheckAccess(token); }
+  bool HasTokenAccess(const QString& token, const QString& attrName, const QString& attrValue) {
+    return CheckAccess(token, attrName, attrValue);
+  }
+  /// The token that writing a device's attributes (name, location, numbers) takes.
+  static const char* const kDeviceAttrToken;
+  /// The token that reading a device's attributes takes, and with it copying its settings.
+  static const char* const kDeviceCopyToken;
+  /// Whether the user may change the attributes of `device`, asked of the device manager for the
+  /// device's UDN at every call; false for no device.
+  bool HasDeviceAttrPermission(const COnlineDeviceObj* device);
+  /// Whether the user may copy the settings of `device`, asked as above.
+  bool HasDeviceCopyPermission(const COnlineDeviceObj* device);
   /// Whether the user holds any of `tokens`.
   bool HasListAccess(const QStringList& tokens);
 
@@ -311,6 +335,33 @@ class GUIENGINE_EXPORT CDataStore {
   /// empty when none.
   QString GetDeviceTypeByKey(const QString& key);
   QString GetDeviceTypeForKey(const QString& key) { return GetDeviceTypeByKey(key); }
+  /// The UDNs of the listed objects of device type `type`, in list order.
+  QStringList GetDeviceUDNsOfType(const QString& type);
+  /// The type names (as the table names them) of the device kind; none for ZT_ALL_TYPES or a
+  /// kind the table has no type for.
+  QStringList GetTypeNamesOfKind(ZT_DEVICE_TYPES kind);
+  /// Whether a reload of the devices of `kind` can change what a tree filtered by `filterType`
+  /// with the two values shows: every reload can, except that a type filter (its type name first)
+  /// or a location filter with a type name second only hears of its type, a camera-group filter
+  /// only of cameras and the recorder association only of cameras and recorders.
+  bool DeviceTypeMatchesFilter(ZT_DEVICE_TYPES kind, int filterType, const QString& filter1,
+                               const QString& filter2);
+
+  // Device rows of a tree. A row carries its device through its CUIDevice part; a row without
+  // one (a folder, or a plain QTreeWidgetItem) carries none. GUI thread.
+  /// The device a row carries, or null.
+  static COnlineDeviceObj* GetItemDevice(QTreeWidgetItem* item);
+  /// Binds a row to its device and shows it: the device's name in column 0 and the icon of its
+  /// state. Nothing for a row that cannot carry a device or for no device.
+  void InitDeviceTreeItem(QTreeWidgetItem* item, COnlineDeviceObj* device);
+  /// The row of `device` among `first`, its following siblings and everything below them, depth
+  /// first; null when none is (or for a null start or device).
+  static QTreeWidgetItem* FindDeviceItem(QTreeWidgetItem* first, const COnlineDeviceObj* device);
+  static QTreeWidgetItem* FindDeviceItemBelow(QTreeWidgetItem* start, const COnlineDeviceObj* device) {
+    return FindDeviceItem(start, device);
+  }
+  /// The row of `device` among `firstChild` and its following siblings only.
+  static QTreeWidgetItem* FindDeviceChildItem(QTreeWidgetItem* firstChild, const COnlineDeviceObj* device);
   /// The service type and record of a short service name; false, outputs untouched, when unknown.
   bool GetServiceInfo(const QString& shortName, QString* serviceType, QString* record);
 

@@ -82,6 +82,20 @@ class GUIENGINE_EXPORT CPreferences {
   /// An unknown flag changes nothing.
   void SetWarningFlag(int flag, bool shown);
 
+  /// The administration devices tab's applied filter: its type (a ZT_ADMIN_FILTER_TYPES value,
+  /// 0 all devices until chosen), its two values, whether the filter box is open, and whether
+  /// devices that are not online are listed (they are until switched off).
+  int GetAdminFilterType() const;
+  void SetAdminFilterType(int type);
+  QString GetAdminFilter1() const;
+  void SetAdminFilter1(const QString& value);
+  QString GetAdminFilter2() const;
+  void SetAdminFilter2(const QString& value);
+  bool GetAdminFilterBoxShown() const;
+  void SetAdminFilterBoxShown(bool shown);
+  bool GetShowOfflineDevices() const;
+  void SetShowOfflineDevices(bool show);
+
  private:
   QString Get(const QString& field) const;
   void Set(QString& field, const QString& value);
@@ -105,6 +119,11 @@ class GUIENGINE_EXPORT CPreferences {
   bool m_showCameraGrp = false;
   QStringList m_filterCamGrps;
   bool m_warningFlags[kWarningFlagCount] = {true, true, true, true, true, true};
+  int m_adminFilterType = 0;
+  QString m_adminFilter1;
+  QString m_adminFilter2;
+  bool m_adminFilterBoxShown = false;
+  bool m_showOfflineDevices = true;
 };
 
 #endif

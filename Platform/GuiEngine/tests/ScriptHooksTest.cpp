@@ -43,7 +43,11 @@ void WriteScript() {
       "credential tileop secret 23 en\n"
       "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect uuid:cam-1\n"
       "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback uuid:cam-2\n"
-      "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect\n");
+      "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect\n"
+      "grant 23 urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue "
+      "uuid:dev-a\n"
+      "grant 23 urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue "
+      "uuid:dev-b\n");
   file.close();
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
@@ -147,6 +151,25 @@ TEST_F(ScriptHooksTest, TileAccessChecksAskForTheRightOnTheDevicesUdn) {
   }
   CDataStore::Instance()->Logout();
   EXPECT_FALSE(tile.HasLiveVideoAccess(&cam1)) << "after the logout";
+}
+
+// The devices tab's two rights are asked for the device's own UDN at every call: a right on one
+// device says nothing of another, and a logout takes both away.
+TEST_F(ScriptHooksTest, DeviceAttributeAndCopyRightsAreAskedOnTheDevicesUdn) {
+  GuiTestHost::SetDMAnswer(1);
+  CDataStore* store = CDataStore::Instance();
+  ASSERT_TRUE(store->LogonUser(QStringLiteral("tileop"), QStringLiteral("secret")));
+  TestDevice a(QStringLiteral("uuid:dev-a"));
+  TestDevice b(QStringLiteral("uuid:dev-b"));
+  EXPECT_TRUE(store->HasDeviceAttrPermission(&a));
+  EXPECT_FALSE(store->HasDeviceCopyPermission(&a));
+  EXPECT_FALSE(store->HasDeviceAttrPermission(&b));
+  EXPECT_TRUE(store->HasDeviceCopyPermission(&b));
+  EXPECT_FALSE(store->HasDeviceAttrPermission(nullptr));
+  EXPECT_FALSE(store->HasDeviceCopyPermission(nullptr));
+  store->Logout();
+  EXPECT_FALSE(store->HasDeviceAttrPermission(&a)) << "after the logout";
+  EXPECT_FALSE(store->HasDeviceCopyPermission(&b)) << "after the logout";
 }
 
 }  // namespace

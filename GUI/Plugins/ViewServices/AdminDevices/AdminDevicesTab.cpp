@@ -118,6 +118,8 @@ void CAdminDevicesTab::InitDeviceTab() {
   m_strDuplicateNameTr = Text("ADMIN_WR_DEVICE_NAME");
   m_strDeleteQuesTr = Text("ADMIN_DELETE_DEVICE");
   m_strVarnoBaseType = CDataStore::Instance()->GetDeviceTypeForKey(QStringLiteral("VARNO_BASE"));
+  // The filter controls take the stored filter over once they exist; until then the tree follows it.
+  m_nFilterType = CDataStore::Instance()->GetPreferences()->GetAdminFilterType();
   if (m_pDeviceAttrBox == nullptr) m_pDeviceAttrBox = Child<QGroupBox>(m_pDevCfgDlg, "deviceAttributeBox");
   if (m_pDeviceAttrBox2 == nullptr) m_pDeviceAttrBox2 = Child<QGroupBox>(m_pDevCfgDlg, "deviceAttributeBox2");
   if (m_pDevicePermWarning == nullptr) {
@@ -196,7 +198,6 @@ void CAdminDevicesTab::InitTempVariables(bool bFlag) {
 
 // The device panels and the tree come later: until then these answer what they answer without them.
 bool CAdminDevicesTab::InitControls(COnlineDeviceObj* /*pDevice*/, bool /*bSave*/) { return false; }
-void CAdminDevicesTab::InitListView() {}
 void CAdminDevicesTab::InitProgressBar(int nTotalCount) {
   if (nTotalCount <= 500) return;
   if (m_pProgressDlg.isNull() && !m_pDevCfgDlg.isNull()) {
@@ -241,12 +242,9 @@ void CAdminDevicesTab::TimeUpInitControls() {
 }
 void CAdminDevicesTab::DeviceListViewCurrentChgd(QTreeWidgetItem* /*pItem*/) {}
 void CAdminDevicesTab::DeviceNameTextChged(const QString& /*text*/) {}
-void CAdminDevicesTab::UpdateLocationCount(QTreeWidgetItem* /*pItem*/, bool /*bAdd*/) {}
-void CAdminDevicesTab::AddDeviceNumberToListView(QTreeWidgetItem* /*pItem*/, COnlineDeviceObj* /*pDevice*/) {}
 void CAdminDevicesTab::DeviceOnline(COnlineDeviceObj* /*pDevice*/) {}
 void CAdminDevicesTab::DeviceOffline(COnlineDeviceObj* /*pDevice*/, bool /*bRemoved*/) {}
 void CAdminDevicesTab::DeviceModified(COnlineDeviceObj* /*pDevice*/, ZT_MODIFIED_STATE /*state*/) {}
-void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) {}
 bool CAdminDevicesTab::CheckToSaveDeviceProperties(bool /*bReload*/) { return true; }
 QString CAdminDevicesTab::GetTabName() { return QStringLiteral("AdminDevicesDlg"); }
 void CAdminDevicesTab::CfgChanged() {}

@@ -4,6 +4,7 @@
 #ifndef ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 #define ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 
+#include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtPlugin.h"
@@ -98,8 +99,37 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void InitTempVariables(bool bFlag);
   /// Shows a device's page, or none; false when the page keeps the device it had.
   bool InitControls(COnlineDeviceObj* pDevice, bool bSave);
-  /// Fills the tree from the session store's device list.
+  /// Fills the tree from the session store's device list, in the shape of the applied filter.
   void InitListView();
+  /// Places each device of the list, stepping the progress dialog.
+  void AddItemsToTree(QList<COnlineDeviceObj*>* pList);
+  /// Places one device by the applied filter type; its row, or none.
+  QTreeWidgetItem* InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters);
+  /// The physical-connection shape: one device under the device it is connected to; its row or none.
+  QTreeWidgetItem* AddDeviceByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice);
+  /// The chain of devices that hangs off one base device.
+  void AddAllDevicesByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice, bool bCheckFilters);
+  /// Places the devices connected to parentUdn (under pParent, or by location without one) and,
+  /// recursively, theirs; a device already on the path (the UDNs in path) is skipped, so that a
+  /// loop in the connections ends. it is the caller's, made and dropped under pMutex. The last
+  /// row made at this level, or none.
+  QTreeWidgetItem* AddChildDeviceByPhyConn(QTreeWidget* pTree, QTreeWidgetItem* pParent,
+                                           const QString& parentUdn, CDataStore::OnlineIterator& it,
+                                           QRecursiveMutex* pMutex, const QStringList& path = QStringList());
+  /// The recorder-association shape: recorders under location folders, each with its cameras.
+  void AddAllDeviceByNVRAssoc();
+  /// One camera (under pNVRItem, or its recorder's row) or one recorder with its cameras.
+  QTreeWidgetItem* AddDeviceByNVRAssoc(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                       QTreeWidgetItem* pNVRItem);
+  void AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* pNVRItem);
+  /// Writes a folder's plain name and device count into its text.
+  void SetLocationCount(QTreeWidgetItem* pItem);
+  /// Whether the tree lists the device; with bOffline, a device that is not online only while the
+  /// user lists offline devices.
+  bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
+  int FilterType() const { return m_nFilterType; }
+  void SetFilterType(int type) { m_nFilterType = type; }
+  int TreeItemCount() const { return m_nTreeItemCount; }
 
   // What the tests look at.
   QWidget* Page() const { return m_pDevCfgDlg; }
@@ -128,6 +158,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
 
   QList<COnlineDeviceObj*> m_SelectedDevicesList;
   int m_nTreeItemCount = 0;
+  int m_nFilterType = 0;
   bool m_bInit = false;
   QString m_strVarnoBaseType;
   bool m_bShowAnalyticsFlag = false;

@@ -2,6 +2,7 @@
 // into the dialog's tab widget, and the second stage of its set-up at the page's first showing.
 #include "AdminDevicesTab.h"
 #include "PickerTestHost.h"
+#include "System/DataStore.h"
 #include "System/GuiEvents.h"
 
 #include <QApplication>
@@ -19,6 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -236,6 +242,222 @@ TEST_F(AdminDevicesTabTest, TheProgressDialogAbove500DevicesAndEventsAtEveryHund
   EXPECT_EQ(m_tab->ProgressBar()->maximum(), 600);
   EXPECT_TRUE(dialog->isVisible());
   m_tab->HideProgressBar();
+}
+
+// The tree as text: one line per row, indented by its depth; a device row (the one with a type
+// column) with its type and a "drag" mark when it can be dragged.
+std::string Dump(QTreeWidget* tree) {
+  QString out;
+  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+    out += QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+    if (!item->text(1).isEmpty()) {
+      out += QStringLiteral(" | ") + item->text(1);
+      if ((item->flags() & Qt::ItemIsDragEnabled) != 0) out += QStringLiteral(" drag");
+    }
+    out += QLatin1Char('\n');
+    for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
+  return out.toStdString();
+}
+
+// Devices of the session store for a tree: listed on construction, taken out again at the end.
+class StoreDevices {
+ public:
+  COnlineDeviceObj* Add(const char* cls, const char* udn, const char* type, const char* typeName,
+                        const char* name, const char* location, DEVICE_STATES state = ONLINE,
+                        const char* parent = nullptr) {
+    const QString parentUdn = parent != nullptr ? QLatin1String(parent) : QString();
+    COnlineDeviceObj* d =
+        QLatin1String(cls) == QLatin1String("COnlineDeviceObj")
+            ? COnlineDeviceObj::CreateBaseDevice(QLatin1String(udn), parentUdn, {}, {})
+            : CreateDeviceOfClass(QLatin1String(cls), QLatin1String(udn), parentUdn, {}, {});
+    d->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(type));
+    d->SetTypeName(QLatin1String(typeName));
+    d->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
+    if (location != nullptr) d->AddAttribute(QStringLiteral("SYS_Location"), QString::fromUtf8(location));
+    d->SetState(state);
+    CDataStore::Instance()->AddOnlineDevice(1, d);
+    m_devices.push_back(d);
+    return d;
+  }
+  ~StoreDevices() {
+    for (COnlineDeviceObj* d : m_devices) CDataStore::Instance()->RemoveOnlineDevice(d);
+    GuiTestHost::RunPostedEvents();
+  }
+  StoreDevices() = default;
+  StoreDevices(const StoreDevices&) = delete;
+  StoreDevices& operator=(const StoreDevices&) = delete;
+
+ private:
+  std::vector<COnlineDeviceObj*> m_devices;
+};
+
+// Five devices of the store: a camera and a monitor without a name in Site/Hall, an alarm in
+// Site/Yard, an offline encoder without a location, and a relay, a type the installation's list
+// leaves out.
+void AddTreeDevices(StoreDevices& store) {
+  auto* cam = store.Add("COnlineCameraDeviceObj", "uuid:t-cam1", "Camera", "Camera", "Door", "Site/Hall");
+  static_cast<COnlineCameraDeviceObj*>(cam)->SetCameraNumber(7);
+  store.Add("COnlineMonitorDeviceObj", "uuid:t-mon1", "Monitor", "Monitor", "", "Site/Hall")
+      ->AddAttribute(QStringLiteral("SYS_MonitorNumber"), QStringLiteral("3"));
+  store.Add("COnlineAlarmDeviceObj", "uuid:t-alm1", "Alarm", "Alarm", "Window", "Site/Yard")
+      ->AddAttribute(QStringLiteral("SYS_AlarmNumber"), QStringLiteral("12"));
+  store.Add("COnlineEncoderDeviceObj", "uuid:t-enc1", "Encoder", "Encoder", "Rack", nullptr, OFFLINE);
+  store.Add("COnlineRelayDeviceObj", "uuid:t-rel1", "Relay", "Relay", "Bell", "Site/Hall");
+}
+
+// The location shape: folders named "name (count)" at every level with a count of each device
+// below them, number texts for cameras, monitors and alarms (the UDN for an empty name), the type
+// column and the drag flag; the unknown text for no location; no row for the left-out type.
+TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByLocation) {
+  StoreDevices store;
+  AddTreeDevices(store);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CDataStore::Instance()->GetPreferences()->SetAdminFilterType(ZT_FILTER_ALL);
+  m_tab->ShowDeviceSettings(nullptr, false);  // the second stage and the first fill
+  QTreeWidget* tree = m_tab->Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(Dump(tree), (QStringLiteral("Site (3)\n"
+                                        "  Hall (2)\n"
+                                        "    Door (# 7) | Camera drag\n"
+                                        "    uuid:t-mon1 (# 3) | Monitor drag\n"
+                                        "  Yard (1)\n"
+                                        "    Window (# 12) | Alarm drag\n") +
+                         CUtility::GetUnknownText() + QStringLiteral(" (1)\n  Rack | Encoder drag\n"))
+                            .toStdString());
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+  EXPECT_TRUE(tree->isSortingEnabled());
+  EXPECT_TRUE(tree->updatesEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is taken off again";
+}
+
+// The type shape: one folder per type name, no drag flags; an offline device is left out while
+// offline devices are not listed.
+TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByType) {
+  StoreDevices store;
+  AddTreeDevices(store);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_ALL_TYPES);
+  prefs->SetShowOfflineDevices(false);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  prefs->SetShowOfflineDevices(true);
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  EXPECT_EQ(Dump(m_tab->Tree()), QStringLiteral("Alarm (1)\n"
+                                                "  Window (# 12) | Alarm\n"
+                                                "Camera (1)\n"
+                                                "  Door (# 7) | Camera\n"
+                                                "Monitor (1)\n"
+                                                "  uuid:t-mon1 (# 3) | Monitor\n")
+                                     .toStdString());
+  EXPECT_EQ(m_tab->TreeItemCount(), 3);
+}
+
+// The physical-connection shape: the base device under its location folder, each device under the
+// one it is connected to, the base's folder counted once; a connection that loops back onto the
+// path (the base's own parent hangs below it) ends the walk there instead of recursing for ever.
+TEST_F(AdminDevicesTabTest, TheTreeHangsDevicesUnderTheirConnectionsAndEndsALoop) {
+  // The base devices' type comes from the installation's type table.
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineDeviceObj", "uuid:p-base", "Varno", "Base Device", "Base", "Site", ONLINE, "uuid:p-up");
+  store.Add("COnlineEncoderDeviceObj", "uuid:p-enc", "Encoder", "Encoder", "Rack", "Site", ONLINE,
+            "uuid:p-base");
+  store.Add("COnlineCameraDeviceObj", "uuid:p-cam", "Camera", "Camera", "Door", "Site", ONLINE, "uuid:p-enc");
+  // Its UDN is the base's parent: below it the base would come again.
+  store.Add("COnlineEncoderDeviceObj", "uuid:p-up", "Encoder", "Encoder", "Uplink", "Site", ONLINE,
+            "uuid:p-base");
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_PHY_CONN);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (1)\n"
+            "  Base | Base Device drag\n"
+            "    Rack | Encoder drag\n"
+            "      Door (# 0) | Camera drag\n"
+            "    Uplink | Encoder drag\n");
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+}
+
+// The recorder-association shape: a recorder under its location folder with the cameras it
+// records, the folder counting the cameras; a camera without a recorder, a recorder without cameras
+// and every other kind are absent. No row can be dragged.
+TEST_F(AdminDevicesTabTest, TheTreeShowsRecordersWithTheirCamerasOnly) {
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineNVRDeviceObj", "uuid:r-nvr", "NetworkVideoRecorder", "Recorder", "Rec", "Site");
+  store.Add("COnlineNVRDeviceObj", "uuid:r-idle", "NetworkVideoRecorder", "Recorder", "Idle", "Site");
+  auto* cam1 = store.Add("COnlineCameraDeviceObj", "uuid:r-cam1", "Camera", "Camera", "Gate", "Yard");
+  cam1->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+  static_cast<COnlineCameraDeviceObj*>(cam1)->SetCameraNumber(5);
+  store.Add("COnlineCameraDeviceObj", "uuid:r-cam2", "Camera", "Camera", "Hall", "Yard")
+      ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+  store.Add("COnlineCameraDeviceObj", "uuid:r-cam3", "Camera", "Camera", "Loose", "Yard");
+  store.Add("COnlineMonitorDeviceObj", "uuid:r-mon", "Monitor", "Monitor", "Wall", "Site");
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_NVR_ASSOC);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (2)\n"
+            "  Rec | Recorder\n"
+            "    Gate (# 5) | Camera\n"
+            "    Hall (# 0) | Camera\n");
+  EXPECT_EQ(m_tab->TreeItemCount(), 3);
+  EXPECT_TRUE(m_tab->Tree()->isSortingEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A reload of one kind places the devices that have no row yet, once each, and only when the
+// kind concerns the applied filter; a reload from another thread reaches the tree on the GUI thread.
+TEST_F(AdminDevicesTabTest, AReloadOfOneKindAddsTheMissingDevicesOnce) {
+  StoreDevices store;
+  AddTreeDevices(store);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetAdminFilterType(ZT_FILTER_ALL);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  ASSERT_NE(m_tab->Tree(), nullptr);
+  const std::string before = Dump(m_tab->Tree());
+  store.Add("COnlineMonitorDeviceObj", "uuid:t-mon2", "Monitor", "Monitor", "Wall", "Site/Yard");
+
+  // A type filter on cameras does not hear of monitors.
+  m_tab->SetFilterType(ZT_FILTER_TYPE);
+  prefs->SetAdminFilter1(QStringLiteral("Camera"));
+  m_tab->DeviceListUpdated(ZT_MONITOR_TYPE);
+  EXPECT_EQ(Dump(m_tab->Tree()), before);
+  prefs->SetAdminFilter1(QString());
+  m_tab->SetFilterType(ZT_FILTER_ALL);
+
+  std::thread worker([this] { m_tab->DeviceListUpdated(ZT_MONITOR_TYPE); });
+  worker.join();
+  ASSERT_TRUE(Pump([this] { return m_tab->TreeItemCount() == 5; }));
+  EXPECT_EQ(Dump(m_tab->Tree()),
+            "Site (4)\n"
+            "  Hall (2)\n"
+            "    Door (# 7) | Camera drag\n"
+            "    uuid:t-mon1 (# 3) | Monitor drag\n"
+            "  Yard (2)\n"
+            "    Wall (# 0) | Monitor drag\n"
+            "    Window (# 12) | Alarm drag\n" +
+                CUtility::GetUnknownText().toStdString() + " (1)\n  Rack | Encoder drag\n");
 }
 
 }  // namespace

@@ -1,0 +1,448 @@
+// AdminDevicesTree.cpp: the devices tab's tree: the full rebuild, the placing of one device, the
+// number texts of cameras, monitors and alarms and the device counts of the folders.
+#include "AdminDevicesTab.h"
+#include "DeviceTreeView.h"
+#include "TreeViewWidget.h"
+
+#include "System/DataStore.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <optional>
+
+namespace {
+
+// The tree plug-in's table: the tab holds it by its root interface.
+__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
+  return static_cast<IZtTreeViewWidget*>(plugin);
+}
+
+// A folder row of the tree plug-in (it carries no device), or none.
+CTreeViewItem* Folder(QTreeWidgetItem* item) {
+  CTreeViewItem* row = CTreeViewItem::From(item);
+  return row != nullptr && row->GetDevice() == nullptr ? row : nullptr;
+}
+
+bool IsOfClass(COnlineDeviceObj* device, const char* className) {
+  return device->GetClassName() == QLatin1String(className) ||
+         CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className), device->GetDeviceType());
+}
+
+// The number a camera, monitor or alarm is known by; empty for other kinds.
+QString DeviceNumber(COnlineDeviceObj* device) {
+  if (IsOfClass(device, "COnlineCameraDeviceObj")) {
+    if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device))
+      return QString::number(camera->GetCameraNumber());
+    return QString::number(devicetree::CameraNumber(device));
+  }
+  if (IsOfClass(device, "COnlineMonitorDeviceObj"))
+    return QString::number(device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt());
+  if (IsOfClass(device, "COnlineAlarmDeviceObj"))
+    return QString::number(device->GetAttribute(QStringLiteral("SYS_AlarmNumber")).toInt());
+  return QString();
+}
+
+// Runs `walk` with a fresh iterator over the online list, made and dropped under the list mutex
+// (the walk takes the mutex for its own steps).
+template <class Walk>
+QTreeWidgetItem* WithListIterator(QRecursiveMutex* listMutex, Walk walk) {
+  std::optional<CDataStore::OnlineIterator> it;
+  {
+    ZtOnlineListLocker lock(listMutex);
+    it.emplace(CDataStore::Instance()->m_onlineDeviceList);
+  }
+  QTreeWidgetItem* result = walk(*it);
+  ZtOnlineListLocker lock(listMutex);
+  it.reset();
+  return result;
+}
+
+}  // namespace
+
+bool CAdminDevicesTab::CheckFilters(COnlineDeviceObj* pDevice, bool bOffline) {
+  if (pDevice == nullptr) return true;
+  if (bOffline && !CDataStore::Instance()->GetPreferences()->GetShowOfflineDevices() &&
+      pDevice->GetDeviceState() != ONLINE)
+    return false;
+  if (!CUtility::IsDVR1Type(pDevice)) return false;
+  // The other filters come with the filter controls; until then every listed kind passes.
+  return true;
+}
+
+void CAdminDevicesTab::InitListView() {
+  if (m_pDeviceListView == nullptr) return;
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
+    AddAllDeviceByNVRAssoc();
+    return;
+  }
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QCoreApplication::processEvents();
+  m_nTreeItemCount = 0;
+  QList<COnlineDeviceObj*> admitted;
+  {
+    QMutexLocker viewLock(&m_listViewMutex);
+    m_pDeviceListView->clear();
+    QCoreApplication::processEvents();
+    m_pCurTreeItem = nullptr;
+    m_pDeviceListView->setUpdatesEnabled(false);
+    m_pDeviceListView->setSortingEnabled(false);
+    CDataStore* store = CDataStore::Instance();
+    QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+    // The iterator is made, stepped and dropped under the list mutex, each step a short hold.
+    // A device removed between two steps moves the iterator onto its successor.
+    std::optional<CDataStore::OnlineIterator> it;
+    {
+      ZtOnlineListLocker lock(listMutex);
+      it.emplace(store->m_onlineDeviceList);
+      it->toFirst();
+    }
+    try {
+      while (true) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it->current();
+        if (device == nullptr) break;
+        if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true)) admitted.append(device);
+        ++*it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    ZtOnlineListLocker lock(listMutex);
+    it.reset();
+  }
+  AddItemsToTree(&admitted);
+  if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
+  QApplication::restoreOverrideCursor();
+  m_pDeviceListView->setSortingEnabled(true);
+  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  m_pDeviceListView->setUpdatesEnabled(true);
+  HideProgressBar();
+}
+
+void CAdminDevicesTab::AddItemsToTree(QList<COnlineDeviceObj*>* pList) {
+  if (pList == nullptr) return;
+  InitProgressBar(static_cast<int>(pList->size()));
+  for (COnlineDeviceObj* device : *pList) {
+    if (m_nFilterType == ZT_FILTER_PHY_CONN) {
+      AddAllDevicesByPhyConn(m_pDeviceListView, device, false);
+    } else if (m_nFilterType != ZT_FILTER_NVR_ASSOC) {
+      QTreeWidgetItem* item = InsertDeviceTreeItem(device, false);
+      if (device == m_pCurDevice) m_pCurTreeItem = item;
+    }
+    UpdateProgressBar(m_nTreeItemCount);
+  }
+}
+
+QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters) {
+  if (pDevice == nullptr) return nullptr;
+  if (bCheckFilters && !CheckFilters(pDevice, true)) return nullptr;
+  QTreeWidgetItem* item = nullptr;
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
+    item = AddDeviceByNVRAssoc(m_pDeviceListView, pDevice, nullptr);
+  } else if (m_nFilterType == ZT_FILTER_PHY_CONN) {
+    item = AddDeviceByPhyConn(m_pDeviceListView, pDevice);
+  } else if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr) {
+    IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+    item = m_nFilterType == ZT_FILTER_ALL_TYPES
+               ? helper->AddDeviceByType(m_pDeviceListView, pDevice, false)
+               : helper->AddDeviceByLocation(m_pDeviceListView, pDevice, false);
+    if (item != nullptr) {
+      ++m_nTreeItemCount;
+      if (m_pDeviceListView->columnCount() > 1) {
+        item->setData(1, Qt::DisplayRole, pDevice->GetTypeName());
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+      }
+      if (m_nFilterType == ZT_FILTER_ALL_TYPES) item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+    }
+  }
+  AddDeviceNumberToListView(item, pDevice);
+  UpdateLocationCount(item, true);
+  return item;
+}
+
+void CAdminDevicesTab::AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnlineDeviceObj* pDevice) {
+  if (pItem == nullptr || pDevice == nullptr) return;
+  const QString number = DeviceNumber(pDevice);
+  if (number.isEmpty()) return;
+  QString name = pDevice->GetDeviceName();
+  if (name.isEmpty()) name = pDevice->GetUdn();
+  pItem->setData(0, Qt::DisplayRole, CUtility::AddDeviceNumberToStr(name, number));
+}
+
+void CAdminDevicesTab::UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd) {
+  for (QTreeWidgetItem* item = pItem; item != nullptr; item = item->parent()) {
+    if (CTreeViewItem* folder = Folder(item)) {
+      folder->SetDeviceCount(folder->GetDeviceCount() + (bAdd ? 1 : -1));
+      SetLocationCount(folder);
+    }
+  }
+}
+
+void CAdminDevicesTab::SetLocationCount(QTreeWidgetItem* pItem) {
+  CTreeViewItem* folder = Folder(pItem);
+  if (folder == nullptr) return;
+  QString name = folder->GetLocName();
+  if (name.isEmpty()) name = CUtility::GetUnknownText();
+  folder->setData(0, Qt::DisplayRole,
+                  name + QStringLiteral(" (") + QString::number(folder->GetDeviceCount()) + QLatin1Char(')'));
+}
+
+void CAdminDevicesTab::AddAllDevicesByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                              bool bCheckFilters) {
+  if (pDevice == nullptr || pDevice->GetDeviceType() != m_strVarnoBaseType) return;
+  if (bCheckFilters && !CheckFilters(pDevice, true)) return;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  QTreeWidgetItem* item = WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+    return AddChildDeviceByPhyConn(pTree, nullptr, pDevice->GetParentUdn(), it, listMutex);
+  });
+  UpdateLocationCount(item, true);
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddChildDeviceByPhyConn(QTreeWidget* pTree, QTreeWidgetItem* pParent,
+                                                           const QString& parentUdn,
+                                                           CDataStore::OnlineIterator& it,
+                                                           QRecursiveMutex* pMutex, const QStringList& path) {
+  if (parentUdn.isEmpty() || m_pTreeViewWidget == nullptr) return nullptr;
+  IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+  CDataStore* store = CDataStore::Instance();
+  QTreeWidgetItem* last = nullptr;
+  {
+    ZtOnlineListLocker lock(pMutex);
+    it.toFirst();
+  }
+  try {
+    while (true) {
+      // The whole step, the devices below this one included, runs under the list mutex.
+      ZtOnlineListLocker step(pMutex);
+      COnlineDeviceObj* device = it.current();
+      if (device == nullptr) break;
+      if (device->GetDeviceState() != DS_DELETED && device->GetParentUdn() == parentUdn &&
+          CheckFilters(device, true)) {
+        const QString udn = device->GetUdn();
+        if (path.contains(udn)) {
+          CMsgLogger::Instance()->LogText(QStringLiteral("Devices tab: the connections of ") + udn +
+                                              QStringLiteral(" loop; left out below ") + parentUdn,
+                                          1);
+        } else {
+          QTreeWidgetItem* item = pParent != nullptr ? helper->CreateTreeViewItem(pParent, device)
+                                                     : helper->AddDeviceByLocation(pTree, device, false);
+          if (item != nullptr) {
+            store->InitDeviceTreeItem(item, device);
+            item->setData(1, Qt::DisplayRole, device->GetTypeName());
+            ++m_nTreeItemCount;
+            if (device == m_pCurDevice) m_pCurTreeItem = item;
+            AddDeviceNumberToListView(item, device);
+            QStringList below = path;
+            below.append(udn);
+            CDataStore::OnlineIterator deeper(it);  // made and dropped under the step's hold
+            AddChildDeviceByPhyConn(pTree, item, udn, deeper, pMutex, below);
+            last = item;
+          }
+        }
+      }
+      ++it;
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  return last;
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddDeviceByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice) {
+  if (pTree == nullptr || pDevice == nullptr || m_pTreeViewWidget == nullptr) return nullptr;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  if (pDevice->GetDeviceType() == m_strVarnoBaseType) {
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceItem(pTree->topLevelItem(0), pDevice)) return found;
+    return WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+      return AddChildDeviceByPhyConn(pTree, nullptr, pDevice->GetParentUdn(), it, listMutex);
+    });
+  }
+  COnlineDeviceObj* root = store->GetOnlineDevice(pDevice->GetVarnoDeviceUdn());
+  QTreeWidgetItem* rootItem =
+      root != nullptr ? CDataStore::FindDeviceItem(pTree->topLevelItem(0), root) : nullptr;
+  if (rootItem == nullptr) return nullptr;
+  QTreeWidgetItem* parentItem = rootItem;
+  if (pDevice->GetParentUdn() != pDevice->GetVarnoDeviceUdn()) {
+    COnlineDeviceObj* parent = store->GetOnlineDevice(pDevice->GetParentUdn());
+    parentItem = parent != nullptr ? CDataStore::FindDeviceItemBelow(rootItem->child(0), parent) : nullptr;
+    if (parentItem == nullptr) return nullptr;
+  }
+  if (QTreeWidgetItem* found = CDataStore::FindDeviceChildItem(parentItem->child(0), pDevice)) return found;
+  QTreeWidgetItem* item = TreeHelper(m_pTreeViewWidget)->CreateTreeViewItem(parentItem, pDevice);
+  if (item == nullptr) return nullptr;
+  store->InitDeviceTreeItem(item, pDevice);
+  item->setData(1, Qt::DisplayRole, pDevice->GetTypeName());
+  item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+  ++m_nTreeItemCount;
+  if (pDevice == m_pCurDevice) m_pCurTreeItem = item;
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) {
+    return AddChildDeviceByPhyConn(pTree, item, pDevice->GetUdn(), it, listMutex);
+  });
+  return item;
+}
+
+namespace {
+// A device row made by the tab itself below another row: bound, typed, not draggable.
+void FinishRow(QTreeWidgetItem* item, COnlineDeviceObj* device) {
+  CDataStore::Instance()->InitDeviceTreeItem(item, device);
+  item->setData(1, Qt::DisplayRole, device->GetTypeName());
+  item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+}
+}  // namespace
+
+void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
+  if (m_pDeviceListView == nullptr) return;
+  CDataStore* store = CDataStore::Instance();
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  m_nTreeItemCount = 0;
+  m_pDeviceListView->clear();
+  QCoreApplication::processEvents();
+  m_pCurTreeItem = nullptr;
+  m_pDeviceListView->setUpdatesEnabled(false);
+  m_pDeviceListView->setSortingEnabled(false);
+  const QStringList cameras =
+      store->GetDeviceUDNsOfType(store->GetDeviceTypeForKey(QStringLiteral("CAMERA")));
+  InitProgressBar(static_cast<int>(cameras.size()));
+  for (const QString& udn : cameras) {
+    COnlineDeviceObj* camera = store->GetOnlineDevice(udn);
+    if (camera == nullptr || camera->GetNVRUdn().isEmpty() || !CheckFilters(camera, true)) continue;
+    UpdateProgressBar(m_nTreeItemCount);
+    COnlineDeviceObj* recorder = store->GetOnlineDevice(camera->GetNVRUdn());
+    if (recorder == nullptr || !CheckFilters(recorder, true)) continue;
+    QTreeWidgetItem* recorderItem = CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), recorder);
+    if (recorderItem == nullptr && m_pTreeViewWidget != nullptr) {
+      recorderItem = TreeHelper(m_pTreeViewWidget)->AddDeviceByLocation(m_pDeviceListView, recorder, false);
+      if (recorderItem != nullptr) {
+        FinishRow(recorderItem, recorder);
+        ++m_nTreeItemCount;
+        if (recorder == m_pCurDevice) m_pCurTreeItem = recorderItem;
+      }
+    }
+    if (recorderItem == nullptr) continue;
+    if (CDataStore::FindDeviceChildItem(recorderItem->child(0), camera) != nullptr) continue;
+    QTreeWidgetItem* item = TreeHelper(m_pTreeViewWidget)->CreateTreeViewItem(recorderItem, camera);
+    if (item == nullptr) continue;
+    FinishRow(item, camera);
+    ++m_nTreeItemCount;
+    if (camera == m_pCurDevice) m_pCurTreeItem = item;
+    AddDeviceNumberToListView(item, camera);
+    UpdateLocationCount(recorderItem, true);
+  }
+  if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
+  QApplication::restoreOverrideCursor();
+  m_pDeviceListView->setSortingEnabled(true);
+  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  m_pDeviceListView->setUpdatesEnabled(true);
+  HideProgressBar();
+}
+
+QTreeWidgetItem* CAdminDevicesTab::AddDeviceByNVRAssoc(QTreeWidget* pTree, COnlineDeviceObj* pDevice,
+                                                       QTreeWidgetItem* pNVRItem) {
+  if (pTree == nullptr || pDevice == nullptr || m_pTreeViewWidget == nullptr) return nullptr;
+  CDataStore* store = CDataStore::Instance();
+  IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
+  auto place = [&](QTreeWidgetItem* item) {
+    if (item == nullptr) return item;
+    FinishRow(item, pDevice);
+    ++m_nTreeItemCount;
+    if (pDevice == m_pCurDevice) m_pCurTreeItem = item;
+    return item;
+  };
+  if (IsOfClass(pDevice, "COnlineCameraDeviceObj")) {
+    if (pDevice->GetNVRUdn().isEmpty()) return nullptr;
+    if (pNVRItem != nullptr) return place(helper->CreateTreeViewItem(pNVRItem, pDevice));
+    COnlineDeviceObj* recorder = store->GetOnlineDevice(pDevice->GetNVRUdn());
+    QTreeWidgetItem* recorderItem =
+        recorder != nullptr ? CDataStore::FindDeviceItem(pTree->topLevelItem(0), recorder) : nullptr;
+    if (recorderItem == nullptr) return nullptr;
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceChildItem(recorderItem->child(0), pDevice))
+      return found;
+    return place(helper->CreateTreeViewItem(recorderItem, pDevice));
+  }
+  if (IsOfClass(pDevice, "COnlineNVRDeviceObj")) {
+    if (QTreeWidgetItem* found = CDataStore::FindDeviceItem(pTree->topLevelItem(0), pDevice)) return found;
+    QTreeWidgetItem* item = place(helper->AddDeviceByLocation(pTree, pDevice, false));
+    if (item != nullptr) AddCamerasToNVR(pDevice, item);
+    return item;
+  }
+  return nullptr;
+}
+
+void CAdminDevicesTab::AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* pNVRItem) {
+  if (pNVR == nullptr || pNVRItem == nullptr) return;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  const QString recorderUdn = pNVR->GetUdn();
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) -> QTreeWidgetItem* {
+    try {
+      for (;;) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it.current();
+        if (device == nullptr) break;
+        if (device->GetDeviceState() != DS_DELETED && IsOfClass(device, "COnlineCameraDeviceObj") &&
+            device->GetNVRUdn() == recorderUdn && CheckFilters(device, true))
+          AddDeviceNumberToListView(AddDeviceByNVRAssoc(m_pDeviceListView, device, pNVRItem), device);
+        ++it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    return nullptr;
+  });
+}
+
+void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
+  if (!m_bInit) return;
+  // Any thread may tell; only the GUI thread touches the tree.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+    return;
+  }
+  if (type == ZT_ALL_TYPES) {
+    m_bRenameFlag = true;
+    InitListView();
+    m_bRenameFlag = false;
+    return;
+  }
+  CDataStore* store = CDataStore::Instance();
+  CPreferences* prefs = store->GetPreferences();
+  if (!store->DeviceTypeMatchesFilter(type, m_nFilterType, prefs->GetAdminFilter1(),
+                                      prefs->GetAdminFilter2()))
+    return;
+  if (m_pDeviceListView == nullptr) return;
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) -> QTreeWidgetItem* {
+    try {
+      for (;;) {
+        ZtOnlineListLocker step(listMutex);
+        COnlineDeviceObj* device = it.current();
+        if (device == nullptr) break;
+        // A device that has its row keeps it: placing it again would list it twice.
+        if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true) &&
+            CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), device) == nullptr) {
+          QMutexLocker viewLock(&m_listViewMutex);
+          InsertDeviceTreeItem(device, true);
+        }
+        ++it;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    return nullptr;
+  });
+  QApplication::restoreOverrideCursor();
+}
