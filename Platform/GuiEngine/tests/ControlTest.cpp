@@ -21,8 +21,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
@@ -80,6 +82,47 @@ class Recorder : public QWidget, public IZtViewServiceBase {
 };
 
 void IgnoreSyslog(int /*level*/, const char* /*text*/) {}
+
+// A host too slow for the client's time-out still answers; its late line must not be taken for
+// the answer of the next question.
+TEST(GuiControlClientTest, AnAnswerThatComesTooLateIsNotTakenForTheNextOne) {
+  zttest::TempDir dir;
+  const std::string path = dir.Path("slow");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  std::thread host([listener] {
+    const int peer = accept(listener, nullptr, nullptr);
+    if (peer < 0) return;
+    const auto readLine = [peer] {
+      char c = 0;
+      while (recv(peer, &c, 1, 0) == 1 && c != '\n') {
+      }
+    };
+    readLine();
+    usleep(300 * 1000);
+    (void)!send(peer, "late\n", 5, MSG_NOSIGNAL);
+    readLine();
+    (void)!send(peer, "second\n", 7, MSG_NOSIGNAL);
+    readLine();
+    ::close(peer);
+  });
+  {
+    ControlClient client(path, 100);
+    ASSERT_TRUE(client.Connected());
+    EXPECT_EQ(client.Ask("first"), "<closed>");
+    // Until the late line is in, the next question is not even sent.
+    std::string answer = "<closed>";
+    for (int i = 0; i < 50 && answer == "<closed>"; ++i) answer = client.Ask("second");
+    EXPECT_EQ(answer, "second");
+  }
+  host.join();
+  ::close(listener);
+}
 
 TEST(GuiControlTest, ReportsInjectsAndQuits) {
   ZtOS::SetSyslogWriter(&IgnoreSyslog);

@@ -13,7 +13,7 @@
 
 namespace GuiTestHost {
 
-ControlClient::ControlClient(const std::string& path) {
+ControlClient::ControlClient(const std::string& path, int answerTimeoutMs) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
@@ -27,7 +27,7 @@ ControlClient::ControlClient(const std::string& path) {
     }
   }
   if (m_fd >= 0) {
-    timeval tv{5, 0};
+    timeval tv{answerTimeoutMs / 1000, static_cast<suseconds_t>(answerTimeoutMs % 1000) * 1000};
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
   }
 }
@@ -36,16 +36,30 @@ ControlClient::~ControlClient() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-std::string ControlClient::Ask(const std::string& line) {
-  const std::string out = line + "\n";
-  if (m_fd < 0 || ::send(m_fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
-    return "<closed>";
-  std::string answer;
+bool ControlClient::ReadLine(std::string* answer) {
+  answer->clear();
   char c = 0;
   while (::recv(m_fd, &c, 1, 0) == 1) {
-    if (c == '\n') return answer;
-    answer += c;
+    if (c == '\n') return true;
+    *answer += c;
   }
+  return false;
+}
+
+std::string ControlClient::Ask(const std::string& line) {
+  if (m_fd < 0) return "<closed>";
+  std::string answer;
+  // A host slow enough to miss the time-out still answers: its late lines belong to the
+  // questions before this one.
+  while (m_owed > 0) {
+    if (!ReadLine(&answer)) return "<closed>";
+    --m_owed;
+  }
+  const std::string out = line + "\n";
+  if (::send(m_fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
+    return "<closed>";
+  if (ReadLine(&answer)) return answer;
+  ++m_owed;
   return "<closed>";
 }
 
