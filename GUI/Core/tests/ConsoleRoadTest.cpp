@@ -498,14 +498,16 @@ class ConsoleRoadTest : public ::testing::Test {
     }
     return false;
   }
-  // The menu key calls the toolbar of that title up.
+  // The menu key calls the toolbar of that title up. The key toggles the toolbar, so it is pressed
+  // again only after long enough for a loaded machine to show it: a second press while the first
+  // is still on its way hides it again.
   bool CallToolbarUp(const char* title) {
     return PressUntilAnswered(
-        "m", false, [&] { return Shown(title); }, 3);
+        "m", false, [&] { return Shown(title); }, 8);
   }
-  // Whether the toolbar of that title has slid in to the top of screen 0 within 10 s.
+  // Whether the toolbar of that title has slid in to the top of screen 0 within 20 s.
   bool ToolbarAtTop(const char* title) {
-    return PollUntil([&] { return m_x.FindTitled(title).y == 0; }, 10);
+    return PollUntil([&] { return m_x.FindTitled(title).y == 0; }, 20);
   }
   // The console's top-level window covers the whole screen.
   static bool IsMainWindow(const XWin& w) { return w.width >= 1280 && w.height >= 1024; }
