@@ -54,6 +54,7 @@
 namespace {
 
 constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:";
+constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:";
 constexpr const char* kAlarmControlType =
     "<serviceType>urn:schemas-varno-com:service:AlarmControl:1</serviceType>";
 constexpr const char* kRelayControlType =
@@ -61,10 +62,10 @@ constexpr const char* kRelayControlType =
 // Bounded wait for the device to come up before the ready line is given up.
 constexpr int kReadyWaitMs = 120000;
 
-/// The simulated devices' class: the video-output service comes from our
-/// simulation's plug-in, and embedded devices are of this class with the
-/// manager of their type's library, else one that shares the root's
-/// simulations.
+/// The simulated devices' class: the video-output and stream-control
+/// services come from our simulation's plug-ins, and embedded devices are
+/// of this class with the manager of their type's library, else one that
+/// shares the root's simulations.
 class SimZentorrDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override {
@@ -72,6 +73,11 @@ class SimZentorrDevice : public ZentorrDevice {
         std::strncmp(serviceType, kVideoOutputType, std::strlen(kVideoOutputType)) == 0) {
       // A missing plug-in fails only this service: the runtime logs it.
       *service = ZentorrLoader::LoadService(this, serviceType, "SimVideoOutput");
+      return;
+    }
+    if (serviceType != nullptr &&
+        std::strncmp(serviceType, kStreamControlType, std::strlen(kStreamControlType)) == 0) {
+      *service = ZentorrLoader::LoadService(this, serviceType, "SimStreamControl");
       return;
     }
     ZentorrDevice::CreateService(serviceType, service);

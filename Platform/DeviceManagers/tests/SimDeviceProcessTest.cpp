@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -425,6 +426,48 @@ TEST_F(SimDeviceProcessTest, ARecorderAnswersQueriesFromItsTableAsItsControlSock
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
   EXPECT_EQ(control.Ask("query-delay 300001\n"), "error");
   EXPECT_EQ(control.Ask("queries?\n"), "queries 4 0/3 2/3 0/3 0/3");
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
+// A recorder's stream control plays the recorded sessions its video output opened, until the control
+// socket refuses playback.
+TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  EXPECT_NE(smtest::HttpGet(port, "/device/StreamControl-1/scpd.xml").find("maxBytes"), std::string::npos);
+  {
+    std::ofstream table(Dev(siminstall::kRecordingsFile));
+    table << "<recordings><recording camera=\"uuid:cam-a\" start=\"2026-12-28T00:00:00\" "
+             "end=\"2026-12-28T00:30:00\" type=\"TimedRecord\" priority=\"2\"/></recordings>";
+  }
+  const std::string connected =
+      Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Connect",
+           "<streamParameters><streamSession><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1"
+           "</sourceURI><transportURL>rtp://127.0.0.1:5004</transportURL><startTime>2026-12-28T00:10:00"
+           "</startTime><endTime>2026-12-28T00:11:00</endTime><refreshInterval>900</refreshInterval>"
+           "</streamSession></streamParameters>");
+  ASSERT_NE(connected.find("200 OK"), std::string::npos) << connected;
+  // The session id is the one run of 32 hexadecimal digits of the reply.
+  std::string session;
+  for (std::size_t at = 0; at < connected.size() && session.size() != 32; ++at)
+    session = std::isxdigit(static_cast<unsigned char>(connected[at])) != 0 ? session + connected[at] : "";
+  ASSERT_EQ(session.size(), 32u) << connected;
+  const auto play = [this, &session] {
+    return Soap("/device/StreamControl-1/control", "urn:schemas-varno-com:service:StreamControl:1", "Play",
+                "<sessionId>" + session +
+                    "</sessionId><speed>1</speed><maxBytes>250000</maxBytes><actionVersion></actionVersion>");
+  };
+  const std::string played = play();
+  EXPECT_NE(played.find("200 OK"), std::string::npos) << played;
+  EXPECT_NE(played.find("<streamPos>3</streamPos>"), std::string::npos) << played;
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("play refuse on\n"), "ok");
+  const std::string refused = play();
+  EXPECT_EQ(refused.find("200 OK"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("501"), std::string::npos) << refused;
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 

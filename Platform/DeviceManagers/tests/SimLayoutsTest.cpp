@@ -158,7 +158,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        recorder,
        "urn:schemas-varno-com:device:NetworkVideoRecorder:1",
        {Service("NVRConfiguration"), Service("RecordingSchedule", 2), Service("QVRControl"),
-        Service("QVRInformation"), Service("VideoOutput")},
+        Service("QVRInformation"), Service("VideoOutput"), Service("StreamControl")},
        "Simulated recorder"},
       {"encoder",
        encoder,
@@ -220,6 +220,10 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
         ReadFile(path + "/Public/device/VideoOutput-1/scpd.xml").find("RefreshSession") != std::string::npos,
         c.spec.kind == DeviceSpec::Kind::Camera || c.spec.kind == DeviceSpec::Kind::Recorder)
         << "the video output's service description";
+    EXPECT_EQ(ReadFile(path + "/Public/device/StreamControl-1/scpd.xml").find("<name>Play</name>") !=
+                  std::string::npos,
+              c.spec.kind == DeviceSpec::Kind::Recorder)
+        << "the stream control's service description";
   }
 }
 

@@ -2,6 +2,7 @@
 #include "SimLayouts.h"
 
 #include "LibmapRows.h"
+#include "SimInstall/StreamControlScpd.h"
 #include "SimInstall/VideoOutputScpd.h"
 #include "System/ZentorrUUID.h"
 
@@ -263,11 +264,8 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.modelName = "Simulated recorder";
       root.modelDescription =
           "Simulated network video recorder of " + std::to_string(spec.channels) + " channels";
-      root.services = {{"NVRConfiguration", 1, 1},
-                       {"RecordingSchedule", 2, 1},
-                       {"QVRControl", 1, 1},
-                       {"QVRInformation", 1, 1},
-                       {"VideoOutput", 1, 1}};
+      root.services = {{"NVRConfiguration", 1, 1}, {"RecordingSchedule", 2, 1}, {"QVRControl", 1, 1},
+                       {"QVRInformation", 1, 1},   {"VideoOutput", 1, 1},       {"StreamControl", 1, 1}};
       root.devices = {base};
       break;
     case DeviceSpec::Kind::Encoder:
@@ -391,11 +389,15 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   map = ZT_TYPES::ReplaceLibmapRows(map, kSimHalRow);
   if (map.empty()) return Fail(error, mapSource + ": not a library map");
 
-  // The one service description the simulated cameras and recorders serve.
+  // The service descriptions the simulated cameras and recorders serve.
   if ((spec.kind == DeviceSpec::Kind::Camera || spec.kind == DeviceSpec::Kind::Recorder) &&
       (!MakeDir(dir + "/Public/device", 0755, error) ||
        !MakeDir(dir + "/Public/device/VideoOutput-1", 0755, error) ||
        !WriteText(dir + "/Public/device/VideoOutput-1/scpd.xml", kVideoOutputScpd, 0644, error)))
+    return false;
+  if (spec.kind == DeviceSpec::Kind::Recorder &&
+      (!MakeDir(dir + "/Public/device/StreamControl-1", 0755, error) ||
+       !WriteText(dir + "/Public/device/StreamControl-1/scpd.xml", kStreamControlScpd, 0644, error)))
     return false;
   return WriteText(dir + "/" + kLibmapFile, map, 0600, error) &&
          WriteText(dir + "/" + kConfigFile, config, 0600, error) &&

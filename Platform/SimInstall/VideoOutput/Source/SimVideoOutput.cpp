@@ -247,6 +247,14 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
   }
 }
 
+E_RESULT SimVideoOutput::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out != nullptr && iid.IsEqual(IRecordedTargets::Guid())) {
+    *out = static_cast<IRecordedTargets*>(this);
+    return ZT_RESULT::kOk;
+  }
+  return ZentorrService::QueryInterface(iid, out);
+}
+
 bool SimVideoOutput::Target(const std::string& session, RecordedTarget* target) {
   unsigned interval = 0;
   if (m_sessions.Interval(session, &interval) != simvo::OutputSessions::Result::kOk) return false;

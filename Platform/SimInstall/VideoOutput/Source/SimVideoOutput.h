@@ -3,6 +3,7 @@
 #ifndef ZT_SIMINSTALL_SIMVIDEOOUTPUT_H
 #define ZT_SIMINSTALL_SIMVIDEOOUTPUT_H
 
+#include "IRecordedTargets.h"
 #include "OutputSessions.h"
 #include "Recordings.h"
 #include "StreamSettings.h"
@@ -61,11 +62,12 @@ constexpr const char* PAR_NAME_SESSION = "session";
 /// it is refused unless host is the requesting peer's own address (RTP goes
 /// nowhere else) and the table holds a recording of that camera in that
 /// range. The session is opened as any other; its destination and times
-/// are kept for the stream control and answered by GetSessionParameters.
+/// are kept for the stream control (IRecordedTargets) and answered by
+/// GetSessionParameters.
 ///
 /// Requests arrive on several SDK threads at once: the session table and the
 /// catalog have locks of their own.
-class SimVideoOutput : public ZentorrService {
+class SimVideoOutput : public ZentorrService, public IRecordedTargets {
  public:
   explicit SimVideoOutput(ZentorrDevice* owner);
   SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock);
@@ -73,20 +75,16 @@ class SimVideoOutput : public ZentorrService {
   SimVideoOutput(const SimVideoOutput&) = delete;
   SimVideoOutput& operator=(const SimVideoOutput&) = delete;
 
+  using ZentorrService::QueryInterface;
+  /// IRecordedTargets besides the service's own interfaces.
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
   int OnActionRequest(UpnpActionRequest& request) override;
   /// The service sends no events: subscriptions are not taken.
   int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
 
   const simvo::StreamSettings& Settings() const { return m_settings; }
 
-  /// Where a recorded session's RTP goes and what it plays.
-  struct RecordedTarget {
-    std::string address;
-    unsigned port = 0;
-    std::string camera, start, end;
-  };
-  /// The target of a live recorded session; false for any other id.
-  bool Target(const std::string& session, RecordedTarget* target);
+  bool Target(const std::string& session, RecordedTarget* target) override;
 
  private:
   /// The live stream as the catalog and the sessions describe it.

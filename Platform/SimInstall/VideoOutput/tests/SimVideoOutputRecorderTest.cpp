@@ -53,12 +53,12 @@ struct Page {
 /// recorder's query script on its service manager.
 class SimVideoOutputRecorderTest : public ::testing::Test {
  protected:
-  void Make(const std::string& table) {
+  void Make(const std::string& table, const std::string& moreServices = "") {
     ASSERT_TRUE(dir.Ok());
     if (!table.empty()) dir.Write("Recordings.xml", table);
     const std::string path = dir.Write(
-        "Public/Device.xml",
-        hosttest::Description(hosttest::Device(kRecorderType, kRecorderUdn, hosttest::Service(kType, kId))));
+        "Public/Device.xml", hosttest::Description(hosttest::Device(
+                                 kRecorderType, kRecorderUdn, hosttest::Service(kType, kId) + moreServices)));
     manager.ptr = new devsim::SimServiceManager();
     manager->Attach(script);
     device.ptr = new CameraDevice(clock.Get());
@@ -445,3 +445,108 @@ TEST(RecordingsTableTest, TextsAreReadAsUtcAndATableOfAnotherRootIsEmpty) {
 }
 
 }  // namespace
+
+// The recorder's stream control steering a recorded session of its video output.
+class SimStreamControlTest : public SimVideoOutputPlaybackTest {
+ protected:
+  void MakeWithControl(const std::string& table) {
+    Make(table, hosttest::Service(kStreamControlType, kStreamControlId));
+    ZentorrService* control = device->GetService(kStreamControlId, 0, 0);
+    ASSERT_NE(control, nullptr);
+    control->Start();
+    control->Release(-1);
+  }
+  /// One action on the stream control: its UPnP error (0 on success) and the answer `answer`.
+  int Control(const std::string& action, const zttest::ServiceRequest::Arguments& arguments,
+              const char* answer = nullptr, std::string* value = nullptr) {
+    zttest::ServiceRequest request(kRecorderUdn, kStreamControlType, kStreamControlId, action, arguments);
+    request.Dispatch(*device.ptr);
+    if (request.ErrorCode() == 0 && answer != nullptr) *value = request.Response(answer);
+    return request.ErrorCode();
+  }
+  int Play(const std::string& session, const std::string& maxBytes, std::string* pos = nullptr) {
+    std::string ignored;
+    return Control("Play",
+                   {{"sessionId", session}, {"speed", "1"}, {"maxBytes", maxBytes}, {"actionVersion", ""}},
+                   "streamPos", pos != nullptr ? pos : &ignored);
+  }
+  std::string Seek(const std::string& session, const std::string& time) {
+    std::string seekTime;
+    const int error = Control("Seek", {{"sessionId", session}, {"startTime", time}}, "seekTime", &seekTime);
+    return error == 0 ? seekTime : "error " + std::to_string(error);
+  }
+  long long Position(const std::string& session) {
+    ZentorrService* control = device->GetService(kStreamControlId, 0, 0);
+    control->Release(-1);
+    long long ms = -1;
+    static_cast<SimStreamControl*>(control)->Position(session, &ms);
+    return ms;
+  }
+  static std::string Seconds(unsigned long long seconds) {
+    return std::to_string(seconds * SIM_STREAM_CONTROL::kBytesPerSecond);
+  }
+};
+
+TEST_F(SimStreamControlTest, PlayAndSeekMoveWithinTheSessionsRecordingUntilItsEnd) {
+  MakeWithControl(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00")));
+  const Reply played = SimVideoOutputPlaybackTest::Play("rtp://127.0.0.1:5004", "127.0.0.1", kCamA,
+                                                        "2026-12-28T08:10:00", "2026-12-28T08:11:00");
+  ASSERT_EQ(played.error, 0) << played.text;
+  const std::string& s = played.session;
+
+  // Seeks land inside the session's sixty seconds.
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:30"), "2026-12-28T08:10:30");
+  EXPECT_EQ(Position(s), 30000);
+  EXPECT_EQ(Seek(s, "2026-12-28T08:00:00Z"), "2026-12-28T08:10:00");
+  EXPECT_EQ(Position(s), 0);
+  EXPECT_EQ(Seek(s, "2026-12-28T08:12:00"), "2026-12-28T08:11:00");
+  EXPECT_EQ(Seek(s, "garbled").substr(0, 6), "error ");
+
+  // Plays take the session to its end, where the next play is the end of the stream.
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
+  std::string pos;
+  EXPECT_EQ(Play(s, Seconds(30), &pos), 0);
+  EXPECT_EQ(pos, "3");
+  EXPECT_EQ(Position(s), 30000);
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:59"), "2026-12-28T08:10:59");
+  // A request past the end stops at it; the last second still plays.
+  EXPECT_EQ(Play(s, Seconds(5)), 0);
+  EXPECT_EQ(Position(s), 60000);
+  EXPECT_EQ(Play(s, "1"), SIM_STREAM_CONTROL::kErrorEndOfStream);
+  EXPECT_EQ(Position(s), 60000);
+  EXPECT_EQ(Control("Pause", {{"sessionId", s}}), 0);
+
+  // A request size is an unsigned 32-bit decimal.
+  for (const char* bad : {"", "12x", "-1", "4294967296", " 5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(Play(s, bad), 0);
+  }
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
+  EXPECT_EQ(Play(s, "4294967295"), 0);
+  EXPECT_EQ(Position(s), 60000);
+}
+
+TEST_F(SimStreamControlTest, OnlyTheVideoOutputsLiveSessionsPlayAndTheScriptRefusesThem) {
+  MakeWithControl(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00")));
+  const Reply played = SimVideoOutputPlaybackTest::Play("rtp://127.0.0.1:5004", "127.0.0.1", kCamA,
+                                                        "2026-12-28T08:10:00", "2026-12-28T08:11:00");
+  ASSERT_EQ(played.error, 0) << played.text;
+  std::string reply;
+  ASSERT_TRUE(script->Answer("play refuse on", &reply));
+  EXPECT_EQ(Play(played.session, Seconds(1)), SIM_STREAM_CONTROL::kErrorPlayRefused);
+  EXPECT_EQ(Position(played.session), -1);
+  // A refusal leaves seeking alone, and is taken back.
+  EXPECT_EQ(Seek(played.session, "2026-12-28T08:10:10"), "2026-12-28T08:10:10");
+  ASSERT_TRUE(script->Answer("play refuse off", &reply));
+  EXPECT_EQ(Play(played.session, Seconds(1)), 0);
+  EXPECT_EQ(Position(played.session), 11000);
+
+  EXPECT_NE(Play("0123456789abcdef0123456789abcdef", Seconds(1)), 0);
+  EXPECT_NE(Seek("", "2026-12-28T08:10:10"), "2026-12-28T08:10:10");
+  EXPECT_NE(Control("Pause", {{"sessionId", "nobody"}}), 0);
+  EXPECT_EQ(Control("Reverse", {{"sessionId", played.session}}), 401);
+  // Disconnected at the video output, the session is gone here too, position and all.
+  EXPECT_EQ(Call("Disconnect", played.session), "ok");
+  EXPECT_NE(Play(played.session, Seconds(1)), 0);
+  EXPECT_EQ(Position(played.session), -1);
+}

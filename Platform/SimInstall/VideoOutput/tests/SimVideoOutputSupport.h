@@ -3,6 +3,7 @@
 #define ZT_SIMINSTALL_TESTS_SIMVIDEOOUTPUTSUPPORT_H
 
 #include "HostTestSupport.h"
+#include "SimStreamControl.h"
 #include "SimVideoOutput.h"
 #include "System/RkException.h"
 #include "System/XMLDocument.h"
@@ -26,6 +27,8 @@ constexpr const char* kUdn = "uuid:sim-camera-1";
 constexpr const char* kCameraType = "urn:schemas-varno-com:device:Camera:1";
 constexpr const char* kType = "urn:schemas-varno-com:service:VideoOutput:1";
 constexpr const char* kId = "urn:varno-com:serviceId:VideoOutput-1";
+constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:1";
+constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
 
 using zttest::Held;
 
@@ -44,7 +47,8 @@ class TestClock {
 
 /// A camera whose VideoOutput service is the simulated one: loaded as the
 /// simulated devices load it (the library "SimVideoOutput") when no clock
-/// is given, else made here on that clock.
+/// is given, else made here on that clock. A recorder's StreamControl, where
+/// its description names one, is the simulated one too.
 class CameraDevice : public ZentorrDevice {
  public:
   explicit CameraDevice(simvo::Clock clock = nullptr) : m_clock(std::move(clock)) {}
@@ -52,6 +56,10 @@ class CameraDevice : public ZentorrDevice {
     if (type != nullptr && std::string(type) == kType) {
       *service = m_clock ? new SimVideoOutput(this, m_clock)
                          : ZentorrLoader::LoadService(this, type, "SimVideoOutput");
+      return;
+    }
+    if (type != nullptr && std::string(type) == kStreamControlType) {
+      *service = new SimStreamControl(this);
       return;
     }
     ZentorrDevice::CreateService(type, service);

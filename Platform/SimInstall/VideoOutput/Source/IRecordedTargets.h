@@ -1,0 +1,30 @@
+// IRecordedTargets.h: what a recorder's stream control learns of the recorded sessions its video output opened.
+#ifndef ZT_SIMINSTALL_IRECORDEDTARGETS_H
+#define ZT_SIMINSTALL_IRECORDEDTARGETS_H
+
+#include "System/RkGuid.h"
+
+#include <string>
+
+/// Answered by a recorder's video output under Guid() (QueryInterface):
+/// the destination and times of a live recorded session. Header only, so
+/// that the stream control, a plug-in of its own, reaches it through the
+/// device's service without linking the video output. Any thread.
+class IRecordedTargets {
+ public:
+  /// 6C0F3B1E-2A47-4E5D-9B61-3D8A2F7C4E90
+  static CRkGuid Guid() { return CRkGuid(0x6C0F3B1Eu, 0x2A47, 0x4E5D, 0x9B613D8A2F7C4E90ull); }
+
+  /// Where a recorded session's RTP goes and what it plays.
+  struct RecordedTarget {
+    std::string address;
+    unsigned port = 0;
+    std::string camera, start, end;
+  };
+
+  virtual ~IRecordedTargets() {}
+  /// The target of a live recorded session; false for any other id.
+  virtual bool Target(const std::string& session, RecordedTarget* target) = 0;
+};
+
+#endif

@@ -1,0 +1,162 @@
+// SimStreamControl.cpp: the simulated recorder's stream control.
+#include "SimStreamControl.h"
+
+#include "Recordings.h"
+#include "System/IRecordedQueries.h"
+#include "System/RkThrow.h"
+#include "System/ServiceFrame.h"
+#include "System/ServiceManager.h"
+#include "System/UpnpActionRequest.h"
+#include "System/ZentorrDevice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <string>
+
+using namespace SIM_STREAM_CONTROL;
+
+namespace {
+
+constexpr const char* kSource = "Source/SimStreamControl";
+constexpr const char* kMsgGen = "System/MsgSystemGen";
+constexpr const char* kFunction = "SimStreamControl::OnActionRequest";
+constexpr const char* kVideoOutputId = "urn:varno-com:serviceId:VideoOutput-1";
+constexpr const char* kSessionId = "sessionId";
+constexpr const char* kMaxBytes = "maxBytes";
+constexpr const char* kStartTime = "startTime";
+constexpr const char* kStreamPos = "streamPos";
+constexpr const char* kSeekTime = "seekTime";
+// The stream position of a play that left the session inside its recording.
+constexpr int kMidOfStream = 3;
+
+[[noreturn]] void ThrowBadArgument(const char* name, const char* function, unsigned line) {
+  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
+}
+
+/// "YYYY-MM-DDTHH:MM:SS" of UTC seconds.
+std::string UtcText(long seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return text;
+}
+
+}  // namespace
+
+SimStreamControl::SimStreamControl(ZentorrDevice* owner)
+    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, SERVICE_NAME, SERVICE_VERSION) {}
+
+SimStreamControl::~SimStreamControl() = default;
+
+IRecordedTargets::RecordedTarget SimStreamControl::Find(const std::string& session, long long* lengthMs,
+                                                        const char* function) {
+  IRecordedTargets::RecordedTarget target;
+  bool found = false;
+  if (ZentorrDevice* owner = GetOwner()) {
+    if (ZentorrService* output = owner->GetService(kVideoOutputId, 0, 0)) {
+      INTERFACE_ZT view = nullptr;
+      if (output->QueryInterface(IRecordedTargets::Guid(), &view) == ZT_RESULT::kOk && view != nullptr)
+        found = static_cast<IRecordedTargets*>(view)->Target(session, &target);
+      output->Release(-1);
+    }
+    owner->Release(-1);
+  }
+  if (!found) {
+    // A session closed or lapsed at the video output takes its position along.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_positions.erase(session);
+    ThrowBadArgument(kSessionId, function, __LINE__);
+  }
+  long start = 0;
+  long end = 0;
+  // An open or unreadable end plays until now, as the recordings table counts it.
+  if (!simvo::ReadUtc(target.end, &end)) end = static_cast<long>(std::time(nullptr));
+  *lengthMs = simvo::ReadUtc(target.start, &start) && end > start ? (end - start) * 1000LL : 0;
+  return target;
+}
+
+bool SimStreamControl::PlayRefused() {
+  bool refused = false;
+  if (ZentorrDevice* owner = GetOwner()) {
+    if (ServiceManager* manager = owner->GetServiceManager()) {
+      INTERFACE_ZT found = nullptr;
+      if (manager->QueryInterface(IRecordedQueries::Guid(), &found) >= 0 && found != nullptr)
+        refused = static_cast<IRecordedQueries*>(found)->PlayRefused();
+      manager->Release(-1);
+    }
+    owner->Release(-1);
+  }
+  return refused;
+}
+
+bool SimStreamControl::Position(const std::string& session, long long* ms) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  const auto found = m_positions.find(session);
+  if (found == m_positions.end()) return false;
+  *ms = found->second;
+  return true;
+}
+
+int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
+  const std::string action = request.GetActionName();
+  const auto text = [&request](const char* name, unsigned line) {
+    return svcframe::RequiredText(request, name, kFunction, line, kSource);
+  };
+  if (action == "Play") {
+    const std::string session = text(kSessionId, __LINE__);
+    const std::string bytesText = text(kMaxBytes, __LINE__);
+    unsigned maxBytes = 0;
+    const char* last = bytesText.data() + bytesText.size();
+    const auto read = std::from_chars(bytesText.data(), last, maxBytes);
+    if (bytesText.empty() || read.ec != std::errc() || read.ptr != last)
+      ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
+    long long length = 0;
+    Find(session, &length, "SimStreamControl::Play");
+    if (PlayRefused()) {
+      request.SetErrorCode(kErrorPlayRefused);
+      request.SetErrorString("Playback refused");
+      return 1;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      long long& position = m_positions[session];
+      if (position >= length) {
+        request.SetErrorCode(kErrorEndOfStream);
+        request.SetErrorString("End of stream");
+        return 1;
+      }
+      const long long step = static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
+      position = std::min(length, position + step);
+    }
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kStreamPos, std::to_string(kMidOfStream).c_str());
+  } else if (action == "Seek") {
+    const std::string session = text(kSessionId, __LINE__);
+    const std::string time = text(kStartTime, __LINE__);
+    long asked = 0;
+    if (!simvo::ReadUtc(time, &asked)) ThrowBadArgument(kStartTime, "SimStreamControl::Seek", __LINE__);
+    long long length = 0;
+    const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Seek");
+    long start = 0;
+    simvo::ReadUtc(target.start, &start);
+    const long long position = std::clamp((static_cast<long long>(asked) - start) * 1000, 0LL, length);
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_positions[session] = position;
+    }
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kSeekTime, UtcText(start + static_cast<long>(position / 1000)).c_str());
+  } else if (action == "Pause") {
+    long long length = 0;
+    Find(text(kSessionId, __LINE__), &length, "SimStreamControl::Pause");
+    svcframe::Respond(request, *this);
+  } else {
+    svcframe::RefuseAction(request, 401);
+  }
+  return 1;
+}
+
+int SimStreamControl::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) { return 1; }

@@ -1,0 +1,60 @@
+// SimStreamControl.h: the stream control of a simulated recorder: play and seek within its recorded sessions.
+#ifndef ZT_SIMINSTALL_SIMSTREAMCONTROL_H
+#define ZT_SIMINSTALL_SIMSTREAMCONTROL_H
+
+#include "IRecordedTargets.h"
+#include "System/ZentorrService.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace SIM_STREAM_CONTROL {
+constexpr const char* SERVICE_NAME = "StreamControl";
+constexpr const char* SERVICE_VERSION = "1";
+/// The UPnP error of a Play at the end of the session's recording.
+constexpr int kErrorEndOfStream = 800;
+/// The UPnP error of every Play while the recorder's script refuses them.
+constexpr int kErrorPlayRefused = 501;
+/// What a session's stream is taken to carry each second, until bytes are
+/// counted as they are sent: the request sizes move the position by it.
+constexpr unsigned long long kBytesPerSecond = 250000;
+}  // namespace SIM_STREAM_CONTROL
+
+/// "urn:schemas-varno-com:service:StreamControl:1" of a simulated recorder.
+/// It steers the recorded sessions its video output opened (reached
+/// through IRecordedTargets on the device's VideoOutput service): Seek
+/// moves a session's position to a time within its recording (clamped to
+/// its start and end) and answers that time; Play(maxBytes) plays the next
+/// maxBytes from the position and answers "streamPos" 3 (the middle), or
+/// fails with 800 once the position reached the end; Pause keeps the
+/// position. A session the video output no longer holds (disconnected or
+/// lapsed) is unknown here too. While the device's query script refuses
+/// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
+class SimStreamControl : public ZentorrService {
+ public:
+  explicit SimStreamControl(ZentorrDevice* owner);
+  ~SimStreamControl() override;
+  SimStreamControl(const SimStreamControl&) = delete;
+  SimStreamControl& operator=(const SimStreamControl&) = delete;
+
+  int OnActionRequest(UpnpActionRequest& request) override;
+  /// The service sends no events: subscriptions are not taken.
+  int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
+
+  /// Milliseconds from the session's start to its position; false for a
+  /// session not known here.
+  bool Position(const std::string& session, long long* ms);
+
+ private:
+  /// The video output's target of `session`, and the session's length in
+  /// milliseconds; throws the unknown-session fault when it has none.
+  IRecordedTargets::RecordedTarget Find(const std::string& session, long long* lengthMs, const char* function);
+  bool PlayRefused();
+
+  std::mutex m_lock;
+  /// Milliseconds from each session's start.
+  std::map<std::string, long long> m_positions;
+};
+
+#endif
