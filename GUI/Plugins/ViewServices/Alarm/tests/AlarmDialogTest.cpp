@@ -12,6 +12,8 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
+#include "System/IEvent.h"
+#include "System/UpnpEventNotification.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -533,4 +535,22 @@ TEST_F(AlarmDialogTest, EventsOfKnownSubscriptionsReachTheDialogFromAnyThread) {
               1)
         << sid;
   for (int row = 0; row < m_list->topLevelItemCount(); ++row) EXPECT_EQ(Cell(row, 2), QStringLiteral("Door"));
+
+  // The receiver the subscriptions name reads the state off the device's event; an event without
+  // one is no alarm.
+  m_list->clear();
+  std::thread device([] {
+    for (const char* state : {static_cast<const char*>("2"), static_cast<const char*>(nullptr)}) {
+      UpnpEventNotification notification;
+      notification.Create();
+      notification.SetSID("door");
+      if (state != nullptr) notification.AddVariable("alarmState", state);
+      CAlarmSub::Instance()->EventSink()->OnEventNotification(notification);
+    }
+  });
+  device.join();
+  ASSERT_TRUE(Pump([&] { return m_list->topLevelItemCount() >= 1; }, 5));
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(m_list->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(0, 4), QStringLiteral("Fault"));
 }
