@@ -1,13 +1,49 @@
 // AlarmSub.cpp: the process-wide alarm subscription.
 #include "System/AlarmSub.h"
 
+#include "System/AlarmDialog.h"
+#include "System/Factory.h"
 #include "System/IEvent.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/UpnpEventNotification.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <string>
+
+namespace {
+
+// A number the device wrote, or `fallback` when the text is none.
+int Number(const std::string& text, int fallback) {
+  bool ok = false;
+  const int value = QString::fromStdString(text).trimmed().toInt(&ok);
+  return ok ? value : fallback;
+}
+
+}  // namespace
 
 class CAlarmSub::Receiver final : public IEvent {
  public:
   explicit Receiver(CAlarmSub* owner) : m_owner(owner) {}
-  void OnEventNotification(UpnpEventNotification& /*notification*/) override { ++m_owner->m_events; }
+  // Control point's thread: the notification lives only during the call, so the values are
+  // copied out here.
+  void OnEventNotification(UpnpEventNotification& notification) override {
+    ++m_owner->m_events;
+    try {
+      std::string state;
+      if (notification.GetVariable("alarmState", state) == 0) return;
+      AlarmEvent event;
+      event.sid = QString::fromStdString(notification.GetSID());
+      event.state = Number(state, 0);
+      std::string index;
+      if (notification.GetVariable("alarmIndex", index) != 0) event.index = Number(index, 0);
+      m_owner->Deliver(event);
+    } catch (...) {
+      // The control point's thread gets nothing back.
+    }
+  }
   void OnRenewFailure(const char* /*sid*/) override {}
 
  private:
@@ -27,6 +63,40 @@ void CAlarmSub::Register(COnlineDeviceObj* device, const QString& sid, const QSt
   const QString udn = device != nullptr ? device->GetUdn() : QString();
   QMutexLocker held(&m_lock);
   m_registrations.append(Registration{device, sid, serviceType, udn});
+}
+
+void CAlarmSub::Unregister(const QString& sid) {
+  QMutexLocker held(&m_lock);
+  for (int i = 0; i < m_registrations.count(); ++i) {
+    if (m_registrations.at(i).sid == sid) {
+      m_registrations.removeAt(i);
+      return;
+    }
+  }
+}
+
+void CAlarmSub::Deliver(const AlarmEvent& event) {
+  if (DeviceUdnForSid(event.sid).isEmpty()) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("CAlarmSub: event of unknown subscription %1 dropped").arg(event.sid), 1);
+    return;
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
+    return;
+  }
+  // One receiver for every event: queued calls to it run in the order they were posted.
+  QMetaObject::invokeMethod(
+      app,
+      [event] {
+        auto* dialog = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+        if (dialog == nullptr) return;
+        dialog->UpdateAlarms(event.sid, event.message, event.profile, event.state, event.index, event.diagId,
+                             event.severity);
+        dialog->Release(-1);
+      },
+      Qt::QueuedConnection);
 }
 
 QList<CAlarmSub::Registration> CAlarmSub::Registrations() const {

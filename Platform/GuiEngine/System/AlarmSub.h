@@ -15,10 +15,21 @@ class COnlineDeviceObj;
 class IEvent;
 
 /// The alarm subscription; idle until started. It receives the events of the subscriptions the
-/// alarm agents open, records the subscriptions and counts the events; their handling comes with
-/// the alarm view.
+/// alarm agents open, records the subscriptions, and hands each alarm event to the alarm dialog
+/// "AlarmPlugin" on the GUI thread, in the order the events arrived.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
+  /// One alarm event as the alarm dialog takes it.
+  struct AlarmEvent {
+    QString sid;
+    QString message;
+    QString profile;
+    int state = 0;
+    int index = 0;
+    int diagId = -1;
+    int severity = -1;
+  };
+
   struct Registration {
     COnlineDeviceObj* device = nullptr;
     QString sid;
@@ -37,9 +48,14 @@ class GUIENGINE_EXPORT CAlarmSub {
   IEvent* EventSink();
   /// Records subscription `sid` of `serviceType` on `device` (borrowed).
   void Register(COnlineDeviceObj* device, const QString& sid, const QString& serviceType);
+  /// Forgets subscription `sid` once its agent cancelled it: its later events are dropped.
+  void Unregister(const QString& sid);
   QList<Registration> Registrations() const;
   /// The UDN of the device subscription `sid` belongs to; empty for an unknown one.
   QString DeviceUdnForSid(const QString& sid) const;
+  /// Posts `event` to the GUI thread for "AlarmPlugin"'s UpdateAlarms; any thread. An event of an
+  /// unknown subscription, or one that comes without an application, is dropped and logged.
+  void Deliver(const AlarmEvent& event);
   /// How many events the receiver heard.
   int EventCount() const { return m_events.load(); }
 

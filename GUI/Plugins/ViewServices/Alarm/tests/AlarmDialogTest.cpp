@@ -12,6 +12,8 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
+#include "System/IEvent.h"
+#include "System/UpnpEventNotification.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -506,3 +509,48 @@ TEST_F(AlarmDialogTest, TheKeypadFilterMovesAndPresses) {
 }
 
 }  // namespace
+
+TEST_F(AlarmDialogTest, EventsOfKnownSubscriptionsReachTheDialogFromAnyThread) {
+  Open();
+  Device(kAlarm, QStringLiteral("door"), {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}});
+  Device(kAlarm, QStringLiteral("gone"), {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gone")}});
+  CAlarmSub::Instance()->Unregister(QStringLiteral("gone"));
+  EXPECT_TRUE(CAlarmSub::Instance()->DeviceUdnForSid(QStringLiteral("gone")).isEmpty());
+  std::thread worker([] {
+    for (const char* sid : {"door", "nobody", "gone", "door", "door"}) {
+      CAlarmSub::AlarmEvent event;
+      event.sid = QString::fromLatin1(sid);
+      event.state = 1;
+      CAlarmSub::Instance()->Deliver(event);
+    }
+  });
+  worker.join();
+  EXPECT_EQ(m_list->topLevelItemCount(), 0) << "delivered on the GUI thread, not in the caller";
+  ASSERT_TRUE(Pump([&] { return m_list->topLevelItemCount() >= 3; }, 5));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(m_list->topLevelItemCount(), 3) << "unknown and cancelled subscriptions are dropped";
+  const QStringList ring = CMsgLogger::Instance()->Ring();
+  for (const char* sid : {"nobody", "gone"})
+    EXPECT_EQ(ring.filter(QStringLiteral("unknown subscription %1 dropped").arg(QLatin1String(sid))).size(),
+              1)
+        << sid;
+  for (int row = 0; row < m_list->topLevelItemCount(); ++row) EXPECT_EQ(Cell(row, 2), QStringLiteral("Door"));
+
+  // The receiver the subscriptions name reads the state off the device's event; an event without
+  // one is no alarm.
+  m_list->clear();
+  std::thread device([] {
+    for (const char* state : {static_cast<const char*>("2"), static_cast<const char*>(nullptr)}) {
+      UpnpEventNotification notification;
+      notification.Create();
+      notification.SetSID("door");
+      if (state != nullptr) notification.AddVariable("alarmState", state);
+      CAlarmSub::Instance()->EventSink()->OnEventNotification(notification);
+    }
+  });
+  device.join();
+  ASSERT_TRUE(Pump([&] { return m_list->topLevelItemCount() >= 1; }, 5));
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(m_list->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(0, 4), QStringLiteral("Fault"));
+}
