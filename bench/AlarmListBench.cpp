@@ -2,6 +2,7 @@
 // alarm events into a full list beside a thousand plain inserts, offscreen.
 #include "AlarmPlugin.h"
 #include "RatioReporter.h"
+#include "SampleDeviceFiles.h"
 #include "System/AlarmSub.h"
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -52,11 +52,6 @@ void BM_PlainInserts(benchmark::State& state) {
 BENCHMARK(BM_UpdateAlarmsFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond);
 
-bool Copy(const QString& relative) {
-  QDir().mkpath(QFileInfo(relative).path());
-  return QFile::copy(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/") + relative, relative);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +60,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
   if (!dir.isValid() || !QDir::setCurrent(dir.path()) ||
-      !Copy(QStringLiteral("Packages/Views/LMX/falarmdlg.ui")) ||
-      !Copy(QStringLiteral("Translations/Resources_en.xml")) ||
+      !bench::CopySampleDeviceFile(QStringLiteral("Packages/Views/LMX/falarmdlg.ui")) ||
+      !bench::CopySampleDeviceFile(QStringLiteral("Translations/Resources_en.xml")) ||
       !CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE))) {
     std::fprintf(stderr, "the sample device files could not be set up\n");
     return 1;

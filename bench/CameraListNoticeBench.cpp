@@ -4,6 +4,7 @@
 // Interleaved turns, the ratio's min, median and max.
 #include "../GUI/Plugins/ViewServices/CameraList/CamListView.h"
 #include "RatioReporter.h"
+#include "SampleDeviceFiles.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
@@ -14,8 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWidget>
@@ -63,11 +62,6 @@ void BM_BareEvents(benchmark::State& state) {
 BENCHMARK(BM_OnlineNotices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEvents)->Unit(benchmark::kMillisecond);
 
-bool CopySample(const QString& relative) {
-  QDir().mkpath(QFileInfo(relative).path());
-  return QFile::copy(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/") + relative, relative);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +71,8 @@ int main(int argc, char** argv) {
   // The list's form and labels in a device directory of the run's own.
   QTemporaryDir dir;
   if (!dir.isValid() || !QDir::setCurrent(dir.path()) ||
-      !CopySample(QStringLiteral("Packages/Views/LMX/fDUI_CameraSearchDlg.ui")) ||
-      !CopySample(QStringLiteral("Translations/Resources_en.xml"))) {
+      !bench::CopySampleDeviceFile(QStringLiteral("Packages/Views/LMX/fDUI_CameraSearchDlg.ui")) ||
+      !bench::CopySampleDeviceFile(QStringLiteral("Translations/Resources_en.xml"))) {
     std::fprintf(stderr, "the camera list's form could not be copied\n");
     return 1;
   }

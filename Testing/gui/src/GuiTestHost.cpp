@@ -4,6 +4,7 @@
 #include "ZtTesting/XvfbPool.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -83,6 +84,14 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   }
   RunPostedEvents();
   return done();
+}
+
+bool Focus(QWidget& widget, int seconds) {
+  widget.show();
+  widget.activateWindow();
+  QApplication::setActiveWindow(&widget);
+  widget.setFocus();
+  return WaitFor([&] { return QApplication::focusWidget() == &widget; }, seconds);
 }
 
 QStringList TakeEvents() {

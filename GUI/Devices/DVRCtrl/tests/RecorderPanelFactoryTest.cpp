@@ -7,7 +7,6 @@
 #include "ZtTesting/FakeHidBus.h"
 
 #include <GuiTesting/GuiTestHost.h>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -49,11 +48,7 @@ TEST(RecorderPanelFactory, ThePanelsKeysReachTheFocusWidgetWithItsId) {
   EXPECT_EQ(CFactory::Instance()->GetPlugin("DVRCtrl"), panel);
 
   QLineEdit edit;
-  edit.show();
-  edit.activateWindow();
-  QApplication::setActiveWindow(&edit);
-  edit.setFocus();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+  ASSERT_TRUE(GuiTestHost::Focus(edit, 10));
   Seen seen;
   edit.installEventFilter(&seen);
   // F1 pressed and let go; Enter held while F2 is pressed.
@@ -104,11 +99,7 @@ TEST(RecorderPanelFactory, ThePanelsJoystickJogAndShuttleReachTheFocusWidget) {
   IZtPlugin* panel = CFactory::Instance()->GetPlugin("DVRCtrl");
   ASSERT_NE(panel, nullptr);
   QLineEdit edit;
-  edit.show();
-  edit.activateWindow();
-  QApplication::setActiveWindow(&edit);
-  edit.setFocus();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+  ASSERT_TRUE(GuiTestHost::Focus(edit, 10));
   SeenAxes seen;
   edit.installEventFilter(&seen);
   // The jog turned back, the shuttle turned on, the stick pushed right in the UI mode and held: the

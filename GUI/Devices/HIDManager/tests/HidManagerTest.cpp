@@ -265,11 +265,7 @@ class Seen : public QObject {
 
 TEST_F(HidBridge, EventsFromADeviceThreadReachTheFocusWidget) {
   QLineEdit edit;
-  edit.show();
-  edit.activateWindow();
-  QApplication::setActiveWindow(&edit);
-  edit.setFocus();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+  ASSERT_TRUE(GuiTestHost::Focus(edit, 10));
   Seen seen;
   edit.installEventFilter(&seen);
   Device panel("P");

@@ -3,6 +3,7 @@
 // the simulated bus, tells the main view of its key unit, and its key records reach the focus
 // widget with the keyboard's device id.
 #include "ConsoleKeyboardPath.h"
+#include "RecordingMainView.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -14,7 +15,6 @@
 #include "ZtTesting/FakeHidBus.h"
 
 #include <GuiTesting/GuiTestHost.h>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
@@ -37,25 +37,6 @@ class Seen : public QObject {
   std::vector<int> ids;
 };
 
-class View : public IZtMainView {
- public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams*) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("MainWindow"); }
-  QString GetPluginType() override { return QStringLiteral("MainView"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  QWidget* LoadView() override { return nullptr; }
-  QString GetAlarmSound() override { return QString(); }
-  QString GetDeviceOnlineSound() override { return QString(); }
-  QString GetDeviceOfflineSound() override { return QString(); }
-  bool event(QEvent* e) override {
-    if (e->type() == CGenericMsg::Type()) actions.push_back(static_cast<CGenericMsg*>(e)->GetAction());
-    return QObject::event(e);
-  }
-  std::vector<int> actions;
-};
-
 TEST(ConsoleKeyboardFactory, TheKeyboardRegistersOpensItsUnitsAndItsKeysReachTheFocusWidget) {
   GUI_APP_OR_SKIP();
   hidsim::FakeHidBus bus(hidsim::FakeHidBus::Clock::kReal);
@@ -65,7 +46,7 @@ TEST(ConsoleKeyboardFactory, TheKeyboardRegistersOpensItsUnitsAndItsKeysReachThe
   ZtHidSetSystem(&bus.ZtHid());
   QWidget main;
   CUtility::SetMainWidget(&main);
-  View view;
+  RecordingMainView view;
   CDataStore::Instance()->SetMainView(&view);
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KEYBOARD_CATALOGUE)));
   GuiTestHost::TakeEvents();
@@ -91,11 +72,7 @@ TEST(ConsoleKeyboardFactory, TheKeyboardRegistersOpensItsUnitsAndItsKeysReachThe
   EXPECT_EQ(view.actions, std::vector<int>{ZT_GENERIC_QRK2400_ADDED});
 
   QLineEdit edit;
-  edit.show();
-  edit.activateWindow();
-  QApplication::setActiveWindow(&edit);
-  edit.setFocus();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+  ASSERT_TRUE(GuiTestHost::Focus(edit, 10));
   Seen seen;
   edit.installEventFilter(&seen);
   // A key of the key unit pressed and let go: the HID manager, which the keyboard registered with,
@@ -146,11 +123,7 @@ TEST(ConsoleKeyboardFactory, AHeldPlusRepeatsUntilLetGoAndTheUiJoystickArrivesAs
     ConsoleKeyboardPath keyboard(QStringLiteral(ZT_KEYBOARD_CATALOGUE));
     ASSERT_TRUE(keyboard.Ready());
     QLineEdit edit;
-    edit.show();
-    edit.activateWindow();
-    QApplication::setActiveWindow(&edit);
-    edit.setFocus();
-    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == &edit; }, 10));
+    ASSERT_TRUE(GuiTestHost::Focus(edit, 10));
     Presses presses;
     edit.installEventFilter(&presses);
     const QString plus = QString::number(Qt::Key_Plus, 16) + QStringLiteral(" 0");

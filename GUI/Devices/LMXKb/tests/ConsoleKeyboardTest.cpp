@@ -1,6 +1,7 @@
 // The console keyboard on the simulated HID bus: its key table and light templates, its three
 // nodes, its events and its lamps.
 #include "LMXKbd.h"
+#include "RecordingMainView.h"
 #include "System/DataStore.h"
 #include "System/GenericMsg.h"
 #include "System/IZtDeviceWriter.h"
@@ -239,26 +240,6 @@ TEST(ConsoleKeyboardKeys, TemplatesApplyTheirEntriesInOrderAndUnmadeOnesAreMissi
 // ---------------------------------------------------------------------------------------------
 // Nodes, on the simulated bus.
 
-// The main view as the keyboard sees it: it records the generic messages posted to it.
-class View : public IZtMainView {
- public:
-  RK_INT32 Release(RK_INT32) override { return 1; }
-  IZtPlugin* Clone(IPluginParams*) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("MainWindow"); }
-  QString GetPluginType() override { return QStringLiteral("MainView"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  QWidget* LoadView() override { return nullptr; }
-  QString GetAlarmSound() override { return QString(); }
-  QString GetDeviceOnlineSound() override { return QString(); }
-  QString GetDeviceOfflineSound() override { return QString(); }
-  bool event(QEvent* e) override {
-    if (e->type() == CGenericMsg::Type()) actions.push_back(static_cast<CGenericMsg*>(e)->GetAction());
-    return QObject::event(e);
-  }
-  std::vector<int> actions;
-};
-
 class ConsoleKeyboardNodes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -361,7 +342,7 @@ TEST_F(ConsoleKeyboardNodes, LongPathsAreCutAndTheKeyUnitIsAnnouncedToTheMainVie
   EXPECT_EQ(m_keyboard->KeyUnitHandle(), -1);
   EXPECT_EQ(Opens(kKeyUnitPath), 0);
   GUI_APP_OR_SKIP();
-  View view;
+  RecordingMainView view;
   QWidget main;
   CUtility::SetMainWidget(&main);
   CDataStore::Instance()->SetMainView(&view);

@@ -415,18 +415,7 @@ bool LMXThermalSettingsDlg::handleF4Key(QObject* /*object*/) {
 }
 
 bool LMXThermalSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (OptionsCommon::StepComboList(watched, event)) return true;
-  bool consumed = false;
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_F2) consumed = handleF2Key(watched);
-    if (key == Qt::Key_F3) consumed = handleF3Key(watched);
-    if (key == Qt::Key_F4) consumed = handleF4Key(watched);
-  }
-  if (!consumed) {
-    consumed = filter(watched, event, true) || ZtDlgBase::eventFilter(watched, event) != 0;
-    if (consumed && m_pDlg != nullptr) m_pDlg->update();
-  }
+  const bool consumed = OptionsCommon::FilterApplyOkCancelDialog(*this, *this, m_pDlg, watched, event);
   UpdateKeyBoardLights();
   return consumed;
 }

@@ -102,4 +102,21 @@ bool FilterOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form
   return consumed;
 }
 
+bool FilterApplyOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form, QObject* watched,
+                               QEvent* event) {
+  if (StepComboList(watched, event)) return true;
+  bool consumed = false;
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F2) consumed = dialog.handleF2Key(watched);
+    if (key == Qt::Key_F3) consumed = dialog.handleF3Key(watched);
+    if (key == Qt::Key_F4) consumed = dialog.handleF4Key(watched);
+  }
+  if (!consumed) {
+    consumed = keys.filter(watched, event, true) || dialog.ZtDlgBase::eventFilter(watched, event) != 0;
+    if (consumed && form != nullptr) form->update();
+  }
+  return consumed;
+}
+
 }  // namespace OptionsCommon

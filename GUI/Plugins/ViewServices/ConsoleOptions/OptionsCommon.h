@@ -1,6 +1,6 @@
 // OptionsCommon.h: what the option dialogs share: the translated texts, the change right, the reboot
 // question after a clock change, the function-key click, the stepping inside open combo lists and
-// the key handling of the dialogs with OK and Cancel.
+// the key handling of the dialogs with OK and Cancel, with or without Apply.
 #ifndef ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 #define ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 
@@ -43,6 +43,12 @@ bool StepComboList(QObject* watched, QEvent* event);
 /// `keys` are the same dialog seen through its two bases.
 bool FilterOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form, QWidget* cancelButton,
                           QObject* watched, QEvent* event);
+/// The event filter of a dialog with Apply, OK and Cancel: Up and Down step an open combo list, F2,
+/// F3 and F4 go to the dialog's own handlers, and the rest goes to `keys` and then to the dialog
+/// base; whatever those consume repaints `form`. `dialog` and `keys` are the same dialog seen
+/// through its two bases.
+bool FilterApplyOkCancelDialog(ZtDlgBase& dialog, LMXEventFilter& keys, QWidget* form, QObject* watched,
+                               QEvent* event);
 }  // namespace OptionsCommon
 
 #endif

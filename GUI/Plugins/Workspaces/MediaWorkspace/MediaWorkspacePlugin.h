@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 class IZtXmlParser;
@@ -156,6 +158,11 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   void ClearWorkspaces();
   /// A page this plug-in made; it deletes it when no tab widget took it.
   void KeepPage(QWidget* page) { m_pages.emplace_back(page); }
+  /// The page of the new workspace `record` and the widget its tiles go in: a black page of its own
+  /// with a black holder for a tab widget, the page itself inside a stacked main window.
+  void MakeWorkspacePage(CWorkspaceData* record);
+  /// The layout actions of the toolbar, each with the name of its layout.
+  std::array<std::pair<QAction*, const char*>, 9> LayoutActions() const;
   std::vector<QPointer<QWidget>> m_pages;
 
  private:

@@ -125,16 +125,20 @@ void CMediaWorkspacePlugin::ConnectActions(QAction* action) {
 
 // ---- Layout actions
 
+std::array<std::pair<QAction*, const char*>, 9> CMediaWorkspacePlugin::LayoutActions() const {
+  return {{{m_pFullScreenAction, "1x1"},
+           {m_pQuadScreenAction, "2x2"},
+           {m_pNineScreenAction, "3x3"},
+           {m_pSixteenScreenAction, "4x4"},
+           {m_pCustom1x5ScreenAction, "1x5"},
+           {m_pCustom1x12ScreenAction, "1x12"},
+           {m_pCustom2x8ScreenAction, "2x8"},
+           {m_pCustom3x2ScreenAction, "3x2"},
+           {m_pCustom4x3ScreenAction, "4x3"}}};
+}
+
 void CMediaWorkspacePlugin::EnableActions(bool enable, bool /*unused*/) {
-  const std::array<std::pair<QAction*, const char*>, 9> actions{{{m_pFullScreenAction, "1x1"},
-                                                                 {m_pQuadScreenAction, "2x2"},
-                                                                 {m_pNineScreenAction, "3x3"},
-                                                                 {m_pSixteenScreenAction, "4x4"},
-                                                                 {m_pCustom1x5ScreenAction, "1x5"},
-                                                                 {m_pCustom1x12ScreenAction, "1x12"},
-                                                                 {m_pCustom2x8ScreenAction, "2x8"},
-                                                                 {m_pCustom3x2ScreenAction, "3x2"},
-                                                                 {m_pCustom4x3ScreenAction, "4x3"}}};
+  const auto actions = LayoutActions();
   for (const auto& [action, layoutName] : actions) {
     if (action == nullptr) continue;
     CVideoLayout* layout = enable ? GetVideoLayout(QLatin1String(layoutName)) : nullptr;
@@ -144,15 +148,7 @@ void CMediaWorkspacePlugin::EnableActions(bool enable, bool /*unused*/) {
 
 void CMediaWorkspacePlugin::EnableLayoutToolbarBtns(ZT_LAYOUT_OPTIONS options) {
   m_nAspectRatio = options;
-  const std::array<std::pair<QAction*, const char*>, 9> actions{{{m_pFullScreenAction, "1x1"},
-                                                                 {m_pQuadScreenAction, "2x2"},
-                                                                 {m_pNineScreenAction, "3x3"},
-                                                                 {m_pSixteenScreenAction, "4x4"},
-                                                                 {m_pCustom1x5ScreenAction, "1x5"},
-                                                                 {m_pCustom1x12ScreenAction, "1x12"},
-                                                                 {m_pCustom2x8ScreenAction, "2x8"},
-                                                                 {m_pCustom3x2ScreenAction, "3x2"},
-                                                                 {m_pCustom4x3ScreenAction, "4x3"}}};
+  const auto actions = LayoutActions();
   const ZtPtrList<CVideoLayout>& layouts = m_pLayouts.Items();
   for (int l = 0; l < layouts.count(); ++l) {
     CVideoLayout* layout = layouts.at(l);

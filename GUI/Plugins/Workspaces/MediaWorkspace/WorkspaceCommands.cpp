@@ -50,6 +50,33 @@ bool HasTiles(CWorkspaceData* data) { return data->m_VideoWidget.count() > 0; }
 
 }  // namespace
 
+void CMediaWorkspacePlugin::MakeWorkspacePage(CWorkspaceData* record) {
+  const bool stacked = m_pMainWindow != nullptr && QLatin1String(m_pMainWindow->metaObject()->className()) ==
+                                                       QLatin1String("QStackedWidget");
+  if (!stacked) {
+    auto* page = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the tab widget takes it
+    page->setObjectName(QStringLiteral("WorkspaceWidget"));
+    KeepPage(page);
+    MakeBlack(page);
+    auto* holder = new QWidget(page);  // NOLINT(cppcoreguidelines-owning-memory): the page owns it
+    holder->setObjectName(QStringLiteral("VideoWidgetParent"));
+    MakeBlack(holder);
+    record->m_pWorkspaceWidget = holder;
+    record->m_pParentStack = nullptr;
+    if (page->layout() == nullptr) {
+      auto* box = new QVBoxLayout(page);
+      box->setContentsMargins(0, 0, 0, 0);
+      box->addWidget(holder);
+    }
+  } else {
+    auto* page = new QWidget(m_pTabWidget);  // NOLINT(cppcoreguidelines-owning-memory): parented
+    page->setObjectName(QStringLiteral("WorkspaceWidget"));
+    KeepPage(page);
+    record->m_pWorkspaceWidget = page;
+    record->m_pParentStack = static_cast<QStackedWidget*>(m_pMainWindow);
+  }
+}
+
 void CMediaWorkspacePlugin::Report(unsigned int id, const char* argument) {
   CRkText* text =
       argument != nullptr ? CRkText::MfiMsg(kMsgGUIGen, id, argument) : CRkText::MfiMsg(kMsgGUIGen, id);
@@ -291,31 +318,7 @@ void CMediaWorkspacePlugin::CreateNewWorkspace(const QString& name, const QStrin
     record->m_iconSet = QIcon(iconPath);
     record->m_configFile = path;
     record->m_Layout = layoutName;
-    const bool stacked =
-        m_pMainWindow != nullptr &&
-        QLatin1String(m_pMainWindow->metaObject()->className()) == QLatin1String("QStackedWidget");
-    if (!stacked) {
-      auto* page = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the tab widget takes it
-      page->setObjectName(QStringLiteral("WorkspaceWidget"));
-      KeepPage(page);
-      MakeBlack(page);
-      auto* holder = new QWidget(page);  // NOLINT(cppcoreguidelines-owning-memory): the page owns it
-      holder->setObjectName(QStringLiteral("VideoWidgetParent"));
-      MakeBlack(holder);
-      record->m_pWorkspaceWidget = holder;
-      record->m_pParentStack = nullptr;
-      if (page->layout() == nullptr) {
-        auto* box = new QVBoxLayout(page);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(holder);
-      }
-    } else {
-      auto* page = new QWidget(m_pTabWidget);  // NOLINT(cppcoreguidelines-owning-memory): parented
-      page->setObjectName(QStringLiteral("WorkspaceWidget"));
-      KeepPage(page);
-      record->m_pWorkspaceWidget = page;
-      record->m_pParentStack = static_cast<QStackedWidget*>(m_pMainWindow);
-    }
+    MakeWorkspacePage(record);
     record->m_WorkspaceMode = MODE_LIVE;
     m_pWorkspaces.append(record);
     for (int k = 0; k < kTiles; ++k) record->AppendTile(NewTileInCell(record->m_pWorkspaceWidget, k));

@@ -12,9 +12,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPalette>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include <string>
 
@@ -22,13 +19,6 @@ namespace {
 
 constexpr int kTiles = 16;
 constexpr const char* kResources = "Packages/Resources/";
-
-void MakeBlack(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setBrush(QPalette::All, widget->backgroundRole(), QBrush(QColor(0, 0, 0, 255)));
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
 
 /// The first element `tag` at or below `start`.
 QDomElement Find(IZtXmlParser* parser, const QString& tag, const QDomElement& start) {
@@ -77,31 +67,7 @@ void CMediaWorkspacePlugin::LoadWorkspaceConfiguration(const QString& fileName) 
       record->m_nMonitorID = store->GetCurrentBoard();
       record->m_pParentTab = m_pTabWidget;
       record->SetExportIconSets(m_exportIconSet, m_exportYellowIconSet);
-      const bool stacked =
-          m_pMainWindow != nullptr &&
-          QLatin1String(m_pMainWindow->metaObject()->className()) == QLatin1String("QStackedWidget");
-      if (!stacked) {
-        auto* page = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the tab widget takes it
-        page->setObjectName(QStringLiteral("WorkspaceWidget"));
-        KeepPage(page);
-        MakeBlack(page);
-        auto* holder = new QWidget(page);  // NOLINT(cppcoreguidelines-owning-memory): the page owns it
-        holder->setObjectName(QStringLiteral("VideoWidgetParent"));
-        MakeBlack(holder);
-        record->m_pWorkspaceWidget = holder;
-        record->m_pParentStack = nullptr;
-        if (page->layout() == nullptr) {
-          auto* box = new QVBoxLayout(page);
-          box->setContentsMargins(0, 0, 0, 0);
-          box->addWidget(holder);
-        }
-      } else {
-        auto* page = new QWidget(m_pTabWidget);  // NOLINT(cppcoreguidelines-owning-memory): parented
-        page->setObjectName(QStringLiteral("WorkspaceWidget"));
-        KeepPage(page);
-        record->m_pWorkspaceWidget = page;
-        record->m_pParentStack = static_cast<QStackedWidget*>(m_pMainWindow);
-      }
+      MakeWorkspacePage(record);
       record->m_WorkspaceMode = MODE_LIVE;
       m_pWorkspaces.append(record);
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 /// Skips the running test when the application cannot be made.
 #define GUI_APP_OR_SKIP() \
   if (!GuiTestHost::EnsureApp()) GTEST_SKIP() << GuiTestHost::SkipReason().toStdString()
@@ -22,6 +24,9 @@ void RunPostedEvents();
 /// Runs the posted events and polls `done` until it holds or `seconds` have passed; its last answer.
 /// Bounded, and generous for a loaded machine.
 bool WaitFor(const std::function<bool()>& done, int seconds);
+/// Shows `widget`, makes its window the active one and gives it the focus; true once it is the
+/// application's focus widget, waited for as WaitFor does.
+bool Focus(QWidget& widget, int seconds);
 /// Runs `run` once the event loop turns (a modal dialog's own loop included), on the GUI thread.
 void Soon(std::function<void()> run);
 /// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").

@@ -5,6 +5,7 @@
 // configuration agent "GuiUpnpCfgAg" and 4 the camera configuration agent "GuiCameraCfgAg" (stand-in
 // definitions of their classes' operations that ask the host), 5 and 6 two renderer plug-ins of type
 // "Render". Each call is reported through the host's GuiFixtureHook.
+#include "FixtureHostCalls.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
 #include "System/ZtMessageBox.h"
@@ -22,18 +23,8 @@
 
 namespace {
 
-[[maybe_unused]] void Hook(const QString& event) {
-  using HookFn = int (*)(const char*);
-  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  if (fn != nullptr) fn(event.toUtf8().constData());
-}
-
-// The host's answer to `what`; 0 without a host function of that name.
-[[maybe_unused]] int Ask(const char* function, const char* what) {
-  using AskFn = int (*)(const char*);
-  auto fn = reinterpret_cast<AskFn>(dlsym(RTLD_DEFAULT, function));
-  return fn != nullptr ? fn(what) : 0;
-}
+using FixtureHost::Ask;
+using FixtureHost::Hook;
 
 // The host's text for `key` through `function`; false when it has none.
 [[maybe_unused]] bool AskText(const char* function, const QString& key, QString* out) {

@@ -7,6 +7,7 @@
 // agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
 // "GuiFixtureReading" lists), 6 the script control service (patterns and presets as many as the
 // host's "GuiFixtureScripts" says). Each call is reported through the host's GuiFixtureHook.
+#include "FixtureHostCalls.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -36,18 +37,8 @@
 
 namespace {
 
-void Hook(const QString& event) {
-  using HookFn = int (*)(const char*);
-  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  if (fn != nullptr) fn(event.toUtf8().constData());
-}
-
-// The host's answer to `what`; 0 without a host function of that name.
-int Ask(const char* function, const char* what) {
-  using AskFn = int (*)(const char*);
-  auto fn = reinterpret_cast<AskFn>(dlsym(RTLD_DEFAULT, function));
-  return fn != nullptr ? fn(what) : 0;
-}
+using FixtureHost::Ask;
+using FixtureHost::Hook;
 
 #if FAKE_KIND == 1
 constexpr const char* kNode = "/dev/sdz1";

@@ -6,6 +6,7 @@
 // service, 20 the identify overlay (the input-device manager is the engine's stand-in). Each reports
 // its calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the
 // host's MainViewAnswer.
+#include "FixtureHostCalls.h"
 #include "MainViewIdentifyStub.h"
 #include "VideoWidget.h"
 #include "ViewServiceStubs.h"
@@ -42,11 +43,7 @@
 
 namespace {
 
-void Hook(const QString& event) {
-  using HookFn = int (*)(const char*);
-  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  if (fn != nullptr) fn(event.toUtf8().constData());
-}
+using FixtureHost::Hook;
 
 [[maybe_unused]] int Answer(const QString& question) {
   using AnswerFn = int (*)(const char*);
