@@ -92,7 +92,9 @@ TEST_F(ListPairTest, FolderPathsFollowTheirEmptyLevelRules) {
     QTreeWidgetItem* deepest = c.make(m_pairs, &tree, start);
     EXPECT_EQ(Shape(&tree), QString::fromUtf8(c.shape));
     EXPECT_EQ(deepest == nullptr, c.nullResult);
-    if (deepest != nullptr) EXPECT_EQ(deepest->childCount(), 0);
+    if (deepest != nullptr) {
+      EXPECT_EQ(deepest->childCount(), 0);
+    }
   }
 }
 
