@@ -553,8 +553,9 @@ class ConsoleRoadTest : public ::testing::Test {
   void ExpectPairsHelper() {
     EXPECT_EQ(::access(m_prefix.Path("lib/libListPairWidget.so").c_str(), R_OK), 0);
     const std::string catalogue = ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"));
-    ASSERT_NE(catalogue.find("name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libListPairWidget.so\""),
-              std::string::npos);
+    const char kRow[] =
+        "name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libListPairWidget.so\"";
+    ASSERT_NE(catalogue.find(kRow), std::string::npos);
   }
   // Adds the administrator's script `name` to the system manager's script manager; its id.
   long long AddScript(const std::string& name, const std::string& description) {
