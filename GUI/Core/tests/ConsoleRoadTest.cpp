@@ -552,21 +552,13 @@ class ConsoleRoadTest : public ::testing::Test {
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
-  // The shared widget library's tree-folder helper is not delivered yet: its stand-in goes into the
-  // installed console's plug-ins and catalogue.
-  void InstallPairsStandIn() {
-#ifdef ZT_PAIRS_FIXTURE
-    ASSERT_TRUE(CopyFile(ZT_PAIRS_FIXTURE, m_prefix.Path("lib/libFixturePairs.so")));
-    std::string catalogue = ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"));
-    const std::size_t end = catalogue.rfind("</GuiCatalogue>");
-    ASSERT_NE(end, std::string::npos);
-    catalogue.insert(
-        end,
-        "  <Plugin name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libFixturePairs.so\"/>\n");
-    m_prefix.Write("Private/GuiCatalogue.xml", catalogue);
-#else
-    GTEST_SKIP() << "no stand-in of the tree-folder helper was built";
-#endif
+  // The selection dialogs' steps need the installed console's paired-list helper in its catalogue.
+  void ExpectPairsHelper() {
+    EXPECT_EQ(::access(m_prefix.Path("lib/libListPairWidget.so").c_str(), R_OK), 0);
+    const std::string catalogue = ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"));
+    const char kRow[] =
+        "name=\"ListViewPairHndlr\" type=\"ViewServiceHelper\" library=\"libListPairWidget.so\"";
+    ASSERT_NE(catalogue.find(kRow), std::string::npos);
   }
   // Adds the administrator's script `name` to the system manager's script manager; its id.
   long long AddScript(const std::string& name, const std::string& description) {
@@ -1355,7 +1347,7 @@ TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
 // array's relays under their location folder; Down goes to the folder, plus opens it, Down goes to
 // the first relay, Space checks it and F3 triggers it and closes the dialog.
 TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheRelaySelection) {
-  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectPairsHelper());
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-relays-console.log"));
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(ToolbarAtTop("Toolbar"));
@@ -1566,7 +1558,7 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
 // The relay checked in the relay selection (toolbar F2 actions, F2 relays) is triggered on its
 // device by F3: no relay of the installation's relay banks is triggered before, one is after.
 TEST_F(ConsoleRoadTest, TheRelaySelectionsF3TriggersTheCheckedRelayOnItsDevice) {
-  ASSERT_NO_FATAL_FAILURE(InstallPairsStandIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectPairsHelper());
   std::vector<std::size_t> arrays;
   for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
     if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)

@@ -242,6 +242,9 @@ TEST(DeviceTypeTableTest, AnswersTheSixTextsInOrderAndTheClassOfEachKind) {
             QStringLiteral("urn:schemas-varno-com:device:Varno"));
   EXPECT_EQ(store->GetDeviceTypeForKey(QStringLiteral("CAMERA")),
             QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  // The monitor-wall creator lists the devices of exactly the monitor class's type.
+  EXPECT_EQ(store->GetDeviceTypeForKey(QStringLiteral("MONITOR")),
+            QStringLiteral("urn:schemas-varno-com:device:Monitor"));
   EXPECT_TRUE(store->GetDeviceTypeByKey(QStringLiteral("NOPE")).isEmpty());
   QString serviceType;
   EXPECT_TRUE(store->GetServiceInfo(QStringLiteral("SyncEvent"), &serviceType, nullptr));
