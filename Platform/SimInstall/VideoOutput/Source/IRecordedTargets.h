@@ -1,4 +1,5 @@
-// IRecordedTargets.h: what a recorder's stream control learns of the recorded sessions its video output opened.
+// IRecordedTargets.h: what a recorder's stream control learns of the recorded sessions its video output
+// opened.
 #ifndef ZT_SIMINSTALL_IRECORDEDTARGETS_H
 #define ZT_SIMINSTALL_IRECORDEDTARGETS_H
 

@@ -128,7 +128,8 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
         request.SetErrorString("End of stream");
         return 1;
       }
-      const long long step = static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
+      const long long step =
+          static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
       position = std::min(length, position + step);
     }
     svcframe::Respond(request, *this);

@@ -49,7 +49,8 @@ class SimStreamControl : public ZentorrService {
  private:
   /// The video output's target of `session`, and the session's length in
   /// milliseconds; throws the unknown-session fault when it has none.
-  IRecordedTargets::RecordedTarget Find(const std::string& session, long long* lengthMs, const char* function);
+  IRecordedTargets::RecordedTarget Find(const std::string& session, long long* lengthMs,
+                                        const char* function);
   bool PlayRefused();
 
   std::mutex m_lock;
