@@ -107,6 +107,14 @@ bool SimInstallation::Launch(const Options& options, int seconds) {
       return Fail(error);
     devices = plan.devices;
   }
+  // A launch after a Stop plans its devices afresh; one over running devices would lose them.
+  for (const Device& d : m_devices) {
+    if (d.child.pid > 0) {
+      m_error = "the installation runs: stop it first";
+      return false;
+    }
+  }
+  m_devices.clear();
   m_address = options.address;
   m_prefix = options.prefix;
   m_withSm = options.systemManager;

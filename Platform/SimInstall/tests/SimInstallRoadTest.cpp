@@ -424,6 +424,23 @@ TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
   EXPECT_EQ(NvrAssoc(installation.Sm().Dir(), devices[1].udn), "");
 }
 
+TEST_F(SimInstallRoadTest, ARelaunchedInstallationListsEachDeviceOnceAndALaunchOverARunningOneIsRefused) {
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  options.systemManager = false;
+  options.devices = {Planned(PlannedDevice::Kind::Camera, "Camera", "jpeg")};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  const pid_t first = installation.Devices().at(0).child.pid;
+  EXPECT_FALSE(installation.Launch(options)) << "a second launch over running devices";
+  ASSERT_EQ(installation.Devices().size(), 1U);
+  EXPECT_EQ(installation.Devices()[0].child.pid, first) << "the running device is still the one tracked";
+  installation.Stop();
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  ASSERT_EQ(installation.Devices().size(), 1U);
+  EXPECT_GT(installation.Devices()[0].child.pid, 0);
+  EXPECT_FALSE(installation.Devices()[0].udn.empty());
+}
+
 TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscriberThroughTheArbiter) {
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;

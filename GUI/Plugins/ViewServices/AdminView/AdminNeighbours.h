@@ -1,10 +1,12 @@
 // AdminNeighbours.h: the plug-ins of other deliverables that the administration reaches by name
-// through the factory: the users tab, the on-screen keyboard, the paired-list helper, the tree
-// helper and the schedules' entry editors (date-time entries, events, cameras and camera groups).
-// Their virtual operations are called by position, so the order below is the interface.
+// through the factory: the users tab, the on-screen keyboard and the schedules' entry editors
+// (date-time entries, events, cameras and camera groups), whose virtual operations are called by
+// position, so the order below is the interface. The paired-list helper comes with its own
+// interface header, and so does the tree helper (TreeViewWidget.h, where it is asked).
 #ifndef ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 #define ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 
+#include "System/ListViewPairHndlr.h"
 #include "System/ZtPlugin.h"
 
 #include <QObject>
@@ -47,28 +49,6 @@ class VkpPlugin : public IZtPlugin {
  public:
   /// 1 when `receiver` is an edit field and the keyboard was shown for it, else 0.
   virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
-};
-
-/// The paired-list helper "ListViewPairHndlr": location folders of the administration's trees.
-class CListViewPairHndlr : public IZtPlugin {
- public:
-  /// The top-level folder row `name` of `tree`, made when missing.
-  virtual QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) = 0;
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
-                                               QTreeWidgetItem* parent) = 0;
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path,
-                                               QTreeWidgetItem* parent) = 0;
-  /// The deepest folder of the device's location path below `parent`; null when it made none.
-  virtual QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,
-                                                     QTreeWidgetItem* parent) = 0;
-  virtual bool IsDeviceInListViewItems(QTreeWidget* tree, QString uid, int index, int motion) = 0;
-  virtual int MoveListViewItem(QTreeWidget* from, QTreeWidget* to, bool keep) = 0;
-};
-
-/// The tree helper "TreeViewWidget".
-class CTreeViewWidget : public IZtPlugin {
- public:
-  virtual QTreeWidgetItem* FindFolderItemText(QTreeWidget* tree, QString text) = 0;
 };
 
 /// The date-time entry editor of the schedules "ScheduleDateTimeDlg": it edits the rows of a

@@ -7,6 +7,7 @@
 #include "AdminCommon.h"
 #include "AdminNeighbours.h"
 #include "ListViewItem.h"
+#include "TreeViewWidget.h"
 
 #include "GuiRecordingScheduleAg.h"
 
@@ -184,7 +185,7 @@ bool CAdminScheduleTab::ListHasRow(const QString& name) {
   if (plugin.IsEmpty() != 0 || m_pScheduleListView == nullptr) return false;
   try {
     QTreeWidgetItem* row =
-        AdminNeighbour<CTreeViewWidget>(&*plugin)->FindFolderItemText(m_pScheduleListView, name);
+        AdminNeighbour<IZtTreeViewWidget>(&*plugin)->FindFolderItemText(m_pScheduleListView, name);
     return row != nullptr;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

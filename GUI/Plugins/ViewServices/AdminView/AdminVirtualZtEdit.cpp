@@ -7,6 +7,7 @@
 #include "AdminNeighbours.h"
 #include "AdminVirtualZtHelpers.h"
 #include "ListViewItem.h"
+#include "TreeViewWidget.h"
 
 #include "GuiVirtualEvAg.h"
 
@@ -305,7 +306,8 @@ bool CAdminVirtualZtTab::CheckForDuplicateName(QString name, CVirtualZtItem* exc
 bool CAdminVirtualZtTab::ListHasRow(const QString& name) {
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin("TreeViewWidget"), 0);
   if (plugin.IsEmpty() != 0 || m_pVirtualZtListView == nullptr) return false;
-  return AdminNeighbour<CTreeViewWidget>(&*plugin)->FindFolderItemText(m_pVirtualZtListView, name) != nullptr;
+  return AdminNeighbour<IZtTreeViewWidget>(&*plugin)->FindFolderItemText(m_pVirtualZtListView, name) !=
+         nullptr;
 }
 
 void CAdminVirtualZtTab::AddVirtualZtButtonSlot() {

@@ -1,12 +1,11 @@
 // AdminFakes.cpp: the administration's neighbours in its tests' device directory, one library per
 // FAKE_KIND (1 the device manager "DMAbstract", 2 the on-screen keyboard "VirtualKeypadPlugin", 3
-// the paired-list helper "ListViewPairHndlr" with nested location folders, 4 the tree helper
-// "TreeViewWidget", 5 the schedules' date-time entry editor "ScheduleDateTimeDlg", with plain English
-// names and formats, 6 the message box "LMXMessageBox", 7 the event editor "ScheduleEventDlg", 8 and 9
-// the camera and camera-group editors "ScheduleCameraDlg" and "ScheduleCameraGrpDlg"). The editors'
-// button menus offer "add fixed entry" and "delete selected". Each reports its calls through the test
-// host's GuiFixtureHook; the device manager's logons and rights and the box's answers come from the
-// host's AdminAnswer.
+// the paired-list helper "ListViewPairHndlr" with nested location folders, 5 the schedules' date-time
+// entry editor "ScheduleDateTimeDlg", with plain English names and formats, 6 the message box
+// "LMXMessageBox", 7 the event editor "ScheduleEventDlg", 8 and 9 the camera and camera-group editors
+// "ScheduleCameraDlg" and "ScheduleCameraGrpDlg"). The editors' button menus offer "add fixed entry" and
+// "delete selected". Each reports its calls through the test host's GuiFixtureHook; the device manager's
+// logons and rights and the box's answers come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
 
 #include "System/DeviceManagerSeam.h"
@@ -225,6 +224,10 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     }
     return static_cast<int>(moving.size());
   }
+  QTreeWidgetItem* InsertListViewFolder(QTreeWidgetItem* parent, QString name) override {
+    return InitLocationFolders(parent->treeWidget(),
+                               name.replace(QStringLiteral("/"), QStringLiteral("&slash;")), parent);
+  }
 };
 #elif FAKE_KIND == 5
 __attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
@@ -385,21 +388,6 @@ class FakeCameraEditor : public ZtProcessWidePlugin<FakeCameraEditor, CScheduleC
              .arg(a));
   }
 };
-#else
-class FakeTree : public ZtProcessWidePlugin<FakeTree, CTreeViewWidget> {
- public:
-  QString GetPluginName() override { return QStringLiteral("TreeViewWidget"); }
-  QString GetPluginType() override { return QStringLiteral("Utility"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  // The top-level row with exactly `text`.
-  QTreeWidgetItem* FindFolderItemText(QTreeWidget* tree, QString text) override {
-    for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
-      if (tree->topLevelItem(i)->text(0) == text) return tree->topLevelItem(i);
-    }
-    return nullptr;
-  }
-};
 #endif
 
 }  // namespace
@@ -418,6 +406,4 @@ ZT_GUI_PLUGIN_ENTRY(FakeBox)
 ZT_GUI_PLUGIN_ENTRY(FakeEventEditor)
 #elif FAKE_KIND == 8 || FAKE_KIND == 9
 ZT_GUI_PLUGIN_ENTRY(FakeCameraEditor)
-#else
-ZT_GUI_PLUGIN_ENTRY(FakeTree)
 #endif
