@@ -44,6 +44,10 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX give
 
 namespace {
 
+// Where the administration dialog's Cameras tab sits in the dialog (its second tab, after System).
+constexpr int kCamerasTabX = 142;
+constexpr int kCamerasTabY = 25;
+
 using Clock = std::chrono::steady_clock;
 using zttest::XWin;
 
@@ -1447,7 +1451,9 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
   const XWin setup = m_x.FindTitled("Setup");
   PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  // The camera page is the first; its list fills at its first showing.
+  // The dialog opens on the System page; the Cameras tab beside it shows the camera page, whose
+  // list fills at its first showing.
+  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-01-camera-page");
   // The first camera, clicked in the list, is shown in the panel a quarter second later.
@@ -1620,6 +1626,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
   const XWin setup = m_x.FindTitled("Setup");
   PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
   // The first row is Camera 1; its settings are read from the camera a quarter second after.
   m_x.Click(setup.x + 80, setup.y + 84);
@@ -1649,10 +1656,10 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   EXPECT_TRUE(AwaitControl(
       camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
       << "the camera's brightness after Apply: " << reply;
-  // The log's ring keeps a message by its number and arguments: the brightness change, 0x510138E9.
-  const std::string audit = "msgId(" + std::to_string(0x510138E9U) + ") P1(\"" + m_installation.AdminUser() +
-                            "\") P2(\"Camera 1\") P3(\"" + m_installation.Devices()[camera].udn +
-                            "\") P4(\"50\") P5(\"60\")";
+  // The log's ring keeps the brightness change (0x510138E9) in the catalogue's text.
+  const std::string audit = "User " + m_installation.AdminUser() +
+                            " changed the brightness of camera Camera 1 (" +
+                            m_installation.Devices()[camera].udn + ") from 50 to 60.";
   std::string ring;
   EXPECT_TRUE(PollUntil(
       [&] {
