@@ -1251,10 +1251,12 @@ TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
     }
     ASSERT_TRUE(PollUntil([&] { return Shown(d.title); }, 10)) << "no dialog from the setup page";
     const XWin dialog = m_x.FindTitled(d.title);
-    PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
+    // F4 goes to the window holding the keyboard: only to the dialog once it has it.
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << "the dialog has no keyboard";
     Snapshot(d.step);
     ASSERT_TRUE(m_x.Press("F4"));
-    EXPECT_TRUE(PollUntil([&] { return !Shown(d.title); }, 10)) << "F4 did not close it";
+    EXPECT_TRUE(PollUntil([&] { return !Shown(d.title); }, 20)) << "F4 did not close it";
     PollUntil([&] { return MainWindowFocused(); }, 10);
   }
   CloseConsole();
@@ -1703,8 +1705,11 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipcam-01-camera-page");
   // The camera runs on its address and the registry holds it with its recorder.
-  EXPECT_EQ(m_installation.Control(m_installation.Devices().size() - 1, "lens?").rfind("lens", 0), 0U)
-      << "the camera on its own address ended";
+  std::string lens;
+  EXPECT_TRUE(AwaitControl(
+      m_installation.Devices().size() - 1, "lens?",
+      [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens))
+      << "the camera on its own address ended: " << lens;
   EXPECT_EQ(
       StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
   PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);

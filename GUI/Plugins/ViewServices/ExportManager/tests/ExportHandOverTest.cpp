@@ -123,9 +123,15 @@ TEST(ExportHandOverInside, ATileExportReachesTheRecorderWithTheOperatorsId) {
                                        << trace.Joined();
   // The set-up's own recorder list goes out before the operator is named; the export's requests
   // carry the operator's id.
-  const std::vector<std::string> users = Users();
-  ASSERT_FALSE(users.empty());
-  EXPECT_EQ(users.back(), "23") << ::testing::PrintToString(users);
+  // The export's own registry requests may still be on their way when the recorder is asked.
+  std::vector<std::string> users;
+  EXPECT_TRUE(emtest::Wait(
+      [&] {
+        users = Users();
+        return !users.empty() && users.back() == "23";
+      },
+      10))
+      << ::testing::PrintToString(users);
 
   // No recorded playback answers: the clip fails (the exporter's end, or the watchdog), its export
   // is stopped and the playlist directory goes again.
