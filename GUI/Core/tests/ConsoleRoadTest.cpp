@@ -32,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -1228,38 +1229,40 @@ TEST_F(ConsoleRoadTest, AStoppedCameraLeavesTheRebuiltCameraListAndComesBackWhen
 }
 
 // Console options: the camera and monitor dialogs.
-// From the toolbar's setup page the operator opens the monitor wall
-// dialog (F2), the PTZ defaults (F4) and, through the monitor setup page (F3), the monitor overlays
-// (F1); each closes with its own F4.
-TEST_F(ConsoleRoadTest, TheSetupPageOpensTheMonitorWallPtzDefaultsAndOverlays) {
-  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camopts-console.log", "camopts-01-workspace"));
-  const struct {
-    const char* keys[2];
-    const char* title;
-    const char* step;
-  } dialogs[] = {{{"F2", nullptr}, "Monitor wall", "camopts-02-monitor-wall"},
-                 {{"F4", nullptr}, "PTZ defaults", "camopts-03-ptz-defaults"},
-                 {{"F3", "F1"}, "Monitor overlays", "camopts-04-monitor-overlays"}};
-  for (const auto& d : dialogs) {
-    SCOPED_TRACE(d.title);
+// From the toolbar's setup page the operator opens the monitor wall dialog (F2), the PTZ defaults
+// (F4) and, through the monitor setup page (F3), the monitor overlays (F1); each closes with its own
+// F4. Each dialog has a console of its own: the toolbar keeps the page it was left on, so a second
+// dialog from the same console would start its keys on whichever page the first left behind.
+class SetupPageRoadTest : public ConsoleRoadTest {
+ protected:
+  void OpensAndCloses(std::initializer_list<const char*> keys, const char* title, const char* step) {
+    ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camopts-console.log", "camopts-01-workspace"));
     ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
     ASSERT_TRUE(ToolbarAtTop("Toolbar"));
     ASSERT_TRUE(m_x.Press("F4"));
-    for (const char* key : d.keys) {
-      if (key == nullptr) continue;
-      ASSERT_TRUE(m_x.Press(key));
-    }
-    ASSERT_TRUE(PollUntil([&] { return Shown(d.title); }, 10)) << "no dialog from the setup page";
-    const XWin dialog = m_x.FindTitled(d.title);
+    for (const char* key : keys) ASSERT_TRUE(m_x.Press(key));
+    ASSERT_TRUE(PollUntil([&] { return Shown(title); }, 10)) << "no dialog from the setup page";
+    const XWin dialog = m_x.FindTitled(title);
     // F4 goes to the window holding the keyboard: only to the dialog once it has it.
     ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
         << "the dialog has no keyboard";
-    Snapshot(d.step);
+    Snapshot(step);
     ASSERT_TRUE(m_x.Press("F4"));
-    EXPECT_TRUE(PollUntil([&] { return !Shown(d.title); }, 20)) << "F4 did not close it";
-    PollUntil([&] { return MainWindowFocused(); }, 10);
+    EXPECT_TRUE(PollUntil([&] { return !Shown(title); }, 20)) << "F4 did not close it";
+    CloseConsole();
   }
-  CloseConsole();
+};
+
+TEST_F(SetupPageRoadTest, TheSetupPageOpensTheMonitorWall) {
+  OpensAndCloses({"F2"}, "Monitor wall", "camopts-02-monitor-wall");
+}
+
+TEST_F(SetupPageRoadTest, TheSetupPageOpensThePtzDefaults) {
+  OpensAndCloses({"F4"}, "PTZ defaults", "camopts-03-ptz-defaults");
+}
+
+TEST_F(SetupPageRoadTest, TheMonitorSetupPageOpensTheMonitorOverlays) {
+  OpensAndCloses({"F3", "F1"}, "Monitor overlays", "camopts-04-monitor-overlays");
 }
 
 // Export manager

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -714,7 +715,8 @@ TEST(ConsoleRun, TheToolbarHidesWhatTheUsersRightsRefuseAndLightsTheKeysThatAreL
     });
   }
   const std::vector<ConsoleResult> results = SideBySide(runs);
-  for (std::size_t i = 0; i < results.size(); ++i) {
+  ASSERT_EQ(results.size(), std::size(users));
+  for (std::size_t i = 0; i < results.size() && i < std::size(users); ++i) {
     const User& u = users[i];
     const ConsoleResult& run = results[i];
     SCOPED_TRACE(std::string(u.what) + "\n" + run.trace.join(QLatin1Char('\n')).toStdString() + "\n" +
