@@ -1240,7 +1240,9 @@ class SetupPageRoadTest : public ConsoleRoadTest {
     ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
     ASSERT_TRUE(ToolbarAtTop("Toolbar"));
     ASSERT_TRUE(m_x.Press("F4"));
-    for (const char* key : keys) ASSERT_TRUE(m_x.Press(key));
+    for (const char* key : keys) {
+      ASSERT_TRUE(m_x.Press(key));
+    }
     ASSERT_TRUE(PollUntil([&] { return Shown(title); }, 10)) << "no dialog from the setup page";
     const XWin dialog = m_x.FindTitled(title);
     // F4 goes to the window holding the keyboard: only to the dialog once it has it.
@@ -1307,7 +1309,9 @@ TEST_F(ConsoleRoadTest, TheToolbarsActionsPageOpensTheScriptSelection) {
   auto open = [&](const char* step, bool fromMainPage) {
     ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
     ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-    if (fromMainPage) ASSERT_TRUE(m_x.Press("F2"));
+    if (fromMainPage) {
+      ASSERT_TRUE(m_x.Press("F2"));
+    }
     PollUntil([] { return false; }, 1);
     Snapshot(std::string(step) + "-actions-page");
     ASSERT_TRUE(m_x.Press("F1"));
@@ -1648,7 +1652,9 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   PollUntil([] { return false; }, 1);
   // A click on the slider's handle gives it the keyboard without moving it; each Right is one step.
   m_x.Click(setup.x + 525, setup.y + 204);
-  for (int step = 0; step < 10; ++step) ASSERT_TRUE(m_x.Press("Right"));
+  for (int step = 0; step < 10; ++step) {
+    ASSERT_TRUE(m_x.Press("Right"));
+  }
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-02-brightness-60");
   m_x.Click(setup.x + 557, setup.y + 432);
