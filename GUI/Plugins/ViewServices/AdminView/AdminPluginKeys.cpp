@@ -41,6 +41,7 @@ void CAdminPluginLin::updateButtons(bool /*apply*/) {
 }
 
 bool CAdminPluginLin::eventFilter(QObject* watched, QEvent* event) {
+  if (m_bDestroying) return false;
   switch (event->type()) {
     case QEvent::Close:
       if (watched == m_pAdminDlg) m_IsClosing = true;

@@ -126,6 +126,7 @@ CAdminPluginLin::CAdminPluginLin()
 }
 
 CAdminPluginLin::~CAdminPluginLin() {
+  m_bDestroying = true;
   // The IP cameras' configuration runs end with the dialog that started them.
   CConfigureIPCameraThread::StopAll();
   DestroyDialog();

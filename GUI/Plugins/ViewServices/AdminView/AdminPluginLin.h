@@ -116,6 +116,9 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   QPointer<QObject> m_pLastTouchedObject;
   QPushButton* m_pCancelButton = nullptr;
   bool m_IsClosing = false;
+  /// Set first thing in the destructor: the tab members declared before the helper outlive it,
+  /// and their widgets' last events still reach this filter.
+  bool m_bDestroying = false;
   int m_nPreviousTabIndex = 0;
   int m_InfoBar;
   /// The login the dialog's tabs were built for: another user gets a dialog of their own rights.
