@@ -68,29 +68,6 @@ std::string TableTime(const std::string& text, long now) {
   return ZtFormatDateTime::TimeToUTCString(now - std::stol(text.substr(1)));
 }
 
-std::string XmlAttribute(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 bool ReadRecording(XMLElement& element, const std::string& label, Reader& reader, PlannedRecording* out) {
   bool present = false;
   PlannedRecording r;
@@ -116,6 +93,33 @@ bool ReadRecording(XMLElement& element, const std::string& label, Reader& reader
 }
 
 }  // namespace
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 bool IsPlainUtf8(const std::string& text) {
   std::size_t i = 0;
@@ -378,7 +382,7 @@ std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
           udn = udns[c];
       }
       if (udn.empty()) continue;
-      text += "  <recording camera=\"" + XmlAttribute(udn) + "\" start=\"" + TableTime(r.start, now) +
+      text += "  <recording camera=\"" + XmlEscape(udn) + "\" start=\"" + TableTime(r.start, now) +
               "\" end=\"" + TableTime(r.end, now) + "\" type=\"" + r.type + "\" priority=\"" +
               std::to_string(r.priority) + "\"/>\n";
     }

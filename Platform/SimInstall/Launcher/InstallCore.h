@@ -11,6 +11,9 @@
 
 namespace siminstall {
 
+/// `text` with "&", "<", ">", '"' and "'" as XML entities, for attribute values and text.
+std::string XmlEscape(const std::string& text);
+
 /// One recording a recorder holds, as the installation file gives it (<recording> of <recorder>).
 struct PlannedRecording {
   std::string camera;  // the camera's name

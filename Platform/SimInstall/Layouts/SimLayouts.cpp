@@ -1,6 +1,7 @@
 // SimLayouts.cpp: writes the device directory of a simulated camera, alarm and relay array or recorder.
 #include "SimLayouts.h"
 
+#include "InstallCore.h"
 #include "LibmapRows.h"
 #include "SimInstall/StreamControlScpd.h"
 #include "SimInstall/VideoOutputScpd.h"
@@ -26,34 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kVarno = "urn:schemas-varno-com:";
-
-/// `text` with "&", "<", ">", '"' and "'" as XML entities.
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
