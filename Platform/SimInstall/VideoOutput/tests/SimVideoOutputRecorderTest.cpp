@@ -422,6 +422,31 @@ TEST(RecordingsTableTest, OnlyAnRtpAddressAndPortAreADestination) {
   }
 }
 
+// The table's two limits: a text of exactly the largest size is read and one byte more is
+// refused whole; entries past the most a table holds are left out.
+TEST(RecordingsTableTest, TheFileSizeAndTheEntryCountAreBounded) {
+  const std::string row = "<recording camera=\"uuid:a\" start=\"2026-12-28T10:00:00\"/>";
+  const std::string open = "<recordings>" + row;
+  const std::string close = "</recordings>";
+  const auto padded = [&](std::size_t size) {
+    return open + std::string(size - open.size() - close.size(), ' ') + close;
+  };
+  simvo::RecordingsTable table;
+  ASSERT_TRUE(table.Parse(padded(simvo::RecordingsTable::kMaxFileBytes)));
+  EXPECT_EQ(table.entries.size(), 1u);
+  EXPECT_FALSE(table.Parse(padded(simvo::RecordingsTable::kMaxFileBytes + 1)));
+  EXPECT_TRUE(table.entries.empty());
+
+  // One attribute a row, so that the XML reader's own node budget stays out of the way.
+  std::string many = "<recordings>";
+  for (std::size_t i = 0; i <= simvo::RecordingsTable::kMaxEntries; ++i)
+    many += "<recording camera=\"uuid:a\"/>";
+  many += close;
+  ASSERT_LE(many.size(), simvo::RecordingsTable::kMaxFileBytes);
+  ASSERT_TRUE(table.Parse(many));
+  EXPECT_EQ(table.entries.size(), simvo::RecordingsTable::kMaxEntries);
+}
+
 TEST(RecordingsTableTest, TextsAreReadAsUtcAndATableOfAnotherRootIsEmpty) {
   long seconds = 0;
   EXPECT_TRUE(simvo::ReadUtc("2026-12-28T10:00:00", &seconds));
