@@ -1,6 +1,7 @@
 // hid-dump: prints the changed usages of one hiddev node as the HID reader sees them, one line a
 // record ("<usage in hex> <value>"), until interrupted.
 #include "System/LinuxHIDReader.h"
+#include "System/QuietDevice.h"
 
 #include <signal.h>
 
@@ -8,33 +9,15 @@
 
 namespace {
 
-class Printer : public IZtDevice {
+class Printer : public QuietDevice {
  public:
-  int32_t GetProductID() override { return 0; }
-  void SetProductID(const int32_t&) override {}
-  int32_t GetVendorID() override { return 0; }
-  void SetVendorID(const int32_t&) override {}
-  ZTDEVICEHANDLE GetDeviceHandle() override { return -1; }
-  void SetDeviceHandle(const ZTDEVICEHANDLE&) override {}
   // Every node passes all of its usages except the console keyboard's, which pass their own.
   E_RESULT Notify(const ZtRawHIDEvent* event) override {
     std::printf("%#x %d\n", static_cast<unsigned>(event->ID()), static_cast<int>(event->Value()));
     std::fflush(stdout);
     return 1;
   }
-  E_RESULT AddClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  E_RESULT RemoveClient(const int32_t&, const int32_t&, IZtDeviceClient*) override { return 1; }
-  void SetMode(Ostrel::OstrelDeviceMode) override {}
   Ostrel::OstrelDeviceMode GetMode() override { return Ostrel::RAW; }
-  void SetPause(const uint32_t&) override {}
-  E_RESULT SyncLights() override { return 1; }
-  E_RESULT SetLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetFlashingLightOn(Ostrel::KeyType, const uint8_t&, bool) override { return 1; }
-  E_RESULT SetDeviceBrightness(const uint8_t&, const int32_t&) override { return 1; }
-  void Apply() override {}
-  void LoadDefaultTemplates() override {}
-  E_RESULT ApplyLightTemplate(const uint16_t&) override { return 1; }
-  E_RESULT CreateLightTemplate(const uint16_t&, LIGHTTEMPLATE*) override { return 1; }
 };
 
 }  // namespace

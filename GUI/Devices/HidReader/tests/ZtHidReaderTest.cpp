@@ -1,6 +1,6 @@
 // The HID reader's thread over the simulated HID bus: the node filter, the change test, repeats, the
 // life cycle with racing registrations, unplugged nodes and descriptors above the select limit.
-#include "QuietDevice.h"
+#include "System/QuietDevice.h"
 #include "System/LinuxHIDReader.h"
 #include "System/ZtHidSys.h"
 #include "ZtTesting/FakeHidBus.h"

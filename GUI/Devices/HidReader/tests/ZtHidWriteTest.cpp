@@ -1,6 +1,6 @@
 // The write context's requests as the simulated bus records them, and the reader's entry points on
 // the real system calls of a machine without console hardware.
-#include "QuietDevice.h"
+#include "System/QuietDevice.h"
 #include "System/LinuxHIDReader.h"
 #include "System/ZtHIDWriteContext.h"
 #include "System/ZtHidSys.h"

@@ -1,7 +1,7 @@
 // QuietDevice.h: a device that accepts every call of the reader and does nothing with it, for the
-// reader's tests to override the calls they watch.
-#ifndef ZT_HID_TESTS_QUIETDEVICE_H
-#define ZT_HID_TESTS_QUIETDEVICE_H
+// reader's tests and programs to override the calls they watch.
+#ifndef ZT_HID_QUIETDEVICE_H
+#define ZT_HID_QUIETDEVICE_H
 
 #include "System/IZtDevice.h"
 #include "System/ZtHidEvents.h"
