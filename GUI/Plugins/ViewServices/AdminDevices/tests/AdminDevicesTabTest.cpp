@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,13 +54,32 @@ class AdminDevicesTabTest : public ::testing::Test {
     m_tab = AsTab(m_plugin);
   }
   void TearDown() override {
+    // The page is the plug-in's: it goes before the plug-in is let go.
+    m_tabs.reset();
+    m_apply.reset();
     if (m_plugin != nullptr) m_plugin->Release(-1);
     GuiTestHost::RunPostedEvents();
   }
   static bool Pump(const std::function<bool()>& done) { return GuiTestHost::WaitFor(done, 10); }
+  // Binds the tab to a page of its own and shows the tree in the shape of `filter`, the stored
+  // filter and offline choice put back afterwards.
+  void ShowTreeAs(int filter, bool showOffline = true) {
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
+    CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+    prefs->SetAdminFilterType(filter);
+    prefs->SetShowOfflineDevices(showOffline);
+    m_tab->ShowDeviceSettings(nullptr, false);
+    prefs->SetShowOfflineDevices(true);
+    prefs->SetAdminFilterType(ZT_FILTER_ALL);
+    ASSERT_NE(m_tab->Tree(), nullptr);
+  }
 
   IZtPlugin* m_plugin = nullptr;
   CAdminDevicesTab* m_tab = nullptr;
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
 };
 
 TEST_F(AdminDevicesTabTest, OneInstanceWhoseEntryAddsNoReferenceAndWhoseLastReleaseUnloadsIt) {
@@ -339,16 +359,7 @@ TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByLocation) {
 TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByType) {
   StoreDevices store;
   AddTreeDevices(store);
-  QTabWidget tabs;
-  QPushButton apply;
-  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
-  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
-  prefs->SetAdminFilterType(ZT_FILTER_ALL_TYPES);
-  prefs->SetShowOfflineDevices(false);
-  m_tab->ShowDeviceSettings(nullptr, false);
-  prefs->SetShowOfflineDevices(true);
-  prefs->SetAdminFilterType(ZT_FILTER_ALL);
-  ASSERT_NE(m_tab->Tree(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_ALL_TYPES, false));
   EXPECT_EQ(Dump(m_tab->Tree()), QStringLiteral("Alarm (1)\n"
                                                 "  Window (# 12) | Alarm\n"
                                                 "Camera (1)\n"
@@ -373,14 +384,7 @@ TEST_F(AdminDevicesTabTest, TheTreeHangsDevicesUnderTheirConnectionsAndEndsALoop
   // Its UDN is the base's parent: below it the base would come again.
   store.Add("COnlineEncoderDeviceObj", "uuid:p-up", "Encoder", "Encoder", "Uplink", "Site", ONLINE,
             "uuid:p-base");
-  QTabWidget tabs;
-  QPushButton apply;
-  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
-  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
-  prefs->SetAdminFilterType(ZT_FILTER_PHY_CONN);
-  m_tab->ShowDeviceSettings(nullptr, false);
-  prefs->SetAdminFilterType(ZT_FILTER_ALL);
-  ASSERT_NE(m_tab->Tree(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_PHY_CONN));
   EXPECT_EQ(Dump(m_tab->Tree()),
             "Site (1)\n"
             "  Base | Base Device drag\n"
@@ -405,14 +409,7 @@ TEST_F(AdminDevicesTabTest, TheTreeShowsRecordersWithTheirCamerasOnly) {
       ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
   store.Add("COnlineCameraDeviceObj", "uuid:r-cam3", "Camera", "Camera", "Loose", "Yard");
   store.Add("COnlineMonitorDeviceObj", "uuid:r-mon", "Monitor", "Monitor", "Wall", "Site");
-  QTabWidget tabs;
-  QPushButton apply;
-  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
-  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
-  prefs->SetAdminFilterType(ZT_FILTER_NVR_ASSOC);
-  m_tab->ShowDeviceSettings(nullptr, false);
-  prefs->SetAdminFilterType(ZT_FILTER_ALL);
-  ASSERT_NE(m_tab->Tree(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_NVR_ASSOC));
   EXPECT_EQ(Dump(m_tab->Tree()),
             "Site (2)\n"
             "  Rec | Recorder\n"
