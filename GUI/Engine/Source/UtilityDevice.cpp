@@ -319,6 +319,13 @@ QString CUtility::RemoveTypeVersionNum(const QString& strType) {
   return colon < 0 ? strType : strType.left(colon);
 }
 
+QString CUtility::TypeWithoutVersion(const QString& strType) {
+  const qsizetype colon = strType.lastIndexOf(QLatin1Char(':'));
+  bool number = false;
+  if (colon >= 0) strType.mid(colon + 1).toInt(&number, 10);
+  return number ? strType.left(colon) : strType;
+}
+
 QString CUtility::AddArrayNumberToStr(QString strText, QString strNumber) {
   return strText + QLatin1Char('-') + strNumber;
 }

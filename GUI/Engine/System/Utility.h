@@ -466,6 +466,9 @@ class GUIENGINE_EXPORT CUtility {
   static QString AddTypeVersionNum(const QString& strType);
   /// `strType` without its last ":" and what follows (the whole text when it has none).
   static QString RemoveTypeVersionNum(const QString& strType);
+  /// The type without a numeric last part ("…:Camera:1" and "…:Camera" are both "…:Camera"): for
+  /// comparing the device lists' types, which hold some with their version and some without.
+  static QString TypeWithoutVersion(const QString& strType);
   static QString AddArrayNumberToStr(QString strText, QString strNumber);
   static QString AddDeviceNumberToStr(QString strText, QString strNumber);
   /// A "0" before the text of a number from 1 to 9 ("07" gives "007").

@@ -207,6 +207,11 @@ TEST(UtilityTextsTest, NumbersTypesAndAspectRatios) {
             QStringLiteral("urn:a:device:Camera:1"));
   EXPECT_EQ(CUtility::RemoveTypeVersionNum(QStringLiteral("urn:schemas-varno-com:device:Camera:1")),
             QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("urn:a:device:Camera:12")),
+            QStringLiteral("urn:a:device:Camera"));
+  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("urn:a:device:Camera")),
+            QStringLiteral("urn:a:device:Camera"));
+  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("Camera")), QStringLiteral("Camera"));
   EXPECT_EQ(CUtility::AddArrayNumberToStr(QStringLiteral("Alarm"), QString()), QStringLiteral("Alarm-"));
   EXPECT_EQ(CUtility::AddDeviceNumberToStr(QStringLiteral("Cam"), QStringLiteral("12")),
             QStringLiteral("Cam (# 12)"));

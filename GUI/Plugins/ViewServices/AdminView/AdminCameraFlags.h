@@ -11,14 +11,6 @@
 #include <QString>
 
 namespace admincamera {
-/// A device type without its version number ("…:Camera:1" and "…:Camera" are both "…:Camera"):
-/// the device list holds some types with their versions, some without.
-inline QString TypeWithoutVersion(const QString& type) {
-  const qsizetype colon = type.lastIndexOf(QLatin1Char(':'));
-  bool number = false;
-  if (colon >= 0) type.mid(colon + 1).toInt(&number, 10);
-  return number ? type.left(colon) : type;
-}
 /// A flag attribute: "1" or "true" in any case.
 inline bool Flag(const COnlineDeviceObj* device, const char* name) {
   const QString value = device->GetAttribute(QString::fromLatin1(name)).trimmed();

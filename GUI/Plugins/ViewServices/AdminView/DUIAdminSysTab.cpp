@@ -126,7 +126,7 @@ QList<COnlineDeviceObj*> Recorders() {
   for (int at = 0; at < store->m_onlineDeviceList.count(); ++at) {
     COnlineDeviceObj* device = store->m_onlineDeviceList.at(at);
     if (device == nullptr) break;
-    if (admincamera::TypeWithoutVersion(device->GetDeviceType()) == type) recorders.append(device);
+    if (CUtility::TypeWithoutVersion(device->GetDeviceType()) == type) recorders.append(device);
   }
   return recorders;
 }
@@ -815,7 +815,7 @@ COnlineDeviceObj* CDUIAdminSysTab::GetEncoderDeviceObj() {
     ++it;
     const bool encoder = store->GetDeviceObjClassName(device) == QLatin1String("COnlineEncoderDeviceObj") ||
                          store->IsDeviceObjClass(QStringLiteral("COnlineEncoderDeviceObj"),
-                                                 admincamera::TypeWithoutVersion(device->GetDeviceType()));
+                                                 CUtility::TypeWithoutVersion(device->GetDeviceType()));
     if (encoder && device->GetState() == ONLINE && device->GetIPAddress() == host) return device;
   }
 }

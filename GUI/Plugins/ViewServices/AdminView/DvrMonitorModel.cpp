@@ -113,7 +113,7 @@ bool DvrMonitorModel::LoadSpotMonitorCameras() {
     for (int at = 0; at < store->m_onlineDeviceList.count(); ++at) {
       const COnlineDeviceObj* device = store->m_onlineDeviceList.at(at);
       if (device == nullptr) break;
-      if (admincamera::TypeWithoutVersion(device->GetDeviceType()) != type) continue;
+      if (CUtility::TypeWithoutVersion(device->GetDeviceType()) != type) continue;
       if (admincamera::IsIPCamera(device) || admincamera::IsDisabled(device) || admincamera::IsCovert(device))
         continue;
       SpotMonitorCamera camera;
@@ -205,7 +205,7 @@ void DvrMonitorModel::RemoveDisabledCameras() {
     if (device == nullptr) continue;
     const bool isCamera = store->GetDeviceObjClassName(device) == QLatin1String("COnlineCameraDeviceObj") ||
                           store->IsDeviceObjClass(QStringLiteral("COnlineCameraDeviceObj"),
-                                                  admincamera::TypeWithoutVersion(device->GetDeviceType()));
+                                                  CUtility::TypeWithoutVersion(device->GetDeviceType()));
     if (!isCamera || admincamera::IsDisabled(device) || admincamera::IsCovert(device)) continue;
     kept.push_back(camera);
   }

@@ -39,15 +39,6 @@ bool IsCamera(const COnlineDeviceObj* device) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String("COnlineCameraDeviceObj");
 }
 
-/// A device type without its version: only a numeric last part is one. The device manager lists
-/// types with the version already cut ("…:device:Camera"), others keep it ("…:Camera:1").
-QString TypeWithoutVersion(const QString& type) {
-  const qsizetype colon = type.lastIndexOf(QLatin1Char(':'));
-  bool number = false;
-  if (colon >= 0) type.mid(colon + 1).toInt(&number, 10);
-  return number ? type.left(colon) : type;
-}
-
 /// The listed devices of the camera type, in list order. Taken under the list lock and walked
 /// without it: a start takes the main view's lock, which others hold while taking the list lock.
 /// Listed objects are deleted only on the GUI thread, after this walk.
@@ -63,7 +54,7 @@ QList<COnlineDeviceObj*> CameraList() {
       cameras.append(nullptr);
       break;
     }
-    if (TypeWithoutVersion(device->GetDeviceType()) == type) cameras.append(device);
+    if (CUtility::TypeWithoutVersion(device->GetDeviceType()) == type) cameras.append(device);
   }
   return cameras;
 }
