@@ -1701,8 +1701,12 @@ class RecorderIpCameraRoadTest : public ConsoleRoadTest {
 
 TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfItsOwn) {
   std::string udn;
-  for (const simtest::Device& d : m_installation.Devices())
-    if (d.plan.name == "IP Camera") udn = d.udn;
+  std::size_t ipCamera = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i) {
+    if (m_installation.Devices()[i].plan.name != "IP Camera") continue;
+    udn = m_installation.Devices()[i].udn;
+    ipCamera = i;
+  }
   ASSERT_FALSE(udn.empty());
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipcam-console.log", {"VARNO_PRODUCT=RDX2200"}));
   ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
@@ -1716,8 +1720,7 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   // The camera runs on its address and the registry holds it with its recorder.
   std::string lens;
   EXPECT_TRUE(AwaitControl(
-      m_installation.Devices().size() - 1, "lens?",
-      [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens))
+      ipCamera, "lens?", [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens))
       << "the camera on its own address ended: " << lens;
   EXPECT_EQ(
       StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
