@@ -110,6 +110,7 @@ double AppliesPerTurn(Dialog& dialog, QObject* target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the application starts any thread
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (!QDir::setCurrent(QStringLiteral(ZT_OPTIONS_FIXTURE_DIR))) {

@@ -32,6 +32,7 @@ std::vector<int> Order(const std::string& how) {
   std::vector<int> order(kIntervals);
   std::iota(order.begin(), order.end(), 0);
   if (how == "reverse") std::reverse(order.begin(), order.end());
+  // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): the same order in every run, so runs compare
   if (how == "random") std::shuffle(order.begin(), order.end(), std::mt19937(115));
   return order;
 }

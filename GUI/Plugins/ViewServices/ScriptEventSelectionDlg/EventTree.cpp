@@ -182,6 +182,7 @@ void CScriptEventPicker::AddAlarmArraysByLocation(COnlineDeviceObj* pDevice, QTr
 
 void CScriptEventPicker::AddVAAByLocation(COnlineDeviceObj* pDevice, QTreeWidgetItem* pParent,
                                           QString strAlarmUID, int nAlarmIndex) {
+  if (pDevice == nullptr) return;
   IZtPlugin* handler = nullptr;
   try {
     // The names live on the virtual alarm array's own kind of object.

@@ -31,9 +31,11 @@ class QuietIdentify : public QuietViewService<CDUIMonitorIdentify> {
   QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
+  // The plain object's answers on purpose: the stub has no meta-object of the overlay's.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call)
   void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-    return QObject::qt_metacall(call, id, args);
+    return QObject::qt_metacall(call, id, args);  // NOLINT(bugprone-parent-virtual-call)
   }
   void ToggleVisibility(int /*monitor*/) override {}
 };

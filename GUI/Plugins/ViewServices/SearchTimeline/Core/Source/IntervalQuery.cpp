@@ -24,6 +24,7 @@
 #include "System/ZtPtrList.h"
 
 #include <QCoreApplication>
+#include <new>
 
 namespace {
 
@@ -75,8 +76,10 @@ std::atomic<int> CIntervalQuery::s_stopWaitMs{-1};
 CIntervalQuery::CIntervalQuery(const QString& udn) : m_sourceUdn(udn) { m_Constraints.reset(); }
 
 CIntervalQuery::~CIntervalQuery() {
-  if (m_pData != nullptr && CUtility::IsRunning() && !m_bBypassDtorEvent)
-    QCoreApplication::postEvent(m_pData, new CQuickSearchThreadEvent());
+  // A destructor must not throw: without memory the data object is not told.
+  if (m_pData != nullptr && CUtility::IsRunning() && !m_bBypassDtorEvent) {
+    if (auto* done = new (std::nothrow) CQuickSearchThreadEvent()) QCoreApplication::postEvent(m_pData, done);
+  }
   if (!isFinished()) {
     SetContinue(false);
     wait();

@@ -105,7 +105,7 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
 
   // The plug-in interface: made directly by its hosts, owned by its parent widget.
   RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
-  RK_INT32 Release(RK_INT32 n) override { return CRefCnt::Release(n); }
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* params) override;
   QString GetPluginName() override { return QStringLiteral("ZtSearchDisplay"); }
   QString GetPluginType() override { return QString(); }

@@ -48,7 +48,7 @@ void Add(CZtSearchData* data, const QDateTime& now, qint64 agoFrom, qint64 agoTo
 
 /// The fixture's recordings, in fractions of the span back from now.
 void Fixture(CZtSearchData* data, const QDateTime& now, qint64 span) {
-  const auto at = [span](double part) { return static_cast<qint64>(span * part); };
+  const auto at = [span](double part) { return static_cast<qint64>(static_cast<double>(span) * part); };
   Add(data, now, at(1.2), at(0.8), CONTINUOUS);
   Add(data, now, at(0.7), at(0.55), CONTINUOUS);
   Add(data, now, at(0.5), at(0.45), CONTINUOUS);

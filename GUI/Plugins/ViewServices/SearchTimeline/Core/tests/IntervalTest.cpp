@@ -122,7 +122,7 @@ TEST(IntervalChainTest, ACoveringIntervalBecomesTheHeadAndOwnsWhatItSwallowed) {
 }
 
 TEST(IntervalChainTest, RandomInsertionsKeepTheChainOrderedWithNothingInsideAnother) {
-  std::mt19937 random(115);
+  std::mt19937 random(115);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats a failure
   for (int round = 0; round < 20; ++round) {
     Pool pool;
     CInterval* head = nullptr;
