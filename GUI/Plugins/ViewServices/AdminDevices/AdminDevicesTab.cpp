@@ -4,6 +4,7 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/DeviceEvents.h"
 #include "System/GuiEvents.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
@@ -171,6 +172,8 @@ void CAdminDevicesTab::customEvent(QEvent* pEvent) {
   if (!CUtility::IsRunning()) return;
   try {
     if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kAdminInitTab && !m_bInit) RunInitAdminTab();
+    if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kDeviceListUpdated)
+      DeviceListUpdated(static_cast<CDeviceListUpdated*>(pEvent)->m_type);
   } catch (...) {
     // Nothing may reach Qt's event loop from here: the event is dropped.
     CMsgLogger::Instance()->LogText(FailedEventText(), 1);

@@ -5,6 +5,7 @@
 #include "TreeViewWidget.h"
 
 #include "System/DataStore.h"
+#include "System/DeviceEvents.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTreeWidget>
@@ -405,10 +405,9 @@ void CAdminDevicesTab::AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* 
 
 void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (!m_bInit) return;
-  // Any thread may tell; only the GUI thread touches the tree.
+  // Any thread may tell; only the GUI thread touches the tree, so the notice comes back as an event.
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new CDeviceListUpdated(type));
     return;
   }
   if (type == ZT_ALL_TYPES) {

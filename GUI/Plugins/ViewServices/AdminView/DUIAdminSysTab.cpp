@@ -685,7 +685,7 @@ QString CDUIAdminSysTab::ChosenZoneName() const {
   if (m_pComboTimeZone2 == nullptr || m_pComboTimeZone == nullptr || m_pComboTimeZone2->currentIndex() < 0 ||
       m_pComboTimeZone->currentIndex() < 0)
     return QString();
-  const QString region = m_pComboTimeZone2->currentText();
+  QString region = m_pComboTimeZone2->currentText();
   const QString zone = m_pComboTimeZone->currentText();
   // A name without "/" is its own region and zone: it is sent as it is.
   if (region == zone && m_zonesWithoutRegion.count(region.toStdString()) != 0) return region;

@@ -209,7 +209,7 @@ bool CDVRIPAddressSelectionDlg::Initialize(QWidget* parent, COnlineDeviceObj* ca
   {
     admincommon::WaitCursor wait;
     InitContols(currentAddress);
-    QTimer::singleShot(25, this, &CDVRIPAddressSelectionDlg::timerDone);
+    QTimer::singleShot(25, this, SLOT(timerDone()));
   }
   m_pIPDialog->adjustSize();
   m_pIPDialog->exec();
@@ -326,7 +326,7 @@ void CDVRIPAddressSelectionDlg::DelButtonSlot() {
     delete row;
     if (m_pIPLV->topLevelItemCount() == 0) {
       AddPlaceholder();
-      QTimer::singleShot(25, this, &CDVRIPAddressSelectionDlg::timerDone);
+      QTimer::singleShot(25, this, SLOT(timerDone()));
     }
     const int count = m_pIPLV->topLevelItemCount();
     m_pIPLV->setCurrentItem(m_pIPLV->topLevelItem(index < count ? index : 0));

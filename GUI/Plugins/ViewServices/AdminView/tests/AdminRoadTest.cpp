@@ -939,7 +939,7 @@ TEST_F(AdminRoadTest, AZoneOfAnotherOffsetReachesTheRecordingScheduleAgent) {
         label.section(QLatin1Char(':'), 0, 0).toInt() * 60 + label.section(QLatin1Char(':'), 1, 1).toInt();
     return west ? minutes : -minutes;
   };
-  const QString zone = names.first();
+  const QString& zone = names.first();
   CDataStore* store = CDataStore::Instance();
   const int savedBias = store->GetBias();
   // The same offset: no agent.

@@ -127,7 +127,7 @@ class RecorderCameraTabTest : public ::testing::Test {
     g_boxAnswers.clear();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
-    setenv("VARNO_UPNP_NET_CONFIG", kHost, 1);
+    qputenv("VARNO_UPNP_NET_CONFIG", kHost);
     CUtility::SetRunningFlag();
     CDataStore* store = CDataStore::Instance();
     ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
@@ -159,7 +159,7 @@ class RecorderCameraTabTest : public ::testing::Test {
       if (w->objectName() == QLatin1String(CMsgLogger::kBoxName)) w->deleteLater();
     }
     GuiTestHost::RunPostedEvents();
-    unsetenv("IP_CAMERA_CONFIG_SCRIPT");
+    qunsetenv("IP_CAMERA_CONFIG_SCRIPT");
   }
   static void Grant(const QString& token) { g_grants.insert(QStringLiteral("grant admin ") + token); }
   static void LogOn() {
@@ -678,7 +678,7 @@ class IpCameraRunTest : public RecorderCameraTabTest {
                    .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    setenv("IP_CAMERA_CONFIG_SCRIPT", path.c_str(), 1);
+    qputenv("IP_CAMERA_CONFIG_SCRIPT", path.c_str());
   }
   QStringList Arguments() {
     QFile file(m_log);
@@ -725,7 +725,7 @@ TEST_F(IpCameraRunTest, AFailingOrUnstartableScriptRestoresTheOldAddress) {
     if (startable) {
       Script(1);
     } else {
-      setenv("IP_CAMERA_CONFIG_SCRIPT", m_dir.Path("missing.sh").c_str(), 1);
+      qputenv("IP_CAMERA_CONFIG_SCRIPT", m_dir.Path("missing.sh").c_str());
     }
     GuiTestHost::TakeEvents();
     const QStringList events = Run(ip, QStringLiteral("127.0.0.20"));
@@ -844,7 +844,7 @@ TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEnd
                                                         attributes, none);
   ip->SetURLBase(QStringLiteral("http://127.0.0.20:80/"));
   Add(ip);
-  setenv("IP_CAMERA_CONFIG_SCRIPT", "/nonexistent/config", 1);
+  qputenv("IP_CAMERA_CONFIG_SCRIPT", "/nonexistent/config");
   CDVRIPAddressSelectionDlg dialog;
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(dialog.SaveIPAddress(ip, QString(), nullptr));

@@ -85,7 +85,7 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     QString listed;
     if (!AskText("GuiFixtureUnregistered", QString(), &listed)) return false;
     for (const QString& entry : listed.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-      const int at = entry.indexOf(QLatin1Char('='));
+      const qsizetype at = entry.indexOf(QLatin1Char('='));
       if (at > 0) devices->insert(entry.left(at), entry.mid(at + 1));
     }
     return true;

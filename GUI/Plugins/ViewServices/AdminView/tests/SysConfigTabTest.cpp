@@ -666,8 +666,12 @@ TEST_F(SysConfigTabTest, AdvancedOptionsStoreTheirThreeChoicesAndListTheRenderer
   auto* sound = form->findChild<QCheckBox*>(QStringLiteral("deviceNotification"));
   auto* splash = form->findChild<QCheckBox*>(QStringLiteral("showSplashScreen"));
   auto* useDM = form->findChild<QComboBox*>(QStringLiteral("useDMRBtn"));
-  ASSERT_TRUE(sound != nullptr && splash != nullptr && useDM != nullptr);
-  EXPECT_TRUE(form->findChild<QComboBox*>(QStringLiteral("applyDUIStyle"))->isHidden());
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(splash, nullptr);
+  ASSERT_NE(useDM, nullptr);
+  auto* duiStyle = form->findChild<QComboBox*>(QStringLiteral("applyDUIStyle"));
+  ASSERT_NE(duiStyle, nullptr);
+  EXPECT_TRUE(duiStyle->isHidden());
   EXPECT_EQ(useDM->currentIndex(), 2);
   sound->setChecked(true);
   splash->setChecked(false);

@@ -73,7 +73,7 @@ void NameTheCameraServices(const QTemporaryDir& dir) {
   QFile in(QStringLiteral(ZT_OPTIONS_FIXTURE_DIR "/Private/DeviceTypes.xml"));
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   QByteArray table = in.readAll();
-  const int at = table.indexOf("<service ");
+  const qsizetype at = table.indexOf("<service ");
   ASSERT_GE(at, 0);
   table.insert(at, QByteArray("<service name=\"ScriptControl\" type=\"") + kScriptType +
                        "\" record=\"ScriptControl\"/>\n<service name=\"ImagingConfiguration\" type=\"" +
@@ -191,7 +191,10 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   QListWidget* patterns = dialog.PatternList();
   QListWidget* presets = dialog.PresetList();
   QTreeWidget* choices = dialog.Choices();
-  ASSERT_TRUE(scans != nullptr && patterns != nullptr && presets != nullptr && choices != nullptr);
+  ASSERT_NE(scans, nullptr);
+  ASSERT_NE(patterns, nullptr);
+  ASSERT_NE(presets, nullptr);
+  ASSERT_NE(choices, nullptr);
   dialog.dialogPtr()->show();
   const auto texts = [](QListWidget* list) {
     QStringList out;
@@ -205,12 +208,14 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   EXPECT_EQ(dialog.Pages()->currentIndex(), 1);
   auto* noPatterns = dialog.dialogPtr()->findChild<QLabel*>(QStringLiteral("textNoPatterns"));
   auto* noPresets = dialog.dialogPtr()->findChild<QLabel*>(QStringLiteral("textNoPresets"));
-  ASSERT_TRUE(noPatterns != nullptr && noPresets != nullptr);
+  ASSERT_NE(noPatterns, nullptr);
+  ASSERT_NE(noPresets, nullptr);
   EXPECT_TRUE(noPatterns->isHidden());
   EXPECT_FALSE(patterns->isHidden());
   auto* run = dialog.dialogPtr()->findChild<QPushButton*>(QStringLiteral("buttonOne"));
   auto* stop = dialog.dialogPtr()->findChild<QPushButton*>(QStringLiteral("buttonThree"));
-  ASSERT_TRUE(run != nullptr && stop != nullptr);
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(stop, nullptr);
   GuiTestHost::TakeEvents();
 
   {
@@ -336,7 +341,10 @@ TEST_F(PtzDefaultsTest, TheLockTimeFollowsItsUnitAndEachAcceptedKeyIsStored) {
   auto* unit = form->findChild<QComboBox*>(QStringLiteral("ptzLockCb"));
   auto* dwell = form->findChild<QSpinBox*>(QStringLiteral("ptzDwellSpinBox"));
   auto* ok = form->findChild<QPushButton*>(QStringLiteral("okBtn"));
-  ASSERT_TRUE(lock != nullptr && unit != nullptr && dwell != nullptr && ok != nullptr);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(dwell, nullptr);
+  ASSERT_NE(ok, nullptr);
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
             (QStringList{QStringLiteral("hid:ApplyLightTemplate 11"),
                          QStringLiteral("hid:SetDeviceBrightness 175 -1"),
@@ -662,7 +670,9 @@ TEST_F(OptionsCameraDialogsTest, TheWallIsAChosenLayoutOrAnImportedWall) {
   auto* layouts = form->findChild<QComboBox*>(QStringLiteral("listLayout"));
   auto* imports = form->findChild<QComboBox*>(QStringLiteral("importList"));
   auto* ok = form->findChild<QPushButton*>(QStringLiteral("okButton"));
-  ASSERT_TRUE(layouts != nullptr && imports != nullptr && ok != nullptr);
+  ASSERT_NE(layouts, nullptr);
+  ASSERT_NE(imports, nullptr);
+  ASSERT_NE(ok, nullptr);
   EXPECT_FALSE(dialog.Importing());
   EXPECT_EQ(layouts->currentIndex(), 3);
   QStringList names;

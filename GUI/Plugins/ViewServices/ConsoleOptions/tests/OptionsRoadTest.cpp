@@ -293,7 +293,9 @@ TEST_F(OptionsRoadTest, PtzDefaultsAreStoredWithTheSystemManager) {
   auto* lock = form->findChild<QSpinBox*>(QStringLiteral("ptzLockSpinBox"));
   auto* unit = form->findChild<QComboBox*>(QStringLiteral("ptzLockCb"));
   auto* dwell = form->findChild<QSpinBox*>(QStringLiteral("ptzDwellSpinBox"));
-  ASSERT_TRUE(lock != nullptr && unit != nullptr && dwell != nullptr);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(dwell, nullptr);
   ASSERT_TRUE(lock->isEnabled() && unit->isEnabled() && dwell->isEnabled());
   unit->setCurrentIndex(1);
   Q_EMIT unit->activated(1);

@@ -60,6 +60,8 @@ class ListPairTest : public ::testing::Test {
   std::unique_ptr<QTreeWidget> m_selected;
 };
 
+// The rows below are made with their tree or folder as parent, which owns and deletes them.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 TEST_F(ListPairTest, FolderPathsFollowTheirEmptyLevelRules) {
   struct Case {
     const char* name;
@@ -255,5 +257,7 @@ TEST_F(ListPairTest, ParentlessRowsMoveAsSimpleRowsAndEmptyFoldersGoOnAnyMove) {
   EXPECT_EQ(m_pairs->MoveListViewItem(m_selected.get(), nullptr, false), 0);
   EXPECT_EQ(m_selected->topLevelItemCount(), 1);
 }
+
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 }  // namespace
