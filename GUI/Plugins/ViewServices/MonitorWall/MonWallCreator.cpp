@@ -10,6 +10,7 @@
 #include "System/Utility.h"
 #include "TreeViewWidget.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
@@ -116,8 +117,10 @@ DUIMonWallCellFrame::DUIMonWallCellFrame(QWidget* parent, const char* name, Qt::
 bool DUIMonWallCellFrame::eventFilter(QObject* /*watched*/, QEvent* /*event*/) { return false; }
 
 // The pictures and squares belong to the dialogs; their classes' code is this library's, which goes
-// when the plug-in does, so the dialogs go first.
+// when the plug-in does, so the dialogs go first. Past the application's end no widget may be
+// touched, and none is drawn any more.
 CDUIMonWallCreatorPlugin::~CDUIMonWallCreatorPlugin() {
+  if (QApplication::instance() == nullptr) return;
   delete m_pMonTypeDlg.data();
   delete m_pMonWallCreatorDlg.data();
 }
