@@ -127,8 +127,9 @@ CDUIMonWallCreatorPlugin::~CDUIMonWallCreatorPlugin() {
 
 void CDUIMonWallCreatorPlugin::Initialize(QWidget* /*pMainWidget*/, QWidget* /*pTabWidget*/) {
   if (m_pMonWallCreatorDlg != nullptr) return;
-  m_pMonWallCreatorDlg = qobject_cast<QDialog*>(SlotLoadDialog(
-      Latin(m_strDUIMonWallUI), nullptr, Latin(m_strDUIMonWallName), Latin(kTranslations), QString(), QString()));
+  m_pMonWallCreatorDlg =
+      qobject_cast<QDialog*>(SlotLoadDialog(Latin(m_strDUIMonWallUI), nullptr, Latin(m_strDUIMonWallName),
+                                            Latin(kTranslations), QString(), QString()));
   if (m_pMonWallCreatorDlg == nullptr) return;
   m_pMonWallCreatorDlg->setObjectName(Latin(m_strDUIMonWallName));
   CUtility::ReparentDlg(nullptr, m_pMonWallCreatorDlg, Latin(kAppIcon), true);
@@ -276,7 +277,8 @@ void CDUIMonWallCreatorPlugin::MonitorSelectedSlot(int decoderIndex) {
 }
 
 bool CDUIMonWallCreatorPlugin::eventFilter(QObject* /*watched*/, QEvent* event) {
-  if (event == nullptr || event->type() != QEvent::KeyPress || pCurrentHighlight == nullptr || pTheGrid == nullptr)
+  if (event == nullptr || event->type() != QEvent::KeyPress || pCurrentHighlight == nullptr ||
+      pTheGrid == nullptr)
     return false;
   int row = 0;
   int col = 0;

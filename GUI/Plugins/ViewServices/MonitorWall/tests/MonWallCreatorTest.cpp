@@ -143,8 +143,8 @@ TEST_F(MonWallCreatorTest, ChangingAListEntryOpensTheTypesAndATypePlacesItsPictu
     const char* cover;
   };
   const Case cases[] = {
-      {0, 2, 56, "0-2,0-2"}, {1, 0, QWIDGETSIZE_MAX, "0-0,0-0"}, {2, 2, 56, "0-2,0-2"},
-      {3, 3, 84, "0-3,0-3"}, {4, 3, 84, "0-3,0-3"},
+      {0, 2, 56, "0-2,0-2"}, {1, 0, QWIDGETSIZE_MAX, "0-0,0-0"}, {2, 2, 56, "0-2,0-2"}, {3, 3, 84, "0-3,0-3"},
+      {4, 3, 84, "0-3,0-3"},
   };
   DUIMonWallCell* previous = nullptr;
   for (const Case& c : cases) {
@@ -191,12 +191,10 @@ TEST_F(MonWallCreatorTest, ArrowKeysMoveTheLastPictureWithinTheMap) {
     const char* cover;
   };
   const Step steps[] = {
-      {Qt::Key_Right, 1, "0-3,1-4"},
-      {Qt::Key_Left, 3, "0-3,0-3"},     // not left of column 0
-      {Qt::Key_Up, 1, "0-3,0-3"},       // nor above row 0
+      {Qt::Key_Right, 1, "0-3,1-4"},     {Qt::Key_Left, 3, "0-3,0-3"},  // not left of column 0
+      {Qt::Key_Up, 1, "0-3,0-3"},                                       // nor above row 0
       {Qt::Key_Right, 20, "0-3,11-14"},  // its right edge stops at the last column
-      {Qt::Key_Down, 20, "11-14,11-14"},
-      {Qt::Key_A, 1, "11-14,11-14"},
+      {Qt::Key_Down, 20, "11-14,11-14"}, {Qt::Key_A, 1, "11-14,11-14"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.key) + " x" + std::to_string(s.times));
