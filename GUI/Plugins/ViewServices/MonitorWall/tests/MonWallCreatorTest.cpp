@@ -175,6 +175,11 @@ TEST_F(MonWallCreatorTest, ArrowKeysMoveTheLastPictureWithinTheMap) {
   // Before any picture the keys change nothing and pass on.
   Press(dialog, Qt::Key_Right);
   EXPECT_EQ(creator->CurrentHighlight(), nullptr);
+  // Only the five types place a picture.
+  for (const int type : {-1, 5}) {
+    EXPECT_TRUE(QMetaObject::invokeMethod(creator, "MonitorSelectedSlot", Q_ARG(int, type)));
+    EXPECT_EQ(creator->CurrentHighlight(), nullptr) << type;
+  }
 
   Choose(creator, 1);
   DUIMonWallCell* nine = creator->CurrentHighlight();
