@@ -7,6 +7,7 @@
 #include "System/Factory.h"
 #include "System/ListViewItem.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/ZtTrans.h"
 
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -355,6 +358,40 @@ TEST_F(ListPairTest, TheDeviceFillSkipsSelectedAndDeletedDevicesAndMarksOnlyDisa
 
   // Nothing is filled into a missing list.
   m_pairs->AddDevicesByLocation(nullptr, m_selected.get());
+}
+
+// A row whose text cannot be read once armed: a framework exception raised inside the device walk.
+class ThrowingRow : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  QVariant data(int column, int role) const override {
+    if (armed && role == Qt::DisplayRole) throw CRkException();
+    return QTreeWidgetItem::data(column, role);
+  }
+  bool armed = false;
+};
+
+TEST_F(ListPairTest, AnExceptionInTheWalkEndsItWithTheCursorAndTheListLockGivenBack) {
+  List({"uuid:1", "Alarm", "One", "Site"});
+  List({"uuid:2", "Alarm", "Two", "Site"});
+  auto* row = new ThrowingRow(m_available.get(), QStringList{QStringLiteral("Trap")});
+  row->armed = true;
+  m_pairs->AddDevicesByLocation(m_available.get(), m_selected.get());
+  row->armed = false;
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its tree owns it
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Shape(m_available.get()), QStringLiteral("Trap"));
+  // Another thread can take the store's list again.
+  std::atomic<bool> taken{false};
+  std::thread other([&] {
+    QRecursiveMutex* mutex = CDataStore::Instance()->GetOnlineListMutex();
+    if (mutex->tryLock(2000)) {
+      taken = true;
+      mutex->unlock();
+    }
+  });
+  other.join();
+  EXPECT_TRUE(taken);
 }
 
 TEST_F(ListPairTest, ADeviceRowsFoldersTakeTheSelectableFlagAndTheRowKeepsItsOwn) {
