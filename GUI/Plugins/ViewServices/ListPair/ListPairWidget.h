@@ -1,5 +1,6 @@
-// ListPairWidget.h: the paired-list helper "ListViewPairHndlr": folders by location in a caller's
-// tree, membership of a device in a list, and moving the selection from one list into the other.
+// ListPairWidget.h: the paired-list helper "ListViewPairHndlr": folders by location or camera group
+// in a caller's tree, filled from the online devices, membership of a device in a list, moving the
+// selection from one list into the other, and the check-box and plain-row lists it forwards to.
 // It keeps nothing between calls; every step calls the next through the virtual table so that a
 // derived class may replace one.
 #ifndef ZT_LISTPAIR_LISTPAIRWIDGET_H
@@ -9,6 +10,8 @@
 
 #include <QString>
 #include <QTreeWidgetItem>
+
+#include <functional>
 
 class QTreeWidget;
 
@@ -35,28 +38,58 @@ class CListPairWidget : public ZtProcessWidePlugin<CListPairWidget, CListViewPai
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) override;
   QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location, QTreeWidgetItem* parent) override;
   QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path, QTreeWidgetItem* parent) override;
+  void AddItemsToListView(QTreeWidget* to, QTreeWidget* from, bool selectable) override;
+  void RecurseListViewItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* folder, QTreeWidget* to,
+                            QTreeWidget* from, bool selectable) override;
+  void AddCamerasByLocation(QTreeWidget* available, QTreeWidget* selected, bool checkNVR, bool setPreAlarm,
+                            bool onlyRedundant) override;
+  void AddDevicesByLocation(QTreeWidget* available, QTreeWidget* selected) override;
+  QTreeWidgetItem* CreateLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree, bool selectable,
+                                         QTreeWidgetItem* parent, bool setPreAlarm,
+                                         bool onlyRedundant) override;
+  bool IsDeviceInListViewItems(QTreeWidget* tree, QString uid, int index, int motion) override;
+  bool RecurseDevicesInListView(QTreeWidgetItem* first, QString uid, int index, int motion) override;
+  void AddCamerasByCameraGroup(QTreeWidget* available, QTreeWidget* selected, bool setPreAlarm,
+                               bool onlyRedundant) override;
+  bool IsGroupInListViewItems(QTreeWidget* tree, QString name) override;
+  int MoveListViewItem(QTreeWidget* from, QTreeWidget* to, bool schedule) override;
+  void RecurseChildItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* first, QTreeWidget* to,
+                         QTreeWidget* from, bool schedule, int& moved) override;
+  QTreeWidgetItem* AddFolderItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* folder, QTreeWidget* to,
+                                  QTreeWidget* from, bool schedule, int& moved) override;
+  QTreeWidgetItem* AddParentLocations(QTreeWidgetItem* folder, QTreeWidget* to) override;
+  void AddChildItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* first, QTreeWidget* to, QTreeWidget* from,
+                     bool schedule, int& moved) override;
+  QTreeWidgetItem* RemoveFolderItems(QTreeWidgetItem* folder, QTreeWidget* from) override;
+  QTreeWidgetItem* RemoveChildItem(QTreeWidgetItem* child) override;
+  void MoveDeviceProperties(COnlineDeviceObj* device, QTreeWidgetItem* row, bool setPreAlarm,
+                            bool onlyRedundant) override;
+  void MoveDeviceProperties(QTreeWidgetItem* from, QTreeWidgetItem* to, bool schedule) override;
+  QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) override;
+  QTreeWidgetItem* FindFolderItem(QTreeWidget* tree, QString name) override;
+  QTreeWidgetItem* InsertListViewFolder(QTreeWidgetItem* parent, QString name) override;
+  QTreeWidgetItem* FindFolderItem(QTreeWidgetItem* parent, QString name) override;
+  int AddDevicesByLocationFromStringList(QStringList* uids, QTreeWidget* tree) override;
   QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,
                                              QTreeWidgetItem* parent) override;
-  bool IsDeviceInListViewItems(QTreeWidget* tree, QString uid, int index, int motion) override;
-  int MoveListViewItem(QTreeWidget* from, QTreeWidget* to, bool schedule) override;
-  QTreeWidgetItem* InsertListViewFolder(QTreeWidgetItem* parent, QString name) override;
+  QTreeWidgetItem* CreateJustLocationFolders(QStringList levels, QTreeWidget* tree) override;
+  void RecurseLocItems(QTreeWidgetItem* first, QTreeWidget* tree, bool moveLeft) override;
+  void AddLocationsToListView(QString location, QTreeWidget* tree) override;
+  void RecurseListViewForLoc(QTreeWidgetItem* first, QStringList* locations) override;
+  void CreateLocationFolders_BasedOnListView(COnlineDeviceObj* device, QTreeWidget* addTree,
+                                             QTreeWidget* findTree) override;
+  QTreeWidgetItem* SimpleInsertListViewFolder(QTreeWidget* tree, QString name) override;
+  void SimpleMoveItems(QTreeWidget* from, QTreeWidget* to) override;
+  void RecurseListViewForItems(QTreeWidgetItem* first, QStringList* texts) override;
+  void RecurseListViewForUIDs(QTreeWidgetItem* first, QStringList* uids) override;
+  void RecurseListViewForUIDandIndex(QTreeWidgetItem* first, QMap<QString, QList<int>>* uids) override;
 
-  virtual QTreeWidgetItem* FindFolderItem(QTreeWidget* tree, QString name);
-  virtual QTreeWidgetItem* FindFolderItem(QTreeWidgetItem* parent, QString name);
-  virtual bool RecurseDevicesInListView(QTreeWidgetItem* first, QString uid, int index, int motion);
-  virtual void RecurseChildItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* first, QTreeWidget* to,
-                                 QTreeWidget* from, bool schedule, int& moved);
-  virtual QTreeWidgetItem* AddFolderItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* folder,
-                                          QTreeWidget* to, QTreeWidget* from, bool schedule, int& moved);
-  virtual QTreeWidgetItem* AddParentLocations(QTreeWidgetItem* folder, QTreeWidget* to);
-  virtual void AddChildItems(QTreeWidgetItem* newFolder, QTreeWidgetItem* first, QTreeWidget* to,
-                             QTreeWidget* from, bool schedule, int& moved);
-  virtual QTreeWidgetItem* RemoveFolderItems(QTreeWidgetItem* folder, QTreeWidget* from);
-  virtual QTreeWidgetItem* RemoveChildItem(QTreeWidgetItem* child);
-  virtual void MoveDeviceProperties(QTreeWidgetItem* from, QTreeWidgetItem* to, bool schedule);
+ private:
+  /// The one walk of the store's online devices behind the four fills: `take` handles each device
+  /// that is not deleted, with the list mutex held. Exceptions are logged and end the walk.
+  void WalkOnlineDevices(bool waitCursor, const std::function<void(COnlineDeviceObj*)>& take);
 };
 
 #endif

@@ -133,6 +133,11 @@ class FixturePlugin : public FixtureBase {
     for (QString& part : parts) part.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
     return parts;
   }
+  QString ConvertStringListToString(const QStringList& levels) override {
+    QStringList parts = levels;
+    for (QString& part : parts) part.replace(QStringLiteral("/"), QStringLiteral("&slash;"));
+    return parts.join(QLatin1Char('/'));
+  }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;

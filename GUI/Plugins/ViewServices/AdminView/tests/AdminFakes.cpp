@@ -228,6 +228,63 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     return InitLocationFolders(parent->treeWidget(),
                                name.replace(QStringLiteral("/"), QStringLiteral("&slash;")), parent);
   }
+  // The administration does not call the rest of the helper.
+  void AddItemsToListView(QTreeWidget* /*to*/, QTreeWidget* /*from*/, bool /*selectable*/) override {}
+  void RecurseListViewItems(QTreeWidgetItem* /*newFolder*/, QTreeWidgetItem* /*folder*/, QTreeWidget* /*to*/,
+                            QTreeWidget* /*from*/, bool /*selectable*/) override {}
+  void AddCamerasByLocation(QTreeWidget* /*available*/, QTreeWidget* /*selected*/, bool /*checkNVR*/,
+                            bool /*setPreAlarm*/, bool /*onlyRedundant*/) override {}
+  void AddDevicesByLocation(QTreeWidget* /*available*/, QTreeWidget* /*selected*/) override {}
+  QTreeWidgetItem* CreateLocationFolders(COnlineDeviceObj* /*device*/, QTreeWidget* /*tree*/,
+                                         bool /*selectable*/, QTreeWidgetItem* /*parent*/,
+                                         bool /*setPreAlarm*/, bool /*onlyRedundant*/) override {
+    return nullptr;
+  }
+  bool RecurseDevicesInListView(QTreeWidgetItem* /*first*/, QString /*uid*/, int /*index*/,
+                                int /*motion*/) override {
+    return false;
+  }
+  void AddCamerasByCameraGroup(QTreeWidget* /*available*/, QTreeWidget* /*selected*/, bool /*setPreAlarm*/,
+                               bool /*onlyRedundant*/) override {}
+  bool IsGroupInListViewItems(QTreeWidget* /*tree*/, QString /*name*/) override { return false; }
+  void RecurseChildItems(QTreeWidgetItem* /*newFolder*/, QTreeWidgetItem* /*first*/, QTreeWidget* /*to*/,
+                         QTreeWidget* /*from*/, bool /*schedule*/, int& /*moved*/) override {}
+  QTreeWidgetItem* AddFolderItems(QTreeWidgetItem* /*newFolder*/, QTreeWidgetItem* /*folder*/,
+                                  QTreeWidget* /*to*/, QTreeWidget* /*from*/, bool /*schedule*/,
+                                  int& /*moved*/) override {
+    return nullptr;
+  }
+  QTreeWidgetItem* AddParentLocations(QTreeWidgetItem* /*folder*/, QTreeWidget* /*to*/) override {
+    return nullptr;
+  }
+  void AddChildItems(QTreeWidgetItem* /*newFolder*/, QTreeWidgetItem* /*first*/, QTreeWidget* /*to*/,
+                     QTreeWidget* /*from*/, bool /*schedule*/, int& /*moved*/) override {}
+  QTreeWidgetItem* RemoveFolderItems(QTreeWidgetItem* /*folder*/, QTreeWidget* /*from*/) override {
+    return nullptr;
+  }
+  QTreeWidgetItem* RemoveChildItem(QTreeWidgetItem* /*child*/) override { return nullptr; }
+  void MoveDeviceProperties(COnlineDeviceObj* /*device*/, QTreeWidgetItem* /*row*/, bool /*setPreAlarm*/,
+                            bool /*onlyRedundant*/) override {}
+  void MoveDeviceProperties(QTreeWidgetItem* /*from*/, QTreeWidgetItem* /*to*/, bool /*schedule*/) override {}
+  QTreeWidgetItem* FindFolderItem(QTreeWidget* /*tree*/, QString /*name*/) override { return nullptr; }
+  QTreeWidgetItem* FindFolderItem(QTreeWidgetItem* /*parent*/, QString /*name*/) override { return nullptr; }
+  int AddDevicesByLocationFromStringList(QStringList* /*uids*/, QTreeWidget* /*tree*/) override { return 0; }
+  QTreeWidgetItem* CreateJustLocationFolders(QStringList /*levels*/, QTreeWidget* /*tree*/) override {
+    return nullptr;
+  }
+  void RecurseLocItems(QTreeWidgetItem* /*first*/, QTreeWidget* /*tree*/, bool /*moveLeft*/) override {}
+  void AddLocationsToListView(QString /*location*/, QTreeWidget* /*tree*/) override {}
+  void RecurseListViewForLoc(QTreeWidgetItem* /*first*/, QStringList* /*locations*/) override {}
+  void CreateLocationFolders_BasedOnListView(COnlineDeviceObj* /*device*/, QTreeWidget* /*addTree*/,
+                                             QTreeWidget* /*findTree*/) override {}
+  QTreeWidgetItem* SimpleInsertListViewFolder(QTreeWidget* /*tree*/, QString /*name*/) override {
+    return nullptr;
+  }
+  void SimpleMoveItems(QTreeWidget* /*from*/, QTreeWidget* /*to*/) override {}
+  void RecurseListViewForItems(QTreeWidgetItem* /*first*/, QStringList* /*texts*/) override {}
+  void RecurseListViewForUIDs(QTreeWidgetItem* /*first*/, QStringList* /*uids*/) override {}
+  void RecurseListViewForUIDandIndex(QTreeWidgetItem* /*first*/,
+                                     QMap<QString, QList<int>>* /*uids*/) override {}
 };
 #elif FAKE_KIND == 5
 __attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
