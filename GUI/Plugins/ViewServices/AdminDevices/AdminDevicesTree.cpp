@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -43,7 +44,10 @@ QString DeviceNumber(COnlineDeviceObj* device) {
   if (IsOfClass(device, "COnlineCameraDeviceObj")) {
     if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device))
       return QString::number(camera->GetCameraNumber());
-    return QString::number(devicetree::CameraNumber(device));
+    // The tree plug-in's reading of the number, which its library keeps to itself.
+    bool ok = false;
+    const uint number = device->GetAttribute(QStringLiteral("SYS_CameraNumber")).trimmed().toUInt(&ok);
+    return QString::number(ok ? number : 0U);
   }
   if (IsOfClass(device, "COnlineMonitorDeviceObj"))
     return QString::number(device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt());
@@ -85,6 +89,8 @@ void CAdminDevicesTab::InitListView() {
     AddAllDeviceByNVRAssoc();
     return;
   }
+  BeginRebuild();
+  const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   QCoreApplication::processEvents();
   m_nTreeItemCount = 0;
@@ -305,6 +311,8 @@ void FinishRow(QTreeWidgetItem* item, COnlineDeviceObj* device) {
 void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
   if (m_pDeviceListView == nullptr) return;
   CDataStore* store = CDataStore::Instance();
+  BeginRebuild();
+  const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_nTreeItemCount = 0;
   m_pDeviceListView->clear();
@@ -411,10 +419,16 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
         this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
     return;
   }
+  // A reload heard while a rebuild runs pending events waits for its end.
+  if (m_nRebuilds > 0) {
+    m_deferredEvents.emplace_back([this, type] {
+      QMetaObject::invokeMethod(
+          this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+    });
+    return;
+  }
   if (type == ZT_ALL_TYPES) {
-    m_bRenameFlag = true;
     InitListView();
-    m_bRenameFlag = false;
     return;
   }
   CDataStore* store = CDataStore::Instance();
