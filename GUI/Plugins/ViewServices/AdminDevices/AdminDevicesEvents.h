@@ -11,6 +11,9 @@
 #include <QEvent>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QTreeWidgetItem;
 
 /// Place a device (added) or take its rows out of the tree.
@@ -40,6 +43,17 @@ class CUpdateListViewItem : public QEvent {
 
  private:
   QTreeWidgetItem* m_pListViewItem;
+};
+
+/// A call another thread hands to the tab, run by the tab on the GUI thread.
+class CTabCall : public QEvent {
+ public:
+  explicit CTabCall(std::function<void()> call)
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kGuiThreadCall)), m_call(std::move(call)) {}
+  void Run() const { m_call(); }
+
+ private:
+  std::function<void()> m_call;
 };
 
 #endif

@@ -196,6 +196,9 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   /// Takes out every row that carries the object, compared by pointer only: the object is gone.
   bool RemoveRowsOfGoneDevice(COnlineDeviceObj* pDevice, bool bDeleteParent);
   bool InTree(const QTreeWidgetItem* pItem) const;
+  /// Handles the posted events that name rows before rows go: a row's memory may serve a new row
+  /// of another device by the time such an event would come.
+  void FlushRowEvents();
   /// The folders whose counts include the row, nearest first.
   QList<QTreeWidgetItem*> CountingFolders(QTreeWidgetItem* pRow);
   /// Counts the device's row out of the folders that counted it, after the row went.

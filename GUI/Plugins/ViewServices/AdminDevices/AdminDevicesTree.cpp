@@ -1,5 +1,6 @@
 // AdminDevicesTree.cpp: the devices tab's tree: the full rebuild, the placing of one device, the
 // number texts of cameras, monitors and alarms and the device counts of the folders.
+#include "AdminDevicesEvents.h"
 #include "AdminDevicesTab.h"
 #include "DeviceTreeView.h"
 #include "TreeViewWidget.h"
@@ -41,6 +42,7 @@ bool IsOfClass(COnlineDeviceObj* device, const char* className) {
 
 // The number a camera, monitor or alarm is known by; empty for other kinds.
 QString DeviceNumber(COnlineDeviceObj* device) {
+  if (device == nullptr) return QString();
   if (IsOfClass(device, "COnlineCameraDeviceObj")) {
     if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device))
       return QString::number(camera->GetCameraNumber());
@@ -89,6 +91,7 @@ void CAdminDevicesTab::InitListView() {
     AddAllDeviceByNVRAssoc();
     return;
   }
+  FlushRowEvents();
   BeginRebuild();
   const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -311,6 +314,7 @@ void FinishRow(QTreeWidgetItem* item, COnlineDeviceObj* device) {
 void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
   if (m_pDeviceListView == nullptr) return;
   CDataStore* store = CDataStore::Instance();
+  FlushRowEvents();
   BeginRebuild();
   const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -415,15 +419,13 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (!m_bInit) return;
   // Any thread may tell; only the GUI thread touches the tree.
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new CTabCall([this, type] { DeviceListUpdated(type); }));
     return;
   }
   // A reload heard while a rebuild runs pending events waits for its end.
   if (m_nRebuilds > 0) {
     m_deferredEvents.emplace_back([this, type] {
-      QMetaObject::invokeMethod(
-          this, [this, type] { DeviceListUpdated(type); }, Qt::QueuedConnection);
+      QCoreApplication::postEvent(this, new CTabCall([this, type] { DeviceListUpdated(type); }));
     });
     return;
   }

@@ -44,7 +44,8 @@ bool Listed(const COnlineDeviceObj* device) {
 }
 
 bool IsFolder(QTreeWidgetItem* item) {
-  return item != nullptr && CTreeViewItem::From(item) != nullptr && CDataStore::GetItemDevice(item) == nullptr;
+  return item != nullptr && CTreeViewItem::From(item) != nullptr &&
+         CDataStore::GetItemDevice(item) == nullptr;
 }
 
 // The location levels as the tree plug-in places a device: "SYS_Location" split at "/", a "/"
@@ -54,32 +55,32 @@ QStringList LocationLevels(const COnlineDeviceObj* device) {
   QStringList levels;
   const QString text = device->GetAttribute(QStringLiteral("SYS_Location"));
   if (text.isEmpty()) return levels;
-  for (QString level : text.split(QLatin1Char('/'))) levels.append(level.replace(QLatin1String("&slash;"), QLatin1String("/")));
+  for (QString level : text.split(QLatin1Char('/')))
+    levels.append(level.replace(QLatin1String("&slash;"), QLatin1String("/")));
   return levels;
 }
 
 bool IsRecorder(COnlineDeviceObj* device) {
   return device->GetClassName() == QLatin1String("COnlineNVRDeviceObj") ||
-         CDataStore::Instance()->IsDeviceOfClass(QStringLiteral("COnlineNVRDeviceObj"), device->GetDeviceType());
+         CDataStore::Instance()->IsDeviceOfClass(QStringLiteral("COnlineNVRDeviceObj"),
+                                                 device->GetDeviceType());
 }
 
 }  // namespace
 
-bool CAdminDevicesTab::OnGuiThread(COnlineDeviceObj* pDevice, const std::function<void(COnlineDeviceObj*)>& call,
+bool CAdminDevicesTab::OnGuiThread(COnlineDeviceObj* pDevice,
+                                   const std::function<void(COnlineDeviceObj*)>& call,
                                    const std::function<void(COnlineDeviceObj*, const QString&)>& gone) {
   if (QThread::currentThread() == thread()) return true;
   // The caller keeps the object alive for its call only: its UDN travels as a copy.
   const QString udn = pDevice->GetUdn();
-  QMetaObject::invokeMethod(
-      this,
-      [pDevice, udn, call, gone] {
-        if (Listed(pDevice) && pDevice->GetUdn() == udn) {
-          call(pDevice);
-        } else if (gone) {
-          gone(pDevice, udn);
-        }
-      },
-      Qt::QueuedConnection);
+  QCoreApplication::postEvent(this, new CTabCall([pDevice, udn, call, gone] {
+                                if (Listed(pDevice) && pDevice->GetUdn() == udn) {
+                                  call(pDevice);
+                                } else if (gone) {
+                                  gone(pDevice, udn);
+                                }
+                              }));
   return false;
 }
 
@@ -97,6 +98,11 @@ bool CAdminDevicesTab::FoundByLocation(COnlineDeviceObj* pDevice) {
     default:
       return m_nFilterType < ZT_FILTER_ALL || m_nFilterType > ZT_FILTER_ALL_TYPES;
   }
+}
+
+void CAdminDevicesTab::FlushRowEvents() {
+  QCoreApplication::sendPostedEvents(this, ZtGuiEvent::kUpdateListViewPixmap);
+  QCoreApplication::sendPostedEvents(this, ZtGuiEvent::kAdminUpdateListViewItem);
 }
 
 bool CAdminDevicesTab::InTree(const QTreeWidgetItem* pItem) const {
@@ -133,18 +139,19 @@ void CAdminDevicesTab::DeviceOffline(COnlineDeviceObj* pDevice, bool bRemoved) {
   if (pDevice == nullptr) return;
   const auto removeGone = [this](COnlineDeviceObj* d, const QString& udn) {
     // Gone before the GUI thread heard of it: its rows go, whatever the notice said.
-    if (m_pDeviceListView != nullptr && m_bInit) QCoreApplication::postEvent(this, new CUpdateViewServices(d, udn, false));
+    if (m_pDeviceListView != nullptr && m_bInit)
+      QCoreApplication::postEvent(this, new CUpdateViewServices(d, udn, false));
   };
-  if (!OnGuiThread(pDevice, [this, bRemoved](COnlineDeviceObj* d) { DeviceOffline(d, bRemoved); }, removeGone))
+  if (!OnGuiThread(
+          pDevice, [this, bRemoved](COnlineDeviceObj* d) { DeviceOffline(d, bRemoved); }, removeGone))
     return;
   if (m_pDeviceListView == nullptr || !m_bInit || !CUtility::IsRunning()) return;
-  if (bRemoved) {
-    PostRemoval(pDevice);
-  } else if (CheckFilters(pDevice, true)) {
+  // Listed still under the offline rule: refreshed; deleted, or no longer listed while offline: removed.
+  if (!bRemoved && CheckFilters(pDevice, true)) {
     if (m_pTreeViewWidget != nullptr) RefreshDevice(pDevice);
-  } else if (CheckFilters(pDevice, false)) {
-    PostRemoval(pDevice);
+    return;
   }
+  if (bRemoved || CheckFilters(pDevice, false)) PostRemoval(pDevice);
 }
 
 void CAdminDevicesTab::DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state) {
@@ -219,6 +226,7 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
     return;
   }
   if (m_pTreeViewWidget == nullptr || m_pDeviceListView == nullptr || pDevice == nullptr) return;
+  FlushRowEvents();
   const bool shown = pDevice == m_pCurDevice;
   if (shown) {
     m_pCurDevice = nullptr;
@@ -239,8 +247,8 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
         removed = helper->RemoveListViewItemsByLocation(m_pDeviceListView, device);
       } else {
         bool selected = false;
-        removed = helper->RemoveListViewItemsByUID(m_pDeviceListView->topLevelItem(0), device->GetUdn(), selected,
-                                                   false);
+        removed = helper->RemoveListViewItemsByUID(m_pDeviceListView->topLevelItem(0), device->GetUdn(),
+                                                   selected, false);
       }
       if (removed) {
         CountDown(folders);
@@ -254,7 +262,8 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
   if (shown) m_bRenameFlag = false;
 }
 
-void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& pixmap, const QString& text) {
+void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& pixmap,
+                                            const QString& text) {
   if (m_pDeviceListView == nullptr || pItem == nullptr) return;
   QMutexLocker lock(&m_listViewMutex);
   // A rebuild between the search and now took the row it names.
@@ -290,6 +299,7 @@ void CAdminDevicesTab::HandleDeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFI
   COnlineDeviceObj* device = Listed(pDevice) ? pDevice : nullptr;
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr) {
+    FlushRowEvents();
     m_bRenameFlag = true;
     const bool shown = pDevice == m_pCurDevice;
     if (shown) {
@@ -344,7 +354,8 @@ void CAdminDevicesTab::FindSelectedDevices(QTreeWidgetItem* pItem, DEVICE_STATES
       m_SelectedDevicesList.append(device);
       collected = true;
     }
-    if (item->childCount() > 0 && (bRecurse || !collected)) FindSelectedDevices(item->child(0), state, bRecurse);
+    if (item->childCount() > 0 && (bRecurse || !collected))
+      FindSelectedDevices(item->child(0), state, bRecurse);
   }
 }
 
@@ -366,8 +377,8 @@ void CAdminDevicesTab::DeviceListViewCurrentChgd(QTreeWidgetItem* pItem) {
   }
 }
 
-void CAdminDevicesTab::DeviceListViewMouseClicked(int /*button*/, QTreeWidgetItem* pItem, const QPoint& /*pos*/,
-                                                  int /*column*/) {
+void CAdminDevicesTab::DeviceListViewMouseClicked(int /*button*/, QTreeWidgetItem* pItem,
+                                                  const QPoint& /*pos*/, int /*column*/) {
   DeviceListViewCurrentChgd(pItem);
 }
 
@@ -442,9 +453,10 @@ void CAdminDevicesTab::customEvent(QEvent* pEvent) {
     } else if (type == ZtGuiEvent::kUpdateListViewPixmap) {
       auto* e = static_cast<CUpdateListViewPixmap*>(pEvent);
       if (m_nRebuilds > 0) {
-        m_deferredEvents.emplace_back([this, item = e->GetListViewItem(), pixmap = e->GetPixmap(), text = e->GetText()] {
-          QCoreApplication::postEvent(this, new CUpdateListViewPixmap(item, pixmap, text));
-        });
+        m_deferredEvents.emplace_back(
+            [this, item = e->GetListViewItem(), pixmap = e->GetPixmap(), text = e->GetText()] {
+              QCoreApplication::postEvent(this, new CUpdateListViewPixmap(item, pixmap, text));
+            });
       } else {
         HandleListViewPixmap(e->GetListViewItem(), e->GetPixmap(), e->GetText());
       }
@@ -458,6 +470,8 @@ void CAdminDevicesTab::customEvent(QEvent* pEvent) {
       } else {
         HandleDeviceModified(e->m_pDevice, e->m_nState);
       }
+    } else if (type == ZtGuiEvent::kGuiThreadCall) {
+      static_cast<CTabCall*>(pEvent)->Run();
     } else if (type == ZtGuiEvent::kAdminUpdateListViewItem) {
       HandleListViewItem(static_cast<CUpdateListViewItem*>(pEvent)->GetListViewItem());
     } else if (type == ZtGuiEvent::kAdminInitTab && !m_bInit) {
