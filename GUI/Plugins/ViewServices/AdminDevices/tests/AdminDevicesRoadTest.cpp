@@ -45,7 +45,9 @@ class ShellForwarder : public IZtViewServiceBase {
  public:
   explicit ShellForwarder(CAdminDevicesTab* tab) : m_tab(tab) {}
   void DeviceOnline(COnlineDeviceObj* device) override { m_tab->DeviceOnline(device); }
-  void DeviceOffline(COnlineDeviceObj* device, bool removed) override { m_tab->DeviceOffline(device, removed); }
+  void DeviceOffline(COnlineDeviceObj* device, bool removed) override {
+    m_tab->DeviceOffline(device, removed);
+  }
   void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override {
     m_tab->DeviceModified(device, state);
   }

@@ -722,17 +722,42 @@ TEST_F(AdminDevicesUpdatesTest, TheShownDevicesRowEventsReachThePageOnly) {
 
 // Tree events that arrive while a rebuild runs pending events wait for its end: a placing posted
 // before the fill does not list the device twice.
+// Posts its event to the tab when its own turn comes: from the rebuild's first run of pending events,
+// so that the tab's turn is the run after the tree was cleared.
+class Relay : public QObject {
+ public:
+  Relay(QObject* to, std::function<QEvent*()> make) : m_to(to), m_make(std::move(make)) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    QCoreApplication::postEvent(m_to, m_make());
+    return true;
+  }
+
+ private:
+  QObject* m_to;
+  std::function<QEvent*()> m_make;
+};
+
+// A placing posted before the fill does not list the device twice, nor does a reload of the whole
+// list heard meanwhile start a second fill inside the first.
 TEST_F(AdminDevicesUpdatesTest, TreeEventsDuringARebuildWaitForItsEnd) {
   COnlineDeviceObj* alarm = Device("uuid:t-alm1");
-  QCoreApplication::postEvent(static_cast<QObject*>(m_tab),
-                              new CUpdateViewServices(alarm, alarm->GetUdn(), true));
-  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
-  GuiTestHost::RunPostedEvents();
-  int rows = 0;
-  for (QTreeWidgetItemIterator it(m_tab->Tree()); *it != nullptr; ++it)
-    rows += CDataStore::GetItemDevice(*it) == alarm ? 1 : 0;
-  EXPECT_EQ(rows, 1);
-  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+  CAdminDevicesTab* tab = m_tab;
+  const std::function<QEvent*()> kCases[] = {
+      [alarm] { return new CUpdateViewServices(alarm, alarm->GetUdn(), true); },
+      [tab] { return new CTabCall([tab] { tab->DeviceListUpdated(ZT_ALL_TYPES); }); },
+  };
+  for (const auto& make : kCases) {
+    Relay relay(static_cast<QObject*>(m_tab), make);
+    QCoreApplication::postEvent(&relay, new QEvent(QEvent::User));
+    m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+    GuiTestHost::RunPostedEvents();
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(m_tab->Tree()); *it != nullptr; ++it)
+      rows += CDataStore::GetItemDevice(*it) == alarm ? 1 : 0;
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(m_tab->TreeItemCount(), 4);
+  }
 }
 
 // The selected devices in a state: below a collected device only when asked to recurse, below a
