@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -164,15 +165,20 @@ void CAdminDevicesTab::DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STA
 }
 
 void CAdminDevicesTab::BeginRebuild() {
-  if (m_nRebuilds++ == 0) {
-    m_bRenameBeforeRebuild = m_bRenameFlag;
-    m_bRenameFlag = true;
-  }
+  if (m_nRebuilds++ > 0) return;
+  m_bRenameBeforeRebuild = m_bRenameFlag;
+  m_bRenameFlag = true;
+  // Columns sized to their contents measure every changed row at once; the fill changes each
+  // folder's text once per device below it, so the columns are measured once at its end instead.
+  if (m_pDeviceListView != nullptr)
+    m_pDeviceListView->header()->setSectionResizeMode(QHeaderView::Interactive);
 }
 
 void CAdminDevicesTab::EndRebuild() {
   if (--m_nRebuilds > 0) return;
   m_bRenameFlag = m_bRenameBeforeRebuild;
+  if (m_pDeviceListView != nullptr)
+    m_pDeviceListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   std::vector<std::function<void()>> deferred;
   deferred.swap(m_deferredEvents);
   for (const auto& post : deferred) post();
