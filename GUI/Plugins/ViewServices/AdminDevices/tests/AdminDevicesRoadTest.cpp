@@ -12,6 +12,7 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
 #include <QDir>
@@ -138,6 +139,8 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   EXPECT_EQ(plugin->GetPluginType(), QStringLiteral("ViewServiceHelper"));
   EXPECT_TRUE(GuiTestHost::IsMapped("libAdminDevicesView.so"));
   CAdminDevicesTab* tab = AsTab(plugin);
+  // The console's own labels, so that the picture shows what an operator reads.
+  CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
   QTabWidget tabs;
   QPushButton apply;
   ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
@@ -155,7 +158,7 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   // connection shape holds the base devices alone. No location is set: all sit under the unknown
   // text, which is its key here.
   const char* const kByLocation =
-      "UNKNOWN_TYPE (9)\n"
+      "Unknown (9)\n"
       "  Alarm array | Base Device drag\n"
       "  Camera 1 (# 0) | Camera drag\n"
       "  Camera 1 | Base Device drag\n"
@@ -184,7 +187,7 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
        "Recorder (1)\n"
        "  Recorder | Recorder\n"},
       {ZT_FILTER_PHY_CONN,
-       "UNKNOWN_TYPE (5)\n"
+       "Unknown (5)\n"
        "  Alarm array | Base Device drag\n"
        "  Camera 1 | Base Device drag\n"
        "  Camera 2 | Base Device drag\n"
@@ -192,7 +195,7 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
        "  Recorder | Base Device drag\n"},
       // Camera 1 recorded by the recorder, as an operator's association makes it.
       {ZT_FILTER_NVR_ASSOC,
-       "UNKNOWN_TYPE (1)\n"
+       "Unknown (1)\n"
        "  Recorder | Recorder\n"
        "    Camera 1 (# 0) | Camera\n"},
   };
