@@ -274,12 +274,27 @@ void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QStrin
   QMutexLocker lock(&m_listViewMutex);
   // A rebuild between the search and now took the row it names.
   if (!InTree(pItem)) return;
+  COnlineDeviceObj* device = CDataStore::GetItemDevice(pItem);
+  if (device != nullptr && !Listed(device)) {
+    // The store let the device go after its last notice (the device manager takes a device it
+    // drops offline first, and says no more): its rows must not outlive it.
+    if (device == m_pCurDevice) {
+      m_pCurDevice = nullptr;
+      m_pCurTreeItem = nullptr;
+      m_bRenameFlag = true;
+      RemoveRowsOfGoneDevice(device, m_nFilterType != ZT_FILTER_ALL_TYPES);
+      InitControls(nullptr, false);
+      m_bRenameFlag = false;
+    } else {
+      RemoveRowsOfGoneDevice(device, m_nFilterType != ZT_FILTER_ALL_TYPES);
+    }
+    return;
+  }
   QPixmap picture;
   CUtility::GetCachedPixmapFullPath(pixmap, picture);
   pItem->setIcon(0, QIcon(picture));
   pItem->setText(0, text);
-  COnlineDeviceObj* device = CDataStore::GetItemDevice(pItem);
-  if (!Listed(device)) return;
+  if (device == nullptr) return;
   AddDeviceNumberToListView(pItem, device);
   if (device == m_pCurDevice) InitControls(m_pCurDevice, false);
 }
@@ -375,7 +390,8 @@ void CAdminDevicesTab::DeviceListViewCurrentChgd(QTreeWidgetItem* pItem) {
   if (pItem == nullptr || m_bRenameFlag) return;
   QMutexLocker lock(&m_listViewMutex);
   COnlineDeviceObj* device = CDataStore::GetItemDevice(pItem);
-  if (device == nullptr) return;
+  // A row whose device the store let go is on its way out.
+  if (device == nullptr || !Listed(device)) return;
   if (InitControls(device, true)) {
     m_pCurTreeItem = pItem;
   } else {

@@ -620,6 +620,17 @@ TEST_F(AdminDevicesUpdatesTest, ADeviceGoneFromTheStoreLeavesTheTreeUnread) {
             "Site (2)/Hall (2)")
       << "the empty folder Yard went, Site counted down";
   EXPECT_EQ(m_tab->Tree()->topLevelItem(0)->childCount(), 1);
+
+  // The device manager's way: offline (the row stays, offline devices shown), then taken from the
+  // store without a further notice. The row goes with the refresh it was posted for.
+  COnlineDeviceObj* monitor = Device("uuid:t-mon1");
+  monitor->SetState(OFFLINE);
+  m_tab->DeviceOffline(monitor, false);
+  ASSERT_TRUE(CDataStore::Instance()->RemoveOnlineDevice(monitor));
+  EXPECT_EQ(Posted(), QList<int>{kPixmap});
+  EXPECT_EQ(Row("uuid:t-mon1"), nullptr);
+  EXPECT_EQ(Row("uuid:t-cam1")->parent()->text(0), QStringLiteral("Hall (1)"));
+  EXPECT_EQ(m_tab->TreeItemCount(), 2);
 }
 
 TEST_F(AdminDevicesUpdatesTest, AModifiedDeviceIsMadeAgainAndStaysSelected) {
