@@ -4,7 +4,6 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
-#include "System/DeviceEvents.h"
 #include "System/GuiEvents.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
@@ -168,29 +167,19 @@ bool CAdminDevicesTab::eventFilter(QObject* pObject, QEvent* pEvent) {
   return QObject::eventFilter(pObject, pEvent);
 }
 
-void CAdminDevicesTab::customEvent(QEvent* pEvent) {
-  if (!CUtility::IsRunning()) return;
-  try {
-    if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kAdminInitTab && !m_bInit) RunInitAdminTab();
-    if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kDeviceListUpdated)
-      DeviceListUpdated(static_cast<CDeviceListUpdated*>(pEvent)->m_type);
-  } catch (...) {
-    // Nothing may reach Qt's event loop from here: the event is dropped.
-    CMsgLogger::Instance()->LogText(FailedEventText(), 1);
-  }
-}
+void CAdminDevicesTab::LogFailedEvent() { CMsgLogger::Instance()->LogText(FailedEventText(), 1); }
 
 void CAdminDevicesTab::ShowDeviceSettings(COnlineDeviceObj* pDevice, bool bShowAnalytics) {
   if (!m_bInit) RunInitAdminTab();
   m_bShowAnalyticsFlag = bShowAnalytics;
   InitControls(pDevice, true);
-  if (m_pDeviceListView != nullptr) m_pDeviceListView->clearSelection();
+  ClearListViewSelections();
 }
 
 void CAdminDevicesTab::CleanUpSelections(bool bFlag) {
   if (m_pApplyBtn == nullptr) return;
   InitTempVariables(bFlag);
-  if (m_pDeviceListView != nullptr) m_pDeviceListView->clearSelection();
+  ClearListViewSelections();
   InitControls(nullptr, false);
 }
 
@@ -199,8 +188,14 @@ void CAdminDevicesTab::InitTempVariables(bool bFlag) {
   if (bFlag) m_pCopiedDevice = nullptr;
 }
 
-// The device panels and the tree come later: until then these answer what they answer without them.
-bool CAdminDevicesTab::InitControls(COnlineDeviceObj* /*pDevice*/, bool /*bSave*/) { return false; }
+// The device panels come later: until then a test's script answers for them, and without one the
+// page keeps what it shows.
+bool CAdminDevicesTab::InitControls(COnlineDeviceObj* pDevice, bool bSave) {
+  if (!m_initControlsScript) return false;
+  const bool shown = m_initControlsScript(pDevice, bSave);
+  if (shown) m_pCurDevice = pDevice;
+  return shown;
+}
 void CAdminDevicesTab::InitProgressBar(int nTotalCount) {
   if (nTotalCount <= 500) return;
   if (m_pProgressDlg.isNull() && !m_pDevCfgDlg.isNull()) {
@@ -243,11 +238,7 @@ void CAdminDevicesTab::HideProgressBar() {
 void CAdminDevicesTab::TimeUpInitControls() {
   if (m_AttrTimer != nullptr) m_AttrTimer->stop();
 }
-void CAdminDevicesTab::DeviceListViewCurrentChgd(QTreeWidgetItem* /*pItem*/) {}
 void CAdminDevicesTab::DeviceNameTextChged(const QString& /*text*/) {}
-void CAdminDevicesTab::DeviceOnline(COnlineDeviceObj* /*pDevice*/) {}
-void CAdminDevicesTab::DeviceOffline(COnlineDeviceObj* /*pDevice*/, bool /*bRemoved*/) {}
-void CAdminDevicesTab::DeviceModified(COnlineDeviceObj* /*pDevice*/, ZT_MODIFIED_STATE /*state*/) {}
 bool CAdminDevicesTab::CheckToSaveDeviceProperties(bool /*bReload*/) { return true; }
 QString CAdminDevicesTab::GetTabName() { return QStringLiteral("AdminDevicesDlg"); }
 void CAdminDevicesTab::CfgChanged() {}

@@ -12,10 +12,14 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class COnlineDeviceObj;
 class QEvent;
@@ -127,6 +131,13 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   /// Whether the tree lists the device; with bOffline, a device that is not online only while the
   /// user lists offline devices.
   bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
+  /// Applies the item form to the folder that holds the device in the applied shape; nothing when
+  /// the tree has no such folder.
+  void UpdateLocationCount(COnlineDeviceObj* pDevice, bool bAdd);
+  /// Appends to the selected-devices list each selected row's device in `state` from pItem on;
+  /// below a collected device only with bRecurse. The list is not cleared here.
+  Q_INVOKABLE void FindSelectedDevices(QTreeWidgetItem* pItem, DEVICE_STATES state, bool bRecurse);
+  void ClearListViewSelections();
   int FilterType() const { return m_nFilterType; }
   void SetFilterType(int type) { m_nFilterType = type; }
   int TreeItemCount() const { return m_nTreeItemCount; }
@@ -145,16 +156,56 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QString BaseTypeText() const { return m_strVarnoBaseType; }
   QDialog* ProgressDialog() const { return m_pProgressDlg; }
   QProgressBar* ProgressBar() const { return m_pProgressBar; }
+  const QList<COnlineDeviceObj*>& SelectedDevices() const { return m_SelectedDevicesList; }
+  void ClearSelectedDevices() { m_SelectedDevicesList.clear(); }
+  COnlineDeviceObj* CurrentDevice() const { return m_pCurDevice; }
+  QTreeWidgetItem* CurrentTreeItem() const { return m_pCurTreeItem; }
+  bool InitsWholePage() const { return m_bInitCfg; }
+  /// Stands in for the device panels' answer to InitControls until they exist: true shows the
+  /// device (it becomes the current one), false keeps the page's device.
+  using InitControlsScript = std::function<bool(COnlineDeviceObj* pDevice, bool bSave)>;
+  void SetInitControlsScript(InitControlsScript script) { m_initControlsScript = std::move(script); }
 
  public slots:  // NOLINT(readability-redundant-access-specifiers)
   void TimeUpInitControls();
   void DeviceListViewCurrentChgd(QTreeWidgetItem* pItem);
   void DeviceNameTextChged(const QString& text);
+  void DeviceListViewMouseClicked(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
+  /// Shows the device the operator picks in the device tree dialog of the device shown.
+  void ParentTreeBtn();
 
  private:
   // Runs the set-up that the page's first showing asks for, once.
   void RunInitAdminTab();
+  void LogFailedEvent();
   QString Text(const char* key);
+  // The tree's events, one handler each; the device pointers in them are checked against the store.
+  void HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const QString& udn, bool bAdded);
+  void HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& pixmap, const QString& text);
+  void HandleListViewItem(QTreeWidgetItem* pItem);
+  void HandleDeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state);
+  /// Runs `call` on the GUI thread with the device while the store still lists it, else `gone`
+  /// with the pointer's value and the UDN; from the GUI thread at once.
+  bool OnGuiThread(COnlineDeviceObj* pDevice, const std::function<void(COnlineDeviceObj*)>& call,
+                   const std::function<void(COnlineDeviceObj*, const QString&)>& gone = {});
+  /// The refresh of one device's row; posts its placing when it has none.
+  void RefreshDevice(COnlineDeviceObj* pDevice);
+  void PostRemoval(COnlineDeviceObj* pDevice);
+  /// Whether the shape finds the device's rows by its location path (else by UDN).
+  bool FoundByLocation(COnlineDeviceObj* pDevice);
+  /// Takes out every row that carries the object, compared by pointer only: the object is gone.
+  bool RemoveRowsOfGoneDevice(COnlineDeviceObj* pDevice, bool bDeleteParent);
+  bool InTree(const QTreeWidgetItem* pItem) const;
+  /// Handles the posted events that name rows before rows go: a row's memory may serve a new row
+  /// of another device by the time such an event would come.
+  void FlushRowEvents();
+  /// The folders whose counts include the row, nearest first.
+  QList<QTreeWidgetItem*> CountingFolders(QTreeWidgetItem* pRow);
+  /// Counts the device's row out of the folders that counted it, after the row went.
+  void CountDown(const QList<QTreeWidgetItem*>& folders);
+  // A rebuild runs pending events; tree events that come meanwhile wait until it ends.
+  void BeginRebuild();
+  void EndRebuild();
 
   QList<COnlineDeviceObj*> m_SelectedDevicesList;
   int m_nTreeItemCount = 0;
@@ -195,6 +246,10 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QProgressBar* m_pProgressBar = nullptr;
   // Guards the tree against the notifiers' searches.
   QRecursiveMutex m_listViewMutex;
+  int m_nRebuilds = 0;
+  bool m_bRenameBeforeRebuild = false;
+  std::vector<std::function<void()>> m_deferredEvents;
+  InitControlsScript m_initControlsScript;
 };
 
 #endif

@@ -1,11 +1,11 @@
 // AdminDevicesTree.cpp: the devices tab's tree: the full rebuild, the placing of one device, the
 // number texts of cameras, monitors and alarms and the device counts of the folders.
+#include "AdminDevicesEvents.h"
 #include "AdminDevicesTab.h"
 #include "DeviceTreeView.h"
 #include "TreeViewWidget.h"
 
 #include "System/DataStore.h"
-#include "System/DeviceEvents.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMetaObject>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -40,10 +42,14 @@ bool IsOfClass(COnlineDeviceObj* device, const char* className) {
 
 // The number a camera, monitor or alarm is known by; empty for other kinds.
 QString DeviceNumber(COnlineDeviceObj* device) {
+  if (device == nullptr) return QString();
   if (IsOfClass(device, "COnlineCameraDeviceObj")) {
     if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device))
       return QString::number(camera->GetCameraNumber());
-    return QString::number(devicetree::CameraNumber(device));
+    // The tree plug-in's reading of the number, which its library keeps to itself.
+    bool ok = false;
+    const uint number = device->GetAttribute(QStringLiteral("SYS_CameraNumber")).trimmed().toUInt(&ok);
+    return QString::number(ok ? number : 0U);
   }
   if (IsOfClass(device, "COnlineMonitorDeviceObj"))
     return QString::number(device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt());
@@ -85,6 +91,9 @@ void CAdminDevicesTab::InitListView() {
     AddAllDeviceByNVRAssoc();
     return;
   }
+  FlushRowEvents();
+  BeginRebuild();
+  const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   QCoreApplication::processEvents();
   m_nTreeItemCount = 0;
@@ -305,6 +314,9 @@ void FinishRow(QTreeWidgetItem* item, COnlineDeviceObj* device) {
 void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
   if (m_pDeviceListView == nullptr) return;
   CDataStore* store = CDataStore::Instance();
+  FlushRowEvents();
+  BeginRebuild();
+  const auto rebuilt = qScopeGuard([this] { EndRebuild(); });
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_nTreeItemCount = 0;
   m_pDeviceListView->clear();
@@ -405,15 +417,20 @@ void CAdminDevicesTab::AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* 
 
 void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (!m_bInit) return;
-  // Any thread may tell; only the GUI thread touches the tree, so the notice comes back as an event.
+  // Any thread may tell; only the GUI thread touches the tree.
   if (QThread::currentThread() != thread()) {
-    QCoreApplication::postEvent(this, new CDeviceListUpdated(type));
+    QCoreApplication::postEvent(this, new CTabCall([this, type] { DeviceListUpdated(type); }));
+    return;
+  }
+  // A reload heard while a rebuild runs pending events waits for its end.
+  if (m_nRebuilds > 0) {
+    m_deferredEvents.emplace_back([this, type] {
+      QCoreApplication::postEvent(this, new CTabCall([this, type] { DeviceListUpdated(type); }));
+    });
     return;
   }
   if (type == ZT_ALL_TYPES) {
-    m_bRenameFlag = true;
     InitListView();
-    m_bRenameFlag = false;
     return;
   }
   CDataStore* store = CDataStore::Instance();

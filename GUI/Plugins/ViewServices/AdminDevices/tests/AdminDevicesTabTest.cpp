@@ -1,9 +1,13 @@
 // The devices tab through the factory: one instance and its last release, the page bound once
 // into the dialog's tab widget, and the second stage of its set-up at the page's first showing.
+#include "AdminDevicesEvents.h"
 #include "AdminDevicesTab.h"
+#include "DeviceTreeView.h"
 #include "PickerTestHost.h"
 #include "System/DataStore.h"
+#include "System/DeviceEvents.h"
 #include "System/GuiEvents.h"
+#include "System/MsgLogger.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,13 +20,17 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,12 +45,14 @@ __attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) 
 class Recorder : public QObject {
  public:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() >= QEvent::User) types << static_cast<int>(event->type());
     if (static_cast<int>(event->type()) == ZtGuiEvent::kAdminInitTab) ++initRequests;
     if (event->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(event)->key();
     return false;
   }
   int initRequests = 0;
   QList<int> keys;
+  QList<int> types;
 };
 
 class AdminDevicesTabTest : public ::testing::Test {
@@ -455,6 +465,443 @@ TEST_F(AdminDevicesTabTest, AReloadOfOneKindAddsTheMissingDevicesOnce) {
             "    Wall (# 0) | Monitor drag\n"
             "    Window (# 12) | Alarm drag\n" +
                 CUtility::GetUnknownText().toStdString() + " (1)\n  Rack | Encoder drag\n");
+}
+
+// The rows of the tree that carry a device, by the device's UDN.
+QTreeWidgetItem* RowOf(QTreeWidget* tree, const QString& udn) {
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+    COnlineDeviceObj* d = CDataStore::GetItemDevice(*it);
+    if (d != nullptr && d->GetUdn() == udn) return *it;
+  }
+  return nullptr;
+}
+
+// The tab with the five devices shown in the location shape, what it posts to itself recorded,
+// and the device panels' answer to InitControls scripted.
+class AdminDevicesUpdatesTest : public AdminDevicesTabTest {
+ protected:
+  void SetUp() override {
+    AdminDevicesTabTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddTreeDevices(m_store);
+    ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_ALL));
+    m_tab->SetInitControlsScript([this](COnlineDeviceObj* d, bool save) {
+      m_shown << QStringLiteral("%1 %2 %3")
+                     .arg(d != nullptr ? d->GetUdn() : QStringLiteral("none"))
+                     .arg(save ? 1 : 0)
+                     .arg(m_tab->InitsWholePage() ? QStringLiteral("page") : QStringLiteral("attributes"));
+      return m_answer;
+    });
+    static_cast<QObject*>(m_tab)->installEventFilter(&m_posted);
+  }
+  void TearDown() override {
+    static_cast<QObject*>(m_tab)->removeEventFilter(&m_posted);
+    m_tab->SetInitControlsScript({});
+    AdminDevicesTabTest::TearDown();
+  }
+  COnlineDeviceObj* Device(const char* udn) {
+    return CDataStore::Instance()->FindOnlineDevice(QLatin1String(udn));
+  }
+  QTreeWidgetItem* Row(const char* udn) { return RowOf(m_tab->Tree(), QLatin1String(udn)); }
+  // Runs what the tab posted to itself; the event types it saw.
+  QList<int> Posted() {
+    GuiTestHost::RunPostedEvents();
+    QList<int> types = m_posted.types;
+    m_posted.types.clear();
+    return types;
+  }
+  // Shows the device of the row as the operator's click does.
+  void Choose(const char* udn) {
+    QTreeWidgetItem* row = Row(udn);
+    ASSERT_NE(row, nullptr) << udn;
+    m_tab->Tree()->setCurrentItem(row);
+    Posted();
+  }
+
+  StoreDevices m_store;
+  Recorder m_posted;
+  QStringList m_shown;
+  bool m_answer = true;
+};
+
+constexpr int kAddedRemoved = ZtGuiEvent::kAdminDeviceAddedRemoved;
+constexpr int kPixmap = ZtGuiEvent::kUpdateListViewPixmap;
+constexpr int kModified = ZtDeviceEvent::kDeviceModified;
+
+TEST_F(AdminDevicesTabTest, NoticesBeforeTheFirstShowingChangeNothing) {
+  StoreDevices store;
+  AddTreeDevices(store);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  Recorder posted;
+  static_cast<QObject*>(m_tab)->installEventFilter(&posted);
+  COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:t-cam1"));
+  m_tab->DeviceOnline(camera);
+  m_tab->DeviceOffline(camera, true);
+  m_tab->DeviceModified(camera, MODIFIED_DM);
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(posted.types.isEmpty());
+  EXPECT_EQ(m_tab->Tree()->topLevelItemCount(), 0);
+  static_cast<QObject*>(m_tab)->removeEventFilter(&posted);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  EXPECT_NE(RowOf(m_tab->Tree(), QStringLiteral("uuid:t-cam1")), nullptr) << "the first fill lists it";
+}
+
+// One state change: one search of the tree and at most one event; the tree is never rebuilt for it.
+TEST_F(AdminDevicesUpdatesTest, AStateChangeRewritesInsertsOrRemovesOneRow) {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  COnlineDeviceObj* camera = Device("uuid:t-cam1");
+  QTreeWidgetItem* cameraRow = Row("uuid:t-cam1");
+  ASSERT_NE(cameraRow, nullptr);
+
+  // A device with a row: its name, number text and icon rewritten in place.
+  camera->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Front"));
+  m_tab->DeviceOnline(camera);
+  EXPECT_EQ(Posted(), QList<int>{kPixmap});
+  EXPECT_EQ(Row("uuid:t-cam1"), cameraRow) << "the row stays";
+  EXPECT_EQ(cameraRow->text(0), QStringLiteral("Front (# 7)"));
+
+  // One without a row is placed, its folders counted.
+  COnlineDeviceObj* added =
+      m_store.Add("COnlineAlarmDeviceObj", "uuid:t-alm2", "Alarm", "Alarm", "Gate", "Site/Yard");
+  m_tab->DeviceOnline(added);
+  EXPECT_EQ(Posted(), QList<int>{kAddedRemoved});
+  ASSERT_NE(Row("uuid:t-alm2"), nullptr);
+  EXPECT_EQ(Row("uuid:t-alm2")->parent()->text(0), QStringLiteral("Yard (2)"));
+  EXPECT_EQ(Row("uuid:t-alm2")->parent()->parent()->text(0), QStringLiteral("Site (4)"));
+  EXPECT_EQ(m_tab->TreeItemCount(), 5);
+
+  // A kind the installation does not list causes nothing, online or offline.
+  COnlineDeviceObj* relay = Device("uuid:t-rel1");
+  m_tab->DeviceOnline(relay);
+  relay->SetState(OFFLINE);
+  m_tab->DeviceOffline(relay, false);
+  EXPECT_TRUE(Posted().isEmpty());
+
+  // Offline devices shown: the row stays and is refreshed; hidden: it goes, the folders counted down.
+  camera->SetState(OFFLINE);
+  m_tab->DeviceOffline(camera, false);
+  EXPECT_EQ(Posted(), QList<int>{kPixmap});
+  EXPECT_EQ(Row("uuid:t-cam1"), cameraRow);
+  prefs->SetShowOfflineDevices(false);
+  m_tab->DeviceOffline(camera, false);
+  EXPECT_EQ(Posted(), QList<int>{kAddedRemoved});
+  prefs->SetShowOfflineDevices(true);
+  EXPECT_EQ(Row("uuid:t-cam1"), nullptr);
+  EXPECT_EQ(Row("uuid:t-mon1")->parent()->text(0), QStringLiteral("Hall (1)"));
+  EXPECT_EQ(Row("uuid:t-mon1")->parent()->parent()->text(0), QStringLiteral("Site (3)"));
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+
+  // Online again: placed again.
+  camera->SetState(ONLINE);
+  m_tab->DeviceOnline(camera);
+  EXPECT_EQ(Posted(), QList<int>{kAddedRemoved});
+  EXPECT_NE(Row("uuid:t-cam1"), nullptr);
+
+  // A deleted device goes whatever the filter says; the last device of a folder takes it along.
+  m_tab->DeviceOffline(Device("uuid:t-enc1"), true);
+  EXPECT_EQ(Posted(), QList<int>{kAddedRemoved});
+  EXPECT_EQ(Row("uuid:t-enc1"), nullptr);
+  EXPECT_EQ(m_tab->Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+}
+
+// A device that the store lets go before its removal is handled leaves by its pointer alone.
+TEST_F(AdminDevicesUpdatesTest, ADeviceGoneFromTheStoreLeavesTheTreeUnread) {
+  COnlineDeviceObj* alarm = Device("uuid:t-alm1");
+  m_tab->DeviceOffline(alarm, true);
+  ASSERT_TRUE(CDataStore::Instance()->RemoveOnlineDevice(alarm));
+  EXPECT_EQ(Posted(), QList<int>{kAddedRemoved});
+  EXPECT_EQ(Row("uuid:t-alm1"), nullptr);
+  EXPECT_EQ(m_tab->Tree()->topLevelItem(0)->text(0).toStdString() + "/" +
+                m_tab->Tree()->topLevelItem(0)->child(0)->text(0).toStdString(),
+            "Site (2)/Hall (2)")
+      << "the empty folder Yard went, Site counted down";
+  EXPECT_EQ(m_tab->Tree()->topLevelItem(0)->childCount(), 1);
+
+  // The device manager's way: offline (the row stays, offline devices shown), then taken from the
+  // store without a further notice. The row goes with the refresh it was posted for.
+  COnlineDeviceObj* monitor = Device("uuid:t-mon1");
+  monitor->SetState(OFFLINE);
+  m_tab->DeviceOffline(monitor, false);
+  ASSERT_TRUE(CDataStore::Instance()->RemoveOnlineDevice(monitor));
+  EXPECT_EQ(Posted(), QList<int>{kPixmap});
+  EXPECT_EQ(Row("uuid:t-mon1"), nullptr);
+  EXPECT_EQ(Row("uuid:t-cam1")->parent()->text(0), QStringLiteral("Hall (1)"));
+  EXPECT_EQ(m_tab->TreeItemCount(), 2);
+}
+
+TEST_F(AdminDevicesUpdatesTest, AModifiedDeviceIsMadeAgainAndStaysSelected) {
+  Choose("uuid:t-cam1");
+  ASSERT_EQ(m_tab->CurrentDevice(), Device("uuid:t-cam1"));
+  Row("uuid:t-cam1")->setSelected(true);
+  m_shown.clear();
+
+  m_tab->DeviceModified(Device("uuid:t-cam1"), MODIFIED_LOCALLY);
+  EXPECT_TRUE(Posted().isEmpty()) << "the tab's own change";
+
+  // The device manager moved it: its row is made again under its new folder, still selected and
+  // current, and only the page's attributes are read again.
+  Device("uuid:t-cam1")->AddAttribute(QStringLiteral("SYS_Location"), QStringLiteral("Site/Yard"));
+  m_tab->DeviceModified(Device("uuid:t-cam1"), MODIFIED_DM);
+  EXPECT_EQ(Posted(), QList<int>{kModified});
+  QTreeWidgetItem* row = Row("uuid:t-cam1");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->parent()->text(0), QStringLiteral("Yard (2)"));
+  EXPECT_EQ(Row("uuid:t-mon1")->parent()->text(0), QStringLiteral("Hall (1)"));
+  EXPECT_EQ(row->parent()->parent()->text(0), QStringLiteral("Site (3)"));
+  EXPECT_TRUE(row->isSelected());
+  EXPECT_EQ(m_tab->Tree()->currentItem(), row);
+  EXPECT_EQ(m_tab->CurrentTreeItem(), row);
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-cam1 0 attributes")}) << "no other device shown";
+  EXPECT_TRUE(m_tab->InitsWholePage());
+  EXPECT_EQ(m_tab->TreeItemCount(), 4);
+
+  // Its state changed: the whole page.
+  m_shown.clear();
+  m_tab->DeviceModified(Device("uuid:t-cam1"), MODIFIED_STATE_DM);
+  Posted();
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-cam1 0 page")});
+
+  // Another device's change leaves the page alone.
+  m_shown.clear();
+  m_tab->DeviceModified(Device("uuid:t-alm1"), MODIFIED_DM);
+  Posted();
+  EXPECT_TRUE(m_shown.isEmpty());
+  EXPECT_NE(Row("uuid:t-alm1"), nullptr);
+}
+
+TEST_F(AdminDevicesUpdatesTest, ChoosingARowShowsItsDeviceOrSelectsTheShownOneAgain) {
+  // A folder shows nothing.
+  m_tab->Tree()->setCurrentItem(m_tab->Tree()->topLevelItem(0));
+  EXPECT_TRUE(m_shown.isEmpty());
+  Choose("uuid:t-cam1");
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-cam1 1 page")});
+  EXPECT_EQ(m_tab->CurrentTreeItem(), Row("uuid:t-cam1"));
+
+  // The page keeps its device (the operator kept unsaved changes): its row is selected again,
+  // without asking the page a second time.
+  m_answer = false;
+  m_shown.clear();
+  QTreeWidgetItem* other = Row("uuid:t-alm1");
+  m_tab->Tree()->setCurrentItem(other);
+  EXPECT_EQ(Posted(), QList<int>{ZtGuiEvent::kAdminUpdateListViewItem});
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-alm1 1 page")});
+  EXPECT_EQ(m_tab->Tree()->currentItem(), Row("uuid:t-cam1"));
+  EXPECT_TRUE(Row("uuid:t-cam1")->isSelected());
+  EXPECT_FALSE(other->isSelected());
+  EXPECT_EQ(m_tab->CurrentDevice(), Device("uuid:t-cam1"));
+}
+
+// The shown device's removal empties the page, and the tree's current-row signal meanwhile shows
+// no other device; a picture event refreshes the page only for the device shown.
+TEST_F(AdminDevicesUpdatesTest, TheShownDevicesRowEventsReachThePageOnly) {
+  Choose("uuid:t-cam1");
+  m_shown.clear();
+  auto* picture = new CUpdateListViewPixmap(Row("uuid:t-alm1"), QString(), QStringLiteral("Window"));
+  QCoreApplication::postEvent(static_cast<QObject*>(m_tab), picture);
+  Posted();
+  EXPECT_TRUE(m_shown.isEmpty());
+  EXPECT_EQ(Row("uuid:t-alm1")->text(0), QStringLiteral("Window (# 12)"));
+  QCoreApplication::postEvent(
+      static_cast<QObject*>(m_tab),
+      new CUpdateListViewPixmap(Row("uuid:t-cam1"), QString(), QStringLiteral("Door")));
+  Posted();
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-cam1 0 page")});
+
+  m_shown.clear();
+  m_tab->Tree()->setCurrentItem(Row("uuid:t-cam1"));
+  m_shown.clear();
+  m_tab->DeviceOffline(Device("uuid:t-cam1"), true);
+  Posted();
+  EXPECT_EQ(m_shown, QStringList{QStringLiteral("none 0 page")});
+  EXPECT_EQ(m_tab->CurrentDevice(), nullptr);
+  EXPECT_EQ(m_tab->CurrentTreeItem(), nullptr);
+  EXPECT_EQ(Row("uuid:t-cam1"), nullptr);
+
+  // A row a rebuild took since the event was posted is not touched.
+  QTreeWidgetItem* stale = Row("uuid:t-alm1");
+  QCoreApplication::postEvent(static_cast<QObject*>(m_tab),
+                              new CUpdateListViewPixmap(stale, QString(), QStringLiteral("Stale")));
+  QCoreApplication::postEvent(static_cast<QObject*>(m_tab), new CUpdateListViewItem(stale));
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  Posted();
+  EXPECT_EQ(Row("uuid:t-alm1")->text(0), QStringLiteral("Window (# 12)"));
+}
+
+// Tree events that arrive while a rebuild runs pending events wait for its end: a placing posted
+// before the fill does not list the device twice.
+// Posts its event to the tab when its own turn comes: from the rebuild's first run of pending events,
+// so that the tab's turn is the run after the tree was cleared.
+class Relay : public QObject {
+ public:
+  Relay(QObject* to, std::function<QEvent*()> make) : m_to(to), m_make(std::move(make)) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    QCoreApplication::postEvent(m_to, m_make());
+    return true;
+  }
+
+ private:
+  QObject* m_to;
+  std::function<QEvent*()> m_make;
+};
+
+// A placing posted before the fill does not list the device twice, nor does a reload of the whole
+// list heard meanwhile start a second fill inside the first.
+TEST_F(AdminDevicesUpdatesTest, TreeEventsDuringARebuildWaitForItsEnd) {
+  COnlineDeviceObj* alarm = Device("uuid:t-alm1");
+  CAdminDevicesTab* tab = m_tab;
+  const std::function<QEvent*()> kCases[] = {
+      [alarm] { return new CUpdateViewServices(alarm, alarm->GetUdn(), true); },
+      [tab] { return new CTabCall([tab] { tab->DeviceListUpdated(ZT_ALL_TYPES); }); },
+  };
+  for (const auto& make : kCases) {
+    Relay relay(static_cast<QObject*>(m_tab), make);
+    QCoreApplication::postEvent(&relay, new QEvent(QEvent::User));
+    m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+    GuiTestHost::RunPostedEvents();
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(m_tab->Tree()); *it != nullptr; ++it)
+      rows += CDataStore::GetItemDevice(*it) == alarm ? 1 : 0;
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(m_tab->TreeItemCount(), 4);
+  }
+}
+
+// The selected devices in a state: below a collected device only when asked to recurse, below a
+// skipped one always.
+TEST_F(AdminDevicesTabTest, TheSelectedDevicesOfAStateAreCollected) {
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineDeviceObj", "uuid:s-base", "Varno", "Base Device", "Base", "Site", ONLINE, "uuid:s-up");
+  store.Add("COnlineEncoderDeviceObj", "uuid:s-enc", "Encoder", "Encoder", "Rack", "Site", OFFLINE,
+            "uuid:s-base");
+  store.Add("COnlineCameraDeviceObj", "uuid:s-cam", "Camera", "Camera", "Door", "Site", ONLINE, "uuid:s-enc");
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_PHY_CONN));
+  QTreeWidget* tree = m_tab->Tree();
+  m_tab->Tree()->setSelectionMode(QAbstractItemView::MultiSelection);
+  const struct {
+    std::vector<const char*> selected;
+    DEVICE_STATES state;
+    bool recurse;
+    QStringList want;
+  } kCases[] = {
+      {{"uuid:s-base", "uuid:s-enc", "uuid:s-cam"}, ONLINE, false, {QStringLiteral("uuid:s-base")}},
+      {{"uuid:s-base", "uuid:s-enc", "uuid:s-cam"},
+       ONLINE,
+       true,
+       {QStringLiteral("uuid:s-base"), QStringLiteral("uuid:s-cam")}},
+      {{"uuid:s-enc", "uuid:s-cam"}, ONLINE, false, {QStringLiteral("uuid:s-cam")}},
+      {{"uuid:s-enc", "uuid:s-cam"}, OFFLINE, false, {QStringLiteral("uuid:s-enc")}},
+      {{"uuid:s-cam"}, OFFLINE, true, {}},
+  };
+  for (const auto& c : kCases) {
+    tree->clearSelection();
+    for (const char* udn : c.selected) RowOf(tree, QLatin1String(udn))->setSelected(true);
+    m_tab->ClearSelectedDevices();
+    // Through the meta-object: the tab's library exports its entry only.
+    ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "FindSelectedDevices",
+                                          Q_ARG(QTreeWidgetItem*, tree->topLevelItem(0)),
+                                          Q_ARG(DEVICE_STATES, c.state), Q_ARG(bool, c.recurse)));
+    QStringList got;
+    for (COnlineDeviceObj* d : m_tab->SelectedDevices()) got << d->GetUdn();
+    EXPECT_EQ(got, c.want) << c.selected.size() << " selected, state " << c.state << ", recurse "
+                           << c.recurse;
+  }
+  tree->setCurrentItem(RowOf(tree, QStringLiteral("uuid:s-cam")));
+  m_tab->ShowDeviceSettings(nullptr, false);
+  EXPECT_TRUE(tree->selectedItems().isEmpty());
+  EXPECT_EQ(tree->currentItem(), nullptr);
+}
+
+// The parent-tree button asks the device tree dialog over the page for the device shown and shows
+// the device picked when it is another.
+TEST_F(AdminDevicesUpdatesTest, TheDeviceTreeDialogsPickIsShown) {
+  const auto parentTree = [this] {
+    ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "ParentTreeBtn"));
+  };
+  parentTree();
+  EXPECT_TRUE(m_shown.isEmpty()) << "no device shown, no dialog";
+  Choose("uuid:t-cam1");
+  COnlineDeviceObj* camera = Device("uuid:t-cam1");
+  const struct {
+    const char* answer;
+    QStringList shown;
+  } kCases[] = {
+      {"", {}}, {"uuid:t-alm1", {QStringLiteral("uuid:t-alm1 1 page")}}, {"throw", {}}, {"uuid:nobody", {}}};
+  for (const auto& c : kCases) {
+    m_tab->ShowDeviceSettings(camera, false);
+    m_shown.clear();
+    camera->AddAttribute(QStringLiteral("TEST_TreeAsked"), QString());
+    camera->AddAttribute(QStringLiteral("TEST_TreeAnswer"), QLatin1String(c.answer));
+    parentTree();
+    EXPECT_EQ(camera->GetAttribute(QStringLiteral("TEST_TreeAsked")), QStringLiteral("AdminDevicesDlg 0"))
+        << c.answer;
+    EXPECT_EQ(m_shown, c.shown) << c.answer;
+  }
+}
+
+// Notices from another thread reach the tree on the GUI thread; a worker firing all four while the
+// GUI thread rebuilds 2,000 devices leaves the tree as the store lists them, with no complaint
+// from Qt's thread checks.
+std::atomic<int> g_threadWarnings{0};
+QtMessageHandler g_previousHandler = nullptr;
+void CountThreadWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("thread"), Qt::CaseInsensitive) || text.contains(QLatin1String("QObject")))
+    ++g_threadWarnings;
+  if (g_previousHandler != nullptr) g_previousHandler(type, context, text);
+}
+
+TEST_F(AdminDevicesTabTest, NoticesFromAnotherThreadReachTheTreeOnTheGuiThread) {
+  StoreDevices store;
+  std::vector<COnlineDeviceObj*> devices;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string udn = "uuid:x-" + std::to_string(i);
+    const std::string name = "Dev " + std::to_string(i);
+    const std::string location = "Site/F" + std::to_string(i % 50);
+    devices.push_back(store.Add(i % 2 == 0 ? "COnlineCameraDeviceObj" : "COnlineAlarmDeviceObj", udn.c_str(),
+                                i % 2 == 0 ? "Camera" : "Alarm", i % 2 == 0 ? "Camera" : "Alarm",
+                                name.c_str(), location.c_str()));
+  }
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_ALL));
+  g_threadWarnings = 0;
+  g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
+  std::atomic<bool> stop{false};
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a repeatable order of notices
+    for (int round = 0; round < 400 && !stop; ++round) {
+      COnlineDeviceObj* d = devices[random() % devices.size()];
+      switch (round % 4) {
+        case 0:
+          m_tab->DeviceOnline(d);
+          break;
+        case 1:
+          m_tab->DeviceOffline(d, false);
+          break;
+        case 2:
+          m_tab->DeviceModified(d, MODIFIED_DM);
+          break;
+        default:
+          m_tab->DeviceListUpdated(ZT_CAMERA_TYPE);
+          break;
+      }
+    }
+  }));
+  worker->start();
+  for (int rebuild = 0; rebuild < 3; ++rebuild) m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  stop = !worker->wait(60000);
+  // Each notice may queue a search that posts an event that posts another: a few turns drain them.
+  for (int turn = 0; turn < 10; ++turn) GuiTestHost::RunPostedEvents();
+  qInstallMessageHandler(g_previousHandler);
+  EXPECT_FALSE(stop) << "the worker did not end";
+  EXPECT_EQ(g_threadWarnings.load(), 0);
+  const std::string after = Dump(m_tab->Tree());
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  EXPECT_EQ(after, Dump(m_tab->Tree())) << "the tree differs from a fresh fill of the store";
+  EXPECT_EQ(m_tab->TreeItemCount(), 2000);
 }
 
 }  // namespace
