@@ -400,7 +400,7 @@ TEST_F(SimDeviceProcessTest, ARecorderAnswersQueriesFromItsTableAsItsControlSock
     table << "<recordings pageSize=\"2\">" << rows << "</recordings>";
   }
   const auto query = [this](const std::string& page) {
-    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+    return Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
                 "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>" +
                     page + "</streamQuery>");
   };
@@ -443,7 +443,7 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
              "end=\"2026-12-28T00:30:00\" type=\"TimedRecord\" priority=\"2\"/></recordings>";
   }
   const std::string connected =
-      Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Connect",
+      Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Connect",
            "<streamParameters><streamSession><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1"
            "</sourceURI><transportURL>rtp://127.0.0.1:5004</transportURL><startTime>2026-12-28T00:10:00"
            "</startTime><endTime>2026-12-28T00:11:00</endTime><refreshInterval>900</refreshInterval>"
@@ -455,7 +455,7 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
     session = std::isxdigit(static_cast<unsigned char>(connected[at])) != 0 ? session + connected[at] : "";
   ASSERT_EQ(session.size(), 32u) << connected;
   const auto play = [this, &session] {
-    return Soap("/device/StreamControl-1/control", "urn:schemas-varno-com:service:StreamControl:1", "Play",
+    return Soap("/control/StreamControl-1", "urn:schemas-varno-com:service:StreamControl:1", "Play",
                 "<sessionId>" + session +
                     "</sessionId><speed>1</speed><maxBytes>250000</maxBytes><actionVersion></actionVersion>");
   };
@@ -478,7 +478,7 @@ TEST_F(SimDeviceProcessTest, AVanishedRecorderAnswersNoMore) {
   spec.name = "Recorder";
   Start(spec);
   const auto query = [this] {
-    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+    return Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
                 "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>"
                 "</streamQuery>");
   };
