@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 namespace simplay {
 
 namespace {
@@ -69,9 +71,42 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       return Fail(error, "unknown option " + name);
     }
   }
-  if (!to || !codec || !from || !frames) return Fail(error, "--to, --codec, --from-ms and --frames are required");
+  if (!to || !codec || !from || !frames)
+    return Fail(error, "--to, --codec, --from-ms and --frames are required");
   *options = o;
   return true;
+}
+
+std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t length) {
+  std::vector<unsigned char> out = {0, 0, 0, 1};
+  out.insert(out.end(), unit, unit + length);
+  out.push_back(0x80);
+  return out;
+}
+
+std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* picture, std::size_t length,
+                                                          uint16_t* sequence, uint32_t ticks) {
+  std::vector<std::vector<unsigned char>> packets;
+  for (std::size_t at = 0; at < length; at += kMaxPayload) {
+    const std::size_t size = std::min(kMaxPayload, length - at);
+    const bool last = at + size == length;
+    const uint16_t n = (*sequence)++;
+    std::vector<unsigned char> p = {0x80,
+                                    static_cast<unsigned char>((last ? 0x80 : 0) | 96),
+                                    static_cast<unsigned char>(n >> 8),
+                                    static_cast<unsigned char>(n),
+                                    static_cast<unsigned char>(ticks >> 24),
+                                    static_cast<unsigned char>(ticks >> 16),
+                                    static_cast<unsigned char>(ticks >> 8),
+                                    static_cast<unsigned char>(ticks),
+                                    static_cast<unsigned char>(kSsrc >> 24),
+                                    static_cast<unsigned char>(kSsrc >> 16),
+                                    static_cast<unsigned char>(kSsrc >> 8),
+                                    static_cast<unsigned char>(kSsrc)};
+    p.insert(p.end(), picture + at, picture + at + size);
+    packets.push_back(std::move(p));
+  }
+  return packets;
 }
 
 std::vector<std::string> CommandLine(const std::string& program, const Options& options) {

@@ -4,6 +4,7 @@
 
 #include "RtspServerOptions.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
 
 /// A grant line: 1 to 12 decimal digits, milliseconds from the first frame.
 bool ParseGrant(const std::string& line, long long* ms);
+
+/// An SEI unit of the stream (`unit`: header byte on, no start code) as a
+/// recorder's byte stream carries it: a four-byte start code before it and
+/// the closing RBSP bit after it. Its bytes go unescaped, as the metadata
+/// readers read the block in place (its own escaping keeps start codes
+/// out of it).
+std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t length);
+
+/// RTP packets (payload type 96, version 2, the marker on the last) of one
+/// H.264 picture in byte-stream form, its bytes cut into payloads of at
+/// most kMaxPayload as they come, start codes included; `ticks` is the
+/// 90 kHz time, *sequence is counted on.
+constexpr std::size_t kMaxPayload = 1400;
+constexpr uint32_t kSsrc = 0x53494D31;  // "SIM1"
+std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* picture, std::size_t length,
+                                                          uint16_t* sequence, uint32_t ticks);
 
 /// The command line that plays `options`, for the stream control that starts the program.
 std::vector<std::string> CommandLine(const std::string& program, const Options& options);

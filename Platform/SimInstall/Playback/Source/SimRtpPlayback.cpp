@@ -4,7 +4,7 @@
 // The pictures are test pictures encoded as the simulated cameras encode theirs; every frame carries
 // the stream metadata block with its time in the recording, which is how a recorder's playback tells
 // its viewers where in the recording they are. The stream control grants recording time on the
-// standard input, one decimal line of milliseconds from the first frame each: every frame before that
+// standard input, one decimal line of milliseconds from the first frame each: every frame up to that
 // time is sent, then the program waits for the next grant. It ends when every frame has been sent, at
 // the end of its input, or when no grant came for kIdleSeconds (a session nobody plays any more).
 #include "PlaybackOptions.h"
@@ -31,6 +31,9 @@
 namespace {
 
 constexpr int kIdleSeconds = 120;
+/// The recorders send H.264 as its byte stream cut into packets, which the receivers' recorder mode
+/// takes whole: a picture a buffer, the stamper's element in the payloader's place.
+constexpr char kByteStream[] = "video/x-h264,stream-format=byte-stream,alignment=au ! identity name=pay0";
 /// Ten times real time at 25 frames/s.
 constexpr std::chrono::milliseconds kFrameGap{4};
 
@@ -67,12 +70,19 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
   std::vector<unsigned char> block(4096);
   unsigned char* to = block.data();
   unsigned length = 0;
-  if (s.options.codec == simrtsp::Codec::Mpeg4 &&
-      s.injector.InjectAsMpeg4UserData(&to, static_cast<unsigned>(block.size()), length)) {
-    // After the picture, where the recorders put it.
-    gpointer copy = g_memdup2(to, length);
-    gst_buffer_append_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, length, 0, length,
-                                                            copy, g_free));
+  if (s.options.codec == simrtsp::Codec::Mpeg4) {
+    if (s.injector.InjectAsMpeg4UserData(&to, static_cast<unsigned>(block.size()), length)) {
+      // After the picture, where the recorders put it.
+      gpointer copy = g_memdup2(to, length);
+      gst_buffer_append_memory(
+          buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, length, 0, length, copy, g_free));
+    }
+  } else if (s.injector.InjectAsH264UserData(&to, static_cast<unsigned>(block.size()), length)) {
+    // An SEI unit of its own before the picture's units, in the access unit it describes.
+    const std::vector<unsigned char> unit = simplay::SeiNalUnit(to, length);
+    gpointer copy = g_memdup2(unit.data(), unit.size());
+    gst_buffer_prepend_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, unit.size(), 0,
+                                                             unit.size(), copy, g_free));
   }
   GST_PAD_PROBE_INFO_DATA(info) = buffer;
   return GST_PAD_PROBE_OK;
@@ -118,12 +128,15 @@ int main(int argc, char** argv) {
   }
 
   gst_init(nullptr, nullptr);
-  const std::string launch = "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" + std::to_string(o.frames) +
-                             " ! video/x-raw,width=" + std::to_string(simplay::kWidth) + ",height=" +
-                             std::to_string(simplay::kHeight) + ",framerate=" +
-                             std::to_string(simplay::kFramesPerSecond) +
-                             "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) +
-                             " ! appsink name=out sync=false max-buffers=256";
+  const bool h264 = o.codec == simrtsp::Codec::H264;
+  const std::string launch =
+      "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" + std::to_string(o.frames) +
+      " ! video/x-raw,width=" + std::to_string(simplay::kWidth) +
+      ",height=" + std::to_string(simplay::kHeight) +
+      ",framerate=" + std::to_string(simplay::kFramesPerSecond) +
+      "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) + " ! " +
+      (h264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) +
+      " ! appsink name=out sync=false max-buffers=256";
   GError* failure = nullptr;
   GstElement* pipeline = gst_parse_launch(launch.c_str(), &failure);
   if (pipeline == nullptr || failure != nullptr) {
@@ -135,26 +148,28 @@ int main(int argc, char** argv) {
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
   // One frame a packet group, each ended by its marker, as the receivers assemble them; a payloader
   // fed faster than real time would gather several small frames into one packet.
-  g_object_set(payloader, "max-ptime", static_cast<gint64>(GST_SECOND / simplay::kFramesPerSecond), nullptr);
+  if (!h264)
+    g_object_set(payloader, "max-ptime", static_cast<gint64>(GST_SECOND / simplay::kFramesPerSecond),
+                 nullptr);
   GstPad* input = gst_element_get_static_pad(payloader, "sink");
-  gst_pad_add_probe(input,
-                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                    OnFrame, &stamper, nullptr);
+  gst_pad_add_probe(
+      input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      OnFrame, &stamper, nullptr);
   gst_object_unref(input);
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
 
   std::string pending;
   long long granted = 0;
   long long frameMs = -1;
+  uint16_t sequence = 0;
   for (;;) {
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (sample == nullptr) break;  // every frame sent
     GstBuffer* packet = gst_sample_get_buffer(sample);
-    const long long atMs = GST_BUFFER_PTS_IS_VALID(packet)
-                               ? static_cast<long long>(GST_BUFFER_PTS(packet) / GST_MSECOND)
-                               : 0;
+    const long long atMs =
+        GST_BUFFER_PTS_IS_VALID(packet) ? static_cast<long long>(GST_BUFFER_PTS(packet) / GST_MSECOND) : 0;
     bool more = true;
-    while (more && atMs >= granted) more = NextGrant(&pending, &granted);
+    while (more && atMs > granted) more = NextGrant(&pending, &granted);
     if (!more) {
       gst_sample_unref(sample);
       break;
@@ -168,7 +183,17 @@ int main(int argc, char** argv) {
     GstMapInfo map;
     if (gst_buffer_map(packet, &map, GST_MAP_READ)) {
       // A viewer that went away is no reason to stop: its recorder session ends it.
-      (void)sendto(out, map.data, map.size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      const auto send = [&](const unsigned char* data, std::size_t size) {
+        (void)sendto(out, data, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      };
+      if (h264) {
+        const auto ticks = static_cast<uint32_t>(static_cast<unsigned long long>(atMs) * 90);
+        for (const std::vector<unsigned char>& p :
+             simplay::ByteStreamPackets(map.data, map.size, &sequence, ticks))
+          send(p.data(), p.size());
+      } else {
+        send(map.data, map.size);
+      }
       gst_buffer_unmap(packet, &map);
     }
     gst_sample_unref(sample);

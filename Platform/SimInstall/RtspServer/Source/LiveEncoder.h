@@ -9,10 +9,13 @@
 
 namespace simrtsp {
 
-/// The launch text from raw I420 pictures to RTP packets, ending in the
-/// payloader "pay0" (payload type 96, 26 for JPEG). The MPEG-4 encoder is
-/// named "restamp": its output times are unusable (see the server).
+/// The launch text from raw I420 pictures to the encoded stream (H.264 as
+/// a byte stream, a picture a buffer). The MPEG-4 encoder is named
+/// "restamp": its output times are unusable (see the server).
 std::string EncoderLaunch(Codec codec);
+
+/// The payloader "pay0" that follows it (payload type 96, 26 for JPEG).
+std::string PayloaderLaunch(Codec codec);
 
 }  // namespace simrtsp
 

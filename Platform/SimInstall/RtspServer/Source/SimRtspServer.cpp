@@ -36,7 +36,8 @@ constexpr char kLiveSource[] =
     "time-format=\"%Y-%m-%d %H:%M:%S\" ! videoconvert ! video/x-raw,format=I420 ! ";
 
 std::string LivePipeline(Codec codec) {
-  return std::string("( ") + kLiveSource + simrtsp::EncoderLaunch(codec) + " )";
+  return std::string("( ") + kLiveSource + simrtsp::EncoderLaunch(codec) + " ! " +
+         simrtsp::PayloaderLaunch(codec) + " )";
 }
 
 struct Element {

@@ -29,7 +29,8 @@ class RtpPlayer {
   static constexpr int kEndMs = 2000;
 
   bool Running() const { return m_pid > 0; }
-  /// Lets the child send the frames before `ms` from its first one; false
+  /// Lets the child send the frames up to `ms` from its first one (the one at
+  /// the end of a recording too, which ends a viewer's clip); false
   /// when it is gone.
   bool Grant(long long ms);
 

@@ -27,6 +27,10 @@ constexpr const char* kMaxBytes = "maxBytes";
 constexpr const char* kStartTime = "startTime";
 constexpr const char* kStreamPos = "streamPos";
 constexpr const char* kSeekTime = "seekTime";
+// What a session plays past its end, as a recording goes on past the window asked for: a
+// viewer's pacer holds the last pictures until later ones come, and a clip ends at its first
+// picture past the end.
+constexpr long long kTailMs = 2000;
 // The stream position of a play that left the session inside its recording.
 constexpr int kMidOfStream = 3;
 
@@ -151,7 +155,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
         options.port = target.port;
         options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
         options.firstMs = static_cast<long long>(start) * 1000 + position;
-        const long long frames = (length - position) * simplay::kFramesPerSecond / 1000 + 1;
+        const long long frames = (length + kTailMs - position) * simplay::kFramesPerSecond / 1000 + 1;
         options.frames = static_cast<unsigned>(std::min<long long>(frames, simplay::kMaxFrames));
         playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
         playing.fromMs = position;
@@ -162,7 +166,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
             static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
         position = std::min(length, position + step);
         // A program that sent everything and ended has nothing left to be granted.
-        (void)playing.player->Grant(position - playing.fromMs);
+        (void)playing.player->Grant(position - playing.fromMs + (position >= length ? kTailMs : 0));
       }
     }
     if (!started) {
