@@ -24,15 +24,6 @@ namespace {
 
 using siminstall::PlannedDevice;
 
-std::string UtcText(long seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-  return text;
-}
-
 /// The program's standard output, its exit status in *status.
 std::string RunProgram(const std::string& command, int* status) {
   std::string out;
@@ -48,6 +39,23 @@ std::string RunProgram(const std::string& command, int* status) {
   return out;
 }
 
+/// The seconds of ffprobe's "duration" of `file`; -1 when it reads none.
+double Duration(const std::string& file) {
+  int status = -1;
+  const std::string out =
+      RunProgram("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
+  return status == 0 && !out.empty() ? std::atof(out.c_str()) : -1;
+}
+
+std::string UtcText(long seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return text;
+}
+
 PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const std::string& codec = "") {
   PlannedDevice device;
   device.kind = kind;
@@ -57,7 +65,10 @@ PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const s
 }
 
 // The cases below, each run again inside a namespace of its own.
-const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute"};
+const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute",
+                              "TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt",
+                              "ARefusingRecorderFailsTheExport", "ARecorderThatVanishesFailsTheExport",
+                              "AStoppedKvfExportIsStillReadable"};
 
 class ExportEndToEnd : public ::testing::Test {
  protected:
@@ -96,10 +107,21 @@ class ExportEndToEnd : public ::testing::Test {
   std::string Export(std::size_t camera, long fromAgo, long seconds, const std::string& file, int* status,
                      const std::string& extra = "") {
     const long start = m_now - fromAgo;
-    return RunProgram(std::string(ZT_EXPORTCLI) + " --sm 127.0.0.1 --plugins " + ZT_MEDIA_PLUGIN_DIR + " --camera '" +
-                   m_installation.Devices()[camera].udn + "' --start " + UtcText(start) + " --end " +
-                   UtcText(start + seconds) + " --timeout 240 " + extra + " '" + file + "'",
-               status);
+    // A later --timeout in `extra` holds over this one.
+    return RunProgram(std::string(ZT_EXPORTCLI) + " --sm 127.0.0.1 --plugins " + ZT_MEDIA_PLUGIN_DIR +
+                          " --camera '" + m_installation.Devices()[camera].udn + "' --start " +
+                          UtcText(start) + " --end " + UtcText(start + seconds) + " --timeout 240 " + extra +
+                          " '" + file + "'",
+                      status);
+  }
+
+  /// The frames the ".kvf" file's video declaration counts; -1 when kvfdump cannot read it.
+  static int KvfFrames(const std::string& file, std::string* dump) {
+    int status = -1;
+    *dump = RunProgram(std::string(ZT_KVFDUMP) + " '" + file + "'", &status);
+    std::smatch frames;
+    if (status != 0 || !std::regex_search(*dump, frames, std::regex("vdcl frames ([0-9]+)"))) return -1;
+    return std::stoi(frames[1]);
   }
 
   simtest::SimInstallation m_installation;
@@ -122,12 +144,56 @@ TEST_F(ExportEndToEnd, AMinuteOfRecordingBecomesAKvfFileOfAMinute) {
   const std::string progress = Export(0, 800, 60, file, &status, "--video-only");
   ASSERT_EQ(status, 0) << progress;
   EXPECT_NE(progress.find("\n100\n"), std::string::npos) << progress;
-  const std::string dump = RunProgram(std::string(ZT_KVFDUMP) + " '" + file + "'", &status);
-  ASSERT_EQ(status, 0) << dump;
-  std::smatch frames;
-  ASSERT_TRUE(std::regex_search(dump, frames, std::regex("vdcl frames ([0-9]+)"))) << dump;
+  std::string dump;
   // 25 frames a second; the clip ends at the first frame at or past its end.
-  EXPECT_NEAR(std::stoi(frames[1]), 60 * 25, 2 * 25) << dump;
+  EXPECT_NEAR(KvfFrames(file, &dump), 60 * 25, 2 * 25) << dump;
+  EXPECT_NE(dump.find("format \"Mpeg-4\" size 704x480"), std::string::npos) << dump;
+}
+
+TEST_F(ExportEndToEnd, TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt) {
+  for (const char* extension : {".avi", ".mp4", ".3gp"}) {
+    SCOPED_TRACE(extension);
+    const std::string file = m_out.Path(std::string("gate") + extension);
+    int status = -1;
+    const std::string progress = Export(0, 800, 60, file, &status, "--video-only");
+    ASSERT_EQ(status, 0) << progress;
+    EXPECT_NEAR(Duration(file), 60.0, 2.0);
+  }
+}
+
+TEST_F(ExportEndToEnd, ARefusingRecorderFailsTheExport) {
+  ASSERT_EQ(m_installation.Control(2, "play refuse on"), "ok");
+  int status = -1;
+  const std::string progress = Export(0, 800, 60, m_out.Path("refused.kvf"), &status, "--video-only");
+  EXPECT_EQ(status, 1) << progress;
+  // The refused requests fail the session (1); the writer's end of the file, which the stop asks
+  // for, may report the unfinished clip (6) before the session is over.
+  EXPECT_TRUE(progress.find("the export failed (error 1)") != std::string::npos ||
+              progress.find("the export failed (error 6)") != std::string::npos)
+      << progress;
+}
+
+TEST_F(ExportEndToEnd, ARecorderThatVanishesFailsTheExport) {
+  int status = -1;
+  std::string progress;
+  std::thread exporting(
+      [&] { progress = Export(0, 800, 60, m_out.Path("gone.kvf"), &status, "--video-only"); });
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  m_installation.Control(2, "vanish");
+  exporting.join();
+  EXPECT_EQ(status, 1) << progress;
+  EXPECT_NE(progress.find("the export failed (error "), std::string::npos) << progress;
+}
+
+TEST_F(ExportEndToEnd, AStoppedKvfExportIsStillReadable) {
+  const std::string file = m_out.Path("stopped.kvf");
+  int status = -1;
+  // The recording's minute takes longer than the time-out, after which exportcli stops the export.
+  const std::string progress = Export(0, 800, 300, file, &status, "--video-only --timeout 5");
+  EXPECT_EQ(status, 1) << progress;
+  EXPECT_NE(progress.find("no end within 5 s"), std::string::npos) << progress;
+  std::string dump;
+  EXPECT_GT(KvfFrames(file, &dump), 0) << dump;
 }
 
 }  // namespace
