@@ -94,7 +94,8 @@ class Watcher {
       const ssize_t got =
           recvfrom(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
       // Each datagram on the loopback is seen going out and coming in: only the latter counts.
-      if (got < static_cast<ssize_t>(sizeof(iphdr)) || !m_armed || from.sll_pkttype == PACKET_OUTGOING) continue;
+      if (got < static_cast<ssize_t>(sizeof(iphdr)) || !m_armed || from.sll_pkttype == PACKET_OUTGOING)
+        continue;
       const auto* ip = reinterpret_cast<const iphdr*>(packet.data());
       const std::size_t header = static_cast<std::size_t>(ip->ihl) * 4;
       if (ip->protocol == IPPROTO_TCP && static_cast<std::size_t>(got) > header + sizeof(tcphdr)) {

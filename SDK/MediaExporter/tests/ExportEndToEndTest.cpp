@@ -44,7 +44,9 @@ double Duration(const std::string& file) {
   int status = -1;
   const std::string out =
       RunProgram("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
-  return status == 0 && !out.empty() ? std::atof(out.c_str()) : -1;
+  char* end = nullptr;
+  const double seconds = std::strtod(out.c_str(), &end);
+  return status == 0 && end != out.c_str() ? seconds : -1;
 }
 
 std::string UtcText(long seconds) {

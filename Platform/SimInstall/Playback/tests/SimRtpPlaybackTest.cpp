@@ -75,7 +75,8 @@ TEST(PlaybackOptionsTest, AGrantIsTwelveDigitsAtMost) {
   EXPECT_TRUE(simplay::ParseGrant("0", &ms));
   EXPECT_TRUE(simplay::ParseGrant("999999999999", &ms));
   EXPECT_EQ(ms, 999999999999);
-  for (const char* bad : {"", "1000000000000", "-1", " 5", "5 ", "12x"}) EXPECT_FALSE(simplay::ParseGrant(bad, &ms)) << bad;
+  for (const char* bad : {"", "1000000000000", "-1", " 5", "5 ", "12x"})
+    EXPECT_FALSE(simplay::ParseGrant(bad, &ms)) << bad;
 }
 
 TEST(PlaybackOptionsTest, AnSeiUnitGoesBetweenAStartCodeAndItsClosingBit) {
@@ -142,7 +143,8 @@ struct Receiver {
 };
 
 /// The frames of the packets by RTP time, joined payloads.
-std::map<uint32_t, std::vector<unsigned char>> Frames(const std::vector<std::vector<unsigned char>>& packets) {
+std::map<uint32_t, std::vector<unsigned char>> Frames(
+    const std::vector<std::vector<unsigned char>>& packets) {
   std::map<uint32_t, std::vector<unsigned char>> frames;
   for (const auto& p : packets) {
     if (p.size() <= 12) continue;
