@@ -46,8 +46,8 @@ TEST(ExportFromRecorder, RunsInAPrivateNetwork) {
   if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside";
   if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace here (needs root)";
   std::string output;
-  EXPECT_TRUE(zttest::RunInPrivateNetwork("ExportFromRecorderInside.ATileExportRunsToItsEndIntoThePlaylist",
-                                          &output))
+  EXPECT_TRUE(
+      zttest::RunInPrivateNetwork("ExportFromRecorderInside.ATileExportRunsToItsEndIntoThePlaylist", &output))
       << output;
 }
 
@@ -78,9 +78,9 @@ TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
   const std::string recorderUdn = installation.Devices()[1].udn;
 
   // The operator may play the simulated camera back.
-  ASSERT_TRUE(emtest::Start("op", true, 0,
-                            "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback " +
-                                cameraUdn + "\n"))
+  ASSERT_TRUE(emtest::Start(
+      "op", true, 0,
+      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback " + cameraUdn + "\n"))
       << GuiTestHost::SkipReason().toStdString();
   // The manager names the media plug-ins directory "MPF" of the device directory: here the build's.
   ASSERT_EQ(::symlink(ZT_EXPORT_TEST_MEDIA_PLUGINS, (emtest::DeviceDir() + "/MPF").c_str()), 0);
@@ -90,8 +90,8 @@ TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
   prefs->SetExportFormat(QStringLiteral("FileFormatVarnoNoPlayer"));
   const long now = static_cast<long>(std::time(nullptr));
   // The camera as the session store keeps it: its recorded session on the recorder.
-  std::unique_ptr<COnlineDeviceObj> device(emtest::AddCamera(cameraUdn.c_str(), UtcText(now - 900).c_str(),
-                                                             UtcText(now - 300).c_str()));
+  std::unique_ptr<COnlineDeviceObj> device(
+      emtest::AddCamera(cameraUdn.c_str(), UtcText(now - 900).c_str(), UtcText(now - 300).c_str()));
   {
     CZtAutoRef<StreamParameters> params(device->GetStreamParameters(), 0);
     CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
@@ -129,7 +129,8 @@ TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
   EXPECT_TRUE(file.exists()) << clip->m_finalFilePath.toStdString();
   EXPECT_GT(file.size(), 100000);
   EXPECT_EQ(file.dir().dirName(), QStringLiteral("Data")) << clip->m_finalFilePath.toStdString();
-  EXPECT_TRUE(file.absoluteFilePath().startsWith(QDir(QString::fromStdString(exports.Path())).absolutePath()));
+  EXPECT_TRUE(
+      file.absoluteFilePath().startsWith(QDir(QString::fromStdString(exports.Path())).absolutePath()));
   manager->RemoveExportManagerUpdate(&observer);
   manager->Release(-1);
   CFactory::Instance()->UnloadAll();
