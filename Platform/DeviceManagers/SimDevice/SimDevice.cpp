@@ -28,6 +28,7 @@
 #include "System/SimServiceManager.h"
 #include "System/UpnpDeviceDescription.h"
 #include "System/XMLElement.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtOS.h"
@@ -440,6 +441,12 @@ int main(int argc, char** argv) {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
+
+  // A recorder's playback is asked for by the exporters' plain SOAP, which comes unsigned: such
+  // callers are answered as unverified (as the system manager answers them), while a signature that
+  // fails against a key held here is still refused.
+  if (ReadText(descriptionFile).find(":device:NetworkVideoRecorder:") != std::string::npos)
+    ZentorrControlPoint::security.SetAcceptUnverified(true);
 
   auto* device = new SimZentorrDevice();
   device->SetServiceManager(manager);

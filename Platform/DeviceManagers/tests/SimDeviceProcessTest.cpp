@@ -11,6 +11,7 @@
 #include "../../../ZtHost/tests/SystemLogAnswer.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -400,7 +401,7 @@ TEST_F(SimDeviceProcessTest, ARecorderAnswersQueriesFromItsTableAsItsControlSock
     table << "<recordings pageSize=\"2\">" << rows << "</recordings>";
   }
   const auto query = [this](const std::string& page) {
-    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+    return Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
                 "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>" +
                     page + "</streamQuery>");
   };
@@ -442,12 +443,23 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
     table << "<recordings><recording camera=\"uuid:cam-a\" start=\"2026-12-28T00:00:00\" "
              "end=\"2026-12-28T00:30:00\" type=\"TimedRecord\" priority=\"2\"/></recordings>";
   }
+  // The session's RTP comes to this socket's port.
+  const int rtp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  ASSERT_EQ(bind(rtp, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(getsockname(rtp, reinterpret_cast<sockaddr*>(&at), &size), 0);
+  const std::string destination = "rtp://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
   const std::string connected =
-      Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Connect",
+      Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Connect",
            "<streamParameters><streamSession><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1"
-           "</sourceURI><transportURL>rtp://127.0.0.1:5004</transportURL><startTime>2026-12-28T00:10:00"
-           "</startTime><endTime>2026-12-28T00:11:00</endTime><refreshInterval>900</refreshInterval>"
-           "</streamSession></streamParameters>");
+           "</sourceURI><transportURL>" +
+               destination +
+               "</transportURL><startTime>2026-12-28T00:10:00"
+               "</startTime><endTime>2026-12-28T00:11:00</endTime><refreshInterval>900</refreshInterval>"
+               "</streamSession></streamParameters>");
   ASSERT_NE(connected.find("200 OK"), std::string::npos) << connected;
   // The session id is the one run of 32 hexadecimal digits of the reply.
   std::string session;
@@ -455,13 +467,29 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
     session = std::isxdigit(static_cast<unsigned char>(connected[at])) != 0 ? session + connected[at] : "";
   ASSERT_EQ(session.size(), 32u) << connected;
   const auto play = [this, &session] {
-    return Soap("/device/StreamControl-1/control", "urn:schemas-varno-com:service:StreamControl:1", "Play",
+    return Soap("/control/StreamControl-1", "urn:schemas-varno-com:service:StreamControl:1", "Play",
                 "<sessionId>" + session +
                     "</sessionId><speed>1</speed><maxBytes>250000</maxBytes><actionVersion></actionVersion>");
   };
   const std::string played = play();
   EXPECT_NE(played.find("200 OK"), std::string::npos) << played;
   EXPECT_NE(played.find("<streamPos>3</streamPos>"), std::string::npos) << played;
+  // A play of 250000 bytes is a second of the recording: its RTP arrives, MPEG-4 in payload type 96.
+  unsigned packets = 0;
+  bool mpeg4 = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       std::chrono::steady_clock::now() < until;) {
+    pollfd in{rtp, POLLIN, 0};
+    if (poll(&in, 1, packets == 0 ? 5000 : 1000) <= 0) break;
+    unsigned char packet[2048];
+    const ssize_t got = recv(rtp, packet, sizeof packet, 0);
+    if (got < 12) break;
+    ++packets;
+    mpeg4 = mpeg4 || (packet[1] & 0x7F) == 96;
+  }
+  close(rtp);
+  EXPECT_GT(packets, 25u);
+  EXPECT_TRUE(mpeg4);
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());
   EXPECT_EQ(control.Ask("play refuse on\n"), "ok");
@@ -478,7 +506,7 @@ TEST_F(SimDeviceProcessTest, AVanishedRecorderAnswersNoMore) {
   spec.name = "Recorder";
   Start(spec);
   const auto query = [this] {
-    return Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+    return Soap("/control/VideoOutput-1", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
                 "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:VideoOutput-1</sourceURI>"
                 "</streamQuery>");
   };

@@ -377,14 +377,18 @@ std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
   if (recorder < plan.devices.size()) {
     for (const PlannedRecording& r : plan.devices[recorder].recordings) {
       std::string udn;
+      std::string codec;
       for (std::size_t c = 0; c < plan.devices.size() && c < udns.size(); ++c) {
-        if (plan.devices[c].kind == PlannedDevice::Kind::Camera && plan.devices[c].name == r.camera)
+        if (plan.devices[c].kind == PlannedDevice::Kind::Camera && plan.devices[c].name == r.camera) {
           udn = udns[c];
+          codec = plan.devices[c].codec;
+        }
       }
       if (udn.empty()) continue;
+      // The camera's own H.264 is played back as it was; every other picture comes back as MPEG-4.
       text += "  <recording camera=\"" + XmlEscape(udn) + "\" start=\"" + TableTime(r.start, now) +
               "\" end=\"" + TableTime(r.end, now) + "\" type=\"" + r.type + "\" priority=\"" +
-              std::to_string(r.priority) + "\"/>\n";
+              std::to_string(r.priority) + "\" codec=\"" + (codec == "h264" ? "h264" : "mpeg4") + "\"/>\n";
     }
   }
   return text + "</recordings>\n";

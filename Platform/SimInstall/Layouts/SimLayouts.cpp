@@ -121,6 +121,9 @@ struct Service {
   std::string type;  // "LensControl"
   int version;
   int instance;
+  /// Controlled at "/control/<id>": the exporters reach a recorder's playback services there, the
+  /// stream control's path made from the video output's.
+  bool controlAtRoot = false;
 };
 
 std::string ServiceElement(const std::string& prefix, const Service& s) {
@@ -128,8 +131,9 @@ std::string ServiceElement(const std::string& prefix, const Service& s) {
   const std::string path = "/" + prefix + "/" + id;
   return "<service><serviceType>" + std::string(kVarno) + "service:" + s.type + ":" +
          std::to_string(s.version) + "</serviceType><serviceId>urn:varno-com:serviceId:" + id +
-         "</serviceId><SCPDURL>" + path + "/scpd.xml</SCPDURL><controlURL>" + path +
-         "/control</controlURL><eventSubURL>" + path + "/event</eventSubURL></service>";
+         "</serviceId><SCPDURL>" + path + "/scpd.xml</SCPDURL><controlURL>" +
+         (s.controlAtRoot ? "/control/" + id : path + "/control") + "</controlURL><eventSubURL>" + path +
+         "/event</eventSubURL></service>";
 }
 
 struct Device {
@@ -237,8 +241,9 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.modelName = "Simulated recorder";
       root.modelDescription =
           "Simulated network video recorder of " + std::to_string(spec.channels) + " channels";
-      root.services = {{"NVRConfiguration", 1, 1}, {"RecordingSchedule", 2, 1}, {"QVRControl", 1, 1},
-                       {"QVRInformation", 1, 1},   {"VideoOutput", 1, 1},       {"StreamControl", 1, 1}};
+      root.services = {{"NVRConfiguration", 1, 1},  {"RecordingSchedule", 2, 1},
+                       {"QVRControl", 1, 1},        {"QVRInformation", 1, 1},
+                       {"VideoOutput", 1, 1, true}, {"StreamControl", 1, 1, true}};
       root.devices = {base};
       break;
     case DeviceSpec::Kind::Encoder:

@@ -64,7 +64,8 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
 }
 
 // A recorder's recordings name cameras of the installation; its table names them by UDN, with
-// relative times counted back from when it is written.
+// relative times counted back from when it is written, and the codec its playback is sent in (the
+// camera's H.264, else MPEG-4).
 TEST(InstallationFileTest, ARecordersRecordingsBecomeItsTableWithTheCamerasUdns) {
   const std::string cameras = "<camera name=\"C1\" codec=\"h264\"/><camera name=\"C&amp;2\" codec=\"jpeg\"/>";
   Installation plan;
@@ -85,12 +86,12 @@ TEST(InstallationFileTest, ARecordersRecordingsBecomeItsTableWithTheCamerasUdns)
   EXPECT_EQ(siminstall::RecordingsTableText(plan, 2, {"uuid:c1", "uuid:c&2", "uuid:r"}, now),
             "<?xml version=\"1.0\"?>\n<recordings>\n"
             "  <recording camera=\"uuid:c1\" start=\"2026-12-28T10:00:00.480\" end=\"2026-12-28T11:00:00\" "
-            "type=\"TimedRecord\" priority=\"2\"/>\n"
+            "type=\"TimedRecord\" priority=\"2\" codec=\"h264\"/>\n"
             "  <recording camera=\"uuid:c&amp;2\" start=\"2026-12-28T09:00:00.000\" "
             "end=\"2026-12-28T09:59:00.000\" "
-            "type=\"AlarmRecord\" priority=\"4\"/>\n"
+            "type=\"AlarmRecord\" priority=\"4\" codec=\"mpeg4\"/>\n"
             "  <recording camera=\"uuid:c1\" start=\"2026-12-28T09:59:59.000\" end=\"\" type=\"MarkRecord\" "
-            "priority=\"0\"/>\n"
+            "priority=\"0\" codec=\"h264\"/>\n"
             "</recordings>\n");
   // A camera that gave no UDN is left out; a device that is no recorder has an empty table.
   EXPECT_EQ(siminstall::RecordingsTableText(plan, 2, {"uuid:c1", "", "uuid:r"}, now).find("c&amp;2"),

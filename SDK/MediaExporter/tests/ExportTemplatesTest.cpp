@@ -51,15 +51,15 @@ std::string PeerOf(MPF::IPipeline* pipeline, const std::string& object, unsigned
 TEST(MediaExporterTemplates, EveryTemplateBuildsTheObjectsTheExporterFindsByName) {
   PluginHostTest::ScratchFramework framework(
       ZT_EXPORTER_TEMPLATE_SCRATCH,
-      {Plugin("rtpReceiver"), Plugin("playoutPacer"), Plugin("avDecoder"), Plugin("dataMixer"),
-       Plugin("avEncoder"), Plugin("avExporter"), Plugin("kvfExporter")});
+      {Plugin("rtpReceiver"), Plugin("userDataParser"), Plugin("playoutPacer"), Plugin("avDecoder"),
+       Plugin("dataMixer"), Plugin("avEncoder"), Plugin("avExporter"), Plugin("kvfExporter")});
   ASSERT_NE(framework.Factory(), nullptr);
   framework.Framework()->LoadTemplateDefinition(ZT_EXPORTER_TEMPLATE_FILE);
 
   const std::vector<std::string> every = {
-      "VarnoReceiverRtp_video", "VarnoQuartz_video",        "VarnoDecoderFFMpeg_video",
-      "VarnoDataMixer",         "VarnoEncoderFFMpeg_video", "VarnoReceiverRtp_audio",
-      "VarnoQuartz_audio",      "VarnoExporterFFMpeg",      "VarnoExporterKVF"};
+      "VarnoReceiverRtp_video",   "VarnoQuartz_video",      "VarnoDecoderFFMpeg_video", "VarnoDataMixer",
+      "VarnoEncoderFFMpeg_video", "VarnoReceiverRtp_audio", "VarnoQuartz_audio",        "VarnoExporterFFMpeg",
+      "VarnoExporterKVF",         "VarnoUserData_video",    "VarnoUserData_audio"};
   const struct {
     const char* text;
     _RK_UUID id;
@@ -93,19 +93,23 @@ TEST(MediaExporterTemplates, EveryTemplateBuildsTheObjectsTheExporterFindsByName
     ASSERT_TRUE(pipeline);
 
     const std::string writer = t.kvf ? "VarnoExporterKVF" : "VarnoExporterFFMpeg";
-    std::vector<std::string> present = {"VarnoReceiverRtp_video", "VarnoQuartz_video", writer};
+    std::vector<std::string> present = {"VarnoReceiverRtp_video", "VarnoUserData_video", "VarnoQuartz_video",
+                                        writer};
     if (t.mixed)
       present.insert(present.end(),
                      {"VarnoDecoderFFMpeg_video", "VarnoDataMixer", "VarnoEncoderFFMpeg_video"});
-    if (t.audio) present.insert(present.end(), {"VarnoReceiverRtp_audio", "VarnoQuartz_audio"});
+    if (t.audio)
+      present.insert(present.end(), {"VarnoReceiverRtp_audio", "VarnoUserData_audio", "VarnoQuartz_audio"});
     for (const std::string& name : every) {
       RkAutoRef<MPF::IMediaObject> object = Find(pipeline.RawPtr(), name);
       const bool expected = std::find(present.begin(), present.end(), name) != present.end();
       EXPECT_EQ(static_cast<bool>(object), expected) << name;
     }
 
-    // The video's road to the writer's first link, the audio's to its second.
-    EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoReceiverRtp_video", 0, every), "VarnoQuartz_video");
+    // The video's road to the writer's first link, the audio's to its second; the frames' metadata
+    // blocks are read before the pacers, so that their buffers carry the recording's times.
+    EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoReceiverRtp_video", 0, every), "VarnoUserData_video");
+    EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoUserData_video", 1, every), "VarnoQuartz_video");
     if (t.mixed) {
       EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoQuartz_video", 1, every), "VarnoDecoderFFMpeg_video");
       EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoDecoderFFMpeg_video", 1, every), "VarnoDataMixer");
@@ -115,7 +119,8 @@ TEST(MediaExporterTemplates, EveryTemplateBuildsTheObjectsTheExporterFindsByName
       EXPECT_EQ(PeerOf(pipeline.RawPtr(), writer, 0, every), "VarnoQuartz_video");
     }
     if (t.audio) {
-      EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoReceiverRtp_audio", 0, every), "VarnoQuartz_audio");
+      EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoReceiverRtp_audio", 0, every), "VarnoUserData_audio");
+      EXPECT_EQ(PeerOf(pipeline.RawPtr(), "VarnoUserData_audio", 1, every), "VarnoQuartz_audio");
       EXPECT_EQ(PeerOf(pipeline.RawPtr(), writer, 1, every), "VarnoQuartz_audio");
     } else {
       EXPECT_EQ(PeerOf(pipeline.RawPtr(), writer, 1, every), "");

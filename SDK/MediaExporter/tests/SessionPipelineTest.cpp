@@ -23,8 +23,8 @@ class MediaExporterSessionPipeline : public ::testing::Test {
  protected:
   PluginHostTest::ScratchFramework m_framework{
       ZT_EXPORTER_PIPELINE_SCRATCH,
-      {Plugin("rtpReceiver"), Plugin("playoutPacer"), Plugin("avDecoder"), Plugin("dataMixer"),
-       Plugin("avEncoder"), Plugin("avExporter"), Plugin("kvfExporter")}};
+      {Plugin("rtpReceiver"), Plugin("userDataParser"), Plugin("playoutPacer"), Plugin("avDecoder"),
+       Plugin("dataMixer"), Plugin("avEncoder"), Plugin("avExporter"), Plugin("kvfExporter")}};
   OstrelExporterPrivate m_owner;
 };
 

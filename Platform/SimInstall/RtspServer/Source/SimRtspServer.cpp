@@ -5,6 +5,7 @@
 // texts that come from outside (labels, the file's path) are set as element properties once
 // the pipeline is built, never written into its description, so that no label can add
 // elements or change the pipeline.
+#include "LiveEncoder.h"
 #include "RtspServerOptions.h"
 
 #include <glib-unix.h>
@@ -35,27 +36,8 @@ constexpr char kLiveSource[] =
     "time-format=\"%Y-%m-%d %H:%M:%S\" ! videoconvert ! video/x-raw,format=I420 ! ";
 
 std::string LivePipeline(Codec codec) {
-  std::string encoder;
-  switch (codec) {
-    case Codec::H264:
-      // A key frame every second keeps a new viewer's wait for its first picture short. The
-      // encoder cuts each picture into slices, one per thread, as cameras do; the parameter
-      // sets go in once before each key picture. The payloader would put them before every
-      // slice of it, which begins a new access unit each time: no decoder could join them.
-      encoder =
-          "x264enc tune=zerolatency bframes=0 key-int-max=25 speed-preset=superfast ! "
-          "h264parse config-interval=-1 ! rtph264pay name=pay0 pt=96 config-interval=0";
-      break;
-    case Codec::Mpeg4:
-      encoder =
-          "avenc_mpeg4 name=restamp bitrate=2000000 gop-size=25 max-bframes=0 ! "
-          "rtpmp4vpay name=pay0 pt=96 config-interval=1";
-      break;
-    case Codec::Jpeg:
-      encoder = "jpegenc quality=85 ! rtpjpegpay name=pay0 pt=26";
-      break;
-  }
-  return std::string("( ") + kLiveSource + encoder + " )";
+  return std::string("( ") + kLiveSource + simrtsp::EncoderLaunch(codec) + " ! " +
+         simrtsp::PayloaderLaunch(codec) + " )";
 }
 
 struct Element {

@@ -21,6 +21,8 @@ class IRecordedTargets {
     std::string address;
     unsigned port = 0;
     std::string camera, start, end;
+    /// What the recording is played in: "MPEG4" or "H264".
+    std::string codec = "MPEG4";
   };
 
   virtual ~IRecordedTargets() {}

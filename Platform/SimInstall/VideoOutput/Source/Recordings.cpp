@@ -96,6 +96,7 @@ bool RecordingsTable::Parse(const std::string& text) {
       r.end = AttributeOf(child, "end");
       r.type = AttributeOf(child, "type");
       if (r.type.empty()) r.type = "TimedRecord";
+      r.codec = AttributeOf(child, "codec") == "h264" ? "H264" : "MPEG4";
       unsigned priority = 2;
       const bool priorityOk = !HasAttribute(child, "priority") ||
                               (SmallNumber(AttributeOf(child, "priority"), &priority) && priority <= 5);

@@ -16,9 +16,10 @@ namespace simvo {
 struct Recording {
   std::string camera;  // UDN
   std::string start;
-  std::string end;   // empty: still recording
-  std::string type;  // "TimedRecord", "MotionRecord", ...
-  int priority = 2;  // MEDIA::DELETION_PRIORITY, 0 to 5
+  std::string end;              // empty: still recording
+  std::string type;             // "TimedRecord", "MotionRecord", ...
+  int priority = 2;             // MEDIA::DELETION_PRIORITY, 0 to 5
+  std::string codec = "MPEG4";  // what a playback sends: "MPEG4" or "H264"
   bool startKnown = false;
   long startSec = 0;
   /// False for an open end and for a text that cannot be read (both count
@@ -31,13 +32,14 @@ struct Recording {
 ///
 ///   <recordings pageSize="100">
 ///     <recording camera="uuid:…" start="2026-12-28T10:00:00.480" end="2026-12-28T11:00:00"
-///                type="TimedRecord" priority="2"/>
+///                type="TimedRecord" priority="2" codec="h264"/>
 ///   </recordings>
 ///
 /// Times are UTC without a zone suffix, with optional milliseconds; an
 /// empty or missing end is open. `type` is the stream's event type (an
 /// empty or missing one is "TimedRecord"); `priority` the deletion priority
-/// 0 to 5 (missing: 2; 4 is locked). `pageSize` (1 to kMaxPageSize, else
+/// 0 to 5 (missing: 2; 4 is locked); `codec` what a playback of it is
+/// encoded in, "h264" or else MPEG-4 Part 2. `pageSize` (1 to kMaxPageSize, else
 /// kDefaultPageSize) is how many entries one answer holds. An entry without
 /// a camera, or with a priority that is no number from 0 to 5, is left out.
 struct RecordingsTable {

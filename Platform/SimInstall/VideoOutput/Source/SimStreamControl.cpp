@@ -27,6 +27,10 @@ constexpr const char* kMaxBytes = "maxBytes";
 constexpr const char* kStartTime = "startTime";
 constexpr const char* kStreamPos = "streamPos";
 constexpr const char* kSeekTime = "seekTime";
+// What a session plays past its end, as a recording goes on past the window asked for: a
+// viewer's pacer holds the last pictures until later ones come, and a clip ends at its first
+// picture past the end.
+constexpr long long kTailMs = 2000;
 // The stream position of a play that left the session inside its recording.
 constexpr int kMidOfStream = 3;
 
@@ -47,7 +51,8 @@ std::string UtcText(long seconds) {
 }  // namespace
 
 SimStreamControl::SimStreamControl(ZentorrDevice* owner)
-    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, SERVICE_NAME, SERVICE_VERSION) {}
+    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, SERVICE_NAME, SERVICE_VERSION),
+      m_program(simvo::PlaybackProgram()) {}
 
 SimStreamControl::~SimStreamControl() = default;
 
@@ -65,9 +70,12 @@ IRecordedTargets::RecordedTarget SimStreamControl::Find(const std::string& sessi
     owner->Release(-1);
   }
   if (!found) {
-    // A session closed or lapsed at the video output takes its position along.
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_positions.erase(session);
+    // A session closed or lapsed at the video output takes its position and its program along.
+    const std::unique_ptr<simvo::RtpPlayer> ended = TakePlayer(session);
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_positions.erase(session);
+    }
     ThrowBadArgument(kSessionId, function, __LINE__);
   }
   long start = 0;
@@ -76,6 +84,15 @@ IRecordedTargets::RecordedTarget SimStreamControl::Find(const std::string& sessi
   if (!simvo::ReadUtc(target.end, &end)) end = static_cast<long>(std::time(nullptr));
   *lengthMs = simvo::ReadUtc(target.start, &start) && end > start ? (end - start) * 1000LL : 0;
   return target;
+}
+
+std::unique_ptr<simvo::RtpPlayer> SimStreamControl::TakePlayer(const std::string& session) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  const auto found = m_playing.find(session);
+  if (found == m_playing.end()) return nullptr;
+  std::unique_ptr<simvo::RtpPlayer> player = std::move(found->second.player);
+  m_playing.erase(found);
+  return player;
 }
 
 bool SimStreamControl::PlayRefused() {
@@ -114,12 +131,13 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
     if (bytesText.empty() || read.ec != std::errc() || read.ptr != last)
       ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
     long long length = 0;
-    Find(session, &length, "SimStreamControl::Play");
+    const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Play");
     if (PlayRefused()) {
       request.SetErrorCode(kErrorPlayRefused);
       request.SetErrorString("Playback refused");
       return 1;
     }
+    bool started = true;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       long long& position = m_positions[session];
@@ -128,9 +146,34 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
         request.SetErrorString("End of stream");
         return 1;
       }
-      const long long step =
-          static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
-      position = std::min(length, position + step);
+      Playing& playing = m_playing[session];
+      if (playing.player == nullptr) {
+        long start = 0;
+        simvo::ReadUtc(target.start, &start);
+        simplay::Options options;
+        options.address = target.address;
+        options.port = target.port;
+        options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
+        options.firstMs = static_cast<long long>(start) * 1000 + position;
+        const long long frames = (length + kTailMs - position) * simplay::kFramesPerSecond / 1000 + 1;
+        options.frames = static_cast<unsigned>(std::min<long long>(frames, simplay::kMaxFrames));
+        playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
+        playing.fromMs = position;
+        started = playing.player->Running();
+      }
+      if (started) {
+        const long long step =
+            static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
+        position = std::min(length, position + step);
+        // A program that sent everything and ended has nothing left to be granted.
+        (void)playing.player->Grant(position - playing.fromMs + (position >= length ? kTailMs : 0));
+      }
+    }
+    if (!started) {
+      const std::unique_ptr<simvo::RtpPlayer> failed = TakePlayer(session);
+      request.SetErrorCode(kErrorPlayRefused);
+      request.SetErrorString("Playback could not start");
+      return 1;
     }
     svcframe::Respond(request, *this);
     request.AddResponseArgument(kStreamPos, std::to_string(kMidOfStream).c_str());
@@ -144,6 +187,8 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
     long start = 0;
     simvo::ReadUtc(target.start, &start);
     const long long position = std::clamp((static_cast<long long>(asked) - start) * 1000, 0LL, length);
+    // The program plays on from where it was: the next play starts one from the new position.
+    const std::unique_ptr<simvo::RtpPlayer> ended = TakePlayer(session);
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_positions[session] = position;

@@ -3,9 +3,11 @@
 #define ZT_SIMINSTALL_SIMSTREAMCONTROL_H
 
 #include "IRecordedTargets.h"
+#include "RtpPlayer.h"
 #include "System/ZentorrService.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -16,8 +18,8 @@ constexpr const char* SERVICE_VERSION = "1";
 constexpr int kErrorEndOfStream = 800;
 /// The UPnP error of every Play while the recorder's script refuses them.
 constexpr int kErrorPlayRefused = 501;
-/// What a session's stream is taken to carry each second, until bytes are
-/// counted as they are sent: the request sizes move the position by it.
+/// What a session's stream is taken to carry each second (the cameras'
+/// encoders' 2 Mbit/s): the request sizes move the position by it.
 constexpr unsigned long long kBytesPerSecond = 250000;
 }  // namespace SIM_STREAM_CONTROL
 
@@ -28,7 +30,11 @@ constexpr unsigned long long kBytesPerSecond = 250000;
 /// its start and end) and answers that time; Play(maxBytes) plays the next
 /// maxBytes from the position and answers "streamPos" 3 (the middle), or
 /// fails with 800 once the position reached the end; Pause keeps the
-/// position. A session the video output no longer holds (disconnected or
+/// position. The plays are sent as RTP to the session's destination by a
+/// playback program per session (RtpPlayer), started at the first play
+/// from the position and granted each play's recording time; a seek ends
+/// it, as does the session's end here. A play whose program cannot start
+/// fails with 501. A session the video output no longer holds (disconnected or
 /// lapsed) is unknown here too. While the device's query script refuses
 /// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
 class SimStreamControl : public ZentorrService {
@@ -53,9 +59,19 @@ class SimStreamControl : public ZentorrService {
                                         const char* function);
   bool PlayRefused();
 
+  /// What plays a session: its program and the position it started at.
+  struct Playing {
+    std::unique_ptr<simvo::RtpPlayer> player;
+    long long fromMs = 0;
+  };
+  /// Forgets the session's program; ended by the caller outside the lock.
+  std::unique_ptr<simvo::RtpPlayer> TakePlayer(const std::string& session);
+
   std::mutex m_lock;
   /// Milliseconds from each session's start.
   std::map<std::string, long long> m_positions;
+  std::map<std::string, Playing> m_playing;
+  std::string m_program;
 };
 
 #endif

@@ -37,6 +37,7 @@ constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimVideoOutput::OnActionRequest";
 constexpr int kStringListId = 330;
 constexpr const char* kRtpScheme = "rtp://";
+constexpr unsigned kPlaybackBitRate = 2000000;
 
 // The media agents' names for the actions the media services share.
 constexpr const char* kGetActiveSessions = "GetActiveSessions";
@@ -157,8 +158,8 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
   }
 }
 
-void SimVideoOutput::DescribeQuality(StreamParameters& stream) {
-  const std::string format = m_settings.Format();
+void SimVideoOutput::DescribeQuality(StreamParameters& stream, const std::string& codec) {
+  const std::string format = codec.empty() ? m_settings.Format() : simvo::StreamSettings::FormatOf(codec);
   stream.SetFormat(format.c_str());
   // On the quality itself: the stream's own setters would take 640x480 at
   // 25 frames/s for a PAL picture of another size.
@@ -166,8 +167,16 @@ void SimVideoOutput::DescribeQuality(StreamParameters& stream) {
   if (video == nullptr)
     RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSource, "videoQuality", "SimVideoOutput::DescribeQuality");
   video->SetMediaFormat(format.c_str());
-  video->SetResolutionWidth(m_settings.width);
-  video->SetResolutionHeight(m_settings.height);
+  if (codec.empty()) {
+    video->SetResolutionWidth(m_settings.width);
+    video->SetResolutionHeight(m_settings.height);
+  } else {
+    // Recordings are played out in a named size, as recorders store them: the exporters' readers
+    // take no resolution without a name.
+    video->SetTVFormat(VIDEO::NTSC);
+    video->SetVideoSize(VIDEO::_FOURCIF);
+    video->SetBitRate(kPlaybackBitRate);
+  }
   video->SetFrameRate(m_settings.frameRate);
   // The RTSP server sends a key frame every second.
   video->SetGOP(m_settings.frameRate);
@@ -194,9 +203,11 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
   filter.startText = target.start;
   filter.endText = target.end;
   const std::shared_ptr<const simvo::RecordingsTable> table = file.Get();
-  if (target.camera.empty() || simvo::MatchRecordings(*table, filter, NowUtc()).empty())
+  const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, NowUtc());
+  if (target.camera.empty() || found.empty())
     ThrowText(-20, "No recording of " + target.camera + " from " + target.start + " to " + target.end,
               __LINE__);
+  target.codec = table->entries[found.front()].codec;
 
   std::string session;
   unsigned granted = 0;
@@ -220,7 +231,7 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
     auto* stream = reply.As<StreamParameters>();
     stream->SetSourceURI(target.camera.c_str(), kCameraServiceId);
     stream->SetOutputURI(recorder.c_str(), ownId.c_str());
-    DescribeQuality(*stream);
+    DescribeQuality(*stream, target.codec);
     stream->SetTransportURL(transport.c_str());
     stream->SetStartTime(target.start.c_str());
     stream->SetEndTime(target.end.c_str());
@@ -339,7 +350,7 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
     stream->SetOutputURI(recorder.c_str(), ownId.c_str());
     stream->SetEventType(r.type.c_str());
     // The quality a playback of the entry is served in, which the exporters read.
-    DescribeQuality(*stream);
+    DescribeQuality(*stream, r.codec);
     // The stream's times are its session's: this makes the session.
     stream->SetStartTime(r.start.c_str());
     stream->SetEndTime(r.end.c_str());
@@ -421,7 +432,7 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
       const std::string ownId = GetServiceID();
       stream->SetSourceURI(target.camera.c_str(), kCameraServiceId);
       stream->SetOutputURI(recorder.c_str(), ownId.c_str());
-      DescribeQuality(*stream);
+      DescribeQuality(*stream, target.codec);
       const std::string url = "rtp://" + target.address + ":" + std::to_string(target.port);
       stream->SetTransportURL(url.c_str());
       stream->SetStartTime(target.start.c_str());

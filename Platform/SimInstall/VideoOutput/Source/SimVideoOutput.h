@@ -94,8 +94,9 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
   std::shared_ptr<simvo::RecordingsFile> Recordings();
   void RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file);
   void RecordedConnect(UpnpActionRequest& request, StreamParameters& asked, simvo::RecordingsFile& file);
-  /// The stream quality the recordings are served in.
-  void DescribeQuality(StreamParameters& stream);
+  /// The stream quality the stream is served in: the device's own codec,
+  /// or for a recording the codec it is played in.
+  void DescribeQuality(StreamParameters& stream, const std::string& codec = std::string());
 
   simvo::StreamSettings m_settings;
   simvo::OutputSessions m_sessions;

@@ -37,7 +37,7 @@ void Add(XMLElement& parent, const char* name, const std::string& value) {
 
 }  // namespace
 
-std::string StreamSettings::Format() const {
+std::string StreamSettings::FormatOf(const std::string& codec) {
   if (codec == "MPEG4") return "Mpeg-4";
   if (codec == "JPEG") return "JPEG";
   return "H.264";

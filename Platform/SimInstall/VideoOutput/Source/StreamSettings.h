@@ -26,7 +26,8 @@ class StreamSettings : public IXMLSerializable {
   unsigned maxSessions = 16;
 
   /// The quality's format text of the codec: "H.264", "Mpeg-4" or "JPEG".
-  std::string Format() const;
+  std::string Format() const { return FormatOf(codec); }
+  static std::string FormatOf(const std::string& codec);
 
   /// The device's section, read from its configuration file; defaults for
   /// whatever it lacks. False (defaults kept) when the file or the section

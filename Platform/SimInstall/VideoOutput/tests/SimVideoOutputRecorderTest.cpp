@@ -377,11 +377,15 @@ TEST_F(SimVideoOutputPlaybackTest, ARecordingIsPlayedOnlyToTheRequestingPeer) {
   Held<StreamParameters> held(entry);
   Held<VideoQuality> quality(entry->GetVideoQuality());
   ASSERT_NE(quality.ptr, nullptr);
+  // A named size (the exporters read no other), the cameras' rate and the recording's codec:
+  // MPEG-4 unless the table names H.264.
   const simvo::StreamSettings& settings = Service()->Settings();
-  EXPECT_EQ(quality->GetResolutionWidth(), settings.width);
-  EXPECT_EQ(quality->GetResolutionHeight(), settings.height);
+  EXPECT_EQ(quality->GetResolutionName(), "4SIF");
+  EXPECT_EQ(quality->GetResolutionWidth(), 704u);
+  EXPECT_EQ(quality->GetResolutionHeight(), 480u);
   EXPECT_EQ(quality->GetFrameRate(), static_cast<double>(settings.frameRate));
-  EXPECT_EQ(entry->GetFormat(), settings.Format());
+  EXPECT_EQ(quality->GetBitRate(), 2000000u);
+  EXPECT_EQ(entry->GetFormat(), "Mpeg-4");
   // Closed, the session's target is gone.
   EXPECT_EQ(Call("Disconnect", played.session), "ok");
   EXPECT_FALSE(Service()->Target(played.session, &target));
@@ -467,6 +471,14 @@ TEST(RecordingsTableTest, TextsAreReadAsUtcAndATableOfAnotherRootIsEmpty) {
   EXPECT_EQ(table.entries[0].type, "TimedRecord");
   EXPECT_EQ(table.entries[0].priority, 2);
   EXPECT_FALSE(table.entries[0].endKnown);
+  // A playback is H.264 only for the codec "h264", exactly; anything else is MPEG-4.
+  ASSERT_TRUE(table.Parse(
+      "<recordings><recording camera=\"uuid:a\" codec=\"h264\"/>"
+      "<recording camera=\"uuid:b\" codec=\"H264\"/><recording camera=\"uuid:c\"/></recordings>"));
+  ASSERT_EQ(table.entries.size(), 3u);
+  EXPECT_EQ(table.entries[0].codec, "H264");
+  EXPECT_EQ(table.entries[1].codec, "MPEG4");
+  EXPECT_EQ(table.entries[2].codec, "MPEG4");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ zttest::TempDir& Device() {
 
 std::string DeviceDir() { return Device().Path(); }
 
-bool Start(const char* user, bool realService, int watchdogMs) {
+bool Start(const char* user, bool realService, int watchdogMs, const std::string& moreScript) {
   static bool started = false;
   if (!started) {
     const zttest::TempDir& device = Device();
@@ -88,7 +88,8 @@ bool Start(const char* user, bool realService, int watchdogMs) {
                     "grant 23 "
                     "urn:schemas-varno-com#action#Camera#VideoOutput#"
                     "SearchPlayback uuid:cam-3\n") +
-            (watchdogMs > 0 ? "export-watchdog-ms " + std::to_string(watchdogMs) + "\n" : std::string()));
+            (watchdogMs > 0 ? "export-watchdog-ms " + std::to_string(watchdogMs) + "\n" : std::string()) +
+            moreScript);
     // The engine reads only a script no one else may read or write.
     if (chmod(script.c_str(), 0600) != 0) return false;
     // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread

@@ -27,8 +27,10 @@ constexpr const char* kRefusedCamera = "uuid:cam-refused";
 /// Once per process: the device directory (made the working directory), the script, the
 /// application and the catalogue. `realService` names the installed video export service as
 /// "SrvVideoExport" instead of the scripted one; `watchdogMs` above 0 shortens the recorded
-/// export's watchdog. Then logs `user` on (null: nobody). False when the application cannot be made.
-bool Start(const char* user, bool realService = false, int watchdogMs = 0);
+/// export's watchdog; `moreScript` are further lines of the engine's test script (grants of cameras
+/// of the case's own). Then logs `user` on (null: nobody). False when the application cannot be made.
+bool Start(const char* user, bool realService = false, int watchdogMs = 0,
+           const std::string& moreScript = "");
 /// The label each key of "Resources" has in the case's device directory: "T:" and the key.
 QString LabelOf(const char* key);
 /// The device directory.

@@ -1,0 +1,124 @@
+// PlaybackOptions.cpp: SimRtpPlayback's command line.
+#include "PlaybackOptions.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+
+namespace simplay {
+
+namespace {
+
+/// 1 to `digits` decimal digits, no sign or space, at most `max`.
+bool Decimal(const std::string& text, std::size_t digits, long long max, long long* out) {
+  if (text.empty() || text.size() > digits) return false;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > max) return false;
+  *out = value;
+  return true;
+}
+
+bool Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return false;
+}
+
+}  // namespace
+
+bool ParseGrant(const std::string& line, long long* ms) { return Decimal(line, 12, 999999999999LL, ms); }
+
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
+  Options o;
+  bool to = false, codec = false, from = false, frames = false;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& name = args[i];
+    if (i + 1 >= args.size()) return Fail(error, name + " needs a value");
+    const std::string& value = args[i + 1];
+    long long number = 0;
+    if (name == "--to") {
+      const std::string::size_type colon = value.rfind(':');
+      in_addr parsed{};
+      if (colon == std::string::npos || inet_pton(AF_INET, value.substr(0, colon).c_str(), &parsed) != 1 ||
+          !Decimal(value.substr(colon + 1), 5, 65535, &number) || number == 0)
+        return Fail(error, "--to is not A.B.C.D:port with a port from 1 to 65535: " + value);
+      o.address = value.substr(0, colon);
+      o.port = static_cast<unsigned>(number);
+      to = true;
+    } else if (name == "--codec") {
+      if (value == "mpeg4") {
+        o.codec = simrtsp::Codec::Mpeg4;
+      } else if (value == "h264") {
+        o.codec = simrtsp::Codec::H264;
+      } else {
+        return Fail(error, "--codec is mpeg4 or h264, not " + value);
+      }
+      codec = true;
+    } else if (name == "--from-ms") {
+      if (!Decimal(value, 13, kMaxFirstMs, &number))
+        return Fail(error, "--from-ms is no time in milliseconds: " + value);
+      o.firstMs = number;
+      from = true;
+    } else if (name == "--frames") {
+      if (!Decimal(value, 7, kMaxFrames, &number) || number == 0)
+        return Fail(error, "--frames is 1 to " + std::to_string(kMaxFrames) + ", not " + value);
+      o.frames = static_cast<unsigned>(number);
+      frames = true;
+    } else {
+      return Fail(error, "unknown option " + name);
+    }
+  }
+  if (!to || !codec || !from || !frames)
+    return Fail(error, "--to, --codec, --from-ms and --frames are required");
+  *options = o;
+  return true;
+}
+
+std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t length) {
+  std::vector<unsigned char> out = {0, 0, 0, 1};
+  out.insert(out.end(), unit, unit + length);
+  out.push_back(0x80);
+  return out;
+}
+
+std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* picture, std::size_t length,
+                                                          uint16_t* sequence, uint32_t ticks) {
+  std::vector<std::vector<unsigned char>> packets;
+  for (std::size_t at = 0; at < length; at += kMaxPayload) {
+    const std::size_t size = std::min(kMaxPayload, length - at);
+    const bool last = at + size == length;
+    const uint16_t n = (*sequence)++;
+    std::vector<unsigned char> p = {0x80,
+                                    static_cast<unsigned char>((last ? 0x80 : 0) | 96),
+                                    static_cast<unsigned char>(n >> 8),
+                                    static_cast<unsigned char>(n),
+                                    static_cast<unsigned char>(ticks >> 24),
+                                    static_cast<unsigned char>(ticks >> 16),
+                                    static_cast<unsigned char>(ticks >> 8),
+                                    static_cast<unsigned char>(ticks),
+                                    static_cast<unsigned char>(kSsrc >> 24),
+                                    static_cast<unsigned char>(kSsrc >> 16),
+                                    static_cast<unsigned char>(kSsrc >> 8),
+                                    static_cast<unsigned char>(kSsrc)};
+    p.insert(p.end(), picture + at, picture + at + size);
+    packets.push_back(std::move(p));
+  }
+  return packets;
+}
+
+std::vector<std::string> CommandLine(const std::string& program, const Options& options) {
+  return {program,
+          "--to",
+          options.address + ":" + std::to_string(options.port),
+          "--codec",
+          options.codec == simrtsp::Codec::H264 ? "h264" : "mpeg4",
+          "--from-ms",
+          std::to_string(options.firstMs),
+          "--frames",
+          std::to_string(options.frames)};
+}
+
+}  // namespace simplay

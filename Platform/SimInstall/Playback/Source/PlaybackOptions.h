@@ -1,0 +1,60 @@
+// PlaybackOptions.h: the command line and the grants of SimRtpPlayback.
+#ifndef SIMINSTALL_PLAYBACKOPTIONS_H
+#define SIMINSTALL_PLAYBACKOPTIONS_H
+
+#include "RtspServerOptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace simplay {
+
+constexpr unsigned kFramesPerSecond = 25;
+/// The recorders' named size "4SIF".
+constexpr unsigned kWidth = 704;
+constexpr unsigned kHeight = 480;
+/// A day of pictures: the longest session one program plays.
+constexpr unsigned kMaxFrames = kFramesPerSecond * 86400;
+/// The recordings' times are 32-bit seconds.
+constexpr long long kMaxFirstMs = 4294967295LL * 1000;
+
+/// "--to A.B.C.D:port --codec mpeg4|h264 --from-ms N --frames N": where the packets go, how the
+/// pictures are encoded, the recording's time of the first frame in milliseconds since 1970, and
+/// how many frames there are (1 to kMaxFrames).
+struct Options {
+  std::string address;
+  unsigned port = 0;
+  simrtsp::Codec codec = simrtsp::Codec::Mpeg4;
+  long long firstMs = 0;
+  unsigned frames = 0;
+};
+
+/// False with *error saying which option and why; every option is required.
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
+
+/// A grant line: 1 to 12 decimal digits, milliseconds from the first frame.
+bool ParseGrant(const std::string& line, long long* ms);
+
+/// An SEI unit of the stream (`unit`: header byte on, no start code) as a
+/// recorder's byte stream carries it: a four-byte start code before it and
+/// the closing RBSP bit after it. Its bytes go unescaped, as the metadata
+/// readers read the block in place (its own escaping keeps start codes
+/// out of it).
+std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t length);
+
+/// RTP packets (payload type 96, version 2, the marker on the last) of one
+/// H.264 picture in byte-stream form, its bytes cut into payloads of at
+/// most kMaxPayload as they come, start codes included; `ticks` is the
+/// 90 kHz time, *sequence is counted on.
+constexpr std::size_t kMaxPayload = 1400;
+constexpr uint32_t kSsrc = 0x53494D31;  // "SIM1"
+std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* picture, std::size_t length,
+                                                          uint16_t* sequence, uint32_t ticks);
+
+/// The command line that plays `options`, for the stream control that starts the program.
+std::vector<std::string> CommandLine(const std::string& program, const Options& options);
+
+}  // namespace simplay
+
+#endif

@@ -1,0 +1,193 @@
+// SimRtpPlaybackTest.cpp: SimRtpPlayback's command line, grants and packets, and the program on loopback:
+// what it sends for a grant, and the recording time each frame carries.
+#include "PlaybackOptions.h"
+#include "RtpPlayer.h"
+#include "StreamMetadata/MetaDataParser.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Args(const std::string& to, const std::string& codec, const std::string& from,
+                              const std::string& frames) {
+  return {"--to", to, "--codec", codec, "--from-ms", from, "--frames", frames};
+}
+
+TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {
+      {Args("127.0.0.1:1", "mpeg4", "0", "1"), true},
+      {Args("127.0.0.1:65535", "h264", "4294967295000", "2160000"), true},
+      {Args("127.0.0.1:0", "mpeg4", "0", "1"), false},
+      {Args("127.0.0.1:65536", "mpeg4", "0", "1"), false},
+      {Args("localhost:5004", "mpeg4", "0", "1"), false},
+      {Args("127.0.0.1:5004x", "mpeg4", "0", "1"), false},
+      {Args("127.0.0.1:5004", "jpeg", "0", "1"), false},
+      {Args("127.0.0.1:5004", "mpeg4", "4294967295001", "1"), false},
+      {Args("127.0.0.1:5004", "mpeg4", "-1", "1"), false},
+      {Args("127.0.0.1:5004", "mpeg4", "0", "0"), false},
+      {Args("127.0.0.1:5004", "mpeg4", "0", "2160001"), false},
+      {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0"}, false},
+      {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames"}, false},
+      {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames", "1", "--x", "1"}, false},
+  };
+  for (const auto& c : cases) {
+    simplay::Options options;
+    std::string error;
+    EXPECT_EQ(simplay::ParseOptions(c.args, &options, &error), c.ok) << ::testing::PrintToString(c.args);
+    if (!c.ok) EXPECT_FALSE(error.empty());
+  }
+  // What the stream control writes is what the program reads.
+  simplay::Options options;
+  options.address = "10.1.2.3";
+  options.port = 40000;
+  options.codec = simrtsp::Codec::H264;
+  options.firstMs = 1798452000480;
+  options.frames = 1500;
+  const std::vector<std::string> line = simplay::CommandLine("prog", options);
+  simplay::Options read;
+  std::string error;
+  ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(line.begin() + 1, line.end()), &read, &error))
+      << error;
+  EXPECT_EQ(read.address, "10.1.2.3");
+  EXPECT_EQ(read.port, 40000u);
+  EXPECT_EQ(read.codec, simrtsp::Codec::H264);
+  EXPECT_EQ(read.firstMs, 1798452000480);
+  EXPECT_EQ(read.frames, 1500u);
+}
+
+TEST(PlaybackOptionsTest, AGrantIsTwelveDigitsAtMost) {
+  long long ms = -1;
+  EXPECT_TRUE(simplay::ParseGrant("0", &ms));
+  EXPECT_TRUE(simplay::ParseGrant("999999999999", &ms));
+  EXPECT_EQ(ms, 999999999999);
+  for (const char* bad : {"", "1000000000000", "-1", " 5", "5 ", "12x"})
+    EXPECT_FALSE(simplay::ParseGrant(bad, &ms)) << bad;
+}
+
+TEST(PlaybackOptionsTest, AnSeiUnitGoesBetweenAStartCodeAndItsClosingBit) {
+  const unsigned char unit[] = {0x06, 0x05, 0x00, 0x00, 0x01, 0x02};
+  EXPECT_EQ(simplay::SeiNalUnit(unit, sizeof unit),
+            (std::vector<unsigned char>{0, 0, 0, 1, 0x06, 0x05, 0x00, 0x00, 0x01, 0x02, 0x80}));
+}
+
+TEST(PlaybackOptionsTest, APictureIsCutIntoPacketsWithTheMarkerOnTheLast) {
+  std::vector<unsigned char> picture(2 * simplay::kMaxPayload + 1);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<unsigned char>(i);
+  uint16_t sequence = 65535;
+  const auto packets = simplay::ByteStreamPackets(picture.data(), picture.size(), &sequence, 0x01020304);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(sequence, 2);
+  std::vector<unsigned char> joined;
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    const auto& p = packets[i];
+    ASSERT_GT(p.size(), 12u);
+    EXPECT_EQ(p[0], 0x80);
+    EXPECT_EQ(p[1], (i == 2 ? 0x80 : 0) | 96) << i;
+    EXPECT_EQ((p[2] << 8) | p[3], static_cast<int>((65535 + i) & 0xFFFF));
+    EXPECT_EQ(std::vector<unsigned char>(p.begin() + 4, p.begin() + 8),
+              (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_LE(p.size() - 12, simplay::kMaxPayload);
+    joined.insert(joined.end(), p.begin() + 12, p.end());
+  }
+  EXPECT_EQ(joined, picture);
+  // A picture of exactly one payload is one packet.
+  EXPECT_EQ(simplay::ByteStreamPackets(picture.data(), simplay::kMaxPayload, &sequence, 0).size(), 1u);
+}
+
+/// A UDP socket on a free loopback port.
+struct Receiver {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  unsigned port = 0;
+  Receiver() {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    int big = 8 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+      port = ntohs(at.sin_port);
+  }
+  ~Receiver() { close(fd); }
+  /// The packets that come until none came for `quietMs`, at most for `maxMs`.
+  std::vector<std::vector<unsigned char>> Take(int quietMs, int maxMs) {
+    std::vector<std::vector<unsigned char>> packets;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd in{fd, POLLIN, 0};
+      if (poll(&in, 1, quietMs) <= 0) break;
+      std::vector<unsigned char> p(65536);
+      const ssize_t got = recv(fd, p.data(), p.size(), 0);
+      if (got <= 0) break;
+      p.resize(static_cast<std::size_t>(got));
+      packets.push_back(std::move(p));
+    }
+    return packets;
+  }
+};
+
+/// The frames of the packets by RTP time, joined payloads.
+std::map<uint32_t, std::vector<unsigned char>> Frames(
+    const std::vector<std::vector<unsigned char>>& packets) {
+  std::map<uint32_t, std::vector<unsigned char>> frames;
+  for (const auto& p : packets) {
+    if (p.size() <= 12) continue;
+    const uint32_t ticks = (uint32_t{p[4]} << 24) | (uint32_t{p[5]} << 16) | (uint32_t{p[6]} << 8) | p[7];
+    frames[ticks].insert(frames[ticks].end(), p.begin() + 12, p.end());
+  }
+  return frames;
+}
+
+TEST(SimRtpPlaybackTest, AGrantSendsItsFramesEachWithItsRecordingTime) {
+  for (const simrtsp::Codec codec : {simrtsp::Codec::Mpeg4, simrtsp::Codec::H264}) {
+    SCOPED_TRACE(codec == simrtsp::Codec::H264 ? "h264" : "mpeg4");
+    Receiver receiver;
+    ASSERT_NE(receiver.port, 0u);
+    simplay::Options options;
+    options.address = "127.0.0.1";
+    options.port = receiver.port;
+    options.codec = codec;
+    options.firstMs = 1798452000480;  // 2026-12-28T10:00:00.480
+    options.frames = 100;
+    simvo::RtpPlayer player(ZT_SIM_RTP_PLAYBACK, options);
+    ASSERT_TRUE(player.Running());
+    // One second: the frames up to 1000 ms, 26 of them, and nothing more until the next grant.
+    ASSERT_TRUE(player.Grant(1000));
+    std::map<uint32_t, std::vector<unsigned char>> frames = Frames(receiver.Take(1500, 20000));
+    ASSERT_EQ(frames.size(), 26u);
+    unsigned stamped = 0;
+    long long expectedMs = options.firstMs;
+    for (auto& [ticks, data] : frames) {
+      VarnoAPI::MetaDataParser parser;
+      timeval time{};
+      if (parser.SetData(data.data(), static_cast<unsigned>(data.size())) && parser.HasTimestamp() &&
+          parser.GetTimestamp(false, &time, nullptr, nullptr, nullptr)) {
+        EXPECT_EQ(time.tv_sec * 1000LL + time.tv_usec / 1000, expectedMs);
+        ++stamped;
+      }
+      expectedMs += 40;
+    }
+    EXPECT_EQ(stamped, 26u);
+    // The next grant sends the rest; the program ends once everything went out.
+    ASSERT_TRUE(player.Grant(4000));
+    EXPECT_EQ(Frames(receiver.Take(1500, 20000)).size(), 74u);
+  }
+}
+
+}  // namespace
