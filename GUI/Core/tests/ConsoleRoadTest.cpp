@@ -1778,8 +1778,9 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   EXPECT_TRUE(PollUntil([&] { return !Shown("IP camera addresses"); }, 10)) << "Close left the dialog open";
   EXPECT_TRUE(PollUntil(
       [&] {
-        return StoreCount("SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
-                          "'127.0.0.40';") == 1;
+        return StoreCount(
+                   "SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
+                   "'127.0.0.40';") == 1;
       },
       10))
       << "the pool was not stored with the recorder";
@@ -1807,8 +1808,9 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   // Its success moves the new address out of the pool and the old one in.
   EXPECT_TRUE(PollUntil(
       [&] {
-        return StoreCount("SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
-                          "'127.0.0.20';") == 1;
+        return StoreCount(
+                   "SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
+                   "'127.0.0.20';") == 1;
       },
       20))
       << "the pool did not follow the run";

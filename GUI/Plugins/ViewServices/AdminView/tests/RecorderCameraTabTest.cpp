@@ -129,6 +129,7 @@ class RecorderCameraTabTest : public ::testing::Test {
     g_boxAnswers.clear();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before the case starts a thread
     setenv("VARNO_UPNP_NET_CONFIG", kHost, 1);
     CUtility::SetRunningFlag();
     CDataStore* store = CDataStore::Instance();
@@ -161,6 +162,7 @@ class RecorderCameraTabTest : public ::testing::Test {
       if (w->objectName() == QLatin1String(CMsgLogger::kBoxName)) w->deleteLater();
     }
     GuiTestHost::RunPostedEvents();
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): every run of the case has ended
     unsetenv("IP_CAMERA_CONFIG_SCRIPT");
   }
   static void Grant(const QString& token) { g_grants.insert(QStringLiteral("grant admin ") + token); }
@@ -680,6 +682,7 @@ class IpCameraRunTest : public RecorderCameraTabTest {
                    .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before the run's thread starts
     setenv("IP_CAMERA_CONFIG_SCRIPT", path.c_str(), 1);
   }
   QStringList Arguments() {
@@ -750,6 +753,7 @@ TEST_F(IpCameraRunTest, AFailingOrUnstartableScriptRestoresTheOldAddress) {
     if (startable) {
       Script(1);
     } else {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): the earlier run has ended
       setenv("IP_CAMERA_CONFIG_SCRIPT", m_dir.Path("missing.sh").c_str(), 1);
     }
     GuiTestHost::TakeEvents();
@@ -890,6 +894,7 @@ TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEnd
                                                         attributes, none);
   ip->SetURLBase(QStringLiteral("http://127.0.0.20:80/"));
   Add(ip);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): before the run's thread starts
   setenv("IP_CAMERA_CONFIG_SCRIPT", "/nonexistent/config", 1);
   CDVRIPAddressSelectionDlg dialog;
   GuiTestHost::TakeEvents();
