@@ -1730,4 +1730,95 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   CloseConsole();
 }
 
+// Recorder camera administration, the IP camera's address: the camera on its own address is listed
+// on the camera page; the address dialog adds an address to the recorder's pool, and Initialize
+// gives it to the camera through the configuration script (a stub here, which logs its arguments).
+TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAnAddress) {
+  std::string udn;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "IP Camera") udn = d.udn;
+  ASSERT_FALSE(udn.empty());
+  const std::string log = m_prefix.Path("ipcam-script.log");
+  const std::string script =
+      m_prefix.Write("ipcam-script.sh", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" + log + "'\nexit 0\n");
+  ASSERT_EQ(::chmod(script.c_str(), 0700), 0);
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipaddr-console.log",
+                                        {"VARNO_PRODUCT=RDX2200", "IP_CAMERA_CONFIG_SCRIPT=" + script}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
+  PollUntil([] { return false; }, 3);
+  Snapshot("admin-ipaddr-01-listed");
+  // The rows sort by their text: the IP camera's is the fifth.
+  m_x.Click(setup.x + 80, setup.y + 84 + 4 * 19);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-ipaddr-02-chosen");
+  // An IP camera's panel has a page more, the last.
+  m_x.Click(setup.x + 591, setup.y + 146);
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-ipaddr-03-ip-page");
+  // The address dialog: Add puts the address in the pool, and Close stores the pool with the
+  // recorder.
+  m_x.Click(setup.x + 450, setup.y + 207);
+  ASSERT_TRUE(PollUntil([&] { return Shown("IP camera addresses"); }, 10)) << "no address dialog";
+  const XWin addresses = m_x.FindTitled("IP camera addresses");
+  PollUntil([&] { return m_x.KeyboardFocus() == addresses.id; }, 10);
+  // The field holds the camera's address: replaced whole.
+  m_x.Click(addresses.x + 110, addresses.y + 22);
+  ASSERT_TRUE(m_x.Press("a", true));
+  ASSERT_TRUE(m_x.Type("127.0.0.40"));
+  m_x.Click(addresses.x + 260, addresses.y + 23);
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-ipaddr-04-pool");
+  m_x.Click(addresses.x + 360, addresses.y + 267);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("IP camera addresses"); }, 10)) << "Close left the dialog open";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return StoreCount(
+                   "SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
+                   "'127.0.0.40';") == 1;
+      },
+      10))
+      << "the pool was not stored with the recorder";
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-ipaddr-05-pool-stored");
+  // The pool's address, listed above the camera's own, and Initialize: the script runs with the new
+  // address, the camera, its name and the old address.
+  m_x.Click(setup.x + 314, setup.y + 204);
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("Up"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-ipaddr-06-address-chosen");
+  m_x.Click(setup.x + 565, setup.y + 207);
+  std::string arguments;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        arguments = ReadAll(log);
+        return !arguments.empty();
+      },
+      20))
+      << "the script did not run";
+  Snapshot("admin-ipaddr-07-initializing");
+  EXPECT_EQ(arguments, "[127.0.0.40]\n[" + udn + "]\n[IP Camera]\n[127.0.0.20]\n");
+  // Its success moves the new address out of the pool and the old one in.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return StoreCount(
+                   "SELECT COUNT(*) FROM attributes WHERE name = 'DVR_AVAILABLE_IP' AND value = "
+                   "'127.0.0.20';") == 1;
+      },
+      20))
+      << "the pool did not follow the run";
+  Snapshot("admin-ipaddr-08-initialized");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}
+
 }  // namespace

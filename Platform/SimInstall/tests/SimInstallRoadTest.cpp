@@ -424,6 +424,24 @@ TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
   EXPECT_EQ(NvrAssoc(installation.Sm().Dir(), devices[1].udn), "");
 }
 
+// The registry fetches a description only from the address that reported it: a camera on an
+// address of its own beside the system manager's reports from that address and comes online.
+TEST_F(SimInstallRoadTest, ACameraOnAnAddressOfItsOwnComesOnlineInTheRegistry) {
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  PlannedDevice own = Planned(PlannedDevice::Kind::Camera, "IP Camera", "jpeg");
+  own.address = "127.0.0.20";
+  options.devices = {own, Planned(PlannedDevice::Kind::Camera, "Camera", "jpeg")};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
+  auto& devices = installation.Devices();
+  EXPECT_NE(devices[0].descriptionUrl.find("//127.0.0.20:"), std::string::npos) << devices[0].descriptionUrl;
+  for (auto& d : devices) {
+    EXPECT_TRUE(WaitFor([&] { return road.State(d.udn) == 2; }, 90)) << d.plan.name << " came online";
+  }
+}
+
 TEST_F(SimInstallRoadTest, ARelaunchedInstallationListsEachDeviceOnceAndALaunchOverARunningOneIsRefused) {
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;

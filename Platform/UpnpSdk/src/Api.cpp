@@ -77,6 +77,7 @@ void Shutdown() {
   s.deliveryWaiting.clear();
   s.deliveriesInFlight = 0;
   s.ip.clear();
+  SetSourceAddress(s.ip);
   s.port = 0;
   s.webRoot.clear();
 }
@@ -121,6 +122,7 @@ extern "C" int UpnpInit(const char* HostIP, unsigned short DestPort) {
   s.listenFd = fd;
   s.ip = ip;
   s.port = port;
+  SetSourceAddress(ip);
   int r = SsdpOpen();
   if (r == 0) r = PrepareListener();
   if (r != 0) {

@@ -188,10 +188,8 @@ void HttpTransactAsync(const Url& url, std::string request, int seconds, WorkerP
   if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, request)) return fail(UPNP_E_BAD_HTTPMSG);
   sockaddr_in to;
   if (!ResolveIpv4(url.host, url.port, to)) return fail(UPNP_E_INVALID_URL);
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(UPNP_E_OUTOF_SOCKET);
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  int fd = OpenTcpSocket(to);
+  if (fd < 0) return fail(fd);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
     CloseFd(fd);
     return fail(UPNP_E_SOCKET_CONNECT);

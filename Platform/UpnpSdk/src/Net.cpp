@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -73,6 +74,11 @@ bool ResolveIpv4(const std::string& host, uint16_t port, sockaddr_in& out) {
 
 namespace {
 
+// Network order; 0: the kernel chooses. Read on every connection, without the state's lock.
+std::atomic<uint32_t> g_loopbackSource{0};
+
+bool IsLoopback(in_addr_t networkOrder) { return (ntohl(networkOrder) >> 24) == 127; }
+
 int MillisLeft(Deadline deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -80,11 +86,38 @@ int MillisLeft(Deadline deadline) {
 
 }  // namespace
 
-int ConnectTcp(const sockaddr_in& to, Deadline deadline, const Cancel& cancel) {
+void SetSourceAddress(const std::string& ip) {
+  in_addr address{};
+  // Only loopback needs it: elsewhere the route picks the device's own address, and binding could
+  // send a multi-homed host's connection out of the wrong interface.
+  const bool own = inet_pton(AF_INET, ip.c_str(), &address) == 1 && IsLoopback(address.s_addr) &&
+                   address.s_addr != htonl(INADDR_LOOPBACK);
+  g_loopbackSource.store(own ? address.s_addr : 0);
+}
+
+int OpenTcpSocket(const sockaddr_in& to) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return UPNP_E_OUTOF_SOCKET;
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  const uint32_t source = g_loopbackSource.load();
+  if (source != 0 && IsLoopback(to.sin_addr.s_addr)) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = source;
+    // The port is chosen at the connection, per peer, not reserved for every peer here.
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      close(fd);
+      return UPNP_E_SOCKET_BIND;
+    }
+  }
+  return fd;
+}
+
+int ConnectTcp(const sockaddr_in& to, Deadline deadline, const Cancel& cancel) {
+  int fd = OpenTcpSocket(to);
+  if (fd < 0) return fd;
   int r = connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (r == 0) return fd;
   if (errno != EINPROGRESS) {

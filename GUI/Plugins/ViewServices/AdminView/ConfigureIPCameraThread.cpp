@@ -19,6 +19,10 @@
 #include <QSet>
 #include <QWaitCondition>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 using namespace recordertabs;
 using namespace ipcamera;
 
@@ -179,29 +183,56 @@ void CConfigureIPCameraThread::RunOnce() {
   m_pProcess = nullptr;
 }
 
-void CConfigureIPCameraThread::WaitForCamera() {
-  IZtPlugin* plugin = AdminGetPlugin(STR_CAMERACFG_AGENT);
-  if (plugin != nullptr) {
-    CGuiBaseAg* agent = AsBaseAgent(plugin);
-    try {
-      agent->SetDevice(Camera());
-      for (int attempt = 0; attempt < m_agentAttempts && !m_bStop.load(); ++attempt) {
-        if (Camera() == nullptr) break;
+bool CConfigureIPCameraThread::CameraAnswers() {
+  // The configuration agent is the GUI thread's, shared with the panel: it is asked there, between
+  // the panel's own uses, and this thread waits for the answer or a stop.
+  struct Look {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool found = false;
+  };
+  auto look = std::make_shared<Look>();
+  const QString udn = m_strUdn;
+  const bool posted = PostToGuiThread(QCoreApplication::instance(), [look, udn] {
+    bool found = false;
+    IZtPlugin* plugin = AdminGetPlugin(STR_CAMERACFG_AGENT);
+    COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(udn);
+    if (plugin != nullptr && camera != nullptr) {
+      CGuiBaseAg* agent = AsBaseAgent(plugin);
+      try {
+        agent->SetDevice(camera);
         agent->SetAgent();
-        if (agent->GetDeviceAgentPtr() != nullptr) {
-          if (SetAttribute(m_strUdn, QStringLiteral("Disabled"), QStringLiteral("0"))) {
-            if (auto* camera = AsCamera(Camera())) camera->SetDisabled(false);
-          }
-          agent->ClearAgent();
-          break;
-        }
-        QMutexLocker lock(&m_waitMutex);
-        if (!m_bStop.load()) m_wake.wait(&m_waitMutex, static_cast<unsigned long>(m_poll.count()));
+        found = agent->GetDeviceAgentPtr() != nullptr;
+        agent->ClearAgent();
+      } catch (const CRkException& e) {
+        CMsgLogger::Instance()->LogException(e, 1);
       }
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
     }
+    if (plugin != nullptr) plugin->Release(-1);
+    std::lock_guard<std::mutex> lock(look->mutex);
+    look->answered = true;
+    look->found = found;
+    look->done.notify_all();
+  });
+  if (!posted) return false;
+  std::unique_lock<std::mutex> lock(look->mutex);
+  // In short slices: a stop is seen even while the GUI thread is busy or waits for this one.
+  while (!look->answered && !m_bStop.load()) look->done.wait_for(lock, std::chrono::milliseconds(50));
+  return look->answered && look->found;
+}
+
+void CConfigureIPCameraThread::WaitForCamera() {
+  for (int attempt = 0; attempt < m_agentAttempts && !m_bStop.load(); ++attempt) {
+    if (Camera() == nullptr) break;
+    if (CameraAnswers()) {
+      if (SetAttribute(m_strUdn, QStringLiteral("Disabled"), QStringLiteral("0"))) {
+        if (auto* camera = AsCamera(Camera())) camera->SetDisabled(false);
+      }
+      break;
+    }
+    QMutexLocker lock(&m_waitMutex);
+    if (!m_bStop.load()) m_wake.wait(&m_waitMutex, static_cast<unsigned long>(m_poll.count()));
   }
   Post(QString(), QString(), true);
-  if (plugin != nullptr) plugin->Release(-1);
 }

@@ -75,6 +75,8 @@ class CConfigureIPCameraThread : public QThread {
   COnlineDeviceObj* Camera() const;
   void Post(const QString& oldAddress, const QString& newAddress, bool checkOnline);
   void WaitForCamera();
+  /// Whether the camera's device agent can be had, asked on the GUI thread; false on a stop.
+  bool CameraAnswers();
 
   QObject* m_object;
   COnlineDeviceObj* m_pDevice = nullptr;

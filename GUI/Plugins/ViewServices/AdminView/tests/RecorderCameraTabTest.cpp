@@ -3,6 +3,7 @@
 // attributes and the host's rights, the fake message box answering as the case says, and a stub
 // script standing in for the IP-camera configuration script.
 #include "ConfigureIPCameraThread.h"
+#include "DUIAdminSysTab.h"
 #include "DVRCameraTab.h"
 #include "DVRIPAddressSelectionDlg.h"
 #include "RecorderTabCommon.h"
@@ -45,6 +46,7 @@
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -716,6 +718,29 @@ TEST_F(IpCameraRunTest, ANewAddressRunsTheScriptWithItsFourArgumentsAndWaitsForT
   EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:ip Disabled 0")));
 }
 
+// The configuration agent the run asks for the camera is the panel's, on the GUI thread: while that
+// thread runs nothing the run waits, however many of its attempts would have passed, and goes on
+// once it runs.
+TEST_F(IpCameraRunTest, TheCameraIsLookedForOnTheGuiThreadAlone) {
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  Script(0);
+  GuiTestHost::TakeEvents();
+  QPointer<CConfigureIPCameraThread> thread = new CConfigureIPCameraThread(nullptr);
+  thread->SetDevice(ip);
+  thread->SetTimings(std::chrono::milliseconds(10), 2);
+  thread->start();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (thread->EndEventPostedAt() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(thread->EndEventPostedAt(), 0) << "the script's run did not end";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(thread->isRunning()) << "the run went on without the GUI thread";
+  EXPECT_FALSE(DmSets().contains(QStringLiteral("dm:set uuid:ip Disabled 0")));
+  ASSERT_TRUE(GuiTestHost::WaitFor([&thread] { return thread.isNull(); }, 30));
+  EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:ip Disabled 0")));
+}
+
 TEST_F(IpCameraRunTest, AFailingOrUnstartableScriptRestoresTheOldAddress) {
   COnlineCameraDeviceObj* ip =
       Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.21"));
@@ -830,6 +855,27 @@ TEST_F(RecorderCameraTabTest, TheAddressPoolKeepsValidAddressesAndMovesThemOnce)
   QString pool;
   dm->GetDeviceAttributeValue(QLatin1String(kRecorder), QStringLiteral("DVR_AVAILABLE_IP"), &pool);
   EXPECT_EQ(pool, QStringLiteral("127.0.0.31/127.0.0.40"));
+}
+
+// The address dialog takes the last local recorder of the list, the system page the first: with one
+// recorder here they name the same, whatever other recorders elsewhere and devices here surround it.
+TEST_F(RecorderCameraTabTest, TheAddressDialogAndTheSystemPageFindTheSameLocalRecorder) {
+  const auto recorderAt = [this](const char* udn, const char* address, bool first) {
+    auto* other = COnlineNVRDeviceObj::CreateNVRDevice(QLatin1String(udn), QString(), {}, {});
+    other->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:NetworkVideoRecorder"));
+    other->SetURLBase(QStringLiteral("http://%1:8080/").arg(QLatin1String(address)));
+    other->SetState(ONLINE);
+    m_devices.insert(other->GetUDN());
+    CDataStore::Instance()->m_onlineDeviceList.insert(
+        first ? 0 : CDataStore::Instance()->m_onlineDeviceList.count(), other);
+  };
+  recorderAt("uuid:nvr-elsewhere-1", "127.0.0.11", true);
+  Camera(QStringLiteral("uuid:c1"), QStringLiteral("Gate"), 5);
+  recorderAt("uuid:nvr-elsewhere-2", "127.0.0.12", false);
+  CDVRIPAddressSelectionDlg dialog;
+  CDUIAdminSysTab system;
+  EXPECT_EQ(dialog.GetLocalNVR(), QLatin1String(kRecorder));
+  EXPECT_EQ(system.GetLocalNVR(), dialog.GetLocalNVR());
 }
 
 TEST_F(RecorderCameraTabTest, ARemovalClearsTheParentsAddressesAndAParentLoopEndsTheWalk) {
