@@ -46,7 +46,8 @@ std::string Volume(int level) { return "1 VarnoSinkDSP sound_volume=" + std::to_
 
 // As the input devices post them: to the focus widget, naming the console keyboard.
 void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* to = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
+  QWidget* to =
+      QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
   ASSERT_NE(to, nullptr) << "no window has the focus";
   QCoreApplication::postEvent(to, new ZtExtendedKeyEvent(QEvent::KeyPress, key, modifiers, 0));
   QCoreApplication::postEvent(to, new ZtExtendedKeyEvent(QEvent::KeyRelease, key, modifiers, 0));
