@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,13 +80,16 @@ class ConsoleVolumeTest : public VideoTileAudioTest {
     volumeTile->MakeCurrent(true);
     audio = CVideoWidgetTestAccess::Audio(volumeTile);
     ASSERT_NE(audio, nullptr);
-    main.setObjectName(QStringLiteral("MainWindow"));
-    CUtility::SetMainWidget(&main);
+    // Made once the bench made the application.
+    main = std::make_unique<QMainWindow>();
+    main->setObjectName(QStringLiteral("MainWindow"));
+    CUtility::SetMainWidget(main.get());
     CDataStore::Instance()->SetVideoOutputFormat(0);
   }
   void TearDown() override {
     CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
     CUtility::SetMainWidget(nullptr);
+    main.reset();
     VideoTileAudioTest::TearDown();
   }
 
@@ -107,7 +111,7 @@ class ConsoleVolumeTest : public VideoTileAudioTest {
   }
 
   VolumeTile* volumeTile = nullptr;
-  QMainWindow main;
+  std::unique_ptr<QMainWindow> main;
 };
 
 TEST_F(ConsoleVolumeTest, TheKeysAndTheJogSetTheStreamingTilesVolumeAndOkKeepsIt) {
@@ -120,12 +124,22 @@ TEST_F(ConsoleVolumeTest, TheKeysAndTheJogSetTheStreamingTilesVolumeAndOkKeepsIt
   EXPECT_EQ(volumeTile->GetAudioSessionId().toStdString(), "audio-volume");
   CDataStore::Instance()->SetCurrentVideoWidget(volumeTile);
 
+  // The bench runs in a folder of its own; the volume control reads its files from the console's.
+  struct Folder {
+    Folder() : bench(QDir::currentPath()) { QDir::setCurrent(QStringLiteral(ZT_CONSOLE_VOLUME_DIR)); }
+    ~Folder() { QDir::setCurrent(bench); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    QString bench;
+  } folder;
   IZtPlugin* plugin = nullptr;
   ASSERT_EQ(CFactory::Instance()->CreatePluginByName("VolumeCtrl", &plugin), 1);
   ASSERT_NE(plugin, nullptr);
   auto* volume = static_cast<CVolumeCtrl*>(plugin);
-  volume->Initialize(&main, nullptr);
-  auto* command = main.findChild<QAction*>(QStringLiteral("volumeCtrl"));
+  volume->Initialize(main.get(), nullptr);
+  QAction* command = nullptr;
+  for (QAction* action : main->actions())
+    if (action->objectName() == QLatin1String("volumeCtrl")) command = action;
   ASSERT_NE(command, nullptr) << "no command in the main window";
 
   CDataStore::Instance()->SetVolume(50);
