@@ -4,18 +4,22 @@
 // the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, once the event loop runs and the main
 // view's windows are on the screen, they are described, one "window:" line each, the main view's
 // three sounds in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR",
-// and "host:shown" follows. The scenarios "message-box" and "toolbar-rights" are told below.
+// and "host:shown" follows. The scenarios "message-box", "toolbar-rights", "monitor-wall" and
+// "identify" are told below.
 #include "ConsoleMain.h"
 #include "ControlPtPlugin.h"
 #include "System/ZentorrDevice.h"
 #include "System/DUIInformationBar.h"
 #include "System/DUIToolbar.h"
 #include "System/DUIMessageBox.h"
+#include "System/DUIMonWallCreator.h"
+#include "System/DUIMonitorIdentify.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MonitorDisplay.h"
 #include "System/MsgLogger.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
 #include "ServiceSoapClient/SoapSettings.h"
@@ -24,12 +28,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QKeyEvent>
@@ -39,6 +47,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,6 +59,9 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -300,6 +312,172 @@ __attribute__((no_sanitize("vptr"))) void ToolbarForTheUsersRights() {
   QCoreApplication::exit(0);
 }
 
+// Scenario "monitor-wall": the monitor-wall creator with two monitors and a camera listed (fixture
+// device objects: the installation has no monitors), driven by the keys the test sends through the
+// control socket. "monwall:list <names>" once its dialog is on the screen; then, each time it
+// changes, "monwall:types shown|hidden" of the type dialog, "monwall:focus <object name>" of the
+// focus widget and "monwall:cover <r0-r1,c0-c1;...>",
+// the grid cells each picture covers in the order they were placed, with a picture of the dialog.
+// The creator's dialogs are windows of their own; the window of the step at hand is activated so
+// that the keys reach it, as the operator's click would.
+__attribute__((no_sanitize("vptr"))) CDUIMonWallCreator* AsMonWallCreator(IZtPlugin* plugin) {
+  return static_cast<CDUIMonWallCreator*>(plugin);
+}
+
+QString Cover(QGridLayout* grid, QWidget* w) {
+  const int index = grid->indexOf(w);
+  if (index < 0) return QStringLiteral("none");
+  int r = 0;
+  int c = 0;
+  int rs = 0;
+  int cs = 0;
+  grid->getItemPosition(index, &r, &c, &rs, &cs);
+  return QStringLiteral("%1-%2,%3-%4").arg(r).arg(r + rs - 1).arg(c).arg(c + cs - 1);
+}
+
+void MonitorWall() {
+  for (const auto& [uid, kind, name] : {std::make_tuple("uuid:mon-1", "Monitor", "Wall left"),
+                                        std::make_tuple("uuid:cam-1", "Camera", "Door"),
+                                        std::make_tuple("uuid:mon-2", "Monitor", "Wall right")}) {
+    ZtStringMap attributes;
+    attributes.insert(QStringLiteral("friendlyName"), QString::fromUtf8(name));
+    attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
+    COnlineDeviceObj* device =
+        COnlineDeviceObj::CreateBaseDevice(QString::fromUtf8(uid), QString(), attributes, ZtStringMap());
+    device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:%1:1").arg(QLatin1String(kind)));
+    device->SetState(ONLINE);
+    CDataStore::Instance()->AddOnlineDevice(1, device);
+  }
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("VSrvDUIMonWallCreatorPlugin");
+  if (plugin == nullptr) {
+    Line(QStringLiteral("host:no-monitor-wall"));
+    QCoreApplication::exit(0);
+    return;
+  }
+  CDUIMonWallCreator* creator = AsMonWallCreator(plugin);
+  creator->Initialize(nullptr, nullptr);
+  creator->ShowDlg();
+  QWidget* dialog = nullptr;
+  QWidget* types = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("DUIMonWallCreator")) dialog = w;
+    if (w->objectName() == QLatin1String("MonitorTypes")) types = w;
+  }
+  auto* list = dialog != nullptr ? dialog->findChild<QTreeWidget*>(QStringLiteral("monListView")) : nullptr;
+  auto* map = dialog != nullptr ? dialog->findChild<QFrame*>(QStringLiteral("mapFrame")) : nullptr;
+  auto* grid = map != nullptr ? qobject_cast<QGridLayout*>(map->layout()) : nullptr;
+  auto* typeList = types != nullptr ? types->findChild<QListWidget*>(QStringLiteral("monTypeList")) : nullptr;
+  if (list == nullptr || grid == nullptr || typeList == nullptr) {
+    Line(QStringLiteral("host:no-monitor-wall-dialog"));
+    plugin->Release(-1);
+    QCoreApplication::exit(0);
+    return;
+  }
+  Pump([dialog] { return dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed(); }, 5000);
+  QStringList names;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+  Line(QStringLiteral("monwall:list ") + names.join(QLatin1Char(',')));
+  list->setCurrentItem(list->topLevelItem(0));
+  list->setFocus();
+  // Until the console ends: the state the test waits for, polled from the event loop.
+  auto* poll = new QTimer(dialog);  // NOLINT(cppcoreguidelines-owning-memory): the dialog owns it
+  auto focus = std::make_shared<QString>();
+  auto cover = std::make_shared<QString>();
+  auto typesShown = std::make_shared<bool>(false);
+  QObject::connect(poll, &QTimer::timeout, dialog,
+                   [dialog, types, typeList, map, grid, focus, cover, typesShown] {
+                     QWidget* step = types->isVisible() ? types : dialog;
+                     if (types->isVisible() && !*typesShown) {
+                       // The type list opens on its first entry.
+                       typeList->setCurrentRow(0);
+                       typeList->setFocus();
+                     }
+                     if (types->isVisible() != *typesShown)
+                       Line(QStringLiteral("monwall:types ") +
+                            (types->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
+                     *typesShown = types->isVisible();
+                     if (!step->isActiveWindow()) step->activateWindow();
+                     QWidget* now = QApplication::focusWidget();
+                     const QString name = now != nullptr ? now->objectName() : QStringLiteral("-");
+                     if (name != *focus) {
+                       *focus = name;
+                       Line(QStringLiteral("monwall:focus ") + name);
+                     }
+                     QStringList covers;
+                     for (QLabel* cell : map->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                       covers << Cover(grid, cell);
+                     const QString text = covers.join(QLatin1Char(';'));
+                     if (text != *cover) {
+                       *cover = text;
+                       QCoreApplication::processEvents();
+                       const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
+                       if (!dir.isEmpty())
+                         dialog->grab().save(dir + QStringLiteral("/console-monitor-wall.png"));
+                       Line(QStringLiteral("monwall:cover ") + text);
+                     }
+                   });
+  poll->start(20);
+  // The creator stays with the console: the dialog goes with the plug-in at the end.
+  plugin->Release(-1);
+}
+
+// Scenario "identify", with the installed main view: the monitor identify windows shown on the
+// first two screens and hidden again. "identify:<monitor> screen:<n> label:<text> centred:<1|0>" for
+// each shown window, with a picture of each screen, then "identify:hidden <windows still shown>";
+// the console then ends.
+__attribute__((no_sanitize("vptr"))) void IdentifyTheMonitors() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("VSrvDUIMonitorIdentifyPlugin");
+  if (plugin == nullptr) {
+    Line(QStringLiteral("host:no-identify"));
+    QCoreApplication::exit(0);
+    return;
+  }
+  auto* identify = static_cast<CDUIMonitorIdentify*>(plugin);
+  identify->Initialize(nullptr, nullptr);
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  std::vector<QWidget*> windows;
+  for (int s = 0; s < 2 && s < screens.size(); ++s) {
+    QWidget* main = CDataStore::Instance()->GetScreenWindow(s);
+    windows.push_back(main != nullptr ? main->findChild<QDialog*>(QStringLiteral("DuiMonitorIdentify"),
+                                                                  Qt::FindDirectChildrenOnly)
+                                      : nullptr);
+    identify->ShowDlg(s, QStringLiteral("Monitor %1").arg(s + 1));
+  }
+  const auto all = [&windows](const std::function<bool(QWidget*)>& holds) {
+    for (QWidget* w : windows)
+      if (w == nullptr || !holds(w)) return false;
+    return true;
+  };
+  Pump(
+      [&all] {
+        return all([](QWidget* w) { return w->windowHandle() != nullptr && w->windowHandle()->isExposed(); });
+      },
+      5000);
+  const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
+  for (std::size_t s = 0; s < windows.size(); ++s) {
+    QWidget* w = windows[s];
+    if (w == nullptr) continue;
+    const QRect area = w->screen()->geometry();
+    const QPoint off = w->frameGeometry().center() - area.center();
+    auto* label = w->findChild<QLabel*>(QStringLiteral("MonitorIDLabel"));
+    Line(QStringLiteral("identify:%1 screen:%2 label:%3 centred:%4")
+             .arg(s)
+             .arg(screens.indexOf(w->screen()))
+             .arg(label != nullptr ? label->text() : QStringLiteral("-"))
+             .arg(w->isVisible() && off.manhattanLength() <= 4 ? 1 : 0));
+    if (!dir.isEmpty())
+      w->screen()->grabWindow(0).save(dir + QStringLiteral("/console-identify-screen%1.png").arg(s));
+  }
+  for (std::size_t s = 0; s < windows.size(); ++s) identify->HideDlg(static_cast<int>(s));
+  Pump([&all] { return all([](QWidget* w) { return w->isHidden(); }); }, 5000);
+  int shown = 0;
+  for (QWidget* w : windows) shown += w != nullptr && w->isVisible() ? 1 : 0;
+  Line(QStringLiteral("identify:hidden %1").arg(shown));
+  plugin->Release(-1);
+  Line(QStringLiteral("host:done"));
+  QCoreApplication::exit(0);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
@@ -319,6 +497,15 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
         next->start(0);
       }
       ChangeTheClock();
+      if (qgetenv("ZT_CONSOLE_SCENARIO") == "monitor-wall") {
+        auto* next = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+        next->setSingleShot(true);
+        QObject::connect(next, &QTimer::timeout, qApp, [next] {
+          next->deleteLater();
+          MonitorWall();
+        });
+        next->start(0);
+      }
     }
     // The installed main view tells nothing when it is shown: the toolbar comes once the loop runs.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
@@ -344,6 +531,7 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
         poll->stop();
         poll->deleteLater();
         DescribeView();
+        if (qgetenv("ZT_CONSOLE_SCENARIO") == "identify") IdentifyTheMonitors();
       });
       poll->start(10);
     }

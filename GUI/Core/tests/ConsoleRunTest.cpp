@@ -563,6 +563,22 @@ TEST(ConsoleRun, TheMainViewShowsABoardOnEachScreen) {
   EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://webapi.test/api/Varno/1")));
 }
 
+// The monitor identify windows on the console with its two boards: one in the middle of each
+// screen with that monitor's text, and both hidden again.
+TEST(ConsoleRun, TheMonitorIdentifyWindowsShowOnBothScreensAndHideAgain) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run =
+      RunConsole(QStringLiteral("identify"), QString(), {QStringLiteral("ZT_CONSOLE_VIEW_DUMP=1")},
+                 QStringLiteral(ZT_CONSOLE_VIEW_DEVICE_DIR));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_TRUE(run.Has(QStringLiteral("identify:0 screen:0 label:Monitor 1 centred:1")));
+  EXPECT_TRUE(run.Has(QStringLiteral("identify:1 screen:1 label:Monitor 2 centred:1")));
+  EXPECT_TRUE(run.Has(QStringLiteral("identify:hidden 0")));
+  EXPECT_TRUE(run.Has(QStringLiteral("host:done")));
+}
+
 // A base that is no URL leaves the default.
 TEST(ConsoleRun, AWebApiBaseThatIsNoUrlLeavesTheDefault) {
   DISPLAY_OR_SKIP();
@@ -637,6 +653,122 @@ TEST(ConsoleRun, TheMessageBoxTakesF3AndTheInformationBarShowsTheToolbarHints) {
   // bottom of screen 0, centred on it.
   EXPECT_TRUE(run.Has(QStringLiteral("infobar:hints:6 gap:105 centred:1")));
   EXPECT_TRUE(run.Has(QStringLiteral("host:done")));
+}
+
+// One connection to the console's control socket for a run of commands: the socket serves one
+// client at a time and refuses another until it has seen the last one go.
+class HostControl {
+ public:
+  explicit HostControl(const QString& socketPath) : m_path(socketPath.toLocal8Bit()) {}
+  ~HostControl() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  HostControl(const HostControl&) = delete;
+  HostControl& operator=(const HostControl&) = delete;
+
+  /// The answer line to `line` (without its end); empty when the console gave none within 5 s.
+  QByteArray Ask(const QByteArray& line) {
+    if (m_fd < 0 && !Connect()) return QByteArray();
+    const QByteArray out = line + '\n';
+    if (::write(m_fd, out.constData(), static_cast<size_t>(out.size())) != out.size()) return QByteArray();
+    QByteArray answer;
+    for (int i = 0; i < 250 && !answer.endsWith('\n'); ++i) {
+      pollfd p{m_fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char c = 0;
+      if (::read(m_fd, &c, 1) != 1) break;
+      answer.append(c);
+    }
+    return answer.endsWith('\n') ? answer.trimmed() : QByteArray();
+  }
+
+ private:
+  bool Connect() {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (m_path.size() >= static_cast<int>(sizeof(addr.sun_path))) return false;
+    std::memcpy(addr.sun_path, m_path.constData(), static_cast<size_t>(m_path.size()));
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) return true;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    return false;
+  }
+
+  QByteArray m_path;
+  int m_fd = -1;
+};
+
+// The monitor-wall creator on the console, by the operator's keys through the control socket: it
+// lists the monitors only; a change of an entry (Space on its check box) opens the types; Return on
+// one places its picture at the top left of the map; the arrow keys move the picture placed last
+// and stop at the map's edges, the earlier picture staying where it was. A picture of the dialog
+// is written for a person.
+TEST(ConsoleRun, TheMonitorWallCreatorPlacesMonitorPicturesThatTheArrowKeysMoveOnItsMap) {
+  DISPLAY_OR_SKIP();
+  QTemporaryDir dir;
+  const QString socketPath = dir.path() + QStringLiteral("/ctl");
+  const QString tracePath = dir.path() + QStringLiteral("/trace");
+  const QString png = QStringLiteral(ZT_CONSOLE_PNG_DIR "/console-monitor-wall.png");
+  QFile::remove(png);
+  std::future<ConsoleResult> running = std::async(std::launch::async, [&] {
+    return RunConsole(
+        QStringLiteral("monitor-wall"), QString(),
+        {QStringLiteral("GUIENGINE_CONTROL=") + socketPath, QStringLiteral("ZT_CONSOLE_TRACE=") + tracePath});
+  });
+  // Each step's keys, then the line the console writes once they took effect; a line is looked for
+  // after the one the step before found.
+  const struct Step {
+    std::vector<int> keys;
+    const char* line;
+  } steps[] = {
+      {{}, "monwall:list Wall left,Wall right"},
+      {{}, "monwall:focus monListView"},
+      {{Qt::Key_Space}, "monwall:focus monTypeList"},
+      {{Qt::Key_Down, Qt::Key_Return}, "monwall:cover 0-0,0-0"},
+      {{}, "monwall:focus mwCell"},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, "monwall:cover 2-2,1-1"},
+      {{Qt::Key_Tab}, "monwall:focus monListView"},
+      {{Qt::Key_Down, Qt::Key_Space}, "monwall:focus monTypeList"},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "monwall:cover 2-2,1-1;0-3,0-3"},
+      {{}, "monwall:focus mwCell"},
+      // Four cells wide: its right edge stops at the map's last column.
+      {std::vector<int>(14, Qt::Key_Right), "monwall:cover 2-2,1-1;0-3,11-14"},
+      // Not above the first row.
+      {{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Left}, "monwall:cover 2-2,1-1;0-3,10-13"},
+  };
+  HostControl control(socketPath);
+  int at = -1;
+  bool reached = true;
+  for (const Step& step : steps) {
+    for (const int key : step.keys)
+      EXPECT_EQ(control.Ask(QByteArray("key ") + QByteArray::number(key) + " 0"), QByteArray("ok"))
+          << step.line;
+    // Bounded: a key's effect, or the console's start-up for the first line.
+    int found = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (found < 0 && clock.elapsed() < 60000) {
+      const QStringList trace = ReadTrace(tracePath);
+      for (int i = at + 1; i < trace.size() && found < 0; ++i)
+        if (trace[i] == QLatin1String(step.line)) found = i;
+      if (found < 0) QThread::msleep(20);
+    }
+    if (found < 0) {
+      ADD_FAILURE() << "not seen: " << step.line;
+      reached = false;
+      break;
+    }
+    at = found;
+  }
+  EXPECT_EQ(control.Ask("quit 0"), QByteArray("ok"));
+  ConsoleResult run = running.get();
+  run.trace = ReadTrace(tracePath);
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_TRUE(QFile::exists(png));
 }
 
 // The toolbar on the console for users of the fixture rights table: its wiring hides exactly the

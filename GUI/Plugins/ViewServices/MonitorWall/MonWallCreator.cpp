@@ -57,11 +57,14 @@ constexpr int kTypeCount = static_cast<int>(sizeof(kTypes) / sizeof(kTypes[0]));
 
 QString Latin(const char* text) { return QString::fromLatin1(text); }
 
-void SetBackground(QWidget* widget, const QPixmap& picture) {
+// The console's application style sheet paints every widget's background over its palette: the
+// picture is also the widget's own sheet's, which is drawn over the application's.
+void SetBackground(QWidget* widget, const QString& file, const QPixmap& picture) {
   QPalette palette = widget->palette();
   palette.setBrush(QPalette::All, widget->backgroundRole(), QBrush(picture));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+  if (!picture.isNull()) widget->setStyleSheet(QStringLiteral("background-image: url(%1);").arg(file));
 }
 
 __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeViewWidget(IZtPlugin* plugin) {
@@ -101,6 +104,8 @@ void DUIMonWallCell::Highlight() {
   setLineWidth(3);
   setMidLineWidth(3);
   setFrameStyle(QFrame::Box | QFrame::Plain);
+  // An application style sheet's text colour would draw the frame over the palette's.
+  setStyleSheet(styleSheet() + QStringLiteral(" color: rgb(255, 255, 0);"));
 }
 
 bool DUIMonWallCell::eventFilter(QObject* /*watched*/, QEvent* /*event*/) { return false; }
@@ -109,7 +114,7 @@ DUIMonWallCellFrame::DUIMonWallCellFrame(QWidget* parent, const char* name, Qt::
     : QFrame(parent, f) {
   setObjectName(Latin(name));
   const QPixmap picture(Latin(kCellFramePicture));
-  SetBackground(this, picture);
+  SetBackground(this, Latin(kCellFramePicture), picture);
   // The grid would stretch the squares over the frame; each keeps its picture's size.
   if (!picture.isNull()) setFixedSize(picture.size());
 }
@@ -265,7 +270,7 @@ void CDUIMonWallCreatorPlugin::MonitorSelectedSlot(int decoderIndex) {
   if (decoderIndex < 0 || decoderIndex >= kTypeCount || pMapFrame == nullptr || pTheGrid == nullptr) return;
   const MonitorType& type = kTypes[decoderIndex];
   auto* cell = new DUIMonWallCell(pMapFrame, "mwCell", Qt::WindowFlags());
-  SetBackground(cell, QPixmap(Latin(type.picture)));
+  SetBackground(cell, Latin(type.picture), QPixmap(Latin(type.picture)));
   cell->setSpan(type.span);
   if (type.maximum > 0) cell->setMaximumSize(type.maximum, type.maximum);
   pTheGrid->addWidget(cell, 0, 0, type.span + 1, type.span + 1);

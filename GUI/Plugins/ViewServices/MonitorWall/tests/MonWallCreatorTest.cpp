@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -214,6 +216,33 @@ TEST_F(MonWallCreatorTest, ArrowKeysMoveTheLastPictureWithinTheMap) {
   // For a person: the map with both pictures.
   QApplication::processEvents();
   EXPECT_TRUE(dialog->grab().save(QStringLiteral(ZT_MONWALL_PNG_DIR "/monwall-creator.png")));
+}
+
+// The console's application style sheet paints every widget black with white text: the map's
+// squares and the pictures still show their pictures, and the highlight stays yellow.
+TEST_F(MonWallCreatorTest, TheConsolesStyleSheetLeavesTheSquaresPicturesAndHighlightSeen) {
+  struct Sheet {
+    Sheet() { qApp->setStyleSheet(QStringLiteral("QWidget { background-color: black; color: white; }")); }
+    ~Sheet() { qApp->setStyleSheet(QString()); }
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+  } sheet;
+  CDUIMonWallCreatorPlugin* creator = Creator();
+  ASSERT_NE(creator, nullptr);
+  Choose(creator, 3);
+  DUIMonWallCell* cell = creator->CurrentHighlight();
+  ASSERT_NE(cell, nullptr);
+  auto* square = creator->CreatorDialog()->findChild<QFrame*>(QStringLiteral("mwCellFrame"));
+  ASSERT_NE(square, nullptr);
+  QApplication::processEvents();
+  const auto middle = [](const QImage& image) {
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  };
+  const QImage shot = cell->grab().toImage();
+  EXPECT_EQ(middle(shot), middle(QImage(QStringLiteral("Packages/Resources/Seventeen.png"))));
+  EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor(255, 255, 0));
+  EXPECT_EQ(middle(square->grab().toImage()),
+            middle(QImage(QStringLiteral("Packages/Resources/mwFrame.png"))));
 }
 
 TEST_F(MonWallCreatorTest, WithoutTheCreatorFormThereIsNoDialogAndTheCallsDoNothing) {
