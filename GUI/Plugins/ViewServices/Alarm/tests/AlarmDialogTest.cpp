@@ -6,6 +6,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
+#include "System/AlarmSubscriberAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
@@ -553,4 +554,132 @@ TEST_F(AlarmDialogTest, EventsOfKnownSubscriptionsReachTheDialogFromAnyThread) {
   GuiTestHost::RunPostedEvents();
   ASSERT_EQ(m_list->topLevelItemCount(), 1);
   EXPECT_EQ(Cell(0, 4), QStringLiteral("Fault"));
+}
+
+namespace {
+
+// One call an agent heard: "+" subscribe or "-" cancel, the device's UDN, the service type and, for
+// a cancellation, the subscription.
+struct AgentCall {
+  QString agent;
+  char what;
+  QString udn;
+  QString type;
+  QString sid;
+};
+
+// An alarm agent of the factory by name, kept by the case: it records each call, and a subscription
+// it grants registers as the real agents' do.
+class RecordingSubscriber : public CAlarmSubscriberAg {
+ public:
+  RecordingSubscriber(const char* name, QList<AgentCall>* calls)
+      : m_name(QLatin1String(name)), m_calls(calls) {}
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return m_name; }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType) override {
+    m_calls->append({m_name, '+', pDevice->GetUdn(), strServiceType, QString()});
+    CAlarmSub::Instance()->Register(pDevice, pDevice->GetUdn() + QLatin1Char('#') + strServiceType,
+                                    strServiceType);
+  }
+  void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType) override {
+    m_calls->append({m_name, '-', pDevice->GetUdn(), strServiceType, strSID});
+  }
+
+ private:
+  QString m_name;
+  QList<AgentCall>* m_calls;
+};
+
+std::string Calls(const QList<AgentCall>& calls) {
+  QStringList lines;
+  for (const AgentCall& c : calls)
+    lines
+        << QStringLiteral("%1 %2 %3 %4 %5").arg(c.agent, QString(QLatin1Char(c.what)), c.udn, c.type, c.sid);
+  return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+// Once started, the alarm subscription has the agents subscribe each alarm source online (those
+// online already first, each service once, however often it is told) and cancel when it goes.
+TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  QList<AgentCall> calls;
+  RecordingSubscriber control("GuiAlarmCtrlAg", &calls);
+  RecordingSubscriber diagnostics("GuiDiagnosticReportingAg", &calls);
+  CFactory::Instance()->ShareInstance("GuiAlarmCtrlAg", &control);
+  CFactory::Instance()->ShareInstance("GuiDiagnosticReportingAg", &diagnostics);
+  CDataStore* store = CDataStore::Instance();
+  const auto listed = [&](COnlineDeviceObj* device, const char* type, DEVICE_STATES state) {
+    device->SetDeviceType(QString::fromLatin1(type) + QStringLiteral(":1"));
+    store->AddOnlineDevice(1, device);
+    m_devices.append(device);
+    store->SetDeviceState(device, state);
+    return device;
+  };
+  const QString control1 = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
+  const QString analytics = QStringLiteral("urn:schemas-varno-com:service:VideoAnalytics:1");
+  const QString diagnostic = QStringLiteral("urn:schemas-varno-com:service:DiagnosticReporting:1");
+  COnlineDeviceObj* door =
+      listed(COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:door"), QString(), {}, {}), kAlarm,
+             ONLINE);
+  listed(COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:asleep"), QString(), {}, {}), kAlarm,
+         OFFLINE);
+  // Online before the start, its notice still on its way: subscribed once all the same.
+  CAlarmSub::Instance()->Start();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:door %1 ").arg(control1).toStdString());
+  calls.clear();
+
+  listed(COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}), kCamera,
+         ONLINE);
+  listed(COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(QStringLiteral("uuid:bank"), QString(), {}, {}),
+         kAlarmArray, ONLINE);
+  listed(COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:base"), QString(), {}, {}),
+         "urn:schemas-varno-com:device:Varno", ONLINE);
+  listed(COnlineRelayDeviceObj::CreateRelayDevice(QStringLiteral("uuid:relay"), QString(), {}, {}), kRelay,
+         ONLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls),
+            QStringList({QStringLiteral("GuiAlarmCtrlAg + uuid:cam %1 ").arg(analytics),
+                         QStringLiteral("GuiAlarmCtrlAg + uuid:bank %1 ").arg(control1),
+                         QStringLiteral("GuiDiagnosticReportingAg + uuid:base %1 ").arg(diagnostic)})
+                .join(QLatin1Char('\n'))
+                .toStdString());
+  calls.clear();
+
+  // Going: the device's subscriptions are cancelled and forgotten, the others kept.
+  const QString doorSid = QStringLiteral("uuid:door#") + control1;
+  ASSERT_EQ(CAlarmSub::Instance()->DeviceUdnForSid(doorSid), QStringLiteral("uuid:door"));
+  store->SetDeviceState(door, OFFLINE);
+  const QString baseSid = QStringLiteral("uuid:base#") + diagnostic;
+  store->SetDeviceState(m_devices.at(4), OFFLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(
+      Calls(calls),
+      QStringList({QStringLiteral("GuiAlarmCtrlAg - uuid:door %1 %2").arg(control1, doorSid),
+                   QStringLiteral("GuiDiagnosticReportingAg - uuid:base %1 %2").arg(diagnostic, baseSid)})
+          .join(QLatin1Char('\n'))
+          .toStdString());
+  EXPECT_TRUE(CAlarmSub::Instance()->DeviceUdnForSid(doorSid).isEmpty());
+  EXPECT_EQ(CAlarmSub::Instance()->DeviceUdnForSid(QStringLiteral("uuid:cam#") + analytics),
+            QStringLiteral("uuid:cam"));
+  // Back online: subscribed afresh.
+  calls.clear();
+  store->SetDeviceState(door, ONLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:door %1 ").arg(control1).toStdString());
+
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  CFactory::Instance()->WithdrawInstance(&control);
+  CFactory::Instance()->WithdrawInstance(&diagnostics);
 }
