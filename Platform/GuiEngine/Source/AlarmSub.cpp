@@ -35,14 +35,15 @@ QString ServiceType(const char* shortName, const char* fallback) {
   return QLatin1String(fallback);
 }
 
+bool IsKind(COnlineDeviceObj* device, const char* className) {
+  return CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className),
+                                                 CUtility::TypeWithoutVersion(device->GetDeviceType()));
+}
+
 // The alarm services of `device`, each with the agent that subscribes to it.
 QList<QPair<const char*, QString>> AlarmServices(COnlineDeviceObj* device) {
   QList<QPair<const char*, QString>> services;
-  CDataStore* store = CDataStore::Instance();
-  const QString type = CUtility::RemoveTypeVersionNum(device->GetDeviceType());
-  const auto isKind = [store, &type](const char* className) {
-    return store->IsDeviceOfClass(QLatin1String(className), type);
-  };
+  const auto isKind = [device](const char* className) { return IsKind(device, className); };
   if (isKind("COnlineAlarmDeviceObj") || isKind("COnlineAlarmArrayDeviceObj") ||
       dynamic_cast<COnlineVAADeviceObj*>(device) != nullptr) {
     services.append(
@@ -51,8 +52,8 @@ QList<QPair<const char*, QString>> AlarmServices(COnlineDeviceObj* device) {
     services.append(
         {"GuiAlarmCtrlAg", ServiceType("Quellmark", "urn:schemas-varno-com:service:VideoAnalytics:1")});
   }
-  const QString base = store->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE"));
-  if (!base.isEmpty() && type == base) {
+  const QString base = CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE"));
+  if (!base.isEmpty() && CUtility::TypeWithoutVersion(device->GetDeviceType()) == base) {
     services.append(
         {"GuiDiagnosticReportingAg",
          ServiceType("DiagnosticReporting", "urn:schemas-varno-com:service:DiagnosticReporting:1")});
@@ -78,8 +79,15 @@ class CAlarmSub::Watcher final : public IZtViewServiceBase {
   explicit Watcher(CAlarmSub* owner) : m_owner(owner) {}
   void DeviceOnline(COnlineDeviceObj* device) override { m_owner->SubscribeDevice(device); }
   void DeviceOffline(COnlineDeviceObj* device, bool /*removed*/) override { m_owner->CancelDevice(device); }
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  // Most devices enter the list online, or change their state, without a notice of their own.
+  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE /*state*/) override {
+    if (device == nullptr) return;
+    if (device->GetState() == ONLINE)
+      m_owner->SubscribeDevice(device);
+    else
+      m_owner->CancelDevice(device);
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override { m_owner->SubscribeListed(); }
 
  private:
   CAlarmSub* m_owner;
@@ -98,6 +106,8 @@ class CAlarmSub::Receiver final : public IEvent {
       AlarmEvent event;
       event.sid = QString::fromStdString(notification.GetSID());
       event.state = Number(state, 0);
+      // A subscription's first event tells the state it starts from: a quiet input is no alarm.
+      if (notification.GetEventKey() == 0 && event.state == 0) return;
       std::string index;
       if (notification.GetVariable("alarmIndex", index) != 0) event.index = Number(index, 0);
       m_owner->Deliver(event);
@@ -123,10 +133,15 @@ IEvent* CAlarmSub::EventSink() { return m_receiver.get(); }
 void CAlarmSub::Start() {
   if (m_started.exchange(true)) return;
   m_watcher = std::make_unique<Watcher>(this);
+  CDataStore::Instance()->AddDeviceView(m_watcher.get());
+  SubscribeListed();
+}
+
+void CAlarmSub::SubscribeListed() {
   CDataStore* store = CDataStore::Instance();
-  // The devices online already: copied out, as a subscription waits for its device and the list
-  // must not be held meanwhile. A removed object is deleted by a later pass of this thread's event
-  // loop, so the copies stay valid until the loop below ends.
+  // Copied out, as a subscription waits for its device and the list must not be held meanwhile. A
+  // removed object is deleted by a later pass of this thread's event loop, so the copies stay
+  // valid until the loop below ends.
   QList<COnlineDeviceObj*> online;
   {
     ZtOnlineListLocker lock(store->GetOnlineListMutex());
@@ -134,7 +149,6 @@ void CAlarmSub::Start() {
     for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it)
       if (device->GetState() == ONLINE) online.append(device);
   }
-  store->AddDeviceView(m_watcher.get());
   for (COnlineDeviceObj* device : online) SubscribeDevice(device);
 }
 
@@ -142,6 +156,8 @@ void CAlarmSub::SubscribeDevice(COnlineDeviceObj* device) {
   if (device == nullptr || device->GetState() != ONLINE) return;
   const QString udn = device->GetUdn();
   if (udn.isEmpty()) return;
+  // An array's events name one of its inputs: without them each would be dropped.
+  if (IsKind(device, "COnlineAlarmArrayDeviceObj")) device->LoadAlarms(false);
   for (const auto& service : AlarmServices(device)) {
     if (IsRegistered(udn, service.second)) continue;
     CAlarmSubscriberAg* agent = Agent(service.first);
@@ -175,8 +191,12 @@ bool CAlarmSub::IsRegistered(const QString& udn, const QString& serviceType) con
 
 void CAlarmSub::Register(COnlineDeviceObj* device, const QString& sid, const QString& serviceType) {
   const QString udn = device != nullptr ? device->GetUdn() : QString();
-  QMutexLocker held(&m_lock);
-  m_registrations.append(Registration{device, sid, serviceType, udn});
+  {
+    QMutexLocker held(&m_lock);
+    m_registrations.append(Registration{device, sid, serviceType, udn});
+  }
+  CMsgLogger::Instance()->LogText(
+      QStringLiteral("CAlarmSub: subscription %1 to %2 of %3").arg(sid, serviceType, udn), 0);
 }
 
 void CAlarmSub::Unregister(const QString& sid) {

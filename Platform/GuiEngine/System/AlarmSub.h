@@ -69,6 +69,8 @@ class GUIENGINE_EXPORT CAlarmSub {
   void SubscribeDevice(COnlineDeviceObj* device);
   /// Cancels every subscription of `device` and forgets it. GUI thread.
   void CancelDevice(COnlineDeviceObj* device);
+  /// SubscribeDevice for every device online now. GUI thread.
+  void SubscribeListed();
 
  private:
   class Receiver;
