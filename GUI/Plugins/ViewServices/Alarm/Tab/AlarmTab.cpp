@@ -98,7 +98,8 @@ void CAlarmTab::CreateDUIWindow() {
   if (QHeaderView* header = m_pAlarmView->header(); header != nullptr) {
     const int width = QFontMetrics(m_pAlarmView->font()).maxWidth();
     for (int section = 0; section < 3 && section < m_pAlarmView->columnCount(); ++section)
-      header->resizeSection(section, width * m_pAlarmView->headerItem()->text(section).length());
+      header->resizeSection(section,
+                            width * static_cast<int>(m_pAlarmView->headerItem()->text(section).length()));
     header->setSectionResizeMode(QHeaderView::Stretch);
   }
   m_pAlarmView->installEventFilter(this);
@@ -183,7 +184,7 @@ void CAlarmTab::CreateListView(QWidget* pParent) {
     if (plugin != nullptr && tmpl != nullptr)
       m_pAlarmView = static_cast<IZtTreeViewWidget*>(plugin)->CreateTreeView(tmpl->parentWidget(), "alarmTab",
                                                                              DRAG_NONE);
-    if (!m_pAlarmView.isNull()) {
+    if (!m_pAlarmView.isNull() && tmpl != nullptr) {
       m_pAlarmView->setObjectName(QStringLiteral("alarmTab"));
       if (QLayout* layout = tmpl->parentWidget() != nullptr ? tmpl->parentWidget()->layout() : nullptr;
           layout != nullptr)

@@ -379,7 +379,7 @@ TEST_F(AlarmDialogTest, AcknowledgeAndSnoozeActOnTheChosenActiveRows) {
 
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("op1"));
   snoozed->setSelected(true);
-  const int logged = CMsgLogger::Instance()->Ring().size();
+  const auto logged = CMsgLogger::Instance()->Ring().size();
   dialog->AlarmDlgSnoozeSlot();
   const QStringList ring = CMsgLogger::Instance()->Ring();
   ASSERT_EQ(ring.size(), logged + 1) << "one entry per snoozed row";
