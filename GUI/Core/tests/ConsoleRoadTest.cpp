@@ -1767,7 +1767,8 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
   Snapshot("alarm-03-acknowledged");
   // The logging thread writes the acknowledgement (0x31013886) to the installation's system log.
   const std::string logged =
-      "SELECT COUNT(*) FROM syslog WHERE entry LIKE '%<identifier>822163590</identifier>%' AND entry LIKE '%" +
+      "SELECT COUNT(*) FROM syslog WHERE entry LIKE '%<identifier>822163590</identifier>%' AND entry LIKE "
+      "'%" +
       m_installation.Devices()[array].udn + "%';";
   EXPECT_TRUE(PollUntil([&] { return StoreCount(logged) == 1; }, 10))
       << "acknowledgements in the system log: " << StoreCount(logged);
