@@ -199,7 +199,7 @@ class Control : public QObject {
     }
     if (verb == QLatin1String("axis") && words.size() == 4) {
       // In the order of the event's axis numbers.
-      const int axis =
+      const auto axis =
           QStringList({QStringLiteral("jog"), QStringLiteral("shuttle"), QStringLiteral("twist")})
               .indexOf(words[1]);
       bool valueOk = false;
@@ -212,7 +212,8 @@ class Control : public QObject {
       if (axis < 0 || !valueOk || value < INT16_MIN || value > INT16_MAX || !deviceOk || device < 0 ||
           target == nullptr)
         return "error";
-      QCoreApplication::postEvent(target, new CKBOneAxisEvent(static_cast<std::int16_t>(value), axis, 0));
+      QCoreApplication::postEvent(
+          target, new CKBOneAxisEvent(static_cast<std::int16_t>(value), static_cast<int>(axis), 0));
       return "ok";
     }
     if (verb == QLatin1String("alarm") && words.size() <= 2) return Alarm(words.value(1));
