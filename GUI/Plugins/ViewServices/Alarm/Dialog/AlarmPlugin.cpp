@@ -383,14 +383,24 @@ void CAlarmPlugin::setKeyboardButtons(bool fEnabled) {
   hid->Release(-1);
 }
 
+namespace {
+// The look of column 0 on a row without the marker.
+void Blank(QTreeWidgetItem* item) {
+  QPixmap blank;
+  CAlarmPlugin::getPixmap(BlankPixmap, blank);
+  item->setText(0, QString::fromLatin1(BlankString));
+  item->setIcon(0, blank);
+}
+}  // namespace
+
 void CAlarmPlugin::removeCurrentMarker(QTreeWidget* pListView) {
   if (pListView == nullptr) return;
-  QPixmap blank;
-  getPixmap(BlankPixmap, blank);
-  for (QTreeWidgetItemIterator it(pListView); *it != nullptr; ++it) {
-    (*it)->setText(0, QString::fromLatin1(BlankString));
-    (*it)->setIcon(0, blank);
-  }
+  // Every row is blanked when it is added, so only the row that took the marker differs: a sweep
+  // of the whole list on each alarm would make a full list slow. The row is only compared until
+  // it is found in the list, as the tab may have deleted it.
+  QTreeWidgetItem* marked = m_pMarkedItem;
+  m_pMarkedItem = nullptr;
+  if (marked != nullptr && pListView->indexOfTopLevelItem(marked) >= 0) Blank(marked);
 }
 
 void CAlarmPlugin::setCurrentMarker(QTreeWidgetItem* item) {
@@ -400,6 +410,7 @@ void CAlarmPlugin::setCurrentMarker(QTreeWidgetItem* item) {
     item->setIcon(0, marker);
   else
     item->setText(0, QString::fromLatin1(CurrentMarker));
+  m_pMarkedItem = item;
 }
 
 void CAlarmPlugin::currentItemChanged(QTreeWidgetItem* /*current*/, QTreeWidgetItem* /*previous*/) {
@@ -610,6 +621,7 @@ void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDe
   const bool sorting = pListView->isSortingEnabled();
   pListView->setSortingEnabled(false);
   auto* item = new CSimpleTimedListViewItem(pListView);
+  Blank(item);
   removeCurrentMarker(pListView);
   setCurrentMarker(item);
   const QString blanks = QStringLiteral("     ");

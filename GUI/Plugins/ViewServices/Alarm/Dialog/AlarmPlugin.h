@@ -97,7 +97,7 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   /// The console keyboard's lights for the dialog: the pads off and, when `fEnabled` and the list
   /// has rows, F1 to F4 as the buttons stand. Each change through a manager of its own.
   void setKeyboardButtons(bool fEnabled);
-  /// The list's current-item marker of the DUI look.
+  /// The list's current-item marker: one row at a time shows it, the others the blank look.
   void setCurrentMarker(QTreeWidgetItem* item);
   void removeCurrentMarker(QTreeWidget* pListView);
   QWidget* GetDialogPtr() override { return m_pAlarmDlg; }
@@ -186,6 +186,8 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   QString m_strExitPTZModeTr;
   QMutex m_dlgLock;
   QPointer<QWidget> m_pHiddenDlg;
+  // The row that carries the current-item marker; compared only, never followed unless listed.
+  QTreeWidgetItem* m_pMarkedItem = nullptr;
   ZtPtrList<QWidget> m_pFocusDialogChildren;
 };
 

@@ -794,4 +794,22 @@ TEST_F(AlarmDialogTest, TheCurrentRowAloneCarriesTheMarker) {
   m_list->setCurrentItem(m_list->topLevelItem(2));
   EXPECT_EQ(marked(), QList<int>({2}));
   EXPECT_FALSE(m_list->topLevelItem(2)->icon(0).isNull());
+  // The marked row gone, as an acknowledge from the tab takes it: the next alarm's row alone shows
+  // the marker.
+  QPixmap marker;
+  ASSERT_TRUE(CAlarmPlugin::getPixmap("FwdEnabled.png", marker));
+  const auto withIcon = [&] {
+    QList<QTreeWidgetItem*> rows;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+      if (m_list->topLevelItem(row)->icon(0).pixmap(16).toImage() == marker.toImage())
+        rows.append(m_list->topLevelItem(row));
+    return rows;
+  };
+  m_list->setCurrentItem(nullptr);
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(withIcon().size(), 1);
+  delete withIcon().front();
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_EQ(m_list->topLevelItemCount(), 4);
+  EXPECT_EQ(withIcon().size(), 1);
 }
