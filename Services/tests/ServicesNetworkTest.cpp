@@ -306,7 +306,7 @@ int HearAlarm(Upnp_EventType type, void* event, void* cookie) {
   const auto* e = static_cast<const Upnp_Event*>(event);
   auto* events = static_cast<AlarmEvents*>(cookie);
   std::lock_guard<std::mutex> held(events->lock);
-  events->heard[e->Sid].push_back(sdktest::FirstText(e->ChangedVariables, "AlarmState"));
+  events->heard[e->Sid].push_back(sdktest::FirstText(e->ChangedVariables, "alarmState"));
   return 0;
 }
 

@@ -1821,4 +1821,49 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   CloseConsole();
 }
 
+// The alarm views.
+
+// An alarm raised on an input of the installation's alarm array reaches the console's alarm
+// dialog through the console's own subscription, made once the console has heard the array. F2
+// chooses every row, F3 acknowledges them, and the dialog goes with no row left.
+TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3AcknowledgesIt) {
+  std::size_t array = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log"));
+  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
+      << "the console did not subscribe to the array's alarms";
+  Snapshot("alarm-01-subscribed");
+  EXPECT_FALSE(Shown("Alarms"));
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  const XWin dialog = m_x.FindTitled("Alarms");
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const unsigned long focus = m_x.KeyboardFocus();
+        if (focus == dialog.id) return true;
+        for (const XWin& w : m_x.Descendants(dialog.id))
+          if (w.id == focus) return true;
+        return false;
+      },
+      20))
+      << "the alarm dialog has no keyboard";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("alarm_dialog.png")));
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-02-all-chosen");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Alarms"); }, 10)) << "the acknowledged alarms stay";
+  Snapshot("alarm-03-acknowledged");
+  // The logging thread writes the acknowledgement (0x31013886) to the installation's system log.
+  const std::string logged =
+      "SELECT COUNT(*) FROM syslog WHERE entry LIKE '%<identifier>822163590</identifier>%' AND entry LIKE "
+      "'%" +
+      m_installation.Devices()[array].udn + "%';";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(logged) == 1; }, 10))
+      << "acknowledgements in the system log: " << StoreCount(logged);
+  CloseConsole();
+}
+
 }  // namespace

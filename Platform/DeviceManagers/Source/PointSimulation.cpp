@@ -100,7 +100,7 @@ int PointsSimulation::ResetConfiguration(ZentorrService* service) {
 }
 
 std::map<std::string, std::string> AlarmInputsSimulation::EventedStateOf(const std::string& serviceId) const {
-  return {{"AlarmState", std::to_string(State(PointOf(serviceId)))}};
+  return {{"alarmState", std::to_string(State(PointOf(serviceId)))}};
 }
 
 int AlarmInputsSimulation::GetAlarmState(ZentorrService* service, int& state) {

@@ -92,7 +92,7 @@ int AlarmSimulation::SetAlarmState(ZentorrService* /*service*/, int state) {
 
 std::map<std::string, std::string> AlarmSimulation::EventedState() const {
   std::lock_guard<std::mutex> held(m_lock);
-  return {{"AlarmState", std::to_string(m_state.state)}};
+  return {{"alarmState", std::to_string(m_state.state)}};
 }
 
 int AlarmSimulation::GetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {

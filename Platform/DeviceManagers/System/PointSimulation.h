@@ -50,8 +50,8 @@ class DEVICEMANAGERS_EXPORT PointsSimulation : public Simulation {
 };
 
 /// Alarm inputs: SetAlarmState sets the input's state. Subscribers of each
-/// alarm control service hear its input's state as "AlarmState", at once
-/// and on each change.
+/// alarm control service hear its input's state as "alarmState", the name
+/// the console reads, at once and on each change.
 class DEVICEMANAGERS_EXPORT AlarmInputsSimulation : public PointsSimulation, public IAlarmControlManager {
  public:
   using PointsSimulation::PointsSimulation;

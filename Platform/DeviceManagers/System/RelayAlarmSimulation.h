@@ -51,7 +51,7 @@ class DEVICEMANAGERS_EXPORT RelaySimulation : public StateAndConfiguration, publ
 
 /// An alarm input: SetAlarmState sets the state that GetAlarmState answers.
 /// Subscribers of the alarm control service hear the state as the variable
-/// "AlarmState" (a name of this stand-in), at once and on each change.
+/// "alarmState", the name the console reads, at once and on each change.
 class DEVICEMANAGERS_EXPORT AlarmSimulation : public StateAndConfiguration, public IAlarmControlManager {
  public:
   const char* EventedServiceType() const override { return "urn:schemas-varno-com:service:AlarmControl:1"; }

@@ -321,7 +321,7 @@ TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   // The subscription's first event: the input is off.
   std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
   ASSERT_GE(got.size(), 1u);
-  EXPECT_NE(got[0].body.find("AlarmState>0<"), std::string::npos) << got[0].body;
+  EXPECT_NE(got[0].body.find("alarmState>0<"), std::string::npos) << got[0].body;
 
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());
@@ -330,7 +330,7 @@ TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   got = subscriber.WaitForRequests(2, std::chrono::seconds(30));
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[1].requestLine.rfind("NOTIFY", 0), 0u) << got[1].requestLine;
-  EXPECT_NE(got[1].body.find("AlarmState>1<"), std::string::npos) << got[1].body;
+  EXPECT_NE(got[1].body.find("alarmState>1<"), std::string::npos) << got[1].body;
   EXPECT_EQ(got[1].Header("SEQ"), "1");
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_EQ(subscriber.Requests().size(), 2u) << "no event for input 4";

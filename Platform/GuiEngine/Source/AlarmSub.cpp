@@ -2,11 +2,16 @@
 #include "System/AlarmSub.h"
 
 #include "System/AlarmDialog.h"
+#include "System/AlarmSubscriberAg.h"
+#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/IEvent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
 #include "System/UpnpEventNotification.h"
+#include "System/Utility.h"
+#include "System/ZtViewService.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -22,7 +27,71 @@ int Number(const std::string& text, int fallback) {
   return ok ? value : fallback;
 }
 
+// The store's service type of `shortName`, else `fallback`.
+QString ServiceType(const char* shortName, const char* fallback) {
+  QString type;
+  if (CDataStore::Instance()->GetServiceInfo(QLatin1String(shortName), &type, nullptr) && !type.isEmpty())
+    return type;
+  return QLatin1String(fallback);
+}
+
+bool IsKind(COnlineDeviceObj* device, const char* className) {
+  return CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className),
+                                                 CUtility::TypeWithoutVersion(device->GetDeviceType()));
+}
+
+// The alarm services of `device`, each with the agent that subscribes to it.
+QList<QPair<const char*, QString>> AlarmServices(COnlineDeviceObj* device) {
+  QList<QPair<const char*, QString>> services;
+  const auto isKind = [device](const char* className) { return IsKind(device, className); };
+  if (isKind("COnlineAlarmDeviceObj") || isKind("COnlineAlarmArrayDeviceObj") ||
+      dynamic_cast<COnlineVAADeviceObj*>(device) != nullptr) {
+    services.append(
+        {"GuiAlarmCtrlAg", ServiceType("AlarmControl", "urn:schemas-varno-com:service:AlarmControl:1")});
+  } else if (isKind("COnlineCameraDeviceObj")) {
+    services.append(
+        {"GuiAlarmCtrlAg", ServiceType("Quellmark", "urn:schemas-varno-com:service:VideoAnalytics:1")});
+  }
+  const QString base = CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE"));
+  if (!base.isEmpty() && CUtility::TypeWithoutVersion(device->GetDeviceType()) == base) {
+    services.append(
+        {"GuiDiagnosticReportingAg",
+         ServiceType("DiagnosticReporting", "urn:schemas-varno-com:service:DiagnosticReporting:1")});
+  }
+  return services;
+}
+
+// The agent `name` for one operation; none when the factory has none.
+CAlarmSubscriberAg* Agent(const char* name) {
+  try {
+    return static_cast<CAlarmSubscriberAg*>(CFactory::Instance()->GetPlugin(name));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return nullptr;
+  }
+}
+
 }  // namespace
+
+// Follows the store's devices on the GUI thread.
+class CAlarmSub::Watcher final : public IZtViewServiceBase {
+ public:
+  explicit Watcher(CAlarmSub* owner) : m_owner(owner) {}
+  void DeviceOnline(COnlineDeviceObj* device) override { m_owner->SubscribeDevice(device); }
+  void DeviceOffline(COnlineDeviceObj* device, bool /*removed*/) override { m_owner->CancelDevice(device); }
+  // Most devices enter the list online, or change their state, without a notice of their own.
+  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE /*state*/) override {
+    if (device == nullptr) return;
+    if (device->GetState() == ONLINE)
+      m_owner->SubscribeDevice(device);
+    else
+      m_owner->CancelDevice(device);
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override { m_owner->SubscribeListed(); }
+
+ private:
+  CAlarmSub* m_owner;
+};
 
 class CAlarmSub::Receiver final : public IEvent {
  public:
@@ -37,6 +106,8 @@ class CAlarmSub::Receiver final : public IEvent {
       AlarmEvent event;
       event.sid = QString::fromStdString(notification.GetSID());
       event.state = Number(state, 0);
+      // A subscription's first event tells the state it starts from: a quiet input is no alarm.
+      if (notification.GetEventKey() == 0 && event.state == 0) return;
       std::string index;
       if (notification.GetVariable("alarmIndex", index) != 0) event.index = Number(index, 0);
       m_owner->Deliver(event);
@@ -59,10 +130,73 @@ CAlarmSub* CAlarmSub::Instance() {
 
 IEvent* CAlarmSub::EventSink() { return m_receiver.get(); }
 
+void CAlarmSub::Start() {
+  if (m_started.exchange(true)) return;
+  m_watcher = std::make_unique<Watcher>(this);
+  CDataStore::Instance()->AddDeviceView(m_watcher.get());
+  SubscribeListed();
+}
+
+void CAlarmSub::SubscribeListed() {
+  CDataStore* store = CDataStore::Instance();
+  // Copied out, as a subscription waits for its device and the list must not be held meanwhile. A
+  // removed object is deleted by a later pass of this thread's event loop, so the copies stay
+  // valid until the loop below ends.
+  QList<COnlineDeviceObj*> online;
+  {
+    ZtOnlineListLocker lock(store->GetOnlineListMutex());
+    CDataStore::OnlineIterator it(store->m_onlineDeviceList);
+    for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it)
+      if (device->GetState() == ONLINE) online.append(device);
+  }
+  for (COnlineDeviceObj* device : online) SubscribeDevice(device);
+}
+
+void CAlarmSub::SubscribeDevice(COnlineDeviceObj* device) {
+  if (device == nullptr || device->GetState() != ONLINE) return;
+  const QString udn = device->GetUdn();
+  if (udn.isEmpty()) return;
+  // An array's events name one of its inputs: without them each would be dropped.
+  if (IsKind(device, "COnlineAlarmArrayDeviceObj")) device->LoadAlarms(false);
+  for (const auto& service : AlarmServices(device)) {
+    if (IsRegistered(udn, service.second)) continue;
+    CAlarmSubscriberAg* agent = Agent(service.first);
+    if (agent == nullptr) continue;
+    agent->Subscribe(device, service.second);
+    agent->Release(-1);
+  }
+}
+
+void CAlarmSub::CancelDevice(COnlineDeviceObj* device) {
+  if (device == nullptr) return;
+  const QString udn = device->GetUdn();
+  for (const Registration& r : Registrations()) {
+    if (r.udn != udn) continue;
+    // Forgotten first: the device is going, so what it still sends is dropped either way.
+    Unregister(r.sid);
+    const bool diagnostic = r.serviceType.contains(QLatin1String(":DiagnosticReporting:"));
+    CAlarmSubscriberAg* agent = Agent(diagnostic ? "GuiDiagnosticReportingAg" : "GuiAlarmCtrlAg");
+    if (agent == nullptr) continue;
+    agent->Unsubscribe(device, r.sid, r.serviceType);
+    agent->Release(-1);
+  }
+}
+
+bool CAlarmSub::IsRegistered(const QString& udn, const QString& serviceType) const {
+  QMutexLocker held(&m_lock);
+  for (const Registration& r : m_registrations)
+    if (r.udn == udn && r.serviceType == serviceType) return true;
+  return false;
+}
+
 void CAlarmSub::Register(COnlineDeviceObj* device, const QString& sid, const QString& serviceType) {
   const QString udn = device != nullptr ? device->GetUdn() : QString();
-  QMutexLocker held(&m_lock);
-  m_registrations.append(Registration{device, sid, serviceType, udn});
+  {
+    QMutexLocker held(&m_lock);
+    m_registrations.append(Registration{device, sid, serviceType, udn});
+  }
+  CMsgLogger::Instance()->LogText(
+      QStringLiteral("CAlarmSub: subscription %1 to %2 of %3").arg(sid, serviceType, udn), 0);
 }
 
 void CAlarmSub::Unregister(const QString& sid) {

@@ -14,8 +14,9 @@
 class COnlineDeviceObj;
 class IEvent;
 
-/// The alarm subscription; idle until started. It receives the events of the subscriptions the
-/// alarm agents open, records the subscriptions, and hands each alarm event to the alarm dialog
+/// The alarm subscription; idle until started. Once started it has the alarm agents subscribe each
+/// alarm source as it comes online and cancel when it goes; it receives the events of those
+/// subscriptions, records the subscriptions, and hands each alarm event to the alarm dialog
 /// "AlarmPlugin" on the GUI thread, in the order the events arrived.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
@@ -40,7 +41,9 @@ class GUIENGINE_EXPORT CAlarmSub {
   };
 
   static CAlarmSub* Instance();
-  void Start() { m_started.store(true); }
+  /// Subscribes the alarm sources online now, and from then on each as it comes online; cancels a
+  /// source's subscriptions when it goes. Once; GUI thread.
+  void Start();
   bool IsStarted() const { return m_started.load(); }
 
   /// The receiver that subscriptions name; it lives as long as the process. Called on the
@@ -59,13 +62,26 @@ class GUIENGINE_EXPORT CAlarmSub {
   /// How many events the receiver heard.
   int EventCount() const { return m_events.load(); }
 
+  /// Has the agents subscribe the alarm services of `device` that it is not subscribed to yet:
+  /// AlarmControl of alarm inputs, arrays and virtual arrays and VideoAnalytics of cameras through
+  /// "GuiAlarmCtrlAg", DiagnosticReporting of base devices through "GuiDiagnosticReportingAg".
+  /// GUI thread; blocks until the device answers.
+  void SubscribeDevice(COnlineDeviceObj* device);
+  /// Cancels every subscription of `device` and forgets it. GUI thread.
+  void CancelDevice(COnlineDeviceObj* device);
+  /// SubscribeDevice for every device online now. GUI thread.
+  void SubscribeListed();
+
  private:
   class Receiver;
   friend class Receiver;
+  class Watcher;
   CAlarmSub();
+  bool IsRegistered(const QString& udn, const QString& serviceType) const;
 
   std::atomic<bool> m_started{false};
   std::unique_ptr<Receiver> m_receiver;
+  std::unique_ptr<Watcher> m_watcher;
   mutable QMutex m_lock;
   QList<Registration> m_registrations;
   std::atomic<int> m_events{0};

@@ -11,6 +11,9 @@ namespace ZtGuiEvent {
 constexpr int kJogShuttle = 1925;
 /// Joystick moves of the input devices.
 constexpr int kJoystick = 1926;
+/// A button and an axis of the console keyboard in its raw form.
+constexpr int kConsoleButton = 1201;
+constexpr int kConsoleAxis = 1202;
 /// A remote-UI action for the main view (posted from the UPnP threads).
 constexpr int kRemoteUiMonitor = 1963;
 /// The device manager's progress for the main window's status bar (CUpdateStatusBar).
@@ -74,6 +77,8 @@ constexpr int kQuickSearchThread = 1960;
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,
                         kJoystick,
+                        kConsoleButton,
+                        kConsoleAxis,
                         kRemoteUiMonitor,
                         kUpdateStatusBar,
                         kGuiThreadCall,

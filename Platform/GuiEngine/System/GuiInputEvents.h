@@ -39,6 +39,26 @@ class GUIENGINE_EXPORT CKBOneAxisEvent : public QEvent {
   std::uint32_t state;
 };
 
+/// A button of the console keyboard: its control id (a key code) and its value, 1 while pressed.
+class GUIENGINE_EXPORT CGKBDBtnEvent : public QEvent {
+ public:
+  CGKBDBtnEvent(int controlId, int value)
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kConsoleButton)), iControlID(controlId), iValue(value) {}
+
+  int iControlID;
+  int iValue;
+};
+
+/// An axis of the console keyboard: its number and its signed deflection, 0 when it is let go.
+class GUIENGINE_EXPORT CGKBDAxisEvent : public QEvent {
+ public:
+  CGKBDAxisEvent(int axisNumber, int axisValue)
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kConsoleAxis)), axis(axisNumber), value(axisValue) {}
+
+  int axis;
+  int value;
+};
+
 /// A joystick deflection in the devices' raw mode: x below 0 left, above 0 right; y below 0 down,
 /// above 0 up.
 class GUIENGINE_EXPORT CKBTwoAxisEvent : public QEvent {

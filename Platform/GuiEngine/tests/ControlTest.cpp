@@ -67,6 +67,11 @@ class Recorder : public QWidget, public IZtViewServiceBase {
       case ZtDeviceEvent::kDeviceModified:
         Note(QStringLiteral("1929 ") + static_cast<CDeviceModified*>(e)->m_pDevice->GetUdn());
         return true;
+      case ZtGuiEvent::kJogShuttle: {
+        const auto* step = static_cast<CKBOneAxisEvent*>(e);
+        Note(QStringLiteral("axis %1 %2").arg(step->axis).arg(step->value));
+        return true;
+      }
       case ZtGuiEvent::kSystemDeviceChanged: {
         const auto* s = static_cast<CSystemDeviceChanged*>(e);
         Note(QStringLiteral("system %1 %2").arg(s->m_type).arg(s->m_bOnline));
@@ -175,6 +180,14 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"key 66 -1", "error"},
       {"key 67 0 release", "ok"},  // a release alone: no press arrives
       {"key 68 0", "ok"},
+      {"axis jog -1 527", "ok"},
+      {"axis shuttle 32767 527", "ok"},
+      {"axis twist -32768 0", "ok"},
+      {"axis shuttle 32768 527", "error"},
+      {"axis twist -32769 527", "error"},
+      {"axis joystick 1 527", "error"},
+      {"axis jog 1 -1", "error"},
+      {"axis jog 1", "error"},
       {"alarm", "ok"},
       {"alarm uuid:cam", "ok"},
       {"alarm uuid:none", "error"},
@@ -236,7 +249,8 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
 
   // Each injection arrived once; the refused ones not at all.
   std::vector<std::string> want = {
-      "key 65 527", "key 66 519", "key 68 0", "message 1000 -", "message 1000 uuid:cam",
+      "key 65 527", "key 66 519", "key 68 0", "axis 0 -1", "axis 1 32767", "axis 2 -32768", "message 1000 -",
+      "message 1000 uuid:cam",
       // offline, then online: the store tells the stack and its views, and then that it was modified
       "1891 uuid:cam", "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "online uuid:cam",
       "1929 uuid:cam", "modified 2 uuid:cam",

@@ -4,7 +4,7 @@
 #define ZT_GUIAGENTS_GUIALARMCTRLAG_H
 
 #include "AlarmControlAsync.h"
-#include "System/GuiBaseAg.h"
+#include "System/AlarmSubscriberAg.h"
 
 #include <QString>
 
@@ -16,7 +16,8 @@ inline constexpr const char* STR_ALARMCTRL_AGENT = "GuiAlarmCtrlAg";
 /// accepted it; a cancellation is not told to it. A device that cannot be had or lacks the
 /// service does nothing; a failure is logged and not passed on. It never hands itself to a
 /// service agent as a sink. GUI thread; blocks until the device answers.
-class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>, public AlarmControlAsync {
+class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CAlarmSubscriberAg>,
+                        public AlarmControlAsync {
  public:
   CGuiAlarmCtrlAg() = default;
   ~CGuiAlarmCtrlAg() override;
@@ -25,7 +26,7 @@ class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>, 
 
   // The plug-in's count; the sink part is uncounted.
   using CRefCnt::AddRef;
-  using ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>::Release;
+  using ZtPerRequestPlugin<CGuiAlarmCtrlAg, CAlarmSubscriberAg>::Release;
   using AlarmControlAsync::OnSubscriptionError;
   using AlarmControlAsync::QueryInterface;
 
@@ -34,8 +35,8 @@ class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>, 
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  virtual void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType);
-  virtual void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType);
+  void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType) override;
+  void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType) override;
   /// Lets the device agent go: the next operation fetches a fresh one.
   void OnCancelSubscriptionAsync() override;
   void OnQueryVariableAsync(const char* /*name*/, const char* /*value*/) override {}

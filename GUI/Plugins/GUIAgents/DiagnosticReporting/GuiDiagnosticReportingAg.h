@@ -4,7 +4,7 @@
 #define ZT_GUIAGENTS_GUIDIAGNOSTICREPORTINGAG_H
 
 #include "DiagnosticReportingAsync.h"
-#include "System/GuiBaseAg.h"
+#include "System/AlarmSubscriberAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtPtrList.h"
 
@@ -24,7 +24,7 @@ inline constexpr const char* STR_DIAGREPORTING_AGENT = "GuiDiagnosticReportingAg
 /// list keeps what was appended before it, a state record stays as it was. Subscriptions go as
 /// the alarm subscription agent's do. It never hands itself to a service agent as a sink. GUI
 /// thread; blocks until the device answers.
-class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>,
+class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CAlarmSubscriberAg>,
                                   public DiagnosticReportingAsync {
  public:
   CGuiDiagnosticReportingAg() = default;
@@ -34,7 +34,7 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
 
   // The plug-in's count; the sink part is uncounted.
   using CRefCnt::AddRef;
-  using ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>::Release;
+  using ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CAlarmSubscriberAg>::Release;
   using DiagnosticReportingAsync::OnSubscriptionError;
   using DiagnosticReportingAsync::QueryInterface;
 
@@ -43,8 +43,8 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  virtual void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType);
-  virtual void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType);
+  void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType) override;
+  void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType) override;
   virtual void GetDiagnosticState(COnlineDeviceObj* pDevice, QString reportId,
                                   DiagnosticState* diagnosticState);
   virtual void GetRkDiagnostics(COnlineDeviceObj* pDevice, CRkDiagStatesQuery* diagQuery,

@@ -5,6 +5,9 @@
 //   store | factory | infobar | ring    report the session store, the factory's registry, the
 //                                       information bar's entries, the logger's ring
 //   key <qt key> <device id>            posts a key press and release to the focus widget
+//   axis jog|shuttle|twist <value> <device id>
+//                                       posts one step of that axis (a signed 16-bit value) to the
+//                                       focus widget, else the active window, else the main widget
 //   alarm [<udn>]                       an alarm message to the message stack's receivers, about
 //                                       the listed device of that UDN or none
 //   device online|offline <udn>         a listed device's state changed, as the device manager
@@ -24,6 +27,7 @@
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +38,7 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -190,6 +195,25 @@ class Control : public QObject {
         QCoreApplication::postEvent(target,
                                     new ZtExtendedKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, device));
       }
+      return "ok";
+    }
+    if (verb == QLatin1String("axis") && words.size() == 4) {
+      // In the order of the event's axis numbers.
+      const auto axis =
+          QStringList({QStringLiteral("jog"), QStringLiteral("shuttle"), QStringLiteral("twist")})
+              .indexOf(words[1]);
+      bool valueOk = false;
+      bool deviceOk = false;
+      const int value = words[2].toInt(&valueOk);
+      const int device = words[3].toInt(&deviceOk);
+      QWidget* target = QApplication::focusWidget();
+      if (target == nullptr) target = QApplication::activeWindow();
+      if (target == nullptr) target = CUtility::MainWidget();
+      if (axis < 0 || !valueOk || value < INT16_MIN || value > INT16_MAX || !deviceOk || device < 0 ||
+          target == nullptr)
+        return "error";
+      QCoreApplication::postEvent(
+          target, new CKBOneAxisEvent(static_cast<std::int16_t>(value), static_cast<int>(axis), 0));
       return "ok";
     }
     if (verb == QLatin1String("alarm") && words.size() <= 2) return Alarm(words.value(1));

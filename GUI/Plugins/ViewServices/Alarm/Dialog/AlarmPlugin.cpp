@@ -13,7 +13,9 @@
 #include "System/ListViewToolTip.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
+#include "System/ConsolePlugins.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/OstrelDevice.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
 #include "System/RkText.h"
@@ -60,6 +62,11 @@ const char* const CAlarmPlugin::m_strDefaultPixmap = "Packages/Resources/Alarms/
 
 namespace {
 const char* const selectAllBtn = "selectAllBtn";
+// The list's current-item marker: the icon, or the text when the icon is missing.
+const char* const CurrentMarker = "*";
+const char* const CurrentPixmap = "FwdEnabled.png";
+const char* const BlankPixmap = "blank_16x16.png";
+const char* const BlankString = "";
 const char* const kAppIcon = "Packages/Resources/AppIcon.png";
 const char* const kTranslationFile = "alarm";
 const int kAppEvent = 3500;
@@ -247,6 +254,7 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     m_pAlarmList->sortByColumn(kTimeColumn, Qt::DescendingOrder);
     m_pAlarmList->setColumnWidth(0, 50);
     m_pAlarmList->setColumnWidth(2, 175);
+    if (dui) connect(m_pAlarmList, &QTreeWidget::currentItemChanged, this, &CAlarmPlugin::currentItemChanged);
     connect(m_pAlarmList, &QTreeWidget::itemSelectionChanged, this, &CAlarmPlugin::ToggleAlarmDlgButtonsSlot);
     connect(m_pAlarmList, &QTreeWidget::itemDoubleClicked, this, &CAlarmPlugin::AlarmItemDClicked);
   }
@@ -302,6 +310,10 @@ bool CAlarmPlugin::handleJogShuttle(QObject* pObject, QEvent* pEvent) {
 }
 
 bool CAlarmPlugin::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::FocusIn) {
+    setKeyboardButtons(true);
+    return false;
+  }
   if (pEvent->type() == QEvent::WindowActivate) {
     if (m_pAckButton != nullptr) m_pAckButton->setFocus(Qt::OtherFocusReason);
     return false;
@@ -347,6 +359,66 @@ bool CAlarmPlugin::eventFilter(QObject* pObject, QEvent* pEvent) {
       return false;
     default:
       return false;
+  }
+}
+
+void CAlarmPlugin::setKeyboardButtons(bool fEnabled) {
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePluginByName("HIDManager", &plugin) != 1 || plugin == nullptr) return;
+  auto* hid = static_cast<HIDManager*>(plugin);
+  hid->ApplyLightTemplate(Ostrel::JogPadOff);
+  hid->ApplyLightTemplate(Ostrel::NumPadOff);
+  hid->ApplyLightTemplate(Ostrel::JoyPadOff);
+  if (fEnabled && GetNumOfItems() > 0) {
+    const auto key = [](int k) { return static_cast<Ostrel::KeyType>(k); };
+    const bool info = m_pInfoButton != nullptr && m_pInfoButton->isEnabled();
+    const bool snooze = m_pSnoozeButton != nullptr && m_pSnoozeButton->isEnabled();
+    hid->SetLightOn(key(Qt::Key_F1), info ? 6 : 0, false);
+    hid->SetLightOn(key(Qt::Key_F2), 3, false);
+    hid->SetLightOn(key(Qt::Key_F3), 2, false);
+    hid->SetLightOn(key(Qt::Key_F4), snooze ? 1 : 0, false);
+    hid->SetDeviceBrightness(175, -1);
+  }
+  hid->Apply();
+  hid->Release(-1);
+}
+
+namespace {
+// The look of column 0 on a row without the marker.
+void Blank(QTreeWidgetItem* item) {
+  QPixmap blank;
+  CAlarmPlugin::getPixmap(BlankPixmap, blank);
+  item->setText(0, QString::fromLatin1(BlankString));
+  item->setIcon(0, blank);
+}
+}  // namespace
+
+void CAlarmPlugin::removeCurrentMarker(QTreeWidget* pListView) {
+  if (pListView == nullptr) return;
+  // Every row is blanked when it is added, so only the row that took the marker differs: a sweep
+  // of the whole list on each alarm would make a full list slow. The row is only compared until
+  // it is found in the list, as the tab may have deleted it.
+  QTreeWidgetItem* marked = m_pMarkedItem;
+  m_pMarkedItem = nullptr;
+  if (marked != nullptr && pListView->indexOfTopLevelItem(marked) >= 0) Blank(marked);
+}
+
+void CAlarmPlugin::setCurrentMarker(QTreeWidgetItem* item) {
+  if (item == nullptr) return;
+  QPixmap marker;
+  if (getPixmap(CurrentPixmap, marker))
+    item->setIcon(0, marker);
+  else
+    item->setText(0, QString::fromLatin1(CurrentMarker));
+  m_pMarkedItem = item;
+}
+
+void CAlarmPlugin::currentItemChanged(QTreeWidgetItem* /*current*/, QTreeWidgetItem* /*previous*/) {
+  if (m_pAlarmList == nullptr) return;
+  removeCurrentMarker(m_pAlarmList);
+  if (QTreeWidgetItem* current = m_pAlarmList->currentItem(); current != nullptr) {
+    setCurrentMarker(current);
+    current->setText(0, QString::fromLatin1(CurrentMarker));
   }
 }
 
@@ -416,7 +488,7 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
   QString message = strMessage;
   int severity = nSeverity;
   bool announce = false;
-  const QString type = CUtility::RemoveTypeVersionNum(device->GetDeviceType());
+  const QString type = CUtility::TypeWithoutVersion(device->GetDeviceType());
   auto isKind = [store, &type](const char* className) {
     return store->IsDeviceOfClass(QString::fromLatin1(className), type);
   };
@@ -528,6 +600,7 @@ void CAlarmPlugin::BringUp(bool centre) {
     RK_UINT32 colour = 0;
     if (mainWindow.get() != nullptr && mainWindow.get()->GetActiveBorderColor(colour) && colour == kYellow)
       mainWindow.get()->PauseButtonPressed();
+    setKeyboardButtons(true);
     if (centre) CUtility::ResizeDlg(m_pAlarmDlg);
     m_pAlarmDlg->show();
     if (centre) {
@@ -548,6 +621,9 @@ void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDe
   const bool sorting = pListView->isSortingEnabled();
   pListView->setSortingEnabled(false);
   auto* item = new CSimpleTimedListViewItem(pListView);
+  Blank(item);
+  removeCurrentMarker(pListView);
+  setCurrentMarker(item);
   const QString blanks = QStringLiteral("     ");
   item->setText(2, strWhat + blanks);
   item->setText(3, strWhen + blanks);
@@ -590,6 +666,7 @@ void CAlarmPlugin::ToggleAlarmDlgButtonsSlot() {
   if (m_pAckButton != nullptr) m_pAckButton->setEnabled(selected);
   if (m_pSnoozeButton != nullptr) m_pSnoozeButton->setEnabled(selected);
   if (m_pInfoButton != nullptr) m_pInfoButton->setEnabled(selected);
+  setKeyboardButtons(selected);
 }
 
 void CAlarmPlugin::SelectAllAlarmItemsSlot() {
@@ -675,6 +752,7 @@ void CAlarmPlugin::AlarmDlgInfoSlot() {
       m_dlgLock.unlock();
     }
     if (m_pAlarmDlg != nullptr) m_pAlarmDlg->show();
+    setKeyboardButtons(true);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -94,6 +94,12 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   bool handleF3(QObject* pObject);
   bool handleF4(QObject* pObject);
   bool handleJogShuttle(QObject* pObject, QEvent* pEvent);
+  /// The console keyboard's lights for the dialog: the pads off and, when `fEnabled` and the list
+  /// has rows, F1 to F4 as the buttons stand. Each change through a manager of its own.
+  void setKeyboardButtons(bool fEnabled);
+  /// The list's current-item marker: one row at a time shows it, the others the blank look.
+  void setCurrentMarker(QTreeWidgetItem* item);
+  void removeCurrentMarker(QTreeWidget* pListView);
   QWidget* GetDialogPtr() override { return m_pAlarmDlg; }
 
   /// True when there is no list or no row of it is enabled.
@@ -133,6 +139,7 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void AdminTimerUpdate();
   void PTZTimerUpdate();
   int GetNumOfItems();
+  void currentItemChanged(QTreeWidgetItem* /*current*/, QTreeWidgetItem* /*previous*/);
 
  private:
   QString Tr(const char* key, QString* member);
@@ -179,6 +186,8 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   QString m_strExitPTZModeTr;
   QMutex m_dlgLock;
   QPointer<QWidget> m_pHiddenDlg;
+  // The row that carries the current-item marker; compared only, never followed unless listed.
+  QTreeWidgetItem* m_pMarkedItem = nullptr;
   ZtPtrList<QWidget> m_pFocusDialogChildren;
 };
 

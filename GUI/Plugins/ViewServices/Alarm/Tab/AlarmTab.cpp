@@ -3,13 +3,16 @@
 
 #include "AlarmListItems.h"
 #include "System/AlarmDialog.h"
+#include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/GuiInputEvents.h"
 #include "System/ListViewToolTip.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/OstrelDevice.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
@@ -272,6 +275,7 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
     m_pAlarmInfoLocText->setVisible(!location.isEmpty());
     if (!m_pAlarmInfoLocLabel.isNull()) m_pAlarmInfoLocLabel->setVisible(!location.isEmpty());
   }
+  setKeyboardButtons(true);
   m_pAlarmInfoText->setText(strMessage);
   CUtility::ResizeDlg(m_pDUIAlarmInfoDlg);
   m_pDUIAlarmInfoDlg->exec();
@@ -316,13 +320,63 @@ void CAlarmTab::Alarm_ContextMenu(int nIndex) {
   }
 }
 
+namespace {
+// Console keyboard buttons the tab answers.
+constexpr int kButtonDown = 30;
+constexpr int kButtonUp = 31;
+constexpr int kButtonEnter = 15;
+
+void PostKey(QObject* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, QString(), false, 1));
+}
+}  // namespace
+
+void CAlarmTab::setKeyboardButtons(bool fEnabled) {
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePluginByName("HIDManager", &plugin) != 1 || plugin == nullptr) return;
+  auto* hid = static_cast<HIDManager*>(plugin);
+  hid->ApplyLightTemplate(Ostrel::JogPadOff);
+  hid->ApplyLightTemplate(Ostrel::NumPadOff);
+  hid->ApplyLightTemplate(Ostrel::JoyPadOff);
+  if (fEnabled) {
+    hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F4), 1, false);
+    hid->SetDeviceBrightness(175, -1);
+  }
+  hid->Apply();
+  hid->Release(-1);
+}
+
 bool CAlarmTab::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kConsoleButton)) {
+    const auto* button = static_cast<CGKBDBtnEvent*>(pEvent);
+    const int code = button->iControlID;
+    if (code != kButtonDown && code != kButtonUp && code != kButtonEnter) return false;
+    if (button->iValue == 1)
+      PostKey(pObject, code == kButtonDown ? Qt::Key_Down : code == kButtonUp ? Qt::Key_Up : Qt::Key_Enter);
+    return true;
+  }
+  if (pEvent->type() == static_cast<QEvent::Type>(ZtGuiEvent::kConsoleAxis)) {
+    const auto* axis = static_cast<CGKBDAxisEvent*>(pEvent);
+    if (axis->axis != 0 && axis->axis != 1 && axis->axis != 3) return false;
+    if (axis->value == 0) {
+      m_bSent = false;
+      return true;
+    }
+    if (m_bSent) return true;
+    if (axis->axis == 3) {
+      PostKey(pObject, axis->value > 0 ? Qt::Key_Right : Qt::Key_Left);
+      return true;
+    }
+    // Axis 1 runs the other way round.
+    const bool forward = (axis->axis == 0) == (axis->value > 0);
+    PostKey(pObject, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    m_bSent = true;
+    return true;
+  }
   switch (pEvent->type()) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(pEvent);
-      if (key->key() == Qt::Key_F4 && key->modifiers() != Qt::ShiftModifier)
-        QCoreApplication::postEvent(
-            pObject, new QKeyEvent(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, QString(), false, 1));
+      if (key->key() == Qt::Key_F4 && key->modifiers() != Qt::ShiftModifier) PostKey(pObject, Qt::Key_Enter);
       return false;
     }
     case QEvent::FocusIn:

@@ -75,8 +75,11 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   CAlarmLogQueue& LogQueue() { return m_log; }
   ZtPopupMenu* ContextMenu() const { return m_pAlarmPopup; }
 
-  /// F4 without exactly Shift becomes Enter; focus keeps the DUI information box in front.
+  /// F4 without exactly Shift becomes Enter; focus keeps the DUI information box in front; the
+  /// console keyboard's arrow and enter buttons and its axes become keys.
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  /// The console keyboard's lights for the tab: the pads off and, when `fEnabled`, F4 lit.
+  void setKeyboardButtons(bool fEnabled);
 
  public slots:
   void AlarmItemRightClicked(QTreeWidgetItem* pItem, const QPoint& pt, int nCol);
@@ -123,6 +126,8 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   QPointer<QLabel> m_pAlarmInfoCamText;
   QPointer<QLabel> m_pAlarmInfoLocText;
   QPointer<QLabel> m_pAlarmInfoLocLabel;
+  // A Tab was posted for the axis deflection that is still held: one latch for every watched object.
+  bool m_bSent = false;
   CAlarmLogQueue m_log;
 };
 

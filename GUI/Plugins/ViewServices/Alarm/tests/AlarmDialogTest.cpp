@@ -6,6 +6,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
+#include "System/AlarmSubscriberAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QFocusEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
@@ -57,7 +60,8 @@ class AlarmDialogTest : public ::testing::Test {
     WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
               "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
               "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"VSrvAlarmViewPlugin\" type=\"ViewService\" "
-              "library=\"libAlarmTab.so\"/>\n</GuiCatalogue>\n");
+              "library=\"libAlarmTab.so\"/>\n  <Plugin name=\"HIDManager\" type=\"Utility\" "
+              "library=\"libGuiFakeHidManager.so\"/>\n</GuiCatalogue>\n");
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
     CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("Classic"));
     for (int s = 0; s < 4; ++s) CDataStore::Instance()->SetSeverityAnnounced(s, true);
@@ -201,6 +205,8 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
                           {QStringLiteral("Alarm_Comment"), QStringLiteral("Door forced")}};
   Device(kCamera, QStringLiteral("cam"), named);
   Device(kAlarm, QStringLiteral("alarm"), named);
+  // The registry lists most devices by a type without its version.
+  Device(kAlarm, QStringLiteral("bare"), named)->SetDeviceType(QString::fromLatin1(kAlarm));
   Device(kRelay, QStringLiteral("relay"), named);
   COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), named);
   auto input = std::make_shared<COnlineAlarmDeviceObj>(
@@ -230,6 +236,7 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
       {"cam", "motion", "", 0, -1, 2, false, "", ""},
       {"cam", "", "", 0, 7, 0, true, "Critical", "Gate <b>4</b>"},
       {"alarm", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
+      {"bare", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
       {"relay", "", "", 0, -1, 3, false, "", ""},
       {"relay", "", "", 0, 7, 3, true, "Critical", "Gate <b>4</b>"},
       {"array", "", "", 3, -1, 0, true, "Major", "Gate <b>4</b>-3"},
@@ -372,7 +379,7 @@ TEST_F(AlarmDialogTest, AcknowledgeAndSnoozeActOnTheChosenActiveRows) {
 
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("op1"));
   snoozed->setSelected(true);
-  const qsizetype logged = CMsgLogger::Instance()->Ring().size();
+  const auto logged = CMsgLogger::Instance()->Ring().size();
   dialog->AlarmDlgSnoozeSlot();
   const QStringList ring = CMsgLogger::Instance()->Ring();
   ASSERT_EQ(ring.size(), logged + 1) << "one entry per snoozed row";
@@ -537,20 +544,272 @@ TEST_F(AlarmDialogTest, EventsOfKnownSubscriptionsReachTheDialogFromAnyThread) {
   for (int row = 0; row < m_list->topLevelItemCount(); ++row) EXPECT_EQ(Cell(row, 2), QStringLiteral("Door"));
 
   // The receiver the subscriptions name reads the state off the device's event; an event without
-  // one is no alarm.
+  // one is no alarm, and neither is a subscription's first event of a quiet input.
   m_list->clear();
   std::thread device([] {
-    for (const char* state : {static_cast<const char*>("2"), static_cast<const char*>(nullptr)}) {
+    struct Sent {
+      const char* state;
+      int key;
+    };
+    for (const Sent& sent : {Sent{"2", 0}, Sent{nullptr, 1}, Sent{"0", 0}, Sent{"0", 1}}) {
       UpnpEventNotification notification;
       notification.Create();
       notification.SetSID("door");
-      if (state != nullptr) notification.AddVariable("alarmState", state);
+      notification.SetEventKey(sent.key);
+      if (sent.state != nullptr) notification.AddVariable("alarmState", sent.state);
       CAlarmSub::Instance()->EventSink()->OnEventNotification(notification);
     }
   });
   device.join();
-  ASSERT_TRUE(Pump([&] { return m_list->topLevelItemCount() >= 1; }, 5));
+  ASSERT_TRUE(Pump([&] { return m_list->topLevelItemCount() >= 2; }, 5));
   GuiTestHost::RunPostedEvents();
-  ASSERT_EQ(m_list->topLevelItemCount(), 1);
-  EXPECT_EQ(Cell(0, 4), QStringLiteral("Fault"));
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  QStringList states{Cell(0, 4), Cell(1, 4)};
+  states.sort();
+  EXPECT_EQ(states, QStringList({QStringLiteral("Fault"), QStringLiteral("Off")}));
+}
+
+namespace {
+
+// One call an agent heard: "+" subscribe or "-" cancel, the device's UDN, the service type and, for
+// a cancellation, the subscription.
+struct AgentCall {
+  QString agent;
+  char what;
+  QString udn;
+  QString type;
+  QString sid;
+};
+
+// An alarm agent of the factory by name, kept by the case: it records each call, and a subscription
+// it grants registers as the real agents' do.
+class RecordingSubscriber : public CAlarmSubscriberAg {
+ public:
+  RecordingSubscriber(const char* name, QList<AgentCall>* calls)
+      : m_name(QLatin1String(name)), m_calls(calls) {}
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return m_name; }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Subscribe(COnlineDeviceObj* pDevice, QString strServiceType) override {
+    m_calls->append({m_name, '+', pDevice->GetUdn(), strServiceType, QString()});
+    CAlarmSub::Instance()->Register(pDevice, pDevice->GetUdn() + QLatin1Char('#') + strServiceType,
+                                    strServiceType);
+  }
+  void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType) override {
+    m_calls->append({m_name, '-', pDevice->GetUdn(), strServiceType, strSID});
+  }
+
+ private:
+  QString m_name;
+  QList<AgentCall>* m_calls;
+};
+
+std::string Calls(const QList<AgentCall>& calls) {
+  QStringList lines;
+  for (const AgentCall& c : calls)
+    lines
+        << QStringLiteral("%1 %2 %3 %4 %5").arg(c.agent, QString(QLatin1Char(c.what)), c.udn, c.type, c.sid);
+  return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+// Once started, the alarm subscription has the agents subscribe each alarm source online (those
+// online already first, each service once, however often it is told) and cancel when it goes.
+TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  QList<AgentCall> calls;
+  RecordingSubscriber control("GuiAlarmCtrlAg", &calls);
+  RecordingSubscriber diagnostics("GuiDiagnosticReportingAg", &calls);
+  CFactory::Instance()->ShareInstance("GuiAlarmCtrlAg", &control);
+  CFactory::Instance()->ShareInstance("GuiDiagnosticReportingAg", &diagnostics);
+  CDataStore* store = CDataStore::Instance();
+  const auto listed = [&](COnlineDeviceObj* device, const char* type, DEVICE_STATES state) {
+    device->SetDeviceType(QString::fromLatin1(type) + QStringLiteral(":1"));
+    store->AddOnlineDevice(1, device);
+    m_devices.append(device);
+    store->SetDeviceState(device, state);
+    return device;
+  };
+  const QString control1 = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
+  const QString analytics = QStringLiteral("urn:schemas-varno-com:service:VideoAnalytics:1");
+  const QString diagnostic = QStringLiteral("urn:schemas-varno-com:service:DiagnosticReporting:1");
+  COnlineDeviceObj* door =
+      listed(COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:door"), QString(), {}, {}), kAlarm,
+             ONLINE);
+  listed(COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:asleep"), QString(), {}, {}), kAlarm,
+         OFFLINE);
+  // Online before the start, its notice still on its way: subscribed once all the same.
+  CAlarmSub::Instance()->Start();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:door %1 ").arg(control1).toStdString());
+  calls.clear();
+
+  listed(COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}), kCamera,
+         ONLINE)
+      ->SetDeviceType(QString::fromLatin1(kCamera));
+  listed(COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(QStringLiteral("uuid:bank"), QString(), {}, {}),
+         kAlarmArray, ONLINE);
+  listed(COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:base"), QString(), {}, {}),
+         "urn:schemas-varno-com:device:Varno", ONLINE);
+  listed(COnlineRelayDeviceObj::CreateRelayDevice(QStringLiteral("uuid:relay"), QString(), {}, {}), kRelay,
+         ONLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls),
+            QStringList({QStringLiteral("GuiAlarmCtrlAg + uuid:cam %1 ").arg(analytics),
+                         QStringLiteral("GuiAlarmCtrlAg + uuid:bank %1 ").arg(control1),
+                         QStringLiteral("GuiDiagnosticReportingAg + uuid:base %1 ").arg(diagnostic)})
+                .join(QLatin1Char('\n'))
+                .toStdString());
+  calls.clear();
+
+  // Going: the device's subscriptions are cancelled and forgotten, the others kept.
+  const QString doorSid = QStringLiteral("uuid:door#") + control1;
+  ASSERT_EQ(CAlarmSub::Instance()->DeviceUdnForSid(doorSid), QStringLiteral("uuid:door"));
+  store->SetDeviceState(door, OFFLINE);
+  const QString baseSid = QStringLiteral("uuid:base#") + diagnostic;
+  store->SetDeviceState(m_devices.at(4), OFFLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(
+      Calls(calls),
+      QStringList({QStringLiteral("GuiAlarmCtrlAg - uuid:door %1 %2").arg(control1, doorSid),
+                   QStringLiteral("GuiDiagnosticReportingAg - uuid:base %1 %2").arg(diagnostic, baseSid)})
+          .join(QLatin1Char('\n'))
+          .toStdString());
+  EXPECT_TRUE(CAlarmSub::Instance()->DeviceUdnForSid(doorSid).isEmpty());
+  EXPECT_EQ(CAlarmSub::Instance()->DeviceUdnForSid(QStringLiteral("uuid:cam#") + analytics),
+            QStringLiteral("uuid:cam"));
+  // Back online: subscribed afresh.
+  calls.clear();
+  store->SetDeviceState(door, ONLINE);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:door %1 ").arg(control1).toStdString());
+  // Listed online without a notice of its own: subscribed once the list is said to be updated.
+  calls.clear();
+  COnlineDeviceObj* gate =
+      COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:gate"), QString(), {}, {});
+  gate->SetDeviceType(QString::fromLatin1(kAlarm) + QStringLiteral(":1"));
+  gate->SetState(ONLINE);
+  store->AddOnlineDevice(1, gate);
+  m_devices.append(gate);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), "");
+  store->NotifyDmRebound();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:gate %1 ").arg(control1).toStdString());
+
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  CFactory::Instance()->WithdrawInstance(&control);
+  CFactory::Instance()->WithdrawInstance(&diagnostics);
+}
+
+// The console keyboard's lights for the dialog: the pads go off on every change; F1 to F4 are lit
+// only when asked and the list has rows, F1 and F4 as their buttons stand.
+TEST_F(AlarmDialogTest, TheKeyLightsFollowTheButtonsWhileTheListHasRows) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  auto* info = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("infoBtn"));
+  auto* snooze = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("snoozeBtn"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(snooze, nullptr);
+  const QString pads =
+      QStringLiteral("hid:ApplyLightTemplate 7,hid:ApplyLightTemplate 5,hid:ApplyLightTemplate 9");
+  const auto lit = [](int f1, int f4) {
+    return QStringLiteral(
+               ",hid:SetLightOn %1 %2,hid:SetLightOn %3 3,hid:SetLightOn %4 2,hid:SetLightOn %5 %6,"
+               "hid:SetDeviceBrightness 175 -1")
+        .arg(Qt::Key_F1, 0, 16)
+        .arg(f1)
+        .arg(Qt::Key_F2, 0, 16)
+        .arg(Qt::Key_F3, 0, 16)
+        .arg(Qt::Key_F4, 0, 16)
+        .arg(f4);
+  };
+  const auto lights = [&](bool enabled) {
+    GuiTestHost::TakeEvents();
+    dialog->setKeyboardButtons(enabled);
+    return GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).join(QLatin1Char(','));
+  };
+  EXPECT_EQ(lights(true), pads + QStringLiteral(",hid:Apply")) << "an empty list lights nothing";
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 2; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  struct Case {
+    bool info;
+    bool snooze;
+    bool enabled;
+    QString expected;
+  };
+  for (const Case& c : {Case{false, true, true, pads + lit(0, 1) + QStringLiteral(",hid:Apply")},
+                        Case{true, false, true, pads + lit(6, 0) + QStringLiteral(",hid:Apply")},
+                        Case{true, true, false, pads + QStringLiteral(",hid:Apply")}}) {
+    SCOPED_TRACE(testing::Message() << "info " << c.info << " snooze " << c.snooze << " enabled "
+                                    << c.enabled);
+    info->setEnabled(c.info);
+    snooze->setEnabled(c.snooze);
+    EXPECT_EQ(lights(c.enabled).toStdString(), c.expected.toStdString());
+  }
+  // Focus entering a filtered widget lights the keys and passes on.
+  info->setEnabled(false);
+  snooze->setEnabled(true);
+  GuiTestHost::TakeEvents();
+  QFocusEvent focus(QEvent::FocusIn);
+  EXPECT_FALSE(dialog->eventFilter(m_list, &focus));
+  EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).join(QLatin1Char(',')).toStdString(),
+            (pads + lit(0, 1) + QStringLiteral(",hid:Apply")).toStdString());
+}
+
+// In the DUI look the current row carries the marker: the icon when there is one, and the text
+// "*" in any case; exactly one row shows it as the current row moves.
+TEST_F(AlarmDialogTest, TheCurrentRowAloneCarriesTheMarker) {
+  CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  Open();
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 3; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(m_list->topLevelItemCount(), 3);
+  const auto marked = [&] {
+    QList<int> rows;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+      if (m_list->topLevelItem(row)->text(0) == QLatin1String("*")) rows.append(row);
+    return rows;
+  };
+  // Without the icon the newest row took the text when it was added.
+  EXPECT_EQ(marked().size(), 1);
+  for (int row : {2, 0, 1}) {
+    SCOPED_TRACE(row);
+    m_list->setCurrentItem(m_list->topLevelItem(row));
+    EXPECT_EQ(marked(), QList<int>({row}));
+  }
+  CopySample("Packages/Resources/FwdEnabled.png");
+  QPixmapCache::clear();
+  m_list->setCurrentItem(m_list->topLevelItem(2));
+  EXPECT_EQ(marked(), QList<int>({2}));
+  EXPECT_FALSE(m_list->topLevelItem(2)->icon(0).isNull());
+  // The marked row gone, as an acknowledge from the tab takes it: the next alarm's row alone shows
+  // the marker.
+  QPixmap marker;
+  ASSERT_TRUE(CAlarmPlugin::getPixmap("FwdEnabled.png", marker));
+  const auto withIcon = [&] {
+    QList<QTreeWidgetItem*> rows;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+      if (m_list->topLevelItem(row)->icon(0).pixmap(16).toImage() == marker.toImage())
+        rows.append(m_list->topLevelItem(row));
+    return rows;
+  };
+  m_list->setCurrentItem(nullptr);
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(withIcon().size(), 1);
+  delete withIcon().front();
+  m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_EQ(m_list->topLevelItemCount(), 4);
+  EXPECT_EQ(withIcon().size(), 1);
 }

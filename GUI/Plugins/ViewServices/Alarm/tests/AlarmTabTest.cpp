@@ -8,6 +8,7 @@
 #include "System/AlarmTabService.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiInputEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/ZtPopupMenu.h"
@@ -50,6 +51,7 @@ class AlarmTabTest : public ::testing::Test {
         "  <Plugin name=\"VSrvAlarmViewPlugin\" type=\"ViewService\" library=\"libAlarmTab.so\"/>\n"
         "  <Plugin name=\"ZtTabWidget\" type=\"\" library=\"libZtTabs.so\"/>\n"
         "  <Plugin name=\"TreeViewWidget\" type=\"ViewServiceHelper\" library=\"libDeviceTreeWidget.so\"/>\n"
+        "  <Plugin name=\"HIDManager\" type=\"Utility\" library=\"libGuiFakeHidManager.so\"/>\n"
         "</GuiCatalogue>\n");
     file.close();
     for (const char* form : {"fAlarmLogDlg.ui", "fsearchgraphtab.ui", "fDUI_AlarmView.ui", "falarminfodlg.ui",
@@ -386,6 +388,73 @@ TEST_F(AlarmTabTest, F4BecomesEnterUnlessExactlyShifted) {
     if (c.enter) {
       EXPECT_EQ(target.keys.front().first, static_cast<int>(Qt::Key_Enter));
     }
+  }
+}
+
+// The console keyboard's buttons 30, 31 and 15 become Down, Up and Enter when pressed and are taken
+// whatever their state; its axes become Tab (once per deflection, one latch for every watched
+// object) and Left and Right.
+TEST_F(AlarmTabTest, TheConsoleKeyboardsButtonsAndAxesBecomeKeys) {
+  using Keys = QList<QPair<int, Qt::KeyboardModifiers>>;
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+  struct Step {
+    const char* name;
+    bool button;
+    int code;
+    int value;
+    bool other;
+    bool consumed;
+    Keys keys;
+  };
+  const Step steps[] = {
+      {"button 30 pressed", true, 30, 1, false, true, {{Qt::Key_Down, none}}},
+      {"button 31 pressed", true, 31, 1, false, true, {{Qt::Key_Up, none}}},
+      {"button 15 pressed", true, 15, 1, false, true, {{Qt::Key_Enter, none}}},
+      {"button 30 let go", true, 30, 0, false, true, {}},
+      {"button 15 in state 2", true, 15, 2, false, true, {}},
+      {"another button", true, 16, 1, false, false, {}},
+      {"axis 0 forward", false, 0, 5, false, true, {{Qt::Key_Tab, none}}},
+      {"axis 0 still held, on another object", false, 0, 7, true, true, {}},
+      {"axis 3 while latched", false, 3, 2, false, true, {}},
+      {"axis 1 let go", false, 1, 0, false, true, {}},
+      {"axis 3 right", false, 3, 2, false, true, {{Qt::Key_Right, none}}},
+      {"axis 3 left, no latch", false, 3, -1, false, true, {{Qt::Key_Left, none}}},
+      {"axis 1 forward", false, 1, 3, false, true, {{Qt::Key_Tab, shift}}},
+      {"axis 3 let go", false, 3, 0, false, true, {}},
+      {"axis 1 back", false, 1, -3, false, true, {{Qt::Key_Tab, none}}},
+      {"axis 0 let go", false, 0, 0, false, true, {}},
+      {"axis 0 back", false, 0, -4, true, true, {{Qt::Key_Tab, shift}}},
+      {"axis 2", false, 2, 0, false, false, {}},
+  };
+  KeyTarget target;
+  KeyTarget other;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    target.keys.clear();
+    other.keys.clear();
+    KeyTarget* at = st.other ? &other : &target;
+    std::unique_ptr<QEvent> event;
+    if (st.button)
+      event = std::make_unique<CGKBDBtnEvent>(st.code, st.value);
+    else
+      event = std::make_unique<CGKBDAxisEvent>(st.code, st.value);
+    EXPECT_EQ(Plugin()->Tab().eventFilter(at, event.get()), st.consumed);
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(at->keys, st.keys);
+    EXPECT_TRUE((st.other ? target : other).keys.isEmpty());
+  }
+  // Its key lights: the pads off, F4 lit only when asked.
+  const QString pads =
+      QStringLiteral("hid:ApplyLightTemplate 7,hid:ApplyLightTemplate 5,hid:ApplyLightTemplate 9");
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    GuiTestHost::TakeEvents();
+    Plugin()->Tab().setKeyboardButtons(enabled);
+    const QString f4 =
+        QStringLiteral(",hid:SetLightOn %1 1,hid:SetDeviceBrightness 175 -1").arg(Qt::Key_F4, 0, 16);
+    EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).join(QLatin1Char(',')).toStdString(),
+              (pads + (enabled ? f4 : QString()) + QStringLiteral(",hid:Apply")).toStdString());
   }
 }
 
