@@ -49,7 +49,9 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
     simplay::Options options;
     std::string error;
     EXPECT_EQ(simplay::ParseOptions(c.args, &options, &error), c.ok) << ::testing::PrintToString(c.args);
-    if (!c.ok) EXPECT_FALSE(error.empty());
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+    }
   }
   // What the stream control writes is what the program reads.
   simplay::Options options;
