@@ -287,8 +287,9 @@ void CSearchTab::customEvent(QEvent* event) {
     QCoreApplication::postEvent(this, new CActionFailed(0, QString()));
     return;
   }
-  --_ActiveSearches;
-  const bool last = _ActiveSearches <= 0;
+  // An answer with no query outstanding (a late one, after the time-out let a new search start)
+  // must not build the list a second time: its rows would all appear twice.
+  const bool last = _ActiveSearches > 0 && --_ActiveSearches == 0;
   _SearchLock.unlock();
   if (!last) return;
   if (IsShown()) {
@@ -360,6 +361,8 @@ bool CSearchTab::HandlePage(QEvent* event) {
       return false;
     }
     _aLotOfResults = true;
+    // With the recorder's query id, or the recorder would not know which query to close.
+    query.p->SetQueryId(queryId.c_str());
     query.p->SetNextEntry(catalog->GetTotalEntries());
     // Closes the paged query on the recorder; synchronous, up to the query time-out. The answer is
     // not wanted.
