@@ -150,6 +150,11 @@ CSearchTab::Outcome CSearchTab::StartSearch() {
   }
   const QByteArray from = ZtIsoText(startUtc).toUtf8();
   const QByteArray to = ZtIsoText(endUtc).toUtf8();
+  _sentFrom = from;
+  _sentTo = to;
+  _sentAllCameras = udns.isEmpty();
+  _sentTypeIndex = _pTypeFilterList != nullptr ? _pTypeFilterList->currentIndex() : kAllTypes;
+  _sentLocked = _types.locked;
 
   ZtPtrList<COnlineDeviceObj> recorders;
   {
@@ -201,6 +206,29 @@ CSearchTab::Outcome CSearchTab::StartSearch() {
 void CSearchTab::SendQuery(CGuiVideoOutputAg* agent, StreamQuery* query) {
   agent->QueryAsync(query, _pQueryHandler, kSearchTimeoutSec);
   ++_ActiveSearches;
+}
+
+void CSearchTab::AskAsBefore(StreamQuery* query, StreamParameters* lastEntry,
+                             const std::string& cameraService) {
+  query->SetStartTime(_sentFrom.constData());
+  query->SetEndTime(_sentTo.constData());
+  const bool locked = _sentTypeIndex == kLockedOnly || (_sentTypeIndex == kTickedTypes && _sentLocked);
+  query->SetDeletionPriority(locked ? MEDIA::LOCK : MEDIA::UNDEFINED);
+  if (!_sentAllCameras) {
+    // A query for one camera answers with that camera's recordings only.
+    std::string camera;
+    std::string service;
+    lastEntry->GetSourceURI(camera, service);
+    query->SetSourceURI(camera.c_str(), cameraService.c_str());
+  }
+  if (_sentTypeIndex == kAllTypes) {
+    query->SetEventURN("AllRecord");
+  } else if (_sentTypeIndex == kTickedTypes) {
+    // One query per ticked type: its entries are all of the type it asked for.
+    query->SetEventURN(lastEntry->GetEventType().c_str());
+  } else if (_sentTypeIndex >= 3 && _sentTypeIndex <= 8) {
+    query->SetEventURN(kTypeOfEntry[_sentTypeIndex - 3]);
+  }
 }
 
 void CSearchTab::QuerySelectedEvents(CGuiVideoOutputAg* agent, StreamQuery* query) {
@@ -319,6 +347,8 @@ bool CSearchTab::HandlePage(QEvent* event) {
   COnlineDeviceObj* recorder = nullptr;
   std::string outputUdn;
   std::string outputService;
+  std::string cameraService;
+  Ref<StreamParameters> lastEntry;
   QHash<QString, bool> allowed;
   for (unsigned i = 0; i < entries; ++i) {
     Ref<StreamParameters> entry;
@@ -344,6 +374,10 @@ bool CSearchTab::HandlePage(QEvent* event) {
       recorder = device;
       outputUdn = udn;
       outputService = service;
+      cameraService = serviceId;
+      if (lastEntry.p != nullptr) lastEntry.p->Release(-1);
+      lastEntry.p = entry.p;
+      lastEntry.p->AddRef(1);
     }
   }
   if (recorder == nullptr || next == 0) return true;
@@ -354,6 +388,7 @@ bool CSearchTab::HandlePage(QEvent* event) {
     query.p = NewQuery();
     if (query.p == nullptr) return true;
     if (IsShown() && _searchResults->Count() <= kResultLimit) {
+      AskAsBefore(query.p, lastEntry.p, cameraService);
       query.p->SetOutputURI(outputUdn.c_str(), outputService.c_str());
       query.p->SetQueryId(queryId.c_str());
       query.p->SetNextEntry(next);
@@ -362,6 +397,7 @@ bool CSearchTab::HandlePage(QEvent* event) {
     }
     _aLotOfResults = true;
     // With the recorder's query id, or the recorder would not know which query to close.
+    AskAsBefore(query.p, lastEntry.p, cameraService);
     query.p->SetQueryId(queryId.c_str());
     query.p->SetNextEntry(catalog->GetTotalEntries());
     // Closes the paged query on the recorder; synchronous, up to the query time-out. The answer is

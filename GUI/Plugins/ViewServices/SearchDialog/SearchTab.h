@@ -12,6 +12,7 @@
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <string>
 
 class CDUIList;
 class CGuiVideoOutputAg;
@@ -33,6 +36,7 @@ class QLabel;
 class QPushButton;
 class QTimeEdit;
 class QTreeWidgetItem;
+class StreamParameters;
 class StreamQuery;
 
 /// The translation of an operator text's key; the key itself when there is none.
@@ -130,6 +134,9 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   bool MaySearch(const QString& cameraUdn);
   CGuiVideoOutputAg* AgentOf(const QString& recorderUdn);
   void SendQuery(CGuiVideoOutputAg* agent, StreamQuery* query);
+  /// The next page asks what the query it continues asked: a recorder answers each page from the
+  /// query's own constraints.
+  void AskAsBefore(StreamQuery* query, StreamParameters* lastEntry, const std::string& cameraService);
   bool OnGuiThread() const;
   void ReloadCamerasSoon();
 
@@ -151,6 +158,12 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   QMutex _keyboardMutex;
   int _InfoBar = -1;
   bool _cursorSet = false;
+  // What the queries of the running search asked, for its follow-up pages.
+  QByteArray _sentFrom;
+  QByteArray _sentTo;
+  bool _sentAllCameras = true;
+  int _sentTypeIndex = 0;
+  bool _sentLocked = false;
   bool _cameraReloadQueued = false;
 
   QComboBox* _pTimeRangeList = nullptr;

@@ -109,6 +109,14 @@ class SearchTabTest : public ::testing::Test {
     event->m_pCatalog = catalog;
     QCoreApplication::postEvent(tab.get(), event);
   }
+  /// The UTC range the queries of a search of the tab's current range carry.
+  QString SentRange() const {
+    QDateTime from;
+    QDateTime to;
+    CUtility::ConvertToUTC(tab->StartTime(), &from, true);
+    CUtility::ConvertToUTC(tab->EndTime(), &to, true);
+    return QStringLiteral("from=%1 to=%2").arg(ZtIsoText(from), ZtIsoText(to));
+  }
   bool WaitForRows() {
     return searchtest::Spin(
         [this] { return !tab->Results()->IsRunning() && QApplication::overrideCursor() == nullptr; }, 10);
@@ -217,11 +225,7 @@ TEST_F(SearchTabTest, RecordersComeAndGoAndACameraThatGoesLeavesNoObjectBehind) 
 TEST_F(SearchTabTest, EveryTickedCameraAndTypeIsAskedOfEveryRecorderInOrder) {
   tab->SetDateTime(QDateTime(QDate(2026, 6, 1), QTime(10, 0), Qt::UTC),
                    QDateTime(QDate(2026, 6, 2), QTime(10, 0), Qt::UTC));
-  QDateTime from;
-  QDateTime to;
-  CUtility::ConvertToUTC(tab->StartTime(), &from, true);
-  CUtility::ConvertToUTC(tab->EndTime(), &to, true);
-  const QString range = QStringLiteral("from=%1 to=%2").arg(ZtIsoText(from), ZtIsoText(to));
+  const QString range = SentRange();
   for (const char* udn : {"uuid:c1", "uuid:c2", "uuid:c3"})
     tab->DeviceMap()->value(QLatin1String(udn))->search = true;
   Cameras()->setCurrentIndex(1);
@@ -347,9 +351,11 @@ TEST_F(SearchTabTest, PagesAreFollowedOnTheirRecorderForeignAndAudioEntriesDropp
   Page("uuid:vault", "uuid:r1", 3, 0, 3);
   Page("uuid:c3", "uuid:r1", 2, 0, 2, "q8", "urn:varno-com:serviceId:AudioOutput-1");
   GuiTestHost::RunPostedEvents();
+  // The next page asks what its query asked: here the continuous recordings of every camera.
   EXPECT_EQ(Queries(),
-            QStringList{QStringLiteral(
-                "async uuid:r1 src= urn= prio=5 from= to= out=uuid:r1 id=q7 next=20 sink=1 t=300")});
+            QStringList{QStringLiteral("async uuid:r1 src= urn=TimedRecord prio=5 %1 out=uuid:r1 id=q7 "
+                                       "next=20 sink=1 t=300")
+                            .arg(SentRange())});
   // The page with more to come did not finish its query; the two others did.
   EXPECT_EQ(tab->ActiveSearches(), 1);
   ASSERT_TRUE(searchtest::Spin([this] { return !tab->Results()->IsRunning(); }, 5));
@@ -378,9 +384,10 @@ TEST_F(SearchTabTest, AboveTheLimitTheQueryIsClosedAndTheLimitBoxFollowsTheList)
   // The count may lag by the stream still being added: one more than the limit is surely above it.
   Page("uuid:c1", "uuid:r1", 1001, 1001, 1500, "q9");
   GuiTestHost::RunPostedEvents();
-  EXPECT_EQ(
-      Queries(),
-      QStringList{QStringLiteral("sync uuid:r1 src= urn= prio=5 from= to= out= id=q9 next=1500 t=300 r=0")});
+  EXPECT_EQ(Queries(),
+            QStringList{QStringLiteral("sync uuid:r1 src= urn=AllRecord prio=5 %1 out= id=q9 next=1500 "
+                                       "t=300 r=0")
+                            .arg(SentRange())});
   EXPECT_TRUE(tab->ALotOfResults());
   ASSERT_TRUE(WaitForRows());
   GuiTestHost::RunPostedEvents();
