@@ -58,7 +58,7 @@ bool LMXEnhancedSearchResultItem::operator<(const QTreeWidgetItem& other) const 
   const QTreeWidget* list = treeWidget();
   const int column = list != nullptr ? list->sortColumn() : -1;
   const auto* row = dynamic_cast<const LMXEnhancedSearchResultItem*>(&other);
-  if (row == nullptr) return QTreeWidgetItem::operator<(other);
+  if (row == nullptr) return CSearchResultsItem::operator<(other);
   switch (column) {
     case NameColumn:
     case TypeColumn:

@@ -98,10 +98,12 @@ TEST_F(SearchResultsTest, ARowShowsTheCameraItsTimesAndItsTranslatedType) {
 }
 
 TEST_F(SearchResultsTest, ColumnsSortByInstantsNotTextsAMarkByItsHiddenEndLockedFirst) {
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the list owns its rows
   Row("uuid:b", "2026-02-01T08:00:00", "2026-02-01T09:00:00", "TimedRecord");
   Row("uuid:a", "2026-01-02T08:00:00", "2026-03-01T09:00:00", "MarkRecord", MEDIA::LOCK);
   Row("uuid:c", "2026-01-15T08:00:00", "2026-01-16T09:00:00", "AlarmRecord");
   list->sortItems(1, Qt::AscendingOrder);
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
   EXPECT_EQ(Column(0),
             (QStringList{QStringLiteral("uuid:a"), QStringLiteral("uuid:c"), QStringLiteral("uuid:b")}));
   list->sortItems(2, Qt::AscendingOrder);

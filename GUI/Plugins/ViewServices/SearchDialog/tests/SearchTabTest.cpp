@@ -325,10 +325,13 @@ TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
     EXPECT_TRUE(events.filter(QStringLiteral("async ")).isEmpty());
     EXPECT_EQ(tab->ActiveSearches(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    if (c.info != nullptr) EXPECT_EQ(Info(), QString::fromLatin1(c.info));
-    if (c.box != nullptr)
+    if (c.info != nullptr) {
+      EXPECT_EQ(Info(), QString::fromLatin1(c.info));
+    }
+    if (c.box != nullptr) {
       EXPECT_TRUE(events.contains(QString::fromLatin1(c.box)))
           << events.join(QLatin1Char('\n')).toStdString();
+    }
   }
 }
 

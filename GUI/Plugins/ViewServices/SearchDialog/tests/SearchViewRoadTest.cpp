@@ -86,13 +86,14 @@ class SearchViewRoadTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp()) return;
     // The limit box is answered, not shown.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before the road's threads
+    const char* tmp = std::getenv("TMPDIR");
     const std::string script =
-        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
-        "/search-road-script-" + std::to_string(::getpid());
+        std::string(tmp != nullptr ? tmp : "/tmp") + "/search-road-script-" + std::to_string(::getpid());
     std::ofstream(script) << "answer LMXMessageBox OK\n";
     ::chmod(script.c_str(), 0600);
-    ::setenv("GUIENGINE_SCRIPT", script.c_str(),
-             1);  // NOLINT(concurrency-mt-unsafe): before the road's threads
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before the road's threads
+    ::setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
     g_ready = Road::Start(Devices(), &g_error);
     if (!g_ready) return;
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
