@@ -12,6 +12,7 @@
 #include "System/InfoBar.h"
 #include "System/LMXStyle.h"
 #include "System/MediaEvents.h"
+#include "System/OstrelKeys.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/ZtTrans.h"
@@ -24,6 +25,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -582,7 +584,7 @@ void CSearchTab::UpdateKeyBoardBtns() {
     }
     if (_pPlayButton != nullptr && _pPlayButton->isEnabled()) light(Qt::Key_F3, 2);
     light(Qt::Key_F4, 1);
-    light(Qt::Key_Menu, 4);
+    light(Ostrel::Key_LMenu, 4);
     light(Qt::Key_M, 4);
     light(Qt::Key_Plus, 7);
     light(Qt::Key_Minus, 7);
@@ -607,6 +609,11 @@ bool CSearchTab::eventFilter(QObject* object, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::Resize) return onResize(object);
+  if (event->type() == QEvent::KeyPress) {
+    // The console keyboard's two menu keys, which the base filter does not know.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Ostrel::Key_LMenu || key == Ostrel::Key_RMenu) return onMenuPressed(object);
+  }
   return filter(object, event, true);
 }
 

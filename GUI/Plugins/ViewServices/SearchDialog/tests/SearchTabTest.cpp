@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QTimeEdit>
@@ -333,6 +334,23 @@ TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
           << events.join(QLatin1Char('\n')).toStdString();
     }
   }
+}
+
+TEST_F(SearchTabTest, EitherMenuKeySearchesF4Closes) {
+  for (int key : {Qt::Key_F19, Qt::Key_M}) {
+    SCOPED_TRACE(key);
+    tab = std::make_unique<CSearchTab>();
+    tab->CreateSearchTab(nullptr);
+    tab->ShowDlg();
+    GuiTestHost::TakeEvents();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    EXPECT_TRUE(tab->eventFilter(Child<QPushButton>("searchButton"), &press));
+    EXPECT_EQ(Queries().size(), 2U);
+  }
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  EXPECT_TRUE(tab->eventFilter(Child<QPushButton>("searchButton"), &f4));
+  EXPECT_FALSE(tab->IsShown());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "hiding restores the cursor";
 }
 
 TEST_F(SearchTabTest, AFailingRecorderIsLeftOutTheOthersAreAsked) {
