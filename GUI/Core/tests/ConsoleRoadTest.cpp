@@ -1730,7 +1730,7 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   CloseConsole();
 }
 
-// The toolbar's "E" opens the search dialog over the console; the console keyboard's menu key
+// The toolbar's search page opens the search dialog over the console; the console keyboard's menu key
 // searches every camera of the installation's recorders, the list fills and the information bar
 // gives the summary; F4 closes the dialog.
 TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRecorders) {
@@ -1740,7 +1740,11 @@ TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRec
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-  ASSERT_TRUE(m_x.Press("e"));
+  // F3 goes to the toolbar's search page, whose F2 is the search dialog.
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-01-toolbar-search-page");
+  ASSERT_TRUE(m_x.Press("F2"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
   const XWin dialog = m_x.FindTitled("Search Recorded Video");
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))

@@ -409,8 +409,7 @@ void CSearchTab::ReloadCamerasSoon() {
     return;
   }
   // The camera list is the GUI's: a notice from a device-manager thread reloads it there, once.
-  if (_cameraReloadQueued) return;
-  _cameraReloadQueued = true;
+  if (_cameraReloadQueued.exchange(true)) return;
   QMetaObject::invokeMethod(
       this,
       [this] {

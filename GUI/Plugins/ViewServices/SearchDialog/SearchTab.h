@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <string>
 
 class CDUIList;
@@ -164,7 +165,7 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   bool _sentAllCameras = true;
   int _sentTypeIndex = 0;
   bool _sentLocked = false;
-  bool _cameraReloadQueued = false;
+  std::atomic<bool> _cameraReloadQueued{false};
 
   QComboBox* _pTimeRangeList = nullptr;
   QTimeEdit* _pStartTimeEdit = nullptr;
