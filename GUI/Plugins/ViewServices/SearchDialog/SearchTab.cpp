@@ -410,13 +410,12 @@ void CSearchTab::ReloadCamerasSoon() {
   }
   // The camera list is the GUI's: a notice from a device-manager thread reloads it there, once.
   if (_cameraReloadQueued.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _cameraReloadQueued = false;
-        loadCameraNames(false);
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "ReloadQueuedCameras", Qt::QueuedConnection);
+}
+
+void CSearchTab::ReloadQueuedCameras() {
+  _cameraReloadQueued = false;
+  loadCameraNames(false);
 }
 
 void CSearchTab::DeviceOnline(COnlineDeviceObj* device) {

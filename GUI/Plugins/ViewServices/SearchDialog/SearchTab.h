@@ -118,6 +118,10 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   void CloseSlot();
   void SearchButtonSlot();
 
+ private slots:
+  /// The camera list reload a device-manager thread asked for.
+  void ReloadQueuedCameras();
+
  protected:
   void customEvent(QEvent* event) override;
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 
 namespace {
@@ -221,6 +222,18 @@ TEST_F(SearchTabTest, RecordersComeAndGoAndACameraThatGoesLeavesNoObjectBehind) 
   EXPECT_FALSE(tab->DeviceUdns().contains(QStringLiteral("uuid:c3")));
   Cameras()->setCurrentIndex(1);
   EXPECT_TRUE(tab->CalcDeviceFilters().isEmpty());
+}
+
+TEST_F(SearchTabTest, ACameraNoticeFromAnotherThreadReloadsTheListOnTheGuiThread) {
+  const QStringList before = tab->DeviceUdns();
+  COnlineDeviceObj* alpha = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:c3"));
+  // Switched off: the reload leaves it out.
+  alpha->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral("1"));
+  std::thread notice([&] { tab->DeviceModified(alpha, MODIFIED_DM); });
+  notice.join();
+  EXPECT_EQ(tab->DeviceUdns(), before) << "the list is the GUI thread's";
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(tab->DeviceUdns(), (QStringList{QStringLiteral("uuid:c1"), QStringLiteral("uuid:c2")}));
 }
 
 TEST_F(SearchTabTest, EveryTickedCameraAndTypeIsAskedOfEveryRecorderInOrder) {
