@@ -1866,4 +1866,41 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
   CloseConsole();
 }
 
+// The toolbar's search page opens the search dialog over the console; the console keyboard's menu key
+// searches every camera of the installation's recorders, the list fills and the information bar
+// gives the summary; F4 closes the dialog.
+TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRecorders) {
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  // F3 goes to the toolbar's search page, whose F2 is the search dialog.
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-01-toolbar-search-page");
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
+  const XWin dialog = m_x.FindTitled("Search Recorded Video");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the dialog has no keyboard";
+  PollUntil([] { return false; }, 1);
+  Snapshot("search_dialog");
+  ASSERT_TRUE(m_x.Press("m"));
+  std::string bar;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = control.Ask("infobar");
+        return bar.find("were found") != std::string::npos || bar.find("was found") != std::string::npos;
+      },
+      60))
+      << bar;
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-02-results");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 // ToolbarNeighbours.h: the plug-ins the toolbar opens that have no class header of their own yet:
-// the time search "VSrvDUITimeDateConfigPlugin", the search dialog "VSrvDUISearchDialogPlugin" and
-// the properties service "SrvProperties". Reached by name through these tables only.
+// the time search "VSrvDUITimeDateConfigPlugin" and the properties service "SrvProperties", and the
+// search dialog "VSrvDUISearchDialogPlugin" through its own interface. Reached by name only.
 #ifndef ZT_GUIENGINE_TOOLBARNEIGHBOURS_H
 #define ZT_GUIENGINE_TOOLBARNEIGHBOURS_H
 
 #include "System/MainViewNeighbours.h"
+#include "System/SearchDialogService.h"
 #include "System/ZtViewService.h"
 
 #include <QDateTime>
@@ -25,10 +26,7 @@ class CDUITimeDateConfig : public IZtViewService {
 };
 
 /// The search dialog.
-class CVSrvDUISearchDialogPlugin : public IZtViewService {
- public:
-  virtual void ShowDlg() = 0;
-};
+using CVSrvDUISearchDialogPlugin = IZtSearchDialogService;
 
 /// The device properties service.
 class CSrvProperties : public IZtService {

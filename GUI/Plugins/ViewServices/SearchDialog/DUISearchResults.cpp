@@ -1,0 +1,145 @@
+// DUISearchResults.cpp: the search dialog's result collector and its two worker threads.
+#include "DUISearchResults.h"
+
+#include "DUIList.h"
+#include "EnhancedSearchResultItem.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/StreamParameters.h"
+#include "System/Utility.h"
+#include "System/ZtIsoText.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
+
+#include <new>
+
+namespace {
+
+const char* const kLockPixmap = "Packages/Resources/DUI/Thumbnails/lockVideo.png";
+const char* const kUnlockPixmap = "Packages/Resources/DUI/Thumbnails/unlockVideo.png";
+const char* const kOpenEnd = ".000T.000";
+
+/// A recorder's or the console's ISO text as its wall-clock fields: a trailing "Z" and milliseconds
+/// are accepted. Read field by field, so that no zone of the computer moves or refuses the instant.
+QDateTime WallOf(const QString& text) {
+  const qsizetype t = text.indexOf(QLatin1Char('T'));
+  if (t < 0) return QDateTime();
+  QString timePart = text.mid(t + 1);
+  if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
+  const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+  QTime time = QTime::fromString(timePart, Qt::ISODateWithMs);
+  if (!time.isValid()) time = QTime::fromString(timePart, Qt::ISODate);
+  if (!date.isValid() || !time.isValid()) return QDateTime();
+  return QDateTime(date, time, Qt::UTC);
+}
+
+}  // namespace
+
+void DUISearchResultsThread::run() {
+  if (Params == nullptr) return;
+  if (Receiver != nullptr && Builder != nullptr) Builder->Add(Params);
+  // The reference the collector took for this thread.
+  Params->Release(-1);
+  Params = nullptr;
+}
+
+void DUISearchResultsBuilderThread::run() {
+  if (Receiver == nullptr || Builder == nullptr) return;
+  auto* built = new ResultsBuiltEvent();
+  built->_params = Builder->Build();
+  QCoreApplication::postEvent(Receiver, built);
+}
+
+DUISearchResults::DUISearchResults(QObject* receiver) : QObject(nullptr), Receiver(receiver) {
+  _addThread.Receiver = this;
+  _addThread.Builder = &_builder;
+  _buildThread.Receiver = this;
+  _buildThread.Builder = &_builder;
+}
+
+DUISearchResults::~DUISearchResults() {
+  _addThread.wait();
+  _buildThread.wait();
+  // A built list still queued for this object goes with its event.
+  QCoreApplication::removePostedEvents(this, ZtSearchView::kResultsBuilt);
+}
+
+void DUISearchResults::Clear() { _builder.Clear(); }
+
+void DUISearchResults::Add(StreamParameters* params) {
+  ++_adding;
+  _addThread.wait();
+  // The caller may release the stream as soon as this returns: the thread holds a reference of its
+  // own until the builder has taken one.
+  if (params != nullptr) params->AddRef(1);
+  _addThread.Params = params;
+  _addThread.start(QThread::LowestPriority);
+  --_adding;
+}
+
+int DUISearchResults::Count() const { return _builder.Count(); }
+
+void DUISearchResults::Build() {
+  while (_adding > 0) _addThread.wait();
+  _addThread.wait();
+  _buildThread.wait();
+  _buildThread.start(QThread::LowestPriority);
+}
+
+bool DUISearchResults::IsRunning() const { return _addThread.isRunning() || _buildThread.isRunning(); }
+
+void DUISearchResults::customEvent(QEvent* event) {
+  if (event->type() != static_cast<QEvent::Type>(ZtSearchView::kResultsBuilt)) return;
+  auto* built = static_cast<ResultsBuiltEvent*>(event);
+  if (_View != nullptr) {
+    _View->setSortingEnabled(false);
+    if (built->_params != nullptr) {
+      for (int i = 0; i < built->_params->count(); ++i) Insert(built->_params->at(i));
+    }
+    _View->sortItems(LMXEnhancedSearchResultItem::StartColumn, _View->header()->sortIndicatorOrder());
+    _View->setSortingEnabled(true);
+    _View->setCurrentItem(_View->topLevelItem(0));
+  }
+  SearchResultBuilder::ReleaseList(built->_params);
+  built->_params = nullptr;
+  if (Receiver != nullptr) QCoreApplication::postEvent(Receiver, new ResultsBuiltEvent());
+}
+
+void DUISearchResults::Insert(StreamParameters* stream) {
+  if (_View == nullptr || stream == nullptr) return;
+  const QString startUtc = QString::fromStdString(stream->GetStartTime());
+  QString endUtc = QString::fromStdString(stream->GetEndTime());
+  std::string recorder;
+  std::string serviceId;
+  stream->GetOutputURI(recorder, serviceId);
+  QString startLocal;
+  QString endLocal;
+  try {
+    if (endUtc.isEmpty() || endUtc == QLatin1String(kOpenEnd)) {
+      // An open recording runs until now: the console's time, through text as the recorders give it.
+      CUtility::ConvertToUTC(ZtIsoText(CUtility::Now()), &endUtc);
+    }
+    const QDateTime start = WallOf(startUtc);
+    const QDateTime end = WallOf(endUtc);
+    if (!start.isValid() || !end.isValid() || end < start) return;
+    CUtility::ConvertFromUTC(ZtIsoText(start), &startLocal);
+    CUtility::ConvertFromUTC(ZtIsoText(end), &endLocal);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return;
+  }
+  const QDateTime localStart = WallOf(startLocal);
+  const QDateTime localEnd = WallOf(endLocal);
+  if (!localStart.isValid() || !localEnd.isValid()) return;
+  if (!_View->isEnabled()) _View->setEnabled(true);
+  auto* row =
+      new LMXEnhancedSearchResultItem(_View, QString::fromStdString(recorder), stream, localStart, localEnd);
+  QPixmap pixmap;
+  CUtility::GetCachedPixmapFullPath(QString::fromLatin1(row->IsLocked() ? kLockPixmap : kUnlockPixmap),
+                                    pixmap);
+  row->setData(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole,
+               pixmap.isNull() ? QIcon() : QIcon(pixmap));
+}

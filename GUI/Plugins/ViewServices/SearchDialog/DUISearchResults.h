@@ -1,0 +1,95 @@
+// DUISearchResults.h: the search dialog's result collector: found streams go to a result builder
+// in a worker thread as the answers arrive, the final list is built in a second one, and its rows
+// are put into the results list on the GUI thread.
+#ifndef ZT_SEARCHDIALOG_DUISEARCHRESULTS_H
+#define ZT_SEARCHDIALOG_DUISEARCHRESULTS_H
+
+#include "System/GuiEvents.h"
+#include "System/SearchResultBuilder.h"
+#include "System/ZtPtrList.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+class CDUIList;
+class StreamParameters;
+
+namespace ZtSearchView {
+/// The built list of streams (1426): from the build thread to the collector with its list, then
+/// from the collector to the search tab without one.
+constexpr int kResultsBuilt = 1426;
+}  // namespace ZtSearchView
+
+/// The built list, whose streams each carry one reference; whoever receives the event owns the
+/// list (`SearchResultBuilder::ReleaseList`), and an event deleted unread gives it back itself.
+class ResultsBuiltEvent : public QEvent {
+ public:
+  ResultsBuiltEvent() : QEvent(static_cast<QEvent::Type>(ZtSearchView::kResultsBuilt)) {}
+  ~ResultsBuiltEvent() override { SearchResultBuilder::ReleaseList(_params); }
+  ResultsBuiltEvent(const ResultsBuiltEvent&) = delete;
+  ResultsBuiltEvent& operator=(const ResultsBuiltEvent&) = delete;
+
+  ZtPtrList<StreamParameters>* _params = nullptr;
+};
+
+/// Adds one stream to the builder; nothing unless the receiver, the builder and the stream are set.
+/// It gives back the reference of `Params` that the collector took for it.
+class DUISearchResultsThread : public QThread {
+ public:
+  void run() override;
+
+  QObject* Receiver = nullptr;
+  SearchResultBuilder* Builder = nullptr;
+  StreamParameters* Params = nullptr;
+};
+
+/// Builds the final list and posts it to the receiver; nothing unless both are set.
+class DUISearchResultsBuilderThread : public QThread {
+ public:
+  void run() override;
+
+  QObject* Receiver = nullptr;
+  SearchResultBuilder* Builder = nullptr;
+};
+
+/// The collector of one search tab. Every call but `Count` is the GUI thread's. An add waits for the
+/// previous one, a build for every add, so the builder is never used by both threads at once; the
+/// destructor waits for both threads.
+class DUISearchResults : public QObject {
+ public:
+  /// `receiver` hears (1426, no list) when the rows of a build are in the list.
+  explicit DUISearchResults(QObject* receiver);
+  ~DUISearchResults() override;
+  DUISearchResults(const DUISearchResults&) = delete;
+  DUISearchResults& operator=(const DUISearchResults&) = delete;
+
+  /// Forgets the streams of the last search.
+  void Clear();
+  /// Hands `params` to the add thread, after the previous add has finished; the caller keeps its own
+  /// reference.
+  void Add(StreamParameters* params);
+  /// Streams held; may lag by the one being added.
+  int Count() const;
+  /// Builds the list once every add has finished.
+  void Build();
+  void View(CDUIList* list) { _View = list; }
+  CDUIList* GetView() const { return _View; }
+  bool IsRunning() const;
+  /// A stream with times that can be read and an end not before its start becomes a row of the
+  /// view with its lock icon; an open end is now.
+  void Insert(StreamParameters* stream);
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  QObject* Receiver;
+  SearchResultBuilder _builder;
+  DUISearchResultsThread _addThread;
+  DUISearchResultsBuilderThread _buildThread;
+  CDUIList* _View = nullptr;
+  int _adding = 0;
+};
+
+#endif
