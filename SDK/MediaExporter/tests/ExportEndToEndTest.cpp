@@ -39,11 +39,12 @@ std::string RunProgram(const std::string& command, int* status) {
   return out;
 }
 
-/// The seconds of ffprobe's "duration" of `file`; -1 when it reads none.
+/// The seconds of ffprobe's "duration" of `file`; -1 when it reads none. The decoder's complaints
+/// about the recorders' metadata units, which it does not know, stay out of the answer.
 double Duration(const std::string& file) {
   int status = -1;
   const std::string out =
-      RunProgram("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
+      RunProgram("ffprobe -v fatal -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
   char* end = nullptr;
   const double seconds = std::strtod(out.c_str(), &end);
   return status == 0 && end != out.c_str() ? seconds : -1;
@@ -69,8 +70,10 @@ PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const s
 // The cases below, each run again inside a namespace of its own.
 const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute",
                               "TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt",
-                              "ARefusingRecorderFailsTheExport", "ARecorderThatVanishesFailsTheExport",
-                              "AStoppedKvfExportIsStillReadable"};
+                              "ARefusingRecorderFailsTheExport",
+                              "ARecorderThatVanishesFailsTheExport",
+                              "AStoppedKvfExportIsStillReadable",
+                              "AnH264RecordingExportsToTheEnd"};
 
 class ExportEndToEnd : public ::testing::Test {
  protected:
@@ -199,3 +202,21 @@ TEST_F(ExportEndToEnd, AStoppedKvfExportIsStillReadable) {
 }
 
 }  // namespace
+
+TEST_F(ExportEndToEnd, AnH264RecordingExportsToTheEnd) {
+  // The recorder's H.264 access units as the receiver's recorder mode takes them, into each writer.
+  const std::string kvf = m_out.Path("yard.kvf");
+  int status = -1;
+  std::string progress = Export(1, 800, 20, kvf, &status, "--video-only");
+  EXPECT_EQ(status, 0) << progress;
+  std::string dump;
+  EXPECT_NEAR(KvfFrames(kvf, &dump), 20 * 25, 2 * 25) << dump;
+  EXPECT_NE(dump.find("format \"H.264\""), std::string::npos) << dump;
+  for (const char* extension : {".avi", ".mp4"}) {
+    SCOPED_TRACE(extension);
+    const std::string file = m_out.Path(std::string("yard") + extension);
+    progress = Export(1, 800, 20, file, &status, "--video-only");
+    EXPECT_EQ(status, 0) << progress;
+    EXPECT_NEAR(Duration(file), 20.0, 2.0);
+  }
+}
