@@ -1,8 +1,8 @@
 // ExportEndToEndTest.cpp: recorded exports through exportcli, and the list and playlist starts through
-// the exporter itself, against the simulated installation: the
-// recorder's recording played out as RTP under its stream control, written into a file that the
-// file's own reader then reads. The exporter asks the registry on the system manager's fixed port, so
-// the cases run again in a network namespace of their own, where the installation takes that port.
+// the exporter itself, against the simulated installation: the recorder's recording played out as RTP
+// under its stream control, written into a file that the file's own reader then reads. The exporter asks the
+// registry on the system manager's fixed port, so the cases run again in a network namespace of their own,
+// where the installation takes that port.
 #include "MediaExporter/OstrelExporter.h"
 #include "SimInstallation.h"
 #include "StreamControl.h"
