@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -49,6 +50,9 @@ struct Format {
   const char* extension;
   bool playlist;
 };
+
+// The test names show the row by its preference, not by its bytes.
+void PrintTo(const Format& format, std::ostream* out) { *out << format.preference; }
 
 const Format kFormats[] = {{"FileFormatVarnoNoPlayer", "kvf", true}, {"FileFormatAVI", "avi", false}};
 
