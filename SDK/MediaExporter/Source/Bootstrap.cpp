@@ -140,6 +140,13 @@ void EventListener::Setup(long endSeconds) {
   m_writeFailures = 0;
 }
 
+void EventListener::RecordPartial() {
+  // The writer's file end after the write failures' stop reports the clip unfinished: the failed
+  // writes are the cause and stay the session's error.
+  if (m_owner->GetErrorCode() != EXPORT_STATUS_WRITE_FAILED)
+    m_owner->LogError(EXPORT_STATUS_PARTIALLY_COMPLETE);
+}
+
 void EventListener::Notify(MPF::EVENT event, MPF::IEventData* data, void*) {
   try {
     if (!m_owner) return;
@@ -153,7 +160,7 @@ void EventListener::Notify(MPF::EVENT event, MPF::IEventData* data, void*) {
           if (m_owner->GetErrorCode() == EXPORT_STATUS_FRAME_REQUEST_FAILED)
             m_owner->LogError(EXPORT_STATUS_NO_ERROR);
         } else if (ErrorFound(data)) {
-          m_owner->LogError(EXPORT_STATUS_PARTIALLY_COMPLETE);
+          RecordPartial();
         }
         return;
       case MPF::MakeEventCode(MPF::EVT_ID_FRAME_LOST):
@@ -178,7 +185,7 @@ void EventListener::Notify(MPF::EVENT event, MPF::IEventData* data, void*) {
           m_audioDone = true;
           m_owner->AddCommandToQueue(OstrelExporterPrivate::CMD_STOP_AUDIO);
         } else if (ErrorFound(data)) {
-          m_owner->LogError(EXPORT_STATUS_PARTIALLY_COMPLETE);
+          RecordPartial();
         }
         return;
       case MPF::MakeEventCode(MPF::EVT_ID_EXPORT_TIME_STAMP):

@@ -119,6 +119,9 @@ class EventListener : public MPF::IMediaEventSink {
   std::atomic<bool> m_audioDone{false};
 
  private:
+  /// An unfinished clip reported by the writer: partially complete, unless writes failed.
+  void RecordPartial();
+
   std::atomic<int> m_references{0};
   // Written and read on the media threads of the writer object, which raises every time event.
   std::mutex m_timesLock;

@@ -1,7 +1,9 @@
-// ExportEndToEndTest.cpp: recorded exports through exportcli against the simulated installation: the
-// recorder's recording played out as RTP under its stream control, written into a file that the
-// file's own reader then reads. The exporter asks the registry on the system manager's fixed port, so
-// the cases run again in a network namespace of their own, where the installation takes that port.
+// ExportEndToEndTest.cpp: recorded exports through exportcli, and the list and playlist starts through
+// the exporter itself, against the simulated installation: the recorder's recording played out as RTP
+// under its stream control, written into a file that the file's own reader then reads. The exporter asks the
+// registry on the system manager's fixed port, so the cases run again in a network namespace of their own,
+// where the installation takes that port.
+#include "MediaExporter/OstrelExporter.h"
 #include "SimInstallation.h"
 #include "StreamControl.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -13,6 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -39,11 +44,12 @@ std::string RunProgram(const std::string& command, int* status) {
   return out;
 }
 
-/// The seconds of ffprobe's "duration" of `file`; -1 when it reads none.
+/// The seconds of ffprobe's "duration" of `file`; -1 when it reads none. The decoder's complaints
+/// about the recorders' metadata units, which it does not know, stay out of the answer.
 double Duration(const std::string& file) {
   int status = -1;
   const std::string out =
-      RunProgram("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
+      RunProgram("ffprobe -v fatal -show_entries format=duration -of csv=p=0 '" + file + "'", &status);
   char* end = nullptr;
   const double seconds = std::strtod(out.c_str(), &end);
   return status == 0 && end != out.c_str() ? seconds : -1;
@@ -69,8 +75,10 @@ PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const s
 // The cases below, each run again inside a namespace of its own.
 const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute",
                               "TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt",
-                              "ARefusingRecorderFailsTheExport", "ARecorderThatVanishesFailsTheExport",
-                              "AStoppedKvfExportIsStillReadable"};
+                              "ARefusingRecorderFailsTheExport",
+                              "ARecorderThatVanishesFailsTheExport",
+                              "AStoppedKvfExportIsStillReadable",
+                              "AnH264RecordingExportsToTheEnd"};
 
 class ExportEndToEnd : public ::testing::Test {
  protected:
@@ -125,6 +133,43 @@ class ExportEndToEnd : public ::testing::Test {
     if (status != 0 || !std::regex_search(*dump, frames, std::regex("vdcl frames ([0-9]+)"))) return -1;
     return std::stoi(frames[1]);
   }
+
+  /// The frames of every video declaration of the ".kvf" file; -1 when kvfdump cannot read it.
+  static int AllKvfFrames(const std::string& file, std::string* dump) {
+    if (KvfFrames(file, dump) < 0) return -1;
+    int frames = 0;
+    const std::regex declaration("vdcl frames ([0-9]+)");
+    for (auto it = std::sregex_iterator(dump->begin(), dump->end(), declaration);
+         it != std::sregex_iterator(); ++it)
+      frames += std::stoi((*it)[1]);
+    return frames;
+  }
+
+  /// Runs an export that `start` starts on a set-up exporter, polling as exportcli does, with
+  /// `during` called at every poll before the end; the last status, the error code in *error.
+  int RunExport(const std::function<bool(VarnoAPI::OstrelExporter&)>& start, VarnoAPI::ExportErrorCode* error,
+                const std::function<void(int)>& during = nullptr) {
+    VarnoAPI::OstrelExporter exporter;
+    exporter.Setup(ZT_MEDIA_PLUGIN_DIR, "127.0.0.1", "127.0.0.1", "e2e", 40000, 40998, false);
+    if (!start(exporter)) {
+      *error = exporter.GetErrorCode();
+      return -2;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      status = exporter.PollStatus(0);
+      if (status == 100 || status < 0) break;
+      if (during) during(status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status >= 0 && status < 100) exporter.StopExport();
+    *error = exporter.GetErrorCode();
+    return status;
+  }
+
+  std::string Udn(std::size_t device) { return m_installation.Devices()[device].udn; }
+  std::string Ago(long seconds) const { return UtcText(m_now - seconds); }
 
   simtest::SimInstallation m_installation;
   zttest::TempDir m_out;
@@ -199,3 +244,124 @@ TEST_F(ExportEndToEnd, AStoppedKvfExportIsStillReadable) {
 }
 
 }  // namespace
+
+TEST_F(ExportEndToEnd, AnH264RecordingExportsToTheEnd) {
+  // The recorder's H.264 access units as the receiver's recorder mode takes them, into each writer.
+  const std::string kvf = m_out.Path("yard.kvf");
+  int status = -1;
+  std::string progress = Export(1, 800, 20, kvf, &status, "--video-only");
+  EXPECT_EQ(status, 0) << progress;
+  std::string dump;
+  EXPECT_NEAR(KvfFrames(kvf, &dump), 20 * 25, 2 * 25) << dump;
+  EXPECT_NE(dump.find("format \"H.264\""), std::string::npos) << dump;
+  for (const char* extension : {".avi", ".mp4"}) {
+    SCOPED_TRACE(extension);
+    const std::string file = m_out.Path(std::string("yard") + extension);
+    progress = Export(1, 800, 20, file, &status, "--video-only");
+    EXPECT_EQ(status, 0) << progress;
+    EXPECT_NEAR(Duration(file), 20.0, 2.0);
+  }
+}
+
+TEST_F(ExportEndToEnd, ThreeClipsOfTwoCamerasBecomeOneMpeg4FileWithTheirTimeStamps) {
+  using namespace VarnoAPI;
+  OverlayInfo stamp{};
+  stamp.type = OVERLAY_TYPE_TIMESTAMP;
+  stamp.location = OVERLAY_LOCATION_TOP_LEFT;
+  stamp.dateFormat = DATE_FORMAT_YYYY_MM_DD;
+  stamp.timeFormat = TIME_FORMAT_HHMMSS;
+  stamp.fontName = "Sans";
+  stamp.fontSize = 16;
+  stamp.fontColor = _COLOR::FromRgba(0xFF, 0, 0, 0xFF);
+  stamp.fontBgColor = _COLOR::FromRgba(0, 0, 0, 0xFF);
+  // Ten seconds of the MPEG-4 camera, ten of the H.264 one, ten of the first again.
+  const struct {
+    std::size_t camera;
+    long fromAgo;
+  } kClips[] = {{0, 800}, {1, 780}, {0, 760}};
+  std::vector<ExportInfo> list;
+  for (const auto& c : kClips) {
+    ExportInfo entry;
+    entry.sDeviceID = Udn(c.camera);
+    entry.sStartTime = Ago(c.fromAgo);
+    entry.sEndTime = Ago(c.fromAgo - 10);
+    entry.bVideoOnly = true;
+    entry.codec = CODEC_ID_MPEG4;
+    entry.overlayNum = 1;
+    entry.overlayInfo = &stamp;
+    list.push_back(entry);
+  }
+  const std::string file = m_out.Path("three.kvf");
+  ExportErrorCode error = EXPORT_STATUS_INTERNAL_ERROR;
+  const int status = RunExport(
+      [&](OstrelExporter& e) { return e.StartExport(file.c_str(), CODEC_ID_MPEG4, list.data(), 3); }, &error);
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(error, EXPORT_STATUS_NO_ERROR);
+  std::string dump;
+  EXPECT_NEAR(AllKvfFrames(file, &dump), 3 * 10 * 25, 3 * 25) << dump;
+  // The H.264 clip was transcoded: the file holds MPEG-4 only.
+  EXPECT_NE(dump.find("format \"Mpeg-4\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("H.264"), std::string::npos) << dump;
+}
+
+TEST_F(ExportEndToEnd, APlaylistWritesItsSegmentsAndThenItsPlaylist) {
+  using namespace VarnoAPI;
+  // Two adjacent clips of group 1 share its element; group 2 follows.
+  const struct {
+    std::size_t camera;
+    long fromAgo;
+    int group;
+  } kClips[] = {{0, 800, 1}, {1, 780, 1}, {0, 760, 2}};
+  std::vector<ExportInfo2> clips;
+  for (const auto& c : kClips) {
+    ExportInfo2 clip;
+    clip.sDeviceID = Udn(c.camera);
+    clip.sStartTime = Ago(c.fromAgo);
+    clip.sEndTime = Ago(c.fromAgo - 10);
+    clip.bVideoOnly = true;
+    clip.nClipGroup = c.group;
+    clips.push_back(clip);
+  }
+  const std::string data = m_out.Path("run1/data");
+  const std::string playlist = data + "/playlist.xml";
+  bool earlyPlaylist = false;
+  ExportErrorCode error = EXPORT_STATUS_INTERNAL_ERROR;
+  const int status = RunExport(
+      [&](OstrelExporter& e) { return e.StartExport(m_out.Path("run1.ppx").c_str(), clips.data(), 3); },
+      &error, [&](int) { earlyPlaylist = earlyPlaylist || std::ifstream(playlist).good(); });
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(error, EXPORT_STATUS_NO_ERROR);
+  EXPECT_FALSE(earlyPlaylist) << "playlist.xml was there before the last clip ended";
+  std::ifstream in(playlist);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<playlist version=\"1.0.0\">\n"
+            "\t<clip_group order=\"1\">\n"
+            "\t\t<clip>\n\t\t\t<segment order=\"1\" name=\"Gate_1.kvf\" />\n\t\t</clip>\n"
+            "\t\t<clip>\n\t\t\t<segment order=\"1\" name=\"Yard_1.kvf\" />\n\t\t</clip>\n"
+            "\t</clip_group>\n"
+            "\t<clip_group order=\"2\">\n"
+            "\t\t<clip>\n\t\t\t<segment order=\"1\" name=\"Gate_2.kvf\" />\n\t\t</clip>\n"
+            "\t</clip_group>\n</playlist>\n");
+  for (const char* segment : {"Gate_1.kvf", "Yard_1.kvf", "Gate_2.kvf"}) {
+    SCOPED_TRACE(segment);
+    std::string dump;
+    EXPECT_NEAR(KvfFrames(data + "/" + segment, &dump), 10 * 25, 2 * 25) << dump;
+  }
+}
+
+TEST_F(ExportEndToEnd, ADiskThatFillsFailsTheExport) {
+  // exportcli writes into a tmpfs of 256 KiB in a mount namespace of its own: a minute of video
+  // does not fit, and the tmpfs goes with the namespace.
+  const std::string disk = m_out.Path("disk");
+  ASSERT_EQ(system(("mkdir -p '" + disk + "'").c_str()), 0);
+  int status = -1;
+  const std::string command =
+      "unshare --mount --propagation private sh -c \"mount -t tmpfs -o size=256k tmpfs '" + disk + "' && " +
+      ZT_EXPORTCLI + " --sm 127.0.0.1 --plugins " + ZT_MEDIA_PLUGIN_DIR + " --camera '" + Udn(0) +
+      "' --start " + Ago(800) + " --end " + Ago(740) + " --timeout 240 --video-only '" + disk +
+      "/full.kvf'\"";
+  const std::string progress = RunProgram(command, &status);
+  EXPECT_EQ(status, 1) << progress;
+  EXPECT_NE(progress.find("the export failed (error 7)"), std::string::npos) << progress;
+}

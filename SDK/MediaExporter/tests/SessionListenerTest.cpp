@@ -147,6 +147,10 @@ TEST_F(MEDIAEXPORTER_SUITE(MediaExporterSessionListener), MoreThanTenWriteFailur
   EXPECT_TRUE(m_listener.m_videoDone);
   EXPECT_TRUE(m_listener.m_audioDone);
   ASSERT_TRUE(WaitFor([&] { return !m_owner.Exporting(); })) << "the user stop was served";
+  // The writer's end of the file after that stop finds the clip unfinished: the writes stay the cause.
+  Raise(MPF::EVT_ID_COMPLETE, "error_found", 1);
+  Raise(MPF::EVT_ID_AUDIO_COMPLETE, "error_found", 1);
+  EXPECT_EQ(m_owner.GetErrorCode(), EXPORT_STATUS_WRITE_FAILED);
   m_owner.LogError(EXPORT_STATUS_NO_ERROR);
   Raise(MPF::EVT_ID_EXPORT_WRITE_FAILED);
   EXPECT_EQ(m_owner.GetErrorCode(), EXPORT_STATUS_NO_ERROR) << "both streams are done: nothing more";

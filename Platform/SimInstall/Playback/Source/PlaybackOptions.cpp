@@ -84,6 +84,36 @@ std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t len
   return out;
 }
 
+std::vector<unsigned char> RecorderAccessUnit(const unsigned char* picture, std::size_t length,
+                                              const std::vector<unsigned char>& sei) {
+  // The units' starts, each at its start code (a four-byte code's leading zero included).
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i + 3 < length; ++i) {
+    if (picture[i] != 0 || picture[i + 1] != 0 || picture[i + 2] != 1) continue;
+    starts.push_back(i > 0 && picture[i - 1] == 0 && (starts.empty() || starts.back() < i - 1) ? i - 1 : i);
+    i += 2;
+  }
+  std::vector<unsigned char> out;
+  out.reserve(length + sei.size());
+  if (!starts.empty()) out.insert(out.end(), picture, picture + starts.front());
+  bool placed = false;
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    const std::size_t from = starts[n];
+    const std::size_t to = n + 1 < starts.size() ? starts[n + 1] : length;
+    const std::size_t header = picture[from + 2] == 1 ? from + 3 : from + 4;
+    const unsigned type = picture[header] & 0x1Fu;
+    if (type == 9) continue;
+    if (!placed && type >= 1 && type <= 5) {
+      out.insert(out.end(), sei.begin(), sei.end());
+      placed = true;
+    }
+    out.insert(out.end(), picture + from, picture + to);
+  }
+  if (starts.empty()) out.assign(picture, picture + length);
+  if (!placed) out.insert(out.end(), sei.begin(), sei.end());
+  return out;
+}
+
 std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* picture, std::size_t length,
                                                           uint16_t* sequence, uint32_t ticks) {
   std::vector<std::vector<unsigned char>> packets;

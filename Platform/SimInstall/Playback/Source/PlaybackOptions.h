@@ -43,6 +43,15 @@ bool ParseGrant(const std::string& line, long long* ms);
 /// out of it).
 std::vector<unsigned char> SeiNalUnit(const unsigned char* unit, std::size_t length);
 
+/// The access unit `picture` (Annex B) as the recorders send it: without
+/// the encoder's access unit delimiter, and with `sei` (start code included)
+/// before its first slice, after the parameter sets, where an SEI unit
+/// belongs. The exporters class an access unit by its first unit, so a key
+/// picture must begin with its parameter sets. Without a slice the SEI unit
+/// goes at the end.
+std::vector<unsigned char> RecorderAccessUnit(const unsigned char* picture, std::size_t length,
+                                              const std::vector<unsigned char>& sei);
+
 /// RTP packets (payload type 96, version 2, the marker on the last) of one
 /// H.264 picture in byte-stream form, its bytes cut into payloads of at
 /// most kMaxPayload as they come, start codes included; `ticks` is the

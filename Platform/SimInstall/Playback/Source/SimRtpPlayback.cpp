@@ -78,11 +78,17 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
           buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, length, 0, length, copy, g_free));
     }
   } else if (s.injector.InjectAsH264UserData(&to, static_cast<unsigned>(block.size()), length)) {
-    // An SEI unit of its own before the picture's units, in the access unit it describes.
-    const std::vector<unsigned char> unit = simplay::SeiNalUnit(to, length);
-    gpointer copy = g_memdup2(unit.data(), unit.size());
-    gst_buffer_prepend_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, unit.size(), 0,
-                                                             unit.size(), copy, g_free));
+    // An SEI unit of its own in the access unit it describes, before its first slice.
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      const std::vector<unsigned char> unit =
+          simplay::RecorderAccessUnit(map.data, map.size, simplay::SeiNalUnit(to, length));
+      gst_buffer_unmap(buffer, &map);
+      gpointer copy = g_memdup2(unit.data(), unit.size());
+      gst_buffer_replace_all_memory(
+          buffer,
+          gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, unit.size(), 0, unit.size(), copy, g_free));
+    }
   }
   GST_PAD_PROBE_INFO_DATA(info) = buffer;
   return GST_PAD_PROBE_OK;

@@ -87,6 +87,34 @@ TEST(PlaybackOptionsTest, AnSeiUnitGoesBetweenAStartCodeAndItsClosingBit) {
             (std::vector<unsigned char>{0, 0, 0, 1, 0x06, 0x05, 0x00, 0x00, 0x01, 0x02, 0x80}));
 }
 
+TEST(PlaybackOptionsTest, AnAccessUnitLosesItsDelimiterAndGetsTheSeiUnitBeforeItsFirstSlice) {
+  using Bytes = std::vector<unsigned char>;
+  const Bytes sei = {0, 0, 0, 1, 0x06, 0xAA, 0x80};
+  const struct {
+    const char* name;
+    Bytes picture;
+    Bytes expected;
+  } kCases[] = {
+      {"key picture with four-byte codes",
+       {0, 0, 0, 1, 0x67, 0x11, 0, 0, 0, 1, 0x68, 0x22, 0, 0, 0, 1, 0x65, 0x33, 0, 0, 0, 1, 0x65, 0x44},
+       {0,    0,    0,    1, 0x67, 0x11, 0, 0,    0,    1, 0x68, 0x22, 0, 0,    0,   1,
+        0x06, 0xAA, 0x80, 0, 0,    0,    1, 0x65, 0x33, 0, 0,    0,    1, 0x65, 0x44}},
+      {"key picture with a three-byte code",
+       {0, 0, 1, 0x67, 0x11, 0, 0, 1, 0x65, 0x33},
+       {0, 0, 1, 0x67, 0x11, 0, 0, 0, 1, 0x06, 0xAA, 0x80, 0, 0, 1, 0x65, 0x33}},
+      {"other picture", {0, 0, 0, 1, 0x41, 0x55}, {0, 0, 0, 1, 0x06, 0xAA, 0x80, 0, 0, 0, 1, 0x41, 0x55}},
+      {"key picture after a delimiter",
+       {0, 0, 0, 1, 0x09, 0x10, 0, 0, 0, 1, 0x67, 0x11, 0, 0, 0, 1, 0x65, 0x33},
+       {0, 0, 0, 1, 0x67, 0x11, 0, 0, 0, 1, 0x06, 0xAA, 0x80, 0, 0, 0, 1, 0x65, 0x33}},
+      {"other picture after a delimiter",
+       {0, 0, 0, 1, 0x09, 0x30, 0, 0, 0, 1, 0x41, 0x55},
+       {0, 0, 0, 1, 0x06, 0xAA, 0x80, 0, 0, 0, 1, 0x41, 0x55}},
+      {"no slice", {0, 0, 0, 1, 0x67, 0x11}, {0, 0, 0, 1, 0x67, 0x11, 0, 0, 0, 1, 0x06, 0xAA, 0x80}},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(simplay::RecorderAccessUnit(c.picture.data(), c.picture.size(), sei), c.expected) << c.name;
+}
+
 TEST(PlaybackOptionsTest, APictureIsCutIntoPacketsWithTheMarkerOnTheLast) {
   std::vector<unsigned char> picture(2 * simplay::kMaxPayload + 1);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<unsigned char>(i);

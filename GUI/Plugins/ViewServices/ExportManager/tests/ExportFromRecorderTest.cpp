@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,16 +43,34 @@ std::string UtcText(long seconds) {
   return text;
 }
 
+/// A preference's export format, the extension its file gets and whether it goes into a playlist
+/// directory's "Data/" (the Varno formats) or straight into the export directory.
+struct Format {
+  const char* preference;
+  const char* extension;
+  bool playlist;
+};
+
+// The test names show the row by its preference, not by its bytes.
+void PrintTo(const Format& format, std::ostream* out) { *out << format.preference; }
+
+const Format kFormats[] = {{"FileFormatVarnoNoPlayer", "kvf", true}, {"FileFormatAVI", "avi", false}};
+
 TEST(ExportFromRecorder, RunsInAPrivateNetwork) {
   if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside";
   if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace here (needs root)";
-  std::string output;
-  EXPECT_TRUE(
-      zttest::RunInPrivateNetwork("ExportFromRecorderInside.ATileExportRunsToItsEndIntoThePlaylist", &output))
-      << output;
+  // One process per format: the manager and the factory are process-wide.
+  for (const Format& format : kFormats) {
+    std::string output;
+    EXPECT_TRUE(zttest::RunInPrivateNetwork(
+        std::string("Formats/ExportFromRecorderInside.ATileExportRunsToItsEnd/") + format.extension, &output))
+        << output;
+  }
 }
 
-TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
+class ExportFromRecorderInside : public ::testing::TestWithParam<Format> {};
+
+TEST_P(ExportFromRecorderInside, ATileExportRunsToItsEnd) {
   if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by ExportFromRecorder.RunsInAPrivateNetwork";
   ASSERT_EQ(system("ip link set lo up"), 0);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
@@ -87,7 +106,7 @@ TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
   zttest::TempDir exports("emrecorder");
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   prefs->SetExportDirectory(QString::fromStdString(exports.Path()) + QStringLiteral("/"));
-  prefs->SetExportFormat(QStringLiteral("FileFormatVarnoNoPlayer"));
+  prefs->SetExportFormat(QString::fromLatin1(GetParam().preference));
   const long now = static_cast<long>(std::time(nullptr));
   // The camera as the session store keeps it: its recorded session on the recorder.
   std::unique_ptr<COnlineDeviceObj> device(
@@ -121,20 +140,35 @@ TEST(ExportFromRecorderInside, ATileExportRunsToItsEndIntoThePlaylist) {
   const CExportClips* clip = item->m_clips.first();
   EXPECT_EQ(clip->m_status, EXPORT_STATUS_SUCCESSFUL) << log.join(QLatin1Char('\n')).toStdString();
   // Progress reached the observer on the way, and the log shows the file's size.
-  EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("UpdateRecExportItem")))
-      << log.join(QLatin1Char('\n')).toStdString();
+  bool midway = false;
+  for (const QString& line : log) {
+    if (!line.startsWith(QStringLiteral("o UpdateRecExportItem "))) continue;
+    const int percent = line.section(QLatin1Char(' '), 2).toInt();
+    midway = midway || (percent > 0 && percent < 100);
+  }
+  EXPECT_TRUE(midway) << log.join(QLatin1Char('\n')).toStdString();
   EXPECT_FALSE(clip->m_sizeText.isEmpty());
-  // The playlist directory holds the recorded file under "Data/".
   const QFileInfo file(clip->m_finalFilePath);
   EXPECT_TRUE(file.exists()) << clip->m_finalFilePath.toStdString();
   EXPECT_GT(file.size(), 100000);
-  EXPECT_EQ(file.dir().dirName(), QStringLiteral("Data")) << clip->m_finalFilePath.toStdString();
-  EXPECT_TRUE(
-      file.absoluteFilePath().startsWith(QDir(QString::fromStdString(exports.Path())).absolutePath()));
+  const QString exportDir = QDir(QString::fromStdString(exports.Path())).absolutePath();
+  if (GetParam().playlist) {
+    // The playlist directory holds the recorded file under "Data/".
+    EXPECT_EQ(file.dir().dirName(), QStringLiteral("Data")) << clip->m_finalFilePath.toStdString();
+  } else {
+    EXPECT_EQ(file.absolutePath(), exportDir) << clip->m_finalFilePath.toStdString();
+  }
+  EXPECT_EQ(file.suffix(), QString::fromLatin1(GetParam().extension)) << clip->m_finalFilePath.toStdString();
+  EXPECT_TRUE(file.absoluteFilePath().startsWith(exportDir));
   manager->RemoveExportManagerUpdate(&observer);
   manager->Release(-1);
   CFactory::Instance()->UnloadAll();
   GuiTestHost::RunPostedEvents();
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportFromRecorderInside, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<Format>& info) {
+                           return std::string(info.param.extension);
+                         });
 
 }  // namespace
