@@ -49,9 +49,9 @@ void ListDevices(int n) {
     attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Alarm %1").arg(i));
     attributes.insert(QStringLiteral("SYS_Location"), PathOf(i));
     attributes.insert(QStringLiteral("SYS_AlarmNumber"), QString::number(i));
-    COnlineDeviceObj* d = CreateDeviceOfClass(QStringLiteral("COnlineAlarmDeviceObj"),
-                                              QStringLiteral("uuid:alarm-%1").arg(i), QString(), attributes,
-                                              ZtStringMap());
+    COnlineDeviceObj* d =
+        CreateDeviceOfClass(QStringLiteral("COnlineAlarmDeviceObj"), QStringLiteral("uuid:alarm-%1").arg(i),
+                            QString(), attributes, ZtStringMap());
     d->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Alarm"));
     d->SetTypeName(QStringLiteral("Alarm"));
     d->SetState(ONLINE);
@@ -87,11 +87,11 @@ void BM_BareTree(benchmark::State& state) {
         }
         parent = folder;
       }
-      new QTreeWidgetItem(parent, QStringList{d->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) +
-                                                  QStringLiteral(" (# ") +
-                                                  d->GetAttribute(QStringLiteral("SYS_AlarmNumber")) +
-                                                  QLatin1Char(')'),
-                                              QStringLiteral("Alarm")});
+      new QTreeWidgetItem(
+          parent,
+          QStringList{d->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) + QStringLiteral(" (# ") +
+                          d->GetAttribute(QStringLiteral("SYS_AlarmNumber")) + QLatin1Char(')'),
+                      QStringLiteral("Alarm")});
     }
     tree.sortItems(0, Qt::AscendingOrder);
     tree.setUpdatesEnabled(true);
