@@ -61,9 +61,12 @@ void ShowTriState(QCheckBox* box, int value) {
   if (value != -1) box->setChecked(value != 0);
 }
 
-// The agent's type information lives in its plug-in only.
+// The agent's and the workspace's type information live in their plug-ins only.
 __attribute__((no_sanitize("vptr"))) CGuiCameraCfgAg* CameraAgent(IZtPlugin* plugin) {
   return AsCameraCfgAg(plugin);
+}
+__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) {
+  return static_cast<CMediaWorkspace*>(plugin);
 }
 }  // namespace
 
@@ -513,7 +516,7 @@ void CDVRCameraCtrls::SaveMotionAttributes(COnlineCameraDeviceObj* cam, IDMAbstr
 void CDVRCameraCtrls::UpdateVideoWidgetMotionFlag(QString strCameraUID, bool bShowMotion) {
   IZtPlugin* plugin = AdminGetPlugin("MediaWorkspace");
   if (plugin == nullptr) return;
-  CZtAutoRef<CMediaWorkspace> workspaces(static_cast<CMediaWorkspace*>(plugin), 0);
+  CZtAutoRef<CMediaWorkspace> workspaces(AsMediaWorkspace(plugin), 0);
   const unsigned int count = workspaces->GetWorkspaceCount();
   for (unsigned int i = 0; i < count && i < static_cast<unsigned int>(workspaces->m_pWorkspaces.count());
        ++i) {
