@@ -1,6 +1,7 @@
 // DataStoreDevices.cpp: the session store's device objects: the online list, its notices and the
 // device-type table.
 #include "System/DataStore.h"
+#include "System/DataStoreRequests.h"
 
 #include <utility>
 
@@ -437,4 +438,19 @@ void CDataStore::ShowDeviceSettings(COnlineDeviceObj* device, bool showAnalytics
 
 void CDataStore::SetDeviceSettingsHandler(std::function<void(COnlineDeviceObj*, bool)> handler) {
   m_deviceSettingsHandler = std::move(handler);
+}
+
+namespace {
+std::function<void(const QString&, bool)>& MotionScheduleHandler() {
+  static std::function<void(const QString&, bool)> handler;
+  return handler;
+}
+}  // namespace
+
+void ZtDataStoreRequests::UpdateMotionSchedules(const QString& udn, bool reload) {
+  if (MotionScheduleHandler()) MotionScheduleHandler()(udn, reload);
+}
+
+void ZtDataStoreRequests::SetMotionScheduleHandler(std::function<void(const QString&, bool)> handler) {
+  MotionScheduleHandler() = std::move(handler);
 }

@@ -1,4 +1,5 @@
-// DVRCameraCtrls.cpp: the camera panel: binding, showing a camera, saving it, and its IP-camera box.
+// DVRCameraCtrls.cpp: the camera panel: binding, showing a camera with its motion page, saving it,
+// and its IP-camera box.
 #include "DVRCameraCtrls.h"
 
 #include "AdminCommon.h"
@@ -8,8 +9,11 @@
 #include "RecorderTabCommon.h"
 
 #include "System/DataStore.h"
+#include "System/DataStoreRequests.h"
+#include "System/DMAbstractSlots.h"
 #include "System/GuiMessages.h"
 #include "System/LMXStyle.h"
+#include "System/MediaWorkspace.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/RkException.h"
@@ -57,9 +61,12 @@ void ShowTriState(QCheckBox* box, int value) {
   if (value != -1) box->setChecked(value != 0);
 }
 
-// The agent's type information lives in its plug-in only.
+// The agent's and the workspace's type information live in their plug-ins only.
 __attribute__((no_sanitize("vptr"))) CGuiCameraCfgAg* CameraAgent(IZtPlugin* plugin) {
   return AsCameraCfgAg(plugin);
+}
+__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) {
+  return static_cast<CMediaWorkspace*>(plugin);
 }
 }  // namespace
 
@@ -70,9 +77,18 @@ CDVRCameraCtrls::CDVRCameraCtrls() {
 CDVRCameraCtrls::~CDVRCameraCtrls() {
   // The configuration runs this panel started end before it goes.
   CConfigureIPCameraThread::StopAll();
+  if (CSrvMotionDevicePlugin* motion = MotionPlugin()) {
+    try {
+      motion->ApplyChanges();
+      motion->RemoveTab();
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
   if (m_ProgressTimer != nullptr) m_ProgressTimer->stop();
   delete m_ProgressTimer;
   CMsgStack::Instance()->Unregister(this, ZtGuiEvent::kIpCameraConfigState);
+  m_pMotionPlugin.Clear();
   // The IP-camera page is outside its tab widget while a non-IP camera is shown: it is the panel's.
   if (m_pIPCameraTab != nullptr && m_pIPCameraTab->parent() == nullptr) delete m_pIPCameraTab;
 }
@@ -249,6 +265,8 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
       tab != nullptr && tab->SetPermGroupBox(m_pCameraCfgBox, camera, QLatin1String(kSetConfigurationRight),
                                              QLatin1String(kGetConfigurationRight));
   if (!granted) {
+    bool shown = false;
+    AddTabs(camera, shown);
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox, m_pCameraAttrBox2,
                                          m_pCameraCfgBox, m_pCameraSettings, m_pIPAddressGB}) {
@@ -265,6 +283,8 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
   } else {
     if (m_pCameraSettings != nullptr) m_pCameraSettings->show();
     const bool available = cam != nullptr && (cam->GetConfigRead() || ReadConfiguration(cam));
+    bool shown = false;
+    AddTabs(camera, shown);
     for (QWidget* w : std::initializer_list<QWidget*>{m_pCameraNameAttrBox, m_pCameraAttrBox,
                                                       m_pCameraAttrBox2, m_pCameraCfgBox}) {
       if (w != nullptr) w->show();
@@ -285,6 +305,7 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
       m_pIPAddressGB->setEnabled(CDataStore::Instance()->CheckAccess(
           QLatin1String(kSetConfigurationRight), QLatin1String(kPermAttribute), cam->GetUDN()));
     if (available) {
+      if (CSrvMotionDevicePlugin* motion = MotionPlugin()) motion->SetMotionServiceCB(true, cam);
       admincommon::WaitCursor wait;
       const COnlineCameraDeviceObj::Config config = cam->GetConfig();
       const QSignalBlocker q1(m_pProtocolAddr);
@@ -326,6 +347,7 @@ bool CDVRCameraCtrls::InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamS
       if (!config.controlModeConfigurable && m_pProtocolAddr != nullptr) m_pProtocolAddr->setEnabled(false);
     } else {
       EnableControls(false);
+      if (CSrvMotionDevicePlugin* motion = MotionPlugin()) motion->SetMotionServiceCB(false, cam);
       SetIPCameraInformation(cam);
     }
   }
@@ -367,8 +389,27 @@ void CDVRCameraCtrls::CoaxModeChangedSlot() {
   }
 }
 
-void CDVRCameraCtrls::CancelSelections() {}
-void CDVRCameraCtrls::CleanUpSelections() {}
+void CDVRCameraCtrls::AddTabs(COnlineDeviceObj* camera, bool& shown) {
+  if (m_pMotionPlugin.IsEmpty() != 0) {
+    const QString name = CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("MotionDetection"));
+    if (name.isEmpty()) return;
+    IZtPlugin* plugin = AdminGetPlugin(name.toLatin1().constData());
+    if (plugin == nullptr) return;
+    m_pMotionPlugin = AsSrvMotionDevicePlugin(plugin);
+  }
+  try {
+    if (m_pMotionPlugin->AddTab(camera, m_pCameraSettings, m_pDVRCameraTab.data())) shown = true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CDVRCameraCtrls::CancelSelections() {
+  if (CSrvMotionDevicePlugin* motion = MotionPlugin()) motion->CancelChanges();
+}
+void CDVRCameraCtrls::CleanUpSelections() {
+  if (CSrvMotionDevicePlugin* motion = MotionPlugin()) motion->ApplyChanges();
+}
 
 int CDVRCameraCtrls::CameraNumber() const {
   return m_pCameraNumber != nullptr ? m_pCameraNumber->value() : 0;
@@ -387,8 +428,15 @@ bool CDVRCameraCtrls::SaveVideoDeviceProperties(COnlineDeviceObj* camera) {
   if (tab->GetAttrFlag() && m_pCameraAttrBox != nullptr && m_pCameraAttrBox->isEnabled() &&
       !m_pCameraAttrBox->isHidden())
     SaveDeviceAttributes(camera);
-  if (tab->GetConfigFlag()) return SaveDeviceConfiguration(camera);
-  return true;
+  bool result = true;
+  CSrvMotionDevicePlugin* motion = MotionPlugin();
+  // The motion-service switch alone is sent only from a configuration box the user may edit.
+  if (tab->GetConfigFlag() ||
+      (motion != nullptr && motion->IsMotionServiceCBModified(camera) && m_pCameraCfgBox != nullptr &&
+       !m_pCameraCfgBox->isHidden() && m_pCameraCfgBox->isEnabled()))
+    result = SaveDeviceConfiguration(camera);
+  if (motion != nullptr) motion->ApplyChanges();
+  return result;
 }
 
 void CDVRCameraCtrls::SaveDeviceAttributes(COnlineDeviceObj* camera) {
@@ -419,6 +467,68 @@ void CDVRCameraCtrls::SaveDeviceAttributes(COnlineDeviceObj* camera) {
     return;
   }
   SaveDeviceIPAddress(cam);
+  SaveMotionAttributes(cam, &*dm);
+}
+
+void CDVRCameraCtrls::SaveMotionAttributes(COnlineCameraDeviceObj* cam, IDMAbstract* dm) {
+  CSrvMotionDevicePlugin* motion = MotionPlugin();
+  if (motion == nullptr) return;
+  const QString udn = cam->GetUDN();
+  auto write = [&](const char* name, const QString& value) {
+    if (dm->SetDeviceAttributeValue(udn, QLatin1String(name), value)) return true;
+    ReportRegistryFailure(cam);
+    return false;
+  };
+  auto seconds = [](const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); };
+  try {
+    if (!motion->AttributeHasChanged()) return;
+    COnlineCameraDeviceObj::MotionAttributes stored = cam->GetMotionAttributes();
+    const QString comment = motion->GetMotionDetectionComment();
+    if (write("Alarm_Comment", comment)) stored.comment = comment;
+    const bool show = motion->GetShowMotionFlag();
+    if (write("DVR_ShowMotion", QString::number(show ? 1 : 0))) {
+      if (show != stored.showMotion) UpdateVideoWidgetMotionFlag(udn, show);
+      stored.showMotion = show;
+    }
+    bool timesChanged = false;
+    const int pre = seconds(motion->GetMotionPreAlarm());
+    if (write("PreAlarm", QString::number(pre))) {
+      timesChanged = pre != stored.preAlarmSeconds;
+      stored.preAlarmSeconds = pre;
+    }
+    const int post = seconds(motion->GetMotionPostAlarm());
+    if (write("PostAlarm", QString::number(post))) {
+      timesChanged = timesChanged || post != stored.postAlarmSeconds;
+      stored.postAlarmSeconds = post;
+    }
+    cam->SetMotionAttributes(stored);
+    if (timesChanged) ZtDataStoreRequests::UpdateMotionSchedules(udn, true);
+    const int number = motion->GetMotionDetectionNumber();
+    if (write("AlarmNumber", QString::number(number))) stored.alarmNumber = number;
+    const int severity = motion->GetMotionDetectionSeverity();
+    if (write("Alarm_Severity", QString::number(severity))) stored.severity = severity;
+    cam->SetMotionAttributes(stored);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CDVRCameraCtrls::UpdateVideoWidgetMotionFlag(QString strCameraUID, bool bShowMotion) {
+  IZtPlugin* plugin = AdminGetPlugin("MediaWorkspace");
+  if (plugin == nullptr) return;
+  CZtAutoRef<CMediaWorkspace> workspaces(AsMediaWorkspace(plugin), 0);
+  const unsigned int count = workspaces->GetWorkspaceCount();
+  for (unsigned int i = 0; i < count && i < static_cast<unsigned int>(workspaces->m_pWorkspaces.count());
+       ++i) {
+    CWorkspaceData* data = workspaces->m_pWorkspaces.at(static_cast<int>(i));
+    if (data == nullptr) continue;
+    for (int t = 0; t < data->m_VideoWidget.count(); ++t) {
+      IZtMediaWidget* tile = data->m_VideoWidget.at(t);
+      if (tile == nullptr) continue;
+      COnlineDeviceObj* device = tile->GetDevice();
+      if (device != nullptr && device->GetUDN() == strCameraUID) tile->SetShowMotion(bShowMotion);
+    }
+  }
 }
 
 void CDVRCameraCtrls::SendConfigurationMsg(unsigned int message, COnlineDeviceObj* pDevice, QString strText,
@@ -430,6 +540,7 @@ void CDVRCameraCtrls::SendConfigurationMsg(unsigned int message, COnlineDeviceOb
 bool CDVRCameraCtrls::SaveDeviceConfiguration(COnlineDeviceObj* camera) {
   auto* cam = AsCamera(camera);
   if (cam == nullptr) return true;
+  if (CSrvMotionDevicePlugin* motion = MotionPlugin()) motion->SaveMotionServiceCB(cam);
   COnlineCameraDeviceObj::Config config = cam->GetConfig();
   auto auditIndex = [&](QComboBox* combo, int stored, unsigned int message) {
     if (combo != nullptr && combo->currentIndex() != stored)

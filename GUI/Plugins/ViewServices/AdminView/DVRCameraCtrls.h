@@ -1,20 +1,25 @@
 // DVRCameraCtrls.h: the camera panel of the recorder's camera page: it binds the page's widgets,
 // shows the current camera under the user's rights, saves its registry attributes and its
-// configuration (with audit messages), and runs the IP-camera box: the address, the dialog of
+// configuration (with audit messages) and the motion attributes of the motion-detection service's
+// page, which it places in its tab widget, and runs the IP-camera box: the address, the dialog of
 // addresses, the initialise button, the state and its moving progress bar. GUI thread.
 #ifndef ZT_ADMINVIEW_DVRCAMERACTRLS_H
 #define ZT_ADMINVIEW_DVRCAMERACTRLS_H
 
 #include "DVRIPAddressSelectionDlg.h"
 
+#include "System/SrvMotionDevicePlugin.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtUIBase.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class COnlineCameraDeviceObj;
 class COnlineDeviceObj;
 class CDVRCameraTab;
+class IDMAbstract;
 class QCheckBox;
 class QComboBox;
 class QEvent;
@@ -44,6 +49,9 @@ class CDVRCameraCtrls : public QObject, public IZtUIBase {
   void InitCameraPage(QWidget* page, QObject* tab, QPushButton* applyBtn);
   bool InitCameraCtrls(COnlineDeviceObj* camera, bool bModifyCamState);
   void EnableControls(bool enabled);
+  /// Places the motion-detection page for the camera in the tab widget; `shown` becomes true
+  /// when it was placed and is left alone otherwise.
+  void AddTabs(COnlineDeviceObj* camera, bool& shown);
   virtual void CancelSelections();
   virtual void CleanUpSelections();
 
@@ -52,6 +60,8 @@ class CDVRCameraCtrls : public QObject, public IZtUIBase {
   bool SaveDeviceConfiguration(COnlineDeviceObj* camera);
   void SendConfigurationMsg(unsigned int message, COnlineDeviceObj* pDevice, QString strText,
                             QString strValue);
+  /// Switches the motion indication of every workspace tile that shows the camera.
+  void UpdateVideoWidgetMotionFlag(QString strCameraUID, bool bShowMotion);
 
   void SetIPCameraInformation(COnlineDeviceObj* camera);
   void LoadIPAddresses();
@@ -93,7 +103,16 @@ class CDVRCameraCtrls : public QObject, public IZtUIBase {
   template <class T>
   T* Bind(const char* name);
 
+  /// The motion plug-in at hand, created at the first camera shown; null without it.
+  CSrvMotionDevicePlugin* MotionPlugin() {
+    return m_pMotionPlugin.IsEmpty() != 0 ? nullptr : m_pMotionPlugin.Raw();
+  }
+  /// Writes the motion page's attributes in their fixed order; the motion schedules follow a change
+  /// of the pre- or post-alarm time.
+  void SaveMotionAttributes(COnlineCameraDeviceObj* cam, IDMAbstract* dm);
+
   QPointer<QObject> m_pDVRCameraTab;
+  CZtAutoRef<CSrvMotionDevicePlugin> m_pMotionPlugin;
   QPushButton* m_pApplyBtn = nullptr;
   QTimer* m_ProgressTimer = nullptr;
   bool m_bProgressDirection = false;

@@ -3,7 +3,9 @@
 // the paired-list helper "ListViewPairHndlr" with nested location folders, 5 the schedules' date-time
 // entry editor "ScheduleDateTimeDlg", with plain English names and formats, 6 the message box
 // "LMXMessageBox", 7 the event editor "ScheduleEventDlg", 8 and 9 the camera and camera-group editors
-// "ScheduleCameraDlg" and "ScheduleCameraGrpDlg"). The editors' button menus offer "add fixed entry" and
+// "ScheduleCameraDlg" and "ScheduleCameraGrpDlg", 10 the motion-detection service plug-in, which
+// keeps no page: its answers and values come from the host, 11 the workspace plug-in "MediaWorkspace",
+// whose workspaces the host fills). The editors' button menus offer "add fixed entry" and
 // "delete selected". Each reports its calls through the test host's GuiFixtureHook; the device manager's
 // logons and rights and the box's answers come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
@@ -11,7 +13,10 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/MediaWorkspace.h"
+#include "System/RkException.h"
 #include "System/ScheduleItem.h"
+#include "System/SrvMotionDevicePlugin.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
 
@@ -21,6 +26,8 @@
 #include "System/Factory.h"
 
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTime>
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -445,6 +452,69 @@ class FakeCameraEditor : public ZtProcessWidePlugin<FakeCameraEditor, CScheduleC
              .arg(a));
   }
 };
+#elif FAKE_KIND == 10
+// Reports every call as "motion:<operation> ..."; answers "motion <name>" of the host: "add" (the
+// page is placed), "throw add" (the placing raises), "cb modified", "changed", and the values
+// "show", "pre", "post" (seconds), "number", "severity", "comment" (its number in the text).
+class FakeMotion : public ZtProcessWidePlugin<FakeMotion, CSrvMotionDevicePlugin> {
+ public:
+  QString GetPluginName() override {
+    return QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1");
+  }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*mainWindow*/) override {}
+  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
+    return false;
+  }
+  bool AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObject* notify) override {
+    Hook(
+        QStringLiteral("motion:add %1 %2 %3")
+            .arg(Udn(camera), tabs != nullptr ? tabs->objectName() : QStringLiteral("-"),
+                 notify != nullptr ? QLatin1String(notify->metaObject()->className()) : QStringLiteral("-")));
+    if (Ask("throw add") > 0) throw CRkException();
+    return Ask("add") > 0;
+  }
+  void RemoveTab() override { Hook(QStringLiteral("motion:remove")); }
+  bool ApplyChanges() override {
+    Hook(QStringLiteral("motion:apply"));
+    return true;
+  }
+  void CancelChanges() override { Hook(QStringLiteral("motion:cancel")); }
+  void SetMotionServiceCB(bool enabled, COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:cb %1 %2").arg(enabled ? 1 : 0).arg(Udn(camera)));
+  }
+  void SaveMotionServiceCB(COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:save cb %1").arg(Udn(camera)));
+  }
+  bool IsMotionServiceCBModified(COnlineDeviceObj* /*camera*/) override { return Ask("cb modified") > 0; }
+  bool AttributeHasChanged() override { return Ask("changed") > 0; }
+  QString GetMotionDetectionComment() override { return QStringLiteral("comment %1").arg(Ask("comment")); }
+  bool GetShowMotionFlag() override { return Ask("show") > 0; }
+  int GetMotionDetectionSeverity() override { return Ask("severity"); }
+  int GetMotionDetectionNumber() override { return Ask("number"); }
+  QTime GetMotionPreAlarm() override { return QTime(0, 0).addSecs(Ask("pre")); }
+  QTime GetMotionPostAlarm() override { return QTime(0, 0).addSecs(Ask("post")); }
+
+ private:
+  static int Ask(const char* name) { return Answer(QStringLiteral("motion ") + QLatin1String(name)); }
+  static QString Udn(COnlineDeviceObj* device) {
+    return device != nullptr ? device->GetUDN() : QStringLiteral("-");
+  }
+};
+#elif FAKE_KIND == 11
+class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
+  QString GetPluginType() override { return QStringLiteral("Workspace"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+};
 #endif
 
 }  // namespace
@@ -463,4 +533,8 @@ ZT_GUI_PLUGIN_ENTRY(FakeBox)
 ZT_GUI_PLUGIN_ENTRY(FakeEventEditor)
 #elif FAKE_KIND == 8 || FAKE_KIND == 9
 ZT_GUI_PLUGIN_ENTRY(FakeCameraEditor)
+#elif FAKE_KIND == 10
+ZT_GUI_PLUGIN_ENTRY(FakeMotion)
+#elif FAKE_KIND == 11
+ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
 #endif

@@ -12,8 +12,10 @@
 #include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
+#include "System/DataStoreRequests.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/MediaWorkspace.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
@@ -61,6 +63,8 @@ QSet<QString> g_grants;
 QMap<QString, int> g_answers;
 QMap<QString, int> g_boxAnswers;
 }  // namespace
+
+extern "C" int GuiFixtureHook(const char* event);
 
 extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
   const QString q = QString::fromUtf8(question);
@@ -1017,5 +1021,234 @@ TEST_F(IpCameraRunTest, DeletingTheLastAddressShowsThePlaceholderAndStoresAnEmpt
   dialog.Initialize(&parent, ip, QString());
   EXPECT_TRUE(DmSets().contains(QStringLiteral("dm:set uuid:nvr DVR_AVAILABLE_IP ")));
   EXPECT_TRUE(dialog.GetAvailableIPAddresses().isEmpty());
+}
+
+// The motion-detection plug-in's part of the panel, against its recording fake; the data store's
+// motion-schedule requests are reported as "schedules <udn> <reload>" among the fakes' events.
+class MotionPanelTest : public RecorderCameraTabTest {
+ protected:
+  void SetUp() override {
+    RecorderCameraTabTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"), QLatin1String(kMotion));
+    ZtDataStoreRequests::SetMotionScheduleHandler([](const QString& udn, bool reload) {
+      GuiFixtureHook(QStringLiteral("schedules %1 %2").arg(udn).arg(reload ? 1 : 0).toUtf8().constData());
+    });
+    g_answers[QStringLiteral("motion add")] = 1;
+  }
+  void TearDown() override {
+    RecorderCameraTabTest::TearDown();
+    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"), QString());
+    ZtDataStoreRequests::SetMotionScheduleHandler({});
+  }
+  static QStringList MotionCalls() { return Matching(GuiTestHost::TakeEvents(), QStringLiteral("motion:")); }
+  static constexpr const char* kMotion = "urn:schemas-varno-com:service:MotionDetection:1";
+};
+
+TEST_F(MotionPanelTest, ThePageIsPlacedForEveryCameraShownAndItsSwitchFollowsTheConfiguration) {
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  Build();
+  GuiTestHost::TakeEvents();
+  Show(gate);
+  EXPECT_EQ(MotionCalls(), (QStringList{QStringLiteral("motion:add uuid:gate cameraSettings CDVRCameraTab"),
+                                        QStringLiteral("motion:cb 1 uuid:gate")}));
+  // A camera whose configuration cannot be read: the switch applies to none.
+  ZtStringMap attributes;
+  attributes[QStringLiteral("SYS_VideoInput")] = QStringLiteral("6");
+  attributes[QStringLiteral("SYS_NvrAssoc")] = QLatin1String(kRecorder);
+  auto* dark =
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:dark"), QString(), attributes, {});
+  dark->SetDeviceType(QLatin1String(kCameraType));
+  dark->SetState(ONLINE);
+  Add(dark);
+  m_tab->DeviceOnline(dark);
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::TakeEvents();
+  Show(dark);
+  EXPECT_EQ(MotionCalls(), (QStringList{QStringLiteral("motion:add uuid:dark cameraSettings CDVRCameraTab"),
+                                        QStringLiteral("motion:cb 0 uuid:dark")}));
+  // Without the view right the page is still asked for, the switch is not.
+  g_grants.clear();
+  Show(gate);
+  EXPECT_EQ(MotionCalls(), QStringList{QStringLiteral("motion:add uuid:gate cameraSettings CDVRCameraTab")});
+  // A failing plug-in is logged and the panel goes on.
+  Grant(QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration"));
+  g_answers[QStringLiteral("motion throw add")] = 1;
+  Show(gate);
+  EXPECT_EQ(MotionCalls().size(), 2);
+  g_answers.remove(QStringLiteral("motion throw add"));
+  // Cancel sends the page's kept state back, cleaning up and the end apply its changes.
+  m_tab->GetCameraCtrls()->CancelSelections();
+  m_tab->GetCameraCtrls()->CleanUpSelections();
+  EXPECT_EQ(MotionCalls(), (QStringList{QStringLiteral("motion:cancel"), QStringLiteral("motion:apply")}));
+  m_tab.reset();
+  EXPECT_EQ(MotionCalls(), (QStringList{QStringLiteral("motion:apply"), QStringLiteral("motion:remove")}));
+}
+
+TEST_F(MotionPanelTest, WithoutThePlugInThePanelWorksAndAsksNothingOfIt) {
+  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"),
+                                              QStringLiteral("NoSuchPlugin"));
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  Build();
+  GuiTestHost::TakeEvents();
+  Show(gate);
+  Find<QSpinBox>("cameraNumber")->setValue(4);
+  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  const QStringList events = GuiTestHost::TakeEvents();
+  EXPECT_TRUE(Matching(events, QStringLiteral("motion:")).isEmpty());
+  EXPECT_EQ(Matching(events, QStringLiteral("dm:set uuid:gate ")).size(), 4) << "the four attributes";
+  m_tab->GetCameraCtrls()->CancelSelections();
+}
+
+TEST_F(MotionPanelTest, MotionAttributesFollowInTheirOrderAndChangedTimesUpdateTheSchedulesOnce) {
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  Build();
+  struct Case {
+    const char* name;
+    bool changed;
+    int pre;
+    int post;
+    bool refusePre;
+    bool schedules;
+  } cases[] = {
+      {"times unchanged", true, 10, 20, false, false},
+      {"pre changed", true, 3725, 20, false, true},
+      {"post changed", true, 10, 25, false, true},
+      {"both changed", true, 3725, 25, false, true},
+      {"pre refused", true, 3725, 20, true, false},
+      {"pre refused, post changed", true, 3725, 25, true, true},
+      {"nothing changed on the page", false, 3725, 25, false, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COnlineCameraDeviceObj::MotionAttributes stored;
+    stored.preAlarmSeconds = 10;
+    stored.postAlarmSeconds = 20;
+    stored.showMotion = true;
+    gate->SetMotionAttributes(stored);
+    g_answers.clear();
+    g_answers[QStringLiteral("motion add")] = 1;
+    g_answers[QStringLiteral("motion changed")] = c.changed ? 1 : 0;
+    g_answers[QStringLiteral("motion pre")] = c.pre;
+    g_answers[QStringLiteral("motion post")] = c.post;
+    g_answers[QStringLiteral("motion show")] = 1;
+    g_answers[QStringLiteral("motion number")] = 7;
+    g_answers[QStringLiteral("motion severity")] = 2;
+    g_answers[QStringLiteral("motion comment")] = 3;
+    g_answers[QStringLiteral("refuse PreAlarm")] = c.refusePre ? 1 : 0;
+    Show(gate);
+    Find<QSpinBox>("cameraNumber")->setValue(++number);
+    GuiTestHost::TakeEvents();
+    EXPECT_TRUE(m_tab->SaveDeviceProperties());
+    QStringList seen;
+    for (const QString& e : GuiTestHost::TakeEvents()) {
+      if (e.startsWith(QLatin1String("schedules ")) ||
+          (e.startsWith(QLatin1String("dm:set uuid:gate ")) && !e.contains(QLatin1String(" CameraNumber ")) &&
+           !e.contains(QLatin1String(" CovertCamera ")) && !e.contains(QLatin1String(" Disabled ")) &&
+           !e.contains(QLatin1String(" CameraType "))))
+        seen.append(e);
+    }
+    QStringList expected;
+    if (c.changed) {
+      expected << QStringLiteral("dm:set uuid:gate Alarm_Comment comment 3")
+               << QStringLiteral("dm:set uuid:gate DVR_ShowMotion 1");
+      if (!c.refusePre) expected << QStringLiteral("dm:set uuid:gate PreAlarm %1").arg(c.pre);
+      expected << QStringLiteral("dm:set uuid:gate PostAlarm %1").arg(c.post);
+      if (c.schedules) expected << QStringLiteral("schedules uuid:gate 1");
+      expected << QStringLiteral("dm:set uuid:gate AlarmNumber 7")
+               << QStringLiteral("dm:set uuid:gate Alarm_Severity 2");
+    }
+    EXPECT_EQ(seen, expected);
+    const COnlineCameraDeviceObj::MotionAttributes now = gate->GetMotionAttributes();
+    EXPECT_EQ(now.preAlarmSeconds, c.changed && !c.refusePre ? c.pre : 10)
+        << "a refused write keeps the old value";
+    EXPECT_EQ(now.alarmNumber, c.changed ? 7 : 0);
+  }
+}
+
+// A tile that only counts what the panel switches.
+class MotionTile : public IZtMediaWidget {
+ public:
+  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
+  QString GetPluginName() override { return QStringLiteral("MotionTile"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetShowMotion(bool show) override { switched.append(show); }
+  QList<bool> switched;
+};
+
+TEST_F(MotionPanelTest, AChangedShowMotionFlagSwitchesEveryTileThatShowsTheCamera) {
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  COnlineCameraDeviceObj* yard = Camera(QStringLiteral("uuid:yard"), QStringLiteral("Yard"), 6);
+  CZtAutoRef<CMediaWorkspace> board(
+      static_cast<CMediaWorkspace*>(CFactory::Instance()->GetPlugin("MediaWorkspace")), 0);
+  ASSERT_EQ(board.IsEmpty(), 0);
+  std::vector<std::unique_ptr<MotionTile>> tiles;
+  for (COnlineDeviceObj* shown :
+       {static_cast<COnlineDeviceObj*>(gate), static_cast<COnlineDeviceObj*>(yard),
+        static_cast<COnlineDeviceObj*>(gate), static_cast<COnlineDeviceObj*>(nullptr)}) {
+    tiles.push_back(std::make_unique<MotionTile>());
+    tiles.back()->SetDevice(shown);
+  }
+  // Two workspaces: the camera in each, another camera and an empty tile beside it.
+  for (size_t w = 0; w < 2; ++w) {
+    auto* data = new CWorkspaceData;
+    data->AppendTile(tiles[2 * w].get());
+    data->AppendTile(tiles[2 * w + 1].get());
+    data->AppendTile(nullptr);
+    board->m_pWorkspaces.append(data);
+  }
+  Build();
+  g_answers[QStringLiteral("motion changed")] = 1;
+  for (bool show : {true, true, false}) {
+    SCOPED_TRACE(show);
+    g_answers[QStringLiteral("motion show")] = show ? 1 : 0;
+    Show(gate);
+    Find<QSpinBox>("cameraNumber")->setValue(Find<QSpinBox>("cameraNumber")->value() + 1);
+    EXPECT_TRUE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(gate->GetMotionAttributes().showMotion, show);
+  }
+  // Switched when the flag changed only: on, (unchanged), off.
+  EXPECT_EQ(tiles[0]->switched, (QList<bool>{true, false}));
+  EXPECT_EQ(tiles[2]->switched, (QList<bool>{true, false}));
+  EXPECT_TRUE(tiles[1]->switched.isEmpty()) << "another camera's tile";
+  EXPECT_TRUE(tiles[3]->switched.isEmpty());
+  m_tab.reset();
+  board->m_pWorkspaces.clear();
+}
+
+TEST_F(MotionPanelTest, ASwitchChangeAloneIsSentOnlyWithAnEditableConfigurationBox) {
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  Build();
+  enum Box { kEditable, kDisabled, kHidden };
+  struct Case {
+    const char* name;
+    bool modified;
+    Box box;
+    bool sent;
+  } cases[] = {{"changed, editable", true, kEditable, true},
+               {"changed, disabled", true, kDisabled, false},
+               {"changed, hidden", true, kHidden, false},
+               {"unchanged", false, kEditable, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(gate);
+    auto* box = Find<QGroupBox>("cameraCfgBox2");
+    if (c.box == kDisabled) box->setEnabled(false);
+    if (c.box == kHidden) box->hide();
+    g_answers[QStringLiteral("motion cb modified")] = c.modified ? 1 : 0;
+    GuiTestHost::TakeEvents();
+    // The camera cannot be reached: a send fails the save.
+    EXPECT_EQ(m_tab->GetCameraCtrls()->SaveVideoDeviceProperties(gate), !c.sent);
+    QStringList expected;
+    if (c.sent) expected << QStringLiteral("motion:save cb uuid:gate");
+    expected << QStringLiteral("motion:apply");
+    EXPECT_EQ(MotionCalls(), expected);
+    box->show();
+    box->setEnabled(true);
+  }
 }
 }  // namespace
