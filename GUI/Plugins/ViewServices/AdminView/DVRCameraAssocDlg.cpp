@@ -90,7 +90,8 @@ void CDVRCameraAssocDlg::InitControls(QStringList& cameras) {
     }
     for (int i = static_cast<int>(devices.size()) - 1; i >= 0; --i) {
       COnlineCameraDeviceObj* camera = AsCamera(devices.at(i));
-      if (IsKind(devices.at(i), kCameraKind) && camera != nullptr && camera->GetDisabled()) devices.removeAt(i);
+      if (IsKind(devices.at(i), kCameraKind) && camera != nullptr && camera->GetDisabled())
+        devices.removeAt(i);
     }
     for (COnlineDeviceObj* device : devices) {
       if (device->GetState() == ONLINE) rows.append({device->GetDeviceName(), device->GetUDN()});
@@ -124,7 +125,8 @@ void CDVRCameraAssocDlg::CancelButtonSlot() {
 void CDVRCameraAssocDlg::SelectAllSlot() {
   if (m_pDeviceLV == nullptr || m_pSelectAllCB == nullptr) return;
   const Qt::CheckState state = m_pSelectAllCB->isChecked() ? Qt::Checked : Qt::Unchecked;
-  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i) m_pDeviceLV->topLevelItem(i)->setCheckState(0, state);
+  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i)
+    m_pDeviceLV->topLevelItem(i)->setCheckState(0, state);
 }
 
 void CDVRCameraAssocDlg::ClearButtonSlot() {
