@@ -20,6 +20,35 @@ QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, 
   return members;
 }
 
+int IntAttribute(const COnlineDeviceObj& array, const char* name, int index) {
+  return array.GetAttribute(QLatin1String(name) + QLatin1Char('_') + QString::number(index)).toInt();
+}
+
+// The registry keeps an input's descriptive values on the array, one attribute per input.
+void FillAlarms(const COnlineDeviceObj& array, const QList<std::shared_ptr<COnlineDeviceObj>>& alarms,
+                const QList<int>& polarity, const QList<int>& enabled, const QList<int>& supervised,
+                const QList<unsigned int>& dwell, const QList<int>& input) {
+  for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {
+    COnlineDeviceObj::AlarmInputConfig config;
+    config.input = input.value(i);
+    config.polarity = polarity.value(i);
+    config.enabled = enabled.value(i);
+    config.supervised = supervised.value(i, -1);
+    config.dwellTime = static_cast<int>(dwell.value(i));
+    config.severity = IntAttribute(array, "Alarm_Severity", i);
+    config.infoText = array.GetAttribute(QStringLiteral("Alarm_Comment_") + QString::number(i));
+    config.alarmNumber = IntAttribute(array, "AlarmNumber", i);
+    config.preAlarmSeconds = IntAttribute(array, "PreAlarm", i);
+    config.postAlarmSeconds = IntAttribute(array, "PostAlarm", i);
+    const QString cameras = array.GetAttribute(QStringLiteral("cameraAssoc_") + QString::number(i));
+    if (!cameras.isEmpty()) {
+      config.cameraAssoc = cameras.split(QLatin1Char('/'));
+      for (QString& udn : config.cameraAssoc) udn.replace(QLatin1String("&slash;"), QLatin1String("/"));
+    }
+    alarms.at(i)->SetAlarmInputConfig(config);
+  }
+}
+
 IZtPlugin* Agent(const char* name) {
   IZtPlugin* plugin = nullptr;
   if (CFactory::Instance()->CreatePluginByName(name, &plugin) != 1) return nullptr;
@@ -34,7 +63,12 @@ bool COnlineDeviceObj::LoadRelays() {
   QList<unsigned int> period, cycles, pulses, mode;
   QList<int> output;
   if (!AsRelayCfgAg(&*agent)->GetArrayConfiguration(this, period, cycles, pulses, mode, output)) return false;
-  SetRelayObjects(Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size())));
+  const QList<std::shared_ptr<COnlineDeviceObj>> relays =
+      Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size()));
+  for (int i = 0; i < static_cast<int>(relays.size()); ++i)
+    relays.at(i)->SetRelayOutputConfig(
+        {output.at(i), mode.value(i), period.value(i), cycles.value(i), pulses.value(i)});
+  SetRelayObjects(relays);
   SetMembersLoaded(true);
   return true;
 }
@@ -47,7 +81,10 @@ bool COnlineDeviceObj::LoadAlarms(bool reload) {
   QList<unsigned int> dwell;
   if (!AsAlarmCfgAg(&*agent)->GetArrayConfiguration(this, polarity, enabled, supervised, dwell, input, false))
     return false;
-  SetAlarmObjects(Members<COnlineAlarmDeviceObj>(*this, static_cast<int>(input.size())));
+  const QList<std::shared_ptr<COnlineDeviceObj>> alarms =
+      Members<COnlineAlarmDeviceObj>(*this, static_cast<int>(input.size()));
+  FillAlarms(*this, alarms, polarity, enabled, supervised, dwell, input);
+  SetAlarmObjects(alarms);
   SetMembersLoaded(true);
   return true;
 }

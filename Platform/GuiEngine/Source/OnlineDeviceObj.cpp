@@ -89,6 +89,8 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   for (const std::shared_ptr<COnlineDeviceObj>& relay : other.m_relayObjects)
     m_relayObjects.append(relay != nullptr ? std::shared_ptr<COnlineDeviceObj>(relay->Clone()) : nullptr);
   m_membersLoaded = other.m_membersLoaded;
+  m_alarmInput = other.m_alarmInput;
+  m_relayOutput = other.m_relayOutput;
 }
 
 COnlineDeviceObj::~COnlineDeviceObj() {
@@ -238,6 +240,18 @@ void COnlineDeviceObj::SetRelayObjects(const QList<std::shared_ptr<COnlineDevice
 }
 bool COnlineDeviceObj::GetMembersLoaded() const { return Read(m_mutex, m_membersLoaded); }
 void COnlineDeviceObj::SetMembersLoaded(bool loaded) { Write(m_mutex, m_membersLoaded, loaded); }
+COnlineDeviceObj::AlarmInputConfig COnlineDeviceObj::GetAlarmInputConfig() const {
+  return Read(m_mutex, m_alarmInput);
+}
+void COnlineDeviceObj::SetAlarmInputConfig(const AlarmInputConfig& config) {
+  Write(m_mutex, m_alarmInput, config);
+}
+COnlineDeviceObj::RelayOutputConfig COnlineDeviceObj::GetRelayOutputConfig() const {
+  return Read(m_mutex, m_relayOutput);
+}
+void COnlineDeviceObj::SetRelayOutputConfig(const RelayOutputConfig& config) {
+  Write(m_mutex, m_relayOutput, config);
+}
 
 QString COnlineDeviceObj::GetLocationPath() const {
   const QString text = GetAttribute(QStringLiteral("SYS_Location"));

@@ -13,6 +13,8 @@ inline constexpr RK_UINT32 MSG_INFO_APPSTARTING_0 = 0x010C350A;
 inline constexpr RK_UINT32 MSG_INFO_USER_LOGIN_1 = 0x110138CA;
 inline constexpr RK_UINT32 MSG_INFO_USER_LOGOFF_1 = 0x110138CB;
 inline constexpr RK_UINT32 MSG_INFO_APPCLOSING_0 = 0x0101388B;
+inline constexpr RK_UINT32 MSG_INFO_SYSLOG_NO_ENTRIES_0 = 0x0101388C;
+inline constexpr RK_UINT32 MSG_INFO_SYSLOG_LIST_FULL_0 = 0x010138F3;
 inline constexpr RK_UINT32 MSG_ERROR_REMOTE_UI_FAILED_0 = 0x030138A9;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0 = 0x030138A7;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_TO_UTC_0 = 0x030138A8;
@@ -87,6 +89,8 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_LOGIN_1,
                                              MSG_INFO_USER_LOGOFF_1,
                                              MSG_INFO_APPCLOSING_0,
+                                             MSG_INFO_SYSLOG_NO_ENTRIES_0,
+                                             MSG_INFO_SYSLOG_LIST_FULL_0,
                                              MSG_ERROR_REMOTE_UI_FAILED_0,
                                              MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0,
                                              MSG_ERROR_CANNOT_CONVERT_TO_UTC_0,

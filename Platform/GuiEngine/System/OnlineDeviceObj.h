@@ -169,6 +169,35 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// already loaded alarms are loaded again only when `reload`.
   bool LoadAlarms(bool reload);
 
+  /// One input of an alarm array, as the array's member object for it keeps it: what the array's
+  /// configuration service reports and what the console keeps per input in the registry.
+  struct AlarmInputConfig {
+    int input = 0;  ///< the physical input; negative for a software alarm
+    int enabled = 0;
+    int severity = 0;
+    int polarity = 0;
+    int dwellTime = 0;    ///< 0: the alarm follows its input
+    int supervised = -1;  ///< -1: the input cannot be supervised
+    QString infoText;
+    int alarmNumber = 0;
+    int preAlarmSeconds = 0;
+    int postAlarmSeconds = 0;
+    QStringList cameraAssoc;  ///< camera UDNs
+  };
+  /// One output of a relay array, as the array's member object for it keeps it.
+  struct RelayOutputConfig {
+    int output = 0;  ///< the physical output; negative for a software relay
+    unsigned int mode = 0;
+    unsigned int period = 0;
+    unsigned int dutyCycle = 0;
+    unsigned int pulses = 0;
+  };
+  /// A member's element fields; not part of the stream block (they are read from the array again).
+  AlarmInputConfig GetAlarmInputConfig() const;
+  void SetAlarmInputConfig(const AlarmInputConfig& config);
+  RelayOutputConfig GetRelayOutputConfig() const;
+  void SetRelayOutputConfig(const RelayOutputConfig& config);
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }
@@ -213,6 +242,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QString m_softwareVersion;
   QList<std::shared_ptr<COnlineDeviceObj>> m_relayObjects;
   bool m_membersLoaded = false;
+  AlarmInputConfig m_alarmInput;
+  RelayOutputConfig m_relayOutput;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.

@@ -210,6 +210,40 @@ TEST(OnlineDeviceObjTest, AnArraysMembersAndTheirLoadedMarkAreCopiedWithIt) {
   EXPECT_TRUE(copy.GetMembersLoaded());
 }
 
+TEST(OnlineDeviceObjTest, AMembersElementFieldsGoWithItsCopyAndStayItsOwn) {
+  COnlineDeviceObj array(QStringLiteral("uuid:a"), QString(), {}, {});
+  auto alarm = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:a"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  auto relay = std::make_shared<COnlineRelayDeviceObj>(QStringLiteral("uuid:a"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  EXPECT_EQ(alarm->GetAlarmInputConfig().supervised, -1) << "unknown supervision is none";
+  COnlineDeviceObj::AlarmInputConfig input;
+  input.input = -1;
+  input.dwellTime = 0;
+  input.supervised = 1;
+  input.infoText = QStringLiteral("Door");
+  input.preAlarmSeconds = 65;
+  input.cameraAssoc = QStringList{QStringLiteral("uuid:c/1"), QStringLiteral("uuid:c2")};
+  alarm->SetAlarmInputConfig(input);
+  relay->SetRelayOutputConfig({2, 1, 500, 50, 3});
+  array.SetAlarmObjects({alarm});
+  array.SetRelayObjects({relay});
+  const COnlineDeviceObj copy(array);
+  const COnlineDeviceObj::AlarmInputConfig copied = copy.GetAlarmObjects().first()->GetAlarmInputConfig();
+  EXPECT_EQ(copied.input, -1);
+  EXPECT_EQ(copied.supervised, 1);
+  EXPECT_EQ(copied.infoText, QStringLiteral("Door"));
+  EXPECT_EQ(copied.preAlarmSeconds, 65);
+  EXPECT_EQ(copied.cameraAssoc, input.cameraAssoc);
+  const COnlineDeviceObj::RelayOutputConfig output = copy.GetRelayObjects().first()->GetRelayOutputConfig();
+  EXPECT_EQ(QList<unsigned int>({output.mode, output.period, output.dutyCycle, output.pulses}),
+            QList<unsigned int>({1, 500, 50, 3}));
+  EXPECT_EQ(output.output, 2);
+  input.infoText = QStringLiteral("Gate");
+  alarm->SetAlarmInputConfig(input);
+  EXPECT_EQ(copy.GetAlarmObjects().first()->GetAlarmInputConfig().infoText, QStringLiteral("Door"));
+}
+
 TEST(DeviceTypeTableTest, AnswersTheSixTextsInOrderAndTheClassOfEachKind) {
   CDataStore* store = CDataStore::Instance();
   ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/DeviceTypes.xml")));

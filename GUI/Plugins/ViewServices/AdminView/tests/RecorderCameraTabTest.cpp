@@ -3,6 +3,7 @@
 // attributes and the host's rights, the fake message box answering as the case says, and a stub
 // script standing in for the IP-camera configuration script.
 #include "ConfigureIPCameraThread.h"
+#include "DVRCameraAssocDlg.h"
 #include "DUIAdminSysTab.h"
 #include "DVRCameraTab.h"
 #include "DVRIPAddressSelectionDlg.h"
@@ -1252,3 +1253,112 @@ TEST_F(MotionPanelTest, ASwitchChangeAloneIsSentOnlyWithAnEditableConfigurationB
   }
 }
 }  // namespace
+
+// The association dialog offers the online cameras that are not switched off, in the store's order.
+class CameraAssocDlgTest : public RecorderCameraTabTest {
+ protected:
+  void SetUp() override {
+    RecorderCameraTabTest::SetUp();
+    if (IsSkipped()) return;
+    m_parent = std::make_unique<QWidget>();
+    Camera(QStringLiteral("uuid:c1"), QStringLiteral("Gate"), 1);
+    Camera(QStringLiteral("uuid:c2"), QStringLiteral("Dock"), 2)->SetDisabled(true);
+    Camera(QStringLiteral("uuid:c3"), QStringLiteral("Yard"), 3)->SetState(OFFLINE);
+    Camera(QStringLiteral("uuid:c4"), QStringLiteral("Lobby"), 4);
+  }
+  // Runs the dialog on `cameras`; `act` sees its list while it runs and ends it.
+  bool Run(QStringList& cameras, const std::function<void(QDialog*, QTreeWidget*)>& act) {
+    GuiTestHost::Soon([&] {
+      QDialog* d = m_dialog.Dialog();
+      ASSERT_NE(d, nullptr);
+      ASSERT_NE(m_dialog.List(), nullptr);
+      m_rows.clear();
+      for (int i = 0; i < m_dialog.List()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_dialog.List()->topLevelItem(i);
+        m_rows.append(row->text(0) + (row->checkState(0) == Qt::Checked ? QStringLiteral("+") : QString()));
+      }
+      act(d, m_dialog.List());
+      if (d->isVisible()) d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    });
+    return m_dialog.Initialize(m_parent.get(), cameras);
+  }
+  static COnlineDeviceObj* FindCamera(const QString& udn) {
+    CDataStore* store = CDataStore::Instance();
+    for (int i = 0; i < static_cast<int>(store->m_onlineDeviceList.count()); ++i) {
+      if (store->m_onlineDeviceList.at(i)->GetUDN() == udn) return store->m_onlineDeviceList.at(i);
+    }
+    return nullptr;
+  }
+  CDVRCameraAssocDlg m_dialog;
+  std::unique_ptr<QWidget> m_parent;
+  QStringList m_rows;
+};
+
+TEST_F(CameraAssocDlgTest, OkKeepsTheCheckedOnlineEnabledCamerasInTheStoresOrder) {
+  // Given back to front, with a switched-off and an offline camera among them.
+  QStringList cameras{QStringLiteral("uuid:c3"), QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1")};
+  EXPECT_TRUE(Run(cameras, [](QDialog* d, QTreeWidget* list) {
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  }));
+  EXPECT_EQ(m_rows, (QStringList{QStringLiteral("Gate+"), QStringLiteral("Lobby")}));
+  EXPECT_EQ(cameras, (QStringList{QStringLiteral("uuid:c1"), QStringLiteral("uuid:c4")}));
+  EXPECT_EQ(m_dialog.List()->topLevelItemCount(), 0) << "the rows are made again at each run";
+}
+
+TEST_F(CameraAssocDlgTest, CancelAndF4LeaveTheListAsItWasAndF3ActsAsOk) {
+  const QStringList given{QStringLiteral("uuid:c3"), QStringLiteral("uuid:c1")};
+  QStringList cameras = given;
+  EXPECT_FALSE(Run(
+      cameras, [](QDialog*, QTreeWidget* list) { list->topLevelItem(0)->setCheckState(0, Qt::Unchecked); }));
+  EXPECT_EQ(cameras, given);
+  EXPECT_FALSE(Run(cameras, [this](QDialog*, QTreeWidget* list) {
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(m_dialog.handleF4Key(list));
+  }));
+  EXPECT_EQ(cameras, given);
+  EXPECT_TRUE(Run(cameras, [this](QDialog*, QTreeWidget* list) { EXPECT_TRUE(m_dialog.handleF3Key(list)); }));
+  EXPECT_EQ(cameras, QStringList{QStringLiteral("uuid:c1")}) << "the offline camera goes with OK";
+}
+
+TEST_F(CameraAssocDlgTest, SelectAllChecksAndClearsEveryRowAndNoCameraGivesAnEmptyList) {
+  QStringList cameras;
+  QStringList states;
+  EXPECT_TRUE(Run(cameras, [&states](QDialog* d, QTreeWidget* list) {
+    auto* all = d->findChild<QCheckBox*>(QStringLiteral("selectAllCheckBox"));
+    const auto checked = [list] {
+      int n = 0;
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        n += list->topLevelItem(i)->checkState(0) == Qt::Checked;
+      return QString::number(n);
+    };
+    all->click();
+    states.append(checked());
+    all->click();
+    states.append(checked());
+    all->click();
+    d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  }));
+  EXPECT_EQ(states, (QStringList{QStringLiteral("2"), QStringLiteral("0")}));
+  EXPECT_EQ(cameras, (QStringList{QStringLiteral("uuid:c1"), QStringLiteral("uuid:c4")}));
+  for (const QString& udn : {QStringLiteral("uuid:c1"), QStringLiteral("uuid:c4")})
+    FindCamera(udn)->SetState(OFFLINE);
+  EXPECT_TRUE(Run(cameras, [](QDialog* d, QTreeWidget*) {
+    d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  }));
+  EXPECT_TRUE(m_rows.isEmpty());
+  EXPECT_TRUE(cameras.isEmpty());
+}
+
+TEST_F(CameraAssocDlgTest, TheKeyLightsAreOkCancelAndEnterOnceTheDialogHasItsKeyboard) {
+  EXPECT_FALSE(m_dialog.setKeyboardLightsOnEnter()) << "no keyboard before the first run";
+  QStringList cameras;
+  Run(cameras, [](QDialog*, QTreeWidget*) {});
+  GuiTestHost::TakeEvents();
+  EXPECT_TRUE(m_dialog.setKeyboardLightsOnEnter());
+  EXPECT_EQ(
+      Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
+      (QStringList{QStringLiteral("hid:ApplyLightTemplate 14"), QStringLiteral("hid:SetLightOn 1000005 7"),
+                   QStringLiteral("hid:SetLightOn 1000032 2"), QStringLiteral("hid:SetLightOn 1000033 1"),
+                   QStringLiteral("hid:Apply")}));
+}
