@@ -1903,4 +1903,131 @@ TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRec
   CloseConsole();
 }
 
+// The dialog worked from the console keyboard through the control socket: three inputs of the array
+// give three rows; Up takes the keyboard from the buttons to the list, the jog moves down a row and
+// chooses it, F4 snoozes the chosen row, and F2 with F3 acknowledge the two rows left active: the
+// snoozed one is passed over and the dialog goes.
+TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
+  std::size_t array = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string udn = m_installation.Devices()[array].udn;
+  // The key lights are read off the recording stand-in of the input-device manager, put in the
+  // installed one's place; the control socket hands over what it recorded.
+  const std::string catalogue = m_prefix.Path("Private/GuiCatalogue.xml");
+  std::string rows = ReadAll(catalogue);
+  const std::string hub = "<Plugin name=\"HIDManager\" type=\"hid_interface\" library=\"libHidHub.so\"/>";
+  const std::size_t at = rows.find(hub);
+  ASSERT_NE(at, std::string::npos) << "the installed catalogue has no input-device manager";
+  rows.replace(at, hub.size(),
+               "<Plugin name=\"HIDManager\" type=\"Utility\" library=\"libGuiFakeHidManager.so\"/>");
+  {
+    std::ofstream out(catalogue, std::ios::trunc);
+    out << rows;
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_TRUE(CopyFile(std::string(ZT_BUILD_DIR) + "/lib/libGuiFakeHidManager.so",
+                       m_prefix.Path("lib/libGuiFakeHidManager.so")));
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-keys-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + udn, 60))
+      << "the console did not subscribe to the array's alarms";
+  for (const char* input : {"alarm 1 on", "alarm 2 on", "alarm 3 on"})
+    ASSERT_EQ(m_installation.Control(array, input), "ok") << input;
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's inputs";
+  const XWin dialog = m_x.FindTitled("Alarms");
+  const auto dialogFocused = [&] {
+    const unsigned long focus = m_x.KeyboardFocus();
+    if (focus == dialog.id) return true;
+    for (const XWin& w : m_x.Descendants(dialog.id))
+      if (w.id == focus) return true;
+    return false;
+  };
+  EXPECT_TRUE(PollUntil(dialogFocused, 20)) << "the alarm dialog has no keyboard";
+  PollUntil([] { return false; }, 2);
+  Snapshot("alarm-keys-01-three-inputs");
+  // The console's input-device manager is the recording stand-in: the dialog with rows put the pads'
+  // lights off, lit F1 to F4 and set the brightness, then applied it.
+  const std::string hid = control.Ask("hooks");
+  RecordProperty("alarm-keys-hid", hid);
+  const std::string lit =
+      "hid:ApplyLightTemplate 7|hid:ApplyLightTemplate 5|hid:ApplyLightTemplate 9|hid:SetLightOn 1000030 ";
+  const std::size_t lights = hid.find(lit);
+  ASSERT_NE(lights, std::string::npos) << hid;
+  const std::string after = hid.substr(lights + lit.size());
+  EXPECT_EQ(after.find("|hid:SetLightOn 1000031 3|hid:SetLightOn 1000032 2|hid:SetLightOn 1000033 "), 1u)
+      << after;
+  EXPECT_NE(after.find("|hid:SetDeviceBrightness 175 -1|hid:Apply"), std::string::npos) << after;
+  // Qt's key codes, as the console keyboard's client posts them.
+  const auto key = [&](const char* code) { return control.Ask(std::string("key ") + code + " 0"); };
+  const char* const kUp = "0x01000013";
+  const char* const kF2 = "0x01000031";
+  const char* const kF3 = "0x01000032";
+  const char* const kF4 = "0x01000033";
+  ASSERT_EQ(key(kUp), "ok");
+  PollUntil([] { return false; }, 1);
+  ASSERT_EQ(control.Ask("axis jog 1 0"), "ok");
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-keys-02-jog-chose-a-row");
+  const auto logged = [&](long long id) {
+    return StoreCount("SELECT COUNT(*) FROM syslog WHERE entry LIKE '%<identifier>" + std::to_string(id) +
+                      "</identifier>%' AND entry LIKE '%" + udn + "%';");
+  };
+  ASSERT_EQ(key(kF4), "ok");
+  // One snoozed row, in the console's own log.
+  const auto snoozes = [&] {
+    const std::string ring = control.Ask("ring");
+    const std::string entry = "snoozed the alarm of Alarm array (" + udn + ")";
+    int n = 0;
+    for (std::size_t at = ring.find(entry); at != std::string::npos; at = ring.find(entry, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(PollUntil([&] { return snoozes() == 1; }, 10)) << "snoozes logged: " << snoozes();
+  EXPECT_TRUE(Shown("Alarms")) << "two rows are still active";
+  Snapshot("alarm-keys-04-one-snoozed");
+  ASSERT_EQ(key(kF2), "ok");
+  PollUntil([] { return false; }, 1);
+  ASSERT_EQ(key(kF3), "ok");
+  // 0x31013886: the two active rows, the snoozed one passed over; with no active row the dialog goes.
+  EXPECT_TRUE(PollUntil([&] { return logged(822163590) == 2; }, 10))
+      << "acknowledgements logged: " << logged(822163590);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Alarms"); }, 10)) << "the dialog stays with only a snoozed row";
+  PollUntil([] { return false; }, 1);
+  EXPECT_EQ(logged(822163590), 2) << "the snoozed row was acknowledged too";
+  Snapshot("alarm-keys-05-acknowledged");
+  CloseConsole();
+}
+
+// While the administration dialog is open the alarm dialog is held back; it comes within one poll of
+// five seconds once the administration has gone.
+TEST_F(ConsoleRoadTest, AnOpenAdministrationHoldsTheAlarmDialogBack) {
+  std::size_t array = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-admin-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
+      << "the console did not subscribe to the array's alarms";
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
+  // Longer than one poll: the alarm has arrived and waits.
+  EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7))
+      << "the alarm dialog came over the administration";
+  Snapshot("alarm-admin-01-held-back");
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the held-back alarm dialog did not come";
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-admin-02-shown");
+  CloseConsole();
+}
+
 }  // namespace

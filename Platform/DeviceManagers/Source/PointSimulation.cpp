@@ -18,6 +18,7 @@ int PointsSimulation::Count() const {
 void PointsSimulation::Resize(int count) {
   std::lock_guard<std::mutex> held(m_lock);
   m_count = count < 0 ? 0 : count;
+  if (m_lastChanged > m_count) m_lastChanged = 0;
   m_states.erase(m_states.upper_bound(m_count), m_states.end());
   m_configs.erase(m_configs.upper_bound(m_count), m_configs.end());
 }
@@ -36,6 +37,7 @@ bool PointsSimulation::SetState(int point, int state) {
     int& stored = m_states[point];
     changed = stored != state;
     stored = state;
+    if (changed) m_lastChanged = point;
   }
   if (changed) Changed();
   return true;
@@ -100,7 +102,13 @@ int PointsSimulation::ResetConfiguration(ZentorrService* service) {
 }
 
 std::map<std::string, std::string> AlarmInputsSimulation::EventedStateOf(const std::string& serviceId) const {
-  return {{"alarmState", std::to_string(State(PointOf(serviceId)))}};
+  int point = PointOf(serviceId);
+  if (point == 1) {
+    std::lock_guard<std::mutex> held(m_lock);
+    if (m_lastChanged != 0) point = m_lastChanged;
+  }
+  if (point == 0) return {{"alarmState", "0"}};
+  return {{"alarmState", std::to_string(State(point))}, {"alarmIndex", std::to_string(point - 1)}};
 }
 
 int AlarmInputsSimulation::GetAlarmState(ZentorrService* service, int& state) {

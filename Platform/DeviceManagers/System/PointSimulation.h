@@ -45,13 +45,18 @@ class DEVICEMANAGERS_EXPORT PointsSimulation : public Simulation {
   int ResetConfiguration(ZentorrService* service);
 
   int m_count;
+  /// The point whose state changed last; 0 before any change.
+  int m_lastChanged = 0;
   std::map<int, int> m_states;
   std::map<int, std::string> m_configs;
 };
 
 /// Alarm inputs: SetAlarmState sets the input's state. Subscribers of each
 /// alarm control service hear its input's state as "alarmState", the name
-/// the console reads, at once and on each change.
+/// the console reads, with the input's place in the array (from 0) as
+/// "alarmIndex", at once and on each change. A control point asks a device
+/// for a service by type and so reaches only the first input's service:
+/// that one speaks for the whole array, telling every input's change.
 class DEVICEMANAGERS_EXPORT AlarmInputsSimulation : public PointsSimulation, public IAlarmControlManager {
  public:
   using PointsSimulation::PointsSimulation;

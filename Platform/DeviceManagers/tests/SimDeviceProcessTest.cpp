@@ -316,12 +316,19 @@ TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   zttest::HttpResponder subscriber;
   ASSERT_TRUE(subscriber.Ok());
   subscriber.SetReply(200, "");
+  // The first input's service is the one a look-up by type reaches: it tells every input's change.
+  zttest::HttpResponder first;
+  ASSERT_TRUE(first.Ok());
+  first.SetReply(200, "");
   const std::string answer = Subscribe(port, "/device/AlarmControl-3/event", subscriber);
   ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  ASSERT_NE(Subscribe(port, "/device/AlarmControl-1/event", first).find("200 OK"), std::string::npos);
   // The subscription's first event: the input is off.
   std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
   ASSERT_GE(got.size(), 1u);
   EXPECT_NE(got[0].body.find("alarmState>0<"), std::string::npos) << got[0].body;
+  EXPECT_NE(got[0].body.find("alarmIndex>2<"), std::string::npos) << got[0].body;
+  ASSERT_GE(first.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u);
 
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());
@@ -331,9 +338,18 @@ TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[1].requestLine.rfind("NOTIFY", 0), 0u) << got[1].requestLine;
   EXPECT_NE(got[1].body.find("alarmState>1<"), std::string::npos) << got[1].body;
+  EXPECT_NE(got[1].body.find("alarmIndex>2<"), std::string::npos) << got[1].body;
   EXPECT_EQ(got[1].Header("SEQ"), "1");
+
+  // Input 4, then input 3, each with its own place in the array.
+  const std::vector<zttest::HttpRequest> all = first.WaitForRequests(3, std::chrono::seconds(30));
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_NE(all[1].body.find("alarmIndex>3<"), std::string::npos) << all[1].body;
+  EXPECT_NE(all[1].body.find("alarmState>1<"), std::string::npos) << all[1].body;
+  EXPECT_NE(all[2].body.find("alarmIndex>2<"), std::string::npos) << all[2].body;
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_EQ(subscriber.Requests().size(), 2u) << "no event for input 4";
+  EXPECT_EQ(first.Requests().size(), 3u);
 }
 
 TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {

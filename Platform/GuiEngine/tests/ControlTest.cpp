@@ -164,6 +164,17 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   CMsgLogger::Instance()->LogText(QStringLiteral("control marker\nsecond line"), 0);
   auto* action = new QAction(QStringLiteral("Road sign"), &target);
   action->setObjectName(QStringLiteral("roadAction"));
+  // The stand-ins' report as the installed console has it: the newest 256, the oldest dropped.
+  QLibrary hookModule(QStringLiteral(ZT_GUI_CONTROL_MODULE));
+  auto hook = reinterpret_cast<int (*)(const char*)>(hookModule.resolve("GuiFixtureHook"));
+  ASSERT_NE(hook, nullptr);
+  std::string hooks;
+  for (int i = 0; i <= 256; ++i) {
+    const std::string event = "hid:Apply " + std::to_string(i) + (i == 256 ? "\nend" : "");
+    hook(event.c_str());
+    if (i > 0) hooks += (i > 1 ? "|" : "") + event;
+  }
+  hooks.replace(hooks.find('\n'), 1, " ");
 
   // An answer is the text given, or, starting with "~", one that holds the rest.
   const struct {
@@ -215,6 +226,9 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"bogus", "error"},
       {std::string(4096, 'x'), "error"},  // exactly at the bound: answered, connection kept
       {"png", "1"},
+      {"hooks", hooks},
+      {"hooks", ""},
+      {"hooks now", "error"},
       {"action roadAction", "1 Road sign"},
       {"action otherAction", "0"},
       {"action", "error"},

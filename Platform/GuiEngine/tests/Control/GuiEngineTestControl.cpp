@@ -16,6 +16,9 @@
 //   device list <type 0-18>             the device list of a type was loaded (ZT_DEVICE_TYPES)
 //   device system <kind 0-3> <0|1>      a system device came (1) or went (0) (SYSTEM_DEVICE_TYPE)
 //   png                                 writes a PNG of each top-level window into the socket's directory
+//   hooks                               the calls the recording stand-ins reported since the last
+//                                       hooks, '|'-joined (the newest 256 kept), when the host
+//                                       program has no GuiFixtureHook of its own
 //   quit <code>                         ends the event loop with the code
 // Anything else is answered "error"; the injections answer "ok" once the event is on its way.
 #include "System/DataStore.h"
@@ -40,7 +43,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -49,6 +55,18 @@
 namespace {
 
 constexpr int kMaxLine = 4096;
+constexpr std::size_t kMaxHooks = 256;
+
+// The stand-ins may report from any thread.
+std::mutex g_hookLock;
+std::deque<QByteArray> g_hooks;
+
+QByteArray TakeHooks() {
+  std::lock_guard<std::mutex> held(g_hookLock);
+  QList<QByteArray> events(g_hooks.begin(), g_hooks.end());
+  g_hooks.clear();
+  return events.join('|').replace('\n', ' ');
+}
 
 // The number `text` gives when it lies in [low, high].
 bool InRange(const QString& text, int low, int high, int* out) {
@@ -235,6 +253,7 @@ class Control : public QObject {
       }
       return QByteArray::number(n);
     }
+    if (verb == QLatin1String("hooks") && words.size() == 1) return TakeHooks();
     if (verb == QLatin1String("quit") && words.size() == 2) {
       bool ok = false;
       const int code = words[1].toInt(&ok);
@@ -297,6 +316,16 @@ class Control : public QObject {
 
 }  // namespace
 
+/// The recording stand-ins' report, for a host program without one of its own (the installed
+/// console): they look it up among the process's global symbols.
+extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
+  if (event == nullptr) return 0;
+  std::lock_guard<std::mutex> held(g_hookLock);
+  g_hooks.emplace_back(event);
+  if (g_hooks.size() > kMaxHooks) g_hooks.pop_front();
+  return 0;
+}
+
 /// Opens the control socket at `path` on the GUI thread: 1 when it listens, 0 when the path's
 /// directory is not this user's with mode 0700, or the socket cannot be made.
 extern "C" __attribute__((visibility("default"))) int GuiEngineTestControlStart(const char* path) {
@@ -321,5 +350,10 @@ extern "C" __attribute__((visibility("default"))) int GuiEngineTestControlStart(
     return 0;
   }
   new Control(fd, dir, app);  // owned by the application
+  // Opened as a plug-in, its symbols are its own: made global, the stand-ins find its report. The
+  // handle is kept, as the module stays for the process.
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&GuiFixtureHook), &self) != 0 && self.dli_fname != nullptr)
+    dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
   return 1;
 }
