@@ -58,8 +58,8 @@ class SimAudioOutputTest : public ::testing::Test {
               "<recording camera=\"uuid:cam-a\" start=\"2026-12-28T11:00:00\" end=\"2026-12-28T11:05:00\"/>"
               "</recordings>\n");
     const std::string path = dir.Write(
-        "Public/Device.xml", hosttest::Description(hosttest::Device(deviceType, kRecorderUdn,
-                                                                    hosttest::Service(kAudioType, kAudioId))));
+        "Public/Device.xml", hosttest::Description(hosttest::Device(
+                                 deviceType, kRecorderUdn, hosttest::Service(kAudioType, kAudioId))));
     device.ptr = new AudioDevice(clock.Get());
     device->Create(path.c_str(), nullptr);
     ZentorrService* service = device->GetService(kAudioId, 0, 0);
@@ -221,7 +221,8 @@ TEST_F(SimAudioOutputTest, ASessionIsPlayedOnlyToTheRequestingPeerAndLivesUntilC
 
 TEST_F(SimAudioOutputTest, NoMoreThanItsSessionsAreOpen) {
   Make();
-  for (unsigned i = 0; i < SIM_AUDIO_OUTPUT::kMaxSessions; ++i) ASSERT_EQ(Connect("rtp://127.0.0.1:5006").code, 0);
+  for (unsigned i = 0; i < SIM_AUDIO_OUTPUT::kMaxSessions; ++i)
+    ASSERT_EQ(Connect("rtp://127.0.0.1:5006").code, 0);
   const Reply full = Connect("rtp://127.0.0.1:5006");
   EXPECT_EQ(full.code, -1);
   EXPECT_NE(full.text.find("No session is free"), std::string::npos) << full.text;
