@@ -56,6 +56,7 @@ namespace {
 
 constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:";
 constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:";
+constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:";
 constexpr const char* kAlarmControlType =
     "<serviceType>urn:schemas-varno-com:service:AlarmControl:1</serviceType>";
 constexpr const char* kRelayControlType =
@@ -63,10 +64,10 @@ constexpr const char* kRelayControlType =
 // Bounded wait for the device to come up before the ready line is given up.
 constexpr int kReadyWaitMs = 120000;
 
-/// The simulated devices' class: the video-output and stream-control
-/// services come from our simulation's plug-ins, and embedded devices are
-/// of this class with the manager of their type's library, else one that
-/// shares the root's simulations.
+/// The simulated devices' class: the video-output, audio-output and
+/// stream-control services come from our simulation's plug-ins, and
+/// embedded devices are of this class with the manager of their type's
+/// library, else one that shares the root's simulations.
 class SimZentorrDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override {
@@ -79,6 +80,11 @@ class SimZentorrDevice : public ZentorrDevice {
     if (serviceType != nullptr &&
         std::strncmp(serviceType, kStreamControlType, std::strlen(kStreamControlType)) == 0) {
       *service = ZentorrLoader::LoadService(this, serviceType, "SimStreamControl");
+      return;
+    }
+    if (serviceType != nullptr &&
+        std::strncmp(serviceType, kAudioOutputType, std::strlen(kAudioOutputType)) == 0) {
+      *service = ZentorrLoader::LoadService(this, serviceType, "SimAudioOutput");
       return;
     }
     ZentorrDevice::CreateService(serviceType, service);

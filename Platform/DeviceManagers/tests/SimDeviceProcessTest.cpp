@@ -515,6 +515,42 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
+// A recorder's audio output answers over SOAP from its own plug-in: the recordings' mu-law track, and a
+// recorded session to the caller's own address.
+TEST_F(SimDeviceProcessTest, ARecordersAudioOutputOffersTheRecordingsTrack) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  EXPECT_NE(smtest::HttpGet(port, "/device/AudioOutput-1/scpd.xml").find("<name>Connect</name>"),
+            std::string::npos);
+  {
+    std::ofstream table(Dev(siminstall::kRecordingsFile));
+    table << "<recordings><recording camera=\"uuid:cam-a\" start=\"2026-12-28T00:00:00\" "
+             "end=\"2026-12-28T00:30:00\"/></recordings>";
+  }
+  const char* type = "urn:schemas-varno-com:service:AudioOutput:1";
+  const std::string found =
+      Soap("/control/AudioOutput-1", type, "Query",
+           "<streamQuery><sourceURI>uuid:cam-a/urn:varno-com:serviceId:AudioOutput-1</sourceURI>"
+           "<eventURN>AllRecord</eventURN></streamQuery>");
+  ASSERT_NE(found.find("200 OK"), std::string::npos) << found;
+  EXPECT_NE(found.find("G711"), std::string::npos) << found;
+  const auto connect = [this, type](const std::string& host) {
+    return Soap("/control/AudioOutput-1", type, "Connect",
+                "<streamParameters><streamSession><sourceURI>uuid:cam-a/urn:varno-com:serviceId:AudioOutput-1"
+                "</sourceURI><transportURL>rtp://" +
+                    host +
+                    ":5006</transportURL><startTime>2026-12-28T00:10:00</startTime>"
+                    "<endTime>2026-12-28T00:11:00</endTime></streamSession></streamParameters>");
+  };
+  const std::string connected = connect("127.0.0.1");
+  EXPECT_NE(connected.find("200 OK"), std::string::npos) << connected;
+  EXPECT_NE(connected.find("sessionId"), std::string::npos) << connected;
+  EXPECT_EQ(connect("127.0.0.2").find("200 OK"), std::string::npos);
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
 // "vanish": a recorder stops answering its services and ends by itself; a camera has no such line.
 TEST_F(SimDeviceProcessTest, AVanishedRecorderAnswersNoMore) {
   DeviceSpec spec;

@@ -158,7 +158,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        recorder,
        "urn:schemas-varno-com:device:NetworkVideoRecorder:1",
        {Service("NVRConfiguration"), Service("RecordingSchedule", 2), Service("QVRControl"),
-        Service("QVRInformation"), Service("VideoOutput"), Service("StreamControl")},
+        Service("QVRInformation"), Service("VideoOutput"), Service("AudioOutput"), Service("StreamControl")},
        "Simulated recorder"},
       {"encoder",
        encoder,
@@ -224,6 +224,10 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
                   std::string::npos,
               c.spec.kind == DeviceSpec::Kind::Recorder)
         << "the stream control's service description";
+    EXPECT_EQ(ReadFile(path + "/Public/device/AudioOutput-1/scpd.xml").find("<name>RefreshSession</name>") !=
+                  std::string::npos,
+              c.spec.kind == DeviceSpec::Kind::Recorder)
+        << "the audio output's service description";
   }
 }
 
