@@ -437,10 +437,10 @@ void CSrvScriptCtrlPlugin::MarkStale(COnlineDeviceObj* device) {
   camera->SetMaxPatterns(-1);
 }
 
-int CSrvScriptCtrlPlugin::ShowScriptDlg(QWidget* /*parent*/, const QString& /*caption*/,
-                                        const QString& /*label*/, int /*nMax*/, QList<int>* /*reserved*/) {
-  // The number dialog is not built yet: no number is chosen, so nothing is sent.
-  return -1;
+int CSrvScriptCtrlPlugin::ShowScriptDlg(QWidget* parent, const QString& caption, const QString& label,
+                                        int nMax, QList<int>* reserved) {
+  QWidget* main = QCoreApplication::instance() != nullptr ? CUtility::MainWidget() : nullptr;
+  return m_CameraScriptDlg.Initialize(main != nullptr ? main : parent, caption, label, nMax, reserved);
 }
 
 int CSrvScriptCtrlPlugin::SelectCameraPreset(const QString& caption, QList<int>* reserved) {

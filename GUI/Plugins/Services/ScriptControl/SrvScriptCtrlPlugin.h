@@ -5,6 +5,8 @@
 #ifndef ZT_SERVICES_SRVSCRIPTCTRLPLUGIN_H
 #define ZT_SERVICES_SRVSCRIPTCTRLPLUGIN_H
 
+#include "CameraScriptSelDlg.h"
+
 #include "System/SrvScriptCtrl.h"
 #include "System/ZtPlugin.h"
 
@@ -76,6 +78,7 @@ class CSrvScriptCtrlPlugin : public QObject,
   int MaxPatterns() const { return m_nMaxPatterns; }
   int MaxPresets() const { return m_nMaxPresets; }
   int LastPid() const { return m_nPID; }
+  CCameraScriptSelDlg& NumberDialog() { return m_CameraScriptDlg; }
 
  public slots:
   void Pattern(int pattern);
@@ -129,6 +132,7 @@ class CSrvScriptCtrlPlugin : public QObject,
   int m_nPID = -1;
   COnlineDeviceObj* m_pDevice = nullptr;
   QObject* m_pMenuParent = nullptr;
+  CCameraScriptSelDlg m_CameraScriptDlg;
   int m_nMaxPresets = 0;
   int m_nMaxPatterns = 0;
   QStringList m_strPresetList;

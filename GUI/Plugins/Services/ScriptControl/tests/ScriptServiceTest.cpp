@@ -1,11 +1,13 @@
 // ScriptServiceTest.cpp: the script control service's camera test, script cache, context menu and
 // commands, against the stand-in device manager (rights) and script agent (the camera's answers).
+#include "CameraScriptSelDlg.h"
 #include "ScriptServiceHost.h"
 #include "SrvScriptCtrlPlugin.h"
 
 #include "GuiTesting/GuiTestHost.h"
 
 #include "System/DataStore.h"
+#include "System/Utility.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/PtzLockDefaults.h"
@@ -14,6 +16,13 @@
 #include "System/ZtTrans.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -78,6 +87,8 @@ class ScriptServiceTest : public ::testing::Test {
     CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
     CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("x"));
+    // The forms are read from the console's device directory.
+    QDir::setCurrent(QStringLiteral(ZT_CONSOLE_DEVICE_DIR));
   }
   void SetUp() override {
     GUI_APP_OR_SKIP();
@@ -463,6 +474,154 @@ TEST_F(ScriptServiceTest, QuickLockTimeFollowsTheStoredUnit) {
   }
   ZtPtzLockDefaults::SetLockTime(0);
   ZtPtzLockDefaults::SetLockUnit(0);
+}
+
+/// What the operator does in the number dialog once it is open: the steps, then whether it is
+/// still open and what it showed.
+struct DialogRun {
+  std::function<void(CCameraScriptSelDlg&)> steps;
+  bool reservedShown = false;
+  bool okEnabled = true;
+  int startValue = -1;
+};
+
+void Press(QObject* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
+/// Plans `run` for the next opening of the service's number dialog.
+void Answer(CSrvScriptCtrlPlugin& service, DialogRun* run) {
+  GuiTestHost::Soon([&service, run] {
+    CCameraScriptSelDlg& dlg = service.NumberDialog();
+    ASSERT_NE(dlg.Dialog(), nullptr);
+    run->startValue = dlg.NumberField()->value();
+    run->steps(dlg);
+    auto* label = dlg.Dialog()->findChild<QLabel*>(QStringLiteral("reservedLabel"));
+    auto* ok = dlg.Dialog()->findChild<QPushButton*>(QStringLiteral("okButton"));
+    run->reservedShown = label != nullptr && !label->isHidden();
+    run->okEnabled = ok != nullptr && ok->isEnabled();
+    // A step that left it open: cancel, so the test goes on.
+    if (dlg.Dialog()->isVisible()) dlg.CancelButtonSlot();
+  });
+}
+
+TEST_F(ScriptServiceTest, NumberDialog) {
+  CCameraScriptSelDlg& dlg = m_service->NumberDialog();
+  QList<int> reserved = *CUtility::GetReservedPresetList();
+
+  DialogRun clamp{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(12);
+    Press(d.NumberField(), Qt::Key_F3);
+  }};
+  Answer(*m_service, &clamp);
+  EXPECT_EQ(dlg.Initialize(nullptr, QStringLiteral("Select"), QStringLiteral("Preset"), 10, nullptr), 10);
+  EXPECT_EQ(dlg.NumberField()->metaObject()->className(), QByteArray("CZtSpinBox"));
+
+  DialogRun refused{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(33);
+    Press(d.NumberField(), Qt::Key_F3);
+  }};
+  Answer(*m_service, &refused);
+  EXPECT_EQ(dlg.Initialize(nullptr, QStringLiteral("Program"), QStringLiteral("Preset"), 100, &reserved), -1);
+  EXPECT_EQ(refused.startValue, 1);
+  EXPECT_TRUE(refused.reservedShown);
+  EXPECT_FALSE(refused.okEnabled);
+
+  DialogRun taken{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(33);
+    d.NumberField()->setValue(35);
+    Press(d.NumberField(), Qt::Key_F3);
+  }};
+  Answer(*m_service, &taken);
+  EXPECT_EQ(dlg.Initialize(nullptr, QStringLiteral("Program"), QStringLiteral("Preset"), 100, &reserved), 35);
+  EXPECT_EQ(taken.startValue, 1);
+  EXPECT_FALSE(taken.reservedShown);
+
+  DialogRun cancelled{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(7);
+    Press(d.NumberField(), Qt::Key_F4);
+  }};
+  Answer(*m_service, &cancelled);
+  EXPECT_EQ(dlg.Initialize(nullptr, QStringLiteral("Select"), QStringLiteral("Preset"), 100, nullptr), -1);
+}
+
+TEST_F(ScriptServiceTest, ProgrammingMarksTheCacheStaleOnlyWhenTheListChanges) {
+  auto camera = Camera(1);
+  struct Case {
+    const char* name;
+    bool program;
+    int number;
+    QStringList calls;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"program listed", true, 12, {QStringLiteral("begin PRESET12"), QStringLiteral("end PRESET12")}, false},
+      {"program unlisted",
+       true,
+       13,
+       {QStringLiteral("begin PRESET13"), QStringLiteral("end PRESET13")},
+       true},
+      {"delete listed", false, 12, {QStringLiteral("delete PRESET12")}, true},
+      {"delete unlisted", false, 13, {QStringLiteral("delete PRESET13")}, false},
+      {"reserved", true, 33, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera->SetMaxPresets(100);
+    camera->SetMaxPatterns(4);
+    camera->SetPresetList({QStringLiteral(" 12 ")});
+    ASSERT_EQ(m_service->IsScriptableDevice(camera.get()), 1);
+    g_host.calls.clear();
+    const int number = c.number;
+    DialogRun run{[number](CCameraScriptSelDlg& d) {
+      d.NumberField()->setValue(number);
+      Press(d.NumberField(), Qt::Key_F3);
+    }};
+    Answer(*m_service, &run);
+    if (c.program) {
+      m_service->ModifyPstProg();
+    } else {
+      m_service->DeletePstProg();
+    }
+    EXPECT_EQ(g_host.calls, c.calls);
+    EXPECT_EQ(camera->GetMaxPresets(), c.stale ? -1 : 100);
+    EXPECT_EQ(camera->GetMaxPatterns(), c.stale ? -1 : 4);
+  }
+
+  // Pattern entries are compared as they stand.
+  camera->SetMaxPresets(16);
+  camera->SetMaxPatterns(4);
+  camera->SetPatternList({QStringLiteral(" 2")});
+  ASSERT_EQ(m_service->IsScriptableDevice(camera.get()), 1);
+  g_host.calls.clear();
+  DialogRun two{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(2);
+    d.OKButtonSlot();
+  }};
+  Answer(*m_service, &two);
+  m_service->DeletePntProg();
+  EXPECT_EQ(g_host.calls, (QStringList{QStringLiteral("delete PATTERN2")}));
+  EXPECT_EQ(camera->GetMaxPresets(), 16);
+  m_service->SetDevice(nullptr);
+}
+
+TEST_F(ScriptServiceTest, AuxRunKeepsItsPidForTheHalt) {
+  auto camera = Camera(1);
+  camera->SetMaxPresets(0);
+  camera->SetMaxPatterns(0);
+  ASSERT_EQ(m_service->IsScriptableDevice(camera.get()), 1);
+  g_host.nextPid = 40;
+  DialogRun four{[](CCameraScriptSelDlg& d) {
+    d.NumberField()->setValue(4);
+    d.OKButtonSlot();
+  }};
+  Answer(*m_service, &four);
+  m_service->SelectAux();
+  m_service->PtnStop();
+  EXPECT_EQ(g_host.calls,
+            (QStringList{QStringLiteral("execute AUXON4"), QStringLiteral("halt PATTERN1 40")}));
+  m_service->SetDevice(nullptr);
 }
 
 }  // namespace
