@@ -2,6 +2,7 @@
 // and commands.
 #include "SrvScriptCtrlPlugin.h"
 
+#include "DUIMainWindowPlugin.h"
 #include "GuiScriptCtrlAg.h"
 #include "VideoWidget.h"
 
@@ -38,6 +39,10 @@ constexpr const char* kTileClass = "CVideoWidget";
 __attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(QObject* parent) {
   if (parent == nullptr || qstrcmp(parent->metaObject()->className(), kTileClass) != 0) return nullptr;
   return static_cast<CVideoWidget*>(parent);
+}
+
+__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
+  return static_cast<CDUIMainWindowPlugin*>(plugin);
 }
 
 __attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) {
@@ -562,8 +567,21 @@ void CSrvScriptCtrlPlugin::ExecPattern(QString uid, RK_INT32 id) {
 
 // ---- PTZ lock ----
 
-void CSrvScriptCtrlPlugin::LockSpecTime(QString /*uid*/) {
-  // The lock dialog is not built yet.
+void CSrvScriptCtrlPlugin::LockSpecTime(QString uid) {
+  if (uid.isEmpty() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QWidget* main = CUtility::MainWidget();
+  if (main == nullptr) return;
+  try {
+    CZtAutoRef<CDUIMainWindowPlugin> window(AsMainWindow(CFactory::Instance()->GetPlugin("MainWindow")), 0);
+    auto* focus = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
+    if (!window.IsEmpty() && CDataStore::Instance()->FindOnlineDevice(uid) != nullptr && focus != nullptr) {
+      focus->SetAsFocusVideo(false);
+      window->SetVideoControlMode(false, false);
+    }
+  } catch (const CRkException&) {
+    // The dialog opens either way.
+  }
+  m_PTZLockCtrlDlg.Initialize(main, uid);
 }
 
 void CSrvScriptCtrlPlugin::UnlockPTZ(QString uid) {
@@ -571,20 +589,8 @@ void CSrvScriptCtrlPlugin::UnlockPTZ(QString uid) {
   CUtility::UnlockPTZ(uid, false, true);
 }
 
-int CSrvScriptCtrlPlugin::GetQuickLockTime() {
-  const int time = ZtPtzLockDefaults::GetLockTime();
-  switch (ZtPtzLockDefaults::GetLockUnit()) {
-    case 1:
-      return time * 60;
-    case 2:
-      return time * 3600;
-    default:
-      return time;
-  }
-}
-
 void CSrvScriptCtrlPlugin::QuickLockPTZ() {
-  if (m_pDevice != nullptr) CUtility::LockSpecTime(GetQuickLockTime(), m_pDevice->GetUdn());
+  if (m_pDevice != nullptr) CUtility::LockSpecTime(CPTZLockCtrlDlg::GetQuickLockTime(), m_pDevice->GetUdn());
 }
 
 void CSrvScriptCtrlPlugin::UnlockPTZSlot() {

@@ -6,6 +6,7 @@
 #define ZT_SERVICES_SRVSCRIPTCTRLPLUGIN_H
 
 #include "CameraScriptSelDlg.h"
+#include "PTZLockCtrlDlg.h"
 
 #include "System/SrvScriptCtrl.h"
 #include "System/ZtPlugin.h"
@@ -67,8 +68,6 @@ class CSrvScriptCtrlPlugin : public QObject,
   void LockSpecTime(QString uid) override;
   void UnlockPTZ(QString uid) override;
 
-  /// The system's default PTZ lock time in seconds, from the stored time and its unit.
-  static int GetQuickLockTime();
   /// Fetches every text still empty.
   void GetResources();
 
@@ -79,6 +78,7 @@ class CSrvScriptCtrlPlugin : public QObject,
   int MaxPresets() const { return m_nMaxPresets; }
   int LastPid() const { return m_nPID; }
   CCameraScriptSelDlg& NumberDialog() { return m_CameraScriptDlg; }
+  CPTZLockCtrlDlg& LockDialog() { return m_PTZLockCtrlDlg; }
 
  public slots:
   void Pattern(int pattern);
@@ -133,6 +133,7 @@ class CSrvScriptCtrlPlugin : public QObject,
   COnlineDeviceObj* m_pDevice = nullptr;
   QObject* m_pMenuParent = nullptr;
   CCameraScriptSelDlg m_CameraScriptDlg;
+  CPTZLockCtrlDlg m_PTZLockCtrlDlg;
   int m_nMaxPresets = 0;
   int m_nMaxPatterns = 0;
   QStringList m_strPresetList;

@@ -1,6 +1,7 @@
 // ScriptServiceFakes.cpp: the stand-ins of the script service's tests, one per build of this file
 // (FAKE_KIND): 1 the device manager "DMAbstract" (a logon of any user, the host's rights), 2 the
-// script agent "GuiScriptCtrlAg" (the host's answers, each call written to the host's list).
+// script agent "GuiScriptCtrlAg" (the host's answers, each call written to the host's list), 3 a
+// main window "MainWindow" that is never there.
 #include "ScriptServiceHost.h"
 
 #include "System/RkException.h"
@@ -9,7 +10,7 @@
 #include <dlfcn.h>
 
 namespace {
-ScriptServiceHost* Host() {
+[[maybe_unused]] ScriptServiceHost* Host() {
   using HostFn = ScriptServiceHost* (*)();
   auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "ScriptServiceTestHost"));
   return fn != nullptr ? fn() : nullptr;
@@ -92,4 +93,11 @@ bool CGuiScriptCtrlAg::QueryCameraScripts(COnlineDeviceObj* /*pDevice*/, int& nM
 }
 
 ZT_GUI_PLUGIN_ENTRY(CGuiScriptCtrlAg)
+#elif FAKE_KIND == 3
+// The service's steps that need the main window are skipped without one.
+extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** instance, QString* /*name*/,
+                                                                  QString* /*type*/) {
+  *instance = nullptr;
+  return 1;
+}
 #endif

@@ -1,6 +1,7 @@
 // ScriptServiceTest.cpp: the script control service's camera test, script cache, context menu and
 // commands, against the stand-in device manager (rights) and script agent (the camera's answers).
 #include "CameraScriptSelDlg.h"
+#include "PTZLockCtrlDlg.h"
 #include "ScriptServiceHost.h"
 #include "SrvScriptCtrlPlugin.h"
 
@@ -16,6 +17,7 @@
 #include "System/ZtTrans.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -470,7 +472,7 @@ TEST_F(ScriptServiceTest, QuickLockTimeFollowsTheStoredUnit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unit);
     ZtPtzLockDefaults::SetLockUnit(c.unit);
-    EXPECT_EQ(CSrvScriptCtrlPlugin::GetQuickLockTime(), c.seconds);
+    EXPECT_EQ(CPTZLockCtrlDlg::GetQuickLockTime(), c.seconds);
   }
   ZtPtzLockDefaults::SetLockTime(0);
   ZtPtzLockDefaults::SetLockUnit(0);
@@ -622,6 +624,57 @@ TEST_F(ScriptServiceTest, AuxRunKeepsItsPidForTheHalt) {
   EXPECT_EQ(g_host.calls,
             (QStringList{QStringLiteral("execute AUXON4"), QStringLiteral("halt PATTERN1 40")}));
   m_service->SetDevice(nullptr);
+}
+
+TEST_F(ScriptServiceTest, LockTimeLimits) {
+  CPTZLockCtrlDlg& dlg = m_service->LockDialog();
+  ZtPtzLockDefaults::SetLockTime(5);
+  ZtPtzLockDefaults::SetLockUnit(1);
+  struct Seen {
+    bool lockEnabled = false;
+    int value = 0;
+    int unit = -1;
+    int hoursMax = 0;
+    int seconds = 0;
+    int clamped = 0;
+  } first, second;
+  GuiTestHost::Soon([&] {
+    first.lockEnabled = dlg.LockButton()->isEnabled();
+    first.value = dlg.TimeField()->value();
+    first.unit = dlg.UnitField()->currentIndex();
+    dlg.UnitField()->setCurrentIndex(2);
+    dlg.PTZLockComboSlot();
+    first.hoursMax = dlg.TimeField()->maximum();
+    dlg.TimeField()->setValue(73);
+    first.seconds = dlg.LockSeconds();
+    dlg.UnitField()->setCurrentIndex(0);
+    dlg.PTZLockComboSlot();
+    dlg.TimeField()->setValue(5000);
+    dlg.UnitField()->setCurrentIndex(1);
+    dlg.PTZLockComboSlot();
+    first.clamped = dlg.TimeField()->value();
+    dlg.CancelBtnSlot();
+  });
+  EXPECT_TRUE(dlg.Initialize(nullptr, QStringLiteral("uuid:cam-1")));
+  EXPECT_TRUE(first.lockEnabled);
+  EXPECT_EQ(first.value, 5);
+  EXPECT_EQ(first.unit, 1);
+  EXPECT_EQ(first.hoursMax, CPTZLockCtrlDlg::kMaxHours);
+  EXPECT_EQ(first.seconds, CPTZLockCtrlDlg::kMaxSeconds);
+  EXPECT_EQ(first.clamped, CPTZLockCtrlDlg::kMaxMinutes);
+
+  // A later opening keeps the last choice, not the system default.
+  ZtPtzLockDefaults::SetLockTime(9);
+  GuiTestHost::Soon([&] {
+    second.value = dlg.TimeField()->value();
+    second.unit = dlg.UnitField()->currentIndex();
+    Press(dlg.TimeField(), Qt::Key_F4);
+  });
+  EXPECT_TRUE(dlg.Initialize(nullptr, QStringLiteral("uuid:cam-2")));
+  EXPECT_EQ(second.value, CPTZLockCtrlDlg::kMaxMinutes);
+  EXPECT_EQ(second.unit, 1);
+  ZtPtzLockDefaults::SetLockTime(0);
+  ZtPtzLockDefaults::SetLockUnit(0);
 }
 
 }  // namespace
