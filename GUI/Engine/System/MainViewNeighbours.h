@@ -56,30 +56,7 @@ class CGuiVideoInputAg : public CGuiBaseAg {
 /// The stream-control agent of a monitor; the main view only caches it.
 class CGuiStreamControlAg : public CGuiBaseAg {};
 
-/// The script control service "urn:schemas-varno-com:service:ScriptControl:1": patterns, presets,
-/// scans and scripts of the camera it was last asked about.
-class CSrvScriptCtrl : public IZtService {
- public:
-  /// Keeps the device for the calls that follow; 0 or more when it is a camera the user may move.
-  virtual int IsScriptableDevice(COnlineDeviceObj* device) = 0;
-  virtual void ExecPattern(int id) = 0;
-  virtual void StopPattern() = 0;
-  virtual void ExecPreset(int id) = 0;
-  virtual void StopPreset() = 0;
-  virtual void ExecScan(int id) = 0;
-  virtual void StopScan() = 0;
-  /// -1 when the script agent is missing.
-  virtual int ExecuteScript(QString name) = 0;
-  /// Ends the main view's camera control, then opens the PTZ lock dialog for the camera.
-  virtual void LockSpecTime(QString uid) = 0;
-  /// Opens the preset dialog of the camera with that UDN.
-  virtual void ShowPresetDlg(QString udn) = 0;
-  /// The camera the pattern, preset and scan operations act on.
-  virtual void SetDevice(COnlineDeviceObj* /*device*/) {}
-  /// Refills the pattern and preset lists from the camera's own scripts.
-  virtual void QueryCameraScripts(COnlineDeviceObj* /*device*/) {}
-  virtual QStringList GetPatternStringList() { return {}; }
-  virtual QStringList GetPresetStringList() { return {}; }
-};
-
 #endif
+
+// The script control service's own interface, which builds on the service base above.
+#include "System/SrvScriptCtrl.h"

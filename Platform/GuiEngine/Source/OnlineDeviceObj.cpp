@@ -430,6 +430,10 @@ COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& oth
   m_motion = other.m_motion;
   m_ipCamera = other.m_ipCamera;
   m_ipCameraState = other.m_ipCameraState;
+  m_maxPatterns = other.m_maxPatterns;
+  m_maxPresets = other.m_maxPresets;
+  m_patternList = other.m_patternList;
+  m_presetList = other.m_presetList;
 }
 COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
                                                                    const QString& parentUdn,
@@ -520,6 +524,18 @@ CAMERA_STATES COnlineCameraDeviceObj::GetIPCameraState() const {
 }
 void COnlineCameraDeviceObj::SetIPCameraState(CAMERA_STATES state) {
   Write(m_cameraMutex, m_ipCameraState, state);
+}
+int COnlineCameraDeviceObj::GetMaxPatterns() const { return Read(m_cameraMutex, m_maxPatterns); }
+void COnlineCameraDeviceObj::SetMaxPatterns(int count) { Write(m_cameraMutex, m_maxPatterns, count); }
+int COnlineCameraDeviceObj::GetMaxPresets() const { return Read(m_cameraMutex, m_maxPresets); }
+void COnlineCameraDeviceObj::SetMaxPresets(int count) { Write(m_cameraMutex, m_maxPresets, count); }
+QStringList COnlineCameraDeviceObj::GetPatternList() const { return Read(m_cameraMutex, m_patternList); }
+void COnlineCameraDeviceObj::SetPatternList(const QStringList& list) {
+  Write(m_cameraMutex, m_patternList, list);
+}
+QStringList COnlineCameraDeviceObj::GetPresetList() const { return Read(m_cameraMutex, m_presetList); }
+void COnlineCameraDeviceObj::SetPresetList(const QStringList& list) {
+  Write(m_cameraMutex, m_presetList, list);
 }
 void COnlineCameraDeviceObj::SetIPAddress(const QString& address) {
   if (address.isEmpty()) {

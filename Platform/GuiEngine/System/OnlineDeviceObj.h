@@ -419,6 +419,18 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   int GetAudio() const { return m_audio.load(); }
   void SetAudio(int audio) { m_audio.store(audio); }
 
+  /// What the script control service last learnt of the camera's scripts: the maximum pattern
+  /// and preset counts (-1: no answer yet, so the camera is asked again) and the numbers of the
+  /// patterns and presets it holds, as decimal texts in the camera's order.
+  int GetMaxPatterns() const;
+  void SetMaxPatterns(int count);
+  int GetMaxPresets() const;
+  void SetMaxPresets(int count);
+  QStringList GetPatternList() const;
+  void SetPatternList(const QStringList& list);
+  QStringList GetPresetList() const;
+  void SetPresetList(const QStringList& list);
+
  private:
   std::atomic<int> m_audio{-1};
   mutable std::mutex m_cameraMutex;
@@ -436,6 +448,10 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   MotionAttributes m_motion;
   bool m_ipCamera = false;
   CAMERA_STATES m_ipCameraState = ipcamera::NONE;
+  int m_maxPatterns = -1;
+  int m_maxPresets = -1;
+  QStringList m_patternList;
+  QStringList m_presetList;
 };
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base

@@ -167,6 +167,7 @@ class FakeScriptService : public ZtPerRequestPlugin<FakeScriptService, CSrvScrip
     return false;
   }
   int IsScriptableDevice(COnlineDeviceObj* /*device*/) override { return 0; }
+  using CSrvScriptCtrl::ExecPattern;
   void ExecPattern(int id) override { Hook(QStringLiteral("script:ExecPattern %1").arg(id)); }
   void StopPattern() override { Hook(QStringLiteral("script:StopPattern")); }
   void ExecPreset(int id) override { Hook(QStringLiteral("script:ExecPreset %1").arg(id)); }

@@ -770,6 +770,7 @@ class FakeScriptCtrl : public ZtProcessWidePlugin<FakeScriptCtrl, CSrvScriptCtrl
     Hook(QStringLiteral("script:IsScriptableDevice ") + udn);
     return Answer(QStringLiteral("scriptable ") + udn) - 1;
   }
+  using CSrvScriptCtrl::ExecPattern;
   void ExecPattern(int id) override { Hook(QStringLiteral("script:ExecPattern %1").arg(id)); }
   void StopPattern() override { Hook(QStringLiteral("script:StopPattern")); }
   void ExecPreset(int id) override { Hook(QStringLiteral("script:ExecPreset %1").arg(id)); }

@@ -28,6 +28,7 @@ class FakeScriptCtrl : public ZtProcessWidePlugin<FakeScriptCtrl, CSrvScriptCtrl
     return false;
   }
   int IsScriptableDevice(COnlineDeviceObj* /*device*/) override { return -1; }
+  using CSrvScriptCtrl::ExecPattern;
   void ExecPattern(int /*id*/) override {}
   void StopPattern() override {}
   void ExecPreset(int /*id*/) override {}
