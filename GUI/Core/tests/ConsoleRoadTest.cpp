@@ -1925,7 +1925,7 @@ class SearchRoadTest : public ConsoleRoadTest {
     }
     devices->push_back(recorder);
   }
-  std::size_t RecorderNamed(const std::string& name) const {
+  std::size_t RecorderNamed(const std::string& name) {
     for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
       if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder &&
           m_installation.Devices()[i].plan.name == name)
@@ -2001,9 +2001,9 @@ TEST_F(SearchRoadTest, EachRecorderIsAskedOnceAndAFailedOneCountsAsFinished) {
 
 // The pickers, modal over the dialog, driven by the console keyboard alone: the joystick reaches
 // each picker's button and keypad Enter opens it; in the picker jog, + and - move along the rows,
-// keypad Enter ticks the current one and F3 takes the choice. Each recorder is then asked once per
-// ticked type, in the dialog's order of types whatever the order of ticking, for the one chosen
-// camera, every query for locked video only.
+// keypad Enter ticks or unticks the current one and F3 takes the choice. Each recorder is then
+// asked once per ticked type for the one chosen camera, every query for locked video only. The
+// queries go out at once on the control point's threads, so a recorder may hear them in any order.
 TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWhatWasTicked) {
   const std::size_t first = RecorderNamed("Recorder");
   const std::size_t second = RecorderNamed(kSecondRecorder);
@@ -2031,15 +2031,20 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
   ASSERT_TRUE(PollUntil([&] { return Shown("Record Types"); }, 10)) << "keypad Enter opened no type picker";
   EXPECT_FALSE(Shown("Search Recorded Video")) << "the dialog stays over its picker";
   settle();
-  // Locked (row 0), continuous (1), alarm (3), then motion (2).
+  // Every type but locked comes ticked: locked (row 0) goes on, continuous (1), alarm (3) and then
+  // motion (2) off.
   ASSERT_TRUE(key(kEnter));
+  settle();
   ASSERT_EQ(control.Ask("axis jog 1 527"), "ok");
   settle();
   ASSERT_TRUE(key(kEnter));
+  settle();
   ASSERT_TRUE(key(kMinus));
+  settle();
   ASSERT_TRUE(key(kMinus));
   settle();
   ASSERT_TRUE(key(kEnter));
+  settle();
   ASSERT_TRUE(key(kPlus));
   settle();
   ASSERT_TRUE(key(kEnter));
@@ -2088,9 +2093,9 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
     const std::string chosen = queries[0].substr(0, queries[0].find(','));
     if (camera.empty()) camera = chosen;
     EXPECT_EQ(chosen, camera) << "the recorders were asked for different cameras";
-    EXPECT_EQ(queries[0], camera + ",TimedRecord,4");
-    EXPECT_EQ(queries[1], camera + ",MotionRecord,4");
-    EXPECT_EQ(queries[2], camera + ",AlarmRecord,4");
+    std::sort(queries.begin(), queries.end());
+    EXPECT_EQ(queries, (std::vector<std::string>{camera + ",AnalyticRecord,4", camera + ",ManualRecord,4",
+                                                 camera + ",MarkRecord,4"}));
   }
   const auto& devices = m_installation.Devices();
   EXPECT_TRUE(std::any_of(devices.begin(), devices.end(),
