@@ -2030,4 +2030,209 @@ TEST_F(ConsoleRoadTest, AnOpenAdministrationHoldsTheAlarmDialogBack) {
   CloseConsole();
 }
 
+// The search dialog over two recorders: the installation's own and a second that records the
+// fourth camera, with recordings of several types.
+class SearchRoadTest : public ConsoleRoadTest {
+ protected:
+  static constexpr const char* kSecondRecorder = "Recorder 2";
+  void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* devices) override {
+    siminstall::PlannedDevice recorder;
+    recorder.kind = siminstall::PlannedDevice::Kind::Recorder;
+    recorder.name = kSecondRecorder;
+    recorder.records = {"Camera 4"};
+    const char* const types[] = {"TimedRecord", "MotionRecord", "AlarmRecord", "ManualRecord", "MarkRecord"};
+    for (int i = 0; i < 5; ++i) {
+      siminstall::PlannedRecording r;
+      r.camera = "Camera 4";
+      r.start = "-" + std::to_string(60000 - i * 9000);
+      r.end = "-" + std::to_string(59000 - i * 9000);
+      r.type = types[i];
+      r.priority = i == 2 ? 4 : 2;
+      recorder.recordings.push_back(r);
+    }
+    devices->push_back(recorder);
+  }
+  std::size_t RecorderNamed(const std::string& name) {
+    for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+      if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder &&
+          m_installation.Devices()[i].plan.name == name)
+        return i;
+    return m_installation.Devices().size();
+  }
+  // The toolbar's search page, then its F2: the dialog shown with the keyboard.
+  void OpenSearchDialog() {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    PollUntil([] { return false; }, 1);
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
+    const XWin dialog = m_x.FindTitled("Search Recorded Video");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << "the dialog has no keyboard";
+    PollUntil([] { return false; }, 1);
+  }
+  // The count of the information bar's summary "N recordings were found."; -1 without one.
+  static int FoundIn(const std::string& bar) {
+    const std::size_t at = bar.find(" recordings were found.");
+    if (at == std::string::npos) return -1;
+    std::size_t digits = at;
+    while (digits > 0 && bar[digits - 1] >= '0' && bar[digits - 1] <= '9') --digits;
+    return digits == at ? -1 : std::stoi(bar.substr(digits, at - digits));
+  }
+  // The menu key's search, until the information bar gives a summary other than `before`.
+  std::string SearchWithTheMenuKey(GuiTestHost::ControlClient& control, const std::string& before) {
+    EXPECT_TRUE(m_x.Press("m"));
+    std::string bar;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          bar = control.Ask("infobar");
+          return bar != before && bar.find("found") != std::string::npos;
+        },
+        60))
+        << bar;
+    return bar;
+  }
+};
+
+// With every camera and every type, each recorder is asked once for all its recordings, with no
+// camera and no priority named. A recorder that fails counts as finished: the list holds what the
+// other answered; once it answers again, both are asked anew.
+TEST_F(SearchRoadTest, EachRecorderIsAskedOnceAndAFailedOneCountsAsFinished) {
+  const std::size_t first = RecorderNamed("Recorder");
+  const std::size_t second = RecorderNamed(kSecondRecorder);
+  ASSERT_LT(first, m_installation.Devices().size());
+  ASSERT_LT(second, m_installation.Devices().size());
+  ASSERT_EQ(m_installation.Control(first, "query-fault 501"), "ok");
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-fanout-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  const std::string failed = SearchWithTheMenuKey(control, "");
+  EXPECT_EQ(FoundIn(failed), 5) << failed;
+  Snapshot("search-fanout-01-one-recorder-failed");
+  EXPECT_EQ(m_installation.Control(first, "asked?"), "asked 1 *,AllRecord,5");
+  EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 1 *,AllRecord,5");
+
+  ASSERT_EQ(m_installation.Control(first, "query-fault 0"), "ok");
+  const std::string both = SearchWithTheMenuKey(control, failed);
+  EXPECT_GT(FoundIn(both), 5) << both;
+  Snapshot("search-fanout-02-both-recorders");
+  EXPECT_EQ(m_installation.Control(first, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
+  EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
+}
+
+// The pickers, modal over the dialog, driven by the console keyboard alone: the joystick reaches
+// each picker's button and keypad Enter opens it; in the picker jog, + and - move along the rows,
+// keypad Enter ticks or unticks the current one and F3 takes the choice. Each recorder is then
+// asked once per ticked type for the one chosen camera, every query for locked video only. The
+// queries go out at once on the control point's threads, so a recorder may hear them in any order.
+TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWhatWasTicked) {
+  const std::size_t first = RecorderNamed("Recorder");
+  const std::size_t second = RecorderNamed(kSecondRecorder);
+  ASSERT_LT(first, m_installation.Devices().size());
+  ASSERT_LT(second, m_installation.Devices().size());
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-pickers-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  // The console keyboard's keys as its driver posts them: Qt's key codes, from the keyboard.
+  const auto key = [&](const char* code) { return control.Ask(std::string("key ") + code + " 527") == "ok"; };
+  const char* const kEnter = "0x01000005";
+  const char* const kF3 = "0x01000032";
+  const char* const kPlus = "0x2b";
+  const char* const kMinus = "0x2d";
+  const auto settle = [] { PollUntil([] { return false; }, 0.5); };
+
+  // The dialog gives the search button the keyboard; the types button is above it, to the right.
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Right", true));
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Record Types"); }, 10)) << "keypad Enter opened no type picker";
+  EXPECT_FALSE(Shown("Search Recorded Video")) << "the dialog stays over its picker";
+  settle();
+  // Every type but locked comes ticked: locked (row 0) goes on, continuous (1), alarm (3) and then
+  // motion (2) off.
+  ASSERT_TRUE(key(kEnter));
+  settle();
+  ASSERT_EQ(control.Ask("axis jog 1 527"), "ok");
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  settle();
+  ASSERT_TRUE(key(kMinus));
+  settle();
+  ASSERT_TRUE(key(kMinus));
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  settle();
+  ASSERT_TRUE(key(kPlus));
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  settle();
+  Snapshot("search-pickers-01-types-ticked");
+  ASSERT_TRUE(key(kF3));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Record Types") && Shown("Search Recorded Video"); }, 10))
+      << "F3 did not take the types back to the dialog";
+  const XWin dialog = m_x.FindTitled("Search Recorded Video");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20));
+  settle();
+
+  // The cameras button is above the types button; the first camera of the picker is chosen.
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Right", true));
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Cameras"); }, 10)) << "keypad Enter opened no camera picker";
+  settle();
+  ASSERT_TRUE(key(kEnter));
+  settle();
+  Snapshot("search-pickers-02-camera-chosen");
+  ASSERT_TRUE(key(kF3));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Cameras") && Shown("Search Recorded Video"); }, 10))
+      << "F3 did not take the camera back to the dialog";
+  ASSERT_TRUE(
+      PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Search Recorded Video").id; }, 20));
+  settle();
+
+  SearchWithTheMenuKey(control, "");
+  Snapshot("search-pickers-03-results");
+  std::string camera;
+  for (const std::size_t recorder : {first, second}) {
+    std::istringstream asked(m_installation.Control(recorder, "asked?"));
+    std::string word;
+    asked >> word;
+    EXPECT_EQ(word, "asked");
+    asked >> word;
+    EXPECT_EQ(word, "3") << "recorder " << recorder;
+    std::vector<std::string> queries;
+    while (asked >> word) queries.push_back(word);
+    ASSERT_EQ(queries.size(), 3U);
+    const std::string chosen = queries[0].substr(0, queries[0].find(','));
+    if (camera.empty()) camera = chosen;
+    EXPECT_EQ(chosen, camera) << "the recorders were asked for different cameras";
+    std::sort(queries.begin(), queries.end());
+    EXPECT_EQ(queries, (std::vector<std::string>{camera + ",AnalyticRecord,4", camera + ",ManualRecord,4",
+                                                 camera + ",MarkRecord,4"}));
+  }
+  const auto& devices = m_installation.Devices();
+  EXPECT_TRUE(std::any_of(devices.begin(), devices.end(),
+                          [&](const simtest::Device& d) {
+                            return d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.udn == camera;
+                          }))
+      << camera << " is no camera of the installation";
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
+}
+
 }  // namespace

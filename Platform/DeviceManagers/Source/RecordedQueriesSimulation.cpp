@@ -66,6 +66,12 @@ bool RecordedQueriesSimulation::Answer(const std::string& line, std::string* rep
     for (const auto& q : m_last) *reply += " " + std::to_string(q.first) + "/" + std::to_string(q.second);
     return true;
   }
+  if (line == "asked?") {
+    std::lock_guard<std::mutex> held(m_lock);
+    *reply = "asked " + std::to_string(m_askedCount);
+    for (const std::string& q : m_asked) *reply += " " + q;
+    return true;
+  }
   return false;
 }
 
@@ -84,6 +90,22 @@ void RecordedQueriesSimulation::NoteQuery(unsigned nextEntry, unsigned total) {
   ++m_count;
   m_last.emplace_back(nextEntry, total);
   if (m_last.size() > kKeptQueries) m_last.pop_front();
+}
+
+void RecordedQueriesSimulation::NoteAsked(const std::string& camera, const std::string& eventUrn,
+                                          int priority) {
+  // The reply is one line of words: nothing the recorder was sent may split or end it.
+  const auto word = [](const std::string& text) {
+    if (text.empty()) return std::string("*");
+    std::string out = text;
+    for (char& c : out)
+      if (c == ' ' || c == ',' || c == '\n' || c == '\r') c = '_';
+    return out;
+  };
+  std::lock_guard<std::mutex> held(m_lock);
+  ++m_askedCount;
+  m_asked.push_back(word(camera) + "," + word(eventUrn) + "," + std::to_string(priority));
+  if (m_asked.size() > kKeptQueries) m_asked.pop_front();
 }
 
 bool RecordedQueriesSimulation::PlayRefused() {

@@ -4,6 +4,8 @@
 
 #include "System/RkGuid.h"
 
+#include <string>
+
 /// The script of a recorder's recording queries, held by the device's
 /// service manager under Guid(): how long each answer is held back, the
 /// fault every query gets, a note of each query answered, and whether
@@ -23,6 +25,9 @@ class IRecordedQueries {
   /// One query was answered (or refused): the next entry it asked for and
   /// the total of its matches.
   virtual void NoteQuery(unsigned nextEntry, unsigned total) = 0;
+  /// What one query asked: its camera UDN (empty: every camera), its event
+  /// URN and its deletion priority.
+  virtual void NoteAsked(const std::string& camera, const std::string& eventUrn, int priority) = 0;
   /// Whether the stream control refuses every Play of a recorded session.
   virtual bool PlayRefused() = 0;
 };

@@ -17,6 +17,9 @@ namespace devsim {
 /// "query-fault <code>" (0 for none, else a UPnP error code from 400 to
 /// 999) and "queries?", which answers "queries <n>" followed by
 /// " <next entry>/<total>" for each of the last kKeptQueries queries;
+/// "asked?", which answers "asked <n>" followed by
+/// " <camera>,<event URN>,<deletion priority>" for each of the same
+/// queries, "*" for an empty camera or URN;
 /// "play refuse on|off" refuses every Play of a recorded session or takes
 /// the refusal back.
 class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, public IRecordedQueries {
@@ -37,6 +40,7 @@ class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, publi
   int QueryDelayMs() override;
   int QueryFault() override;
   void NoteQuery(unsigned nextEntry, unsigned total) override;
+  void NoteAsked(const std::string& camera, const std::string& eventUrn, int priority) override;
   bool PlayRefused() override;
 
  private:
@@ -45,6 +49,8 @@ class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, publi
   bool m_playRefused = false;
   unsigned long m_count = 0;
   std::deque<std::pair<unsigned, unsigned>> m_last;
+  unsigned long m_askedCount = 0;
+  std::deque<std::string> m_asked;
 };
 
 }  // namespace devsim

@@ -186,6 +186,20 @@ TEST(RecordedQueriesSimulationTest, DelaysAndFaultsWithinTheirBoundsAndTheLastQu
   std::string expected = "queries 17";
   for (unsigned i = 1; i <= 16; ++i) expected += " " + std::to_string(i) + "/40";
   EXPECT_EQ(reply, expected);
+  // What was asked, one word a query, the last sixteen kept; nothing asked splits the line.
+  ASSERT_TRUE(script.Answer("asked?", &reply));
+  EXPECT_EQ(reply, "asked 0");
+  script.NoteAsked("", "AllRecord", 5);
+  script.NoteAsked("uuid:a b,c\nd", "", 4);
+  for (unsigned i = 0; i < RecordedQueriesSimulation::kKeptQueries - 1; ++i)
+    script.NoteAsked("uuid:c", "T", 2);
+  ASSERT_TRUE(script.Answer("asked?", &reply));
+  expected = "asked 17 uuid:a_b_c_d,*,4";
+  for (unsigned i = 0; i < RecordedQueriesSimulation::kKeptQueries - 1; ++i) expected += " uuid:c,T,2";
+  EXPECT_EQ(reply, expected);
+  script.NoteAsked("", "AllRecord", 5);
+  ASSERT_TRUE(script.Answer("asked?", &reply));
+  EXPECT_EQ(reply.substr(reply.size() - 14), " *,AllRecord,5");
   // It is found under its own interface.
   Counted<SimServiceManager> manager(new SimServiceManager());
   auto attached = std::make_shared<RecordedQueriesSimulation>();

@@ -315,6 +315,7 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
   if (script != nullptr) {
     delay = script->QueryDelayMs();
     fault = script->QueryFault();
+    script->NoteAsked(filter.camera, filter.eventUrn, filter.priority);
     script->NoteQuery(first, total);
   }
   if (manager != nullptr) manager->Release(-1);
