@@ -1,6 +1,8 @@
 // SimAudioOutput.cpp: the simulated recorder's audio output service.
 #include "SimAudioOutput.h"
 
+#include "RecordedConnect.h"
+
 #include "System/AudioQuality.h"
 #include "System/RkException.h"
 #include "System/RkText.h"
@@ -12,12 +14,10 @@
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
 
-#include <arpa/inet.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -28,8 +28,6 @@ namespace {
 constexpr const char* kSource = "Source/SimAudioOutput";
 constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimAudioOutput::OnActionRequest";
-constexpr const char* kRecorderType = "NetworkVideoRecorder";
-constexpr const char* kRecordingsFile = "Recordings.xml";
 // The service the recordings' audio came from: the cameras' own audio output.
 constexpr const char* kCameraServiceId = "urn:varno-com:serviceId:AudioOutput-1";
 constexpr const char* kStreamQuery = "streamQuery";
@@ -47,21 +45,6 @@ constexpr const char* kRefreshInterval = "refreshInterval";
 
 [[noreturn]] void ThrowInvalid(const char* name, const char* function, unsigned line) {
   RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
-}
-
-/// An unsigned 32-bit decimal as the agents write it.
-unsigned Unsigned32(const std::string& text, const char* name, const char* function, unsigned line) {
-  unsigned long long value = 0;
-  bool ok = !text.empty() && text.size() <= 10;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      ok = false;
-      break;
-    }
-    value = value * 10 + static_cast<unsigned long long>(c - '0');
-  }
-  if (!ok || value > 4294967295ull) ThrowInvalid(name, function, line);
-  return static_cast<unsigned>(value);
 }
 
 long NowUtc() { return static_cast<long>(std::time(nullptr)); }
@@ -104,16 +87,7 @@ bool SimAudioOutput::Target(const std::string& session, RecordedTarget* target) 
 }
 
 std::shared_ptr<simvo::RecordingsFile> SimAudioOutput::Recordings() {
-  std::call_once(m_recorderOnce, [this] {
-    ZentorrDevice* owner = GetOwner();
-    if (owner == nullptr) return;
-    if (owner->GetType() == kRecorderType) {
-      const std::filesystem::path description(owner->GetDescription());
-      m_recordings = std::make_shared<simvo::RecordingsFile>(
-          (description.parent_path().parent_path() / kRecordingsFile).string());
-    }
-    owner->Release(-1);
-  });
+  std::call_once(m_recorderOnce, [this] { m_recordings = simvo::RecorderRecordings(*this); });
   return m_recordings;
 }
 
@@ -183,24 +157,7 @@ void SimAudioOutput::Connect(UpnpActionRequest& request) {
   if (file == nullptr) ThrowText(-20, "This device keeps no recordings to play", __LINE__);
   RecordedTarget target;
   target.codec = "PCMU";
-  if (!simvo::ParseRtpUrl(transport, &target.address, &target.port))
-    ThrowText(-20, "The transport URL is not rtp://address:port: " + transport, __LINE__);
-  // The RTP would flood whatever host a caller named: it goes only to the caller.
-  in_addr destination{};
-  inet_pton(AF_INET, target.address.c_str(), &destination);
-  if (destination.s_addr != request.GetControlPointIP())
-    ThrowText(-20, "RTP goes only to the requesting peer's own address, not to " + target.address, __LINE__);
-  std::string serviceId;
-  asked.GetSourceURI(target.camera, serviceId);
-  target.start = asked.GetStartTime();
-  target.end = asked.GetEndTime();
-  simvo::RecordingFilter filter;
-  filter.camera = target.camera;
-  filter.startText = target.start;
-  filter.endText = target.end;
-  if (target.camera.empty() || simvo::MatchRecordings(*file->Get(), filter, NowUtc()).empty())
-    ThrowText(-20, "No recording of " + target.camera + " from " + target.start + " to " + target.end,
-              __LINE__);
+  simvo::CheckRecordedTarget(request, asked, *file->Get(), &target);
 
   std::string session;
   unsigned granted = 0;
@@ -261,8 +218,8 @@ int SimAudioOutput::OnActionRequest(UpnpActionRequest& request) {
     svcframe::Respond(request, *this);
   } else if (action == "RefreshSession") {
     const std::string session = text(kSessionId, __LINE__);
-    const unsigned asked = Unsigned32(text(kRefreshInterval, __LINE__), kRefreshInterval,
-                                      "SimAudioOutput::RefreshSession", __LINE__);
+    const unsigned asked = simvo::Unsigned32(text(kRefreshInterval, __LINE__), kRefreshInterval,
+                                             "SimAudioOutput::RefreshSession", kSource, __LINE__);
     unsigned granted = 0;
     if (m_sessions.Refresh(session, asked, &granted) != simvo::OutputSessions::Result::kOk)
       ThrowInvalid(kSessionId, "SimAudioOutput::RefreshSession", __LINE__);

@@ -1,6 +1,8 @@
 // SimVideoOutput.cpp: the simulated camera's video output service.
 #include "SimVideoOutput.h"
 
+#include "RecordedConnect.h"
+
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "System/RkThrow.h"
@@ -16,12 +18,10 @@
 #include "System/VideoQuality.h"
 #include "System/ZentorrDevice.h"
 
-#include <arpa/inet.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include <string>
@@ -60,24 +60,6 @@ constexpr const char* kStreamParameters = "streamParameters";
   RkThrow<0x23007530>(-7, kMsgGen, line, kSource, kSessionId, function);
 }
 
-/// An unsigned 32-bit decimal, as the agents write it; anything else is
-/// the invalid-argument fault naming `name`.
-unsigned Unsigned32(const std::string& text, const char* name, const char* function, unsigned line) {
-  unsigned long long value = 0;
-  bool ok = !text.empty() && text.size() <= 10;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      ok = false;
-      break;
-    }
-    value = value * 10 + static_cast<unsigned long long>(c - '0');
-  }
-  if (!ok || value > 4294967295ull) RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
-  return static_cast<unsigned>(value);
-}
-
-constexpr const char* kRecorderType = "NetworkVideoRecorder";
-constexpr const char* kRecordingsFile = "Recordings.xml";
 // The simulated cameras' own video output.
 constexpr const char* kCameraServiceId = "urn:varno-com:serviceId:VideoOutput-1";
 
@@ -187,27 +169,8 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
                                      simvo::RecordingsFile& file) {
   RecordedTarget target;
   const std::string transport = asked.GetTransportURL();
-  if (!simvo::ParseRtpUrl(transport, &target.address, &target.port))
-    ThrowText(-20, "The transport URL is not rtp://address:port: " + transport, __LINE__);
-  // The reply's RTP would flood whatever host a caller named: it goes only to the caller.
-  in_addr destination{};
-  inet_pton(AF_INET, target.address.c_str(), &destination);
-  if (destination.s_addr != request.GetControlPointIP())
-    ThrowText(-20, "RTP goes only to the requesting peer's own address, not to " + target.address, __LINE__);
-  std::string serviceId;
-  asked.GetSourceURI(target.camera, serviceId);
-  target.start = asked.GetStartTime();
-  target.end = asked.GetEndTime();
-  simvo::RecordingFilter filter;
-  filter.camera = target.camera;
-  filter.startText = target.start;
-  filter.endText = target.end;
   const std::shared_ptr<const simvo::RecordingsTable> table = file.Get();
-  const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, NowUtc());
-  if (target.camera.empty() || found.empty())
-    ThrowText(-20, "No recording of " + target.camera + " from " + target.start + " to " + target.end,
-              __LINE__);
-  target.codec = table->entries[found.front()].codec;
+  target.codec = table->entries[simvo::CheckRecordedTarget(request, asked, *table, &target)].codec;
 
   std::string session;
   unsigned granted = 0;
@@ -277,17 +240,7 @@ bool SimVideoOutput::Target(const std::string& session, RecordedTarget* target) 
 }
 
 std::shared_ptr<simvo::RecordingsFile> SimVideoOutput::Recordings() {
-  std::call_once(m_recorderOnce, [this] {
-    ZentorrDevice* owner = GetOwner();
-    if (owner == nullptr) return;
-    if (owner->GetType() == kRecorderType) {
-      // Beside "Public/", where the description lies.
-      const std::filesystem::path description(owner->GetDescription());
-      m_recordings = std::make_shared<simvo::RecordingsFile>(
-          (description.parent_path().parent_path() / kRecordingsFile).string());
-    }
-    owner->Release(-1);
-  });
+  std::call_once(m_recorderOnce, [this] { m_recordings = simvo::RecorderRecordings(*this); });
   return m_recordings;
 }
 
@@ -399,8 +352,9 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
       ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
   } else if (action == ACT_NAME_REFRESH_SESSION) {
     const std::string session = text(kSessionId, __LINE__);
-    const unsigned asked = Unsigned32(text(PAR_NAME_REFRESH_INTERVAL, __LINE__), PAR_NAME_REFRESH_INTERVAL,
-                                      "SimVideoOutput::RefreshSession", __LINE__);
+    const unsigned asked =
+        simvo::Unsigned32(text(PAR_NAME_REFRESH_INTERVAL, __LINE__), PAR_NAME_REFRESH_INTERVAL,
+                          "SimVideoOutput::RefreshSession", kSource, __LINE__);
     unsigned granted = 0;
     if (m_sessions.Refresh(session, asked, &granted) != simvo::OutputSessions::Result::kOk)
       ThrowUnknownSession("SimVideoOutput::RefreshSession", __LINE__);
