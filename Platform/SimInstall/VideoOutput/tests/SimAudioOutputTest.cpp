@@ -9,7 +9,6 @@
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/ServiceRequest.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,19 +115,14 @@ class SimAudioOutputTest : public ::testing::Test {
     asked->SetRefreshInterval(600);
     zttest::ServiceRequest request(kRecorderUdn, kAudioType, kAudioId, "Connect",
                                    {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "2"}});
-    in_addr address{};
-    EXPECT_EQ(inet_pton(AF_INET, peer.c_str(), &address), 1);
-    request.request.SetControlPointIP(address.s_addr);
+    Held<StreamParameters> answer(new StreamParameters());
+    const Refusal refusal = ConnectFrom(*Service(), request, peer, answer.ptr);
     Reply reply;
-    try {
-      Service()->OnActionRequest(request.request);
-    } catch (const CRkException& e) {
-      reply.code = zttest::FaultOf(e).code;
-      reply.text = MessageOf(e);
+    if (refusal.refused) {
+      reply.code = refusal.code;
+      reply.text = refusal.text;
       return reply;
     }
-    Held<StreamParameters> answer(new StreamParameters());
-    EXPECT_EQ(request.request.GetResponseArgument("streamParameters", answer.ptr), 1);
     reply.session = answer->GetSessionId();
     EXPECT_EQ(answer->GetTransportURL(), transport);
     EXPECT_EQ(answer->GetStartTime(), start);

@@ -12,7 +12,6 @@
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/ServiceRequest.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -287,21 +286,15 @@ class SimVideoOutputPlaybackTest : public SimVideoOutputRecorderTest {
     asked->SetRefreshInterval(900);
     zttest::ServiceRequest request(kRecorderUdn, kType, kId, "Connect",
                                    {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "1"}});
-    in_addr address{};
-    EXPECT_EQ(inet_pton(AF_INET, peer.c_str(), &address), 1);
-    request.request.SetControlPointIP(address.s_addr);
+    Held<StreamParameters> answer(new StreamParameters());
+    const Refusal refusal = ConnectFrom(*Service(), request, peer, answer.ptr);
     Reply reply;
-    // Called on the service itself, so that a refusal's text is read where it is thrown.
-    try {
-      Service()->OnActionRequest(request.request);
-    } catch (const CRkException& e) {
+    if (refusal.refused) {
       reply.error = 1;
-      reply.code = zttest::FaultOf(e).code;
-      reply.text = MessageOf(e);
+      reply.code = refusal.code;
+      reply.text = refusal.text;
       return reply;
     }
-    Held<StreamParameters> answer(new StreamParameters());
-    EXPECT_EQ(request.request.GetResponseArgument("streamParameters", answer.ptr), 1);
     reply.session = answer->GetSessionId();
     reply.transport = answer->GetTransportURL();
     EXPECT_EQ(answer->GetStartTime(), start);

@@ -6,6 +6,7 @@
 #include "SimStreamControl.h"
 #include "SimVideoOutput.h"
 #include "System/RkException.h"
+#include "System/StreamParameters.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 #include "System/XMLSerializable.h"
@@ -14,6 +15,10 @@
 #include "System/ZentorrService.h"
 #include "System/ZtOS.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/ServiceRequest.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -98,6 +103,33 @@ inline std::string ArgumentXml(IXMLSerializable* value) {
 
 /// The text of a framework exception's chain.
 inline std::string MessageOf(const CRkException& e) { return ZtOS::ZtGetMsg(e); }
+
+/// A refused Connect's fault code and text.
+struct Refusal {
+  bool refused = false;
+  int code = 0;
+  std::string text;
+};
+
+/// `request` (a Connect) from the peer `peer`, called on the service itself so that a refusal's text is read
+/// where it is thrown; the answer's parameters go to `answer`.
+inline Refusal ConnectFrom(ZentorrService& service, zttest::ServiceRequest& request, const std::string& peer,
+                           StreamParameters* answer) {
+  in_addr address{};
+  EXPECT_EQ(inet_pton(AF_INET, peer.c_str(), &address), 1);
+  request.request.SetControlPointIP(address.s_addr);
+  Refusal refusal;
+  try {
+    service.OnActionRequest(request.request);
+  } catch (const CRkException& e) {
+    refusal.refused = true;
+    refusal.code = zttest::FaultOf(e).code;
+    refusal.text = MessageOf(e);
+    return refusal;
+  }
+  EXPECT_EQ(request.request.GetResponseArgument("streamParameters", answer), 1);
+  return refusal;
+}
 
 }  // namespace simvotest
 
