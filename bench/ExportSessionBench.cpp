@@ -4,6 +4,7 @@
 // manager's fixed port, so the program runs itself again in a network namespace of its own (root only);
 // the packets are counted on its loopback.
 #include "MediaExporter/OstrelExporter.h"
+#include "RecorderOfOneCamera.h"
 #include "SimInstallation.h"
 #include "StreamControl.h"
 #include "ZtTesting/TempDir.h"
@@ -133,22 +134,7 @@ void Print(const char* what, std::vector<double> values, const char* unit) {
 int Inside() {
   if (std::system("ip link set lo up") != 0) return 1;
   simtest::SimInstallation installation;
-  simtest::SimInstallation::Options options;
-  options.smBasePort = 60000;
-  options.securityMode = 0;
-  siminstall::PlannedDevice camera;
-  camera.name = "Gate";
-  camera.codec = "mpeg4";
-  siminstall::PlannedDevice recorder;
-  recorder.kind = siminstall::PlannedDevice::Kind::Recorder;
-  recorder.name = "Rack";
-  siminstall::PlannedRecording recording;
-  recording.camera = "Gate";
-  recording.start = "-3600";
-  recording.end = "-60";
-  recorder.recordings.push_back(recording);
-  options.devices = {camera, recorder};
-  if (!installation.Start(options)) {
+  if (!installation.Start(simtest::RecorderOfOneCamera("-3600", "-60"))) {
     std::printf("ExportSessionBench: no installation: %s\n", installation.Error().c_str());
     return 1;
   }

@@ -6,6 +6,7 @@
 #include "ExportManagerHost.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "RecorderOfOneCamera.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -76,23 +77,7 @@ TEST_P(ExportFromRecorderInside, ATileExportRunsToItsEnd) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
   setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);
   simtest::SimInstallation installation;
-  simtest::SimInstallation::Options options;
-  options.smBasePort = 60000;
-  // The exporter's requests are unsigned: the recorder must not ask for a signature.
-  options.securityMode = 0;
-  siminstall::PlannedDevice camera;
-  camera.name = "Gate";
-  camera.codec = "mpeg4";
-  siminstall::PlannedDevice recorder;
-  recorder.kind = siminstall::PlannedDevice::Kind::Recorder;
-  recorder.name = "Rack";
-  siminstall::PlannedRecording recording;
-  recording.camera = "Gate";
-  recording.start = "-900";
-  recording.end = "-300";
-  recorder.recordings.push_back(recording);
-  options.devices = {camera, recorder};
-  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  ASSERT_TRUE(installation.Start(simtest::RecorderOfOneCamera("-900", "-300"))) << installation.Error();
   const std::string cameraUdn = installation.Devices()[0].udn;
   const std::string recorderUdn = installation.Devices()[1].udn;
 
