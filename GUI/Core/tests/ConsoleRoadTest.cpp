@@ -493,6 +493,13 @@ class ConsoleRoadTest : public ::testing::Test {
       if (m_installation.Devices()[i].udn == m_cameras.front()) return i;
     return m_installation.Devices().size();
   }
+  // The installation's index of its last alarm array; Devices().size() when it has none.
+  std::size_t AlarmArrayIndex() {
+    std::size_t array = m_installation.Devices().size();
+    for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+      if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+    return array;
+  }
   // Presses `key` (bound first when `bound`, see XDriver::PressBound) until `done` holds within
   // `seconds` of a press, at most ten times: the main view drops a key that comes while another of
   // its actions runs, so the operator presses it again. False also when the key cannot be pressed.
@@ -1827,9 +1834,7 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
 // dialog through the console's own subscription, made once the console has heard the array. F2
 // chooses every row, F3 acknowledges them, and the dialog goes with no row left.
 TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3AcknowledgesIt) {
-  std::size_t array = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log"));
   ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
@@ -1908,9 +1913,7 @@ TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRec
 // chooses it, F4 snoozes the chosen row, and F2 with F3 acknowledge the two rows left active: the
 // snoozed one is passed over and the dialog goes.
 TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
-  std::size_t array = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
   const std::string udn = m_installation.Devices()[array].udn;
   // The key lights are read off the recording stand-in of the input-device manager, put in the
@@ -2004,9 +2007,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
 // While the administration dialog is open the alarm dialog is held back; it comes within one poll of
 // five seconds once the administration has gone.
 TEST_F(ConsoleRoadTest, AnOpenAdministrationHoldsTheAlarmDialogBack) {
-  std::size_t array = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
+  const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-admin-console.log", {"VARNO_PRODUCT=RDX2200"}));
   ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))

@@ -67,6 +67,16 @@ QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& name) {
   return nullptr;
 }
 
+/// A folder row that shows a tick box the operator cannot change; an existing row of that name is kept.
+template <typename Parent>
+QTreeWidgetItem* ReadOnlyFolder(Parent* parent, const QString& name, QTreeWidgetItem* found) {
+  if (parent == nullptr) return nullptr;
+  if (found != nullptr) return found;
+  auto* row = new CReadOnlyCheckListItem(parent, name);
+  row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+  return row;
+}
+
 /// A plain location folder of the helper, so that both lists of a pair hold the same kind of rows.
 QTreeWidgetItem* LocationFolder(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& name) {
   CListPairWidget* pairs = CListPairWidget::Instance();
@@ -86,20 +96,12 @@ QTreeWidgetItem* CCheckBoxListViewPairHndlr::FindCheckFolderItem(QTreeWidgetItem
 
 QTreeWidgetItem* CCheckBoxListViewPairHndlr::Insert_ReadOnly_CheckListViewFolder(QTreeWidget* parent,
                                                                                  QString name) {
-  if (parent == nullptr) return nullptr;
-  if (QTreeWidgetItem* found = FindCheckFolderItem(parent, name)) return found;
-  auto* row = new CReadOnlyCheckListItem(parent, name);
-  row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
-  return row;
+  return ReadOnlyFolder(parent, name, FindCheckFolderItem(parent, name));
 }
 
 QTreeWidgetItem* CCheckBoxListViewPairHndlr::Insert_ReadOnly_CheckListViewFolder(QTreeWidgetItem* parent,
                                                                                  QString name) {
-  if (parent == nullptr) return nullptr;
-  if (QTreeWidgetItem* found = FindCheckFolderItem(parent, name)) return found;
-  auto* row = new CReadOnlyCheckListItem(parent, name);
-  row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
-  return row;
+  return ReadOnlyFolder(parent, name, FindCheckFolderItem(parent, name));
 }
 
 void CCheckBoxListViewPairHndlr::AddLocationsToListView(QString location, QTreeWidget* tree) {
