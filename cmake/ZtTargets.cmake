@@ -246,10 +246,12 @@ set(ZT_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flags of the test execut
 option(ZT_TEST_PCH "Share precompiled headers of the test framework between the tests (g++)" ON)
 
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
-#             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [ENVIRONMENT NAME=value...]
-#             [MANUAL])
+#             [WORKDIR dir] [TIMEOUT s] [PROCESSORS n] [DEPENDS targets...]
+#             [ENVIRONMENT NAME=value...] [MANUAL])
 # One GoogleTest executable; each test case becomes a CTest entry so that
-# ctest can spread them over the cores. MANUAL builds the executable only: the
+# ctest can spread them over the cores. PROCESSORS is what one case keeps busy (a case that
+# starts a whole installation of processes counts for several), so that ctest -j runs fewer of them
+# side by side. MANUAL builds the executable only: the
 # caller adds its CTest entries (a process per scenario, a wrapper).
 function(zt_add_test name)
   if(NOT ZT_BUILD_TESTS)
@@ -257,7 +259,7 @@ function(zt_add_test name)
   endif()
   # One label per test: discovery cannot pass a list through. ctest -L takes
   # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
-  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS;PROCESSORS" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -282,11 +284,14 @@ function(zt_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  if(NOT A_PROCESSORS)
+    set(A_PROCESSORS 1)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${A_WORKDIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} PROCESSORS ${A_PROCESSORS})
   if(A_ENVIRONMENT)
     zt_set_discovered_environment(${name} ${A_ENVIRONMENT})
   endif()
