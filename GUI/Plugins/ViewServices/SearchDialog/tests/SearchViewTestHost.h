@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -47,11 +48,16 @@ inline bool Spin(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-/// The framework's class map of the testing device directory, where the cases run.
+/// The framework's class map of the testing device directory, where the cases run. The cases of
+/// one binary run side by side in that directory, so the map is put in place by a rename: a case
+/// starting meanwhile reads the old map or the new, never a half-written one.
 inline void UseLibmap() {
   QDir().mkpath(QStringLiteral("Private"));
-  QFile::remove(QStringLiteral("Private/Libmap.xml"));
-  QFile::copy(QStringLiteral(ZT_SEARCH_VIEW_LIBMAP), QStringLiteral("Private/Libmap.xml"));
+  const QString mine = QStringLiteral("Private/Libmap.xml.%1").arg(QCoreApplication::applicationPid());
+  QFile::remove(mine);
+  if (QFile::copy(QStringLiteral(ZT_SEARCH_VIEW_LIBMAP), mine) &&
+      std::rename(mine.toLocal8Bit().constData(), "Private/Libmap.xml") != 0)
+    QFile::remove(mine);
 }
 
 /// Once per process: user "op" (id 23) holds each of `grants` ("<token>" or "<token> <value>").
