@@ -5,8 +5,8 @@
 // the stream metadata block with its time in the recording, which is how a recorder's playback tells
 // its viewers where in the recording they are. The stream control grants recording time on the
 // standard input, one decimal line of milliseconds from the first frame each: every frame up to that
-// time is sent, then the program waits for the next grant. It ends when every frame has been sent, at
-// the end of its input, or when no grant came for kIdleSeconds (a session nobody plays any more).
+// time is sent, then the program waits for the next grant. It ends when every frame has been sent, as
+// soon as its input closes, or when no grant came for kIdleSeconds (a session nobody plays any more).
 #include "PlaybackOptions.h"
 
 #include "LiveEncoder.h"
@@ -114,6 +114,18 @@ bool NextGrant(std::string* pending, long long* grant) {
   }
 }
 
+/// Takes what the standard input holds without waiting; false once it is closed, which is how the
+/// recorder ends a session it no longer plays: the frames still granted are not sent.
+bool InputOpen(std::string* pending) {
+  pollfd in{0, POLLIN, 0};
+  if (poll(&in, 1, 0) <= 0) return true;
+  char chunk[64];
+  const ssize_t got = read(0, chunk, sizeof chunk);
+  if (got <= 0) return got < 0 && errno == EINTR;
+  pending->append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +186,7 @@ int main(int argc, char** argv) {
     GstBuffer* packet = gst_sample_get_buffer(sample);
     const long long atMs =
         GST_BUFFER_PTS_IS_VALID(packet) ? static_cast<long long>(GST_BUFFER_PTS(packet) / GST_MSECOND) : 0;
-    bool more = true;
+    bool more = InputOpen(&pending);
     while (more && atMs > granted) more = NextGrant(&pending, &granted);
     if (!more) {
       gst_sample_unref(sample);

@@ -220,4 +220,24 @@ TEST(SimRtpPlaybackTest, AGrantSendsItsFramesEachWithItsRecordingTime) {
   }
 }
 
+TEST(SimRtpPlaybackTest, TheFramesStillGrantedAreNotSentOnceTheInputCloses) {
+  // The recorder ends a session its viewer left this way; the viewer's port may be the next one's.
+  Receiver receiver;
+  ASSERT_NE(receiver.port, 0u);
+  simplay::Options options;
+  options.address = "127.0.0.1";
+  options.port = receiver.port;
+  options.firstMs = 1798452000000;
+  options.frames = 1000;
+  {
+    simvo::RtpPlayer player(ZT_SIM_RTP_PLAYBACK, options);
+    ASSERT_TRUE(player.Running());
+    ASSERT_TRUE(player.Grant(40000));
+    pollfd first{receiver.fd, POLLIN, 0};
+    ASSERT_EQ(poll(&first, 1, 10000), 1) << "nothing was sent";
+  }
+  // Forty seconds at ten times real time would be four more seconds of frames.
+  EXPECT_LT(Frames(receiver.Take(300, 5000)).size(), 100u);
+}
+
 }  // namespace

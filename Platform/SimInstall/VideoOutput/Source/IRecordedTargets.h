@@ -30,4 +30,17 @@ class IRecordedTargets {
   virtual bool Target(const std::string& session, RecordedTarget* target) = 0;
 };
 
+/// What the stream control of a simulated recorder is told by its video
+/// output: a recorded session was disconnected, so its playback ends at once,
+/// as a recorder stops sending to a viewer that left (whose port the next
+/// viewer may be given). Header only, as above. Any thread.
+class IRecordedSessionEnds {
+ public:
+  /// 3B7E2D91-5C48-4A06-8F1D-6E29C0A4B7F3
+  static CRkGuid Guid() { return CRkGuid(0x3B7E2D91u, 0x5C48, 0x4A06, 0x8F1D6E29C0A4B7F3ull); }
+
+  virtual ~IRecordedSessionEnds() {}
+  virtual void SessionClosed(const std::string& session) = 0;
+};
+
 #endif

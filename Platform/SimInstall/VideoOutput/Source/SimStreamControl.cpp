@@ -206,3 +206,17 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
 }
 
 int SimStreamControl::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) { return 1; }
+
+E_RESULT SimStreamControl::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out != nullptr && iid.IsEqual(IRecordedSessionEnds::Guid())) {
+    *out = static_cast<IRecordedSessionEnds*>(this);
+    return ZT_RESULT::kOk;
+  }
+  return ZentorrService::QueryInterface(iid, out);
+}
+
+void SimStreamControl::SessionClosed(const std::string& session) {
+  const std::unique_ptr<simvo::RtpPlayer> ended = TakePlayer(session);
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_positions.erase(session);
+}

@@ -33,11 +33,11 @@ constexpr unsigned long long kBytesPerSecond = 250000;
 /// position. The plays are sent as RTP to the session's destination by a
 /// playback program per session (RtpPlayer), started at the first play
 /// from the position and granted each play's recording time; a seek ends
-/// it, as does the session's end here. A play whose program cannot start
+/// it, as does the session's end here or its disconnection at the video output. A play whose program cannot start
 /// fails with 501. A session the video output no longer holds (disconnected or
 /// lapsed) is unknown here too. While the device's query script refuses
 /// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
-class SimStreamControl : public ZentorrService {
+class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
  public:
   explicit SimStreamControl(ZentorrDevice* owner);
   ~SimStreamControl() override;
@@ -47,6 +47,10 @@ class SimStreamControl : public ZentorrService {
   int OnActionRequest(UpnpActionRequest& request) override;
   /// The service sends no events: subscriptions are not taken.
   int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
+  using ZentorrService::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
+  /// Ends the session's program and forgets its position.
+  void SessionClosed(const std::string& session) override;
 
   /// Milliseconds from the session's start to its position; false for a
   /// session not known here.

@@ -575,8 +575,8 @@ TEST_F(SimStreamControlTest, OnlyTheVideoOutputsLiveSessionsPlayAndTheScriptRefu
   EXPECT_NE(Seek("", "2026-12-28T08:10:10"), "2026-12-28T08:10:10");
   EXPECT_NE(Control("Pause", {{"sessionId", "nobody"}}), 0);
   EXPECT_EQ(Control("Reverse", {{"sessionId", played.session}}), 401);
-  // Disconnected at the video output, the session is gone here too, position and all.
+  // Disconnected at the video output, the session is gone here too at once, position and all.
   EXPECT_EQ(Call("Disconnect", played.session), "ok");
-  EXPECT_NE(Play(played.session, Seconds(1)), 0);
   EXPECT_EQ(Position(played.session), -1);
+  EXPECT_NE(Play(played.session, Seconds(1)), 0);
 }
