@@ -33,10 +33,10 @@ constexpr unsigned long long kBytesPerSecond = 250000;
 /// position. The plays are sent as RTP to the session's destination by a
 /// playback program per session (RtpPlayer), started at the first play
 /// from the position and granted each play's recording time; a seek ends
-/// it, as does the session's end here or its disconnection at the video output. A play whose program cannot start
-/// fails with 501. A session the video output no longer holds (disconnected or
-/// lapsed) is unknown here too. While the device's query script refuses
-/// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
+/// it, as does the session's end here or its disconnection at the video output. A play whose program cannot
+/// start fails with 501. A session the video output no longer holds (disconnected or lapsed) is unknown here
+/// too. While the device's query script refuses playback (IRecordedQueries::PlayRefused) every Play fails
+/// with 501.
 class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
  public:
   explicit SimStreamControl(ZentorrDevice* owner);
