@@ -150,7 +150,9 @@ std::vector<std::string> CommandLine(const std::string& program, const Options& 
           "--to",
           options.address + ":" + std::to_string(options.port),
           "--codec",
-          options.audio ? "pcmu" : options.codec == simrtsp::Codec::H264 ? "h264" : "mpeg4",
+          options.audio                           ? "pcmu"
+          : options.codec == simrtsp::Codec::H264 ? "h264"
+                                                  : "mpeg4",
           "--from-ms",
           std::to_string(options.firstMs),
           "--frames",

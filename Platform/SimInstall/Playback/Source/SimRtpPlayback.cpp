@@ -3,10 +3,11 @@
 //
 // The pictures are test pictures encoded as the simulated cameras encode theirs, the sound a test tone
 // in μ-law; every frame and every sound packet carries the stream metadata block with its time in the
-// recording, which is how a recorder's playback tells its viewers where in the recording they are. The stream control grants recording time on the
-// standard input, one decimal line of milliseconds from the first frame each: every frame up to that
-// time is sent, then the program waits for the next grant. It ends when every frame has been sent, as
-// soon as its input closes, or when no grant came for kIdleSeconds (a session nobody plays any more).
+// recording, which is how a recorder's playback tells its viewers where in the recording they are. The stream
+// control grants recording time on the standard input, one decimal line of milliseconds from the first frame
+// each: every frame up to that time is sent, then the program waits for the next grant. It ends when every
+// frame has been sent, as soon as its input closes, or when no grant came for kIdleSeconds (a session nobody
+// plays any more).
 #include "PlaybackOptions.h"
 
 #include "LiveEncoder.h"
@@ -114,6 +115,26 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
   return GST_PAD_PROBE_OK;
 }
 
+/// The pipeline that makes the session's packets, up to the appsink "out"; its payloader is "pay0".
+std::string Launch(const simplay::Options& o) {
+  const std::string sink = " ! appsink name=out sync=false max-buffers=256";
+  if (o.audio) {
+    const std::string packetNs =
+        std::to_string(static_cast<unsigned long long>(GST_SECOND) / simplay::kAudioPacketsPerSecond);
+    return std::string(kTone) + " samplesperbuffer=" +
+           std::to_string(simplay::kAudioSampleRate / simplay::kAudioPacketsPerSecond) +
+           " num-buffers=" + std::to_string(o.frames) +
+           " ! audio/x-raw,format=S16LE,channels=1,rate=" + std::to_string(simplay::kAudioSampleRate) +
+           " ! mulawenc ! rtppcmupay name=pay0 min-ptime=" + packetNs + " max-ptime=" + packetNs + sink;
+  }
+  return "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" +
+         std::to_string(o.frames) + " ! video/x-raw,width=" + std::to_string(simplay::kWidth) +
+         ",height=" + std::to_string(simplay::kHeight) +
+         ",framerate=" + std::to_string(simplay::kFramesPerSecond) +
+         "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) + " ! " +
+         (o.codec == simrtsp::Codec::H264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) + sink;
+}
+
 /// The next grant from the standard input; false at its end, on an unreadable line or when none came
 /// in time.
 bool NextGrant(std::string* pending, long long* grant) {
@@ -167,21 +188,7 @@ int main(int argc, char** argv) {
 
   gst_init(nullptr, nullptr);
   const bool h264 = !o.audio && o.codec == simrtsp::Codec::H264;
-  const std::string toSink = " ! appsink name=out sync=false max-buffers=256";
-  const std::string packetNs =
-      std::to_string(static_cast<unsigned long long>(GST_SECOND) / simplay::kAudioPacketsPerSecond);
-  const std::string launch =
-      o.audio ? std::string(kTone) + " samplesperbuffer=" +
-                    std::to_string(simplay::kAudioSampleRate / simplay::kAudioPacketsPerSecond) +
-                    " num-buffers=" + std::to_string(o.frames) +
-                    " ! audio/x-raw,format=S16LE,channels=1,rate=" + std::to_string(simplay::kAudioSampleRate) +
-                    " ! mulawenc ! rtppcmupay name=pay0 min-ptime=" + packetNs + " max-ptime=" + packetNs + toSink
-              : "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" +
-                    std::to_string(o.frames) + " ! video/x-raw,width=" + std::to_string(simplay::kWidth) +
-                    ",height=" + std::to_string(simplay::kHeight) +
-                    ",framerate=" + std::to_string(simplay::kFramesPerSecond) +
-                    "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) +
-                    " ! " + (h264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) + toSink;
+  const std::string launch = Launch(o);
   GError* failure = nullptr;
   GstElement* pipeline = gst_parse_launch(launch.c_str(), &failure);
   if (pipeline == nullptr || failure != nullptr) {

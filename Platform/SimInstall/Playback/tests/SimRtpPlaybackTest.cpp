@@ -261,12 +261,13 @@ TEST(SimRtpPlaybackTest, TheSoundGoesInMuLawPacketsEachWithItsRecordingTimeBehin
     EXPECT_EQ(ticks - firstTicks, n * kSamples);
     EXPECT_EQ(std::memcmp(p.data() + 12 + kSamples, kBlockStart, sizeof kBlockStart), 0);
     // No run of samples reads as a block's start: the reader takes the first one it finds.
-    EXPECT_EQ(std::search(p.begin() + 12, p.end(), std::begin(kBlockStart), std::end(kBlockStart)) - p.begin(),
-              static_cast<std::ptrdiff_t>(12 + kSamples));
+    EXPECT_EQ(
+        std::search(p.begin() + 12, p.end(), std::begin(kBlockStart), std::end(kBlockStart)) - p.begin(),
+        static_cast<std::ptrdiff_t>(12 + kSamples));
     VarnoAPI::MetaDataParser parser;
     timeval time{};
-    ASSERT_TRUE(parser.SetData(p.data() + 12, static_cast<unsigned>(p.size() - 12)) && parser.HasTimestamp() &&
-                parser.GetTimestamp(false, &time, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(parser.SetData(p.data() + 12, static_cast<unsigned>(p.size() - 12)) &&
+                parser.HasTimestamp() && parser.GetTimestamp(false, &time, nullptr, nullptr, nullptr));
     EXPECT_EQ(time.tv_sec * 1000LL + time.tv_usec / 1000, options.firstMs + static_cast<long long>(n) * 20);
   }
   ASSERT_TRUE(player.Grant(4000));
