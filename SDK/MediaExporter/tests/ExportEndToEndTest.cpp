@@ -211,7 +211,9 @@ TEST_F(ExportEndToEnd, AMinuteWithItsSoundBecomesAKvfFileWithItsAudio) {
   std::string dump;
   EXPECT_NEAR(KvfFrames(kvf, &dump), 60 * 25, 2 * 25) << dump;
   std::smatch sound;
-  ASSERT_TRUE(std::regex_search(dump, sound, std::regex("adcl frames ([0-9]+)"))) << dump;
+  ASSERT_TRUE(
+      std::regex_search(dump, sound, std::regex("adcl frames ([0-9]+) format \"G711\" bitrate 64000")))
+      << dump;
   // Fifty packets of 20 ms a second.
   EXPECT_NEAR(std::stoi(sound[1]), 60 * 50, 2 * 50) << dump;
 
