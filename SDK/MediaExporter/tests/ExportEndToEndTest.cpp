@@ -78,7 +78,11 @@ const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute",
                               "ARefusingRecorderFailsTheExport",
                               "ARecorderThatVanishesFailsTheExport",
                               "AStoppedKvfExportIsStillReadable",
-                              "AnH264RecordingExportsToTheEnd"};
+                              "AnH264RecordingExportsToTheEnd",
+                              "AMinuteWithItsSoundBecomesAKvfFileWithItsAudio",
+                              "ThreeClipsOfTwoCamerasBecomeOneMpeg4FileWithTheirTimeStamps",
+                              "APlaylistWritesItsSegmentsAndThenItsPlaylist",
+                              "ADiskThatFillsFailsTheExport"};
 
 class ExportEndToEnd : public ::testing::Test {
  protected:
@@ -195,6 +199,30 @@ TEST_F(ExportEndToEnd, AMinuteOfRecordingBecomesAKvfFileOfAMinute) {
   // 25 frames a second; the clip ends at the first frame at or past its end.
   EXPECT_NEAR(KvfFrames(file, &dump), 60 * 25, 2 * 25) << dump;
   EXPECT_NE(dump.find("format \"Mpeg-4\" size 704x480"), std::string::npos) << dump;
+}
+
+TEST_F(ExportEndToEnd, AMinuteWithItsSoundBecomesAKvfFileWithItsAudio) {
+  // The recorder's audio output holds the camera's sound beside its pictures.
+  const std::string kvf = m_out.Path("gate-sound.kvf");
+  int status = -1;
+  std::string progress = Export(0, 800, 60, kvf, &status);
+  ASSERT_EQ(status, 0) << progress;
+  EXPECT_NE(progress.find("\n100\n"), std::string::npos) << progress;
+  std::string dump;
+  EXPECT_NEAR(KvfFrames(kvf, &dump), 60 * 25, 2 * 25) << dump;
+  std::smatch sound;
+  ASSERT_TRUE(
+      std::regex_search(dump, sound, std::regex("adcl frames ([0-9]+) format \"G711\" bitrate 64000")))
+      << dump;
+  // Fifty packets of 20 ms a second.
+  EXPECT_NEAR(std::stoi(sound[1]), 60 * 50, 2 * 50) << dump;
+
+  // The FFmpeg writer is named no audio codec, so its file keeps the pictures only; the export still
+  // ends, at the end of its sound as of its pictures.
+  const std::string avi = m_out.Path("gate-sound.avi");
+  progress = Export(0, 800, 60, avi, &status);
+  ASSERT_EQ(status, 0) << progress;
+  EXPECT_NEAR(Duration(avi), 60.0, 2.0);
 }
 
 TEST_F(ExportEndToEnd, TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt) {

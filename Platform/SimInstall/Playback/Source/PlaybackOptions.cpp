@@ -53,8 +53,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
         o.codec = simrtsp::Codec::Mpeg4;
       } else if (value == "h264") {
         o.codec = simrtsp::Codec::H264;
+      } else if (value == "pcmu") {
+        o.audio = true;
       } else {
-        return Fail(error, "--codec is mpeg4 or h264, not " + value);
+        return Fail(error, "--codec is mpeg4, h264 or pcmu, not " + value);
       }
       codec = true;
     } else if (name == "--from-ms") {
@@ -63,8 +65,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       o.firstMs = number;
       from = true;
     } else if (name == "--frames") {
-      if (!Decimal(value, 7, kMaxFrames, &number) || number == 0)
-        return Fail(error, "--frames is 1 to " + std::to_string(kMaxFrames) + ", not " + value);
+      // Bounded by the track once the codec is known: the options come in any order.
+      if (!Decimal(value, 7, kMaxAudioPackets, &number) || number == 0)
+        return Fail(error, "--frames is 1 to " + std::to_string(kMaxAudioPackets) + ", not " + value);
       o.frames = static_cast<unsigned>(number);
       frames = true;
     } else {
@@ -73,6 +76,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   }
   if (!to || !codec || !from || !frames)
     return Fail(error, "--to, --codec, --from-ms and --frames are required");
+  if (o.frames > MaxFrames(o.audio))
+    return Fail(error, "--frames is 1 to " + std::to_string(MaxFrames(o.audio)) + " for this codec, not " +
+                           std::to_string(o.frames));
   *options = o;
   return true;
 }
@@ -144,7 +150,9 @@ std::vector<std::string> CommandLine(const std::string& program, const Options& 
           "--to",
           options.address + ":" + std::to_string(options.port),
           "--codec",
-          options.codec == simrtsp::Codec::H264 ? "h264" : "mpeg4",
+          options.audio                           ? "pcmu"
+          : options.codec == simrtsp::Codec::H264 ? "h264"
+                                                  : "mpeg4",
           "--from-ms",
           std::to_string(options.firstMs),
           "--frames",

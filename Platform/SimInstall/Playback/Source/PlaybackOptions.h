@@ -14,21 +14,33 @@ constexpr unsigned kFramesPerSecond = 25;
 /// The recorders' named size "4SIF".
 constexpr unsigned kWidth = 704;
 constexpr unsigned kHeight = 480;
+/// The sound goes in packets of 20 ms, 160 μ-law samples at 8000 Hz each.
+constexpr unsigned kAudioPacketsPerSecond = 50;
+constexpr unsigned kAudioSampleRate = 8000;
 /// A day of pictures: the longest session one program plays.
 constexpr unsigned kMaxFrames = kFramesPerSecond * 86400;
+/// A day of sound likewise.
+constexpr unsigned kMaxAudioPackets = kAudioPacketsPerSecond * 86400;
 /// The recordings' times are 32-bit seconds.
 constexpr long long kMaxFirstMs = 4294967295LL * 1000;
 
-/// "--to A.B.C.D:port --codec mpeg4|h264 --from-ms N --frames N": where the packets go, how the
-/// pictures are encoded, the recording's time of the first frame in milliseconds since 1970, and
-/// how many frames there are (1 to kMaxFrames).
+/// "--to A.B.C.D:port --codec mpeg4|h264|pcmu --from-ms N --frames N": where the packets go, how
+/// the pictures are encoded (or "pcmu": the recording's sound in μ-law instead, its frames the
+/// packets of kAudioPacketsPerSecond), the recording's time of the first frame in milliseconds
+/// since 1970, and how many frames there are (1 to MaxFrames).
 struct Options {
   std::string address;
   unsigned port = 0;
   simrtsp::Codec codec = simrtsp::Codec::Mpeg4;
+  /// The sound rather than the pictures; codec is then unused.
+  bool audio = false;
   long long firstMs = 0;
   unsigned frames = 0;
 };
+
+/// The frames a second of the pictures, or the packets of the sound.
+constexpr unsigned FramesPerSecond(bool audio) { return audio ? kAudioPacketsPerSecond : kFramesPerSecond; }
+constexpr unsigned MaxFrames(bool audio) { return audio ? kMaxAudioPackets : kMaxFrames; }
 
 /// False with *error saying which option and why; every option is required.
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);

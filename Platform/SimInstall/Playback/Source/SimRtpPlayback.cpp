@@ -1,12 +1,13 @@
 // SimRtpPlayback.cpp: one recorded session of a simulated recorder played out as RTP, as fast as the
 // recorder's stream control grants it.
 //
-// The pictures are test pictures encoded as the simulated cameras encode theirs; every frame carries
-// the stream metadata block with its time in the recording, which is how a recorder's playback tells
-// its viewers where in the recording they are. The stream control grants recording time on the
-// standard input, one decimal line of milliseconds from the first frame each: every frame up to that
-// time is sent, then the program waits for the next grant. It ends when every frame has been sent, as
-// soon as its input closes, or when no grant came for kIdleSeconds (a session nobody plays any more).
+// The pictures are test pictures encoded as the simulated cameras encode theirs, the sound a test tone
+// in μ-law; every frame and every sound packet carries the stream metadata block with its time in the
+// recording, which is how a recorder's playback tells its viewers where in the recording they are. The stream
+// control grants recording time on the standard input, one decimal line of milliseconds from the first frame
+// each: every frame up to that time is sent, then the program waits for the next grant. It ends when every
+// frame has been sent, as soon as its input closes, or when no grant came for kIdleSeconds (a session nobody
+// plays any more).
 #include "PlaybackOptions.h"
 
 #include "LiveEncoder.h"
@@ -34,8 +35,12 @@ constexpr int kIdleSeconds = 120;
 /// The recorders send H.264 as its byte stream cut into packets, which the receivers' recorder mode
 /// takes whole: a picture a buffer, the stamper's element in the payloader's place.
 constexpr char kByteStream[] = "video/x-h264,stream-format=byte-stream,alignment=au ! identity name=pay0";
-/// Ten times real time at 25 frames/s.
+/// Ten times real time at 25 frames/s, and for the sound's 50 packets/s.
 constexpr std::chrono::milliseconds kFrameGap{4};
+constexpr std::chrono::milliseconds kPacketGap{2};
+/// A tone that stays clear of the loudest μ-law codes, so that no run of samples reads as the start of
+/// the metadata block behind them.
+constexpr char kTone[] = "audiotestsrc is-live=false wave=sine freq=440 volume=0.3";
 
 /// Stamps each encoded frame on its way into the payloader: its time in the stream (the MPEG-4
 /// encoder's own times are unusable, see the RTSP server) and its metadata block.
@@ -44,6 +49,19 @@ struct Stamper {
   unsigned long long frame = 0;
   VarnoAPI::MetaDataInjector injector;
 };
+
+/// The metadata block of the recording time `ms`, in its MPEG-4 user data form; empty when it could
+/// not be made.
+std::vector<unsigned char> Block(VarnoAPI::MetaDataInjector& injector, long long ms) {
+  VarnoAPI::_TIMESTAMP stamp{static_cast<uint32_t>(ms / 1000), static_cast<uint32_t>(ms % 1000 * 1000), 0, 0};
+  injector.SetTimestamp(&stamp);
+  std::vector<unsigned char> block(4096);
+  unsigned char* to = block.data();
+  unsigned length = 0;
+  if (!injector.InjectAsMpeg4UserData(&to, static_cast<unsigned>(block.size()), length)) return {};
+  block.resize(length);
+  return block;
+}
 
 GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data) {
   Stamper& s = *static_cast<Stamper*>(data);
@@ -65,22 +83,25 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
   GST_BUFFER_DTS(buffer) = at;
   GST_BUFFER_DURATION(buffer) = GST_SECOND / simplay::kFramesPerSecond;
   const long long ms = s.options.firstMs + static_cast<long long>(n * 1000 / simplay::kFramesPerSecond);
-  VarnoAPI::_TIMESTAMP stamp{static_cast<uint32_t>(ms / 1000), static_cast<uint32_t>(ms % 1000 * 1000), 0, 0};
-  s.injector.SetTimestamp(&stamp);
-  std::vector<unsigned char> block(4096);
-  unsigned char* to = block.data();
-  unsigned length = 0;
   if (s.options.codec == simrtsp::Codec::Mpeg4) {
-    if (s.injector.InjectAsMpeg4UserData(&to, static_cast<unsigned>(block.size()), length)) {
+    const std::vector<unsigned char> block = Block(s.injector, ms);
+    if (!block.empty()) {
       // After the picture, where the recorders put it.
-      gpointer copy = g_memdup2(to, length);
-      gst_buffer_append_memory(
-          buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, length, 0, length, copy, g_free));
+      gpointer copy = g_memdup2(block.data(), block.size());
+      gst_buffer_append_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, block.size(), 0,
+                                                              block.size(), copy, g_free));
     }
-  } else if (s.injector.InjectAsH264UserData(&to, static_cast<unsigned>(block.size()), length)) {
-    // An SEI unit of its own in the access unit it describes, before its first slice.
+  } else {
+    VarnoAPI::_TIMESTAMP stamp{static_cast<uint32_t>(ms / 1000), static_cast<uint32_t>(ms % 1000 * 1000), 0,
+                               0};
+    s.injector.SetTimestamp(&stamp);
+    std::vector<unsigned char> block(4096);
+    unsigned char* to = block.data();
+    unsigned length = 0;
     GstMapInfo map;
-    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    // An SEI unit of its own in the access unit it describes, before its first slice.
+    if (s.injector.InjectAsH264UserData(&to, static_cast<unsigned>(block.size()), length) &&
+        gst_buffer_map(buffer, &map, GST_MAP_READ)) {
       const std::vector<unsigned char> unit =
           simplay::RecorderAccessUnit(map.data, map.size, simplay::SeiNalUnit(to, length));
       gst_buffer_unmap(buffer, &map);
@@ -92,6 +113,26 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
   }
   GST_PAD_PROBE_INFO_DATA(info) = buffer;
   return GST_PAD_PROBE_OK;
+}
+
+/// The pipeline that makes the session's packets, up to the appsink "out"; its payloader is "pay0".
+std::string Launch(const simplay::Options& o) {
+  const std::string sink = " ! appsink name=out sync=false max-buffers=256";
+  if (o.audio) {
+    const std::string packetNs =
+        std::to_string(static_cast<unsigned long long>(GST_SECOND) / simplay::kAudioPacketsPerSecond);
+    return std::string(kTone) + " samplesperbuffer=" +
+           std::to_string(simplay::kAudioSampleRate / simplay::kAudioPacketsPerSecond) +
+           " num-buffers=" + std::to_string(o.frames) +
+           " ! audio/x-raw,format=S16LE,channels=1,rate=" + std::to_string(simplay::kAudioSampleRate) +
+           " ! mulawenc ! rtppcmupay name=pay0 min-ptime=" + packetNs + " max-ptime=" + packetNs + sink;
+  }
+  return "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" +
+         std::to_string(o.frames) + " ! video/x-raw,width=" + std::to_string(simplay::kWidth) +
+         ",height=" + std::to_string(simplay::kHeight) +
+         ",framerate=" + std::to_string(simplay::kFramesPerSecond) +
+         "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) + " ! " +
+         (o.codec == simrtsp::Codec::H264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) + sink;
 }
 
 /// The next grant from the standard input; false at its end, on an unreadable line or when none came
@@ -146,15 +187,8 @@ int main(int argc, char** argv) {
   }
 
   gst_init(nullptr, nullptr);
-  const bool h264 = o.codec == simrtsp::Codec::H264;
-  const std::string launch =
-      "videotestsrc is-live=false pattern=smpte horizontal-speed=4 num-buffers=" + std::to_string(o.frames) +
-      " ! video/x-raw,width=" + std::to_string(simplay::kWidth) +
-      ",height=" + std::to_string(simplay::kHeight) +
-      ",framerate=" + std::to_string(simplay::kFramesPerSecond) +
-      "/1 ! videoconvert ! video/x-raw,format=I420 ! " + simrtsp::EncoderLaunch(o.codec) + " ! " +
-      (h264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) +
-      " ! appsink name=out sync=false max-buffers=256";
+  const bool h264 = !o.audio && o.codec == simrtsp::Codec::H264;
+  const std::string launch = Launch(o);
   GError* failure = nullptr;
   GstElement* pipeline = gst_parse_launch(launch.c_str(), &failure);
   if (pipeline == nullptr || failure != nullptr) {
@@ -164,16 +198,18 @@ int main(int argc, char** argv) {
   }
   GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline), "pay0");
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-  // One frame a packet group, each ended by its marker, as the receivers assemble them; a payloader
-  // fed faster than real time would gather several small frames into one packet.
-  if (!h264)
-    g_object_set(payloader, "max-ptime", static_cast<gint64>(GST_SECOND / simplay::kFramesPerSecond),
-                 nullptr);
-  GstPad* input = gst_element_get_static_pad(payloader, "sink");
-  gst_pad_add_probe(
-      input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-      OnFrame, &stamper, nullptr);
-  gst_object_unref(input);
+  if (!o.audio) {
+    // One frame a packet group, each ended by its marker, as the receivers assemble them; a payloader
+    // fed faster than real time would gather several small frames into one packet.
+    if (!h264)
+      g_object_set(payloader, "max-ptime", static_cast<gint64>(GST_SECOND / simplay::kFramesPerSecond),
+                   nullptr);
+    GstPad* input = gst_element_get_static_pad(payloader, "sink");
+    gst_pad_add_probe(
+        input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        OnFrame, &stamper, nullptr);
+    gst_object_unref(input);
+  }
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
 
   std::string pending;
@@ -196,7 +232,7 @@ int main(int argc, char** argv) {
       // Faster than real time, as a recorder plays out, but not in one burst that a receiver's socket
       // could not hold.
       frameMs = atMs;
-      std::this_thread::sleep_for(kFrameGap);
+      std::this_thread::sleep_for(o.audio ? kPacketGap : kFrameGap);
     }
     GstMapInfo map;
     if (gst_buffer_map(packet, &map, GST_MAP_READ)) {
@@ -209,6 +245,13 @@ int main(int argc, char** argv) {
         for (const std::vector<unsigned char>& p :
              simplay::ByteStreamPackets(map.data, map.size, &sequence, ticks))
           send(p.data(), p.size());
+      } else if (o.audio) {
+        // Each packet's block goes behind its samples, where the recorders put it: the payloader's own
+        // times and sizes stay those of the samples alone.
+        std::vector<unsigned char> packetAndBlock(map.data, map.data + map.size);
+        const std::vector<unsigned char> block = Block(stamper.injector, o.firstMs + atMs);
+        packetAndBlock.insert(packetAndBlock.end(), block.begin(), block.end());
+        send(packetAndBlock.data(), packetAndBlock.size());
       } else {
         send(map.data, map.size);
       }

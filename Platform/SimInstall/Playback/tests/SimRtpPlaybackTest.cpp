@@ -12,8 +12,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
       {Args("127.0.0.1:5004", "mpeg4", "-1", "1"), false},
       {Args("127.0.0.1:5004", "mpeg4", "0", "0"), false},
       {Args("127.0.0.1:5004", "mpeg4", "0", "2160001"), false},
+      // The sound's frames are its 20 ms packets: a day of them is twice as many.
+      {Args("127.0.0.1:5004", "pcmu", "0", "4320000"), true},
+      {Args("127.0.0.1:5004", "pcmu", "0", "4320001"), false},
+      {{"--frames", "4320000", "--codec", "h264", "--to", "127.0.0.1:5004", "--from-ms", "0"}, false},
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0"}, false},
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames"}, false},
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames", "1", "--x", "1"}, false},
@@ -70,6 +76,12 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
   EXPECT_EQ(read.codec, simrtsp::Codec::H264);
   EXPECT_EQ(read.firstMs, 1798452000480);
   EXPECT_EQ(read.frames, 1500u);
+  EXPECT_FALSE(read.audio);
+  options.audio = true;
+  const std::vector<std::string> sound = simplay::CommandLine("prog", options);
+  ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(sound.begin() + 1, sound.end()), &read, &error))
+      << error;
+  EXPECT_TRUE(read.audio);
 }
 
 TEST(PlaybackOptionsTest, AGrantIsTwelveDigitsAtMost) {
@@ -218,6 +230,48 @@ TEST(SimRtpPlaybackTest, AGrantSendsItsFramesEachWithItsRecordingTime) {
     ASSERT_TRUE(player.Grant(4000));
     EXPECT_EQ(Frames(receiver.Take(1500, 20000)).size(), 74u);
   }
+}
+
+TEST(SimRtpPlaybackTest, TheSoundGoesInMuLawPacketsEachWithItsRecordingTimeBehindItsSamples) {
+  Receiver receiver;
+  ASSERT_NE(receiver.port, 0u);
+  simplay::Options options;
+  options.address = "127.0.0.1";
+  options.port = receiver.port;
+  options.audio = true;
+  options.firstMs = 1798452000480;
+  options.frames = 100;
+  simvo::RtpPlayer player(ZT_SIM_RTP_PLAYBACK, options);
+  ASSERT_TRUE(player.Running());
+  // One second: the packets up to 1000 ms, 51 of 20 ms.
+  ASSERT_TRUE(player.Grant(1000));
+  std::vector<std::vector<unsigned char>> packets = receiver.Take(1500, 20000);
+  ASSERT_EQ(packets.size(), 51u);
+  constexpr std::size_t kSamples = 160;
+  constexpr unsigned char kBlockStart[] = {0, 0, 1, 0xB2};
+  uint32_t firstTicks = 0;
+  for (std::size_t n = 0; n < packets.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<unsigned char>& p = packets[n];
+    ASSERT_GT(p.size(), 12 + kSamples + sizeof kBlockStart);
+    EXPECT_EQ(p[1] & 0x7F, 0) << "PCMU";
+    // The RTP time counts the samples alone, the block does not move it.
+    const uint32_t ticks = (uint32_t{p[4]} << 24) | (uint32_t{p[5]} << 16) | (uint32_t{p[6]} << 8) | p[7];
+    if (n == 0) firstTicks = ticks;
+    EXPECT_EQ(ticks - firstTicks, n * kSamples);
+    EXPECT_EQ(std::memcmp(p.data() + 12 + kSamples, kBlockStart, sizeof kBlockStart), 0);
+    // No run of samples reads as a block's start: the reader takes the first one it finds.
+    EXPECT_EQ(
+        std::search(p.begin() + 12, p.end(), std::begin(kBlockStart), std::end(kBlockStart)) - p.begin(),
+        static_cast<std::ptrdiff_t>(12 + kSamples));
+    VarnoAPI::MetaDataParser parser;
+    timeval time{};
+    ASSERT_TRUE(parser.SetData(p.data() + 12, static_cast<unsigned>(p.size() - 12)) &&
+                parser.HasTimestamp() && parser.GetTimestamp(false, &time, nullptr, nullptr, nullptr));
+    EXPECT_EQ(time.tv_sec * 1000LL + time.tv_usec / 1000, options.firstMs + static_cast<long long>(n) * 20);
+  }
+  ASSERT_TRUE(player.Grant(4000));
+  EXPECT_EQ(receiver.Take(1500, 20000).size(), 49u);
 }
 
 TEST(SimRtpPlaybackTest, TheFramesStillGrantedAreNotSentOnceTheInputCloses) {

@@ -21,7 +21,7 @@ class IRecordedTargets {
     std::string address;
     unsigned port = 0;
     std::string camera, start, end;
-    /// What the recording is played in: "MPEG4" or "H264".
+    /// What the recording is played in: "MPEG4" or "H264", or "PCMU" for its sound.
     std::string codec = "MPEG4";
   };
 

@@ -23,6 +23,7 @@ constexpr const char* kSource = "Source/RecordedConnect";
 constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kRecorderType = "NetworkVideoRecorder";
 constexpr const char* kRecordingsFile = "Recordings.xml";
+constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
 
 [[noreturn]] void ThrowText(const std::string& text, unsigned line) {
   CRkTextCs message(text);
@@ -86,6 +87,18 @@ std::size_t CheckRecordedTarget(UpnpActionRequest& request, StreamParameters& as
     ThrowText("No recording of " + target->camera + " from " + target->start + " to " + target->end,
               __LINE__);
   return found.front();
+}
+
+void EndRecordedPlayback(ZentorrService& output, const std::string& session) {
+  ZentorrDevice* owner = output.GetOwner();
+  if (owner == nullptr) return;
+  if (ZentorrService* control = owner->GetService(kStreamControlId, 0, 0)) {
+    INTERFACE_ZT ends = nullptr;
+    if (control->QueryInterface(IRecordedSessionEnds::Guid(), &ends) == ZT_RESULT::kOk && ends != nullptr)
+      static_cast<IRecordedSessionEnds*>(ends)->SessionClosed(session);
+    control->Release(-1);
+  }
+  owner->Release(-1);
 }
 
 }  // namespace simvo

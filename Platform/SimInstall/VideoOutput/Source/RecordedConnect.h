@@ -33,6 +33,10 @@ std::shared_ptr<RecordingsFile> RecorderRecordings(ZentorrService& service);
 std::size_t CheckRecordedTarget(UpnpActionRequest& request, StreamParameters& asked,
                                 const RecordingsTable& table, IRecordedTargets::RecordedTarget* target);
 
+/// Tells the stream control beside `output` that its recorded session
+/// `session` was disconnected, so that its playback ends at once.
+void EndRecordedPlayback(ZentorrService& output, const std::string& session);
+
 }  // namespace simvo
 
 #endif

@@ -215,6 +215,7 @@ int SimAudioOutput::OnActionRequest(UpnpActionRequest& request) {
     }
     if (m_sessions.Close(session) != simvo::OutputSessions::Result::kOk)
       ThrowInvalid(kSessionId, "SimAudioOutput::Disconnect", __LINE__);
+    simvo::EndRecordedPlayback(*this, session);
     svcframe::Respond(request, *this);
   } else if (action == "RefreshSession") {
     const std::string session = text(kSessionId, __LINE__);

@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kSource = "Source/SimStreamControl";
 constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimStreamControl::OnActionRequest";
-constexpr const char* kVideoOutputId = "urn:varno-com:serviceId:VideoOutput-1";
+// The outputs whose recorded sessions are played here: the pictures and their sound.
+constexpr const char* kOutputIds[] = {"urn:varno-com:serviceId:VideoOutput-1",
+                                      "urn:varno-com:serviceId:AudioOutput-1"};
 constexpr const char* kSessionId = "sessionId";
 constexpr const char* kMaxBytes = "maxBytes";
 constexpr const char* kStartTime = "startTime";
@@ -61,11 +63,14 @@ IRecordedTargets::RecordedTarget SimStreamControl::Find(const std::string& sessi
   IRecordedTargets::RecordedTarget target;
   bool found = false;
   if (ZentorrDevice* owner = GetOwner()) {
-    if (ZentorrService* output = owner->GetService(kVideoOutputId, 0, 0)) {
+    for (const char* id : kOutputIds) {
+      ZentorrService* output = owner->GetService(id, 0, 0);
+      if (output == nullptr) continue;
       INTERFACE_ZT view = nullptr;
       if (output->QueryInterface(IRecordedTargets::Guid(), &view) == ZT_RESULT::kOk && view != nullptr)
         found = static_cast<IRecordedTargets*>(view)->Target(session, &target);
       output->Release(-1);
+      if (found) break;
     }
     owner->Release(-1);
   }
@@ -132,6 +137,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
       ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
     long long length = 0;
     const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Play");
+    const bool audio = target.codec == kAudioCodec;
     if (PlayRefused()) {
       request.SetErrorCode(kErrorPlayRefused);
       request.SetErrorString("Playback refused");
@@ -154,16 +160,17 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
         options.address = target.address;
         options.port = target.port;
         options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
+        options.audio = audio;
         options.firstMs = static_cast<long long>(start) * 1000 + position;
-        const long long frames = (length + kTailMs - position) * simplay::kFramesPerSecond / 1000 + 1;
-        options.frames = static_cast<unsigned>(std::min<long long>(frames, simplay::kMaxFrames));
+        const long long frames = (length + kTailMs - position) * simplay::FramesPerSecond(audio) / 1000 + 1;
+        options.frames = static_cast<unsigned>(std::min<long long>(frames, simplay::MaxFrames(audio)));
         playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
         playing.fromMs = position;
         started = playing.player->Running();
       }
       if (started) {
-        const long long step =
-            static_cast<long long>(maxBytes) * 1000 / static_cast<long long>(kBytesPerSecond);
+        const long long step = static_cast<long long>(maxBytes) * 1000 /
+                               static_cast<long long>(audio ? kAudioBytesPerSecond : kBytesPerSecond);
         position = std::min(length, position + step);
         // A program that sent everything and ended has nothing left to be granted.
         (void)playing.player->Grant(position - playing.fromMs + (position >= length ? kTailMs : 0));

@@ -21,11 +21,17 @@ constexpr int kErrorPlayRefused = 501;
 /// What a session's stream is taken to carry each second (the cameras'
 /// encoders' 2 Mbit/s): the request sizes move the position by it.
 constexpr unsigned long long kBytesPerSecond = 250000;
+/// The same for a session of the audio output: its μ-law track of 8000
+/// one-byte samples a second.
+constexpr unsigned long long kAudioBytesPerSecond = 8000;
+/// The codec the audio output's sessions are played in.
+constexpr const char* kAudioCodec = "PCMU";
 }  // namespace SIM_STREAM_CONTROL
 
 /// "urn:schemas-varno-com:service:StreamControl:1" of a simulated recorder.
-/// It steers the recorded sessions its video output opened (reached
-/// through IRecordedTargets on the device's VideoOutput service): Seek
+/// It steers the recorded sessions its video and audio outputs opened
+/// (reached through IRecordedTargets on the device's VideoOutput and
+/// AudioOutput services): Seek
 /// moves a session's position to a time within its recording (clamped to
 /// its start and end) and answers that time; Play(maxBytes) plays the next
 /// maxBytes from the position and answers "streamPos" 3 (the middle), or
@@ -33,10 +39,10 @@ constexpr unsigned long long kBytesPerSecond = 250000;
 /// position. The plays are sent as RTP to the session's destination by a
 /// playback program per session (RtpPlayer), started at the first play
 /// from the position and granted each play's recording time; a seek ends
-/// it, as does the session's end here or its disconnection at the video output. A play whose program cannot
-/// start fails with 501. A session the video output no longer holds (disconnected or lapsed) is unknown here
-/// too. While the device's query script refuses playback (IRecordedQueries::PlayRefused) every Play fails
-/// with 501.
+/// it, as does the session's end here or its disconnection at its output. A
+/// play whose program cannot start fails with 501. A session neither output
+/// holds any more (disconnected or lapsed) is unknown here too. While the device's query script refuses
+/// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
 class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
  public:
   explicit SimStreamControl(ZentorrDevice* owner);
@@ -57,7 +63,7 @@ class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
   bool Position(const std::string& session, long long* ms);
 
  private:
-  /// The video output's target of `session`, and the session's length in
+  /// The target of `session` at either output, and the session's length in
   /// milliseconds; throws the unknown-session fault when it has none.
   IRecordedTargets::RecordedTarget Find(const std::string& session, long long* lengthMs,
                                         const char* function);

@@ -37,7 +37,6 @@ constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimVideoOutput::OnActionRequest";
 constexpr int kStringListId = 330;
 constexpr const char* kRtpScheme = "rtp://";
-constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
 constexpr unsigned kPlaybackBitRate = 2000000;
 
 // The media agents' names for the actions the media services share.
@@ -222,18 +221,6 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
   }
 }
 
-void SimVideoOutput::EndPlayback(const std::string& session) {
-  ZentorrDevice* owner = GetOwner();
-  if (owner == nullptr) return;
-  if (ZentorrService* control = owner->GetService(kStreamControlId, 0, 0)) {
-    INTERFACE_ZT ends = nullptr;
-    if (control->QueryInterface(IRecordedSessionEnds::Guid(), &ends) == ZT_RESULT::kOk && ends != nullptr)
-      static_cast<IRecordedSessionEnds*>(ends)->SessionClosed(session);
-    control->Release(-1);
-  }
-  owner->Release(-1);
-}
-
 E_RESULT SimVideoOutput::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out != nullptr && iid.IsEqual(IRecordedTargets::Guid())) {
     *out = static_cast<IRecordedTargets*>(this);
@@ -363,7 +350,7 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
     }
     if (m_sessions.Close(session) != simvo::OutputSessions::Result::kOk)
       ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
-    EndPlayback(session);
+    simvo::EndRecordedPlayback(*this, session);
   } else if (action == ACT_NAME_REFRESH_SESSION) {
     const std::string session = text(kSessionId, __LINE__);
     const unsigned asked =

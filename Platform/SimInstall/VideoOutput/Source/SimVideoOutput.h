@@ -97,8 +97,6 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
   /// The stream quality the stream is served in: the device's own codec,
   /// or for a recording the codec it is played in.
   void DescribeQuality(StreamParameters& stream, const std::string& codec = std::string());
-  /// Tells the device's stream control that `session` was disconnected.
-  void EndPlayback(const std::string& session);
 
   simvo::StreamSettings m_settings;
   simvo::OutputSessions m_sessions;

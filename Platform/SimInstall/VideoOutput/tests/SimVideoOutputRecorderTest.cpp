@@ -2,6 +2,7 @@
 // recordings table, page by page, with the delays and faults of its query script.
 #include "Recordings.h"
 #include "SimVideoOutputSupport.h"
+#include "System/AudioQuality.h"
 #include "System/RecordedQueriesSimulation.h"
 #include "System/SimServiceManager.h"
 #include "System/StreamCatalog.h"
@@ -479,8 +480,8 @@ TEST(RecordingsTableTest, TextsAreReadAsUtcAndATableOfAnotherRootIsEmpty) {
 // The recorder's stream control steering a recorded session of its video output.
 class SimStreamControlTest : public SimVideoOutputPlaybackTest {
  protected:
-  void MakeWithControl(const std::string& table) {
-    Make(table, hosttest::Service(kStreamControlType, kStreamControlId));
+  void MakeWithControl(const std::string& table, const std::string& moreServices = "") {
+    Make(table, hosttest::Service(kStreamControlType, kStreamControlId) + moreServices);
     ZentorrService* control = device->GetService(kStreamControlId, 0, 0);
     ASSERT_NE(control, nullptr);
     control->Start();
@@ -579,4 +580,42 @@ TEST_F(SimStreamControlTest, OnlyTheVideoOutputsLiveSessionsPlayAndTheScriptRefu
   EXPECT_EQ(Call("Disconnect", played.session), "ok");
   EXPECT_EQ(Position(played.session), -1);
   EXPECT_NE(Play(played.session, Seconds(1)), 0);
+}
+
+TEST_F(SimStreamControlTest, TheAudioOutputsSessionsPlayAtTheirByteRateUntilDisconnectedThere) {
+  MakeWithControl(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00")),
+                  hosttest::Service(kAudioOutputType, kAudioOutputId));
+  ZentorrService* audio = device->GetService(kAudioOutputId, 0, 0);
+  ASSERT_NE(audio, nullptr);
+  audio->Start();
+  audio->Release(-1);
+
+  Held<StreamParameters> asked(new StreamParameters());
+  asked->ChangeQualityType(MEDIA::AUDIO);
+  asked->SetSourceURI(kCamA, kAudioOutputId);
+  asked->SetTransportURL("rtp://127.0.0.1:5006");
+  asked->SetStartTime("2026-12-28T08:10:00");
+  asked->SetEndTime("2026-12-28T08:11:00");
+  asked->SetRefreshInterval(600);
+  zttest::ServiceRequest connect(kRecorderUdn, kAudioOutputType, kAudioOutputId, "Connect",
+                                 {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "2"}});
+  Held<StreamParameters> answer(new StreamParameters());
+  ASSERT_FALSE(ConnectFrom(*audio, connect, "127.0.0.1", answer.ptr).refused);
+  const std::string session = answer->GetSessionId();
+
+  // Thirty seconds of μ-law are 240000 bytes, a second of the pictures' stream.
+  EXPECT_EQ(Seek(session, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
+  EXPECT_EQ(Play(session, std::to_string(30 * SIM_STREAM_CONTROL::kAudioBytesPerSecond)), 0);
+  EXPECT_EQ(Position(session), 30000);
+  EXPECT_EQ(Play(session, std::to_string(40 * SIM_STREAM_CONTROL::kAudioBytesPerSecond)), 0);
+  EXPECT_EQ(Position(session), 60000);
+  EXPECT_EQ(Play(session, "1"), SIM_STREAM_CONTROL::kErrorEndOfStream);
+
+  // Disconnected at the audio output, the session is gone here at once.
+  zttest::ServiceRequest disconnect(kRecorderUdn, kAudioOutputType, kAudioOutputId, "Disconnect",
+                                    {{"sessionId", session}});
+  disconnect.Dispatch(*device.ptr);
+  ASSERT_EQ(disconnect.ErrorCode(), 0);
+  EXPECT_EQ(Position(session), -1);
+  EXPECT_NE(Play(session, "1"), 0);
 }

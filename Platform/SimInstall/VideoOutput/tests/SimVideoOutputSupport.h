@@ -3,6 +3,7 @@
 #define ZT_SIMINSTALL_TESTS_SIMVIDEOOUTPUTSUPPORT_H
 
 #include "HostTestSupport.h"
+#include "SimAudioOutput.h"
 #include "SimStreamControl.h"
 #include "SimVideoOutput.h"
 #include "System/RkException.h"
@@ -34,6 +35,8 @@ constexpr const char* kType = "urn:schemas-varno-com:service:VideoOutput:1";
 constexpr const char* kId = "urn:varno-com:serviceId:VideoOutput-1";
 constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:1";
 constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
+constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:1";
+constexpr const char* kAudioOutputId = "urn:varno-com:serviceId:AudioOutput-1";
 
 using zttest::Held;
 
@@ -52,8 +55,8 @@ class TestClock {
 
 /// A camera whose VideoOutput service is the simulated one: loaded as the
 /// simulated devices load it (the library "SimVideoOutput") when no clock
-/// is given, else made here on that clock. A recorder's StreamControl, where
-/// its description names one, is the simulated one too.
+/// is given, else made here on that clock. A recorder's StreamControl and
+/// AudioOutput, where its description names them, are the simulated ones too.
 class CameraDevice : public ZentorrDevice {
  public:
   explicit CameraDevice(simvo::Clock clock = nullptr) : m_clock(std::move(clock)) {}
@@ -65,6 +68,10 @@ class CameraDevice : public ZentorrDevice {
     }
     if (type != nullptr && std::string(type) == kStreamControlType) {
       *service = new SimStreamControl(this);
+      return;
+    }
+    if (type != nullptr && std::string(type) == kAudioOutputType) {
+      *service = m_clock ? new SimAudioOutput(this, m_clock) : new SimAudioOutput(this);
       return;
     }
     ZentorrDevice::CreateService(type, service);
