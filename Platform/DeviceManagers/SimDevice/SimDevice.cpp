@@ -366,8 +366,8 @@ unsigned ScriptNumber(const std::string& text) { return static_cast<unsigned>(Po
 void SeedScripts(devsim::SimServiceManager* manager, const std::string& config) {
   auto scripts = std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
       manager->Find(IScriptControlManager::Guid()));
-  if (!scripts || config.find("<configuration section=\"" + std::string(siminstall::kScriptsSection) + "\">") ==
-                      std::string::npos)
+  if (!scripts || config.find("<configuration section=\"" + std::string(siminstall::kScriptsSection) +
+                              "\">") == std::string::npos)
     return;
   devsim::ScriptControlSimulation::State state = scripts->Get();
   state.maxPresets = ScriptNumber(SectionValue(config, siminstall::kScriptsSection, "maxPresets"));

@@ -93,8 +93,8 @@ bool ReadRecording(XMLElement& element, const std::string& label, Reader& reader
 }
 
 /// A camera's list of script numbers ("1,2,5"): each 1 to `high`, none twice; empty for none.
-bool ReadNumbers(const std::string& label, const char* name, const std::string& text, int high, Reader& reader,
-                 std::vector<int>* out) {
+bool ReadNumbers(const std::string& label, const char* name, const std::string& text, int high,
+                 Reader& reader, std::vector<int>* out) {
   std::vector<int> numbers;
   std::string::size_type at = 0;
   while (!text.empty()) {

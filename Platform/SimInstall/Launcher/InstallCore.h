@@ -32,10 +32,6 @@ struct PlannedDevice {
   std::string name;   // friendly name, UTF-8
   std::string codec;  // cameras: "h264", "mpeg4" or "jpeg"
   bool ptz = false;
-  /// PTZ cameras: the numbers of the presets and patterns the camera holds at its start (its
-  /// "presets" and "patterns" attributes, comma-separated).
-  std::vector<int> presets = {1, 2, 3, 4};
-  std::vector<int> patterns = {1, 2};
   int alarmInputs = 8;
   int relays = 4;
   int channels = 4;
@@ -46,6 +42,10 @@ struct PlannedDevice {
   std::vector<PlannedRecording> recordings;
   /// The IPv4 address the device binds to and advertises; empty: the installation's address.
   std::string address;
+  /// PTZ cameras: the numbers of the presets and patterns the camera holds at its start (its
+  /// "presets" and "patterns" attributes, comma-separated).
+  std::vector<int> presets = {1, 2, 3, 4};
+  std::vector<int> patterns = {1, 2};
 };
 
 /// An installation: where the system manager and the RTSP server listen and
