@@ -2236,4 +2236,116 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
   CloseConsole();
 }
 
+// Camera scripts
+// Camera 1 is the installation's pan-tilt-zoom camera. The context menu of its tile (the workspace's
+// first) offers the Pattern, Preset, Scan and Special Operation sub-menus of its scripts, worked
+// with the arrow keys: run preset 3, program preset 7 in the number dialog, which the next menu
+// then lists as the camera was asked again, refuse the reserved preset 33, delete preset 7, run
+// pattern 2 and the auto scan. The camera's control socket tells every script call in order.
+// Disabled: on the road's console no tile receives a click (the workspace widget's own window takes
+// them all), so a tile's context menu cannot be opened by the mouse yet.
+TEST_F(ConsoleRoadTest, DISABLED_TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScripts) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  ASSERT_TRUE(m_installation.Devices()[camera].plan.ptz) << "the workspace's first camera is no PTZ camera";
+  // At most asked for its scripts so far.
+  ASSERT_EQ(m_installation.Control(camera, "scripts?").find(':'), std::string::npos);
+  // The row of the Pattern sub-menu in the tile's menu, behind the items of the services listed
+  // before the camera's script control (to be read off the menu's picture).
+  constexpr int kPatternRow = 0;
+  enum SubMenu { kPattern, kPreset, kScan, kSpecial };
+  // The windows shown before a menu is opened: the menu and its sub-menus are the new ones.
+  std::vector<unsigned long> before;
+  const auto popups = [&] {
+    int n = 0;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600) ++n;
+    return n;
+  };
+  const auto calls = [&] { return m_installation.Control(camera, "scripts?"); };
+  // The sub-menu `menu` opened from the tile's menu, its first item chosen, and `down` items down.
+  const auto choose = [&](SubMenu menu, int down) {
+    bool shown = false;
+    before.clear();
+    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      m_x.RightClick(320, 286);
+      shown = PollUntil([&] { return popups() > 0; }, 5);
+    }
+    ASSERT_TRUE(shown) << "no context menu on the tile";
+    for (int i = 0; i <= kPatternRow + menu; ++i) ASSERT_TRUE(m_x.Press("Down"));
+    ASSERT_TRUE(m_x.Press("Right"));
+    ASSERT_TRUE(PollUntil([&] { return popups() > 1; }, 5)) << "no sub-menu " << menu;
+    for (int i = 0; i < down; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  };
+  const auto called = [&](const std::string& tail, std::string* reply) {
+    return AwaitControl(
+        camera, "scripts?",
+        [&](const std::string& r) {
+          return r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
+        },
+        reply);
+  };
+  // The number dialog of `caption`, holding the keyboard, given `number`.
+  const auto number = [&](const char* caption, const char* typed) {
+    const XWin dialog = m_x.WaitForTitled(caption, 10);
+    ASSERT_TRUE(dialog) << "no dialog " << caption;
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << caption << " has no keyboard";
+    ASSERT_TRUE(m_x.Press("BackSpace"));
+    ASSERT_TRUE(m_x.Type(typed));
+  };
+  std::string reply;
+
+  // The first menu asks the camera for its scripts; Preset 3 is the third of the preset list.
+  ASSERT_NO_FATAL_FAILURE(choose(kPreset, 2));
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("script_menu.png")));
+  EXPECT_EQ(calls(), "scripts Query") << "one query for the camera's scripts";
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(called(" Query Execute:PRESET3", &reply)) << reply;
+
+  // Program preset 7 (presets 1 to 4, a separator, then Program): recorded begin to end, and as 7
+  // was not listed the next menu asks the camera again.
+  ASSERT_NO_FATAL_FAILURE(choose(kPreset, 4));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_NO_FATAL_FAILURE(number("Program Preset", "7"));
+  Snapshot("script-02-program-preset-7");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Program Preset"); }, 10)) << "F3 left the dialog open";
+  EXPECT_TRUE(called(" Begin:PRESET7 End:PRESET7", &reply)) << reply;
+
+  // A reserved preset: the dialog shows its warning and F3 does nothing; F4 cancels.
+  ASSERT_NO_FATAL_FAILURE(choose(kPreset, 5));
+  EXPECT_TRUE(called(" End:PRESET7 Query", &reply)) << "the camera was not asked again: " << reply;
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_NO_FATAL_FAILURE(number("Program Preset", "33"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("script-03-reserved-preset");
+  EXPECT_TRUE(Shown("Program Preset")) << "a reserved preset was confirmed";
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Program Preset"); }, 10)) << "F4 left the dialog open";
+  EXPECT_EQ(calls().find("PRESET33"), std::string::npos) << calls();
+
+  // Delete preset 7, now the fifth of the list.
+  ASSERT_NO_FATAL_FAILURE(choose(kPreset, 6));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_NO_FATAL_FAILURE(number("Delete Preset", "7"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(called(" Delete:PRESET7", &reply)) << reply;
+
+  // Pattern 2 (after Stop Pattern, a separator and pattern 1), then the auto scan (preset 99).
+  ASSERT_NO_FATAL_FAILURE(choose(kPattern, 2));
+  Snapshot("script-04-pattern-menu");
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(called(" Execute:PATTERN2", &reply)) << reply;
+  ASSERT_NO_FATAL_FAILURE(choose(kScan, 3));
+  Snapshot("script-05-scan-menu");
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(called(" Execute:PATTERN2 Execute:PRESET99", &reply)) << reply;
+  RecordProperty("script calls", calls());
+  CloseConsole();
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "System/PositioningSimulation.h"
 #include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
+#include "System/ScriptControlSimulation.h"
 #include "System/SimServiceManager.h"
 #include "System/StorageControlSimulation.h"
 #include "System/VideoAnalyticsSimulation.h"
@@ -51,6 +52,8 @@ devsim::SimServiceManager* NewManager() {
   manager->Attach(std::make_shared<devsim::MenuSimulation>());
   manager->Attach(std::make_shared<devsim::VideoAnalyticsSimulation>());
   manager->Attach(std::make_shared<devsim::CameraConfigurationSimulation>());
+  // Served only where the description lists the service (PTZ cameras), which seeds it too.
+  manager->Attach(std::make_shared<devsim::ScriptControlSimulation>());
 #elif defined(ZT_SIM_ALARM_ARRAY)
   manager->Attach(std::make_shared<devsim::AlarmInputsSimulation>(kAlarmInputs));
   manager->Attach(std::make_shared<devsim::RelayOutputsSimulation>(kRelays));

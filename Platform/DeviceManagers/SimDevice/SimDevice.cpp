@@ -168,7 +168,9 @@ class Control {
         m_queries(std::dynamic_pointer_cast<devsim::RecordedQueriesSimulation>(
             manager->Find(IRecordedQueries::Guid()))),
         m_camera(std::dynamic_pointer_cast<devsim::CameraConfigurationSimulation>(
-            manager->Find(ICameraConfigurationManager::Guid()))) {}
+            manager->Find(ICameraConfigurationManager::Guid()))),
+        m_scripts(std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
+            manager->Find(IScriptControlManager::Guid()))) {}
 
   /// What "vanish" does: the device stops answering its services.
   void SetVanish(std::function<void()> vanish) { m_vanish = std::move(vanish); }
@@ -186,6 +188,7 @@ class Control {
     if (line == "velocity?") return Velocity();
     if (line == "head?") return HeadCalls();
     if (line == "lens?") return LensCalls();
+    if (line == "scripts?") return ScriptCalls();
     // The relay bank's triggered elements, "<relay id>=<mode>" in id order, "none" before any.
     if (line == "relaybank?" && m_relayBank) return BankStates();
     if (line == "brightness?") return Brightness();
@@ -300,6 +303,26 @@ class Control {
     return text;
   }
 
+  // Every script call the camera had, in order, with the script's name: "scripts Query
+  // Execute:PRESET3 Begin:PRESET7 End:PRESET7 Delete:PRESET7 Halt:PATTERN1".
+  std::string ScriptCalls() const {
+    if (!m_scripts) return "error";
+    std::string text = "scripts";
+    for (const devsim::Call& call : m_scripts->Calls()) {
+      const char* name = call.operation == 1   ? "Begin"
+                         : call.operation == 2 ? "End"
+                         : call.operation == 4 ? "Delete"
+                         : call.operation == 5 ? "Query"
+                         : call.operation == 6 ? "Execute"
+                         : call.operation == 7 ? "Halt"
+                                               : nullptr;
+      if (name == nullptr) continue;
+      text += std::string(" ") + name;
+      if (call.operation != 5 && !call.arguments.empty()) text += ":" + call.arguments.front();
+    }
+    return text;
+  }
+
   std::string BankStates() const {
     std::string text;
     for (const auto& element : m_relayBank->Get().elementStates)
@@ -317,7 +340,52 @@ class Control {
   std::shared_ptr<devsim::RecordedQueriesSimulation> m_queries;
   std::function<void()> m_vanish;
   std::shared_ptr<devsim::CameraConfigurationSimulation> m_camera;
+  std::shared_ptr<devsim::ScriptControlSimulation> m_scripts;
 };
+
+/// The text of element `name` inside the configuration section `section` of `config`; empty when
+/// either is missing. The file is the one SimLayouts wrote.
+std::string SectionValue(const std::string& config, const std::string& section, const std::string& name) {
+  const std::string::size_type from = config.find("<configuration section=\"" + section + "\">");
+  if (from == std::string::npos) return std::string();
+  const std::string::size_type to = config.find("</configuration>", from);
+  const std::string open = "<" + name + ">";
+  const std::string::size_type at = config.find(open, from);
+  if (at == std::string::npos || at > to) return std::string();
+  const std::string::size_type end = config.find("</" + name + ">", at);
+  if (end == std::string::npos || end > to) return std::string();
+  return config.substr(at + open.size(), end - at - open.size());
+}
+
+/// A number of the scripts section: 1 to 4 decimal digits, else 0.
+unsigned ScriptNumber(const std::string& text) { return static_cast<unsigned>(PointNumber(text)); }
+
+/// Seeds a PTZ camera's script manager from the configuration's scripts section: its maxima, its
+/// presets and patterns as scripts "PRESET<n>" and "PATTERN<n>", and the fixed functions the
+/// console runs as scripts (flip, pan zero, the scans and the aux outputs) as built-in names.
+void SeedScripts(devsim::SimServiceManager* manager, const std::string& config) {
+  auto scripts = std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
+      manager->Find(IScriptControlManager::Guid()));
+  if (!scripts || config.find("<configuration section=\"" + std::string(siminstall::kScriptsSection) +
+                              "\">") == std::string::npos)
+    return;
+  devsim::ScriptControlSimulation::State state = scripts->Get();
+  state.maxPresets = ScriptNumber(SectionValue(config, siminstall::kScriptsSection, "maxPresets"));
+  state.maxPatterns = ScriptNumber(SectionValue(config, siminstall::kScriptsSection, "maxPatterns"));
+  for (const char* kind : {"presets", "patterns"}) {
+    const std::string prefix = std::string(kind) == "presets" ? "PRESET" : "PATTERN";
+    std::istringstream numbers(SectionValue(config, siminstall::kScriptsSection, kind));
+    for (std::string item; std::getline(numbers, item, ',');) {
+      const unsigned n = ScriptNumber(item);
+      if (n == 0) continue;
+      devsim::ScriptControlSimulation::Script& script = state.scripts[prefix + std::to_string(n)];
+      script.id = state.nextId++;
+    }
+  }
+  for (const int preset : {33, 34, 96, 97, 98, 99}) state.builtIns.insert("PRESET" + std::to_string(preset));
+  for (int aux = 1; aux <= 10; ++aux) state.builtIns.insert("AUXON" + std::to_string(aux));
+  scripts->Set(state);
+}
 
 /// Binds the root's manager once the device runs: the runtime binds only
 /// the managers of embedded devices, and the root's sends the simulations'
@@ -434,6 +502,7 @@ int main(int argc, char** argv) {
   devsim::SimServiceManager* manager = nullptr;
   if (directory) {
     manager = LibraryManager(ReadText(descriptionFile));
+    if (manager != nullptr) SeedScripts(manager, ReadText(siminstall::kConfigFile));
   } else {
     std::string unknown;
     manager = NamedSimulations(argc, argv, unknown);

@@ -95,6 +95,8 @@ int ScriptControlSimulation::QueryScripts(ZentorrService* /*service*/, ScriptQue
     list->AddScript(item.Raw());
   }
   list->SetTotalEntries(static_cast<unsigned>(list->GetNumberOfScripts()));
+  list->SetMaxPresets(state.maxPresets);
+  list->SetMaxPatterns(state.maxPatterns);
   return 1;
 }
 
@@ -102,6 +104,10 @@ int ScriptControlSimulation::ExecuteScript(ZentorrService* /*service*/, const ch
                                            int login) {
   Enter(6, {Text(name), std::to_string(pid), std::to_string(login)});
   std::lock_guard<std::mutex> held(m_lock);
+  if (m_state.builtIns.count(Text(name)) != 0 && m_state.scripts.count(Text(name)) == 0) {
+    pid = m_state.nextPid++;
+    return 1;
+  }
   Script& script = Find(Text(name), "ScriptControlSimulation::ExecuteScript");
   pid = m_state.nextPid++;
   script.pids.push_back(static_cast<int>(pid));

@@ -7,6 +7,7 @@
 #include "System/Simulation.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace devsim {
 /// A script manager: scripts by name with their owner (the login id that
 /// began or uploaded them, or the one set since) and running process ids,
 /// and the names of the actions scripts may use, by id. Every call that
-/// passes a login id logs it last. Names that do not exist are refused.
+/// passes a login id logs it last. Names that do not exist are refused,
+/// except the built-in ones, which run without being scripts (a camera's
+/// fixed functions). A query reports the preset and pattern maxima.
 class DEVICEMANAGERS_EXPORT ScriptControlSimulation : public Simulation, public IScriptControlManager {
  public:
   struct Script {
@@ -32,6 +35,11 @@ class DEVICEMANAGERS_EXPORT ScriptControlSimulation : public Simulation, public 
     int nextId = 1;
     RK_UINT32 nextPid = 100;
     std::map<int, std::string> actionNames;
+    /// What a query reports as the numbers of presets and patterns supported; 0 leaves them out.
+    unsigned maxPresets = 0;
+    unsigned maxPatterns = 0;
+    /// Names that execute without being held as scripts; listed by no query.
+    std::set<std::string> builtIns;
   };
   State Get() const;
   void Set(const State& state);

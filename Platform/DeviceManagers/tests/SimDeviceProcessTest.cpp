@@ -253,6 +253,52 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
+// The PTZ camera's script control: the presets and patterns of its directory with its maxima, the
+// fixed functions run without being listed, and every call in order on the control socket.
+TEST_F(SimDeviceProcessTest, APtzCameraRunsItsScriptsAndTellsThemOnItsControlSocket) {
+  DeviceSpec spec = Camera();
+  spec.presets = {1, 3};
+  spec.patterns = {2};
+  Start(spec);
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("urn:schemas-varno-com:service:ScriptControl:1"), std::string::npos)
+      << description;
+  const std::string type = "urn:schemas-varno-com:service:ScriptControl:1";
+  const std::string control = "/device/ScriptControl-1/control";
+  const auto script = [&](const char* action, const std::string& name) {
+    return Soap(control, type, action, "<scriptName>" + name + "</scriptName>");
+  };
+  const std::string listed =
+      Soap(control, type, "QueryScripts", "<scriptQuery><maxEntries>0</maxEntries></scriptQuery>");
+  for (const char* part : {"PRESET1", "PRESET3", "PATTERN2", "maxPresets", "maxPatterns"})
+    EXPECT_NE(listed.find(part), std::string::npos) << part << "\n" << listed;
+  EXPECT_EQ(listed.find("PRESET99"), std::string::npos) << "a fixed function is no script: " << listed;
+  EXPECT_NE(listed.find("99", listed.find("maxPresets")), std::string::npos) << listed;
+
+  struct Step {
+    const char* action;
+    const char* name;
+    bool ok;
+  };
+  for (const Step& step : {Step{"ExecuteScript", "PRESET3", true}, Step{"ExecuteScript", "PRESET99", true},
+                           Step{"ExecuteScript", "AUXON10", true}, Step{"ExecuteScript", "AUXON11", false},
+                           Step{"ExecuteScript", "PRESET5", false}, Step{"BeginScript", "PRESET7", true},
+                           Step{"EndScript", "PRESET7", true}, Step{"DeleteScript", "PRESET7", true}}) {
+    const std::string reply = script(step.action, step.name);
+    EXPECT_EQ(reply.find("200 OK") != std::string::npos, step.ok) << step.action << " " << step.name << reply;
+  }
+  ControlClient socket(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(socket.Ok());
+  EXPECT_EQ(socket.Ask("scripts?\n"),
+            "scripts Query Execute:PRESET3 Execute:PRESET99 Execute:AUXON10 Execute:AUXON11 Execute:PRESET5 "
+            "Begin:PRESET7 End:PRESET7 Delete:PRESET7");
+  // The deleted preset is gone again, the programmed one never stayed.
+  const std::string after =
+      Soap(control, type, "QueryScripts", "<scriptQuery><maxEntries>0</maxEntries></scriptQuery>");
+  EXPECT_EQ(after.find("PRESET7"), std::string::npos) << after;
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
 TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
   Start(Array());
   const std::string description = smtest::HttpGet(port, path);

@@ -146,6 +146,7 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
                                            Service("VideoOutput")};
   std::vector<std::string> ptz = camera;
   ptz.push_back(Service("PositioningControl"));
+  ptz.push_back(Service("ScriptControl"));
   std::vector<std::string> alarms = {Service("AlarmArrayConfiguration")};
   for (const std::string& s : Numbered("AlarmControl", 3)) alarms.push_back(s);
   const Case cases[] = {
@@ -253,6 +254,31 @@ TEST(SimLayoutsTest, TheCameraConfigurationHoldsItsStream) {
   std::string error;
   EXPECT_FALSE(siminstall::WriteDeviceDirectory(spec, dir.Path("cam"), &error));
   EXPECT_NE(error.find("vp8"), std::string::npos) << error;
+}
+
+// A PTZ camera says its type to the console and carries its scripts in its configuration; a
+// rewrite replaces them, and a fixed camera has neither.
+TEST(SimLayoutsTest, APtzCameraHoldsItsTypeAndScripts) {
+  zttest::TempDir dir("simlayout");
+  DeviceSpec spec = Camera(true);
+  spec.presets = {1, 3, 99};
+  spec.patterns = {2};
+  ASSERT_TRUE(siminstall::WriteDeviceDirectory(spec, dir.Path("cam"), nullptr));
+  EXPECT_NE(ReadFile(dir.Path("cam/Public/Device.xml")).find("</UDN><CameraType>1</CameraType>"),
+            std::string::npos);
+  const std::string section =
+      "<configuration section=\"SimScripts\"><maxPresets>99</maxPresets><maxPatterns>8</maxPatterns>"
+      "<presets>1,3,99</presets><patterns>2</patterns></configuration>";
+  EXPECT_NE(ReadFile(dir.Path("cam/Private/Config.xml")).find(section), std::string::npos);
+  spec.presets.clear();
+  ASSERT_TRUE(siminstall::WriteDeviceDirectory(spec, dir.Path("cam"), nullptr));
+  const std::string config = ReadFile(dir.Path("cam/Private/Config.xml"));
+  EXPECT_NE(config.find("<presets></presets><patterns>2</patterns>"), std::string::npos) << config;
+  EXPECT_EQ(config.find("section=\"SimScripts\""), config.rfind("section=\"SimScripts\"")) << config;
+
+  ASSERT_TRUE(siminstall::WriteDeviceDirectory(Camera(false), dir.Path("fixed"), nullptr));
+  EXPECT_EQ(ReadFile(dir.Path("fixed/Public/Device.xml")).find("CameraType"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.Path("fixed/Private/Config.xml")).find("SimScripts"), std::string::npos);
 }
 
 TEST(SimLayoutsTest, ASecondWriteKeepsTheUdnsAndTheOtherSections) {

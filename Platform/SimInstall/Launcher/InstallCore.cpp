@@ -92,6 +92,26 @@ bool ReadRecording(XMLElement& element, const std::string& label, Reader& reader
   return true;
 }
 
+/// A camera's list of script numbers ("1,2,5"): each 1 to `high`, none twice; empty for none.
+bool ReadNumbers(const std::string& label, const char* name, const std::string& text, int high,
+                 Reader& reader, std::vector<int>* out) {
+  std::vector<int> numbers;
+  std::string::size_type at = 0;
+  while (!text.empty()) {
+    const std::string::size_type comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    int n = 0;
+    if (!reader.Number(label, name, item, 1, high, &n)) return false;
+    if (std::find(numbers.begin(), numbers.end(), n) != numbers.end())
+      return reader.Fail(label + ": " + name + " lists " + item + " twice");
+    numbers.push_back(n);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  *out = numbers;
+  return true;
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -272,6 +292,15 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
           return reader.Fail(label + ": ptz must be true or false, not \"" + ptz + "\"");
         }
         device.ptz = ptz == "true";
+        for (const char* list : {"presets", "patterns"}) {
+          const std::string numbers = AttributeOf(child, list, &present);
+          if (!present) continue;
+          if (!device.ptz) return reader.Fail(label + ": " + list + " need a PTZ camera");
+          const bool presets = std::string(list) == "presets";
+          if (!ReadNumbers(label, list, numbers, presets ? kMaxPresetNumber : kMaxPatternNumber, reader,
+                           presets ? &device.presets : &device.patterns))
+            return false;
+        }
       } else if (device.kind == PlannedDevice::Kind::AlarmArray) {
         const std::string inputs = AttributeOf(child, "inputs", &present);
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;

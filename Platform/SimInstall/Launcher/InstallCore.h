@@ -42,6 +42,10 @@ struct PlannedDevice {
   std::vector<PlannedRecording> recordings;
   /// The IPv4 address the device binds to and advertises; empty: the installation's address.
   std::string address;
+  /// PTZ cameras: the numbers of the presets and patterns the camera holds at its start (its
+  /// "presets" and "patterns" attributes, comma-separated).
+  std::vector<int> presets = {1, 2, 3, 4};
+  std::vector<int> patterns = {1, 2};
 };
 
 /// An installation: where the system manager and the RTSP server listen and
@@ -60,6 +64,10 @@ constexpr std::size_t kMaxNameBytes = 64;
 constexpr int kMaxIo = 64;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxRecordings = 1000;  // per recorder
+/// The highest preset and pattern numbers a simulated PTZ camera supports (what it reports as its
+/// maxima).
+constexpr int kMaxPresetNumber = 99;
+constexpr int kMaxPatternNumber = 8;
 
 /// Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, none
 /// past U+10FFFF) without control characters, C1 ones included: a friendly

@@ -311,6 +311,8 @@ bool Run::StartDevices() {
         spec.kind = siminstall::DeviceSpec::Kind::Camera;
         spec.codec = d.codec;
         spec.ptz = d.ptz;
+        spec.presets = d.presets;
+        spec.patterns = d.patterns;
         device.rtspUrl = "rtsp://" + m_plan.address + ":" + std::to_string(m_rtspPort) + "/" +
                          siminstall::MountName(++camera);
         spec.transportUrl = device.rtspUrl;

@@ -147,6 +147,8 @@ struct Device {
   std::string prefix;
   std::vector<Service> services;
   std::vector<Device> devices;
+  /// A camera's type as the console reads it (1 pan-tilt-zoom); -1 for none.
+  int cameraType = -1;
 };
 
 std::string DeviceElement(const Device& d) {
@@ -156,6 +158,8 @@ std::string DeviceElement(const Device& d) {
                      XmlEscape(d.modelDescription) + "</modelDescription><modelName>" +
                      XmlEscape(d.modelName) + "</modelName><modelNumber>1</modelNumber><serialNumber>" +
                      XmlEscape(d.serial) + "</serialNumber><UDN>" + d.udn + "</UDN>";
+  // The console's device manager takes the device's own elements as its attributes.
+  if (d.cameraType >= 0) text += "<CameraType>" + std::to_string(d.cameraType) + "</CameraType>";
   if (!d.services.empty()) {
     text += "<serviceList>";
     for (const Service& s : d.services) text += ServiceElement(d.prefix, s);
@@ -206,7 +210,11 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
                        {"MenuControl", 1, 1},
                        {"VideoAnalytics", 2, 1},
                        {"VideoOutput", 1, 1}};
-      if (spec.ptz) root.services.push_back({"PositioningControl", 1, 1});
+      if (spec.ptz) {
+        root.services.push_back({"PositioningControl", 1, 1});
+        root.services.push_back({"ScriptControl", 1, 1});
+        root.cameraType = 1;
+      }
       root.devices = {base};
       break;
     case DeviceSpec::Kind::AlarmArray: {
@@ -309,7 +317,19 @@ bool Configuration(const DeviceSpec& spec, const std::string& earlier, std::stri
                                       Element("Width", "640") + Element("Height", "480") +
                                       Element("FrameRate", "25") + Element("MaxSessions", "16"));
   }
-  std::string kept = WithoutSection(WithoutSection(earlier, "EventReporting"), "SimVideoOutput");
+  if (spec.kind == DeviceSpec::Kind::Camera && spec.ptz) {
+    const auto list = [](const std::vector<int>& numbers) {
+      std::string text;
+      for (const int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+      return text;
+    };
+    sections += Section(kScriptsSection, Element("maxPresets", std::to_string(kMaxPresetNumber)) +
+                                             Element("maxPatterns", std::to_string(kMaxPatternNumber)) +
+                                             Element("presets", list(spec.presets)) +
+                                             Element("patterns", list(spec.patterns)));
+  }
+  std::string kept = WithoutSection(
+      WithoutSection(WithoutSection(earlier, "EventReporting"), "SimVideoOutput"), kScriptsSection);
   const std::string::size_type end = kept.rfind("</configurations>");
   if (end == std::string::npos) {
     config = "<?xml version=\"1.0\"?>\n<configurations>" + sections + "</configurations>\n";

@@ -3,6 +3,7 @@
 #define ZT_SIMINSTALL_SIMLAYOUTS_H
 
 #include <string>
+#include <vector>
 
 namespace siminstall {
 
@@ -15,6 +16,8 @@ struct DeviceSpec {
   /// "h264", "mpeg4" or "jpeg" (cameras).
   std::string codec;
   bool ptz = false;
+  /// PTZ cameras: the preset and pattern numbers the camera holds when it starts.
+  std::vector<int> presets, patterns;
   /// rtsp://A:R/<mount> of the camera's live stream.
   std::string transportUrl;
   int alarmInputs = 8, relays = 4, channels = 4;
@@ -30,6 +33,8 @@ constexpr const char* kConfigFile = "Private/Config.xml";
 constexpr const char* kControlSocket = "Private/control.sock";
 /// A recorder's recordings, which its video output answers queries from.
 constexpr const char* kRecordingsFile = "Recordings.xml";
+/// The configuration section of a PTZ camera's scripts.
+constexpr const char* kScriptsSection = "SimScripts";
 
 /// The library-map row of the hardware-abstraction stand-in that simulated
 /// devices carry (their diagnostic reporting service reaches it by its
@@ -40,7 +45,8 @@ constexpr const char* kSimHalRow =
 /// Lays out the device directory `dir` of `spec`: "Public/" with the filled
 /// description, owner-only "Private/" with the library map (the generated
 /// map and kSimHalRow) and the configuration ("EventReporting" naming the
-/// preferred router; "SimVideoOutput" for cameras), a camera's and a
+/// preferred router; "SimVideoOutput" for cameras; "SimScripts" for PTZ
+/// cameras, with the maxima and the presets and patterns), a camera's and a
 /// recorder's video-output service description below "Public/" (a
 /// recorder's recordings table, kRecordingsFile, is the installation's to
 /// write), and "Messages/" with the

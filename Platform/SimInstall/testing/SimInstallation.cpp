@@ -208,6 +208,8 @@ bool SimInstallation::LaunchDevices() {
     spec.name = d.plan.name;
     spec.codec = d.plan.codec;
     spec.ptz = d.plan.ptz;
+    spec.presets = d.plan.presets;
+    spec.patterns = d.plan.patterns;
     spec.transportUrl = d.rtspUrl;
     spec.alarmInputs = d.plan.alarmInputs;
     spec.relays = d.plan.relays;

@@ -48,6 +48,8 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
     EXPECT_EQ(plan.devices[i].codec, expected[i].codec);
     EXPECT_EQ(plan.devices[i].ptz, expected[i].ptz);
   }
+  EXPECT_EQ(plan.devices[0].presets, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(plan.devices[0].patterns, (std::vector<int>{1, 2}));
   EXPECT_EQ(plan.devices[3].alarmInputs, 8);
   EXPECT_EQ(plan.devices[3].relays, 4);
   EXPECT_EQ(plan.devices[4].channels, 4);
@@ -218,6 +220,17 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"1,99\" patterns=\"8\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"\" patterns=\"\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"100\"/>"), false,
+       "presets must be a number from 1 to 99"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"0\"/>"), false, "presets must be"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" patterns=\"9\"/>"), false,
+       "patterns must be a number from 1 to 8"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"1,\"/>"), false, "presets must be"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"1, 2\"/>"), false, "presets must be"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"3,1,3\"/>"), false, "lists 3 twice"},
+      {File("<camera name=\"C\" codec=\"h264\" presets=\"1\"/>"), false, "need a PTZ camera"},
       {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.20\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h264\" address=\"127.0.0.256\"/>"), false, "address must be an IPv4"},
       {File("<recorder name=\"R\" address=\"\"/>"), false, "address must be an IPv4"},
@@ -271,6 +284,17 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       EXPECT_EQ(plan.rtspPort, -1) << "nothing is written on failure";
     }
   }
+}
+
+TEST(InstallationFileTest, APtzCamerasScriptsAreReadInTheirOrder) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File("<camera name=\"P\" codec=\"h264\" ptz=\"true\" presets=\"5,2\" patterns=\"\"/>"), &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 1U);
+  EXPECT_EQ(plan.devices[0].presets, (std::vector<int>{5, 2}));
+  EXPECT_TRUE(plan.devices[0].patterns.empty());
 }
 
 TEST(InstallationFileTest, NamesOfBadUtf8AreRefused) {

@@ -1,7 +1,8 @@
 // ScriptServiceFakes.cpp: the stand-ins of the script service's tests, one per build of this file
-// (FAKE_KIND): 1 the device manager "DMAbstract" (a logon of any user, the host's rights), 2 the
-// script agent "GuiScriptCtrlAg" (the host's answers, each call written to the host's list), 3 a
-// main window "MainWindow" that is never there.
+// (FAKE_KIND): 1 the device manager "DMAbstract" (a logon of any user, the host's rights and system
+// manager address), 2 the script agent "GuiScriptCtrlAg" (the host's answers, each call written to
+// the host's list), 3 a main window "MainWindow" that is never there, 4 the workspace plug-in
+// "MediaWorkspace" (one workspace of the host's layout, or none).
 #include "ScriptServiceHost.h"
 
 #include "System/RkException.h"
@@ -39,6 +40,13 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
            host->rights.contains(token);
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString GetDmUDN() override { return QStringLiteral("uuid:script-sm"); }
+  bool GetDeviceIPValue(const QString& udn, QString* address) override {
+    ScriptServiceHost* host = Host();
+    if (host == nullptr || address == nullptr || udn != GetDmUDN() || host->smAddress.isEmpty()) return false;
+    *address = host->smAddress;
+    return true;
+  }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
@@ -100,4 +108,20 @@ extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** in
   *instance = nullptr;
   return 1;
 }
+#elif FAKE_KIND == 4
+#include "TileWorkspaceStub.h"
+
+class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDefaults> {
+ public:
+  CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override {
+    ScriptServiceHost* host = Host();
+    if (host == nullptr || host->layout.isEmpty()) return nullptr;
+    m_workspace.m_Layout = host->layout;
+    return &m_workspace;
+  }
+
+ private:
+  CWorkspaceData m_workspace;
+};
+ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
 #endif

@@ -21,6 +21,10 @@ struct ScriptServiceHost {
   QStringList calls;
   /// The pid the agent's next ExecuteScriptSync gives.
   int nextPid = 100;
+  /// The system manager's address the device manager gives; empty for none.
+  QString smAddress;
+  /// The layout of the workspace that holds any tile; empty: no workspace holds it.
+  QString layout;
 };
 
 /// The test program's host record; the stand-ins find it by name.

@@ -21,10 +21,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTranslator>
+#include <QXmlStreamReader>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -678,3 +681,34 @@ TEST_F(ScriptServiceTest, LockTimeLimits) {
 }
 
 }  // namespace
+
+// The German translation covers every text of both dialogs' forms, in each form's own context.
+TEST(ScriptServiceTranslationTest, EveryFormTextHasAGermanText) {
+  QTranslator german;
+  ASSERT_TRUE(german.load(QStringLiteral(ZT_SCRIPT_SERVICE_QM)));
+  int texts = 0;
+  for (const char* form : {"fLMXCameraScriptSelDlg.ui", "fDUI_PTZLockCtrlDlg.ui",
+                           "fDUI_PTZLockCtrlDlgNTSC.ui", "fDUI_PTZLockCtrlDlgPAL.ui"}) {
+    SCOPED_TRACE(form);
+    QFile file(QStringLiteral(ZT_CONSOLE_DEVICE_DIR "/Packages/Views/LMX/") + QLatin1String(form));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader ui(&file);
+    QString context;
+    while (!ui.atEnd()) {
+      if (ui.readNext() != QXmlStreamReader::StartElement) continue;
+      if (ui.name() == QLatin1String("class") && context.isEmpty()) {
+        context = ui.readElementText();
+      } else if (ui.name() == QLatin1String("string")) {
+        const QString text = ui.readElementText();
+        const QByteArray context8 = context.toUtf8();
+        const QByteArray text8 = text.toUtf8();
+        EXPECT_FALSE(german.translate(context8.constData(), text8.constData()).isEmpty())
+            << context.toStdString() << ": " << text.toStdString();
+        ++texts;
+      }
+    }
+    EXPECT_FALSE(ui.hasError()) << ui.errorString().toStdString();
+  }
+  EXPECT_GT(texts, 0);
+  EXPECT_EQ(german.translate("PTZLockCtrlDlg", "Lock"), QStringLiteral("Sperren"));
+}
