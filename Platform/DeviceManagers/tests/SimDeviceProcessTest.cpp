@@ -542,7 +542,8 @@ TEST_F(SimDeviceProcessTest, ARecordersStreamControlPlaysItsRecordedSessions) {
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
        std::chrono::steady_clock::now() < until;) {
     pollfd in{rtp, POLLIN, 0};
-    if (poll(&in, 1, packets == 0 ? 5000 : 1000) <= 0) break;
+    // The playback program starts its encoder first, which takes seconds under the thread checker.
+    if (poll(&in, 1, packets == 0 ? 15000 : 1000) <= 0) break;
     unsigned char packet[2048];
     const ssize_t got = recv(rtp, packet, sizeof packet, 0);
     if (got < 12) break;
