@@ -57,8 +57,6 @@ void CDVRDeviceTabBase::CleanUpSelections(bool all) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cleanup ") + QString::number(all ? 1 : 0));
 }
 
-const char* const CDVRAlarmArrayTab::m_strAlarmTab = "AdminAlarmDlg";
-const char* const CDVRRelayArrayTab::m_strRelayTab = "AdminRelayDlg";
 const char* const CDVRSysLogTab::m_strLogDlg = "DVRSysLogDlg";
 
 QWidget* CDVRSysLogTab::InitLogTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {

@@ -39,20 +39,6 @@ class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs:
   QString m_strName;
 };
 
-/// The recorder alarm-array tab (page "AdminAlarmDlg").
-class CDVRAlarmArrayTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strAlarmTab;
-  CDVRAlarmArrayTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strAlarmTab)) {}
-};
-
-/// The recorder relay-array tab (page "AdminRelayDlg").
-class CDVRRelayArrayTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strRelayTab;
-  CDVRRelayArrayTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strRelayTab)) {}
-};
-
 /// The system-log tab (page "DVRSysLogDlg").
 class CDVRSysLogTab : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
