@@ -40,8 +40,10 @@ const char* const CDVRAlarmArrayTab::m_strDeviceListView = "alarmArrayLV";
 const char* const CDVRAlarmArrayTab::m_strDeviceNameEdit = "deviceNameEdit";
 
 namespace {
-const char* const kAlarmSetRight = "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration";
-const char* const kAlarmViewRight = "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration";
+const char* const kAlarmSetRight =
+    "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration";
+const char* const kAlarmViewRight =
+    "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration";
 
 int Seconds(const QTimeEdit* edit) {
   if (edit == nullptr) return 0;
@@ -85,7 +87,9 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayPtrs() {
   m_strCameraAssocList.clear();
 }
 
-CDVRAlarmArrayTab* CDVRAlarmArrayCtrls::Tab() const { return qobject_cast<CDVRAlarmArrayTab*>(m_pDVRAlarmRelayTab); }
+CDVRAlarmArrayTab* CDVRAlarmArrayCtrls::Tab() const {
+  return qobject_cast<CDVRAlarmArrayTab*>(m_pDVRAlarmRelayTab);
+}
 
 template <class T>
 T* CDVRAlarmArrayCtrls::Child(const char* name) {
@@ -107,7 +111,8 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayPage(QWidget* page, QObject* tab, QPushB
   if (m_pAlarmArrayGB == nullptr && (m_pAlarmArrayGB = Child<QGroupBox>("alarmArrayCfgBox")) != nullptr)
     m_pAlarmArrayGB->setEnabled(false);
   if (m_pAAlarmInputLabel == nullptr) m_pAAlarmInputLabel = Child<QLabel>("aaInputLabel");
-  if (m_pAAlarmEnabledCB == nullptr && (m_pAAlarmEnabledCB = Child<QCheckBox>("aaEnableAlarmChkBox")) != nullptr)
+  if (m_pAAlarmEnabledCB == nullptr &&
+      (m_pAAlarmEnabledCB = Child<QCheckBox>("aaEnableAlarmChkBox")) != nullptr)
     connect(m_pAAlarmEnabledCB, &QCheckBox::clicked, this, cfgChanged);
   if (m_pAASeverityCombo == nullptr && (m_pAASeverityCombo = Child<QComboBox>("aaSeverityCombo")) != nullptr)
     connect(m_pAASeverityCombo, QOverload<int>::of(&QComboBox::activated), this, attrChanged);
@@ -130,7 +135,8 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayPage(QWidget* page, QObject* tab, QPushB
     connect(m_pPreAlarmEdit, &QTimeEdit::timeChanged, this, &CDVRAlarmArrayCtrls::PrePostAlarmHandler);
   if (m_pPostAlarmEdit == nullptr && (m_pPostAlarmEdit = Child<QTimeEdit>("postAlarmEdit")) != nullptr)
     connect(m_pPostAlarmEdit, &QTimeEdit::timeChanged, this, &CDVRAlarmArrayCtrls::PrePostAlarmHandler);
-  if (m_pAAlarmInfoTextEdit == nullptr && (m_pAAlarmInfoTextEdit = Child<QTextEdit>("aaInfoTextEdit")) != nullptr)
+  if (m_pAAlarmInfoTextEdit == nullptr &&
+      (m_pAAlarmInfoTextEdit = Child<QTextEdit>("aaInfoTextEdit")) != nullptr)
     connect(m_pAAlarmInfoTextEdit, &QTextEdit::textChanged, this, attrChanged);
   if (m_pCameraAssocTx == nullptr) m_pCameraAssocTx = Child<QLabel>("aaCameraAssocLabel");
   if (m_pCamerasAssocTx == nullptr && (m_pCamerasAssocTx = Child<QWidget>("aaCamerasAssocLabel")) != nullptr)
@@ -162,9 +168,10 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayControls(COnlineDeviceObj* input) {
   if (input == nullptr || m_pAlarmArrayGB == nullptr || m_pAlarmArrayGB->isHidden()) return;
   const COnlineDeviceObj::AlarmInputConfig config = input->GetAlarmInputConfig();
   // Filling is not editing: no widget's signal may mark the input changed.
-  const QList<QObject*> widgets{m_pAASeverityCombo, m_pAAlarmEnabledCB, m_pAAPolarityCombo, m_pAADwellTimeSpin,
-                                m_pAAFollowCheck,   m_pAASupervisedAlarmChkBox, m_pAAlarmInfoTextEdit,
-                                m_pPreAlarmEdit,    m_pPostAlarmEdit,   m_pAAlarmNumber};
+  const QList<QObject*> widgets{m_pAASeverityCombo,    m_pAAlarmEnabledCB, m_pAAPolarityCombo,
+                                m_pAADwellTimeSpin,    m_pAAFollowCheck,   m_pAASupervisedAlarmChkBox,
+                                m_pAAlarmInfoTextEdit, m_pPreAlarmEdit,    m_pPostAlarmEdit,
+                                m_pAAlarmNumber};
   std::vector<std::unique_ptr<QSignalBlocker>> quiet;
   for (QObject* w : widgets) {
     if (w != nullptr) quiet.push_back(std::make_unique<QSignalBlocker>(w));
@@ -192,9 +199,9 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayControls(COnlineDeviceObj* input) {
   if (m_pAAlarmNumber != nullptr) m_pAAlarmNumber->setValue(config.alarmNumber);
   SetCameraListBox(input);
   const bool supervisable = config.supervised != -1;
-  for (QWidget* w : {static_cast<QWidget*>(m_pAASupervisedAlarmChkBox), static_cast<QWidget*>(m_pAAPolarityText),
-                     static_cast<QWidget*>(m_pAAPolarityGB), static_cast<QWidget*>(m_pAADwellTimeText),
-                     static_cast<QWidget*>(m_pAADwellTimeGB)}) {
+  for (QWidget* w : {static_cast<QWidget*>(m_pAASupervisedAlarmChkBox),
+                     static_cast<QWidget*>(m_pAAPolarityText), static_cast<QWidget*>(m_pAAPolarityGB),
+                     static_cast<QWidget*>(m_pAADwellTimeText), static_cast<QWidget*>(m_pAADwellTimeGB)}) {
     if (w != nullptr) w->setVisible(supervisable);
   }
 }
@@ -228,7 +235,8 @@ void CDVRAlarmArrayCtrls::PrePostAlarmHandler() {
   COnlineDeviceObj* input = tab->GetCurrentArrayItem();
   if (input == nullptr) return;
   const COnlineDeviceObj::AlarmInputConfig config = input->GetAlarmInputConfig();
-  if (Seconds(m_pPreAlarmEdit) == config.preAlarmSeconds && Seconds(m_pPostAlarmEdit) == config.postAlarmSeconds)
+  if (Seconds(m_pPreAlarmEdit) == config.preAlarmSeconds &&
+      Seconds(m_pPostAlarmEdit) == config.postAlarmSeconds)
     return;
   tab->AttrChangedSlot();
 }
@@ -248,7 +256,8 @@ bool CDVRAlarmArrayCtrls::SaveAlarmArrayDeviceProperties(COnlineDeviceObj* array
                                                          int index) {
   if (array == nullptr || !IsKind(array, kAlarmArrayKind)) return true;
   CDVRAlarmArrayTab* tab = Tab();
-  if (tab == nullptr || m_pAlarmArrayGB == nullptr || !m_pAlarmArrayGB->isEnabled() || m_pAlarmArrayGB->isHidden())
+  if (tab == nullptr || m_pAlarmArrayGB == nullptr || !m_pAlarmArrayGB->isEnabled() ||
+      m_pAlarmArrayGB->isHidden())
     return true;
   if (tab->GetAttrFlag()) SaveDeviceAttributes(array, input, index);
   if (tab->GetConfigFlag()) return SaveDeviceConfiguration(array, input, index);
@@ -270,7 +279,8 @@ void CDVRAlarmArrayCtrls::SaveDeviceAttributes(COnlineDeviceObj* array, COnlineD
   bool timesChanged = false;
   bool camerasChanged = false;
   try {
-    const QString text = m_pAAlarmInfoTextEdit != nullptr ? m_pAAlarmInfoTextEdit->toPlainText() : stored.infoText;
+    const QString text =
+        m_pAAlarmInfoTextEdit != nullptr ? m_pAAlarmInfoTextEdit->toPlainText() : stored.infoText;
     if (write("Alarm_Comment", text)) stored.infoText = text;
     const int pre = Seconds(m_pPreAlarmEdit);
     if (write("PreAlarm", QString::number(pre))) {
@@ -300,7 +310,8 @@ void CDVRAlarmArrayCtrls::SaveDeviceAttributes(COnlineDeviceObj* array, COnlineD
   if (timesChanged && !camerasChanged) ZtDataStoreRequests::UpdateAlarmSchedules(udn, index);
 }
 
-bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnlineDeviceObj* input, int index) {
+bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnlineDeviceObj* input,
+                                                  int index) {
   if (array == nullptr || input == nullptr) return true;
   COnlineDeviceObj::AlarmInputConfig config = input->GetAlarmInputConfig();
   config.enabled = m_pAAlarmEnabledCB != nullptr && m_pAAlarmEnabledCB->isChecked() ? 0 : 1;
@@ -309,13 +320,14 @@ bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
       m_pAADwellTimeSpin != nullptr && m_pAADwellTimeSpin->isEnabled() ? m_pAADwellTimeSpin->value() : 0;
   // An input that cannot be supervised keeps its -1: the array reports it so, and the box is hidden.
   if (config.supervised != -1)
-    config.supervised = m_pAASupervisedAlarmChkBox != nullptr && m_pAASupervisedAlarmChkBox->isChecked() ? 1 : 0;
+    config.supervised =
+        m_pAASupervisedAlarmChkBox != nullptr && m_pAASupervisedAlarmChkBox->isChecked() ? 1 : 0;
   input->SetAlarmInputConfig(config);
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_ALARMCFG_AGENT), 0);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the array: the save did not happen, and Apply stays on.
-    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {array->GetDeviceName()}),
-                                           admincommon::Caption());
+    CMsgLogger::Instance()->DisplayMessage(
+        CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {array->GetDeviceName()}), admincommon::Caption());
     return false;
   }
   try {
@@ -331,7 +343,8 @@ bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
 // ---- tab ----
 
 QStringList CDVRAlarmArrayTab::PageRights() {
-  return {QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue"),
+  return {QStringLiteral(
+              "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#MotionDetection#GetEnabled"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#AudioOutput#GetConfiguration"),
@@ -462,8 +475,8 @@ bool CDVRAlarmArrayTab::SaveDeviceProperties() {
   COnlineDeviceObj* array = m_pCurDevice;
   if (array->GetDeviceState() != ONLINE) {
     const QString name = array->GetDeviceName().isEmpty() ? array->GetUDN() : array->GetDeviceName();
-    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(), m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')),
-                              admincommon::kOk, 0, 0);
+    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(),
+                              m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')), admincommon::kOk, 0, 0);
     DisableApply();
     return true;
   }
@@ -486,15 +499,16 @@ bool CDVRAlarmArrayTab::SaveDeviceProperties() {
   return true;
 }
 
-bool CDVRAlarmArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* input, int index) {
+bool CDVRAlarmArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* input,
+                                                 int index) {
   return m_AlarmArrayCtrls.SaveAlarmArrayDeviceProperties(array, input, index);
 }
 
 bool CDVRAlarmArrayTab::CheckToSaveDeviceProperties(bool bReload) {
   Report(QStringLiteral("tab:AdminAlarmDlg:check ") + QString::number(bReload ? 1 : 0));
-  const bool mayLeave = m_pCurDevice == nullptr ||
-                        CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView,
-                                                        m_nCurIndex);
+  const bool mayLeave =
+      m_pCurDevice == nullptr ||
+      CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView, m_nCurIndex);
   return Answer(QStringLiteral("check AdminAlarmDlg"), mayLeave);
 }
 

@@ -35,15 +35,19 @@ const char* const CDVRRelayArrayTab::m_strDeviceListView = "relayArrayLV";
 const char* const CDVRRelayArrayTab::m_strDeviceNameEdit = "deviceNameEdit";
 
 namespace {
-const char* const kRelaySetRight = "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#SetConfiguration";
-const char* const kRelayViewRight = "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#GetConfiguration";
+const char* const kRelaySetRight =
+    "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#SetConfiguration";
+const char* const kRelayViewRight =
+    "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#GetConfiguration";
 
 unsigned int Unsigned(const QSpinBox* spin, unsigned int fallback) {
   return spin != nullptr ? static_cast<unsigned int>(spin->value()) : fallback;
 }
 
 // The agent's type information lives in its plug-in.
-__attribute__((no_sanitize("vptr"))) CGuiRelayCfgAg* RelayAgent(IZtPlugin* plugin) { return AsRelayCfgAg(plugin); }
+__attribute__((no_sanitize("vptr"))) CGuiRelayCfgAg* RelayAgent(IZtPlugin* plugin) {
+  return AsRelayCfgAg(plugin);
+}
 }  // namespace
 
 // ---- panel ----
@@ -51,7 +55,9 @@ __attribute__((no_sanitize("vptr"))) CGuiRelayCfgAg* RelayAgent(IZtPlugin* plugi
 CDVRRelayArrayCtrls::CDVRRelayArrayCtrls() = default;
 CDVRRelayArrayCtrls::~CDVRRelayArrayCtrls() = default;
 
-CDVRRelayArrayTab* CDVRRelayArrayCtrls::Tab() const { return qobject_cast<CDVRRelayArrayTab*>(m_pDVRAlarmRelayTab); }
+CDVRRelayArrayTab* CDVRRelayArrayCtrls::Tab() const {
+  return qobject_cast<CDVRRelayArrayTab*>(m_pDVRAlarmRelayTab);
+}
 
 template <class T>
 T* CDVRRelayArrayCtrls::Child(QWidget* page, const char* name) {
@@ -86,8 +92,8 @@ void CDVRRelayArrayCtrls::InitRelayArrayPage(QWidget* page, QObject* tab, QPushB
 bool CDVRRelayArrayCtrls::InitRelayArrayCtrls(COnlineDeviceObj* array, COnlineDeviceObj* output) {
   CDVRRelayArrayTab* tab = Tab();
   if (tab == nullptr) return false;
-  const bool granted =
-      tab->SetPermGroupBox(m_pRelayArrayGB, array, QLatin1String(kRelaySetRight), QLatin1String(kRelayViewRight));
+  const bool granted = tab->SetPermGroupBox(m_pRelayArrayGB, array, QLatin1String(kRelaySetRight),
+                                            QLatin1String(kRelayViewRight));
   // Reading replaces the array's output objects: the output is taken again from the new list.
   const QList<std::shared_ptr<COnlineDeviceObj>> keep =
       array != nullptr ? array->GetRelayObjects() : QList<std::shared_ptr<COnlineDeviceObj>>();
@@ -132,13 +138,14 @@ bool CDVRRelayArrayCtrls::SaveRelayArrayDeviceProperties(COnlineDeviceObj* array
   return true;
 }
 
-bool CDVRRelayArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnlineDeviceObj* output, int index) {
+bool CDVRRelayArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnlineDeviceObj* output,
+                                                  int index) {
   if (array == nullptr || output == nullptr) return true;
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_RELAYCFG_AGENT), 0);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the array: the save did not happen, and Apply stays on.
-    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {array->GetDeviceName()}),
-                                           admincommon::Caption());
+    CMsgLogger::Instance()->DisplayMessage(
+        CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {array->GetDeviceName()}), admincommon::Caption());
     return false;
   }
   COnlineDeviceObj::RelayOutputConfig config = output->GetRelayOutputConfig();
@@ -279,8 +286,8 @@ bool CDVRRelayArrayTab::SaveDeviceProperties() {
   COnlineDeviceObj* array = m_pCurDevice;
   if (array->GetDeviceState() != ONLINE) {
     const QString name = array->GetDeviceName().isEmpty() ? array->GetUDN() : array->GetDeviceName();
-    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(), m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')),
-                              admincommon::kOk, 0, 0);
+    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(),
+                              m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')), admincommon::kOk, 0, 0);
     DisableApply();
     return true;
   }
@@ -303,15 +310,16 @@ bool CDVRRelayArrayTab::SaveDeviceProperties() {
   return true;
 }
 
-bool CDVRRelayArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* output, int index) {
+bool CDVRRelayArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* output,
+                                                 int index) {
   return m_RelayArrayCtrls.SaveRelayArrayDeviceProperties(array, output, index);
 }
 
 bool CDVRRelayArrayTab::CheckToSaveDeviceProperties(bool bReload) {
   Report(QStringLiteral("tab:AdminRelayDlg:check ") + QString::number(bReload ? 1 : 0));
-  const bool mayLeave = m_pCurDevice == nullptr ||
-                        CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView,
-                                                        m_nCurIndex);
+  const bool mayLeave =
+      m_pCurDevice == nullptr ||
+      CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView, m_nCurIndex);
   return Answer(QStringLiteral("check AdminRelayDlg"), mayLeave);
 }
 

@@ -26,11 +26,15 @@ QString Numbers(std::initializer_list<long long> values) {
 }  // namespace
 
 #if FAKE_KIND == 1
-bool CGuiAlarmCfgAg::SendConfiguration(COnlineDeviceObj*, RK_INT32, RK_BOOL, RK_INT32, RK_UINT32) { return false; }
-bool CGuiAlarmCfgAg::GetConfiguration(COnlineDeviceObj*, RK_INT32&, RK_BOOL&, RK_INT32&, RK_UINT32&, RK_INT32&) {
+bool CGuiAlarmCfgAg::SendConfiguration(COnlineDeviceObj*, RK_INT32, RK_BOOL, RK_INT32, RK_UINT32) {
   return false;
 }
-bool CGuiAlarmCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_INT32&, RK_BOOL&, RK_INT32&, RK_UINT32&, RK_INT32&) {
+bool CGuiAlarmCfgAg::GetConfiguration(COnlineDeviceObj*, RK_INT32&, RK_BOOL&, RK_INT32&, RK_UINT32&,
+                                      RK_INT32&) {
+  return false;
+}
+bool CGuiAlarmCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_INT32&, RK_BOOL&, RK_INT32&, RK_UINT32&,
+                                     RK_INT32&) {
   return false;
 }
 bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj*, QList<int>, QList<int>, QList<int>,
@@ -43,9 +47,9 @@ bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj* device, RK_UINT32 
   return Ask("AdminAnswer", "alarm:fail") == 0;
 }
 // Input 0 follows and is disabled, input 1 cannot be supervised, input 2 is a software alarm.
-bool CGuiAlarmCfgAg::GetArrayConfiguration(COnlineDeviceObj* device, QList<int>& polarity, QList<int>& enabled,
-                                           QList<int>& supervised, QList<unsigned int>& dwell, QList<int>& input,
-                                           bool) {
+bool CGuiAlarmCfgAg::GetArrayConfiguration(COnlineDeviceObj* device, QList<int>& polarity,
+                                           QList<int>& enabled, QList<int>& supervised,
+                                           QList<unsigned int>& dwell, QList<int>& input, bool) {
   Hook(QStringLiteral("alarm:read ") + Udn(device));
   polarity << 0 << 1 << 0;
   enabled << 1 << 0 << 0;
@@ -80,7 +84,9 @@ ZT_GUI_PLUGIN_ENTRY(CGuiAlarmCfgAg)
 #else
 bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj*) { return false; }
 bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj*, int) { return false; }
-bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj*, bool, QTreeWidget*, QTreeWidget*) { return false; }
+bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj*, bool, QTreeWidget*, QTreeWidget*) {
+  return false;
+}
 bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj*, QTreeWidget*, QTreeWidget*) { return false; }
 bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj*, RK_UINT32, RK_UINT32, RK_UINT32, RK_UINT32) {
   return false;
@@ -93,8 +99,8 @@ bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, 
                                      RK_INT32&) {
   return false;
 }
-bool CGuiRelayCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
-                               RK_INT32&) {
+bool CGuiRelayCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&,
+                               RK_UINT32&, RK_INT32&) {
   return false;
 }
 bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj*, QList<unsigned int>, QList<unsigned int>,
@@ -122,12 +128,13 @@ bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, QList<unsigned int>
                                           QList<unsigned int>&, QList<unsigned int>&, QList<int>&) {
   return false;
 }
-bool CGuiRelayCfgAg::GetArrayConfig(ServiceAgent*, COnlineDeviceObj*, QList<unsigned int>&, QList<unsigned int>&,
-                                    QList<unsigned int>&, QList<unsigned int>&, QList<int>&) {
+bool CGuiRelayCfgAg::GetArrayConfig(ServiceAgent*, COnlineDeviceObj*, QList<unsigned int>&,
+                                    QList<unsigned int>&, QList<unsigned int>&, QList<unsigned int>&,
+                                    QList<int>&) {
   return false;
 }
-bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, int, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
-                                          RK_INT32&) {
+bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, int, RK_UINT32&, RK_UINT32&, RK_UINT32&,
+                                          RK_UINT32&, RK_INT32&) {
   return false;
 }
 ZT_GUI_PLUGIN_ENTRY(CGuiRelayCfgAg)

@@ -7,6 +7,7 @@
 #include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
 #include "System/DataStoreRequests.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +93,8 @@ class ArrayTabFixture : public ::testing::Test {
     g_grants.clear();
     g_answers.clear();
     g_boxAnswers.clear();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     qputenv("VARNO_UPNP_NET_CONFIG", kHost);
     CUtility::SetRunningFlag();
     CDataStore* store = CDataStore::Instance();
@@ -107,8 +110,9 @@ class ArrayTabFixture : public ::testing::Test {
     CUtility::SetDMIsAvailable();
     m_tabs = std::make_unique<QTabWidget>();
     m_apply = std::make_unique<QPushButton>();
-    ZtDataStoreRequests::SetAlarmScheduleHandler(
-        [this](const QString& udn, int index) { m_requests.append(QStringLiteral("schedules %1 %2").arg(udn).arg(index)); });
+    ZtDataStoreRequests::SetAlarmScheduleHandler([this](const QString& udn, int index) {
+      m_requests.append(QStringLiteral("schedules %1 %2").arg(udn).arg(index));
+    });
     ZtDataStoreRequests::SetAlarmCamerasHandler(
         [this](const QString& udn, int index, const QStringList& before, const QStringList& now) {
           m_requests.append(QStringLiteral("cameras %1 %2 [%3] [%4]")
@@ -139,9 +143,11 @@ class ArrayTabFixture : public ::testing::Test {
   COnlineDeviceObj* Array(bool alarms, const QString& udn, const ZtStringMap& extra = {},
                           const QString& address = QLatin1String(kHost)) {
     ZtStringMap attributes = extra;
-    attributes[QStringLiteral("SYS_UpnpFriendlyName")] = alarms ? QStringLiteral("Doors") : QStringLiteral("Sirens");
+    attributes[QStringLiteral("SYS_UpnpFriendlyName")] =
+        alarms ? QStringLiteral("Doors") : QStringLiteral("Sirens");
     COnlineDeviceObj* array =
-        alarms ? static_cast<COnlineDeviceObj*>(COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(udn, {}, attributes, {}))
+        alarms ? static_cast<COnlineDeviceObj*>(
+                     COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(udn, {}, attributes, {}))
                : COnlineRelayArrayDeviceObj::CreateRelayArrayDevice(udn, {}, attributes, {});
     array->SetDeviceType(alarms ? QStringLiteral("urn:schemas-varno-com:device:AlarmArray")
                                 : QStringLiteral("urn:schemas-varno-com:device:RelayArray"));
@@ -168,7 +174,8 @@ class ArrayTabFixture : public ::testing::Test {
   QTreeWidget* List(const char* name) { return Find<QTreeWidget>(name); }
   static QStringList Rows(QTreeWidget* list) {
     QStringList rows;
-    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
+    for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+      rows.append(list->topLevelItem(i)->text(0));
     return rows;
   }
   static CDVRDeviceViewItem* Row(QTreeWidget* list, const QString& udn, int index) {
@@ -178,13 +185,27 @@ class ArrayTabFixture : public ::testing::Test {
     }
     return nullptr;
   }
-  static QStringList Sent(const char* prefix) { return Matching(GuiTestHost::TakeEvents(), QLatin1String(prefix)); }
+  static QStringList Sent(const char* prefix) {
+    return Matching(GuiTestHost::TakeEvents(), QLatin1String(prefix));
+  }
+  // From here on the factory knows no array configuration agent.
+  void DropArrayAgents() {
+    QFile in(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString text;
+    for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+      if (!line.contains(QLatin1String("CfgAg\""))) text += line + QLatin1Char('\n');
+    }
+    const std::string path = m_dir.Write("GuiCatalogue.xml", text.toStdString());
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromStdString(path)));
+  }
 
   std::unique_ptr<QTabWidget> m_tabs;
   std::unique_ptr<QPushButton> m_apply;
   QWidget* m_page = nullptr;
   QSet<QString> m_devices;
   QStringList m_requests;
+  zttest::TempDir m_dir{"arraytabs"};
 };
 
 class AlarmArrayTabTest : public ArrayTabFixture {
@@ -209,7 +230,11 @@ class AlarmArrayTabTest : public ArrayTabFixture {
     ASSERT_EQ(m_tab->GetCurrentIndex(), index);
   }
   COnlineDeviceObj::AlarmInputConfig Stored(int index) {
-    return CDataStore::Instance()->FindOnlineDevice(QLatin1String(kAlarms))->GetAlarmObjects().at(index)->GetAlarmInputConfig();
+    return CDataStore::Instance()
+        ->FindOnlineDevice(QLatin1String(kAlarms))
+        ->GetAlarmObjects()
+        .at(index)
+        ->GetAlarmInputConfig();
   }
   std::unique_ptr<CDVRAlarmArrayTab> m_tab;
 };
@@ -233,7 +258,8 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
       << "the array's inputs are read once, when it is first listed";
   EXPECT_TRUE(List("alarmArrayLV")->header()->isHidden());
   EXPECT_EQ(Rows(List("alarmArrayLV")),
-            (QStringList{QStringLiteral("Front door"), QStringLiteral("Panic button"), QStringLiteral("uuid:alarms")}))
+            (QStringList{QStringLiteral("Front door"), QStringLiteral("Panic button"),
+                         QStringLiteral("uuid:alarms")}))
       << "sorted by their names; an unnamed input is shown by its identifier";
   struct Case {
     int index;
@@ -309,8 +335,9 @@ TEST_F(AlarmArrayTabTest, SavingTheThirdInputWritesItsSixAttributesAndSendsItsCo
   EXPECT_EQ(Matching(events, QStringLiteral("alarm:send ")),
             QStringList{QStringLiteral("alarm:send uuid:alarms 2 1 1 1 0")});
   // The list was written unchanged: reported all the same; the times changed: schedules asked.
-  EXPECT_EQ(m_requests, (QStringList{QStringLiteral("cameras uuid:alarms 2 [uuid:gate,uuid:a/b] [uuid:gate,uuid:a/b]"),
-                                     QStringLiteral("schedules uuid:alarms 2")}));
+  EXPECT_EQ(m_requests,
+            (QStringList{QStringLiteral("cameras uuid:alarms 2 [uuid:gate,uuid:a/b] [uuid:gate,uuid:a/b]"),
+                         QStringLiteral("schedules uuid:alarms 2")}));
   const COnlineDeviceObj::AlarmInputConfig stored = Stored(2);
   EXPECT_EQ(stored.infoText, QStringLiteral("Call 112"));
   EXPECT_EQ(stored.preAlarmSeconds, 10);
@@ -370,7 +397,8 @@ TEST_F(AlarmArrayTabTest, FailuresAreReportedAndKeepApplyOn) {
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
   EXPECT_EQ(Sent("dm:set ").size(), 5);
-  const QString refused = recordertabs::CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {QStringLiteral("Doors")});
+  const QString refused =
+      recordertabs::CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {QStringLiteral("Doors")});
   EXPECT_EQ(CMsgLogger::Instance()->Ring().mid(before).filter(refused).size(), 1);
   EXPECT_EQ(Stored(2).alarmNumber, 17) << "a refused write keeps the old value";
   // The array refuses the configuration: the save failed, the name is written all the same.
@@ -421,11 +449,13 @@ TEST_F(AlarmArrayTabTest, ChoosingWaitsAQuarterSecondAndNoShowsTheStoredValuesAg
 TEST_F(AlarmArrayTabTest, WithoutTheViewRightThePanelIsHiddenAndWithoutTheSetRightDisabled) {
   Array(true, QLatin1String(kAlarms), ThirdInputValues());
   Build();
-  g_grants.remove(QStringLiteral("grant admin urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration"));
+  g_grants.remove(QStringLiteral(
+      "grant admin urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration"));
   Show(2);
   EXPECT_FALSE(Find<QGroupBox>("alarmArrayCfgBox")->isHidden());
   EXPECT_FALSE(Find<QGroupBox>("alarmArrayCfgBox")->isEnabled());
-  g_grants.remove(QStringLiteral("grant admin urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration"));
+  g_grants.remove(QStringLiteral(
+      "grant admin urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration"));
   Show(0);
   EXPECT_TRUE(Find<QGroupBox>("alarmArrayCfgBox")->isHidden());
   EXPECT_FALSE(Find<QLabel>("devicePermWarning")->isHidden());
@@ -435,6 +465,30 @@ TEST_F(AlarmArrayTabTest, WithoutTheViewRightThePanelIsHiddenAndWithoutTheSetRig
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
   EXPECT_EQ(Sent("dm:set "), QStringList{QStringLiteral("dm:set uuid:alarms friendlyName_0 Entrance")});
+}
+
+TEST_F(AlarmArrayTabTest, WithoutTheConfigurationAgentTheSaveFailsAndApplyStaysOn) {
+  // The agent is never made in this process: the input is the array's own, loaded before.
+  ASSERT_NO_FATAL_FAILURE(DropArrayAgents());
+  COnlineDeviceObj* array = Array(true, QLatin1String(kAlarms));
+  auto input =
+      std::make_shared<COnlineAlarmDeviceObj>(array->GetUDN(), array->GetUDN(), ZtStringMap(), ZtStringMap());
+  COnlineDeviceObj::AlarmInputConfig config;
+  config.input = 1;
+  config.supervised = 0;
+  input->SetAlarmInputConfig(config);
+  array->SetAlarmObjects({input});
+  array->SetMembersLoaded(true);
+  Build();
+  Show(0);
+  Find<QCheckBox>("aaEnableAlarmChkBox")->click();
+  const qsizetype before = CMsgLogger::Instance()->Ring().size();
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  const QString unreachable =
+      recordertabs::CatalogueText(MSG_ERROR_DEVICE_CONFIGURATION_1, {QStringLiteral("Doors")});
+  EXPECT_EQ(CMsgLogger::Instance()->Ring().mid(before).filter(unreachable).size(), 1);
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(Sent("alarm:send ").isEmpty());
 }
 
 class RelayArrayTabTest : public ArrayTabFixture {
@@ -461,9 +515,11 @@ class RelayArrayTabTest : public ArrayTabFixture {
 
 TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
   Array(false, QLatin1String(kRelays),
-        {{QStringLiteral("friendlyName_0"), QStringLiteral("Siren")}, {QStringLiteral("friendlyName_1"), QStringLiteral("Gate")}});
+        {{QStringLiteral("friendlyName_0"), QStringLiteral("Siren")},
+         {QStringLiteral("friendlyName_1"), QStringLiteral("Gate")}});
   Build();
-  EXPECT_EQ(Rows(List("relayArrayLV")), (QStringList{QStringLiteral("Siren"), QStringLiteral("Gate"), QStringLiteral("uuid:relays")}))
+  EXPECT_EQ(Rows(List("relayArrayLV")),
+            (QStringList{QStringLiteral("Siren"), QStringLiteral("Gate"), QStringLiteral("uuid:relays")}))
       << "not sorted";
   Show(1);
   EXPECT_EQ(Find<QLabel>("raOutputLabel")->text(), QStringLiteral("2"));
@@ -492,7 +548,8 @@ TEST_F(RelayArrayTabTest, TheSecondOutputIsSentAsIndexOneAndANameAloneSendsNothi
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
   const QStringList events = GuiTestHost::TakeEvents();
   EXPECT_TRUE(Matching(events, QStringLiteral("relay:send ")).isEmpty());
-  EXPECT_EQ(Matching(events, QStringLiteral("dm:set ")), QStringList{QStringLiteral("dm:set uuid:relays friendlyName_1 Barrier")});
+  EXPECT_EQ(Matching(events, QStringLiteral("dm:set ")),
+            QStringList{QStringLiteral("dm:set uuid:relays friendlyName_1 Barrier")});
   // The array refuses: the save failed, Apply stays on, the name is written all the same.
   g_answers[QStringLiteral("relay:fail")] = 1;
   Find<QSpinBox>("raRelayPulse")->setValue(9);
@@ -500,6 +557,23 @@ TEST_F(RelayArrayTabTest, TheSecondOutputIsSentAsIndexOneAndANameAloneSendsNothi
   EXPECT_FALSE(m_tab->SaveDeviceProperties());
   EXPECT_EQ(Sent("dm:set "), QStringList{QStringLiteral("dm:set uuid:relays friendlyName_1 Barrier 2")});
   EXPECT_TRUE(m_apply->isEnabled());
+}
+
+TEST_F(RelayArrayTabTest, WithoutTheConfigurationAgentTheOutputKeepsItsValuesAndApplyStaysOn) {
+  ASSERT_NO_FATAL_FAILURE(DropArrayAgents());
+  COnlineDeviceObj* array = Array(false, QLatin1String(kRelays));
+  auto output =
+      std::make_shared<COnlineRelayDeviceObj>(array->GetUDN(), array->GetUDN(), ZtStringMap(), ZtStringMap());
+  output->SetRelayOutputConfig({1, 0, 10, 50, 1});
+  array->SetRelayObjects({output});
+  array->SetMembersLoaded(true);
+  Build();
+  Show(0);
+  Find<QSpinBox>("raRelayPeriod")->setValue(99);
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(array->GetRelayObjects().at(0)->GetRelayOutputConfig().period, 10U);
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(Sent("relay:send ").isEmpty());
 }
 
 }  // namespace
