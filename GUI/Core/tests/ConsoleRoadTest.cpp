@@ -2348,4 +2348,62 @@ TEST_F(ConsoleRoadTest, DISABLED_TheTilesContextMenuRunsProgramsAndDeletesTheCam
   CloseConsole();
 }
 
+// Recorder alarm and relay administration: the alarm page lists the inputs of the installation's
+// alarm array, the relay page the outputs of its relay bank; a changed input and a changed output
+// reach the array through its configuration services when the operator presses Apply.
+TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsAndOutputs) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string input = m_installation.Control(array, "arrayconfig alarm 2?");
+  const std::string output = m_installation.Control(array, "arrayconfig relay 1?");
+  ASSERT_NE(input, "error");
+  ASSERT_NE(output, "error");
+  // The element number is read as nine digits at most.
+  EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 123456789?"), "none");
+  EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 1234567890?"), "error");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-arrays-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+  const XWin setup = m_x.FindTitled("Setup");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  // The alarm page; its list fills at its first showing. The third input, clicked, is shown in the
+  // panel a quarter second later.
+  m_x.Click(setup.x + 421, setup.y + 26);
+  PollUntil([] { return false; }, 2);
+  m_x.Click(setup.x + 73, setup.y + 99);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-arrays-01-alarm-input");
+  // "Disable alarm", then Apply: the input's configuration goes to the array.
+  m_x.Click(setup.x + 419, setup.y + 148);
+  PollUntil([] { return false; }, 1);
+  m_x.Click(setup.x + 557, setup.y + 432);
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      array, "arrayconfig alarm 2?", [&](const std::string& r) { return r != input && r != "error"; },
+      &reply))
+      << "the array's third input after Apply: " << reply;
+  Snapshot("admin-arrays-02-alarm-applied");
+  // The relay page: the second output's period one up, then Apply.
+  m_x.Click(setup.x + 500, setup.y + 26);
+  PollUntil([] { return false; }, 2);
+  m_x.Click(setup.x + 73, setup.y + 80);
+  PollUntil([] { return false; }, 2);
+  Snapshot("admin-arrays-03-relay-output");
+  m_x.Click(setup.x + 313, setup.y + 211);
+  ASSERT_TRUE(m_x.Press("Up"));
+  PollUntil([] { return false; }, 1);
+  m_x.Click(setup.x + 557, setup.y + 432);
+  EXPECT_TRUE(AwaitControl(
+      array, "arrayconfig relay 1?", [&](const std::string& r) { return r != output && r != "error"; },
+      &reply))
+      << "the bank's second output after Apply: " << reply;
+  Snapshot("admin-arrays-04-relay-applied");
+  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  CloseConsole();
+}
+
 }  // namespace

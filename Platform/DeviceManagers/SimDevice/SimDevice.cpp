@@ -161,6 +161,8 @@ class Control {
             manager->Find(IRelayControlManager::Guid()))),
         m_relayBank(std::dynamic_pointer_cast<devsim::RelayArraySimulation>(
             manager->Find(IRelayArrayConfigurationManager::Guid()))),
+        m_alarmBank(std::dynamic_pointer_cast<devsim::AlarmArraySimulation>(
+            manager->Find(IAlarmArrayConfigurationManager::Guid()))),
         m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
             manager->Find(IPositioningControlManager::Guid()))),
         m_menu(std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))),
@@ -199,6 +201,8 @@ class Control {
     std::string verb, point, state, extra;
     words >> verb >> point >> state >> extra;
     if (!extra.empty()) return "error";
+    if (verb == "arrayconfig" && !point.empty() && !state.empty() && state.back() == '?')
+      return ArrayConfig(point, state.substr(0, state.size() - 1));
     if (verb == "alarm" && m_alarms) {
       if (state.empty() && !point.empty() && point.back() == '?') {
         const int n = PointNumber(point.substr(0, point.size() - 1));
@@ -333,7 +337,26 @@ class Control {
 
   std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
   std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
+  // "arrayconfig alarm|relay <element>?": the configuration last written to that element of the
+  // bank, on one line; "none" before any.
+  std::string ArrayConfig(const std::string& bank, const std::string& element) const {
+    const devsim::BankSimulation* sim = nullptr;
+    if (bank == "alarm") sim = m_alarmBank.get();
+    if (bank == "relay") sim = m_relayBank.get();
+    if (sim == nullptr || element.empty() || element.size() > 9 ||
+        element.find_first_not_of("0123456789") != std::string::npos)
+      return "error";
+    const devsim::BankSimulation::State state = sim->Get();
+    const auto it = state.configs.find(std::stoll(element));
+    if (it == state.configs.end()) return "none";
+    std::string text = it->second;
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
+    return text;
+  }
+
   std::shared_ptr<devsim::RelayArraySimulation> m_relayBank;
+  std::shared_ptr<devsim::AlarmArraySimulation> m_alarmBank;
   std::shared_ptr<devsim::PositioningSimulation> m_head;
   std::shared_ptr<devsim::MenuSimulation> m_menu;
   std::shared_ptr<devsim::LensSimulation> m_lens;

@@ -454,3 +454,32 @@ void ZtDataStoreRequests::UpdateMotionSchedules(const QString& udn, bool reload)
 void ZtDataStoreRequests::SetMotionScheduleHandler(std::function<void(const QString&, bool)> handler) {
   MotionScheduleHandler() = std::move(handler);
 }
+
+namespace {
+std::function<void(const QString&, int)>& AlarmScheduleHandler() {
+  static std::function<void(const QString&, int)> handler;
+  return handler;
+}
+std::function<void(const QString&, int, const QStringList&, const QStringList&)>& AlarmCamerasHandler() {
+  static std::function<void(const QString&, int, const QStringList&, const QStringList&)> handler;
+  return handler;
+}
+}  // namespace
+
+void ZtDataStoreRequests::UpdateAlarmSchedules(const QString& udn, int index) {
+  if (AlarmScheduleHandler()) AlarmScheduleHandler()(udn, index);
+}
+
+void ZtDataStoreRequests::SetAlarmScheduleHandler(std::function<void(const QString&, int)> handler) {
+  AlarmScheduleHandler() = std::move(handler);
+}
+
+void ZtDataStoreRequests::AlarmCamerasChanged(const QString& udn, int index, const QStringList& before,
+                                              const QStringList& now) {
+  if (AlarmCamerasHandler()) AlarmCamerasHandler()(udn, index, before, now);
+}
+
+void ZtDataStoreRequests::SetAlarmCamerasHandler(
+    std::function<void(const QString&, int, const QStringList&, const QStringList&)> handler) {
+  AlarmCamerasHandler() = std::move(handler);
+}

@@ -20,6 +20,12 @@ QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, 
   return members;
 }
 
+// The registry names an array's member on the array, as "friendlyName_<index>".
+void NameMember(const COnlineDeviceObj& array, COnlineDeviceObj& member, int index) {
+  const QString name = array.GetAttribute(QStringLiteral("friendlyName_") + QString::number(index));
+  if (!name.isEmpty()) member.AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
+}
+
 int IntAttribute(const COnlineDeviceObj& array, const char* name, int index) {
   return array.GetAttribute(QLatin1String(name) + QLatin1Char('_') + QString::number(index)).toInt();
 }
@@ -46,6 +52,7 @@ void FillAlarms(const COnlineDeviceObj& array, const QList<std::shared_ptr<COnli
       for (QString& udn : config.cameraAssoc) udn.replace(QLatin1String("&slash;"), QLatin1String("/"));
     }
     alarms.at(i)->SetAlarmInputConfig(config);
+    NameMember(array, *alarms.at(i), i);
   }
 }
 
@@ -65,9 +72,11 @@ bool COnlineDeviceObj::LoadRelays() {
   if (!AsRelayCfgAg(&*agent)->GetArrayConfiguration(this, period, cycles, pulses, mode, output)) return false;
   const QList<std::shared_ptr<COnlineDeviceObj>> relays =
       Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size()));
-  for (int i = 0; i < static_cast<int>(relays.size()); ++i)
+  for (int i = 0; i < static_cast<int>(relays.size()); ++i) {
     relays.at(i)->SetRelayOutputConfig(
         {output.at(i), mode.value(i), period.value(i), cycles.value(i), pulses.value(i)});
+    NameMember(*this, *relays.at(i), i);
+  }
   SetRelayObjects(relays);
   SetMembersLoaded(true);
   return true;

@@ -419,6 +419,8 @@ void CAdminPluginLin::DeviceOnline(COnlineDeviceObj* device) {
   if (!CUtility::IsRunning()) return;
   m_LMXMonitorTab.Load();
   m_DVRCameraTab.DeviceOnline(device);
+  m_DVRAlarmArrayTab.DeviceOnline(device);
+  m_DVRRelayArrayTab.DeviceOnline(device);
   CAdminPluginMain::DeviceOnline(device);
 }
 
@@ -426,6 +428,8 @@ void CAdminPluginLin::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
   if (!CUtility::IsRunning()) return;
   m_LMXMonitorTab.Load();
   m_DVRCameraTab.DeviceOffline(device, deleted);
+  m_DVRAlarmArrayTab.DeviceOffline(device, deleted);
+  m_DVRRelayArrayTab.DeviceOffline(device, deleted);
   CAdminPluginMain::DeviceOffline(device, deleted);
 }
 
@@ -439,6 +443,8 @@ void CAdminPluginLin::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE
     }
   }
   m_DVRCameraTab.DeviceModified(device, state);
+  m_DVRAlarmArrayTab.DeviceModified(device, state);
+  m_DVRRelayArrayTab.DeviceModified(device, state);
   m_LMXMonitorTab.Load();
   CAdminPluginMain::DeviceModified(device, state);
 }

@@ -7,7 +7,9 @@
 
 #include "AdminPluginMain.h"
 #include "AdminTabs.h"
+#include "DVRAlarmArrayTab.h"
 #include "DVRCameraTab.h"
+#include "DVRRelayArrayTab.h"
 #include "LMXAdminPluginHelper.h"
 
 #include "System/LMXDlgBase.h"

@@ -38,27 +38,6 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 
 }  // namespace admintabs
 
-QWidget* CDVRDeviceTabBase::InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":init"));
-  return admintabs::LoadPage(this, tabs, m_strName);
-}
-bool CDVRDeviceTabBase::SaveDeviceProperties() {
-  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":save"));
-  return Answer(QStringLiteral("save ") + m_strName, true);
-}
-bool CDVRDeviceTabBase::CheckToSaveDeviceProperties(bool reload) {
-  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":check ") + QString::number(reload ? 1 : 0));
-  return Answer(QStringLiteral("check ") + m_strName, true);
-}
-void CDVRDeviceTabBase::CancelSelections() {
-  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cancel"));
-}
-void CDVRDeviceTabBase::CleanUpSelections(bool all) {
-  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cleanup ") + QString::number(all ? 1 : 0));
-}
-
-const char* const CDVRAlarmArrayTab::m_strAlarmTab = "AdminAlarmDlg";
-const char* const CDVRRelayArrayTab::m_strRelayTab = "AdminRelayDlg";
 const char* const CDVRSysLogTab::m_strLogDlg = "DVRSysLogDlg";
 
 QWidget* CDVRSysLogTab::InitLogTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {

@@ -1,7 +1,7 @@
-// AdminTabs.h: the console and recorder tabs that the administration dialog holds. Their names,
-// operations and order are final; until their bodies land the recorder tabs each build their page
-// from its own form ("<page name>.ui"), an empty page of that object name, and note each call in
-// the library's record of them (admintabs::Record), answering saves and checks as the record says.
+// AdminTabs.h: the tab of the administration dialog whose body has not landed, the system log. Its
+// name, operations and order are final; until its body lands it builds its page from its own form
+// ("<page name>.ui"), an empty page of that object name, and notes each call in the library's
+// record of the tabs (admintabs::Record), answering saves and checks as the record says.
 #ifndef ZT_ADMINVIEW_ADMINTABS_H
 #define ZT_ADMINVIEW_ADMINTABS_H
 
@@ -23,35 +23,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class WidgetMap;
-
-/// Base of the recorder device tabs.
-class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
- public:
-  explicit CDVRDeviceTabBase(const QString& name) : m_strName(name) {}
-  virtual QWidget* InitDeviceTab(QTabWidget* tabs, QPushButton* applyButton);
-  virtual bool SaveDeviceProperties();
-  virtual bool CheckToSaveDeviceProperties(bool reload);
-  virtual void CancelSelections();
-  virtual void CleanUpSelections(bool all);
-  QString GetTabName() const { return m_strName; }
-
- protected:
-  QString m_strName;
-};
-
-/// The recorder alarm-array tab (page "AdminAlarmDlg").
-class CDVRAlarmArrayTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strAlarmTab;
-  CDVRAlarmArrayTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strAlarmTab)) {}
-};
-
-/// The recorder relay-array tab (page "AdminRelayDlg").
-class CDVRRelayArrayTab : public CDVRDeviceTabBase {
- public:
-  static const char* const m_strRelayTab;
-  CDVRRelayArrayTab() : CDVRDeviceTabBase(QString::fromLatin1(m_strRelayTab)) {}
-};
 
 /// The system-log tab (page "DVRSysLogDlg").
 class CDVRSysLogTab : public QObject, public IZtUIBase, protected admintabs::Recorder {

@@ -198,11 +198,17 @@ void CDVRDeviceBaseTab::InsertDeviceTreeItem(COnlineDeviceObj* device) {
   if (device == nullptr || m_pDeviceListView == nullptr) return;
   const QIcon icon = DeviceIcon(device);
   if (IsKind(device, kAlarmArrayKind) || IsKind(device, kRelayArrayKind)) {
-    // The array's elements as the device manager last read them; the relay arrays' outputs are
-    // not part of the engine's objects yet, so their list is empty.
+    // The array's elements, read from the array the first time it is listed.
     const bool alarms = IsKind(device, kAlarmArrayKind);
+    if (!device->GetMembersLoaded()) {
+      if (alarms) {
+        device->LoadAlarms(true);
+      } else {
+        device->LoadRelays();
+      }
+    }
     const QList<std::shared_ptr<COnlineDeviceObj>> elements =
-        alarms ? device->GetAlarmObjects() : QList<std::shared_ptr<COnlineDeviceObj>>();
+        alarms ? device->GetAlarmObjects() : device->GetRelayObjects();
     for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
       COnlineDeviceObj* element = elements.at(i).get();
       if (element == nullptr) continue;
@@ -234,9 +240,10 @@ void CDVRDeviceBaseTab::UpdateDeviceInTreeView(COnlineDeviceObj* device, QLineEd
                                                QTreeWidget* list) {
   if (device == nullptr || list == nullptr) return;
   admincommon::WaitCursor wait;
-  const QList<std::shared_ptr<COnlineDeviceObj>> elements = IsKind(device, kAlarmArrayKind)
-                                                                ? device->GetAlarmObjects()
-                                                                : QList<std::shared_ptr<COnlineDeviceObj>>();
+  // Inputs first, then outputs: a row's index beyond the inputs names an output.
+  QList<std::shared_ptr<COnlineDeviceObj>> elements;
+  if (IsKind(device, kAlarmArrayKind)) elements = device->GetAlarmObjects();
+  if (IsKind(device, kRelayArrayKind)) elements += device->GetRelayObjects();
   for (QTreeWidgetItem* item = list->topLevelItemCount() > 0 ? list->topLevelItem(0) : nullptr;
        item != nullptr; item = CUtility::GetNextItem(item)) {
     auto* row = static_cast<CDVRDeviceViewItem*>(item);
@@ -335,14 +342,24 @@ bool CDVRDeviceBaseTab::CheckBaseToSaveDeviceProperties(bool bReload, QString na
 bool CDVRDeviceBaseTab::SaveDeviceNameLocationToDM(QString name, COnlineDeviceObj* device, int index) {
   if (device == nullptr) return true;
   const QString suffix = index >= 0 ? QStringLiteral("_") + QString::number(index) : QString();
+  // An array row's name is its member's, not the array's: compared with the array's, every save of
+  // a member would write and log a rename.
+  QString current = device->GetDeviceName();
+  if (index >= 0) {
+    const QList<std::shared_ptr<COnlineDeviceObj>> members =
+        device->GetAlarmObjects() + device->GetRelayObjects();
+    current = index < static_cast<int>(members.size()) && members.at(index) != nullptr
+                  ? members.at(index)->GetDeviceName()
+                  : QString();
+  }
   CZtAutoRef<IDMAbstract> dm = DeviceManager();
-  if (dm.IsEmpty() != 0 || name == device->GetDeviceName()) return true;
+  if (dm.IsEmpty() != 0 || name == current) return true;
   try {
     if (!dm->SetDeviceAttributeValue(device->GetUDN(), QStringLiteral("friendlyName") + suffix, name)) {
       ReportRegistryFailure(device);
       return false;
     }
-    LogCatalogue(MSG_INFO_DEVICE_RENAMED_4, {UserName(), device->GetUDN(), device->GetDeviceName(), name}, 1);
+    LogCatalogue(MSG_INFO_DEVICE_RENAMED_4, {UserName(), device->GetUDN(), current, name}, 1);
     return true;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
