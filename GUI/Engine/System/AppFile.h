@@ -13,6 +13,8 @@ class CAppFile {
   /// The mode bits Open takes: reading, writing; further bits are accepted and change nothing.
   static constexpr int kRead = 0x01;
   static constexpr int kWrite = 0x02;
+  /// With kWrite: the file starts empty (Qt's value of the flag).
+  static constexpr int kTruncate = 0x08;
 
   CAppFile() = default;
   CAppFile(const CAppFile&) = delete;
@@ -25,6 +27,7 @@ class CAppFile {
     QIODevice::OpenMode qtMode = QIODevice::NotOpen;
     if ((mode & kRead) != 0) qtMode |= QIODevice::ReadOnly;
     if ((mode & kWrite) != 0) qtMode |= QIODevice::WriteOnly;
+    if ((mode & kWrite) != 0 && (mode & kTruncate) != 0) qtMode |= QIODevice::Truncate;
     if (qtMode == QIODevice::NotOpen) return false;
     m_file.setFileName(path);
     return m_file.open(qtMode);
@@ -35,6 +38,18 @@ class CAppFile {
   virtual void Close() {
     if (m_file.isOpen()) m_file.close();
   }
+  /// Appends `size` bytes; the count written, -1 on an error or without an open file.
+  virtual qint64 Write(const char* data, qint64 size) {
+    if (!m_file.isOpen() || data == nullptr || size < 0) return -1;
+    return m_file.write(data, size);
+  }
+  /// Closes the file and removes it from the disk; true when it is gone.
+  virtual bool Remove() {
+    Close();
+    return !m_file.fileName().isEmpty() && m_file.remove();
+  }
+  /// The file itself, for writers of a header around the data.
+  QFile* File() { return &m_file; }
 
   /// `name` with every space, colon, double quote, vertical bar, greater-than sign, asterisk,
   /// question mark, slash and backslash replaced by an underscore (the export file library's rule).

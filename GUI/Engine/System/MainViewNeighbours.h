@@ -14,6 +14,7 @@
 #include "System/GuiBaseAg.h"
 #include "System/GuiMonitorCfgAg.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtService.h"
 #include "System/ZtViewService.h"
 
 #include <QList>
@@ -35,15 +36,6 @@ class CVSrvDUIExportPlugin : public IZtViewService {
   /// True when no export or burn keeps running: a burn is reported, a running export is offered to
   /// the operator to stop.
   virtual bool CanBeginNewExport() = 0;
-};
-
-/// Base of every plug-in of type "Service".
-class IZtService : public IZtPlugin {
- public:
-  /// Called once with the window of screen 0.
-  virtual void Initialize(QWidget* mainWindow) = 0;
-  /// Adds the plug-in's items for the device; true when it added any.
-  virtual bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) = 0;
 };
 
 /// The video-input agent of a monitor.

@@ -434,6 +434,7 @@ COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& oth
   m_maxPresets = other.m_maxPresets;
   m_patternList = other.m_patternList;
   m_presetList = other.m_presetList;
+  m_associatedAudio = other.m_associatedAudio;
 }
 COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
                                                                    const QString& parentUdn,
@@ -529,6 +530,12 @@ int COnlineCameraDeviceObj::GetMaxPatterns() const { return Read(m_cameraMutex, 
 void COnlineCameraDeviceObj::SetMaxPatterns(int count) { Write(m_cameraMutex, m_maxPatterns, count); }
 int COnlineCameraDeviceObj::GetMaxPresets() const { return Read(m_cameraMutex, m_maxPresets); }
 void COnlineCameraDeviceObj::SetMaxPresets(int count) { Write(m_cameraMutex, m_maxPresets, count); }
+QStringList COnlineCameraDeviceObj::GetAssociatedAudioList() const {
+  return Read(m_cameraMutex, m_associatedAudio);
+}
+void COnlineCameraDeviceObj::SetAssociatedAudioList(const QStringList& uids) {
+  Write(m_cameraMutex, m_associatedAudio, uids);
+}
 QStringList COnlineCameraDeviceObj::GetPatternList() const { return Read(m_cameraMutex, m_patternList); }
 void COnlineCameraDeviceObj::SetPatternList(const QStringList& list) {
   Write(m_cameraMutex, m_patternList, list);

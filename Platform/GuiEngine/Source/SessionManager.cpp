@@ -55,6 +55,18 @@ std::vector<QWidget*> CSessionManager::Tiles(const QString& cameraUdn, const QSt
   return out;
 }
 
+std::vector<QWidget*> CSessionManager::CameraTiles(const QString& cameraUdn) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<QWidget*> out;
+  for (const Entry& e : m_entries) {
+    if (e.camera != cameraUdn) continue;
+    for (const QPointer<QWidget>& t : e.tiles) {
+      if (!t.isNull()) out.push_back(t.data());
+    }
+  }
+  return out;
+}
+
 void CSessionManager::Remove(const QString& sessionId) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),

@@ -431,6 +431,10 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList GetPresetList() const;
   void SetPresetList(const QStringList& list);
 
+  /// The UIDs of the audio devices associated with the camera, in the device manager's order.
+  QStringList GetAssociatedAudioList() const;
+  void SetAssociatedAudioList(const QStringList& uids);
+
  private:
   std::atomic<int> m_audio{-1};
   mutable std::mutex m_cameraMutex;
@@ -452,6 +456,7 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   int m_maxPresets = -1;
   QStringList m_patternList;
   QStringList m_presetList;
+  QStringList m_associatedAudio;
 };
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base

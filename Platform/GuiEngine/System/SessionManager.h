@@ -26,6 +26,8 @@ class GUIENGINE_EXPORT CSessionManager {
   QString GetSessionId(const QString& cameraUdn, const QString& recorderUdn) const;
   /// The tiles still alive that show the pair's session.
   std::vector<QWidget*> Tiles(const QString& cameraUdn, const QString& recorderUdn) const;
+  /// The tiles still alive that show a session of the camera, on any recorder.
+  std::vector<QWidget*> CameraTiles(const QString& cameraUdn) const;
   /// The session ended: its entry goes.
   void Remove(const QString& sessionId);
   /// `tile` no longer shows the pair's session; the session stays.

@@ -512,6 +512,7 @@ class FakeService : public ZtProcessWidePlugin<FakeService, IZtService> {
   void Initialize(QWidget* mainWindow) override {
     Hook(QStringLiteral("srv:Initialize " FAKE_STR(FAKE_NAME) " ") +
          (mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
+    if (Answer(QStringLiteral("throw " FAKE_STR(FAKE_NAME))) > 0) throw CRkException();
   }
   // Adds an item named after the plug-in when the host says so.
   bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override {

@@ -243,6 +243,18 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
   }
 }
 
+TEST_F(MainViewTest, AServiceThatThrowsEndsTheInitialisePass) {
+  SetAnswer(QStringLiteral("throw SrvA"), 1);
+  s_view->Initialize();
+  SetAnswer(QStringLiteral("throw SrvA"), 0);
+  QStringList inits;
+  for (const QString& e : GuiTestHost::TakeEvents()) {
+    if (e.startsWith(QLatin1String("srv:Initialize"))) inits << e;
+  }
+  EXPECT_EQ(inits, (QStringList{QStringLiteral("srv:Initialize SrvA MainWindow")}))
+      << "the services after the throwing one are not initialised";
+}
+
 TEST_F(MainViewTest, TheWallTakesTheFirstTwoMonitorsOfTheDescriptionAndPlacesTheBoardsByArrangement) {
   EXPECT_EQ(s_view->m_strUIDLocal[0], QStringLiteral("uuid:board-0"));
   EXPECT_EQ(s_view->m_strUIDLocal[1], QStringLiteral("uuid:board-1"));
