@@ -807,10 +807,20 @@ bool CAlarmPlugin::isAdminDlgOpen() {
   return false;
 }
 
+namespace {
+// The current media widget when it is a video tile, known by its class name: the search display is
+// a media widget too, and the tile's operations are reached only through the tile's class header.
+// Its type information lives in the tile's plug-in, so the sanitizer's type check cannot follow.
+__attribute__((no_sanitize("vptr"))) CVideoWidget* CurrentTile() {
+  IZtMediaWidget* widget = CDataStore::Instance()->GetCurrentMediaWidget();
+  if (widget == nullptr || qstrcmp(widget->metaObject()->className(), "CVideoWidget") != 0) return nullptr;
+  return static_cast<CVideoWidget*>(widget);
+}
+}  // namespace
+
 bool CAlarmPlugin::isPTZMode() {
-  IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentMediaWidget();
-  if (tile == nullptr) return false;
-  return static_cast<CVideoWidget*>(tile)->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
+  CVideoWidget* tile = CurrentTile();
+  return tile != nullptr && tile->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
 }
 
 void CAlarmPlugin::waitForAdminDlg() {

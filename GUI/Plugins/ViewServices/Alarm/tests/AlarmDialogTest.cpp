@@ -1,6 +1,6 @@
 // AlarmDialogTest.cpp: the alarm dialog through its interface, created by name: its life, the form
 // of each look, how each kind of device's event becomes a row, the list's bound and order, and
-// the dialog held back while an administration dialog is open.
+// the dialog held back while an administration dialog is open or the current tile is in PTZ mode.
 #include "AlarmListItems.h"
 #include "AlarmPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -15,6 +15,8 @@
 #include "System/Preferences.h"
 #include "System/IEvent.h"
 #include "System/UpnpEventNotification.h"
+#include "System/ZtMediaWidget.h"
+#include "VideoWidget.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +363,79 @@ TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
   admin.hide();
   EXPECT_TRUE(Pump([&] { return m_alarms->GetDialogPtr()->isVisible(); }, 10));
   EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
+}
+
+// A media widget that is not a video tile, as the search display is.
+class PlainMediaWidget : public IZtMediaWidget {
+ public:
+  QString GetPluginName() override { return QStringLiteral("PlainMediaWidget"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
+};
+
+// The console's tile module, loaded by name: while the current tile is in PTZ mode the dialog is held
+// back, the highest severity held is kept for the status bar, and the dialog comes within one poll of
+// the tile leaving PTZ mode. Only a tile holds it back.
+TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
+  WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
+            "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
+            "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"VSrvVideoWidgetPlugin\" type=\"\" "
+            "library=\"libVideoTile.so\"/>\n</GuiCatalogue>\n");
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  QWidget* window = m_alarms->GetDialogPtr();
+  dialog->SetWaitIntervalForTest(20);
+  Device(kCamera, QStringLiteral("cam"), {});
+  const auto alarm = [this](int severity) {
+    m_alarms->UpdateAlarms(QStringLiteral("cam"), QString(), QString(), 1, 0, -1, severity);
+  };
+  CDataStore* store = CDataStore::Instance();
+  GenericPluginParams params("VSrvVideoWidgetPlugin", nullptr);
+  std::unique_ptr<CVideoWidget> tile(static_cast<CVideoWidget*>(CFactory::Instance()->CreatePlugin(&params)));
+  ASSERT_NE(tile, nullptr);
+  PlainMediaWidget other;
+  struct Restore {
+    ~Restore() { CDataStore::Instance()->SetCurrentMediaWidget(nullptr); }
+  } restore;
+
+  const struct {
+    const char* what;
+    IZtMediaWidget* current;
+    FRAME_COLOR_MODE mode;
+  } kShown[] = {{"no current widget", nullptr, FRAME_COLOR_MODE_PTZ},
+                {"a media widget that is no tile", &other, FRAME_COLOR_MODE_PTZ},
+                {"a tile out of PTZ mode", tile.get(), FRAME_COLOR_MODE_SELECTED}};
+  for (const auto& c : kShown) {
+    SCOPED_TRACE(c.what);
+    tile->SetFrameColorMode(c.mode, true);
+    store->SetCurrentMediaWidget(c.current);
+    window->hide();
+    alarm(NORMAL);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(dialog->IsWaitingForPTZExit());
+  }
+
+  window->hide();
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
+  store->SetCurrentMediaWidget(tile.get());
+  alarm(MAJOR);
+  EXPECT_TRUE(dialog->IsWaitingForPTZExit());
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), MAJOR);
+  // A lower one leaves the note as it is; an equal or higher one writes it again.
+  alarm(NORMAL);
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), MAJOR);
+  alarm(CRITICAL);
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), CRITICAL);
+  EXPECT_EQ(m_list->topLevelItemCount(), 6) << "held back, but listed";
+  EXPECT_FALSE(Pump([&] { return window->isVisible(); }, 1));
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, true);
+  EXPECT_TRUE(Pump([&] { return window->isVisible(); }, 10));
+  EXPECT_FALSE(dialog->IsWaitingForPTZExit());
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), -1);
 }
 
 // Acknowledge through the tab, snooze and the return of snoozed rows, on three rows of one input.
