@@ -285,8 +285,10 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
   setKeyboardButtons(true);
   m_pAlarmInfoText->setText(strMessage);
   CUtility::ResizeDlg(m_pDUIAlarmInfoDlg);
+  // The box's own loop runs everything else meanwhile: the list may be gone when it ends.
+  const QPointer<QTreeWidget> opener(pParent);
   m_pDUIAlarmInfoDlg->exec();
-  GiveKeyboardBack(pParent);
+  GiveKeyboardBack(opener);
 }
 
 void CAlarmTab::GiveKeyboardBack(QWidget* pOpener) {
