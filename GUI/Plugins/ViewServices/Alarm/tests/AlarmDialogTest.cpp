@@ -7,6 +7,7 @@
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
@@ -436,6 +437,106 @@ TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
   EXPECT_TRUE(Pump([&] { return window->isVisible(); }, 10));
   EXPECT_FALSE(dialog->IsWaitingForPTZExit());
   EXPECT_EQ(dialog->HighestSeverityInPTZMode(), -1);
+}
+
+// The cameras of an alarm in and out of the spot monitor's sequence, through a spot client that
+// appends its one argument to a file, with the settings of the device manager's system configuration.
+TEST_F(AlarmDialogTest, AlarmCamerasGoInAndOutOfTheSpotMonitorsSequence) {
+  WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
+            "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
+            "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" "
+            "library=\"libAdminModelFakeDM.so\"/>\n</GuiCatalogue>\n");
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  const QString runs = QDir::current().absoluteFilePath(QStringLiteral("runs"));
+  const QString client = QDir::current().absoluteFilePath(QStringLiteral("spot_client"));
+  WriteFile(client, "#!/bin/sh\necho \"$1\" >> '" + runs.toUtf8() + "'\n");
+  ASSERT_TRUE(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  qputenv("SEQUENCE_CLIENT", client.toLocal8Bit());
+  struct Restore {
+    ~Restore() { qunsetenv("SEQUENCE_CLIENT"); }
+  } restore;
+  auto* manager = static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract"));
+  ASSERT_NE(manager, nullptr);
+  struct Release {
+    IDMAbstract* manager;
+    ~Release() { manager->Release(-1); }
+  } release{manager};
+
+  const auto camera = [this](const char* sid, int number, bool ip) {
+    auto* cam = static_cast<COnlineCameraDeviceObj*>(Device(kCamera, QString::fromLatin1(sid), {}));
+    cam->SetCameraNumber(number);
+    cam->SetIPCamera(ip);
+  };
+  camera("cam", 5, false);
+  camera("ipcam", 7, true);
+  camera("c2", 2, false);
+  camera("c3", 3, false);
+  Device(kAlarm, QStringLiteral("alarm"), {});
+  Device(kVAA, QStringLiteral("vaa"), {});
+  COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), {});
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:in"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  // In list order: a camera, an IP camera, a camera nobody lists, a device that is no camera, a camera.
+  input->SetCameraList({QStringLiteral("uuid:c2"), QStringLiteral("uuid:ipcam"), QStringLiteral("uuid:gone"),
+                        QStringLiteral("uuid:alarm"), QStringLiteral("uuid:c3")});
+  array->SetAlarmObjects({input});
+
+  struct Case {
+    const char* interleave;
+    const char* dwell;
+    const char* sid;
+    int state;
+    int index;
+    int diag;
+    QStringList runs;
+  };
+  const Case cases[] = {
+      {"", "", "cam", 1, 0, -1, {}},
+      {"0", "", "cam", 1, 0, -1, {}},
+      {"on", "", "cam", 1, 0, -1, {}},
+      {"1", "", "cam", 1, 0, -1, {QStringLiteral("insert,4,10")}},
+      {"1", "30", "cam", 2, 0, -1, {QStringLiteral("insert,4,30")}},
+      {"1", "x", "cam", 3, 0, -1, {QStringLiteral("insert,4,0")}},
+      {"1", "20", "cam", 0, 0, -1, {QStringLiteral("remove,4")}},
+      {"1", "20", "cam", 4, 0, -1, {}},
+      {"1", "20", "cam", -1, 0, -1, {}},
+      {"1", "20", "cam", 1, 0, 7, {}},
+      {"1", "20", "ipcam", 1, 0, -1, {}},
+      {"1", "20", "alarm", 1, 0, -1, {}},
+      {"1", "20", "vaa", 1, 0, -1, {}},
+      {"1", "20", "unknown", 1, 0, -1, {}},
+      {"1", "20", "array", 1, 0, -1, {QStringLiteral("insert,1,20"), QStringLiteral("insert,2,20")}},
+      {"1", "20", "array", 0, 0, -1, {QStringLiteral("remove,1"), QStringLiteral("remove,2")}},
+      {"1", "20", "array", 1, 1, -1, {}},
+      {"1", "20", "array", 1, -1, -1, {}},
+  };
+  const QString marker = QStringLiteral("remove,999");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sid << " interleave '" << c.interleave << "' dwell '" << c.dwell
+                                    << "' state " << c.state << " index " << c.index << " diag " << c.diag);
+    QFile::remove(runs);
+    manager->SetSYSCfg(QStringLiteral("SYS_CFG_InterleaveAlarm"), QString::fromLatin1(c.interleave));
+    manager->SetSYSCfg(QStringLiteral("SYS_CFG_DwellTime"), QString::fromLatin1(c.dwell));
+    dialog->updateSequenceMonitor(QString::fromLatin1(c.sid), c.state, c.index, c.diag);
+    // The runs are not waited for and end in any order: a marker run after them counts them in.
+    dialog->removeCameraFromSequence(1000);
+    QStringList lines;
+    const bool all = Pump(
+        [&] {
+          QFile file(runs);
+          lines = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                                                 : QStringList();
+          lines.removeAll(QString());
+          return lines.size() == c.runs.size() + 1 && lines.contains(marker);
+        },
+        10);
+    EXPECT_TRUE(all) << lines.join(QLatin1Char(' ')).toStdString();
+    lines.removeAll(marker);
+    lines.sort();
+    EXPECT_EQ(lines, c.runs);
+  }
 }
 
 // Acknowledge through the tab, snooze and the return of snoozed rows, on three rows of one input.
