@@ -1,6 +1,7 @@
 // AlarmDialogTest.cpp: the alarm dialog through its interface, created by name: its life, the form
-// of each look, how each kind of device's event becomes a row, the list's bound and order, and
-// the dialog held back while an administration dialog is open or the current tile is in PTZ mode.
+// of each look, how each kind of device's event becomes a row, the list's bound and order, the
+// dialog held back while an administration dialog is open or the current tile is in PTZ mode, and
+// the alarm cameras in the spot monitor's sequence.
 #include "AlarmListItems.h"
 #include "AlarmPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
