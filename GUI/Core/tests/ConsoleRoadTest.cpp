@@ -2406,4 +2406,75 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   CloseConsole();
 }
 
+// F1 on the chosen alarm opens its information box over the alarm dialog with the keyboard; F4, which
+// the box's button takes for Enter, closes it and the dialog has the keyboard again. F4 there snoozes the
+// alarm: the dialog goes with its only row and comes back with it once the snooze time is over, one minute
+// from the test script.
+TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarmComesBack) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string script = m_runtime.Path("alarm-script");
+  {
+    std::ofstream out(script, std::ios::trunc);
+    out << "preference SnoozeMinutes 1\n";
+    ASSERT_TRUE(out.good());
+  }
+  // The console reads only a script of its own user's that nobody else may read or write.
+  ASSERT_EQ(::chmod(script.c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-info-console.log", {"GUIENGINE_SCRIPT=" + script}));
+  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
+      << "the console did not subscribe to the array's alarms";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  const XWin dialog = m_x.FindTitled("Alarms");
+  const auto holdsKeys = [&](const XWin& window) {
+    const unsigned long focus = m_x.KeyboardFocus();
+    if (focus == window.id) return true;
+    for (const XWin& w : m_x.Descendants(window.id))
+      if (w.id == focus) return true;
+    return false;
+  };
+  // The root lists its windows from the bottom of the stack up.
+  const auto above = [&](const XWin& upper, const XWin& lower) {
+    int up = -1;
+    int low = -1;
+    int at = 0;
+    for (const XWin& w : m_x.Descendants(m_x.Root())) {
+      if (w.id == upper.id) up = at;
+      if (w.id == lower.id) low = at;
+      ++at;
+    }
+    return low >= 0 && up > low;
+  };
+  ASSERT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the alarm dialog has no keyboard";
+  // F1 tells of the chosen alarm: F2 chooses the row.
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarm Information"); }, 10)) << "F1 opened no information box";
+  const XWin box = m_x.FindTitled("Alarm Information");
+  EXPECT_TRUE(PollUntil([&] { return above(box, dialog); }, 10)) << "the box is under the alarm dialog";
+  EXPECT_TRUE(PollUntil([&] { return holdsKeys(box); }, 10)) << "the box has no keyboard";
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-info-01-box");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Alarm Information"); }, 10)) << "F4 left the box open";
+  EXPECT_TRUE(Shown("Alarms"));
+  EXPECT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20))
+      << "the dialog did not take the keyboard back";
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-info-02-box-closed");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Alarms"); }, 10)) << "the dialog stayed with its row snoozed";
+  const auto snoozed = Clock::now();
+  Snapshot("alarm-info-03-snoozed");
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 90)) << "the snoozed alarm did not come back";
+  const double away = std::chrono::duration<double>(Clock::now() - snoozed).count();
+  RecordProperty("alarm-snoozed-seconds", std::to_string(away));
+  EXPECT_GE(away, 50.0) << "back before the snooze minute was over";
+  PollUntil([] { return false; }, 1);
+  Snapshot("alarm-info-04-back");
+  CloseConsole();
+}
+
 }  // namespace

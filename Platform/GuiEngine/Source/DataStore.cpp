@@ -47,6 +47,7 @@ CDataStore::CDataStore() {
     if (name == QLatin1String("ImageExportDirectory")) m_preferences.SetImageExportDirectory(value);
     if (name == QLatin1String("ImageExportFormat")) m_preferences.SetImageExportFormat(value);
     if (name == QLatin1String("UseDM")) m_preferences.SetUseDM(value.toInt());
+    if (name == QLatin1String("SnoozeMinutes")) m_preferences.SetSnoozeMinutes(value.toInt());
   }
 }
 

@@ -38,6 +38,7 @@ void WriteScript() {
       "throw-on-translate\n"
       "preference ExportDirectory /exports/of the day\n"
       "preference ShowSplash 1\n"
+      "preference SnoozeMinutes 0\n"
       "preference NoSuchPreference x\n"
       "answer MsgLoggerBox OK\n"
       "credential tileop secret 23 en\n"
@@ -105,6 +106,7 @@ TEST_F(ScriptHooksTest, PreferencesStartFromTheScript) {
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   EXPECT_EQ(prefs->GetExportDirectory(), QStringLiteral("/exports/of the day"));
   EXPECT_TRUE(prefs->GetShowSplash());
+  EXPECT_EQ(prefs->GetSnoozeMinutes(), 0) << "not the default of 5";
   EXPECT_TRUE(prefs->GetExportFormat().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "DUIMainWindowPlugin.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmTabService.h"
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/GuiInputEvents.h"
 #include "System/GuiMessages.h"
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -807,10 +809,20 @@ bool CAlarmPlugin::isAdminDlgOpen() {
   return false;
 }
 
+namespace {
+// The current media widget when it is a video tile, known by its class name: the search display is
+// a media widget too, and the tile's operations are reached only through the tile's class header.
+// Its type information lives in the tile's plug-in, so the sanitizer's type check cannot follow.
+__attribute__((no_sanitize("vptr"))) CVideoWidget* CurrentTile() {
+  IZtMediaWidget* widget = CDataStore::Instance()->GetCurrentMediaWidget();
+  if (widget == nullptr || qstrcmp(widget->metaObject()->className(), "CVideoWidget") != 0) return nullptr;
+  return static_cast<CVideoWidget*>(widget);
+}
+}  // namespace
+
 bool CAlarmPlugin::isPTZMode() {
-  IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentMediaWidget();
-  if (tile == nullptr) return false;
-  return static_cast<CVideoWidget*>(tile)->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
+  CVideoWidget* tile = CurrentTile();
+  return tile != nullptr && tile->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
 }
 
 void CAlarmPlugin::waitForAdminDlg() {
@@ -852,4 +864,93 @@ void CAlarmPlugin::PTZTimerUpdate() {
     m_pPTZTimer = nullptr;
   }
   WarnUserAgain();
+}
+
+namespace {
+const char* const kSpotClient = "/usr/local/Varno/SequenceMonitor/spot_client";
+
+// The device manager, with one reference the caller gives back; none when the factory has none. Its
+// type information lives in its own plug-in, so the sanitizer's type check cannot follow.
+__attribute__((no_sanitize("vptr"))) IDMAbstract* DeviceManager() {
+  try {
+    return static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract"));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  return nullptr;
+}
+
+bool IsKind(const COnlineDeviceObj* device, const char* className) {
+  return CDataStore::Instance()->IsDeviceOfClass(QString::fromLatin1(className),
+                                                 CUtility::TypeWithoutVersion(device->GetDeviceType()));
+}
+
+// One run of the spot client; the console neither waits for it nor looks at its start. Detached, as a
+// process object that goes right after the start would take its program with it.
+void RunSpotClient(const QString& argument) {
+  const QByteArray configured = qgetenv("SEQUENCE_CLIENT");
+  const QString program =
+      configured.isNull() ? QString::fromLatin1(kSpotClient) : QString::fromLocal8Bit(configured);
+  QProcess::startDetached(program, {argument});
+}
+}  // namespace
+
+void CAlarmPlugin::updateSequenceMonitor(QString strSID, RK_INT32 nState, RK_INT32 nAAIndex,
+                                         RK_INT32 diagId) {
+  QString interleave;
+  QString dwell;
+  if (IDMAbstract* manager = DeviceManager(); manager != nullptr) {
+    try {
+      manager->GetSYSCfg(QStringLiteral("SYS_CFG_InterleaveAlarm"), &interleave);
+      manager->GetSYSCfg(QStringLiteral("SYS_CFG_DwellTime"), &dwell);
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+    manager->Release(-1);
+  }
+  if (interleave.isEmpty() || interleave.toInt(nullptr, 10) == 0) return;
+  // The dwell time goes to the client as stored: an empty one is 10, a text that is no number 0.
+  const int dwellTime = dwell.isEmpty() ? 10 : dwell.toInt(nullptr, 10);
+  const QString udn = CAlarmSub::Instance()->DeviceUdnForSid(strSID);
+  if (udn.isEmpty()) return;
+  COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(udn);
+  if (device == nullptr || diagId != -1) return;
+  if (IsKind(device, "COnlineAlarmDeviceObj")) return;
+  if (IsKind(device, "COnlineCameraDeviceObj")) {
+    handleMotionForSequence(device, nState, dwellTime);
+  } else if (IsKind(device, "COnlineAlarmArrayDeviceObj")) {
+    handleAlarmArrayForSequence(device, nAAIndex, nState, dwellTime);
+  }
+}
+
+void CAlarmPlugin::handleMotionForSequence(COnlineDeviceObj* device, RK_INT32 state, int dwellTime) {
+  const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
+  if (camera == nullptr || camera->GetIPCamera()) return;
+  if (state == 0)
+    removeCameraFromSequence(camera->GetCameraNumber());
+  else if (state >= 1 && state <= 3)
+    insertCameraIntoSequence(camera->GetCameraNumber(), dwellTime);
+}
+
+void CAlarmPlugin::handleAlarmArrayForSequence(COnlineDeviceObj* device, RK_INT32 index, RK_INT32 state,
+                                               int dwellTime) {
+  if (device == nullptr) return;
+  const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
+  // Unsigned, so that a negative index is out of range as well.
+  if (static_cast<quint32>(index) >= static_cast<quint32>(inputs.size())) return;
+  const std::shared_ptr<COnlineDeviceObj>& input = inputs.at(index);
+  if (input == nullptr) return;
+  for (const QString& udn : input->GetCameraList()) {
+    COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(udn);
+    if (camera == nullptr || !IsKind(camera, "COnlineCameraDeviceObj")) continue;
+    handleMotionForSequence(camera, state, dwellTime);
+  }
+}
+
+void CAlarmPlugin::insertCameraIntoSequence(RK_INT32 cameraNumber, RK_INT32 interval) {
+  RunSpotClient(QStringLiteral("insert,%1,%2").arg(cameraNumber - 1).arg(interval));
+}
+
+void CAlarmPlugin::removeCameraFromSequence(RK_INT32 cameraNumber) {
+  RunSpotClient(QStringLiteral("remove,%1").arg(cameraNumber - 1));
 }

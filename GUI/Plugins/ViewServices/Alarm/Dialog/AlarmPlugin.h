@@ -121,6 +121,15 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   bool IsWaitingForAdminDlg() const { return m_pAdminTimer != nullptr; }
   bool IsWaitingForPTZExit() const { return m_pPTZTimer != nullptr; }
   bool IsSnoozeRunning() const;
+  /// Puts the cameras of an alarm into the spot monitor's sequence (states 1 to 3) or takes them out
+  /// (state 0) through the spot client, while the system configuration interleaves alarm video.
+  /// Diagnostics, single alarm inputs, analytics appliances, IP cameras and unknown devices give
+  /// nothing; nothing of the client's start is checked.
+  void updateSequenceMonitor(QString strSID, RK_INT32 nState, RK_INT32 nAAIndex, RK_INT32 diagId);
+  void handleMotionForSequence(COnlineDeviceObj* device, RK_INT32 state, int dwellTime);
+  void handleAlarmArrayForSequence(COnlineDeviceObj* device, RK_INT32 index, RK_INT32 state, int dwellTime);
+  void insertCameraIntoSequence(RK_INT32 cameraNumber, RK_INT32 interval);
+  void removeCameraFromSequence(RK_INT32 cameraNumber);
   /// The dialog that the navigation hid, shown again when the alarm dialog closes.
   void SetHiddenDlg(QWidget* dialog) { m_pHiddenDlg = dialog; }
 

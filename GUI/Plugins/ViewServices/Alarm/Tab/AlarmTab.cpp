@@ -263,7 +263,14 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
     if (!m_pAlarmInfoDeviceName.isNull())
       m_pAlarmInfoDeviceName->setText(pDevice != nullptr ? pDevice->GetDeviceName() : strName);
     m_pAlarmInfoText->setText(strMessage);
+    // Shown without waiting, the box gets neither the top of the stack nor the keyboard by itself:
+    // without a window manager it stays behind the alarm dialog it was opened from. The main view
+    // hands the keyboard to the top modal window, else back to the alarm dialog, so the box is modal
+    // to the window it was opened from while it is up.
+    m_pAlarmInfoDlg->setWindowModality(Qt::WindowModal);
     m_pAlarmInfoDlg->show();
+    m_pAlarmInfoDlg->raise();
+    m_pAlarmInfoDlg->activateWindow();
     return;
   }
   if (m_pDUIAlarmInfoDlg.isNull() || m_pAlarmInfoText.isNull()) return;
@@ -278,7 +285,19 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
   setKeyboardButtons(true);
   m_pAlarmInfoText->setText(strMessage);
   CUtility::ResizeDlg(m_pDUIAlarmInfoDlg);
+  // The box's own loop runs everything else meanwhile: the list may be gone when it ends.
+  const QPointer<QTreeWidget> opener(pParent);
   m_pDUIAlarmInfoDlg->exec();
+  GiveKeyboardBack(opener);
+}
+
+void CAlarmTab::GiveKeyboardBack(QWidget* pOpener) {
+  // Nobody else hands the keyboard back when the box closes: the window the box was opened from
+  // takes it, when it is still up.
+  QWidget* window = pOpener != nullptr ? pOpener->window() : nullptr;
+  if (window == nullptr || !window->isVisible()) return;
+  window->raise();
+  window->activateWindow();
 }
 
 void CAlarmTab::WatchRightClicks(QTreeWidget* list) {
@@ -415,7 +434,9 @@ void CAlarmTab::DUIAlarmInfoDlgOKSlot() {
 }
 
 void CAlarmTab::AlarmInfoDlgOKSlot() {
-  if (!m_pAlarmInfoDlg.isNull()) m_pAlarmInfoDlg->hide();
+  if (m_pAlarmInfoDlg.isNull()) return;
+  m_pAlarmInfoDlg->hide();
+  GiveKeyboardBack(m_pAlarmInfoDlg->parentWidget());
 }
 
 int CAlarmTab::RemoveSelectedAlarm(QTreeWidget* pListView, QTreeWidget* pAlarmList, int nCol,

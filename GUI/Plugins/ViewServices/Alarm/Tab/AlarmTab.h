@@ -60,7 +60,9 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   }
   // Mail and the manual log note come with the alarm mail.
   void EmailSelectedItem(QTreeWidget* /*pListView*/) {}
-  /// Shows an alarm's information box: modeless in the classic style, modal in the DUI style.
+  /// Shows an alarm's information box: modeless in the classic style, modal in the DUI style. The box
+  /// comes above the window of `pParent` with the keyboard, which that window takes back once the
+  /// box is closed.
   void DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice, QString strName, QString strMessage);
   void ShowDlg();
   void HideDlg();
@@ -106,6 +108,8 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
   // Builds the page of the classic style in the main window's frame.
   void CreateTabPage(QWidget* pMainWidget);
   QString Tr(const char* key);
+  // The keyboard back to the window of `pOpener` once an information box has closed.
+  static void GiveKeyboardBack(QWidget* pOpener);
 
   QWidget* m_pMainWidget = nullptr;
   QPointer<QDialog> m_DUIParentDlg;

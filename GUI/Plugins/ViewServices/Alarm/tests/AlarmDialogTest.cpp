@@ -1,12 +1,14 @@
 // AlarmDialogTest.cpp: the alarm dialog through its interface, created by name: its life, the form
-// of each look, how each kind of device's event becomes a row, the list's bound and order, and
-// the dialog held back while an administration dialog is open.
+// of each look, how each kind of device's event becomes a row, the list's bound and order, the
+// dialog held back while an administration dialog is open or the current tile is in PTZ mode, and
+// the alarm cameras in the spot monitor's sequence.
 #include "AlarmListItems.h"
 #include "AlarmPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
@@ -15,6 +17,8 @@
 #include "System/Preferences.h"
 #include "System/IEvent.h"
 #include "System/UpnpEventNotification.h"
+#include "System/ZtMediaWidget.h"
+#include "VideoWidget.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +365,179 @@ TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
   admin.hide();
   EXPECT_TRUE(Pump([&] { return m_alarms->GetDialogPtr()->isVisible(); }, 10));
   EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
+}
+
+// A media widget that is not a video tile, as the search display is.
+class PlainMediaWidget : public IZtMediaWidget {
+ public:
+  QString GetPluginName() override { return QStringLiteral("PlainMediaWidget"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
+};
+
+// The console's tile module, loaded by name: while the current tile is in PTZ mode the dialog is held
+// back, the highest severity held is kept for the status bar, and the dialog comes within one poll of
+// the tile leaving PTZ mode. Only a tile holds it back.
+TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
+  WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
+            "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
+            "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"VSrvVideoWidgetPlugin\" type=\"\" "
+            "library=\"libVideoTile.so\"/>\n</GuiCatalogue>\n");
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  QWidget* window = m_alarms->GetDialogPtr();
+  dialog->SetWaitIntervalForTest(20);
+  Device(kCamera, QStringLiteral("cam"), {});
+  const auto alarm = [this](int severity) {
+    m_alarms->UpdateAlarms(QStringLiteral("cam"), QString(), QString(), 1, 0, -1, severity);
+  };
+  CDataStore* store = CDataStore::Instance();
+  GenericPluginParams params("VSrvVideoWidgetPlugin", nullptr);
+  std::unique_ptr<CVideoWidget> tile(static_cast<CVideoWidget*>(CFactory::Instance()->CreatePlugin(&params)));
+  ASSERT_NE(tile, nullptr);
+  PlainMediaWidget other;
+  struct Restore {
+    ~Restore() { CDataStore::Instance()->SetCurrentMediaWidget(nullptr); }
+  } restore;
+
+  const struct {
+    const char* what;
+    IZtMediaWidget* current;
+    FRAME_COLOR_MODE mode;
+  } kShown[] = {{"no current widget", nullptr, FRAME_COLOR_MODE_PTZ},
+                {"a media widget that is no tile", &other, FRAME_COLOR_MODE_PTZ},
+                {"a tile out of PTZ mode", tile.get(), FRAME_COLOR_MODE_SELECTED}};
+  for (const auto& c : kShown) {
+    SCOPED_TRACE(c.what);
+    tile->SetFrameColorMode(c.mode, true);
+    store->SetCurrentMediaWidget(c.current);
+    window->hide();
+    alarm(NORMAL);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(dialog->IsWaitingForPTZExit());
+  }
+
+  window->hide();
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
+  store->SetCurrentMediaWidget(tile.get());
+  alarm(MAJOR);
+  EXPECT_TRUE(dialog->IsWaitingForPTZExit());
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), MAJOR);
+  // A lower one leaves the note as it is; an equal or higher one writes it again.
+  alarm(NORMAL);
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), MAJOR);
+  alarm(CRITICAL);
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), CRITICAL);
+  EXPECT_EQ(m_list->topLevelItemCount(), 6) << "held back, but listed";
+  EXPECT_FALSE(Pump([&] { return window->isVisible(); }, 1));
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, true);
+  EXPECT_TRUE(Pump([&] { return window->isVisible(); }, 10));
+  EXPECT_FALSE(dialog->IsWaitingForPTZExit());
+  EXPECT_EQ(dialog->HighestSeverityInPTZMode(), -1);
+}
+
+// The cameras of an alarm in and out of the spot monitor's sequence, through a spot client that
+// appends its one argument to a file, with the settings of the device manager's system configuration.
+TEST_F(AlarmDialogTest, AlarmCamerasGoInAndOutOfTheSpotMonitorsSequence) {
+  WriteFile(QStringLiteral("Private/GuiCatalogue.xml"),
+            "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n  <Plugin name=\"AlarmPlugin\" type=\"ViewService\" "
+            "library=\"libAlarmDialog.so\"/>\n  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" "
+            "library=\"libAdminModelFakeDM.so\"/>\n</GuiCatalogue>\n");
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")));
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  const QString runs = QDir::current().absoluteFilePath(QStringLiteral("runs"));
+  const QString client = QDir::current().absoluteFilePath(QStringLiteral("spot_client"));
+  WriteFile(client, "#!/bin/sh\necho \"$1\" >> '" + runs.toUtf8() + "'\n");
+  ASSERT_TRUE(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  qputenv("SEQUENCE_CLIENT", client.toLocal8Bit());
+  struct Restore {
+    ~Restore() { qunsetenv("SEQUENCE_CLIENT"); }
+  } restore;
+  auto* manager = static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract"));
+  ASSERT_NE(manager, nullptr);
+  struct Release {
+    IDMAbstract* manager;
+    ~Release() { manager->Release(-1); }
+  } release{manager};
+
+  const auto camera = [this](const char* sid, int number, bool ip) {
+    auto* cam = static_cast<COnlineCameraDeviceObj*>(Device(kCamera, QString::fromLatin1(sid), {}));
+    cam->SetCameraNumber(number);
+    cam->SetIPCamera(ip);
+  };
+  camera("cam", 5, false);
+  camera("ipcam", 7, true);
+  camera("c2", 2, false);
+  camera("c3", 3, false);
+  Device(kAlarm, QStringLiteral("alarm"), {});
+  Device(kVAA, QStringLiteral("vaa"), {});
+  COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), {});
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:in"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  // In list order: a camera, an IP camera, a camera nobody lists, a device that is no camera, a camera.
+  input->SetCameraList({QStringLiteral("uuid:c2"), QStringLiteral("uuid:ipcam"), QStringLiteral("uuid:gone"),
+                        QStringLiteral("uuid:alarm"), QStringLiteral("uuid:c3")});
+  array->SetAlarmObjects({input});
+
+  struct Case {
+    const char* interleave;
+    const char* dwell;
+    const char* sid;
+    int state;
+    int index;
+    int diag;
+    QStringList runs;
+  };
+  const Case cases[] = {
+      {"", "", "cam", 1, 0, -1, {}},
+      {"0", "", "cam", 1, 0, -1, {}},
+      {"on", "", "cam", 1, 0, -1, {}},
+      {"1", "", "cam", 1, 0, -1, {QStringLiteral("insert,4,10")}},
+      {"1", "30", "cam", 2, 0, -1, {QStringLiteral("insert,4,30")}},
+      {"1", "x", "cam", 3, 0, -1, {QStringLiteral("insert,4,0")}},
+      {"1", "20", "cam", 0, 0, -1, {QStringLiteral("remove,4")}},
+      {"1", "20", "cam", 4, 0, -1, {}},
+      {"1", "20", "cam", -1, 0, -1, {}},
+      {"1", "20", "cam", 1, 0, 7, {}},
+      {"1", "20", "ipcam", 1, 0, -1, {}},
+      {"1", "20", "alarm", 1, 0, -1, {}},
+      {"1", "20", "vaa", 1, 0, -1, {}},
+      {"1", "20", "unknown", 1, 0, -1, {}},
+      {"1", "20", "array", 1, 0, -1, {QStringLiteral("insert,1,20"), QStringLiteral("insert,2,20")}},
+      {"1", "20", "array", 0, 0, -1, {QStringLiteral("remove,1"), QStringLiteral("remove,2")}},
+      {"1", "20", "array", 1, 1, -1, {}},
+      {"1", "20", "array", 1, -1, -1, {}},
+  };
+  const QString marker = QStringLiteral("remove,999");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sid << " interleave '" << c.interleave << "' dwell '" << c.dwell
+                                    << "' state " << c.state << " index " << c.index << " diag " << c.diag);
+    QFile::remove(runs);
+    manager->SetSYSCfg(QStringLiteral("SYS_CFG_InterleaveAlarm"), QString::fromLatin1(c.interleave));
+    manager->SetSYSCfg(QStringLiteral("SYS_CFG_DwellTime"), QString::fromLatin1(c.dwell));
+    dialog->updateSequenceMonitor(QString::fromLatin1(c.sid), c.state, c.index, c.diag);
+    // The runs are not waited for and end in any order: a marker run after them counts them in.
+    dialog->removeCameraFromSequence(1000);
+    QStringList lines;
+    const bool all = Pump(
+        [&] {
+          QFile file(runs);
+          lines = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                                                 : QStringList();
+          lines.removeAll(QString());
+          return lines.size() == c.runs.size() + 1 && lines.contains(marker);
+        },
+        10);
+    EXPECT_TRUE(all) << lines.join(QLatin1Char(' ')).toStdString();
+    lines.removeAll(marker);
+    lines.sort();
+    EXPECT_EQ(lines, c.runs);
+  }
 }
 
 // Acknowledge through the tab, snooze and the return of snoozed rows, on three rows of one input.

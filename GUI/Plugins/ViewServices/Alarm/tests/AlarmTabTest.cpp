@@ -291,6 +291,16 @@ TEST_F(AlarmTabTest, TheClassicTabIsAPageOfTheSearchStack) {
   m_service->Initialize(&main, nullptr);
   EXPECT_EQ(m_service->GetListViewPtr(), list);
   EXPECT_EQ(stack->count(), 1);
+
+  // The page with one alarm, for a person to look at.
+  main.setCentralWidget(frame);
+  CSimpleListViewItem* row = Row(*list, "", "Gate 4");
+  row->setText(1, QStringLiteral("Major"));
+  row->setText(3, QStringLiteral("2026-12-29 08:00:00"));
+  row->setText(4, QStringLiteral("On"));
+  main.resize(800, 300);
+  main.show();
+  EXPECT_TRUE(main.grab().save(QStringLiteral(ZT_ALARM_PNG_DIR "/alarm_tab.png")));
 }
 
 TEST_F(AlarmTabTest, TheDUITabIsAWindowOfItsOwn) {
