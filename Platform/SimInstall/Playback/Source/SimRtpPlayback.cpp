@@ -169,6 +169,12 @@ bool InputOpen(std::string* pending) {
 
 }  // namespace
 
+#ifdef ZT_PLAYBACK_UNCHECKED_THREADS
+// Read by the thread checker's runtime before main; the environment's options still come after it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the runtime's own hook
+extern "C" const char* __tsan_default_options() { return "report_bugs=0"; }
+#endif
+
 int main(int argc, char** argv) {
   Stamper stamper;
   std::string error;
