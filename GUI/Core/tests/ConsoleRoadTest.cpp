@@ -487,6 +487,12 @@ class ConsoleRoadTest : public ::testing::Test {
     const XWin w = m_x.FindTitled(title);
     return w && m_x.Viewable(w.id);
   }
+  // F4 closes the administration once it has the keyboard back from the page last worked.
+  void CloseAdministration(const XWin& setup) {
+    PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+    ASSERT_TRUE(m_x.Press("F4"));
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  }
   // The installation's index of the first camera of the saved workspace; Devices().size() when none.
   std::size_t FirstCameraIndex() {
     for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
@@ -1476,9 +1482,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   m_x.Click(setup.x + 80, setup.y + 84);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-02-camera-chosen");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
@@ -1687,9 +1691,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
       10))
       << ring;
   Snapshot("admin-bright-04-applied");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
@@ -1731,9 +1733,7 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
       << "the camera on its own address ended: " << lens;
   EXPECT_EQ(
       StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
@@ -1822,9 +1822,7 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
       20))
       << "the pool did not follow the run";
   Snapshot("admin-ipaddr-08-initialized");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
@@ -2400,9 +2398,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
       &reply))
       << "the bank's second output after Apply: " << reply;
   Snapshot("admin-arrays-04-relay-applied");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
