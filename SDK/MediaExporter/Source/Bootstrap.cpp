@@ -35,6 +35,9 @@ namespace {
 constexpr const char* kFarFuture = "9999-01-02T03:04:05";
 constexpr int kH264 = 28;
 constexpr int kGda3100BitRate = 10000000;
+// The writers' number for G.711 mu-law, the one sound the receivers take from a recorder.
+constexpr int kMulawCodec = 0x10006;
+constexpr int kMulawSampleRate = 8000;
 constexpr int kWriteFailureLimit = 10;
 
 std::string EndText(const std::string& endTime) { return endTime == "INFINITE" ? kFarFuture : endTime; }
@@ -483,6 +486,16 @@ bool bootstrap::SetExportParams(const std::string& fileName, const std::string& 
     writer.Int("ffmpeg_gop_size", params->GetVideoGopSize());
     writer.Int("total_clip_number", params->GetClipNumber());
     writer.Int("has_audio", audio ? 1 : 0);
+    if (audio) {
+      // Without its codec the writer makes no sound track: a file asked for with its sound would
+      // hold the pictures only.
+      const int rate = params->GetAudioSampleRate();
+      const int channels = params->GetAudioChannelNumber();
+      writer.Int("audio_codec_id", kMulawCodec);
+      writer.Int("audio_sample_rate", rate > 0 ? rate : kMulawSampleRate);
+      writer.Int("audio_channel_number", channels > 0 ? channels : 1);
+      writer.Int("audio_bit_rate", params->GetAudioBitRate());
+    }
     return true;
   } catch (...) {
     BS_VERBOSE("bootstrap::SetExportParams() Error Unable to setExporter params\n");

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,12 +218,25 @@ TEST_F(ExportEndToEnd, AMinuteWithItsSoundBecomesAKvfFileWithItsAudio) {
   // Fifty packets of 20 ms a second.
   EXPECT_NEAR(std::stoi(sound[1]), 60 * 50, 2 * 50) << dump;
 
-  // The FFmpeg writer is named no audio codec, so its file keeps the pictures only; the export still
-  // ends, at the end of its sound as of its pictures.
+  // An ".avi" file holds the sound too, as mu-law beside the pictures, for the whole minute.
   const std::string avi = m_out.Path("gate-sound.avi");
   progress = Export(0, 800, 60, avi, &status);
   ASSERT_EQ(status, 0) << progress;
   EXPECT_NEAR(Duration(avi), 60.0, 2.0);
+  const std::string streams = RunProgram(
+      "ffprobe -v fatal -show_entries stream=codec_name,codec_type,sample_rate -of csv=p=0 '" + avi + "'",
+      &status);
+  ASSERT_EQ(status, 0) << streams;
+  EXPECT_NE(streams.find("pcm_mulaw,audio,8000"), std::string::npos) << streams;
+  // The track's length as its packets add up (an AVI sound track states none of its own).
+  const std::string packets = RunProgram(
+      "ffprobe -v fatal -select_streams a -show_entries packet=duration_time -of csv=p=0 '" + avi + "'",
+      &status);
+  ASSERT_EQ(status, 0);
+  double seconds = 0;
+  std::istringstream lines(packets);
+  for (std::string line; std::getline(lines, line);) seconds += std::strtod(line.c_str(), nullptr);
+  EXPECT_NEAR(seconds, 60.0, 2.0);
 }
 
 TEST_F(ExportEndToEnd, TheFfmpegFormatsHoldTheMinuteAsFfprobeReadsIt) {
