@@ -9,25 +9,17 @@
 #include "System/DataStore.h"
 #include "System/DataStoreRequests.h"
 #include "System/GuiMessages.h"
-#include "System/Utility.h"
-#include "System/ZtMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -352,180 +344,24 @@ QStringList CDVRAlarmArrayTab::PageRights() {
           QStringLiteral("urn:schemas-varno-com#action#Relay#RelayControl#GetConfiguration")};
 }
 
-CDVRAlarmArrayTab::CDVRAlarmArrayTab() = default;
+CDVRAlarmArrayTab::CDVRAlarmArrayTab()
+    : CDVRArrayTabBase({m_strAlarmTab, m_strAlarmTabUI, "ALARM_ARRAY", m_strDeviceListView,
+                        m_strDeviceNameEdit, kAlarmArrayKind, true}) {}
 CDVRAlarmArrayTab::~CDVRAlarmArrayTab() = default;
 
-QString CDVRAlarmArrayTab::GetTabName() { return QLatin1String(m_strAlarmTab); }
-
-QWidget* CDVRAlarmArrayTab::InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn) {
-  Report(QStringLiteral("tab:AdminAlarmDlg:init"));
-  m_strDeviceType = CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("ALARM_ARRAY"));
-  m_pApplyButton = applyBtn;
-  return InitDeviceBaseTab(tabWidget, applyBtn, QLatin1String(m_strAlarmTabUI), QLatin1String(m_strAlarmTab));
+QList<std::shared_ptr<COnlineDeviceObj>> CDVRAlarmArrayTab::ArrayElements(COnlineDeviceObj* array) const {
+  return array->GetAlarmObjects();
 }
 
-void CDVRAlarmArrayTab::InitDeviceTab() {
-  if (m_pDevCfgDlg == nullptr) return;
-  InitDeviceBaseTab();
-  if (m_pDeviceNameEdit == nullptr) m_pDeviceNameEdit = SetNameEdit(QLatin1String(m_strDeviceNameEdit));
-  if (m_pDeviceListView == nullptr) {
-    m_pDeviceListView =
-        qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pDevCfgDlg, QLatin1String(m_strDeviceListView)));
-    if (m_pDeviceListView != nullptr) {
-      m_pDeviceListView->installEventFilter(this);
-      m_pDeviceListView->header()->hide();
-      m_pDeviceListView->setSortingEnabled(true);
-      m_pDeviceListView->sortByColumn(0, Qt::AscendingOrder);
-      connect(m_pDeviceListView, &QTreeWidget::currentItemChanged, this,
-              [this](QTreeWidgetItem* current, QTreeWidgetItem*) { DeviceListViewCurrentChgd(current); });
-      connect(m_pDeviceListView, &QTreeWidget::itemClicked, this,
-              [this](QTreeWidgetItem* item, int) { DeviceListViewCurrentChgd(item); });
-    }
-  }
+void CDVRAlarmArrayTab::InitPanelPage() {
   m_AlarmArrayCtrls.InitAlarmArrayPage(m_pDevCfgDlg, this, m_pApplyBtn);
-  InitControls(nullptr, false);
 }
 
-bool CDVRAlarmArrayTab::eventFilter(QObject* watched, QEvent* event) {
-  if (!CUtility::IsRunning()) return false;
-  if (watched == m_pDeviceListView && m_pDeviceListView != nullptr) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-      DeviceListViewCurrentChgd(m_pDeviceListView->currentItem());
-    } else if (event->type() == QEvent::ContextMenu) {
-      auto* menu = static_cast<QContextMenuEvent*>(event);
-      DeviceListViewRClicked(admincommon::RowAt(m_pDeviceListView, menu), menu->globalPos(), 0);
-    }
-    return false;
-  }
-  if (event->type() == QEvent::Show) CDVRDeviceBaseTab::eventFilter(watched, event);
-  return false;
-}
-
-COnlineDeviceObj* CDVRAlarmArrayTab::GetCurrentArrayItem() {
-  if (m_pCurDevice == nullptr) return nullptr;
-  const QList<std::shared_ptr<COnlineDeviceObj>> inputs = m_pCurDevice->GetAlarmObjects();
-  if (m_nCurIndex < 0 || m_nCurIndex >= static_cast<int>(inputs.size())) return nullptr;
-  // The array's list shares its objects: the pointer lives as long as the array keeps the list.
-  return inputs.at(m_nCurIndex).get();
-}
-
-bool CDVRAlarmArrayTab::InitControls(CDVRDeviceViewItem* row, bool bSave) {
-  if (m_pDeviceListView == nullptr) return false;
-  if (row == nullptr) {
-    if (m_pDeviceNameEdit != nullptr) m_pDeviceNameEdit->clear();
-    if (QGroupBox* box = m_AlarmArrayCtrls.GroupBox()) box->setEnabled(false);
-    EnableControls(false);
-    return true;
-  }
-  COnlineDeviceObj* array = CDataStore::Instance()->FindOnlineDevice(row->GetDeviceUID());
-  if (!bSave) {
-    SetCurrentDevice(array);
-    m_nCurIndex = row->GetIndex();
-    if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-    TimeUpInitControls();
-    return true;
-  }
-  if (m_pCurDevice != nullptr) {
-    if (array == m_pCurDevice && row->GetIndex() == m_nCurIndex) return true;
-    if (!CheckToSaveDeviceProperties(!GetArrayItemName(GetCurrentArrayItem()).isEmpty())) return false;
-  }
-  SetCurrentDevice(array);
-  m_nCurIndex = row->GetIndex();
-  if (m_AttrTimer != nullptr) {
-    m_AttrTimer->stop();
-    m_AttrTimer->setSingleShot(true);
-    m_AttrTimer->start(kSelectionDelayMs);
-  }
-  return true;
-}
-
-void CDVRAlarmArrayTab::TimeUpInitControls() {
-  if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-  if (m_pCurDevice == nullptr) return;
-  // The current array may have gone while the delay ran.
-  if (CDataStore::Instance()->FindOnlineDevice(m_strCurDeviceUdn) != m_pCurDevice) {
-    SetCurrentDevice(nullptr);
-    return;
-  }
-  const QList<std::shared_ptr<COnlineDeviceObj>> keep = m_pCurDevice->GetAlarmObjects();
-  COnlineDeviceObj* input = GetCurrentArrayItem();
-  if (m_pDeviceNameEdit != nullptr) {
-    const QSignalBlocker quiet(m_pDeviceNameEdit);
-    m_pDeviceNameEdit->setText(GetArrayItemName(input));
-  }
-  const bool shown = m_AlarmArrayCtrls.InitAlarmArrayCtrls(m_pCurDevice, input);
-  if (m_pDevicePermWarning != nullptr) m_pDevicePermWarning->setHidden(shown);
-  EnableControls(true);
-  m_bAttributesChgd = false;
-  m_bConfigurationChgd = false;
-}
-
-void CDVRAlarmArrayTab::EnableControls(bool enable) {
-  if (m_pDeviceNameEdit != nullptr) m_pDeviceNameEdit->setEnabled(enable);
-  DisableApply();
-}
-
-void CDVRAlarmArrayTab::DisableApply() {
-  if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
-}
-
-bool CDVRAlarmArrayTab::SaveDeviceProperties() {
-  Report(QStringLiteral("tab:AdminAlarmDlg:save"));
-  if (m_pApplyBtn == nullptr || !m_pApplyBtn->isEnabled() || m_pCurDevice == nullptr) return true;
-  COnlineDeviceObj* array = m_pCurDevice;
-  if (array->GetDeviceState() != ONLINE) {
-    const QString name = array->GetDeviceName().isEmpty() ? array->GetUDN() : array->GetDeviceName();
-    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(),
-                              m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')), admincommon::kOk, 0, 0);
-    DisableApply();
-    return true;
-  }
-  admincommon::WaitCursor wait;
-  const QList<std::shared_ptr<COnlineDeviceObj>> keep = array->GetAlarmObjects();
-  const QString name = m_pDeviceNameEdit != nullptr ? m_pDeviceNameEdit->text() : QString();
-  COnlineDeviceObj* input = GetCurrentArrayItem();
-  const int index = m_nCurIndex;
-  if (!SaveDeviceTypeProperties(array, input, index)) {
-    SaveDeviceNameLocationToDM(name, array, index);
-    return false;
-  }
-  if (!SaveDeviceNameLocationToDM(name, array, index)) return false;
-  if (input != nullptr) input->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
-  UpdateDeviceInTreeView(array);
-  CDataStore::Instance()->NotifyDeviceModified(array, MODIFIED_LOCALLY);
-  m_bAttributesChgd = false;
-  m_bConfigurationChgd = false;
-  DisableApply();
-  return true;
+bool CDVRAlarmArrayTab::InitPanel(COnlineDeviceObj* array, COnlineDeviceObj* input) {
+  return m_AlarmArrayCtrls.InitAlarmArrayCtrls(array, input);
 }
 
 bool CDVRAlarmArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* input,
                                                  int index) {
   return m_AlarmArrayCtrls.SaveAlarmArrayDeviceProperties(array, input, index);
-}
-
-bool CDVRAlarmArrayTab::CheckToSaveDeviceProperties(bool bReload) {
-  Report(QStringLiteral("tab:AdminAlarmDlg:check ") + QString::number(bReload ? 1 : 0));
-  const bool mayLeave =
-      m_pCurDevice == nullptr ||
-      CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView, m_nCurIndex);
-  return Answer(QStringLiteral("check AdminAlarmDlg"), mayLeave);
-}
-
-void CDVRAlarmArrayTab::UpdateDeviceInTreeView(COnlineDeviceObj* device) {
-  CDVRDeviceBaseTab::UpdateDeviceInTreeView(device, m_pDeviceNameEdit, m_pDeviceListView);
-}
-
-void CDVRAlarmArrayTab::UpdateAllDeviceStates() {}
-
-void CDVRAlarmArrayTab::DeviceOnline(COnlineDeviceObj* device) {
-  if (IsKind(device, kAlarmArrayKind)) CDVRDeviceBaseTab::DeviceOnline(device);
-}
-
-void CDVRAlarmArrayTab::DeviceOffline(COnlineDeviceObj* device, bool bDelete) {
-  if (IsKind(device, kAlarmArrayKind)) CDVRDeviceBaseTab::DeviceOffline(device, bDelete);
-}
-
-void CDVRAlarmArrayTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
-  if (IsKind(device, kAlarmArrayKind)) CDVRDeviceBaseTab::DeviceModified(device, state);
 }

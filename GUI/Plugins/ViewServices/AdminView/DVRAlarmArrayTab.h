@@ -5,8 +5,8 @@
 #ifndef ZT_ADMINVIEW_DVRALARMARRAYTAB_H
 #define ZT_ADMINVIEW_DVRALARMARRAYTAB_H
 
+#include "DVRArrayTabBase.h"
 #include "DVRCameraAssocDlg.h"
-#include "DVRDeviceBaseTab.h"
 
 #include "System/ZtUIBase.h"
 
@@ -90,7 +90,7 @@ class CDVRAlarmArrayCtrls : public QObject, public IZtUIBase {
   QTimeEdit* m_pPostAlarmEdit = nullptr;
 };
 
-class CDVRAlarmArrayTab : public CDVRDeviceBaseTab {
+class CDVRAlarmArrayTab : public CDVRArrayTabBase {
   Q_OBJECT
 
  public:
@@ -100,49 +100,24 @@ class CDVRAlarmArrayTab : public CDVRDeviceBaseTab {
   static const char* const m_strDeviceNameEdit;
   /// The rights the dialog asks before it builds the page.
   static QStringList PageRights();
-  static constexpr int kSelectionDelayMs = 250;
 
   CDVRAlarmArrayTab();
   ~CDVRAlarmArrayTab() override;
   CDVRAlarmArrayTab(const CDVRAlarmArrayTab&) = delete;
   CDVRAlarmArrayTab& operator=(const CDVRAlarmArrayTab&) = delete;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  bool InitControls(CDVRDeviceViewItem* row, bool bSave) override;
-  void InitDeviceTab() override;
-  using CDVRDeviceBaseTab::UpdateDeviceInTreeView;
-  void UpdateDeviceInTreeView(COnlineDeviceObj* device) override;
-  bool SaveDeviceProperties() override;
-  using CDVRDeviceBaseTab::UpdateAllDeviceStates;
-  void UpdateAllDeviceStates() override;
-  virtual QString GetTabName();
-
-  /// Builds the page into `tabWidget`; the page, or null when its form does not load.
-  QWidget* InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn);
-  /// The input at the current index of the current array, or null.
-  COnlineDeviceObj* GetCurrentArrayItem();
-  int GetCurrentIndex() const { return m_nCurIndex; }
-  void EnableControls(bool enable);
-  bool SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* input, int index);
-  bool CheckToSaveDeviceProperties(bool bReload);
-  void DeviceOnline(COnlineDeviceObj* device);
-  void DeviceOffline(COnlineDeviceObj* device, bool bDelete);
-  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state);
+  bool SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* input, int index) override;
 
   CDVRAlarmArrayCtrls* GetAlarmArrayCtrls() { return &m_AlarmArrayCtrls; }
-  QLineEdit* GetNameEdit() const { return m_pDeviceNameEdit; }
-  QTimer* GetSelectionTimer() const { return m_AttrTimer; }
 
- public slots:
-  void TimeUpInitControls();
+ protected:
+  QList<std::shared_ptr<COnlineDeviceObj>> ArrayElements(COnlineDeviceObj* array) const override;
+  QGroupBox* PanelBox() const override { return m_AlarmArrayCtrls.GroupBox(); }
+  void InitPanelPage() override;
+  bool InitPanel(COnlineDeviceObj* array, COnlineDeviceObj* input) override;
 
  private:
-  void DisableApply();
-
-  int m_nCurIndex = 0;
   CDVRAlarmArrayCtrls m_AlarmArrayCtrls;
-  QLineEdit* m_pDeviceNameEdit = nullptr;
-  QPushButton* m_pApplyButton = nullptr;
 };
 
 #endif

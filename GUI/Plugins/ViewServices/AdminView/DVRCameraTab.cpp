@@ -9,10 +9,9 @@
 #include "System/Utility.h"
 #include "System/ZtMessageBox.h"
 
-#include <QContextMenuEvent>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,15 +72,8 @@ void CDVRCameraTab::InitDeviceTab() {
 
 bool CDVRCameraTab::eventFilter(QObject* watched, QEvent* event) {
   if (!CUtility::IsRunning()) return false;
-  if (watched == m_pDeviceListView && m_pDeviceListView != nullptr) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-      DeviceListViewCurrentChgd(m_pDeviceListView->currentItem());
-    } else if (event->type() == QEvent::ContextMenu) {
-      auto* menu = static_cast<QContextMenuEvent*>(event);
-      DeviceListViewRClicked(admincommon::RowAt(m_pDeviceListView, menu), menu->globalPos(), 0);
-    } else if (event->type() == QEvent::Show && m_bInit) {
-      UpdateAllDeviceStates();
-    }
+  if (ListViewEvent(watched, event)) {
+    if (event->type() == QEvent::Show && m_bInit) UpdateAllDeviceStates();
     return false;
   }
   if (event->type() == QEvent::Show) CDVRDeviceBaseTab::eventFilter(watched, event);
@@ -107,22 +99,12 @@ bool CDVRCameraTab::InitControls(CDVRDeviceViewItem* row, bool bSave) {
     if (!CheckToSaveDeviceProperties(!m_pCurDevice->GetDeviceName().isEmpty())) return false;
   }
   SetCurrentDevice(camera);
-  if (m_AttrTimer != nullptr) {
-    m_AttrTimer->stop();
-    m_AttrTimer->setSingleShot(true);
-    m_AttrTimer->start(kSelectionDelayMs);
-  }
+  RestartSelectionTimer();
   return true;
 }
 
 void CDVRCameraTab::TimeUpInitControls() {
-  if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-  if (m_pCurDevice == nullptr) return;
-  // The current camera may have gone while the delay ran.
-  if (CDataStore::Instance()->FindOnlineDevice(m_strCurDeviceUdn) != m_pCurDevice) {
-    SetCurrentDevice(nullptr);
-    return;
-  }
+  if (!EndSelectionDelay()) return;
   if (m_pDeviceNameEdit != nullptr) {
     const QSignalBlocker quiet(m_pDeviceNameEdit);
     m_pDeviceNameEdit->setText(m_pCurDevice->GetDeviceName());
@@ -147,13 +129,6 @@ void CDVRCameraTab::EnableControls(bool enabled) {
 
 void CDVRCameraTab::DisableApply() {
   if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
-}
-
-void CDVRCameraTab::RestartSelectionTimer() {
-  if (m_AttrTimer == nullptr) return;
-  m_AttrTimer->stop();
-  m_AttrTimer->setSingleShot(true);
-  m_AttrTimer->start(kSelectionDelayMs);
 }
 
 bool CDVRCameraTab::SaveDeviceProperties() {

@@ -18,8 +18,6 @@ class CDVRCameraTab : public CDVRDeviceBaseTab {
   static const char* const m_strCameraDlg;
   static const char* const m_strDeviceListView;
   static const char* const m_strDeviceNameEdit;
-  /// The delay between choosing a camera and showing it, in milliseconds.
-  static constexpr int kSelectionDelayMs = 250;
 
   CDVRCameraTab();
   ~CDVRCameraTab() override;
@@ -55,7 +53,6 @@ class CDVRCameraTab : public CDVRDeviceBaseTab {
   void TimeUpInitControls();
 
  private:
-  void RestartSelectionTimer();
   void DisableApply();
 
   CDVRCameraCtrls m_CameraCtrls;

@@ -15,6 +15,7 @@
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -438,6 +439,17 @@ bool CDVRDeviceBaseTab::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool CDVRDeviceBaseTab::ListViewEvent(QObject* watched, QEvent* event) {
+  if (watched != m_pDeviceListView || m_pDeviceListView == nullptr) return false;
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    DeviceListViewCurrentChgd(m_pDeviceListView->currentItem());
+  } else if (event->type() == QEvent::ContextMenu) {
+    auto* menu = static_cast<QContextMenuEvent*>(event);
+    DeviceListViewRClicked(admincommon::RowAt(m_pDeviceListView, menu), menu->globalPos(), 0);
+  }
+  return true;
+}
+
 void CDVRDeviceBaseTab::ReportException(const char* where) {
   qDebug() << "Recorder tab:" << where;
   LogCatalogue(MSG_ERROR_ADMIN_DEVICE_EVENT_0, {}, 1);
@@ -528,6 +540,23 @@ void CDVRDeviceBaseTab::ClearListViewSelections() {
 void CDVRDeviceBaseTab::SetCurrentDevice(COnlineDeviceObj* device) {
   m_pCurDevice = device;
   m_strCurDeviceUdn = device != nullptr ? device->GetUDN() : QString();
+}
+
+void CDVRDeviceBaseTab::RestartSelectionTimer() {
+  if (m_AttrTimer == nullptr) return;
+  m_AttrTimer->stop();
+  m_AttrTimer->setSingleShot(true);
+  m_AttrTimer->start(kSelectionDelayMs);
+}
+
+bool CDVRDeviceBaseTab::EndSelectionDelay() {
+  if (m_AttrTimer != nullptr) m_AttrTimer->stop();
+  if (m_pCurDevice == nullptr) return false;
+  if (CDataStore::Instance()->FindOnlineDevice(m_strCurDeviceUdn) != m_pCurDevice) {
+    SetCurrentDevice(nullptr);
+    return false;
+  }
+  return true;
 }
 
 void CDVRDeviceBaseTab::CleanUpSelections(bool /*all*/) {

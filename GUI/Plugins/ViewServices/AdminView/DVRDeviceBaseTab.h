@@ -65,6 +65,8 @@ class CDVRDeviceBaseTab : public QObject, public IZtUIBase, protected admintabs:
   static const char* const m_strDevicePermWarning;
   /// The registry right the list's context menu asks before a device's defaults are restored.
   static const char* const kConfigureRight;
+  /// The delay between choosing a row and showing its device, in milliseconds.
+  static constexpr int kSelectionDelayMs = 250;
 
   CDVRDeviceBaseTab();
   ~CDVRDeviceBaseTab() override;
@@ -149,6 +151,15 @@ class CDVRDeviceBaseTab : public QObject, public IZtUIBase, protected admintabs:
   bool NoticeWanted(COnlineDeviceObj* device) const;
   /// Makes `device` (or none) the current device.
   void SetCurrentDevice(COnlineDeviceObj* device);
+  /// Shows the current device only once the selection has rested: a run of keys through the list
+  /// fills the panel once.
+  void RestartSelectionTimer();
+  /// Ends the selection delay; whether there is a current device to show. One that went while the
+  /// delay ran is let go.
+  bool EndSelectionDelay();
+  /// The list's own keys and menu: Space shows the current row again, the context menu acts on the
+  /// row under the pointer. Whether `watched` is the list.
+  bool ListViewEvent(QObject* watched, QEvent* event);
 
   bool m_bInit = false;
   QString m_strDeviceType;

@@ -6,23 +6,14 @@
 
 #include "GuiRelayCfgAg.h"
 
-#include "System/DataStore.h"
 #include "System/GuiMessages.h"
-#include "System/Utility.h"
-#include "System/ZtMessageBox.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -165,178 +156,25 @@ bool CDVRRelayArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
 
 // ---- tab ----
 
-CDVRRelayArrayTab::CDVRRelayArrayTab() = default;
+// Not sorted: the outputs stay in the order the rows were inserted.
+CDVRRelayArrayTab::CDVRRelayArrayTab()
+    : CDVRArrayTabBase({m_strRelayTab, m_strRelayTabUI, "RELAY_ARRAY", m_strDeviceListView,
+                        m_strDeviceNameEdit, kRelayArrayKind, false}) {}
 CDVRRelayArrayTab::~CDVRRelayArrayTab() = default;
 
-QString CDVRRelayArrayTab::GetTabName() { return QLatin1String(m_strRelayTab); }
-
-QWidget* CDVRRelayArrayTab::InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn) {
-  Report(QStringLiteral("tab:AdminRelayDlg:init"));
-  m_strDeviceType = CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("RELAY_ARRAY"));
-  return InitDeviceBaseTab(tabWidget, applyBtn, QLatin1String(m_strRelayTabUI), QLatin1String(m_strRelayTab));
+QList<std::shared_ptr<COnlineDeviceObj>> CDVRRelayArrayTab::ArrayElements(COnlineDeviceObj* array) const {
+  return array->GetRelayObjects();
 }
 
-void CDVRRelayArrayTab::InitDeviceTab() {
-  if (m_pDevCfgDlg == nullptr) return;
-  InitDeviceBaseTab();
-  if (m_pDeviceNameEdit == nullptr) m_pDeviceNameEdit = SetNameEdit(QLatin1String(m_strDeviceNameEdit));
-  if (m_pDeviceListView == nullptr) {
-    m_pDeviceListView =
-        qobject_cast<QTreeWidget*>(SlotGetChildObject(m_pDevCfgDlg, QLatin1String(m_strDeviceListView)));
-    if (m_pDeviceListView != nullptr) {
-      // Not sorted: the outputs stay in the order the rows were inserted.
-      m_pDeviceListView->installEventFilter(this);
-      m_pDeviceListView->header()->hide();
-      connect(m_pDeviceListView, &QTreeWidget::currentItemChanged, this,
-              [this](QTreeWidgetItem* current, QTreeWidgetItem*) { DeviceListViewCurrentChgd(current); });
-      connect(m_pDeviceListView, &QTreeWidget::itemClicked, this,
-              [this](QTreeWidgetItem* item, int) { DeviceListViewCurrentChgd(item); });
-    }
-  }
+void CDVRRelayArrayTab::InitPanelPage() {
   m_RelayArrayCtrls.InitRelayArrayPage(m_pDevCfgDlg, this, m_pApplyBtn);
-  InitControls(nullptr, false);
 }
 
-bool CDVRRelayArrayTab::eventFilter(QObject* watched, QEvent* event) {
-  if (!CUtility::IsRunning()) return false;
-  if (watched == m_pDeviceListView && m_pDeviceListView != nullptr) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-      DeviceListViewCurrentChgd(m_pDeviceListView->currentItem());
-    } else if (event->type() == QEvent::ContextMenu) {
-      auto* menu = static_cast<QContextMenuEvent*>(event);
-      DeviceListViewRClicked(admincommon::RowAt(m_pDeviceListView, menu), menu->globalPos(), 0);
-    }
-    return false;
-  }
-  if (event->type() == QEvent::Show) CDVRDeviceBaseTab::eventFilter(watched, event);
-  return false;
-}
-
-COnlineDeviceObj* CDVRRelayArrayTab::GetCurrentArrayItem() {
-  if (m_pCurDevice == nullptr) return nullptr;
-  const QList<std::shared_ptr<COnlineDeviceObj>> outputs = m_pCurDevice->GetRelayObjects();
-  if (m_nCurIndex < 0 || m_nCurIndex >= static_cast<int>(outputs.size())) return nullptr;
-  // The array's list shares its objects: the pointer lives as long as the array keeps the list.
-  return outputs.at(m_nCurIndex).get();
-}
-
-bool CDVRRelayArrayTab::InitControls(CDVRDeviceViewItem* row, bool bSave) {
-  if (m_pDeviceListView == nullptr) return false;
-  if (row == nullptr) {
-    if (m_pDeviceNameEdit != nullptr) m_pDeviceNameEdit->clear();
-    if (QGroupBox* box = m_RelayArrayCtrls.GroupBox()) box->setEnabled(false);
-    EnableControls(false);
-    return true;
-  }
-  COnlineDeviceObj* array = CDataStore::Instance()->FindOnlineDevice(row->GetDeviceUID());
-  if (!bSave) {
-    SetCurrentDevice(array);
-    m_nCurIndex = row->GetIndex();
-    if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-    TimeUpInitControls();
-    return true;
-  }
-  if (m_pCurDevice != nullptr) {
-    if (array == m_pCurDevice && row->GetIndex() == m_nCurIndex) return true;
-    if (!CheckToSaveDeviceProperties(!GetArrayItemName(GetCurrentArrayItem()).isEmpty())) return false;
-  }
-  SetCurrentDevice(array);
-  m_nCurIndex = row->GetIndex();
-  if (m_AttrTimer != nullptr) {
-    m_AttrTimer->stop();
-    m_AttrTimer->setSingleShot(true);
-    m_AttrTimer->start(kSelectionDelayMs);
-  }
-  return true;
-}
-
-void CDVRRelayArrayTab::TimeUpInitControls() {
-  if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-  if (m_pCurDevice == nullptr) return;
-  // The current array may have gone while the delay ran.
-  if (CDataStore::Instance()->FindOnlineDevice(m_strCurDeviceUdn) != m_pCurDevice) {
-    SetCurrentDevice(nullptr);
-    return;
-  }
-  const QList<std::shared_ptr<COnlineDeviceObj>> keep = m_pCurDevice->GetRelayObjects();
-  COnlineDeviceObj* output = GetCurrentArrayItem();
-  if (m_pDeviceNameEdit != nullptr) {
-    const QSignalBlocker quiet(m_pDeviceNameEdit);
-    m_pDeviceNameEdit->setText(GetArrayItemName(output));
-  }
-  const bool shown = m_RelayArrayCtrls.InitRelayArrayCtrls(m_pCurDevice, output);
-  if (m_pDevicePermWarning != nullptr) m_pDevicePermWarning->setHidden(shown);
-  EnableControls(true);
-  m_bAttributesChgd = false;
-  m_bConfigurationChgd = false;
-}
-
-void CDVRRelayArrayTab::EnableControls(bool enable) {
-  if (m_pDeviceNameEdit != nullptr) m_pDeviceNameEdit->setEnabled(enable);
-  DisableApply();
-}
-
-void CDVRRelayArrayTab::DisableApply() {
-  if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
-}
-
-bool CDVRRelayArrayTab::SaveDeviceProperties() {
-  Report(QStringLiteral("tab:AdminRelayDlg:save"));
-  if (m_pApplyBtn == nullptr || !m_pApplyBtn->isEnabled() || m_pCurDevice == nullptr) return true;
-  COnlineDeviceObj* array = m_pCurDevice;
-  if (array->GetDeviceState() != ONLINE) {
-    const QString name = array->GetDeviceName().isEmpty() ? array->GetUDN() : array->GetDeviceName();
-    ZtMessageBox::information(m_pDevCfgDlg, admincommon::Caption(),
-                              m_strOfflineNoSaveTr.arg(name, 0, QLatin1Char(' ')), admincommon::kOk, 0, 0);
-    DisableApply();
-    return true;
-  }
-  admincommon::WaitCursor wait;
-  const QList<std::shared_ptr<COnlineDeviceObj>> keep = array->GetRelayObjects();
-  const QString name = m_pDeviceNameEdit != nullptr ? m_pDeviceNameEdit->text() : QString();
-  COnlineDeviceObj* output = GetCurrentArrayItem();
-  const int index = m_nCurIndex;
-  if (!SaveDeviceTypeProperties(array, output, index)) {
-    SaveDeviceNameLocationToDM(name, array, index);
-    return false;
-  }
-  if (!SaveDeviceNameLocationToDM(name, array, index)) return false;
-  if (output != nullptr) output->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
-  UpdateDeviceInTreeView(array);
-  CDataStore::Instance()->NotifyDeviceModified(array, MODIFIED_LOCALLY);
-  m_bAttributesChgd = false;
-  m_bConfigurationChgd = false;
-  DisableApply();
-  return true;
+bool CDVRRelayArrayTab::InitPanel(COnlineDeviceObj* array, COnlineDeviceObj* output) {
+  return m_RelayArrayCtrls.InitRelayArrayCtrls(array, output);
 }
 
 bool CDVRRelayArrayTab::SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* output,
                                                  int index) {
   return m_RelayArrayCtrls.SaveRelayArrayDeviceProperties(array, output, index);
-}
-
-bool CDVRRelayArrayTab::CheckToSaveDeviceProperties(bool bReload) {
-  Report(QStringLiteral("tab:AdminRelayDlg:check ") + QString::number(bReload ? 1 : 0));
-  const bool mayLeave =
-      m_pCurDevice == nullptr ||
-      CheckBaseToSaveDeviceProperties(bReload, m_pCurDevice->GetDeviceName(), m_pDeviceListView, m_nCurIndex);
-  return Answer(QStringLiteral("check AdminRelayDlg"), mayLeave);
-}
-
-void CDVRRelayArrayTab::UpdateDeviceInTreeView(COnlineDeviceObj* device) {
-  CDVRDeviceBaseTab::UpdateDeviceInTreeView(device, m_pDeviceNameEdit, m_pDeviceListView);
-}
-
-void CDVRRelayArrayTab::UpdateAllDeviceStates() {}
-
-void CDVRRelayArrayTab::DeviceOnline(COnlineDeviceObj* device) {
-  if (IsKind(device, kRelayArrayKind)) CDVRDeviceBaseTab::DeviceOnline(device);
-}
-
-void CDVRRelayArrayTab::DeviceOffline(COnlineDeviceObj* device, bool bDelete) {
-  if (IsKind(device, kRelayArrayKind)) CDVRDeviceBaseTab::DeviceOffline(device, bDelete);
-}
-
-void CDVRRelayArrayTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
-  if (IsKind(device, kRelayArrayKind)) CDVRDeviceBaseTab::DeviceModified(device, state);
 }

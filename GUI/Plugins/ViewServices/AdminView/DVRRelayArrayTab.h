@@ -5,7 +5,7 @@
 #ifndef ZT_ADMINVIEW_DVRRELAYARRAYTAB_H
 #define ZT_ADMINVIEW_DVRRELAYARRAYTAB_H
 
-#include "DVRDeviceBaseTab.h"
+#include "DVRArrayTabBase.h"
 
 #include "System/ZtUIBase.h"
 
@@ -58,7 +58,7 @@ class CDVRRelayArrayCtrls : public QObject, public IZtUIBase {
   QString m_strSoftwareRelayTr;
 };
 
-class CDVRRelayArrayTab : public CDVRDeviceBaseTab {
+class CDVRRelayArrayTab : public CDVRArrayTabBase {
   Q_OBJECT
 
  public:
@@ -66,48 +66,24 @@ class CDVRRelayArrayTab : public CDVRDeviceBaseTab {
   static const char* const m_strRelayTab;
   static const char* const m_strDeviceListView;
   static const char* const m_strDeviceNameEdit;
-  static constexpr int kSelectionDelayMs = 250;
 
   CDVRRelayArrayTab();
   ~CDVRRelayArrayTab() override;
   CDVRRelayArrayTab(const CDVRRelayArrayTab&) = delete;
   CDVRRelayArrayTab& operator=(const CDVRRelayArrayTab&) = delete;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  bool InitControls(CDVRDeviceViewItem* row, bool bSave) override;
-  void InitDeviceTab() override;
-  using CDVRDeviceBaseTab::UpdateDeviceInTreeView;
-  void UpdateDeviceInTreeView(COnlineDeviceObj* device) override;
-  bool SaveDeviceProperties() override;
-  using CDVRDeviceBaseTab::UpdateAllDeviceStates;
-  void UpdateAllDeviceStates() override;
-  virtual QString GetTabName();
-
-  /// Builds the page into `tabWidget`; the page, or null when its form does not load.
-  QWidget* InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn);
-  /// The output at the current index of the current array, or null.
-  COnlineDeviceObj* GetCurrentArrayItem();
-  int GetCurrentIndex() const { return m_nCurIndex; }
-  void EnableControls(bool enable);
-  bool SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* output, int index);
-  bool CheckToSaveDeviceProperties(bool bReload);
-  void DeviceOnline(COnlineDeviceObj* device);
-  void DeviceOffline(COnlineDeviceObj* device, bool bDelete);
-  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state);
+  bool SaveDeviceTypeProperties(COnlineDeviceObj* array, COnlineDeviceObj* output, int index) override;
 
   CDVRRelayArrayCtrls* GetRelayArrayCtrls() { return &m_RelayArrayCtrls; }
-  QLineEdit* GetNameEdit() const { return m_pDeviceNameEdit; }
-  QTimer* GetSelectionTimer() const { return m_AttrTimer; }
 
- public slots:
-  void TimeUpInitControls();
+ protected:
+  QList<std::shared_ptr<COnlineDeviceObj>> ArrayElements(COnlineDeviceObj* array) const override;
+  QGroupBox* PanelBox() const override { return m_RelayArrayCtrls.GroupBox(); }
+  void InitPanelPage() override;
+  bool InitPanel(COnlineDeviceObj* array, COnlineDeviceObj* output) override;
 
  private:
-  void DisableApply();
-
-  int m_nCurIndex = 0;
   CDVRRelayArrayCtrls m_RelayArrayCtrls;
-  QLineEdit* m_pDeviceNameEdit = nullptr;
 };
 
 #endif
