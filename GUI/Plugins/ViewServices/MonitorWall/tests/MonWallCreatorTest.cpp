@@ -5,11 +5,11 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
+#include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -246,12 +246,14 @@ TEST_F(MonWallCreatorTest, TheConsolesStyleSheetLeavesTheSquaresPicturesAndHighl
 }
 
 TEST_F(MonWallCreatorTest, WithoutTheCreatorFormThereIsNoDialogAndTheCallsDoNothing) {
-  const QString form = QStringLiteral("Packages/Views/LMX/monwallcreator.ui");
-  const QString aside = form + QStringLiteral(".aside");
-  ASSERT_TRUE(QFile::rename(form, aside));
+  // The forms are read from the working directory, which the other cases, run beside this one,
+  // share: this case starts the creator from an empty directory of its own instead of moving the
+  // shared form aside.
+  zttest::TempDir empty("monwall-noform");
+  const QString shared = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(empty.Path())));
   CDUIMonWallCreatorPlugin* creator = Creator();
-  const bool restored = QFile::rename(aside, form);
-  ASSERT_TRUE(restored);
+  ASSERT_TRUE(QDir::setCurrent(shared));
   ASSERT_NE(creator, nullptr);
   EXPECT_EQ(creator->CreatorDialog(), nullptr);
   EXPECT_EQ(creator->TypeDialog(), nullptr);
