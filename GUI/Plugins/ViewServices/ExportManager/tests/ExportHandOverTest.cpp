@@ -123,12 +123,14 @@ TEST(ExportHandOverInside, ATileExportReachesTheRecorderWithTheOperatorsId) {
                                        << trace.Joined();
   // The set-up's own recorder list goes out before the operator is named; the export's requests
   // carry the operator's id.
-  // The export's own registry requests may still be on their way when the recorder is asked.
+  // The export's own registry requests may still be on their way when the recorder is asked, and
+  // once its clip has failed the next set-up's list goes out unnamed again: only the export's
+  // requests carry the id.
   std::vector<std::string> users;
   EXPECT_TRUE(emtest::Wait(
       [&] {
         users = Users();
-        return !users.empty() && users.back() == "23";
+        return std::find(users.begin(), users.end(), "23") != users.end();
       },
       10))
       << ::testing::PrintToString(users);
