@@ -81,11 +81,11 @@ bool CAudioCodecG711Ulaw::OpenWriteFile(const QString& fileName) {
     AM_WAVEFORMATEX format{};
     FillOutWaveHeader(format);
     LoadAudioManager();
-    if (m_pAudioManager.IsEmpty() != 0) {
+    // A file whose header did not go down would take samples no reader can place.
+    if (m_pAudioManager.IsEmpty() != 0 || !m_pAudioManager->WriteWaveHeader(m_writeFile.File(), format)) {
       DropWriteFile();
       return false;
     }
-    m_pAudioManager->WriteWaveHeader(m_writeFile.File(), format);
     return true;
   } catch (...) {
     DropWriteFile();
