@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,18 @@ TEST_F(UlawCodecTest, WaveFileReadsBackThroughFfmpeg) {
   ASSERT_EQ(bytes.size(), CAudioManager::kWaveHeaderBytes + 1000);
   EXPECT_EQ(bytes.mid(CAudioManager::kWaveHeaderBytes),
             QByteArray(reinterpret_cast<const char*>(stream.data()), 1000));
+  // Fields ffmpeg would decode the same samples without: the rates, the block and both sizes.
+  const struct {
+    int offset;
+    int width;
+    quint32 value;
+  } kFields[] = {{4, 4, 1038},  {20, 2, 7}, {22, 2, 1}, {24, 4, 8000},
+                 {28, 4, 8000}, {32, 2, 1}, {34, 2, 8}, {42, 4, 1000}};
+  for (const auto& f : kFields) {
+    const char* at = bytes.constData() + f.offset;
+    EXPECT_EQ(f.width == 2 ? qFromLittleEndian<quint16>(at) : qFromLittleEndian<quint32>(at), f.value)
+        << "offset " << f.offset;
+  }
 
   short* samples = nullptr;
   unsigned int size = 0;
