@@ -3,6 +3,16 @@
 
 #include <algorithm>
 
+namespace {
+
+void AppendLive(const std::vector<QPointer<QWidget>>& tiles, std::vector<QWidget*>* out) {
+  for (const QPointer<QWidget>& t : tiles) {
+    if (!t.isNull()) out->push_back(t.data());
+  }
+}
+
+}  // namespace
+
 CSessionManager* CSessionManager::Instance() {
   // Never destroyed: agents report ended sessions from their threads up to the process's end.
   static auto* manager = new CSessionManager();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
@@ -47,10 +57,7 @@ std::vector<QWidget*> CSessionManager::Tiles(const QString& cameraUdn, const QSt
   std::lock_guard<std::mutex> lock(m_mutex);
   std::vector<QWidget*> out;
   for (const Entry& e : m_entries) {
-    if (e.camera != cameraUdn || e.recorder != recorderUdn) continue;
-    for (const QPointer<QWidget>& t : e.tiles) {
-      if (!t.isNull()) out.push_back(t.data());
-    }
+    if (e.camera == cameraUdn && e.recorder == recorderUdn) AppendLive(e.tiles, &out);
   }
   return out;
 }
@@ -59,10 +66,7 @@ std::vector<QWidget*> CSessionManager::CameraTiles(const QString& cameraUdn) con
   std::lock_guard<std::mutex> lock(m_mutex);
   std::vector<QWidget*> out;
   for (const Entry& e : m_entries) {
-    if (e.camera != cameraUdn) continue;
-    for (const QPointer<QWidget>& t : e.tiles) {
-      if (!t.isNull()) out.push_back(t.data());
-    }
+    if (e.camera == cameraUdn) AppendLive(e.tiles, &out);
   }
   return out;
 }
