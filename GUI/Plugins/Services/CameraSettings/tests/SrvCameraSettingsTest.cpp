@@ -219,6 +219,10 @@ TEST_F(SrvCameraSettingsTest, BlockingRectCorners) {
       {"one pixel short", QRect(g.left() - 10, g.top() - 10, 10, 10), false},
       {"top left on the bottom right corner", QRect(g.right(), g.bottom(), 10, 10), true},
       {"just past it", QRect(g.right() + 1, g.bottom(), 10, 10), false},
+      {"top right on the bottom left corner", QRect(g.left() - 9, g.bottom(), 10, 10), true},
+      {"one pixel left of it", QRect(g.left() - 10, g.bottom(), 10, 10), false},
+      {"bottom left on the top right corner", QRect(g.right(), g.top() - 9, 10, 10), true},
+      {"one pixel above it", QRect(g.right(), g.top() - 10, 10, 10), false},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(m_service->IsCameraSettingsDlgBlockingRect(c.rect), c.blocked) << c.name;

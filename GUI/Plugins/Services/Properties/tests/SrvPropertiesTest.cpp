@@ -129,6 +129,11 @@ TEST_F(SrvPropertiesTest, LongTextsAreShortened) {
   auto bare = Device(QStringLiteral("uuid:p-2"), kCameraType, ONLINE);
   Show(bare.get());
   EXPECT_TRUE(Text("locationEdit").isEmpty());
+  const QString far = QStringLiteral("Headquarters/North Building/Floor Three/Room 12");
+  auto located =
+      Device(QStringLiteral("uuid:p-3"), kCameraType, ONLINE, {{QStringLiteral("SYS_PERM_Location"), far}});
+  Show(located.get());
+  EXPECT_EQ(Text("locationEdit"), far.left(30) + QStringLiteral("...") + far.right(10));
 }
 
 TEST_F(SrvPropertiesTest, OfflineIpCameraOnItsRecordersAddressShowsNoRecorderValues) {

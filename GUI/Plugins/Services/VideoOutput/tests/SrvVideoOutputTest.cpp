@@ -233,6 +233,9 @@ TEST_F(SrvVideoOutputTest, AudioItemsKeepTheirListIndex) {
   m_service->AudioAssocChg(1);
   EXPECT_EQ(m_tile->calls, (QStringList{QStringLiteral("AudioDeviceChanged -")}))
       << "out of the list nothing; a UID the store lacks hands over none";
+  m_tile->calls.clear();
+  m_service->AudioAssocChg(0);
+  EXPECT_EQ(m_tile->calls, (QStringList{QStringLiteral("AudioDeviceChanged uuid:mic-off")})) << "the first";
 
   camera->SetAssociatedAudioList({QStringLiteral("uuid:mic-a"), QStringLiteral("uuid:mic-b")});
   EXPECT_EQ(Menu(m_camera).size(), 4) << "a later menu refills the sub-menu";
