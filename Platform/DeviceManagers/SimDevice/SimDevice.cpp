@@ -311,18 +311,15 @@ class Control {
   // Execute:PRESET3 Begin:PRESET7 End:PRESET7 Delete:PRESET7 Halt:PATTERN1".
   std::string ScriptCalls() const {
     if (!m_scripts) return "error";
+    // By operation; the others (the owner, uploads, the action names) are not told.
+    static const char* const kNames[] = {nullptr,  "Begin", "End",     nullptr,
+                                         "Delete", "Query", "Execute", "Halt"};
+    constexpr int kQuery = 5;
     std::string text = "scripts";
     for (const devsim::Call& call : m_scripts->Calls()) {
-      const char* name = call.operation == 1   ? "Begin"
-                         : call.operation == 2 ? "End"
-                         : call.operation == 4 ? "Delete"
-                         : call.operation == 5 ? "Query"
-                         : call.operation == 6 ? "Execute"
-                         : call.operation == 7 ? "Halt"
-                                               : nullptr;
-      if (name == nullptr) continue;
-      text += std::string(" ") + name;
-      if (call.operation != 5 && !call.arguments.empty()) text += ":" + call.arguments.front();
+      if (call.operation < 1 || call.operation > 7 || kNames[call.operation] == nullptr) continue;
+      text += std::string(" ") + kNames[call.operation];
+      if (call.operation != kQuery && !call.arguments.empty()) text += ":" + call.arguments.front();
     }
     return text;
   }
@@ -335,8 +332,6 @@ class Control {
     return text.empty() ? std::string("none") : text;
   }
 
-  std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
-  std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   // "arrayconfig alarm|relay <element>?": the configuration last written to that element of the
   // bank, on one line; "none" before any.
   std::string ArrayConfig(const std::string& bank, const std::string& element) const {
@@ -355,6 +350,8 @@ class Control {
     return text;
   }
 
+  std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
+  std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   std::shared_ptr<devsim::RelayArraySimulation> m_relayBank;
   std::shared_ptr<devsim::AlarmArraySimulation> m_alarmBank;
   std::shared_ptr<devsim::PositioningSimulation> m_head;

@@ -340,7 +340,12 @@ TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
         Case{"alarm 8?\n", "on"}, Case{"alarm 9?\n", "error"}, Case{"relay 4?\n", "off"},
         Case{"relay 5?\n", "error"}, Case{"alarm -1 on\n", "error"}, Case{"alarm 1 maybe\n", "error"},
         Case{"alarm 1 on now\n", "error"}, Case{"relay 1 on\n", "error"}, Case{"position?\n", "error"},
-        Case{"reboot\n", "error"}, Case{"\n", "error"}, Case{"alarm 1 on\r\n", "ok"}})
+        Case{"reboot\n", "error"}, Case{"\n", "error"}, Case{"alarm 1 on\r\n", "ok"},
+        // A bank element's configuration: none written yet, the element nine digits at most.
+        Case{"arrayconfig alarm 2?\n", "none"}, Case{"arrayconfig relay 1?\n", "none"},
+        Case{"arrayconfig alarm 123456789?\n", "none"}, Case{"arrayconfig alarm 1234567890?\n", "error"},
+        Case{"arrayconfig alarm ?\n", "error"}, Case{"arrayconfig alarm 1x?\n", "error"},
+        Case{"arrayconfig lamp 1?\n", "error"}, Case{"arrayconfig alarm 1\n", "error"}})
     EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
