@@ -129,6 +129,16 @@ std::string Launch(const simplay::Options& o) {
          (o.codec == simrtsp::Codec::H264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) + sink;
 }
 
+/// Appends one read of the standard input, which has something to read; false once it is closed or
+/// fails.
+bool TakeInput(std::string* pending) {
+  char chunk[64];
+  const ssize_t got = read(0, chunk, sizeof chunk);
+  if (got <= 0) return got < 0 && errno == EINTR;
+  pending->append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
 /// The next grant from the standard input; false at its end, on an unreadable line or when none came
 /// in time.
 bool NextGrant(std::string* pending, long long* grant) {
@@ -141,11 +151,7 @@ bool NextGrant(std::string* pending, long long* grant) {
     }
     if (pending->size() > 64) return false;
     pollfd in{0, POLLIN, 0};
-    if (poll(&in, 1, kIdleSeconds * 1000) <= 0) return false;
-    char chunk[64];
-    const ssize_t got = read(0, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    pending->append(chunk, static_cast<std::size_t>(got));
+    if (poll(&in, 1, kIdleSeconds * 1000) <= 0 || !TakeInput(pending)) return false;
   }
 }
 
@@ -153,12 +159,7 @@ bool NextGrant(std::string* pending, long long* grant) {
 /// recorder ends a session it no longer plays: the frames still granted are not sent.
 bool InputOpen(std::string* pending) {
   pollfd in{0, POLLIN, 0};
-  if (poll(&in, 1, 0) <= 0) return true;
-  char chunk[64];
-  const ssize_t got = read(0, chunk, sizeof chunk);
-  if (got <= 0) return got < 0 && errno == EINTR;
-  pending->append(chunk, static_cast<std::size_t>(got));
-  return true;
+  return poll(&in, 1, 0) <= 0 || TakeInput(pending);
 }
 
 }  // namespace
