@@ -133,7 +133,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
       ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
     long long length = 0;
     const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Play");
-    const bool audio = target.codec == kAudioCodec;
+    const bool audio = target.codec == IRecordedTargets::kSoundCodec;
     if (PlayRefused()) {
       request.SetErrorCode(kErrorPlayRefused);
       request.SetErrorString("Playback refused");
