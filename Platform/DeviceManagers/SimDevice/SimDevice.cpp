@@ -28,6 +28,8 @@
 #include "System/SimServiceManager.h"
 #include "System/UpnpDeviceDescription.h"
 #include "System/XMLElement.h"
+#include "System/XMLSerializable.h"
+#include "System/ZentorrConfig.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -311,18 +314,15 @@ class Control {
   // Execute:PRESET3 Begin:PRESET7 End:PRESET7 Delete:PRESET7 Halt:PATTERN1".
   std::string ScriptCalls() const {
     if (!m_scripts) return "error";
+    // By operation; the others (the owner, uploads, the action names) are not told.
+    static const char* const kNames[] = {nullptr,  "Begin", "End",     nullptr,
+                                         "Delete", "Query", "Execute", "Halt"};
+    constexpr int kQuery = 5;
     std::string text = "scripts";
     for (const devsim::Call& call : m_scripts->Calls()) {
-      const char* name = call.operation == 1   ? "Begin"
-                         : call.operation == 2 ? "End"
-                         : call.operation == 4 ? "Delete"
-                         : call.operation == 5 ? "Query"
-                         : call.operation == 6 ? "Execute"
-                         : call.operation == 7 ? "Halt"
-                                               : nullptr;
-      if (name == nullptr) continue;
-      text += std::string(" ") + name;
-      if (call.operation != 5 && !call.arguments.empty()) text += ":" + call.arguments.front();
+      if (call.operation < 1 || call.operation > 7 || kNames[call.operation] == nullptr) continue;
+      text += std::string(" ") + kNames[call.operation];
+      if (call.operation != kQuery && !call.arguments.empty()) text += ":" + call.arguments.front();
     }
     return text;
   }
@@ -335,8 +335,6 @@ class Control {
     return text.empty() ? std::string("none") : text;
   }
 
-  std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
-  std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   // "arrayconfig alarm|relay <element>?": the configuration last written to that element of the
   // bank, on one line; "none" before any.
   std::string ArrayConfig(const std::string& bank, const std::string& element) const {
@@ -355,6 +353,8 @@ class Control {
     return text;
   }
 
+  std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
+  std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   std::shared_ptr<devsim::RelayArraySimulation> m_relayBank;
   std::shared_ptr<devsim::AlarmArraySimulation> m_alarmBank;
   std::shared_ptr<devsim::PositioningSimulation> m_head;
@@ -366,19 +366,27 @@ class Control {
   std::shared_ptr<devsim::ScriptControlSimulation> m_scripts;
 };
 
-/// The text of element `name` inside the configuration section `section` of `config`; empty when
-/// either is missing. The file is the one SimLayouts wrote.
-std::string SectionValue(const std::string& config, const std::string& section, const std::string& name) {
-  const std::string::size_type from = config.find("<configuration section=\"" + section + "\">");
-  if (from == std::string::npos) return std::string();
-  const std::string::size_type to = config.find("</configuration>", from);
-  const std::string open = "<" + name + ">";
-  const std::string::size_type at = config.find(open, from);
-  if (at == std::string::npos || at > to) return std::string();
-  const std::string::size_type end = config.find("</" + name + ">", at);
-  if (end == std::string::npos || end > to) return std::string();
-  return config.substr(at + open.size(), end - at - open.size());
-}
+/// The scripts section SimLayouts writes into the configuration: each element's text by its name.
+/// Read only.
+class ScriptsSection : public IXMLSerializable {
+ public:
+  std::map<std::string, std::string> values;
+
+  RK_BOOL ToXML(XMLElement& /*element*/) override { return 0; }
+  RK_BOOL FromXML(XMLElement& element) override {
+    return XmlAnswer([&]() -> RK_BOOL {
+      XMLElement child;
+      if (element.GetFirstElement(child) == 0) return 1;
+      for (;;) {
+        values[child.GetElementName()] = child.GetElementValue();
+        XMLElement next;
+        if (element.GetNextElement(child, next) == 0) break;
+        child = next;
+      }
+      return 1;
+    });
+  }
+};
 
 /// A number of the scripts section: 1 to 4 decimal digits, else 0.
 unsigned ScriptNumber(const std::string& text) { return static_cast<unsigned>(PointNumber(text)); }
@@ -386,18 +394,21 @@ unsigned ScriptNumber(const std::string& text) { return static_cast<unsigned>(Po
 /// Seeds a PTZ camera's script manager from the configuration's scripts section: its maxima, its
 /// presets and patterns as scripts "PRESET<n>" and "PATTERN<n>", and the fixed functions the
 /// console runs as scripts (flip, pan zero, the scans and the aux outputs) as built-in names.
-void SeedScripts(devsim::SimServiceManager* manager, const std::string& config) {
+void SeedScripts(devsim::SimServiceManager* manager) {
   auto scripts = std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
       manager->Find(IScriptControlManager::Guid()));
-  if (!scripts || config.find("<configuration section=\"" + std::string(siminstall::kScriptsSection) +
-                              "\">") == std::string::npos)
-    return;
+  if (!scripts) return;
+  ScriptsSection section;
+  auto* file = new ZentorrConfig();
+  const int read = file->GetConfiguration(siminstall::kScriptsSection, &section, siminstall::kConfigFile);
+  file->Release(-1);
+  if (read == 0) return;
   devsim::ScriptControlSimulation::State state = scripts->Get();
-  state.maxPresets = ScriptNumber(SectionValue(config, siminstall::kScriptsSection, "maxPresets"));
-  state.maxPatterns = ScriptNumber(SectionValue(config, siminstall::kScriptsSection, "maxPatterns"));
+  state.maxPresets = ScriptNumber(section.values["maxPresets"]);
+  state.maxPatterns = ScriptNumber(section.values["maxPatterns"]);
   for (const char* kind : {"presets", "patterns"}) {
     const std::string prefix = std::string(kind) == "presets" ? "PRESET" : "PATTERN";
-    std::istringstream numbers(SectionValue(config, siminstall::kScriptsSection, kind));
+    std::istringstream numbers(section.values[kind]);
     for (std::string item; std::getline(numbers, item, ',');) {
       const unsigned n = ScriptNumber(item);
       if (n == 0) continue;
@@ -525,7 +536,7 @@ int main(int argc, char** argv) {
   devsim::SimServiceManager* manager = nullptr;
   if (directory) {
     manager = LibraryManager(ReadText(descriptionFile));
-    if (manager != nullptr) SeedScripts(manager, ReadText(siminstall::kConfigFile));
+    if (manager != nullptr) SeedScripts(manager);
   } else {
     std::string unknown;
     manager = NamedSimulations(argc, argv, unknown);

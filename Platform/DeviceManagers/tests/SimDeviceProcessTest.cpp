@@ -282,16 +282,17 @@ TEST_F(SimDeviceProcessTest, APtzCameraRunsItsScriptsAndTellsThemOnItsControlSoc
   };
   for (const Step& step : {Step{"ExecuteScript", "PRESET3", true}, Step{"ExecuteScript", "PRESET99", true},
                            Step{"ExecuteScript", "AUXON10", true}, Step{"ExecuteScript", "AUXON11", false},
-                           Step{"ExecuteScript", "PRESET5", false}, Step{"BeginScript", "PRESET7", true},
-                           Step{"EndScript", "PRESET7", true}, Step{"DeleteScript", "PRESET7", true}}) {
+                           Step{"ExecuteScript", "AUXON0", false}, Step{"ExecuteScript", "PRESET5", false},
+                           Step{"BeginScript", "PRESET7", true}, Step{"EndScript", "PRESET7", true},
+                           Step{"DeleteScript", "PRESET7", true}}) {
     const std::string reply = script(step.action, step.name);
     EXPECT_EQ(reply.find("200 OK") != std::string::npos, step.ok) << step.action << " " << step.name << reply;
   }
   ControlClient socket(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(socket.Ok());
   EXPECT_EQ(socket.Ask("scripts?\n"),
-            "scripts Query Execute:PRESET3 Execute:PRESET99 Execute:AUXON10 Execute:AUXON11 Execute:PRESET5 "
-            "Begin:PRESET7 End:PRESET7 Delete:PRESET7");
+            "scripts Query Execute:PRESET3 Execute:PRESET99 Execute:AUXON10 Execute:AUXON11 Execute:AUXON0 "
+            "Execute:PRESET5 Begin:PRESET7 End:PRESET7 Delete:PRESET7");
   // The deleted preset is gone again, the programmed one never stayed.
   const std::string after =
       Soap(control, type, "QueryScripts", "<scriptQuery><maxEntries>0</maxEntries></scriptQuery>");
@@ -340,7 +341,12 @@ TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
         Case{"alarm 8?\n", "on"}, Case{"alarm 9?\n", "error"}, Case{"relay 4?\n", "off"},
         Case{"relay 5?\n", "error"}, Case{"alarm -1 on\n", "error"}, Case{"alarm 1 maybe\n", "error"},
         Case{"alarm 1 on now\n", "error"}, Case{"relay 1 on\n", "error"}, Case{"position?\n", "error"},
-        Case{"reboot\n", "error"}, Case{"\n", "error"}, Case{"alarm 1 on\r\n", "ok"}})
+        Case{"reboot\n", "error"}, Case{"\n", "error"}, Case{"alarm 1 on\r\n", "ok"},
+        // A bank element's configuration: none written yet, the element nine digits at most.
+        Case{"arrayconfig alarm 2?\n", "none"}, Case{"arrayconfig relay 1?\n", "none"},
+        Case{"arrayconfig alarm 123456789?\n", "none"}, Case{"arrayconfig alarm 1234567890?\n", "error"},
+        Case{"arrayconfig alarm ?\n", "error"}, Case{"arrayconfig alarm 1x?\n", "error"},
+        Case{"arrayconfig lamp 1?\n", "error"}, Case{"arrayconfig alarm 1\n", "error"}})
     EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
   EXPECT_EQ(Stop(), 0) << child->Output();
 }

@@ -29,6 +29,11 @@ bool Fail(std::string* error, const std::string& text) {
 
 }  // namespace
 
+unsigned FramesFor(long long ms, bool audio) {
+  const long long frames = ms * FramesPerSecond(audio) / 1000 + 1;
+  return static_cast<unsigned>(std::min<long long>(frames, MaxFrames(audio)));
+}
+
 bool ParseGrant(const std::string& line, long long* ms) { return Decimal(line, 12, 999999999999LL, ms); }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
@@ -49,6 +54,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       o.port = static_cast<unsigned>(number);
       to = true;
     } else if (name == "--codec") {
+      // The last one given counts, as for every option.
+      o.audio = false;
       if (value == "mpeg4") {
         o.codec = simrtsp::Codec::Mpeg4;
       } else if (value == "h264") {

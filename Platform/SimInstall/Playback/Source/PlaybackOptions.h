@@ -41,6 +41,9 @@ struct Options {
 /// The frames a second of the pictures, or the packets of the sound.
 constexpr unsigned FramesPerSecond(bool audio) { return audio ? kAudioPacketsPerSecond : kFramesPerSecond; }
 constexpr unsigned MaxFrames(bool audio) { return audio ? kMaxAudioPackets : kMaxFrames; }
+/// The frames that cover `ms` (0 or more) of the recording from the first one, that one included: at most
+/// MaxFrames, so that a recording longer than a day still plays its first day.
+unsigned FramesFor(long long ms, bool audio);
 
 /// False with *error saying which option and why; every option is required.
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);

@@ -50,15 +50,17 @@ struct Stamper {
   VarnoAPI::MetaDataInjector injector;
 };
 
-/// The metadata block of the recording time `ms`, in its MPEG-4 user data form; empty when it could
-/// not be made.
-std::vector<unsigned char> Block(VarnoAPI::MetaDataInjector& injector, long long ms) {
+/// The metadata block of the recording time `ms`, in its H.264 user data form or else its MPEG-4
+/// one (which the sound carries too); empty when it could not be made.
+std::vector<unsigned char> Block(VarnoAPI::MetaDataInjector& injector, long long ms, bool h264) {
   VarnoAPI::_TIMESTAMP stamp{static_cast<uint32_t>(ms / 1000), static_cast<uint32_t>(ms % 1000 * 1000), 0, 0};
   injector.SetTimestamp(&stamp);
   std::vector<unsigned char> block(4096);
   unsigned char* to = block.data();
   unsigned length = 0;
-  if (!injector.InjectAsMpeg4UserData(&to, static_cast<unsigned>(block.size()), length)) return {};
+  const auto inject = h264 ? &VarnoAPI::MetaDataInjector::InjectAsH264UserData
+                           : &VarnoAPI::MetaDataInjector::InjectAsMpeg4UserData;
+  if (!(injector.*inject)(&to, static_cast<unsigned>(block.size()), length)) return {};
   block.resize(length);
   return block;
 }
@@ -83,27 +85,19 @@ GstPadProbeReturn OnFrame(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer data)
   GST_BUFFER_DTS(buffer) = at;
   GST_BUFFER_DURATION(buffer) = GST_SECOND / simplay::kFramesPerSecond;
   const long long ms = s.options.firstMs + static_cast<long long>(n * 1000 / simplay::kFramesPerSecond);
-  if (s.options.codec == simrtsp::Codec::Mpeg4) {
-    const std::vector<unsigned char> block = Block(s.injector, ms);
-    if (!block.empty()) {
-      // After the picture, where the recorders put it.
-      gpointer copy = g_memdup2(block.data(), block.size());
-      gst_buffer_append_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, block.size(), 0,
-                                                              block.size(), copy, g_free));
-    }
-  } else {
-    VarnoAPI::_TIMESTAMP stamp{static_cast<uint32_t>(ms / 1000), static_cast<uint32_t>(ms % 1000 * 1000), 0,
-                               0};
-    s.injector.SetTimestamp(&stamp);
-    std::vector<unsigned char> block(4096);
-    unsigned char* to = block.data();
-    unsigned length = 0;
-    GstMapInfo map;
+  const bool h264 = s.options.codec == simrtsp::Codec::H264;
+  const std::vector<unsigned char> block = Block(s.injector, ms, h264);
+  if (!block.empty() && !h264) {
+    // After the picture, where the recorders put it.
+    gpointer copy = g_memdup2(block.data(), block.size());
+    gst_buffer_append_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, copy, block.size(), 0,
+                                                            block.size(), copy, g_free));
+  } else if (!block.empty()) {
     // An SEI unit of its own in the access unit it describes, before its first slice.
-    if (s.injector.InjectAsH264UserData(&to, static_cast<unsigned>(block.size()), length) &&
-        gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
       const std::vector<unsigned char> unit =
-          simplay::RecorderAccessUnit(map.data, map.size, simplay::SeiNalUnit(to, length));
+          simplay::RecorderAccessUnit(map.data, map.size, simplay::SeiNalUnit(block.data(), block.size()));
       gst_buffer_unmap(buffer, &map);
       gpointer copy = g_memdup2(unit.data(), unit.size());
       gst_buffer_replace_all_memory(
@@ -135,6 +129,16 @@ std::string Launch(const simplay::Options& o) {
          (o.codec == simrtsp::Codec::H264 ? kByteStream : simrtsp::PayloaderLaunch(o.codec)) + sink;
 }
 
+/// Appends one read of the standard input, which has something to read; false once it is closed or
+/// fails.
+bool TakeInput(std::string* pending) {
+  char chunk[64];
+  const ssize_t got = read(0, chunk, sizeof chunk);
+  if (got <= 0) return got < 0 && errno == EINTR;
+  pending->append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
 /// The next grant from the standard input; false at its end, on an unreadable line or when none came
 /// in time.
 bool NextGrant(std::string* pending, long long* grant) {
@@ -147,11 +151,7 @@ bool NextGrant(std::string* pending, long long* grant) {
     }
     if (pending->size() > 64) return false;
     pollfd in{0, POLLIN, 0};
-    if (poll(&in, 1, kIdleSeconds * 1000) <= 0) return false;
-    char chunk[64];
-    const ssize_t got = read(0, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    pending->append(chunk, static_cast<std::size_t>(got));
+    if (poll(&in, 1, kIdleSeconds * 1000) <= 0 || !TakeInput(pending)) return false;
   }
 }
 
@@ -159,12 +159,7 @@ bool NextGrant(std::string* pending, long long* grant) {
 /// recorder ends a session it no longer plays: the frames still granted are not sent.
 bool InputOpen(std::string* pending) {
   pollfd in{0, POLLIN, 0};
-  if (poll(&in, 1, 0) <= 0) return true;
-  char chunk[64];
-  const ssize_t got = read(0, chunk, sizeof chunk);
-  if (got <= 0) return got < 0 && errno == EINTR;
-  pending->append(chunk, static_cast<std::size_t>(got));
-  return true;
+  return poll(&in, 1, 0) <= 0 || TakeInput(pending);
 }
 
 }  // namespace
@@ -255,7 +250,7 @@ int main(int argc, char** argv) {
         // Each packet's block goes behind its samples, where the recorders put it: the payloader's own
         // times and sizes stay those of the samples alone.
         std::vector<unsigned char> packetAndBlock(map.data, map.data + map.size);
-        const std::vector<unsigned char> block = Block(stamper.injector, o.firstMs + atMs);
+        const std::vector<unsigned char> block = Block(stamper.injector, o.firstMs + atMs, false);
         packetAndBlock.insert(packetAndBlock.end(), block.begin(), block.end());
         send(packetAndBlock.data(), packetAndBlock.size());
       } else {

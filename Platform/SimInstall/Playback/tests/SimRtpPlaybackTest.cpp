@@ -59,6 +59,19 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
       EXPECT_FALSE(error.empty());
     }
   }
+  // A repeated codec is the last one, the sound's included.
+  for (const bool audio : {false, true}) {
+    simplay::Options options;
+    std::string error;
+    const std::vector<std::string> twice = {"--to",      "127.0.0.1:5004",
+                                            "--codec",   audio ? "h264" : "pcmu",
+                                            "--from-ms", "0",
+                                            "--frames",  "1",
+                                            "--codec",   audio ? "pcmu" : "h264"};
+    ASSERT_TRUE(simplay::ParseOptions(twice, &options, &error)) << error;
+    EXPECT_EQ(options.audio, audio);
+  }
+
   // What the stream control writes is what the program reads.
   simplay::Options options;
   options.address = "10.1.2.3";
@@ -82,6 +95,29 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
   ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(sound.begin() + 1, sound.end()), &read, &error))
       << error;
   EXPECT_TRUE(read.audio);
+}
+
+TEST(PlaybackOptionsTest, ASessionsFramesCoverItsTimeUpToADay) {
+  const struct {
+    long long ms;
+    bool audio;
+    unsigned frames;
+  } cases[] = {
+      {0, false, 1},
+      {39, false, 1},
+      {40, false, 2},
+      {0, true, 1},
+      {20, true, 2},
+      {86399960, false, simplay::kMaxFrames},
+      {86400000, false, simplay::kMaxFrames},
+      {86399980, true, simplay::kMaxAudioPackets},
+      {86400000, true, simplay::kMaxAudioPackets},
+      {2 * 86400000LL, true, simplay::kMaxAudioPackets},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ms) + (c.audio ? " sound" : " pictures"));
+    EXPECT_EQ(simplay::FramesFor(c.ms, c.audio), c.frames);
+  }
 }
 
 TEST(PlaybackOptionsTest, AGrantIsTwelveDigitsAtMost) {

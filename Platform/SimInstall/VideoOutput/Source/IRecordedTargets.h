@@ -21,9 +21,10 @@ class IRecordedTargets {
     std::string address;
     unsigned port = 0;
     std::string camera, start, end;
-    /// What the recording is played in: "MPEG4" or "H264", or "PCMU" for its sound.
+    /// What the recording is played in: "MPEG4" or "H264", or kSoundCodec for its sound.
     std::string codec = "MPEG4";
   };
+  static constexpr const char* kSoundCodec = "PCMU";
 
   virtual ~IRecordedTargets() {}
   /// The target of a live recorded session; false for any other id.

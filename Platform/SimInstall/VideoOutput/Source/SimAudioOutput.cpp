@@ -156,7 +156,7 @@ void SimAudioOutput::Connect(UpnpActionRequest& request) {
   const std::shared_ptr<simvo::RecordingsFile> file = Recordings();
   if (file == nullptr) ThrowText(-20, "This device keeps no recordings to play", __LINE__);
   RecordedTarget target;
-  target.codec = "PCMU";
+  target.codec = kSoundCodec;
   simvo::CheckRecordedTarget(request, asked, *file->Get(), &target);
 
   std::string session;

@@ -75,12 +75,8 @@ IRecordedTargets::RecordedTarget SimStreamControl::Find(const std::string& sessi
     owner->Release(-1);
   }
   if (!found) {
-    // A session closed or lapsed at the video output takes its position and its program along.
-    const std::unique_ptr<simvo::RtpPlayer> ended = TakePlayer(session);
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      m_positions.erase(session);
-    }
+    // A session that lapsed at its output takes its position and its program along.
+    SessionClosed(session);
     ThrowBadArgument(kSessionId, function, __LINE__);
   }
   long start = 0;
@@ -137,7 +133,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
       ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
     long long length = 0;
     const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Play");
-    const bool audio = target.codec == kAudioCodec;
+    const bool audio = target.codec == IRecordedTargets::kSoundCodec;
     if (PlayRefused()) {
       request.SetErrorCode(kErrorPlayRefused);
       request.SetErrorString("Playback refused");
@@ -162,8 +158,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
         options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
         options.audio = audio;
         options.firstMs = static_cast<long long>(start) * 1000 + position;
-        const long long frames = (length + kTailMs - position) * simplay::FramesPerSecond(audio) / 1000 + 1;
-        options.frames = static_cast<unsigned>(std::min<long long>(frames, simplay::MaxFrames(audio)));
+        options.frames = simplay::FramesFor(length + kTailMs - position, audio);
         playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
         playing.fromMs = position;
         started = playing.player->Running();

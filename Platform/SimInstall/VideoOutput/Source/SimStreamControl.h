@@ -24,8 +24,6 @@ constexpr unsigned long long kBytesPerSecond = 250000;
 /// The same for a session of the audio output: its μ-law track of 8000
 /// one-byte samples a second.
 constexpr unsigned long long kAudioBytesPerSecond = 8000;
-/// The codec the audio output's sessions are played in.
-constexpr const char* kAudioCodec = "PCMU";
 }  // namespace SIM_STREAM_CONTROL
 
 /// "urn:schemas-varno-com:service:StreamControl:1" of a simulated recorder.
