@@ -488,6 +488,15 @@ class ConsoleRoadTest : public ::testing::Test {
     return w && m_x.Viewable(w.id);
   }
   // F4 closes the administration once it has the keyboard back from the page last worked.
+  // The administration from the recorder's toolbar (F4 there), once it has the keyboard.
+  void OpenAdministration(XWin* setup) {
+    ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+    ASSERT_TRUE(m_x.Press("F4"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
+    *setup = m_x.FindTitled("Setup");
+    PollUntil([&] { return m_x.KeyboardFocus() == setup->id; }, 10);
+  }
   void CloseAdministration(const XWin& setup) {
     PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
     ASSERT_TRUE(m_x.Press("F4"));
@@ -1467,12 +1476,8 @@ TEST_F(ConsoleRoadTest, TheInstallationGivesTheExporterItsPlugInsDirectory) {
 // lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
 TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-cameras-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // The dialog opens on the System page; the Cameras tab beside it shows the camera page, whose
   // list fills at its first showing.
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
@@ -1640,12 +1645,8 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
                                         {"VARNO_PRODUCT=RDX2200", "GUIENGINE_CONTROL=" + socket}));
   GuiTestHost::ControlClient control(socket);
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
   // The first row is Camera 1; its settings are read from the camera a quarter second after.
@@ -1718,12 +1719,8 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   }
   ASSERT_FALSE(udn.empty());
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipcam-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipcam-01-camera-page");
   // The camera runs on its address and the registry holds it with its recorder.
@@ -1751,12 +1748,8 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   ASSERT_EQ(::chmod(script.c_str(), 0700), 0);
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-ipaddr-console.log",
                                         {"VARNO_PRODUCT=RDX2200", "IP_CAMERA_CONFIG_SCRIPT=" + script}));
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 3);
   Snapshot("admin-ipaddr-01-listed");
@@ -2010,12 +2003,8 @@ TEST_F(ConsoleRoadTest, AnOpenAdministrationHoldsTheAlarmDialogBack) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-admin-console.log", {"VARNO_PRODUCT=RDX2200"}));
   ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
       << "the console did not subscribe to the array's alarms";
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
   // Longer than one poll: the alarm has arrived and waits.
   EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7))
@@ -2360,12 +2349,8 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 123456789?"), "none");
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 1234567890?"), "error");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-arrays-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
-  const XWin setup = m_x.FindTitled("Setup");
-  PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // The alarm page; its list fills at its first showing. The third input, clicked, is shown in the
   // panel a quarter second later.
   m_x.Click(setup.x + 421, setup.y + 26);

@@ -20,17 +20,21 @@ QList<std::shared_ptr<COnlineDeviceObj>> Members(const COnlineDeviceObj& array, 
   return members;
 }
 
-// The registry names an array's member on the array, as "friendlyName_<index>".
-void NameMember(const COnlineDeviceObj& array, COnlineDeviceObj& member, int index) {
-  const QString name = array.GetAttribute(QStringLiteral("friendlyName_") + QString::number(index));
-  if (!name.isEmpty()) member.AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
+// The registry keeps a member's values on the array, one attribute "<name>_<index>" per member.
+QString MemberAttribute(const COnlineDeviceObj& array, const char* name, int index) {
+  return array.GetAttribute(QLatin1String(name) + QLatin1Char('_') + QString::number(index));
 }
 
 int IntAttribute(const COnlineDeviceObj& array, const char* name, int index) {
-  return array.GetAttribute(QLatin1String(name) + QLatin1Char('_') + QString::number(index)).toInt();
+  return MemberAttribute(array, name, index).toInt();
 }
 
-// The registry keeps an input's descriptive values on the array, one attribute per input.
+void NameMember(const COnlineDeviceObj& array, COnlineDeviceObj& member, int index) {
+  const QString name = MemberAttribute(array, "friendlyName", index);
+  if (!name.isEmpty()) member.AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
+}
+
+// The registry's descriptive values of the inputs beside what the agent reads from the array.
 void FillAlarms(const COnlineDeviceObj& array, const QList<std::shared_ptr<COnlineDeviceObj>>& alarms,
                 const QList<int>& polarity, const QList<int>& enabled, const QList<int>& supervised,
                 const QList<unsigned int>& dwell, const QList<int>& input) {
@@ -42,11 +46,11 @@ void FillAlarms(const COnlineDeviceObj& array, const QList<std::shared_ptr<COnli
     config.supervised = supervised.value(i, -1);
     config.dwellTime = static_cast<int>(dwell.value(i));
     config.severity = IntAttribute(array, "Alarm_Severity", i);
-    config.infoText = array.GetAttribute(QStringLiteral("Alarm_Comment_") + QString::number(i));
+    config.infoText = MemberAttribute(array, "Alarm_Comment", i);
     config.alarmNumber = IntAttribute(array, "AlarmNumber", i);
     config.preAlarmSeconds = IntAttribute(array, "PreAlarm", i);
     config.postAlarmSeconds = IntAttribute(array, "PostAlarm", i);
-    const QString cameras = array.GetAttribute(QStringLiteral("cameraAssoc_") + QString::number(i));
+    const QString cameras = MemberAttribute(array, "cameraAssoc", i);
     if (!cameras.isEmpty()) {
       config.cameraAssoc = cameras.split(QLatin1Char('/'));
       for (QString& udn : config.cameraAssoc) udn.replace(QLatin1String("&slash;"), QLatin1String("/"));

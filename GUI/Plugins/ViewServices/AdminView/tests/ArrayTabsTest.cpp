@@ -311,6 +311,15 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
   EXPECT_TRUE(Find<QWidget>("aaCamerasAssocLabel")->isHidden());
   panel->SetCameraListBox(QStringList());
   EXPECT_TRUE(Find<QLabel>("aaCameraAssocLabel")->text().isEmpty());
+  // Input 0 is one of the array's own: only a negative number is the software alarm.
+  Show(0);
+  COnlineDeviceObj* first = m_tab->GetCurrentArrayItem();
+  ASSERT_NE(first, nullptr);
+  COnlineDeviceObj::AlarmInputConfig zero = first->GetAlarmInputConfig();
+  zero.input = 0;
+  first->SetAlarmInputConfig(zero);
+  panel->InitAlarmArrayControls(first);
+  EXPECT_EQ(Find<QLabel>("aaInputLabel")->text(), QStringLiteral("0"));
 }
 
 TEST_F(AlarmArrayTabTest, SavingTheThirdInputWritesItsSixAttributesAndSendsItsConfiguration) {
@@ -552,6 +561,14 @@ TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
   EXPECT_FALSE(m_tab->GetConfigFlag()) << "filling is not editing";
   Show(2);
   EXPECT_EQ(Find<QLabel>("raOutputLabel")->text(), QStringLiteral("ADMIN_SOFTWARE_RELAY"));
+  // Output 0 is one of the bank's own: only a negative number is the software relay.
+  COnlineDeviceObj* third = m_tab->GetCurrentArrayItem();
+  ASSERT_NE(third, nullptr);
+  COnlineDeviceObj::RelayOutputConfig zero = third->GetRelayOutputConfig();
+  zero.output = 0;
+  third->SetRelayOutputConfig(zero);
+  m_tab->GetRelayArrayCtrls()->InitRelayArrayControls(third);
+  EXPECT_EQ(Find<QLabel>("raOutputLabel")->text(), QStringLiteral("0"));
   // Read again with one output less, the row's index is past the list.
   COnlineDeviceObj* array = CDataStore::Instance()->FindOnlineDevice(QLatin1String(kRelays));
   QList<std::shared_ptr<COnlineDeviceObj>> outputs = array->GetRelayObjects();
