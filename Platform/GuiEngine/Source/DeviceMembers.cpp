@@ -56,6 +56,8 @@ void FillAlarms(const COnlineDeviceObj& array, const QList<std::shared_ptr<COnli
       for (QString& udn : config.cameraAssoc) udn.replace(QLatin1String("&slash;"), QLatin1String("/"));
     }
     alarms.at(i)->SetAlarmInputConfig(config);
+    // Sequencing and the alarm's camera read the list, not the configuration.
+    alarms.at(i)->SetCameraList(config.cameraAssoc);
     NameMember(array, *alarms.at(i), i);
   }
 }

@@ -292,6 +292,7 @@ void CDVRAlarmArrayCtrls::SaveDeviceAttributes(COnlineDeviceObj* array, COnlineD
       camerasChanged = m_strCameraAssocList != stored.cameraAssoc;
       ZtDataStoreRequests::AlarmCamerasChanged(udn, index, stored.cameraAssoc, m_strCameraAssocList);
       stored.cameraAssoc = m_strCameraAssocList;
+      input->SetCameraList(m_strCameraAssocList);
     }
   } catch (const CRkException& e) {
     input->SetAlarmInputConfig(stored);

@@ -319,10 +319,11 @@ TEST_F(PtzAgentsRoadTest, AsynchronousVelocitiesKeepOneInFlightAndTheNewestArriv
   EXPECT_TRUE(CameraVelocityIs(kOffered * 100, -kOffered * 100)) << Control("velocity?");
   // The first went at once, the others waited and replaced each other while it was answered. How many
   // got through depends on how the replies keep pace with the loop, which binds the agent on each
-  // call: a loaded machine let 23 of the 40 through. Some are always replaced.
+  // call: a loaded machine let 23 of the 40 through, an idle one may let all through. The gate's
+  // replacing is shown with a held reply beside the agent; here only that none is sent twice.
   const int reached = Count(Control("head?"), "SetVelocity") - sent;
-  EXPECT_GE(reached, 2);
-  EXPECT_LT(reached, kOffered);
+  EXPECT_GE(reached, 1);
+  EXPECT_LE(reached, kOffered);
 }
 
 TEST_F(PtzAgentsRoadTest, LensStepsAndSwitchesReachTheCamerasLens) {

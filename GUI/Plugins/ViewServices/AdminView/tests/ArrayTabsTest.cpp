@@ -301,6 +301,13 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
   EXPECT_EQ(Find<QTimeEdit>("preAlarmEdit")->time(), QTime(0, 1, 5));
   EXPECT_EQ(Find<QTimeEdit>("postAlarmEdit")->time(), QTime(1, 0, 0));
   EXPECT_EQ(Find<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Panic button"));
+  // Sequencing reads the input's camera list: it holds what was stored, unescaped.
+  EXPECT_EQ(CDataStore::Instance()
+                ->FindOnlineDevice(QLatin1String(kAlarms))
+                ->GetAlarmObjects()
+                .at(2)
+                ->GetCameraList(),
+            (QStringList{QStringLiteral("uuid:gate"), QStringLiteral("uuid:a/b")}));
   // Two cameras: the first by name, the mark of more shown; a camera the store does not know shows
   // its UDN; one camera hides the mark.
   EXPECT_EQ(Find<QLabel>("aaCameraAssocLabel")->text(), QStringLiteral("Gate"));
