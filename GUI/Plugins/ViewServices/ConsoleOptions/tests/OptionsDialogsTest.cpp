@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <QSpinBox>
@@ -75,9 +76,9 @@ class OptionsDialogsTest : public ::testing::Test {
 };
 
 std::unique_ptr<COnlineDeviceObj> Device(const char* className, const char* udn, const char* name,
-                                         const char* number) {
+                                         const char* number, const char* nameAttribute = "friendlyName") {
   ZtStringMap attributes;
-  if (name != nullptr) attributes.insert(QStringLiteral("friendlyName"), QString::fromLatin1(name));
+  if (name != nullptr) attributes.insert(QString::fromLatin1(nameAttribute), QString::fromLatin1(name));
   if (number != nullptr) attributes.insert(QStringLiteral("SYS_CameraNumber"), QString::fromLatin1(number));
   std::unique_ptr<COnlineDeviceObj> device(CreateDeviceOfClass(
       QString::fromLatin1(className), QString::fromLatin1(udn), QString(), attributes, {}));
@@ -203,15 +204,19 @@ TEST_F(OptionsDialogsTest, StatusBarCameraLabel) {
     const char* deviceName;
     const char* number;
     const char* text;
+    const char* nameAttribute;
   } cases[] = {
-      {"camera with a number", "COnlineCameraDeviceObj", "Gate", "7", "Gate  [7]"},
-      {"no name: the UDN", "COnlineCameraDeviceObj", nullptr, "7", "uuid:cam  [7]"},
-      {"number 0", "COnlineCameraDeviceObj", "Gate", "0", "Gate"},
-      {"not a camera", "COnlineMonitorDeviceObj", "Wall", "7", "Wall"},
+      {"camera with a number", "COnlineCameraDeviceObj", "Gate", "7", "Gate  [7]", "friendlyName"},
+      {"no name: the UDN", "COnlineCameraDeviceObj", nullptr, "7", "uuid:cam  [7]", "friendlyName"},
+      {"number 0", "COnlineCameraDeviceObj", "Gate", "0", "Gate", "friendlyName"},
+      {"not a camera", "COnlineMonitorDeviceObj", "Wall", "7", "Wall", "friendlyName"},
+      // As the installation's cameras come: their name in the registry's attribute only.
+      {"the registry's name", "COnlineCameraDeviceObj", "Camera 1", "1", "Camera 1  [1]",
+       "SYS_UpnpFriendlyName"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto device = Device(c.className, "uuid:cam", c.deviceName, c.number);
+    auto device = Device(c.className, "uuid:cam", c.deviceName, c.number, c.nameAttribute);
     ASSERT_NE(device, nullptr);
     bar.SetDevice(device.get());
     EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
@@ -267,6 +272,11 @@ TEST_F(OptionsDateTimeDialogTest, RegionsZonesAndTheSystemZone) {
                                 QStringLiteral("Port of Spain")}))
       << "sorted by byte, '_' shown as a space";
   EXPECT_EQ(zones->currentText(), QStringLiteral("Port of Spain"));
+  // Longer zone names widen the lists on the console's screen: the outline grows with the dialog.
+  QDialog* form = dialog.dialogPtr();
+  form->resize(form->width() + 40, form->height());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(form->mask().boundingRect(), form->rect());
   Choose(regions, QStringLiteral("Europe"));
   EXPECT_EQ(zones->currentText(), QStringLiteral("Berlin")) << "another region starts on its first zone";
   // Cancel puts the system's zone back.
@@ -600,10 +610,14 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   SystemTree tree("ZONE=Europe/Paris\n");
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("operator"));
   LMXSystemInfo page(nullptr);
+  QRect shown;
+  QRect outline;
   // Modal: closed by Return once it runs.
   GuiTestHost::Soon([&] {
     QDialog* dialog = page.dialogPtr();
     SavePng(dialog, "SystemInfo.png");
+    shown = dialog->rect();
+    outline = dialog->mask().boundingRect();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(dialog->findChild<QPushButton*>(QStringLiteral("btnOkay")), &press);
   });
@@ -618,6 +632,8 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   EXPECT_EQ(text("lblTimeText").size(), 8);
   EXPECT_EQ(text("lblTempText"), QStringLiteral("---"));
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblTemp"))->isHidden());
+  // The rounded outline is the size the filled-in texts gave the page: none of them is cut off.
+  EXPECT_EQ(outline, shown);
 }
 
 // Runs the page until Return closes it, its picture saved as `png` when given; its dialog.
