@@ -13,6 +13,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MonitorDisplay.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZentorrLoader.h"
 
@@ -67,6 +68,20 @@ class OptionsDialogsTest : public ::testing::Test {
       if (e.startsWith(prefix)) out.append(e);
     }
     return out;
+  }
+  // A marker in the logger's ring (which keeps only its latest lines), and the lines after it.
+  static QString MarkLog() {
+    static int count = 0;
+    QString marker = QStringLiteral("options-test-mark-%1").arg(++count);
+    CMsgLogger::Instance()->LogText(marker, 0);
+    return marker;
+  }
+  static QStringList LoggedSince(const QString& marker) {
+    QStringList ring = CMsgLogger::Instance()->Ring();
+    for (qsizetype i = ring.size() - 1; i >= 0; --i) {
+      if (ring[i].contains(marker)) return ring.mid(i + 1);
+    }
+    return ring;
   }
   static void SavePng(QWidget* widget, const char* name) {
     widget->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/") + QLatin1String(name));
@@ -298,7 +313,12 @@ TEST_F(OptionsDateTimeDialogTest, ZoneAndDateChangeAskInOrderAndReboot) {
   date->setDate(QDate(2027, 3, 4));
   time->setTime(QTime(5, 6, 7));
   GuiTestHost::TakeEvents();
+  const QString mark = MarkLog();
   Ok(dialog);
+  // Each Reboot answer logs the operator's log-off before the console ends for it.
+  EXPECT_EQ(LoggedSince(mark),
+            QStringList(2, QStringLiteral("FileId(GUI/MsgGUIGen) msgId(285292747) P1(\"%1\") ")
+                               .arg(CDataStore::Instance()->GetPreferences()->GetUserName())));
   QStringList boxes = Events(QStringLiteral("box:"));
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains(QStringLiteral("TIMEZONE_CHANGED"))) << boxes[0].toStdString();
@@ -341,9 +361,13 @@ TEST_F(OptionsDateTimeDialogTest, FailuresAndUndoNeverReboot) {
       Find<QDateEdit>(dialog, "dateEditSystemDate")->setDate(QDate(2027, 3, 4));
     }
     GuiTestHost::TakeEvents();
+    const QString mark = MarkLog();
     Ok(dialog);
     const QStringList boxes = Events(QStringLiteral("box:"));
     EXPECT_EQ(boxes.size(), c.boxes) << boxes.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : LoggedSince(mark))
+      EXPECT_FALSE(line.contains(QStringLiteral("msgId(285292747)")))
+          << "a reboot logged: " << line.toStdString();
     if (c.failing != nullptr) {
       EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("box:1|Ostrel|")));
     }
@@ -750,7 +774,15 @@ TEST_F(OptionsDialogsTest, PluginThroughTheFactory) {
   EXPECT_EQ(options->GetHotplugDrivePtr(), nullptr) << "not before Initialize";
   options->ShowDVRHelpDlgs(99);
   GuiTestHost::TakeEvents();
+  const auto pads = [] {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      count += w->objectName() == QLatin1String("lmxNumberEntryDlg") ? 1 : 0;
+    return count;
+  };
+  const int padsBefore = pads();
   options->Initialize(nullptr, nullptr);
+  EXPECT_EQ(pads(), padsBefore + 1) << "the number pad is made with the plug-in's initialisation";
   EXPECT_EQ(Events(QStringLiteral("disk:")),
             (QStringList{QStringLiteral("disk:AddListener"), QStringLiteral("disk:Unmount /mnt/Export"),
                          QStringLiteral("disk:Check")}));
