@@ -2458,4 +2458,50 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
   CloseConsole();
 }
 
+// The toolbar's system page (F4 setup, F1 system): its F2 opens the preferences, which offer the
+// system manager's users and which F4 closes without writing the automatic login; its Help button
+// opens the help index, whose F2 shows the information page of the console and its operator, which
+// F3 closes.
+TEST_F(ConsoleRoadTest, TheSystemPageOpensThePreferencesAndTheInformationPage) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-sysopts-console.log", "sysopts-01-workspace"));
+  const std::string autologin = m_prefix.Path("autologin.xml");
+  const std::string storedBefore = ReadAll(autologin);
+  const auto holdsKeys = [&](const char* title) {
+    return PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled(title).id; }, 20);
+  };
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Preferences"); }, 10)) << "F2 on the system page opened nothing";
+  ASSERT_TRUE(holdsKeys("Preferences")) << "the preferences have no keyboard";
+  PollUntil([] { return false; }, 1);
+  Snapshot("sysopts-02-preferences");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Preferences"); }, 10)) << "F4 left the preferences open";
+  EXPECT_EQ(ReadAll(autologin), storedBefore) << "Cancel wrote the automatic login";
+
+  // The toolbar comes back on the page it was left on; its Help button is the fourth of the row,
+  // where the picture of the system page shows it.
+  ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up again";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  PollUntil([] { return false; }, 1);
+  Snapshot("sysopts-03-system-page");
+  m_x.Click(888, 105);
+  ASSERT_TRUE(PollUntil([&] { return Shown("Help"); }, 10)) << "the Help button opened no help index";
+  ASSERT_TRUE(holdsKeys("Help")) << "the help index has no keyboard";
+  Snapshot("sysopts-04-help-index");
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("System information"); }, 10)) << "F2 opened no information page";
+  EXPECT_FALSE(Shown("Help")) << "the index stays under the page";
+  ASSERT_TRUE(holdsKeys("System information")) << "the information page has no keyboard";
+  PollUntil([] { return false; }, 1);
+  Snapshot("sysopts-05-information-page");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("System information"); }, 10)) << "F3 left the page open";
+  CloseConsole();
+}
+
 }  // namespace

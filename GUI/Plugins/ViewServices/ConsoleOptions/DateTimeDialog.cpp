@@ -145,7 +145,7 @@ void LMXDateTimeConfigDlg::setupControls() {
   for (QWidget* control : controls) {
     if (control != nullptr) control->setEnabled(m_mayChange);
   }
-  LMXStyle::roundCorners(m_pDlg);
+  OptionsCommon::KeepCornersRound(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   addWidgetMap(&m_pMap);
   installMappedWidgets(this);

@@ -1,6 +1,7 @@
 // HelpPages.cpp: the help index page and the front-panel help.
 #include "HelpPages.h"
 
+#include "OptionsCommon.h"
 #include "OptionsSystem.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
@@ -134,7 +135,7 @@ bool DVRFpHelp::initialize() {
     (*b.member)->installEventFilter(this);
   }
   setKeyboardLightsOnEnter();
-  LMXStyle::roundCorners(m_pHelpDlg);
+  OptionsCommon::KeepCornersRound(m_pHelpDlg);
   m_pHelpDlg->setStyleSheet(QStringLiteral(
       "QPushButton { border:1px solid Blue; color:White;background:#364F93; background-color:#364F93; }"));
   return true;

@@ -53,12 +53,12 @@ void LMXOptsPI::ExitMainWindow(QWidget* /*mainWindow*/) {
   DeleteAndClear(m_helpHelp);
   DeleteAndClear(m_pPreferencesDlg);
   DeleteAndClear(m_pDtConfigDlg);
-  DeleteAndClear(m_pMonitorFormatDlg);
   DeleteAndClear(m_pProgOptionsDlg);
+  DeleteAndClear(m_pMonWallDlg);
+  DeleteAndClear(m_pMonitorFormatDlg);
   DeleteAndClear(m_pPTZDefSettingsDlg);
   DeleteAndClear(m_pThermalSettingsDlg);
   DeleteAndClear(m_pMonitorOverlaysDlg);
-  DeleteAndClear(m_pMonWallDlg);
 }
 
 void LMXOptsPI::ShowMonitorWallDialog() { ShowDialog(m_pMonWallDlg); }

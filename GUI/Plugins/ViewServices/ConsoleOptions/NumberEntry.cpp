@@ -2,6 +2,7 @@
 #include "NumberEntry.h"
 
 #include "DUIMainWindowPlugin.h"
+#include "OptionsCommon.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
@@ -117,7 +118,7 @@ int LMXNumberEntry::Show(int initialValue) {
   LMXStyle::setColorPalette(m_pDlg, 1);
   LMXStyle::setChildColorPalettes(m_pDlg, 1);
   LMXStyle::setChildColorPalettes(m_pDlg, 1);
-  LMXStyle::roundCorners(m_pDlg);
+  OptionsCommon::KeepCornersRound(m_pDlg);
   m_pDlg->activateWindow();
   if (m_pNumberEdit != nullptr) {
     m_pNumberEdit->clear();

@@ -3,6 +3,7 @@
 
 #include "System/DataStore.h"
 #include "System/GuiMessages.h"
+#include "System/LMXStyle.h"
 #include "System/LMXEventFilter.h"
 #include "System/MsgLogger.h"
 #include "System/RkText.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -21,6 +23,31 @@ namespace OptionsCommon {
 QString Tr(const QString& key) {
   QString text;
   return CZtTrans::Instance()->GetText(key, &text) && !text.isEmpty() ? text : key;
+}
+
+namespace {
+
+class CornerMask : public QObject {
+ public:
+  explicit CornerMask(QWidget* window) : QObject(window) {
+    setObjectName(QLatin1String(kName));
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Resize) LMXStyle::roundCorners(static_cast<QWidget*>(object));
+    return false;
+  }
+  static constexpr const char* kName = "optionsCornerMask";
+};
+
+}  // namespace
+
+void KeepCornersRound(QWidget* window) {
+  if (window == nullptr) return;
+  LMXStyle::roundCorners(window);
+  // Once per window, however often its dialog binds it.
+  if (window->findChild<CornerMask*>(QLatin1String(CornerMask::kName), Qt::FindDirectChildrenOnly) == nullptr)
+    new CornerMask(window);  // NOLINT(cppcoreguidelines-owning-memory): a child of the window
 }
 
 bool MayChangeSettings() {

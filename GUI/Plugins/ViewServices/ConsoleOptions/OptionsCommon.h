@@ -1,6 +1,6 @@
 // OptionsCommon.h: what the option dialogs share: the translated texts, the change right, the reboot
-// question after a clock change, the function-key click, the stepping inside open combo lists and
-// the key handling of the dialogs with OK and Cancel, with or without Apply.
+// question after a clock change, the rounded outline, the function-key click, the stepping inside open combo
+// lists and the key handling of the dialogs with OK and Cancel, with or without Apply.
 #ifndef ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 #define ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
 
@@ -32,6 +32,10 @@ bool AskReboot(const QString& textKey);
 void LogRebootAndExit();
 /// The error box of a change that did not happen.
 void ShowChangeFailed(const QString& textKey, const QString& fallback);
+/// Rounds `window`'s corners now and again at each of its resizes: the outline is a mask of one
+/// size, and a window that grows with the texts filled in after it was made (on its first showing,
+/// or when its texts change) would otherwise show only the part the mask covers.
+void KeepCornersRound(QWidget* window);
 /// Focus and a 100 ms animated click on `button`; nothing without one. True always.
 bool ClickButton(QAbstractButton* button);
 /// Up and Down on an open combo list move its current row when there is one to move to; true

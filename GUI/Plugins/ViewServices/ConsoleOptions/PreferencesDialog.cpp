@@ -87,7 +87,7 @@ RK_BOOL LMXPreferencesDlg::Initialize() {
         static_cast<QWidget*>(m_pAutoLoginTimeout)}) {
     if (control != nullptr) control->setEnabled(m_mayChange);
   }
-  LMXStyle::roundCorners(m_pDlg);
+  OptionsCommon::KeepCornersRound(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   addWidgetMap(&m_pMap);
   installMappedWidgets(this);

@@ -1,6 +1,7 @@
 // StatusBar.cpp: the status bar.
 #include "StatusBar.h"
 
+#include "OptionsCommon.h"
 #include "System/DataStore.h"
 #include "System/LMXStyle.h"
 #include "System/MonitorDisplay.h"
@@ -10,27 +11,10 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-
-namespace {
-
-// The rounded outline is a mask of the panel's size, and the panel grows and shrinks with its
-// labels' texts (the main window sets the status text while the bar shows): the mask follows each
-// new size, or the panel would show only the part it had when the mask was made.
-class CornerMask : public QObject {
- public:
-  explicit CornerMask(QWidget* panel) : QObject(panel) { panel->installEventFilter(this); }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Resize) LMXStyle::roundCorners(static_cast<QWidget*>(object));
-    return false;
-  }
-};
-
-}  // namespace
 
 LMXStatusBarDlg::LMXStatusBarDlg(QWidget* parent) : LMXStatusBar(parent) {}
 
@@ -63,8 +47,8 @@ RK_BOOL LMXStatusBarDlg::Initialize() {
     m_timer = new QTimer();  // NOLINT(cppcoreguidelines-owning-memory): deleted with the bar
     QObject::connect(m_timer, &QTimer::timeout, this, [this] { timerHandler(); });
   }
-  LMXStyle::roundCorners(m_pDlg);
-  new CornerMask(m_pDlg);  // NOLINT(cppcoreguidelines-owning-memory): a child of the panel
+  // The panel grows and shrinks with its labels' texts, which the main window sets while it shows.
+  OptionsCommon::KeepCornersRound(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   LMXStyle::setChildColorPalettes(m_pDlg, 1);
   return 1;
@@ -173,7 +157,9 @@ void LMXStatusBarDlg::updateCameraName() {
     m_lblCamera->clear();
     return;
   }
-  QString text = m_pCurrentDevice->GetAttribute(QStringLiteral("friendlyName"));
+  // The installation's devices carry their name in the registry's attribute, which GetName
+  // falls back to; the bare attribute alone left the operator with a UDN.
+  QString text = m_pCurrentDevice->GetName();
   if (text.isEmpty()) text = m_pCurrentDevice->GetUdn();
   if (CDataStore::Instance()->GetDeviceObjClassName(m_pCurrentDevice) ==
       QLatin1String("COnlineCameraDeviceObj")) {

@@ -2,6 +2,7 @@
 #include "SystemInfo.h"
 
 #include "GuiDiagnosticReportingAg.h"
+#include "OptionsCommon.h"
 #include "OptionsSystem.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
@@ -130,7 +131,7 @@ int LMXSystemInfo::Show() {
 
 void LMXSystemInfo::Fill() {
   if (m_pDlg == nullptr) return;
-  LMXStyle::roundCorners(m_pDlg);
+  OptionsCommon::KeepCornersRound(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   if (!m_loaded) {
     m_loaded = true;
@@ -262,7 +263,7 @@ int LMXTextInfo::Show() {
 }
 
 bool LMXTextInfo::Bind() {
-  LMXStyle::roundCorners(m_pDlg);
+  OptionsCommon::KeepCornersRound(m_pDlg);
   LMXStyle::setWidgetOpacity(m_pDlg, 0);
   m_pButton = getQ3ButtonPtr("btnOkay");
   m_pTextFrame = getFramePtr("textFrame");

@@ -13,6 +13,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MonitorDisplay.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZentorrLoader.h"
 
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <QSpinBox>
@@ -67,6 +69,20 @@ class OptionsDialogsTest : public ::testing::Test {
     }
     return out;
   }
+  // A marker in the logger's ring (which keeps only its latest lines), and the lines after it.
+  static QString MarkLog() {
+    static int count = 0;
+    QString marker = QStringLiteral("options-test-mark-%1").arg(++count);
+    CMsgLogger::Instance()->LogText(marker, 0);
+    return marker;
+  }
+  static QStringList LoggedSince(const QString& marker) {
+    QStringList ring = CMsgLogger::Instance()->Ring();
+    for (qsizetype i = ring.size() - 1; i >= 0; --i) {
+      if (ring[i].contains(marker)) return ring.mid(i + 1);
+    }
+    return ring;
+  }
   static void SavePng(QWidget* widget, const char* name) {
     widget->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/") + QLatin1String(name));
   }
@@ -75,9 +91,9 @@ class OptionsDialogsTest : public ::testing::Test {
 };
 
 std::unique_ptr<COnlineDeviceObj> Device(const char* className, const char* udn, const char* name,
-                                         const char* number) {
+                                         const char* number, const char* nameAttribute = "friendlyName") {
   ZtStringMap attributes;
-  if (name != nullptr) attributes.insert(QStringLiteral("friendlyName"), QString::fromLatin1(name));
+  if (name != nullptr) attributes.insert(QString::fromLatin1(nameAttribute), QString::fromLatin1(name));
   if (number != nullptr) attributes.insert(QStringLiteral("SYS_CameraNumber"), QString::fromLatin1(number));
   std::unique_ptr<COnlineDeviceObj> device(CreateDeviceOfClass(
       QString::fromLatin1(className), QString::fromLatin1(udn), QString(), attributes, {}));
@@ -203,15 +219,19 @@ TEST_F(OptionsDialogsTest, StatusBarCameraLabel) {
     const char* deviceName;
     const char* number;
     const char* text;
+    const char* nameAttribute;
   } cases[] = {
-      {"camera with a number", "COnlineCameraDeviceObj", "Gate", "7", "Gate  [7]"},
-      {"no name: the UDN", "COnlineCameraDeviceObj", nullptr, "7", "uuid:cam  [7]"},
-      {"number 0", "COnlineCameraDeviceObj", "Gate", "0", "Gate"},
-      {"not a camera", "COnlineMonitorDeviceObj", "Wall", "7", "Wall"},
+      {"camera with a number", "COnlineCameraDeviceObj", "Gate", "7", "Gate  [7]", "friendlyName"},
+      {"no name: the UDN", "COnlineCameraDeviceObj", nullptr, "7", "uuid:cam  [7]", "friendlyName"},
+      {"number 0", "COnlineCameraDeviceObj", "Gate", "0", "Gate", "friendlyName"},
+      {"not a camera", "COnlineMonitorDeviceObj", "Wall", "7", "Wall", "friendlyName"},
+      // As the installation's cameras come: their name in the registry's attribute only.
+      {"the registry's name", "COnlineCameraDeviceObj", "Camera 1", "1", "Camera 1  [1]",
+       "SYS_UpnpFriendlyName"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto device = Device(c.className, "uuid:cam", c.deviceName, c.number);
+    auto device = Device(c.className, "uuid:cam", c.deviceName, c.number, c.nameAttribute);
     ASSERT_NE(device, nullptr);
     bar.SetDevice(device.get());
     EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
@@ -267,6 +287,11 @@ TEST_F(OptionsDateTimeDialogTest, RegionsZonesAndTheSystemZone) {
                                 QStringLiteral("Port of Spain")}))
       << "sorted by byte, '_' shown as a space";
   EXPECT_EQ(zones->currentText(), QStringLiteral("Port of Spain"));
+  // Longer zone names widen the lists on the console's screen: the outline grows with the dialog.
+  QDialog* form = dialog.dialogPtr();
+  form->resize(form->width() + 40, form->height());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(form->mask().boundingRect(), form->rect());
   Choose(regions, QStringLiteral("Europe"));
   EXPECT_EQ(zones->currentText(), QStringLiteral("Berlin")) << "another region starts on its first zone";
   // Cancel puts the system's zone back.
@@ -288,7 +313,12 @@ TEST_F(OptionsDateTimeDialogTest, ZoneAndDateChangeAskInOrderAndReboot) {
   date->setDate(QDate(2027, 3, 4));
   time->setTime(QTime(5, 6, 7));
   GuiTestHost::TakeEvents();
+  const QString mark = MarkLog();
   Ok(dialog);
+  // Each Reboot answer logs the operator's log-off before the console ends for it.
+  EXPECT_EQ(LoggedSince(mark),
+            QStringList(2, QStringLiteral("FileId(GUI/MsgGUIGen) msgId(285292747) P1(\"%1\") ")
+                               .arg(CDataStore::Instance()->GetPreferences()->GetUserName())));
   QStringList boxes = Events(QStringLiteral("box:"));
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains(QStringLiteral("TIMEZONE_CHANGED"))) << boxes[0].toStdString();
@@ -331,9 +361,13 @@ TEST_F(OptionsDateTimeDialogTest, FailuresAndUndoNeverReboot) {
       Find<QDateEdit>(dialog, "dateEditSystemDate")->setDate(QDate(2027, 3, 4));
     }
     GuiTestHost::TakeEvents();
+    const QString mark = MarkLog();
     Ok(dialog);
     const QStringList boxes = Events(QStringLiteral("box:"));
     EXPECT_EQ(boxes.size(), c.boxes) << boxes.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : LoggedSince(mark))
+      EXPECT_FALSE(line.contains(QStringLiteral("msgId(285292747)")))
+          << "a reboot logged: " << line.toStdString();
     if (c.failing != nullptr) {
       EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("box:1|Ostrel|")));
     }
@@ -600,10 +634,14 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   SystemTree tree("ZONE=Europe/Paris\n");
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("operator"));
   LMXSystemInfo page(nullptr);
+  QRect shown;
+  QRect outline;
   // Modal: closed by Return once it runs.
   GuiTestHost::Soon([&] {
     QDialog* dialog = page.dialogPtr();
     SavePng(dialog, "SystemInfo.png");
+    shown = dialog->rect();
+    outline = dialog->mask().boundingRect();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(dialog->findChild<QPushButton*>(QStringLiteral("btnOkay")), &press);
   });
@@ -618,6 +656,8 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   EXPECT_EQ(text("lblTimeText").size(), 8);
   EXPECT_EQ(text("lblTempText"), QStringLiteral("---"));
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblTemp"))->isHidden());
+  // The rounded outline is the size the filled-in texts gave the page: none of them is cut off.
+  EXPECT_EQ(outline, shown);
 }
 
 // Runs the page until Return closes it, its picture saved as `png` when given; its dialog.
@@ -734,7 +774,15 @@ TEST_F(OptionsDialogsTest, PluginThroughTheFactory) {
   EXPECT_EQ(options->GetHotplugDrivePtr(), nullptr) << "not before Initialize";
   options->ShowDVRHelpDlgs(99);
   GuiTestHost::TakeEvents();
+  const auto pads = [] {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      count += w->objectName() == QLatin1String("lmxNumberEntryDlg") ? 1 : 0;
+    return count;
+  };
+  const int padsBefore = pads();
   options->Initialize(nullptr, nullptr);
+  EXPECT_EQ(pads(), padsBefore + 1) << "the number pad is made with the plug-in's initialisation";
   EXPECT_EQ(Events(QStringLiteral("disk:")),
             (QStringList{QStringLiteral("disk:AddListener"), QStringLiteral("disk:Unmount /mnt/Export"),
                          QStringLiteral("disk:Check")}));

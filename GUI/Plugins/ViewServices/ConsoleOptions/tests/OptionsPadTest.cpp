@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,18 @@ TEST_F(OptionsNumberPadTest, DecidingKeysByModeAndModel) {
     EXPECT_EQ(m_posted[0], c.posted) << m_posted[0].number << " " << std::hex << m_posted[0].key;
     EXPECT_FALSE(pad->dialogPtr()->isVisible());
   }
+  // The keyboard leaving the open pad cancels it, as Escape does; once it is closed nothing more.
+  m_posted.clear();
+  auto pad = Pad(LMX2600, 1);
+  pad->Show(0);
+  pad->NumberEdit()->setText(QStringLiteral("12"));
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  EXPECT_TRUE(pad->eventFilter(pad->NumberEdit(), &out));
+  ASSERT_EQ(m_posted.size(), 1U);
+  EXPECT_EQ(m_posted[0], (Posted{-1, Qt::Key_Escape, false}));
+  EXPECT_FALSE(pad->dialogPtr()->isVisible());
+  EXPECT_TRUE(pad->eventFilter(pad->NumberEdit(), &out));
+  EXPECT_EQ(m_posted.size(), 1U) << "a closed pad cancels nothing";
 }
 
 // Without a stand-in the pad hands its entry to the main view the factory holds, through the
