@@ -84,9 +84,14 @@ class AlarmNoteTest : public ::testing::Test {
     GuiTestHost::Soon([&note, answer] {
       QDialog* dialog = note.Dialog();
       if (dialog == nullptr || !dialog->isVisible()) return;
-      QTimer::singleShot(10000, dialog, &QDialog::reject);
       answer(note);
     });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&note] {
+      if (note.Dialog() != nullptr) note.Dialog()->reject();
+    });
+    guard.start(10000);
     ASSERT_TRUE(QMetaObject::invokeMethod(m_plugin, "AddToLogSlot"));
     // A dialog that never came up leaves its answer to run now, not in the next one's loop.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
