@@ -11,6 +11,7 @@
 #include "System/SysCfgPreferences.h"
 #include "System/UserSettings.h"
 #include "System/ZtTrans.h"
+#include "ZtTesting/Command.h"
 #include "ZtTesting/LinePeer.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
@@ -28,6 +29,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QTreeWidget>
 
 #include <memory>
@@ -256,6 +258,39 @@ TEST_F(AlarmMailTest, AServerThatTakesTheMailGetsExactlyTheCommands) {
   EXPECT_EQ(statuses,
             QStringList({QStringLiteral("Connecting to 127.0.0.1"), QStringLiteral("Message sent")}));
   EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(QLatin1Char('\n')).toStdString();
+}
+
+// A resolver that never answers holds the connection back only for the look-up's time.
+TEST_F(AlarmMailTest, AResolverThatNeverAnswersDelaysTheConnectionOnlyForTheLookupTime) {
+  if (!OwnNetwork()) GTEST_SKIP() << "no network namespace of its own (needs root): port 25 is the host's";
+  // The machine's first name server, made an address of this network's loopback that takes the
+  // questions and never answers.
+  QFile conf(QStringLiteral("/etc/resolv.conf"));
+  QHostAddress nameServer(QHostAddress::LocalHost);
+  if (conf.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : conf.readAll().split('\n')) {
+      const QList<QByteArray> words = line.simplified().split(' ');
+      if (words.size() >= 2 && words[0] == "nameserver") {
+        nameServer = QHostAddress(QString::fromLatin1(words[1]));
+        break;
+      }
+    }
+  }
+  if (nameServer.protocol() != QAbstractSocket::IPv4Protocol) GTEST_SKIP() << "the name server is not IPv4";
+  bool added = false;
+  zttest::RunCommand("ip addr add " + nameServer.toString().toStdString() + "/32 dev lo 2>&1", &added);
+  QUdpSocket silent;
+  if (!silent.bind(nameServer, 53))
+    GTEST_SKIP() << "no silent name server at " << nameServer.toString().toStdString();
+  Smtp::SetTimeoutsForTest(2000, 1000);
+  QElapsedTimer clock;
+  clock.start();
+  QStringList statuses;
+  const QByteArray got = Exchange({"220 ready\r\n", "554 enough\r\n"}, &statuses, "b\n", 4000);
+  EXPECT_EQ(got.toStdString(), "HELO there\r\n");
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_TRUE(silent.hasPendingDatagrams()) << "the look-up reached the silent name server";
+  ASSERT_EQ(Boxes().size(), 1);
 }
 
 // A refusal at each step shows one box with the whole reply, sends nothing more and frees the client.
