@@ -65,6 +65,8 @@ PACKAGES=(
   libqt6opengl6-dev
   # system manager stand-in: its store
   libsqlite3-dev
+  # alarm mail: the real SMTP server of its tests
+  python3-aiosmtpd
 )
 
 missing=()

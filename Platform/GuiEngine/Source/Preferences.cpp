@@ -2,10 +2,11 @@
 #include "System/Preferences.h"
 
 #include "System/DataStore.h"
-
+#include "System/SysCfgPreferences.h"
 #include "System/UserSettings.h"
 
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 QString CPreferences::Get(const QString& field) const {
   QMutexLocker lock(&m_mutex);
@@ -97,6 +98,34 @@ void CPreferences::ReadUseDM() {
   bool ok = false;
   const int stored = CUserSettings::GetAppPreference(QLatin1String(kUseDMPreference)).toInt(&ok);
   if (ok && IsDMMode(stored)) SetUseDM(stored);
+}
+
+QString CPreferences::GetSMTPServer() const {
+  QString own = Get(m_smtpServer);
+  return own.isEmpty() ? CSysCfgPreferences::Instance()->GetSMTPServer() : own;
+}
+void CPreferences::SetSMTPServer(const QString& server) { Set(m_smtpServer, server); }
+QStringList CPreferences::GetEmailList() const {
+  QMutexLocker lock(&m_mutex);
+  QStringList copy;
+  for (const QString& address : m_emailList) copy << QString(address.constData(), address.size());
+  return copy;
+}
+void CPreferences::SetEmailList(const QStringList& addresses) {
+  QStringList copy;
+  for (const QString& address : addresses) copy << QString(address.constData(), address.size());
+  QMutexLocker lock(&m_mutex);
+  m_emailList = copy;
+}
+void CPreferences::ReadMailPreferences() {
+  SetSMTPServer(CUserSettings::GetUserPreference(QStringLiteral("SMTPServer")).trimmed());
+  static const QRegularExpression separator(QStringLiteral("[,;]"));
+  QStringList addresses;
+  for (const QString& part : CUserSettings::GetUserPreference(QStringLiteral("EmailList")).split(separator)) {
+    const QString address = part.trimmed();
+    if (!address.isEmpty()) addresses << address;
+  }
+  SetEmailList(addresses);
 }
 
 void CPreferences::ClearUser() {

@@ -111,6 +111,8 @@ void CUserSettings::GetTempUserPreferences() {
   QMutexLocker lock(&g_mutex);
   g_userName = user;
   g_user = ok && !user.isEmpty() ? ValuesOf(FindUserNameTag(doc.documentElement(), user)) : Values();
+  lock.unlock();
+  CDataStore::Instance()->GetPreferences()->ReadMailPreferences();
 }
 
 QString CUserSettings::GetAppPreference(const QString& name) {

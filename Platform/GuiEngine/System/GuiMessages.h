@@ -55,6 +55,8 @@ inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_3 = 0x31013887;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_CLEARED_2 = 0x210138C7;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_ACKNOWLEDGED_2 = 0x210138C8;
 inline constexpr RK_UINT32 MSG_INFO_ALARM_SNOOZED_2 = 0x210138C9;
+/// A user (name) wrote a note on the alarm of a device (name, UDN): the note.
+inline constexpr RK_UINT32 MSG_INFO_ALARM_NOTE_4 = 0x410138B8;
 /// The media workspace: a board's workspace already has that name; a new name is longer than the
 /// limit (its length); the board already has the most workspaces (their number).
 inline constexpr RK_UINT32 MSG_ERROR_WORKSPACE_NAME_USED_0 = 0x03013896;
@@ -120,6 +122,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_ALARM_CLEARED_2,
                                              MSG_INFO_ALARM_ACKNOWLEDGED_2,
                                              MSG_INFO_ALARM_SNOOZED_2,
+                                             MSG_INFO_ALARM_NOTE_4,
                                              MSG_INFO_EXPORT_SUCCESSFUL_6,
                                              MSG_ERROR_EXPORT_FAILED_0,
                                              MSG_INFO_EXPORT_CANCELED_0,

@@ -53,6 +53,17 @@ class GUIENGINE_EXPORT CPreferences {
   void SetUseDM(int mode);
   /// Takes the stored "UseDM" preference, when it is a valid mode, into the record.
   void ReadUseDM();
+  /// The mail server alarm mails go to: the user's own, else the one the administration's system
+  /// page keeps (CSysCfgPreferences).
+  QString GetSMTPServer() const;
+  void SetSMTPServer(const QString& server);
+  /// The addresses alarm mails go to, in the order they were given.
+  QStringList GetEmailList() const;
+  void SetEmailList(const QStringList& addresses);
+  /// Takes the mail server (preference "SMTPServer") and the addresses (preference "EmailList",
+  /// separated by commas or semicolons, blanks around each dropped) from the user's stored
+  /// preferences; read again whenever the user's preferences are.
+  void ReadMailPreferences();
   /// Empties the user's part (id, name, language) at logout.
   void ClearUser();
 
@@ -118,6 +129,8 @@ class GUIENGINE_EXPORT CPreferences {
   bool m_useFilters = false;
   bool m_showCameraGrp = false;
   QStringList m_filterCamGrps;
+  QString m_smtpServer;
+  QStringList m_emailList;
   bool m_warningFlags[kWarningFlagCount] = {true, true, true, true, true, true};
   int m_adminFilterType = 0;
   QString m_adminFilter1;

@@ -2,6 +2,7 @@
 #include "AlarmPlugin.h"
 
 #include "AlarmListItems.h"
+#include "ControlPtPlugin.h"
 #include "DUIMainWindowPlugin.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmTabService.h"
@@ -769,6 +770,35 @@ void CAlarmPlugin::SendEmailNotificationSlot() {
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
+}
+
+void CAlarmPlugin::AddToLogSlot() {
+  if (m_pAlarmList == nullptr) return;
+  auto* row = dynamic_cast<CSimpleListViewItem*>(m_pAlarmList->currentItem());
+  if (row == nullptr || row->GetDevice() == nullptr) return;
+  // The row may go while the note is written: what is logged is taken now.
+  COnlineDeviceObj* device = row->GetDevice();
+  const QByteArray udn = device->GetUdn().toUtf8();
+  const QByteArray name = device->GetDeviceName().toUtf8();
+  const QByteArray type = device->GetDeviceType().toUtf8();
+  const QString note =
+      m_AddToLogDlg.Initialize(m_pAddToLogBtn, row->text(2), QString(), row->text(3), row->text(1));
+  if (note.isEmpty()) return;
+  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserName().toUtf8();
+  const QByteArray text = note.toUtf8();
+  CRkText* message = CRkText::MfiMsg(kMsgGUIGen, MSG_INFO_ALARM_NOTE_4, user.constData(), name.constData(),
+                                     udn.constData(), text.constData());
+  if (message == nullptr) return;
+  IZtPlugin* cp = nullptr;
+  try {
+    cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+    if (cp != nullptr)
+      AsControlPoint(cp)->LogMessage(*message, udn.constData(), type.constData(), "", user.constData(), -1);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  if (cp != nullptr) cp->Release(-1);
+  message->Release(-1);
 }
 
 void CAlarmPlugin::WarnUserAgain() {

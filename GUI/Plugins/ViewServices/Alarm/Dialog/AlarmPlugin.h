@@ -4,6 +4,7 @@
 #ifndef ZT_ALARM_ALARMPLUGIN_H
 #define ZT_ALARM_ALARMPLUGIN_H
 
+#include "AddAlarmEntryToLog.h"
 #include "AlarmDialogExport.h"
 #include "System/AlarmDialog.h"
 #include "System/WidgetMap.h"
@@ -132,6 +133,7 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void removeCameraFromSequence(RK_INT32 cameraNumber);
   /// The dialog that the navigation hid, shown again when the alarm dialog closes.
   void SetHiddenDlg(QWidget* dialog) { m_pHiddenDlg = dialog; }
+  CAddAlarmEntryToLog& AddToLogDlg() { return m_AddToLogDlg; }
 
  public slots:
   void ListViewHeaderDClicked(int /*section*/) {}
@@ -143,6 +145,9 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void AlarmItemDClicked(QTreeWidgetItem* /*item*/, int /*column*/) { AlarmDlgInfoSlot(); }
   void AlarmDlgInfoSlot();
   void SendEmailNotificationSlot();
+  /// Asks for a note on the current row and logs it with the operator's and the device's names;
+  /// nothing without a current row of a device, or when the note is empty or not confirmed.
+  void AddToLogSlot();
   void CloseAlarmDlgSlot();
   void SelectAllAlarmItemsSlot();
   void AdminTimerUpdate();
@@ -198,6 +203,7 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   // The row that carries the current-item marker; compared only, never followed unless listed.
   QTreeWidgetItem* m_pMarkedItem = nullptr;
   ZtPtrList<QWidget> m_pFocusDialogChildren;
+  CAddAlarmEntryToLog m_AddToLogDlg;
 };
 
 #endif

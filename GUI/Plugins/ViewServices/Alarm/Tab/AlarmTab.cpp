@@ -17,6 +17,7 @@
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
+#include "Smtp.h"
 #include "TreeViewWidget.h"
 
 #include <QAction>
@@ -427,6 +428,43 @@ void CAlarmTab::InfoDUIDlgSlot() {
 
 void CAlarmTab::SendEmailSlot() {
   if (!m_pAlarmView.isNull()) EmailSelectedItem(m_pAlarmView);
+}
+
+void CAlarmTab::EmailSelectedItem(QTreeWidget* pListView) {
+  if (pListView == nullptr || pListView->topLevelItemCount() == 0) return;
+  const bool fromDialog = pListView->objectName() == QLatin1String("alarmList");
+  for (QTreeWidgetItem* item = pListView->topLevelItem(0); item != nullptr;
+       item = pListView->itemBelow(item)) {
+    if (!item->isSelected() || !(item->flags() & Qt::ItemIsEnabled)) continue;
+    if (fromDialog)
+      SendEmail(item->text(2), QString(), item->text(3).trimmed(), item->text(1));
+    else
+      SendEmail(item->text(0), item->text(1), item->text(2), item->text(3));
+  }
+}
+
+void CAlarmTab::SendEmail(QString strWhat, QString strWhere, QString strWhen, QString strSeverity) {
+  const QString subject = Tr("ALARM_EMAIL_SUBJECT");
+  const QString body = QStringLiteral("%1: %2\n%3: %4\n%5: %6\n%7: %8\n")
+                           .arg(Tr("ALARM_EMAIL_WHAT"), strWhat, Tr("ALARM_EMAIL_WHERE"), strWhere,
+                                Tr("ALARM_EMAIL_WHEN"), strWhen, Tr("ALARM_EMAIL_SEVERITY"), strSeverity);
+  const QString sender = Tr("ZENTORR_EMAIL");
+  // Both addresses go into the commands as they are: one that could end a command or the
+  // address early is never sent.
+  if (!Smtp::IsAcceptableAddress(sender)) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("Alarm mail: the sender address \"%1\" is refused").arg(Smtp::Escaped(sender)), 1);
+    return;
+  }
+  for (const QString& address : CDataStore::Instance()->GetPreferences()->GetEmailList()) {
+    if (!Smtp::IsAcceptableAddress(address)) {
+      CMsgLogger::Instance()->LogText(
+          QStringLiteral("Alarm mail: the address \"%1\" is refused").arg(Smtp::Escaped(address)), 1);
+      continue;
+    }
+    // The client frees itself once its exchange has ended.
+    new Smtp(sender, address, subject, body);  // NOLINT(cppcoreguidelines-owning-memory): deletes itself
+  }
 }
 
 void CAlarmTab::DUIAlarmInfoDlgOKSlot() {

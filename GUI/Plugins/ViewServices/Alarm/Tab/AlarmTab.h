@@ -58,8 +58,13 @@ class ALARMTAB_EXPORT CAlarmTab : public QObject, public IZtUIBase {
                                bool bInitFromTab) {
     return RemoveSelectedAlarm(pListView, pAlarmList, nCol, strPixmap, false, bInitFromTab);
   }
-  // Mail and the manual log note come with the alarm mail.
-  void EmailSelectedItem(QTreeWidget* /*pListView*/) {}
+  /// Mails every selected, enabled row of `pListView`, top to bottom. Rows of the alarm dialog's
+  /// list ("alarmList": marker, severity, source, time, state) go as what = source, when = time,
+  /// severity; rows of the tab as its columns 0 to 3.
+  void EmailSelectedItem(QTreeWidget* pListView);
+  /// One mail per address of the preferences, in their order, each by a client of its own that is
+  /// not waited for. A sender or an address that could change the commands is refused and logged.
+  void SendEmail(QString strWhat, QString strWhere, QString strWhen, QString strSeverity);
   /// Shows an alarm's information box: modeless in the classic style, modal in the DUI style. The box
   /// comes above the window of `pParent` with the keyboard, which that window takes back once the
   /// box is closed.

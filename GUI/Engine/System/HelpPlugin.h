@@ -1,0 +1,22 @@
+// HelpPlugin.h: the interface of the console's help "HelpPlugin", got from the factory by name and
+// released with Release(-1) after the call. No plug-in of this system provides it: callers do
+// nothing without it.
+#ifndef ZT_GUIENGINE_HELPPLUGIN_H
+#define ZT_GUIENGINE_HELPPLUGIN_H
+
+#include "System/ZtPlugin.h"
+
+class QWidget;
+
+class CHelpPlugin : public IZtPlugin {
+ public:
+  /// Shows help topic `topic` beside `anchor`.
+  virtual void ShowHelp(QWidget* anchor, int topic) = 0;
+};
+
+/// The help the factory handed out; its type information lives in its own plug-in.
+__attribute__((no_sanitize("vptr"))) inline CHelpPlugin* AsHelpPlugin(IZtPlugin* plugin) {
+  return static_cast<CHelpPlugin*>(plugin);
+}
+
+#endif
