@@ -787,16 +787,27 @@ TEST_F(SimDeviceProcessTest, ACamerasAnalyticsAlarmAndDiagnosticReachSubscribers
     std::string line;
     const char* answer;
   };
-  for (const Case& c :
-       {Case{"analytics " + std::string(64, 'p') + " on\n", "ok"},
-        Case{"analytics " + std::string(65, 'p') + " on\n", "error"},
-        Case{"analytics Doors maybe\n", "error"}, Case{"analytics Doors\n", "error"},
-        Case{"analytics D\xc3\xb6r on\n", "error"}, Case{"analytics Doors on now\n", "error"},
-        Case{"diag 1 on\n", "ok"}, Case{"diag 0 on\n", "error"}, Case{"diag 268435455 on\n", "ok"},
-        Case{"diag 268435456 on\n", "error"}, Case{"diag 268435455?\n", "on"},
-        Case{"diag 268435456?\n", "error"}, Case{"diag 0?\n", "error"}, Case{"diag -1 on\n", "error"},
-        Case{"diag 1x on\n", "error"}, Case{"diag 7 maybe\n", "error"}, Case{"diag 1234567890 on\n", "error"},
-        Case{"diag ?\n", "error"}, Case{"diag 7\n", "error"}})
+  for (const Case& c : {Case{"analytics " + std::string(64, 'p') + " on\n", "ok"},
+                        Case{"analytics " + std::string(65, 'p') + " on\n", "error"},
+                        Case{"analytics Doors maybe\n", "error"},
+                        Case{"analytics Doors\n", "error"},
+                        Case{"analytics D\xc3\xb6r on\n", "error"},
+                        Case{"analytics !~ on\n", "ok"},
+                        Case{"analytics D\x7f on\n", "error"},
+                        Case{"analytics Doors on now\n", "error"},
+                        Case{"diag 1 on\n", "ok"},
+                        Case{"diag 0 on\n", "error"},
+                        Case{"diag 268435455 on\n", "ok"},
+                        Case{"diag 268435456 on\n", "error"},
+                        Case{"diag 268435455?\n", "on"},
+                        Case{"diag 268435456?\n", "error"},
+                        Case{"diag 0?\n", "error"},
+                        Case{"diag -1 on\n", "error"},
+                        Case{"diag 1x on\n", "error"},
+                        Case{"diag 7 maybe\n", "error"},
+                        Case{"diag 1234567890 on\n", "error"},
+                        Case{"diag ?\n", "error"},
+                        Case{"diag 7\n", "error"}})
     EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
