@@ -2504,4 +2504,56 @@ TEST_F(ConsoleRoadTest, TheSystemPageOpensThePreferencesAndTheInformationPage) {
   CloseConsole();
 }
 
+// A camera's analytics alarm and a diagnostic of its base device reach the alarm dialog as their
+// services send them, each as a row of its own; F2 and F3 acknowledge both: the system log has an
+// acknowledgement for each device, and the diagnostic is cleared on the device that raised it.
+TEST_F(ConsoleRoadTest, ACamerasAnalyticsAlarmAndADiagnosticComeUpAndAcknowledgingClearsTheDiagnostic) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-analytics-console.log"));
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  const std::string udn = m_installation.Devices()[camera].udn;
+  std::string base;
+  for (const simtest::Described& d : simtest::DevicesOf(m_installation.Devices()[camera]))
+    if (d.type.find(":device:Varno:") != std::string::npos) base = d.udn;
+  ASSERT_FALSE(base.empty()) << "the camera has no base device";
+  ASSERT_TRUE(m_console.AwaitPrinted("VideoAnalytics:1 of " + udn, 60))
+      << "the console did not subscribe to the camera's analytics";
+  ASSERT_TRUE(m_console.AwaitPrinted("DiagnosticReporting:1 of " + base, 60))
+      << "the console did not subscribe to the camera's diagnostics";
+  EXPECT_FALSE(Shown("Alarms"));
+  ASSERT_EQ(m_installation.Control(camera, "analytics Doors on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the analytics alarm";
+  ASSERT_EQ(m_installation.Control(camera, "diag 10040 on"), "ok");
+  const XWin dialog = m_x.FindTitled("Alarms");
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const unsigned long focus = m_x.KeyboardFocus();
+        if (focus == dialog.id) return true;
+        for (const XWin& w : m_x.Descendants(dialog.id))
+          if (w.id == focus) return true;
+        return false;
+      },
+      20))
+      << "the alarm dialog has no keyboard";
+  // The diagnostic's row comes through its own subscription.
+  PollUntil([] { return false; }, 3);
+  Snapshot("alarm-analytics-01-two-rows");
+  ASSERT_TRUE(m_x.Press("F2"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Alarms"); }, 10)) << "the acknowledged alarms stay";
+  Snapshot("alarm-analytics-02-acknowledged");
+  EXPECT_TRUE(PollUntil([&] { return m_installation.Control(camera, "diag 10040?") == "cleared"; }, 15))
+      << "the diagnostic is " << m_installation.Control(camera, "diag 10040?");
+  const auto acknowledged = [&](const std::string& device) {
+    return StoreCount(
+        "SELECT COUNT(*) FROM syslog WHERE entry LIKE '%<identifier>822163590</identifier>%' AND "
+        "entry LIKE '%" +
+        device + "%';");
+  };
+  EXPECT_TRUE(PollUntil([&] { return acknowledged(udn) == 1 && acknowledged(base) == 1; }, 10))
+      << "acknowledgements of the camera: " << acknowledged(udn) << ", of its base: " << acknowledged(base);
+  CloseConsole();
+}
+
 }  // namespace

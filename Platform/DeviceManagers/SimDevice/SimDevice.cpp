@@ -13,6 +13,7 @@
 // directory with the simulations named and no control socket.
 #include "ControlSocket.h"
 #include "SimLayouts.h"
+#include "System/AlgorithmAlarm.h"
 #include "System/ArraySimulation.h"
 #include "System/AxisParameters.h"
 #include "System/CameraConfig.h"
@@ -24,8 +25,11 @@
 #include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
 #include "System/ScriptControlSimulation.h"
+#include "System/IDiagnostic.h"
 #include "System/RkException.h"
+#include "System/RkText.h"
 #include "System/SimServiceManager.h"
+#include "System/VideoAnalyticsSimulation.h"
 #include "System/UpnpDeviceDescription.h"
 #include "System/XMLElement.h"
 #include "System/XMLSerializable.h"
@@ -154,6 +158,61 @@ int PointNumber(const std::string& text) {
 
 int AxisValue(int value) { return value == AxisParameters::NOT_SET ? 0 : value; }
 
+/// A diagnostic id the control socket raises: decimal, 1 up to the last id without parameter texts
+/// (the top four bits give their count, and the socket has none to give); 0 for any other text.
+constexpr long long kMaxDiagnosticId = 0x0FFFFFFF;
+int DiagnosticId(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const long long id = std::stoll(text);
+  return id >= 1 && id <= kMaxDiagnosticId ? static_cast<int>(id) : 0;
+}
+
+/// An analytics profile's name as the control socket takes it: 1 to 64 visible ASCII characters.
+constexpr std::string::size_type kMaxProfileName = 64;
+bool IsProfileName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxProfileName) return false;
+  for (const char c : name)
+    if (c < 0x21 || c > 0x7E) return false;
+  return true;
+}
+
+/// The severity and region of the analytics alarms the control socket raises (MAJOR).
+constexpr int kAnalyticsSeverity = 2;
+constexpr const char* kAnalyticsRegion = "Region 1";
+
+/// The diagnostics of this device as the control socket raises them, and what the device's
+/// diagnostic reporting service asked of them: registered with the device as its diagnostic agent,
+/// so that a ClearDiagnosticState reaches it.
+class DiagnosticRecord : public Zentorr<DynamicRef<MultiLock>>, public IDiagnostic {
+ public:
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IDiagnostic::Guid()) != 0) {
+      *out = static_cast<IDiagnostic*>(this);
+      return ZT_RESULT::kOk;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
+  void OnDiagnosticQuery(int /*diagnosticId*/, DiagnosticState* /*state*/) override {}
+  void OnDiagnosticSubscription(UpnpEventNotification* /*notification*/) override {}
+  void OnClearDiagnostic(int diagnosticId) override { Set(diagnosticId, "cleared"); }
+
+  void Set(int diagnosticId, const std::string& state) {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_states[diagnosticId] = state;
+  }
+  /// "on" (raised), "off" (never raised, or taken back) or "cleared" (cleared through the service).
+  std::string State(int diagnosticId) const {
+    std::lock_guard<std::mutex> held(m_lock);
+    const auto found = m_states.find(diagnosticId);
+    return found != m_states.end() ? found->second : "off";
+  }
+
+ private:
+  mutable std::mutex m_lock;
+  std::map<int, std::string> m_states;
+};
+
 /// The control socket's protocol over the device's simulations.
 class Control {
  public:
@@ -175,10 +234,18 @@ class Control {
         m_camera(std::dynamic_pointer_cast<devsim::CameraConfigurationSimulation>(
             manager->Find(ICameraConfigurationManager::Guid()))),
         m_scripts(std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
-            manager->Find(IScriptControlManager::Guid()))) {}
+            manager->Find(IScriptControlManager::Guid()))),
+        m_analytics(std::dynamic_pointer_cast<devsim::VideoAnalyticsSimulation>(
+            manager->Find(IVideoAnalyticsManager::Guid()))) {}
 
   /// What "vanish" does: the device stops answering its services.
   void SetVanish(std::function<void()> vanish) { m_vanish = std::move(vanish); }
+  /// The record "diag" raises into, and how the device reports a raised diagnostic (false when it
+  /// could not).
+  void SetDiagnostics(DiagnosticRecord* record, std::function<bool(int)> report) {
+    m_diagnostics = record;
+    m_report = std::move(report);
+  }
 
   std::string Answer(std::string line) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -216,6 +283,8 @@ class Control {
       if (state != "on" && state != "off") return "error";
       return m_alarms->SetState(n, state == "on" ? 1 : 0) ? "ok" : "error";
     }
+    if (verb == "analytics") return Analytics(point, state);
+    if (verb == "diag") return Diagnostic(point, state);
     if (verb == "relay" && m_relays && state.empty() && !point.empty() && point.back() == '?') {
       const int n = PointNumber(point.substr(0, point.size() - 1));
       if (n < 1 || n > m_relays->Count()) return "error";
@@ -225,6 +294,42 @@ class Control {
   }
 
  private:
+  // "analytics <profile> on|off": an alarm of the camera's analytics service, of that profile, with
+  // one region alarm in that state.
+  std::string Analytics(const std::string& profile, const std::string& state) const {
+    if (!m_analytics || !IsProfileName(profile) || (state != "on" && state != "off")) return "error";
+    CZtAutoRef<AlgorithmAlarm> alarm(ZentorrLoader::LoadClass<AlgorithmAlarm>(nullptr), 0);
+    CZtAutoRef<CRkTextCs> message(CRkTextCs::NewInst("Analytics alarm of " + profile), 0);
+    if (alarm.IsEmpty() != 0 || message.IsEmpty() != 0) return "error";
+    alarm->SetModeId("sim");
+    alarm->SetProfileName(profile);
+    alarm->AddAlarm(kAnalyticsRegion, state == "on" ? 1 : 0,
+                    static_cast<ALARM::ALARM_SEVERITY>(kAnalyticsSeverity), message.Raw());
+    m_analytics->RaiseAlarm(devsim::Simulation::XmlOf(alarm.Raw()));
+    return "ok";
+  }
+
+  // "diag <id> on|off" raises the diagnostic through the device's diagnostic reporting, or takes
+  // it back without a report; "diag <id>?" tells it.
+  std::string Diagnostic(const std::string& id, const std::string& state) const {
+    if (m_diagnostics == nullptr || !m_report) return "error";
+    if (state.empty() && !id.empty() && id.back() == '?') {
+      const int n = DiagnosticId(id.substr(0, id.size() - 1));
+      return n != 0 ? m_diagnostics->State(n) : "error";
+    }
+    const int n = DiagnosticId(id);
+    if (n == 0 || (state != "on" && state != "off")) return "error";
+    if (state == "off") {
+      m_diagnostics->Set(n, "off");
+      return "ok";
+    }
+    const std::string before = m_diagnostics->State(n);
+    m_diagnostics->Set(n, "on");
+    if (m_report(n)) return "ok";
+    m_diagnostics->Set(n, before);
+    return "error";
+  }
+
   std::string Position() const {
     if (!m_head) return "error";
     auto* axes = new AxisParameters();
@@ -364,6 +469,9 @@ class Control {
   std::function<void()> m_vanish;
   std::shared_ptr<devsim::CameraConfigurationSimulation> m_camera;
   std::shared_ptr<devsim::ScriptControlSimulation> m_scripts;
+  std::shared_ptr<devsim::VideoAnalyticsSimulation> m_analytics;
+  DiagnosticRecord* m_diagnostics = nullptr;
+  std::function<bool(int)> m_report;
 };
 
 /// The scripts section SimLayouts writes into the configuration: each element's text by its name.
@@ -559,6 +667,8 @@ int main(int argc, char** argv) {
 
   auto* device = new SimZentorrDevice();
   device->SetServiceManager(manager);
+  auto* diagnostics = new DiagnosticRecord();
+  control.SetDiagnostics(diagnostics, [device](int id) { return device->SendDiagnosticReport(id) == 1; });
   simdevice::ControlSocket socket([&control](const std::string& line) { return control.Answer(line); },
                                   readSeconds, maxClients);
   std::atomic<bool> ended{false};
@@ -589,6 +699,8 @@ int main(int argc, char** argv) {
           return;
         }
         bound = true;
+        if (device->RegisterInterface(IDiagnostic::kInterfaceId, diagnostics) != 1)
+          ZtOS::ZtWriteLog(3, "SimDevice: the diagnostics are not told the device's clears");
         std::string error;
         if (directory && !socket.Start(siminstall::kControlSocket, error)) {
           ZtOS::ZtWriteLog(3, "SimDevice: %s", error.c_str());
@@ -614,6 +726,8 @@ int main(int argc, char** argv) {
   vanisher.join();
   ready.join();
   socket.Stop();
+  device->UnregisterInterface(IDiagnostic::kInterfaceId, diagnostics);
+  diagnostics->Release(-1);
   // No event may go out through a device that has stopped.
   if (bound) manager->Free();
   devsim::SimServiceManager::ShareWithEmbedded(nullptr);

@@ -6,11 +6,29 @@
 #include "System/UpnpEventNotification.h"
 #include "System/XMLElement.h"
 #include "System/XMLObjectList.h"
+#include "System/XMLSerializable.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrService.h"
 #include "System/ZtResult.h"
 
 namespace devsim {
 
 namespace {
+
+/// A value object's XML form (Simulation::XmlOf) written below a variable's element, where a real
+/// service's object would write its own elements; the object's readers take it from there.
+class XmlForm : public IXMLSerializable {
+ public:
+  explicit XmlForm(const std::string& xml) : m_xml(xml) {}
+  RK_BOOL ToXML(XMLElement& element) override {
+    element.AppendXmlStr(m_xml.c_str());
+    return 1;
+  }
+  RK_BOOL FromXML(XMLElement& /*element*/) override { return 0; }
+
+ private:
+  const std::string& m_xml;
+};
 
 /// Stands for one evented service of the device: it fills a subscription's
 /// first event from its simulation and sends one through the manager after
@@ -40,17 +58,63 @@ class EventSource : public CRkServiceBase {
   }
 
   void EventSubscription(UpnpEventNotification& notification) override {
-    for (const auto& variable : m_simulation->EventedStateOf(m_serviceId))
-      notification.AddVariable(variable.first.c_str(), variable.second.c_str());
+    Fill(notification, m_simulation->EventedStateOf(m_serviceId));
   }
 
  private:
+  void Fill(UpnpEventNotification& notification, const std::map<std::string, std::string>& state) const {
+    for (const auto& variable : state) {
+      if (m_simulation->EventedAsXml(variable.first)) {
+        XmlForm value(variable.second);
+        notification.AddVariable(variable.first.c_str(), &value);
+      } else {
+        notification.AddVariable(variable.first.c_str(), variable.second.c_str());
+      }
+    }
+  }
+
+  bool HasXml(const std::map<std::string, std::string>& state) const {
+    for (const auto& variable : state)
+      if (m_simulation->EventedAsXml(variable.first)) return true;
+    return false;
+  }
+
+  // The manager sends texts only: a state with a value object goes to the service itself.
+  void SendWithObjects(const std::map<std::string, std::string>& state) {
+    ZentorrDevice* owner = m_manager->GetOwner();
+    if (owner == nullptr) return;
+    try {
+      ZentorrService* service = owner->GetService(m_serviceId.c_str(), 1, 0);
+      if (service != nullptr) {
+        try {
+          UpnpEventNotification notification;
+          notification.Create();
+          Fill(notification, state);
+          service->SendEventNotification(notification);
+        } catch (...) {
+          service->Release(-1);
+          throw;
+        }
+        service->Release(-1);
+      }
+    } catch (CRkException& e) {
+      m_manager->LogException(e);
+    } catch (...) {
+    }
+    owner->Release(-1);
+  }
+
   void Send() {
     const std::map<std::string, std::string> state = m_simulation->EventedStateOf(m_serviceId);
     if (m_own) {
       std::lock_guard<std::mutex> held(m_lastLock);
       if (state == m_last) return;
       m_last = state;
+    }
+    if (state.empty()) return;
+    if (HasXml(state)) {
+      SendWithObjects(state);
+      return;
     }
     std::map<const char*, const char*> variables;
     for (const auto& variable : state) variables[variable.first.c_str()] = variable.second.c_str();

@@ -19,6 +19,20 @@ void VideoAnalyticsSimulation::Set(const State& state) {
   m_state = state;
 }
 
+void VideoAnalyticsSimulation::RaiseAlarm(const std::string& alarmXml) {
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_state.alarm = alarmXml;
+  }
+  Changed();
+}
+
+std::map<std::string, std::string> VideoAnalyticsSimulation::EventedState() const {
+  std::lock_guard<std::mutex> held(m_lock);
+  if (m_state.alarm.empty()) return {};
+  return {{kAlarmVariable, m_state.alarm}};
+}
+
 int VideoAnalyticsSimulation::GetSupportedModes(ZentorrService* /*service*/, AlgorithmModes* modes) {
   Enter(1, {});
   ReadXml(Get().supportedModes, modes);

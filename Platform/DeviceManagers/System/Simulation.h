@@ -61,6 +61,10 @@ class DEVICEMANAGERS_EXPORT Simulation {
   virtual std::map<std::string, std::string> EventedStateOf(const std::string& /*serviceId*/) const {
     return EventedState();
   }
+  /// Whether the evented variable `name` holds a value object's XML form (as Simulation::XmlOf
+  /// writes it) rather than a text: subscribers then get the object's elements, as a real service
+  /// sends them, not its escaped text.
+  virtual bool EventedAsXml(const std::string& /*name*/) const { return false; }
   /// `listener` runs after each change of the evented state, on the thread
   /// that made it, without the state's lock; one listener at a time. The
   /// number given back takes it off again; once that returned, it no longer

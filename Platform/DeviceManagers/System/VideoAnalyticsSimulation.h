@@ -19,6 +19,9 @@ namespace devsim {
 /// configuration of each mode are what a test sets (XML forms; an empty
 /// form leaves the object as it is). Installed URLs are collected; the
 /// removal of modes and the control commands only appear in the call log.
+/// Subscribers of the analytics service hear the last alarm a host raised
+/// (RaiseAlarm) as "analyticAlarm", at once and on each alarm; nothing
+/// before the first.
 class DEVICEMANAGERS_EXPORT VideoAnalyticsSimulation : public Simulation, public IVideoAnalyticsManager {
  public:
   struct State {
@@ -28,9 +31,18 @@ class DEVICEMANAGERS_EXPORT VideoAnalyticsSimulation : public Simulation, public
     std::map<RK_UINT32, std::string> profiles;
     int active = -1;
     std::vector<std::string> installed;
+    /// The XML form of the last alarm raised; empty before any.
+    std::string alarm;
   };
   State Get() const;
   void Set(const State& state);
+  /// Makes `alarmXml` (an alarm object's XML form) the last alarm and events it.
+  void RaiseAlarm(const std::string& alarmXml);
+
+  const char* EventedServiceType() const override { return "urn:schemas-varno-com:service:VideoAnalytics:2"; }
+  std::map<std::string, std::string> EventedState() const override;
+  bool EventedAsXml(const std::string& name) const override { return name == kAlarmVariable; }
+  static constexpr const char* kAlarmVariable = "analyticAlarm";
 
   CRkGuid InterfaceGuid() const override { return IVideoAnalyticsManager::Guid(); }
   void* InterfaceView() override { return static_cast<IVideoAnalyticsManager*>(this); }

@@ -715,3 +715,99 @@ TEST_F(SimDeviceProcessTest, ATriggeredRelayOfTheEmbeddedArrayReachesASubscriber
   EXPECT_EQ(control.Ask("relay 2?\n"), "on");
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
+
+namespace {
+
+/// The first of `requests` whose body holds `what`; null when none does.
+const zttest::HttpRequest* Holding(const std::vector<zttest::HttpRequest>& requests,
+                                   const std::string& what) {
+  for (const zttest::HttpRequest& r : requests)
+    if (r.body.find(what) != std::string::npos) return &r;
+  return nullptr;
+}
+
+/// Waits up to 30 s for a request to `responder` whose body holds `what`; its body, empty when none came.
+std::string AwaitBodyHolding(const zttest::HttpResponder& responder, const std::string& what) {
+  for (std::size_t n = 1; n <= 16; ++n) {
+    const std::vector<zttest::HttpRequest> got = responder.WaitForRequests(n, std::chrono::seconds(30));
+    if (const zttest::HttpRequest* r = Holding(got, what)) return r->body;
+    if (got.size() < n) return std::string();
+  }
+  return std::string();
+}
+
+constexpr const char* kDiagnosticType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
+
+}  // namespace
+
+// The control socket raises an analytics alarm of the camera's analytics service, sent as the alarm
+// object's elements (not as escaped text), and a diagnostic of the base device's diagnostic
+// reporting, whose ClearDiagnosticState the device records.
+TEST_F(SimDeviceProcessTest, ACamerasAnalyticsAlarmAndDiagnosticReachSubscribersAndAClearIsRecorded) {
+  Start(Camera());
+  zttest::HttpResponder analytics;
+  zttest::HttpResponder diagnostics;
+  ASSERT_TRUE(analytics.Ok());
+  ASSERT_TRUE(diagnostics.Ok());
+  analytics.SetReply(200, "");
+  diagnostics.SetReply(200, "");
+  std::string answer = Subscribe(port, "/device/VideoAnalytics-1/event", analytics);
+  ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  answer = Subscribe(port, "/base/DiagnosticReporting-1/event", diagnostics);
+  ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("analytics Doors on\n"), "ok");
+  const std::string raised = AwaitBodyHolding(analytics, "name=\"Doors\"");
+  ASSERT_FALSE(raised.empty()) << "no analytics alarm was sent";
+  EXPECT_EQ(raised.find("&lt;"), std::string::npos) << raised;
+  EXPECT_NE(raised.find("<analyticAlarm>"), std::string::npos) << raised;
+  EXPECT_NE(raised.find("alarmSeverity=\"2\""), std::string::npos) << raised;
+  EXPECT_NE(raised.find(">1</roiAlarmState>"), std::string::npos) << raised;
+  EXPECT_NE(raised.find("Analytics alarm of Doors"), std::string::npos) << raised;
+  EXPECT_EQ(control.Ask("analytics Doors off\n"), "ok");
+  EXPECT_FALSE(AwaitBodyHolding(analytics, ">0</roiAlarmState>").empty()) << "the alarm's end was not sent";
+
+  EXPECT_EQ(control.Ask("diag 10040?\n"), "off");
+  EXPECT_EQ(control.Ask("diag 10040 on\n"), "ok");
+  EXPECT_EQ(control.Ask("diag 10040?\n"), "on");
+  const std::string report = AwaitBodyHolding(diagnostics, "<diagnosticId>10040</diagnosticId>");
+  EXPECT_NE(report.find("<diagnosticState>"), std::string::npos) << report;
+  const std::string cleared = Soap("/base/DiagnosticReporting-1/control", kDiagnosticType,
+                                   "ClearDiagnosticState", "<diagnosticId>10040</diagnosticId>");
+  EXPECT_NE(cleared.find("200 OK"), std::string::npos) << cleared;
+  EXPECT_EQ(control.Ask("diag 10040?\n"), "cleared");
+  EXPECT_EQ(control.Ask("diag 10041?\n"), "off") << "only the one asked for is cleared";
+  EXPECT_EQ(control.Ask("diag 10040 off\n"), "ok");
+  EXPECT_EQ(control.Ask("diag 10040?\n"), "off");
+
+  // A profile of 1 to 64 visible characters; an id from 1 to the last one without parameter texts.
+  struct Case {
+    std::string line;
+    const char* answer;
+  };
+  for (const Case& c : {Case{"analytics " + std::string(64, 'p') + " on\n", "ok"},
+                        Case{"analytics " + std::string(65, 'p') + " on\n", "error"},
+                        Case{"analytics Doors maybe\n", "error"},
+                        Case{"analytics Doors\n", "error"},
+                        Case{"analytics D\xc3\xb6r on\n", "error"},
+                        Case{"analytics !~ on\n", "ok"},
+                        Case{"analytics D\x7f on\n", "error"},
+                        Case{"analytics Doors on now\n", "error"},
+                        Case{"diag 1 on\n", "ok"},
+                        Case{"diag 0 on\n", "error"},
+                        Case{"diag 268435455 on\n", "ok"},
+                        Case{"diag 268435456 on\n", "error"},
+                        Case{"diag 268435455?\n", "on"},
+                        Case{"diag 268435456?\n", "error"},
+                        Case{"diag 0?\n", "error"},
+                        Case{"diag -1 on\n", "error"},
+                        Case{"diag 1x on\n", "error"},
+                        Case{"diag 7 maybe\n", "error"},
+                        Case{"diag 1234567890 on\n", "error"},
+                        Case{"diag ?\n", "error"},
+                        Case{"diag 7\n", "error"}})
+    EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}

@@ -3,14 +3,20 @@
 
 #include "System/AlarmDialog.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/AlgorithmAlarm.h"
 #include "System/DataStore.h"
+#include "System/DiagnosticState.h"
 #include "System/Factory.h"
 #include "System/IEvent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
 #include "System/UpnpEventNotification.h"
 #include "System/Utility.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtViewService.h"
 
 #include <QCoreApplication>
@@ -25,6 +31,30 @@ int Number(const std::string& text, int fallback) {
   bool ok = false;
   const int value = QString::fromStdString(text).trimmed().toInt(&ok);
   return ok ? value : fallback;
+}
+
+// The words of `text`; empty for none.
+QString Words(const CRkText* text) {
+  if (text == nullptr) return QString();
+  std::string words;
+  CRkTextEvaluator evaluator;
+  if (text->Eval(&evaluator, words, nullptr) == 0) return QString();
+  return QString::fromUtf8(words.c_str());
+}
+
+// A value object of the event's variable `name`, made by the loader; empty when the event has
+// none or it does not read.
+template <class T, class Id>
+CZtAutoRef<T> Value(UpnpEventNotification& notification, const char* name, Id id) {
+  CZtAutoRef<T> value;
+  if (notification.HasVariable(name) == 0) return value;
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ZentorrLoader::LoadClass(id, &made, 0);
+  value = static_cast<T*>(made);
+  if (value.IsEmpty() == 0 &&
+      notification.GetVariable(name, static_cast<IXMLSerializable*>(value.Raw())) == 0)
+    value.Clear();
+  return value;
 }
 
 // The store's service type of `shortName`, else `fallback`.
@@ -93,6 +123,8 @@ class CAlarmSub::Watcher final : public IZtViewServiceBase {
   CAlarmSub* m_owner;
 };
 
+// Reads an alarm input's state and place, a camera's analytics alarm or a device's diagnostic report
+// off the event, as their services send them.
 class CAlarmSub::Receiver final : public IEvent {
  public:
   explicit Receiver(CAlarmSub* owner) : m_owner(owner) {}
@@ -101,16 +133,21 @@ class CAlarmSub::Receiver final : public IEvent {
   void OnEventNotification(UpnpEventNotification& notification) override {
     ++m_owner->m_events;
     try {
+      // First: an analytics alarm's elements hold an "alarmState" of their own, its summary.
+      if (DeliverAnalytics(notification)) return;
       std::string state;
-      if (notification.GetVariable("alarmState", state) == 0) return;
-      AlarmEvent event;
-      event.sid = QString::fromStdString(notification.GetSID());
-      event.state = Number(state, 0);
-      // A subscription's first event tells the state it starts from: a quiet input is no alarm.
-      if (notification.GetEventKey() == 0 && event.state == 0) return;
-      std::string index;
-      if (notification.GetVariable("alarmIndex", index) != 0) event.index = Number(index, 0);
-      m_owner->Deliver(event);
+      if (notification.GetVariable("alarmState", state) != 0) {
+        AlarmEvent event;
+        event.sid = QString::fromStdString(notification.GetSID());
+        event.state = Number(state, 0);
+        // A subscription's first event tells the state it starts from: a quiet input is no alarm.
+        if (IsQuietStart(notification, event.state)) return;
+        std::string index;
+        if (notification.GetVariable("alarmIndex", index) != 0) event.index = Number(index, 0);
+        m_owner->Deliver(event);
+        return;
+      }
+      DeliverDiagnostic(notification);
     } catch (...) {
       // The control point's thread gets nothing back.
     }
@@ -118,6 +155,58 @@ class CAlarmSub::Receiver final : public IEvent {
   void OnRenewFailure(const char* /*sid*/) override {}
 
  private:
+  static bool IsQuietStart(UpnpEventNotification& notification, int state) {
+    return notification.GetEventKey() == 0 && state == 0;
+  }
+
+  // A camera's analytics alarm: one alarm event per region alarm, each with its profile, state,
+  // severity and message.
+  bool DeliverAnalytics(UpnpEventNotification& notification) {
+    CZtAutoRef<AlgorithmAlarm> alarm =
+        Value<AlgorithmAlarm>(notification, kAnalyticsVariable, AlgorithmAlarm::Guid());
+    if (alarm.IsEmpty() != 0) return notification.HasVariable(kAnalyticsVariable) != 0;
+    const QString sid = QString::fromStdString(notification.GetSID());
+    const QString profile = QString::fromStdString(alarm->GetProfileName());
+    const int size = alarm->GetSize();
+    for (int i = 0; i < size; ++i) {
+      const AlgorithmAlarm::RoiAlarm roi = alarm->GetAlarm(static_cast<unsigned int>(i));
+      if (IsQuietStart(notification, roi.state)) continue;
+      AlarmEvent event;
+      event.sid = sid;
+      event.profile = profile;
+      event.state = roi.state;
+      event.severity = static_cast<int>(roi.severity);
+      event.message = Words(roi.message.Raw());
+      m_owner->Deliver(event);
+    }
+    return true;
+  }
+
+  // A diagnostic report: its id marks the alarm as a diagnostic, which acknowledging clears.
+  void DeliverDiagnostic(UpnpEventNotification& notification) {
+    CZtAutoRef<DiagnosticState> state =
+        Value<DiagnosticState>(notification, "diagnosticState", kDiagnosticStateId);
+    if (state.IsEmpty() != 0) return;
+    // A report that wraps another is about the innermost one.
+    DiagnosticState* report = state.Raw();
+    for (int depth = 0; depth < DiagnosticState::kMaxLinkedDepth && report->GetLinked() != nullptr; ++depth)
+      report = report->GetLinked();
+    AlarmEvent event;
+    event.sid = QString::fromStdString(notification.GetSID());
+    event.state = 1;
+    event.diagId = report->GetDiagnosticId();
+    if (event.diagId == 0 || event.diagId == -1) return;
+    try {
+      CZtAutoRef<CRkText> message(report->GetMessage(), 0);
+      event.message = Words(message.Raw());
+    } catch (const CRkException&) {
+      // Texts that do not fit the report's message leave the alarm without one.
+    }
+    m_owner->Deliver(event);
+  }
+
+  static constexpr const char* kAnalyticsVariable = "analyticAlarm";
+  static constexpr int kDiagnosticStateId = 410;
   CAlarmSub* m_owner;
 };
 

@@ -110,12 +110,13 @@ TEST_F(SelectionRoadTest, TheEventDialogOffersTheAlarmArraysInputsAndReturnsTheP
   });
   EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
   // The array's inputs, loaded by the dialog through the alarm configuration agent, named after the
-  // array; no camera offers motion detection or analytics, so neither folder is made; the virtual
-  // events in theirs.
+  // array; the cameras offer analytics but no motion detection, so they are in the analytics folder
+  // only; the virtual events in theirs.
   QStringList want{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
                    QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE")};
   EXPECT_EQ(paths.mid(0, 2), want) << "the diagnostic folder comes first";
   for (int i = 1; i <= 8; ++i) want << QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/Alarm array-%1").arg(i);
+  for (int i = 1; i <= 3; ++i) want << QStringLiteral("ANALYTIC_ALARMS/UNKNOWN_TYPE/Camera %1").arg(i);
   want << QStringLiteral("ADMIN_VIRTUAL_EVENTS/Doors") << QStringLiteral("ADMIN_VIRTUAL_EVENTS/Gate");
   // The other folders come as their devices come in the list, which the registry's order decides.
   paths.sort();
@@ -189,6 +190,37 @@ TEST_F(SelectionRoadTest, TheDeviceDialogReturnsTheIdAndNameOfACameraOfTheTree) 
                          QStringLiteral("UNKNOWN_TYPE/Camera 3")}));
   EXPECT_EQ(uid, camera->GetUDN());
   EXPECT_EQ(name, QStringLiteral("Camera 2"));
+  plugin->Release(-1);
+}
+
+// A simulated camera is an event source through its analytics service: listed in the analytics
+// folder, and preselected as an analytics event (no motion flag) it is the one returned.
+TEST_F(SelectionRoadTest, TheEventDialogListsASimulatedCameraByItsAnalyticsAndReturnsIt) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("ScriptSelectEventDlg");
+  ASSERT_NE(plugin, nullptr);
+  CScriptEventPicker* picker = AsEventPicker(plugin);
+  COnlineDeviceObj* camera = guiagenttest::Road::Device(static_cast<size_t>(DeviceNamed("Camera 2")));
+  ASSERT_NE(camera, nullptr);
+  QString name;
+  QString uid = camera->GetUDN();
+  int index = -1;
+  bool motion = false;
+  QStringList paths;
+  GuiTestHost::Soon([&] {
+    if (picker->Dialog() == nullptr || !picker->Dialog()->isVisible()) return;
+    paths = pickertest::Paths(picker->Tree());
+    pickertest::Picture(picker->Dialog(), "event-road-camera");
+    picker->Dialog()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
+  EXPECT_TRUE(paths.contains(QStringLiteral("ANALYTIC_ALARMS/UNKNOWN_TYPE/Camera 2")))
+      << paths.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(paths.filter(QStringLiteral("MOTION_ALARMS/")).isEmpty())
+      << "no camera offers motion detection";
+  EXPECT_EQ(name, QStringLiteral("Camera 2"));
+  EXPECT_EQ(uid, camera->GetUDN());
+  EXPECT_EQ(index, -1);
+  EXPECT_FALSE(motion);
   plugin->Release(-1);
 }
 
