@@ -94,8 +94,14 @@ struct CImgTimingInfo {
 /// at it, for the duration of the delivery.
 class CEncImgReady : public QEvent {
  public:
-  enum PlayState : int { PS_PLAY = 0, PS_PAUSED = 1, PS_FRAME_ADVANCE = 2, PS_FRAME_REVERSE = 3, PS_SEEK = 4,
-                         PS_UNDEFINED = 5 };
+  enum PlayState : int {
+    PS_PLAY = 0,
+    PS_PAUSED = 1,
+    PS_FRAME_ADVANCE = 2,
+    PS_FRAME_REVERSE = 3,
+    PS_SEEK = 4,
+    PS_UNDEFINED = 5
+  };
 
   CEncImgReady() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kEncImgReady)) {}
   CEncImgReady(const CEncImgReady&) = default;

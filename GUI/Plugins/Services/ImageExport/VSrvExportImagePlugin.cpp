@@ -60,9 +60,9 @@ void CVSrvExportImageService::LoadPrefs() {
   QDomDocument* doc = nullptr;
   try {
     if (m_strFileSelect.isEmpty())
-      CZtTrans::Instance()->GetResourceText(QStringLiteral("General"), QStringLiteral("SELECT_IMAGE_EXPORT_FILE"),
-                                            QStringLiteral("text"), &m_strFileSelect,
-                                            QStringLiteral("FileFormatTxt"), QStringLiteral(""));
+      CZtTrans::Instance()->GetResourceText(
+          QStringLiteral("General"), QStringLiteral("SELECT_IMAGE_EXPORT_FILE"), QStringLiteral("text"),
+          &m_strFileSelect, QStringLiteral("FileFormatTxt"), QStringLiteral(""));
     CFactory::Instance()->GetPlugin("XMLParser", &parser);
     doc = new QDomDocument();
     if (parser != nullptr && parser->LoadFile(QString::fromLatin1(m_strVSrvExportImagePluginXML), *doc)) {
@@ -132,7 +132,9 @@ QList<IZtPlugin*> CVSrvExportImageService::CreatePluginList() {
   return list;
 }
 
-void CVSrvExportImageService::ReleasePluginList(QList<IZtPlugin*>& list) { CFactory::Instance()->ReleasePluginList(list); }
+void CVSrvExportImageService::ReleasePluginList(QList<IZtPlugin*>& list) {
+  CFactory::Instance()->ReleasePluginList(list);
+}
 
 QString CVSrvExportImageService::ValidateDefaultExportDir(QString defaultExportDir) {
   QDir dir;
@@ -147,7 +149,8 @@ QString CVSrvExportImageService::ValidateDefaultExportDir(QString defaultExportD
   }
   if (!defaultExportDir.isEmpty()) return defaultExportDir;
   if (m_bPrefsLoaded != 0 && !m_defaultGlobalExportDir.isEmpty()) {
-    if (dir.exists(m_defaultGlobalExportDir) || dir.mkdir(m_defaultGlobalExportDir)) return m_defaultGlobalExportDir;
+    if (dir.exists(m_defaultGlobalExportDir) || dir.mkdir(m_defaultGlobalExportDir))
+      return m_defaultGlobalExportDir;
   }
   return defaultExportDir;
 }
@@ -194,7 +197,8 @@ E_RESULT CVSrvExportImageService::ValidateAndFixFileName(QString* pFileName, RK_
 }
 
 E_RESULT CVSrvExportImageService::ExportImage(QString* pFileName, QImage* pImage, QString* pPluginName,
-                                              RK_BOOL bUseDefaultDir, RK_BOOL bAppendDateTime, RK_BOOL bOverwrite) {
+                                              RK_BOOL bUseDefaultDir, RK_BOOL bAppendDateTime,
+                                              RK_BOOL bOverwrite) {
   m_bStartingExport = 1;
   LoadPrefs();
   m_bStartingExport = 0;
@@ -207,7 +211,8 @@ E_RESULT CVSrvExportImageService::ExportImage(QString* pFileName, QImage* pImage
   if (pFileName != nullptr) {
     fileName = *pFileName;
     const QString userDir = prefs->GetImageExportDirectory();
-    if (bUseDefaultDir != 0 && !userDir.isEmpty()) {
+    // An empty name stays empty, so that the dialog asks for one (starting in that directory).
+    if (bUseDefaultDir != 0 && !userDir.isEmpty() && !fileName.isEmpty()) {
       QDir dir;
       if (!dir.exists(userDir)) dir.mkdir(userDir);
       fileName = userDir + WithinDirectory(fileName);
@@ -280,7 +285,8 @@ void CVSrvExportImageService::InitComboBox(QComboBox* pComboBox) {
   if (pComboBox == nullptr) return;
   QList<IZtPlugin*> list = CreatePluginList();
   try {
-    for (IZtPlugin* plugin : list) pComboBox->insertItem(pComboBox->count(), QIcon(), AsFormat(plugin)->GetFileFilter());
+    for (IZtPlugin* plugin : list)
+      pComboBox->insertItem(pComboBox->count(), QIcon(), AsFormat(plugin)->GetFileFilter());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -9,7 +9,8 @@
 #if defined(ZT_IMAGE_FORMAT_BMP)
 const ImageFormatTable kImageFormat = {"ImageFormatBmp", "Bmp", "(*.bmp)", "ImageExportBmp", "BMP"};
 #elif defined(ZT_IMAGE_FORMAT_JPEG)
-const ImageFormatTable kImageFormat = {"ImageFormatJpeg", "Jpeg", "(*.jpg,*.jpeg)", "ImageExportJpeg", "JPEG"};
+const ImageFormatTable kImageFormat = {"ImageFormatJpeg", "Jpeg", "(*.jpg,*.jpeg)", "ImageExportJpeg",
+                                       "JPEG"};
 #else
 const ImageFormatTable kImageFormat = {"ImageFormatPng", "Png", "(*.png)", "ImageExportPng", "PNG"};
 #endif
@@ -17,9 +18,9 @@ const ImageFormatTable kImageFormat = {"ImageFormatPng", "Png", "(*.png)", "Imag
 QString ZT_IMAGE_FORMAT_CLASS::GetFileFilter() {
   if (m_strFileFilter.isEmpty()) {
     // A missing translation leaves the name empty: the filter is then the pattern after a space.
-    CZtTrans::Instance()->GetResourceText(QString::fromLatin1(kImageFormat.translationSection),
-                                          QStringLiteral("FILTER_NAME"), QStringLiteral("text"), &m_strFilterName,
-                                          QStringLiteral("FileFormatTxt"), QStringLiteral(""));
+    CZtTrans::Instance()->GetResourceText(
+        QString::fromLatin1(kImageFormat.translationSection), QStringLiteral("FILTER_NAME"),
+        QStringLiteral("text"), &m_strFilterName, QStringLiteral("FileFormatTxt"), QStringLiteral(""));
     m_strFileFilter = m_strFilterName + QLatin1Char(' ') + QString::fromLatin1(kImageFormat.pattern);
   }
   return m_strFileFilter;

@@ -30,7 +30,8 @@ class CLivePlaylistItem : public CPlaylistItem {
   }
   // A successful stop has already closed the file: this stop then finds nothing left to end.
   void Finish() override {
-    if (m_pLiveExporter != nullptr) m_pLiveExporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
+    if (m_pLiveExporter != nullptr)
+      m_pLiveExporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED);
   }
 };
 
@@ -88,7 +89,8 @@ EXPORT_STATUS CExportManagerPlugin::StartLiveExport(COnlineDeviceObj* pDevice, Q
     clip->m_status = EXPORT_STATUS_INITING;
     item->m_queuedTime.GetTimeOfDay();
     item->m_pLiveExporter->SetUpdateMsgObject(this);
-    if (prefs->GetExportFormat() == QLatin1String("FileFormatVarno")) CopyOstrelPlayer(prefs->GetExportDirectory());
+    if (prefs->GetExportFormat() == QLatin1String("FileFormatVarno"))
+      CopyOstrelPlayer(prefs->GetExportDirectory());
     if (item->m_pLiveExporter->StartExport(item, pMsgObject) != 0) {
       if (!m_pLiveQueue->Add(item, true, false, false)) {
         StopLiveExportPrivate(item, EXPORT_STATUS_FAILED, 1);
@@ -122,7 +124,8 @@ void CExportManagerPlugin::LiveExportUpdateHandler(QEvent* event) {
   CZtTime start;
   CZtTime end;
   if (update->m_bAudioStartTimeSet && update->m_bVideoStartTimeSet) {
-    start = update->m_audioStartTime < update->m_videoStartTime ? update->m_audioStartTime : update->m_videoStartTime;
+    start = update->m_audioStartTime < update->m_videoStartTime ? update->m_audioStartTime
+                                                                : update->m_videoStartTime;
     end = update->m_audioEndTime > update->m_videoEndTime ? update->m_audioEndTime : update->m_videoEndTime;
   } else if (update->m_bAudioStartTimeSet) {
     start = update->m_audioStartTime;
@@ -170,7 +173,8 @@ void CExportManagerPlugin::ExportLiveUpdateHandler(QEvent* event) {
   }
 }
 
-void CExportManagerPlugin::StopLiveExportPrivate(CPlaylistItem* item, EXPORT_STATUS status, RK_BOOL bActLikeInList) {
+void CExportManagerPlugin::StopLiveExportPrivate(CPlaylistItem* item, EXPORT_STATUS status,
+                                                 RK_BOOL bActLikeInList) {
   if (item == nullptr || m_pLiveQueue == nullptr) return;
   const bool inList = m_pLiveQueue->Contains(item);
   if (!inList && bActLikeInList == 0) return;
@@ -202,7 +206,9 @@ void CExportManagerPlugin::StopLiveExportPrivate(CPlaylistItem* item, EXPORT_STA
   AddLog(item);
 }
 
-void CExportManagerPlugin::StopLiveExport(CPlaylistItem* item) { StopLiveExportPrivate(item, EXPORT_STATUS_SUCCESSFUL, 0); }
+void CExportManagerPlugin::StopLiveExport(CPlaylistItem* item) {
+  StopLiveExportPrivate(item, EXPORT_STATUS_SUCCESSFUL, 0);
+}
 
 void CExportManagerPlugin::StopLiveExport(QObject* pMsgObject) {
   if (m_pLiveQueue == nullptr) return;

@@ -48,7 +48,9 @@ class EXPORTMANAGER_EXPORT CLiveExporterVideoDecoder : public CVidDecoder {
   bool SetDisplayMotion(bool /*display*/) override { return false; }
 
   void run() override {}
-  virtual void SetSrvVideoExport(CSrvVideoExport* pSrvVideoExport) { m_pSrvVideoExport.store(pSrvVideoExport); }
+  virtual void SetSrvVideoExport(CSrvVideoExport* pSrvVideoExport) {
+    m_pSrvVideoExport.store(pSrvVideoExport);
+  }
   /// The audio decoder whose wait ends with this decoder's next processed frame.
   virtual void SetNotifyAudio(CLiveExporterAudioDecoder* pAudioNotify) { m_pAudioNotify.store(pAudioNotify); }
   void notify(QEvent* e) override;
@@ -81,7 +83,9 @@ class EXPORTMANAGER_EXPORT CLiveExporterAudioDecoder : public CAudioNotify {
   CLiveExporterAudioDecoder& operator=(const CLiveExporterAudioDecoder&) = delete;
 
   void notify(QEvent* e) override;
-  virtual void SetSrvVideoExport(CSrvVideoExport* pSrvVideoExport) { m_pSrvVideoExport.store(pSrvVideoExport); }
+  virtual void SetSrvVideoExport(CSrvVideoExport* pSrvVideoExport) {
+    m_pSrvVideoExport.store(pSrvVideoExport);
+  }
   /// Closes the gate and resets the parser.
   void Init();
 

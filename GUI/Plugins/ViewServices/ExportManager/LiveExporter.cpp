@@ -200,7 +200,8 @@ void CLiveExporter::StartQueries() {
   SetVideoStreamParams(nullptr);
   SetAudioStreamParams(nullptr);
   if (m_pAudioExporter.IsEmpty() != 0) m_pAudioExporter = new CLiveExporterAudioDecoder();
-  if (m_pVideoOutputAg.IsEmpty() != 0) m_pVideoOutputAg = As<CGuiVideoOutputAg>(GetPlugin("GuiVideoOutputAg"));
+  if (m_pVideoOutputAg.IsEmpty() != 0)
+    m_pVideoOutputAg = As<CGuiVideoOutputAg>(GetPlugin("GuiVideoOutputAg"));
   if (m_pVideoStreamControlAg.IsEmpty() != 0)
     m_pVideoStreamControlAg = As<CGuiBaseAg>(GetPlugin("GuiStreamControlAg"));
   if (m_pVideoOutputAg.IsEmpty() == 0) m_pVideoOutputAg->SetDevice(m_pDevice);
@@ -220,7 +221,8 @@ void CLiveExporter::StartQueries() {
     }
   }
 
-  if (m_pAudioOutputAg.IsEmpty() != 0) m_pAudioOutputAg = As<CGuiAudioOutputAg>(GetPlugin("GuiAudioOutputAg"));
+  if (m_pAudioOutputAg.IsEmpty() != 0)
+    m_pAudioOutputAg = As<CGuiAudioOutputAg>(GetPlugin("GuiAudioOutputAg"));
   if (m_pAudioStreamControlAg.IsEmpty() != 0)
     m_pAudioStreamControlAg = As<CGuiBaseAg>(GetPlugin("GuiStreamControlAg"));
   if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->SetDevice(m_pDevice);
@@ -269,7 +271,8 @@ void CLiveExporter::FindAudioSource() {
   }
 }
 
-void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage, CExportUpdateEvent::EXPORT_UPDATE_TYPE type) {
+void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
+                               CExportUpdateEvent::EXPORT_UPDATE_TYPE type) {
   {
     QMutexLocker<QRecursiveMutex> lock(&m_asyncIdMutex);
     // The agents call the sinks no more; whatever is still queued is stamped with an older number.
@@ -324,7 +327,8 @@ void CLiveExporter::customEvent(QEvent* e) {
   switch (type) {
     case ZtGuiEvent::kVidOutQuery: {
       auto* reply = static_cast<CVidOutQuery*>(e);
-      if (reply->m_transactionId == m_asyncId && m_videoState == VIDEO_STATE_QUERY) OnVideoQuery(reply->m_pCatalog);
+      if (reply->m_transactionId == m_asyncId && m_videoState == VIDEO_STATE_QUERY)
+        OnVideoQuery(reply->m_pCatalog);
       break;
     }
     case ZtGuiEvent::kVidOutConnect: {
@@ -345,7 +349,8 @@ void CLiveExporter::customEvent(QEvent* e) {
     }
     case ZtGuiEvent::kAudioOutQuery: {
       auto* reply = static_cast<CAudioOutQuery*>(e);
-      if (reply->m_transactionId == m_asyncId && m_audioState == AUDIO_STATE_QUERY) OnAudioQuery(reply->m_pCatalog);
+      if (reply->m_transactionId == m_asyncId && m_audioState == AUDIO_STATE_QUERY)
+        OnAudioQuery(reply->m_pCatalog);
       break;
     }
     case ZtGuiEvent::kAudioOutConnect: {
@@ -426,8 +431,9 @@ void CLiveExporter::ApplyIFrameSettings(StreamSession* session) {
     plugin = GetPlugin("MediaWorkspace");
     if (plugin == nullptr) return;
     auto* workspace = As<CMediaWorkspace>(plugin);
-    QWidget* tile = m_pVideoWidget != nullptr && m_pVideoWidget->isWidgetType() ? static_cast<QWidget*>(m_pVideoWidget)
-                                                                                 : nullptr;
+    QWidget* tile = m_pVideoWidget != nullptr && m_pVideoWidget->isWidgetType()
+                        ? static_cast<QWidget*>(m_pVideoWidget)
+                        : nullptr;
     CWorkspaceData* data = workspace->GetWorkspaceDataForVW(tile);
     const QString layoutName = data != nullptr ? data->m_Layout : QString::fromLatin1(kDefaultLayout);
     CVideoLayout* layout = workspace->GetVideoLayout(layoutName);

@@ -134,7 +134,8 @@ TEST_F(LiveExportControlTest, ProgressSetsTheRecordedRange) {
   const CZtTime unset[2];
   Progress(item, nullptr, unset);
   EXPECT_EQ(clip->m_status, EXPORT_STATUS_INITING) << "an unset range changes nothing";
-  EXPECT_TRUE(clip->m_sizeText.isEmpty() || clip->m_durationText.isEmpty() || clip->m_exportEndTime == CZtTime());
+  EXPECT_TRUE(clip->m_sizeText.isEmpty() || clip->m_durationText.isEmpty() ||
+              clip->m_exportEndTime == CZtTime());
 
   const CZtTime video[2] = {At(10, 0, 0), At(10, 4, 59)};
   const CZtTime audio[2] = {At(10, 0, 2), At(10, 5, 0)};
@@ -175,7 +176,8 @@ TEST_F(LiveExportControlTest, StopsEndRecordingAndTellTheAskerOnlyWhenItDidNotSt
   livetest::Settle();
   EXPECT_EQ(first->GetFirstClip()->m_status, EXPORT_STATUS_SUCCESSFUL);
   EXPECT_TRUE(m_manager->LogQueue()->Contains(first));
-  EXPECT_TRUE(g_told.contains(QStringLiteral("1 Stop 0 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE)));
+  EXPECT_TRUE(
+      g_told.contains(QStringLiteral("1 Stop 0 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE)));
   EXPECT_TRUE(m_tile.events.isEmpty()) << "the object that asked is not told";
 
   // A cancel stops the recording when the item is finished, and tells the asker.
@@ -183,8 +185,10 @@ TEST_F(LiveExportControlTest, StopsEndRecordingAndTellTheAskerOnlyWhenItDidNotSt
   m_manager->CancelLiveExport(second);
   livetest::Settle();
   EXPECT_EQ(second->GetFirstClip()->m_status, EXPORT_STATUS_CANCELED);
-  EXPECT_EQ(g_told, QStringList{QStringLiteral("2 Stop 0 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
-  EXPECT_EQ(m_tile.events, QStringList{QStringLiteral("1958 %1 null").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
+  EXPECT_EQ(g_told,
+            QStringList{QStringLiteral("2 Stop 0 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
+  EXPECT_EQ(m_tile.events,
+            QStringList{QStringLiteral("1958 %1 null").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
   EXPECT_EQ(m_manager->LiveQueue()->Size(), 0);
 }
 
@@ -197,10 +201,12 @@ TEST_F(LiveExportControlTest, TheExportersEndEventsAndCancelAll) {
   QCoreApplication::postEvent(m_manager, end);
   livetest::Settle();
   EXPECT_EQ(item->GetFirstClip()->m_status, EXPORT_STATUS_FAILED_FILE_ERROR);
-  EXPECT_EQ(m_tile.events, QStringList{QStringLiteral("1958 %1 null").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
+  EXPECT_EQ(m_tile.events,
+            QStringList{QStringLiteral("1958 %1 null").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_FAILED)});
 
   CDataStore::Instance()->GetPreferences()->SetMaxLiveExport(3);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(m_manager->StartLiveExport(Camera(i), nullptr), EXPORT_STATUS_SUCCESSFUL);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(m_manager->StartLiveExport(Camera(i), nullptr), EXPORT_STATUS_SUCCESSFUL);
   static_cast<ScriptedLiveExporter*>(Live(1)->m_pLiveExporter)->converting = true;
   CPlaylistItem* converting = Live(1);
   m_manager->CancelAllLiveExports();

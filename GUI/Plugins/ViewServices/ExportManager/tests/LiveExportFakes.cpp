@@ -40,7 +40,9 @@ void FakeAudioAg::SetDevice(COnlineDeviceObj* device) {
   CUIDevice::SetDevice(device);
   Calls() << QStringLiteral("audio:Bind ") + (device != nullptr ? device->GetUDN() : QStringLiteral("null"));
 }
-void FakeAudioAg::QueryAsync(StreamQuery* /*query*/, IZentorr* /*client*/) { Calls() << QStringLiteral("audio:Query"); }
+void FakeAudioAg::QueryAsync(StreamQuery* /*query*/, IZentorr* /*client*/) {
+  Calls() << QStringLiteral("audio:Query");
+}
 void FakeAudioAg::ConnectAsync(StreamParameters* params, IZentorr* /*client*/) {
   Calls() << QStringLiteral("audio:Connect ") + Name(params);
 }

@@ -55,7 +55,8 @@ class LiveExporterTest : public ::testing::Test {
     emtest::Service().calls.clear();
     emtest::Service().liveResult = 1;
     m_camera.reset(emtest::AddCamera("uuid:live-cam", nullptr, nullptr));
-    m_camera->AddService(QString::fromLatin1(kAudioType), QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
+    m_camera->AddService(QString::fromLatin1(kAudioType),
+                         QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
     m_item = std::make_unique<CPlaylistItem>();
     auto* clip = new CExportClips();
     clip->SetDevice(m_camera.get());
@@ -103,7 +104,9 @@ class LiveExporterTest : public ::testing::Test {
     Deliver(new CAudioOutConnect(params, m_exporter->AsyncId()));
     params->Release(-1);
   }
-  void Failed(const char* action) { Deliver(new CActionFailed(m_exporter->AsyncId(), QString::fromLatin1(action))); }
+  void Failed(const char* action) {
+    Deliver(new CActionFailed(m_exporter->AsyncId(), QString::fromLatin1(action)));
+  }
   QStringList LiveStarts() const { return emtest::Service().calls.filter(QStringLiteral("LiveStart")); }
   QStringList Connects() const { return Calls().filter(QStringLiteral("Connect")); }
 
@@ -146,7 +149,9 @@ TEST_F(LiveExporterTest, ChoosesTheLargestVideoAndTheFirstG711Audio) {
     const char* what;
     std::vector<const char*> formats;
     const char* connected;  // null: none, the side settles in error
-  } kAudio[] = {{"pcm g711", {"PCM", "G711"}, "audio:Connect a1"}, {"lower case", {"g711"}, nullptr}, {"empty", {}, nullptr}};
+  } kAudio[] = {{"pcm g711", {"PCM", "G711"}, "audio:Connect a1"},
+                {"lower case", {"g711"}, nullptr},
+                {"empty", {}, nullptr}};
   for (const auto& c : kAudio) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(m_exporter->StartExport(m_item.get(), nullptr), 1);
@@ -384,9 +389,9 @@ TEST(LiveExportDecodersTest, FramesFromAForeignThreadReachTheServiceVideoFirst) 
   feed(frames[0], true);
   feed(frames[2], true);
   // The embedded time is never valid with this parser: handed on cleared.
-  const QStringList expected{QStringLiteral("video %1 352x240 0").arg(frames[0].size()),
-                             QStringLiteral("audio 160 0"),
-                             QStringLiteral("video %1 352x240 0").arg(frames[2].size()), QStringLiteral("audio 160 0")};
+  const QStringList expected{
+      QStringLiteral("video %1 352x240 0").arg(frames[0].size()), QStringLiteral("audio 160 0"),
+      QStringLiteral("video %1 352x240 0").arg(frames[2].size()), QStringLiteral("audio 160 0")};
   EXPECT_EQ(service.frames, expected);
   ASSERT_EQ(service.frameBytes.size(), 4);
   EXPECT_EQ(service.frameBytes[0], frames[0]);
