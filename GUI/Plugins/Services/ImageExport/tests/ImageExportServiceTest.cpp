@@ -36,13 +36,14 @@ class ImageExportServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool started = [] {
-      Device().Write("Private/GuiCatalogue.xml",
-                     "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
-                     " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
-                     " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
-                     " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
-                     " <Plugin name=\"XMLParser\" type=\"Utility\" library=\"libXMLParser.so\"/>\n"
-                     "</GuiCatalogue>\n");
+      Device().Write(
+          "Private/GuiCatalogue.xml",
+          "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
+          " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
+          " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
+          " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
+          " <Plugin name=\"XMLParser\" type=\"Utility\" library=\"libXMLParser.so\"/>\n"
+          "</GuiCatalogue>\n");
       return QDir::setCurrent(QString::fromStdString(Device().Path())) && GuiTestHost::EnsureApp() &&
              CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml"));
     }();
@@ -54,13 +55,13 @@ class ImageExportServiceTest : public ::testing::Test {
     Prefs()->SetImageExportFormat(QStringLiteral("ImageFormatJpeg"));
     m_image = QImage(80, 60, QImage::Format_RGB32);
     m_image.fill(Qt::darkMagenta);
-    CVSrvExportImageService::SetSaveDialog([this](QWidget*, const QString&, const QString& start,
-                                                  const QString& filter, QString* selected) {
-      m_dialogs << start + QStringLiteral(" | ") + filter + QStringLiteral(" | ") + *selected;
-      if (m_dialogAnswer.isEmpty()) return QString();
-      if (!m_dialogFilter.isEmpty()) *selected = m_dialogFilter;
-      return m_dialogAnswer;
-    });
+    CVSrvExportImageService::SetSaveDialog(
+        [this](QWidget*, const QString&, const QString& start, const QString& filter, QString* selected) {
+          m_dialogs << start + QStringLiteral(" | ") + filter + QStringLiteral(" | ") + *selected;
+          if (m_dialogAnswer.isEmpty()) return QString();
+          if (!m_dialogFilter.isEmpty()) *selected = m_dialogFilter;
+          return m_dialogAnswer;
+        });
   }
   void TearDown() override {
     CVSrvExportImageService::SetSaveDialog({});
@@ -75,7 +76,8 @@ class ImageExportServiceTest : public ::testing::Test {
   }
   E_RESULT Snapshot(QString* name, const QString* plugin = nullptr, RK_BOOL date = 1, RK_BOOL overwrite = 0) {
     QString pluginName = plugin != nullptr ? *plugin : QString();
-    return Service()->ExportImage(name, &m_image, plugin != nullptr ? &pluginName : nullptr, 1, date, overwrite);
+    return Service()->ExportImage(name, &m_image, plugin != nullptr ? &pluginName : nullptr, 1, date,
+                                  overwrite);
   }
   static CVSrvExportImageService* Service() { return CVSrvExportImageService::Instance(); }
   static QSize SizeOf(const QString& path) { return QImageReader(path).size(); }
@@ -99,7 +101,8 @@ TEST_F(ImageExportServiceTest, SnapshotsAreDateNamedInTheUsersDirectoryThenNumbe
     QString first = QStringLiteral("Cam3");
     ASSERT_EQ(Snapshot(&first), 1);
     const QRegularExpression named(QRegularExpression::escape(m_dir) +
-                                   QStringLiteral("Cam3_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.") + QLatin1String(f.ext));
+                                   QStringLiteral("Cam3_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.") +
+                                   QLatin1String(f.ext));
     EXPECT_TRUE(named.match(first).hasMatch()) << first.toStdString();
     EXPECT_EQ(SizeOf(first), m_image.size());
     QString second = QStringLiteral("Cam3");
@@ -137,17 +140,19 @@ TEST_F(ImageExportServiceTest, TheDialogAsksWhenNoNameOrFormatDecides) {
   const QString unknown = QStringLiteral("ImageFormatTiff");
   ASSERT_EQ(Snapshot(&name, &unknown, 0), 1);
   ASSERT_EQ(m_dialogs.size(), 1);
-  EXPECT_TRUE(m_dialogs[0].endsWith(QStringLiteral(" | ") + QStringLiteral(" (*.bmp)"))) << m_dialogs[0].toStdString();
+  EXPECT_TRUE(m_dialogs[0].endsWith(QStringLiteral(" | ") + QStringLiteral(" (*.bmp)")))
+      << m_dialogs[0].toStdString();
   EXPECT_EQ(name, m_dir + QStringLiteral("chosen.png"));
   EXPECT_EQ(QImageReader(name).format(), QByteArray("png"));
 
   // An export reaching the service from the dialog's event loop is refused, not waited for.
   E_RESULT inner = 0;
-  CVSrvExportImageService::SetSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) {
-    QString nested = QStringLiteral("nested");
-    inner = Snapshot(&nested);
-    return QString();
-  });
+  CVSrvExportImageService::SetSaveDialog(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString*) {
+        QString nested = QStringLiteral("nested");
+        inner = Snapshot(&nested);
+        return QString();
+      });
   QString outer;
   EXPECT_EQ(Snapshot(&outer), -1);
   EXPECT_EQ(inner, -1);
@@ -211,18 +216,21 @@ TEST_F(ImageExportServiceTest, DefaultsComeFromThePreferencesFile) {
   EXPECT_EQ(service->ValidateDefaultExportDir(probe), probe);
   EXPECT_FALSE(QFileInfo::exists(probe));
   EXPECT_FALSE(service->PrefsLoaded());
-  EXPECT_EQ(service->ValidateDefaultExportFormat(QStringLiteral("ImageFormatPng")), QStringLiteral("ImageFormatPng"));
+  EXPECT_EQ(service->ValidateDefaultExportFormat(QStringLiteral("ImageFormatPng")),
+            QStringLiteral("ImageFormatPng"));
   EXPECT_EQ(service->ValidateDefaultExportFormat(QStringLiteral("imageformatpng")), QString());
 
   // With one: the first listed plug-in that exists is the default format; a directory is kept.
-  Device().Write(CVSrvExportImageService::m_strVSrvExportImagePluginXML,
-                 "<?xml version=\"1.0\"?>\n<Prefs>\n <ImageExportOrder>\n  <Plugin name=\"ImageFormatGif\"/>\n"
-                 "  <Plugin name=\"ImageFormatPng\"/>\n  <Plugin name=\"ImageFormatBmp\"/>\n </ImageExportOrder>\n"
-                 "</Prefs>\n");
+  Device().Write(
+      CVSrvExportImageService::m_strVSrvExportImagePluginXML,
+      "<?xml version=\"1.0\"?>\n<Prefs>\n <ImageExportOrder>\n  <Plugin name=\"ImageFormatGif\"/>\n"
+      "  <Plugin name=\"ImageFormatPng\"/>\n  <Plugin name=\"ImageFormatBmp\"/>\n </ImageExportOrder>\n"
+      "</Prefs>\n");
   service = Fresh();
   EXPECT_EQ(service->GetDefaultExportFormat(), QStringLiteral("ImageFormatPng"));
   EXPECT_TRUE(service->PrefsLoaded());
-  EXPECT_EQ(service->ValidateDefaultExportFormat(QStringLiteral("ImageFormatGif")), QStringLiteral("ImageFormatPng"));
+  EXPECT_EQ(service->ValidateDefaultExportFormat(QStringLiteral("ImageFormatGif")),
+            QStringLiteral("ImageFormatPng"));
   EXPECT_EQ(service->ValidateDefaultExportDir(probe), probe);
   EXPECT_TRUE(QFileInfo(probe).isDir());
 }

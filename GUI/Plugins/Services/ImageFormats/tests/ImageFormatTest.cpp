@@ -24,12 +24,13 @@ bool Start() {
   static bool started = false;
   if (started) return true;
   static zttest::TempDir device("imageformats");
-  device.Write("Private/GuiCatalogue.xml",
-               "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
-               " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
-               " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
-               " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
-               "</GuiCatalogue>\n");
+  device.Write(
+      "Private/GuiCatalogue.xml",
+      "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
+      " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
+      " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
+      " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
+      "</GuiCatalogue>\n");
   device.Write("Translations/FileFormatTxt_en.xml",
                "<?xml version=\"1.0\"?>\n<FileFormatTxt>\n <Jpeg>\n  <FILTER_NAME text=\"JPEG image\"/>\n"
                " </Jpeg>\n</FileFormatTxt>\n");
@@ -106,8 +107,8 @@ TEST(ImageFormatTest, ExportersWriteFilesThatReadBackToTheImagesSize) {
       QProcess probe;
       probe.start(QStringLiteral(ZT_IMAGE_FFPROBE),
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                   QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                   path});
+                   QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
       ASSERT_TRUE(probe.waitForFinished(10000));
       EXPECT_EQ(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(),
                 QStringLiteral("%1,96,64").arg(QString::fromLatin1(m.probeCodec)));

@@ -37,7 +37,8 @@ void FakeVideoAg::ConnectAsync(StreamParameters* params, IZentorr* /*client*/) {
 }
 
 void FakeAudioAg::SetDevice(COnlineDeviceObj* device) {
-  CUIDevice::SetDevice(device);
+  // Bound only: the agent's own binding would look for the device's service.
+  m_pDevice = device;
   Calls() << QStringLiteral("audio:Bind ") + (device != nullptr ? device->GetUDN() : QStringLiteral("null"));
 }
 void FakeAudioAg::QueryAsync(StreamQuery* /*query*/, IZentorr* /*client*/) {

@@ -37,6 +37,8 @@ QStringList Strings(std::initializer_list<const char*> items) {
   return out;
 }
 
+std::vector<QByteArray> ClipFrames();
+
 constexpr const char* kAudioType = "urn:schemas-varno-com:service:AudioOutput:1";
 
 class LiveExporterTest : public ::testing::Test {
@@ -215,6 +217,16 @@ TEST_F(LiveExporterTest, BothSidesConnectedStartTheFileOnceAndADoneStopForwardsT
   EXPECT_EQ(emtest::Service().calls, (Strings({"Stop 0", "FinalLive"})));
   EXPECT_EQ(m_receiver.events, Strings({"1947 512000"})) << "the final progress, and no end event";
   EXPECT_FALSE(m_exporter->HasVideoExport());
+
+  // The decoders let go of the service with it: a late frame reaches nobody.
+  const std::vector<QByteArray> frames = ClipFrames();
+  if (frames.empty()) return;
+  emtest::Service().frames.clear();
+  CEncImgReady image;
+  image.m_pData = reinterpret_cast<unsigned char*>(const_cast<char*>(frames[0].constData()));
+  image.length = frames[0].size();
+  m_exporter->VideoDecoder()->notify(&image);
+  EXPECT_TRUE(emtest::Service().frames.isEmpty());
 }
 
 TEST_F(LiveExporterTest, SettledSidesWithoutStreamsOrAFileEndTheExport) {
