@@ -9,9 +9,11 @@
 #include "System/DataStore.h"
 #include "System/ExportRecords.h"
 #include "System/MediaEvents.h"
+#include "System/RkException.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamSession.h"
 #include "System/VideoOutEvents.h"
+#include "System/UpnpActionResponse.h"
 #include "System/VidDecoder.h"
 
 #include <QCoreApplication>
@@ -333,6 +335,66 @@ TEST_F(LiveExporterTest, StartFailuresAreReportedOnce) {
   livetest::Settle();
   EXPECT_EQ(m_receiver.events, Strings({"1958 7 item"}));
   m_item->GetFirstClip()->SetDevice(m_camera.get());
+}
+
+// Keeps what the sinks post: "<type> <transaction> <detail>".
+class SinkReceiver : public QObject {
+ public:
+  void customEvent(QEvent* e) override {
+    ZtMediaEvents::Arrived();
+    const int type = static_cast<int>(e->type());
+    if (type == ZtGuiEvent::kVidOutConnect) {
+      auto* reply = static_cast<CVidOutConnect*>(e);
+      CZtAutoRef<StreamSession> session(reply->m_pStreamParams->GetStreamSession(), 0);
+      got << QStringLiteral("1901 %1 %2")
+                 .arg(reply->m_transactionId)
+                 .arg(QString::fromStdString(session.IsEmpty() != 0 ? std::string("-")
+                                                                    : session->GetStreamState()));
+    } else if (type == ZtGuiEvent::kAudioOutConnect) {
+      auto* reply = static_cast<CAudioOutConnect*>(e);
+      CZtAutoRef<StreamSession> session(reply->m_pStreamParams->GetStreamSession(), 0);
+      got << QStringLiteral("1938 %1 %2")
+                 .arg(reply->m_transactionId)
+                 .arg(QString::fromStdString(session.IsEmpty() != 0 ? std::string("-")
+                                                                    : session->GetStreamState()));
+    } else if (type == ZtGuiEvent::kActionFailed) {
+      auto* reply = static_cast<CActionFailed*>(e);
+      got << QStringLiteral("1930 %1 %2").arg(reply->m_transactionId).arg(reply->m_strActionName);
+    } else {
+      got << QString::number(type);
+    }
+  }
+  QStringList got;
+};
+
+TEST(LiveExporterSinksTest, RepliesArePostedStampedAndOnlyTheVideoStreamIsMarkedPaused) {
+  ASSERT_TRUE(emtest::Start("op")) << GuiTestHost::SkipReason().toStdString();
+  SinkReceiver receiver;
+  CLiveExporterVideoAsync video(&receiver);
+  CLiveExporterAudioAsync audio(&receiver);
+  video.SetAsyncId(7);
+  audio.SetAsyncId(9);
+  CZtAutoRef<StreamParameters> granted(VideoEntry("granted", VIDEO::_D1), 0);
+  CZtAutoRef<StreamParameters> sound(VideoEntry("sound", VIDEO::_CIF), 0);
+  UpnpActionResponse response;
+  CRkException error;
+  std::thread replies([&] {
+    video.OnConnectAsync(granted.Raw());
+    audio.OnConnectAsync(sound.Raw());
+    video.OnActionError(response, error);
+    audio.OnActionError(response, error);
+    // Nothing to tell: no event.
+    video.OnQueryAsync(nullptr);
+    audio.OnConnectAsync(nullptr);
+  });
+  replies.join();
+  livetest::Settle();
+  ASSERT_EQ(receiver.got.size(), 4);
+  EXPECT_EQ(receiver.got[0], QStringLiteral("1901 7 PAUSED"));
+  EXPECT_TRUE(receiver.got[1].startsWith(QLatin1String("1938 9 "))) << receiver.got[1].toStdString();
+  EXPECT_FALSE(receiver.got[1].endsWith(QLatin1String("PAUSED")))
+      << "the audio stream's session is left alone";
+  EXPECT_EQ(receiver.got.mid(2), Strings({"1930 7 VideoActionFailed", "1930 9 AudioActionFailed"}));
 }
 
 // ---- decoders ----
