@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QRect>
+#include <QString>
 
 class CExportClips;
 class CExportItem;
@@ -79,6 +80,42 @@ class CLiveExportUpdateEvent : public QEvent {
   bool m_bVideoStartTimeSet = false;
   CZtTime m_videoStartTime;
   CZtTime m_videoEndTime;
+};
+
+/// A live export's video frame for the video export service, handed over by a direct call. The
+/// frame and its stream header stay the decoder's producer's: the service copies what it keeps
+/// before its notify returns.
+class CExportImgReady : public QEvent {
+ public:
+  CExportImgReady() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kExportImgReady)) {}
+  CExportImgReady(const CExportImgReady&) = default;
+  CExportImgReady& operator=(const CExportImgReady&) = default;
+  ~CExportImgReady() override = default;
+
+  unsigned char* m_pImg = nullptr;
+  RK_UINT32 m_width = 0;
+  RK_UINT32 m_height = 0;
+  RK_UINT32 m_length = 0;
+  RK_BOOL m_frameRateSet = 0;
+  float m_framesPerSecond = 0;
+  RK_BOOL m_bExtraDataChanged = 0;
+  unsigned char* m_pExtraData = nullptr;
+  RK_UINT32 m_extraDataLength = 0;
+  CZtTime m_embeddedTime;
+  QString m_cameraName;
+};
+
+/// A live export's audio frame, handed over as CExportImgReady hands its frame.
+class CExportAudioReady : public QEvent {
+ public:
+  CExportAudioReady() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kExportAudioReady)) {}
+  CExportAudioReady(const CExportAudioReady&) = default;
+  CExportAudioReady& operator=(const CExportAudioReady&) = default;
+  ~CExportAudioReady() override = default;
+
+  unsigned char* m_pAudioFrame = nullptr;
+  RK_UINT32 m_length = 0;
+  CZtTime m_embeddedTime;
 };
 
 /// What the export manager tells its observers (the export dialogs), in registration order. The

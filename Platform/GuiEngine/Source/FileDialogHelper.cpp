@@ -5,9 +5,10 @@
 #include <QStringList>
 
 namespace {
-// The extensions of a filter's "*.ext" patterns, in order.
+// The extensions of a filter's "*.ext" patterns, in order; patterns are split by spaces,
+// semicolons or commas, since the translated filters of the image formats use all three.
 QStringList FilterExtensions(const QString& filter) {
-  static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;()*]+)"));
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;,()*]+)"));
   QStringList out;
   for (auto it = pattern.globalMatch(filter); it.hasNext();) out.append(it.next().captured(1));
   return out;

@@ -17,6 +17,7 @@
 
 class CLiveExportUpdateEvent;
 class QComboBox;
+class QImage;
 class QObject;
 class QStyle;
 class QWidget;
@@ -53,13 +54,26 @@ class CDUI_StyleWrpr : public IZtPlugin {
   virtual QStyle* CreateDUIStyle() = 0;
 };
 
-/// The still-image export service.
-class CVSrvExportImagePlugin : public IZtPlugin {
+/// The still-image export service "VSrvExportImagePlugin" (one per process): saves a still of a
+/// tile in one of the image-format plug-ins' formats under a checked, unique name, keeps the
+/// installation's default image directory and format, and fills and reads format combo boxes.
+class CVSrvExportImagePlugin : public IZtService {
  public:
-  /// The given directory when usable, else the default one, else empty.
-  virtual QString ValidateDefaultExportDir(QString dir) = 0;
-  /// The given format when supported, else the default one.
-  virtual QString ValidateDefaultExportFormat(QString format) = 0;
+  /// The given directory when it exists or can be made, else the default one, else empty.
+  virtual QString ValidateDefaultExportDir(QString defaultExportDir) = 0;
+  /// The given format when an exporting plug-in bears that name, else the default one, else empty.
+  virtual QString ValidateDefaultExportFormat(QString defaultExportFormat) = 0;
+  /// Saves `pImage`; 1 on success, -1 otherwise. `*pFileName` brings the base name and receives
+  /// the final path; a null `pPluginName` means the user's image format.
+  virtual E_RESULT ExportImage(QString* pFileName, QImage* pImage, QString* pPluginName,
+                               RK_BOOL bUseDefaultDir, RK_BOOL bAppendDateTime, RK_BOOL bOverwrite) = 0;
+  virtual void InitComboBox(QComboBox* pComboBox) = 0;
+  virtual void SetComboBoxSelectedFormat(QComboBox* pComboBox, QString* pCurrentSelection) = 0;
+  virtual QString GetComboBoxSelectedFormat(QComboBox* pComboBox) = 0;
+  /// Makes `*pFileName` unique unless overwriting; -1 when every numbered name is taken.
+  virtual E_RESULT ValidateAndFixFileName(QString* pFileName, RK_BOOL bOverwrite) = 0;
+  virtual QString GetDefaultExportFormat() = 0;
+  virtual QString GetDefaultExportDir() = 0;
 };
 
 /// The video export service "SrvVideoExport" (a new instance per request): export directories,
@@ -112,6 +126,9 @@ class CSrvVideoExport : public IZtService {
   virtual QString GetExportFileName() = 0;
   /// The export manager's exporter; never freed here.
   virtual void SetExporter(VarnoAPI::OstrelExporter* pExporter) = 0;
+  /// Whether the short StartExport can write a live export's file. No live writer exists yet, so
+  /// a live export is refused before anything of it is connected.
+  virtual bool CanExportLive() { return false; }
   // The class-wide count and key name of the per-request instances are the plug-in frame's
   // (ZtPerRequestPlugin): its slots follow these.
 };

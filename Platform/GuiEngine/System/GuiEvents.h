@@ -44,6 +44,19 @@ constexpr int kAppMessage = 3500;
 constexpr int kActionFailed = 1930;
 constexpr int kAudioOutQuery = 1937;
 constexpr int kAudioOutConnect = 1938;
+/// The video output agent's replies to a video sink: a catalog (CVidOutQuery) and connected
+/// stream parameters (CVidOutConnect).
+constexpr int kVidOutQuery = 1900;
+constexpr int kVidOutConnect = 1901;
+
+/// Encoded frames handed to a decoder (CEncImgReady, CEncodedAudioReady) and the frames a live
+/// export's decoders hand on to the video export service (CExportImgReady, CExportAudioReady).
+constexpr int kEncImgReady = 1888;
+constexpr int kEncodedAudioReady = 1936;
+constexpr int kExportImgReady = 1915;
+constexpr int kExportAudioReady = 1941;
+/// The AV player's notice that an audio-video stream was created.
+constexpr int kAVStreamCreated = 2007;
 
 /// The AV player's events to a tile (AVPlayerEvents.h): where a recorded stream's play stands,
 /// a lost stream, the time of the frame drawn, and what the stream carries.
@@ -93,6 +106,13 @@ constexpr int kAll[] = {kJogShuttle,
                         kActionFailed,
                         kAudioOutQuery,
                         kAudioOutConnect,
+                        kVidOutQuery,
+                        kVidOutConnect,
+                        kEncImgReady,
+                        kEncodedAudioReady,
+                        kExportImgReady,
+                        kExportAudioReady,
+                        kAVStreamCreated,
                         kStreamPositionUpdate,
                         kStreamRestartRequest,
                         kMPFDateTime,

@@ -35,6 +35,8 @@ TEST(CFileDialogHelperTest, PathTexts) {
       {"filter", &CFileDialogHelper::GetFirstFilterExtension, "CSV files (*.csv *.txt)", "csv"},
       {"filter", &CFileDialogHelper::GetFirstFilterExtension, "*.csv", "csv"},
       {"filter", &CFileDialogHelper::GetFirstFilterExtension, "All files (*)", ""},
+      // The JPEG filter joins its patterns with a comma.
+      {"filter", &CFileDialogHelper::GetFirstFilterExtension, "JPEG (*.jpg,*.jpeg)", "jpg"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.op) + " " + c.in);
@@ -55,6 +57,8 @@ TEST(CFileDialogHelperTest, FilterExtensions) {
       {"report.txt", "CSV files (*.csv *.txt)", "report.txt", true},
       {"report", "All files (*)", "report", false},
       {"report.xml", "CSV files (*.csv *.txt)", "report.xml.csv", false},
+      {"shot.jpeg", " (*.jpg,*.jpeg)", "shot.jpeg", true},
+      {"shot.png", " (*.jpg,*.jpeg)", "shot.png.jpg", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.filter);

@@ -4,18 +4,24 @@
 #define ZT_EXPORTMANAGER_EXPORTMANAGERCALLS_H
 
 #include "System/ConsoleServices.h"
+#include "System/GuiEvents.h"
 
 #include <QString>
+#include <QStringList>
+
+class COnlineDeviceObj;
 
 namespace exportmanager {
 
 /// The AV player's notice that an audio-video stream was created.
-constexpr int kAVStreamCreated = 2007;
+constexpr int kAVStreamCreated = ZtGuiEvent::kAVStreamCreated;
 
 /// The label `key` of "Labels" in "Resources"; empty when it has none.
 QString Label(const char* key);
 /// The service's type information is its plug-in's: a static conversion.
 CSrvVideoExport* AsVideoExport(IZtPlugin* plugin);
+/// The identifiers of the audio devices associated with a camera, in the device's order.
+QStringList AssociatedAudio(const COnlineDeviceObj* device);
 /// A new video export service with one reference for the caller; null when the factory has none.
 CSrvVideoExport* GetVideoExport();
 

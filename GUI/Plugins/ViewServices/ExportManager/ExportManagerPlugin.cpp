@@ -401,7 +401,7 @@ void CExportManagerPlugin::customEvent(QEvent* event) {
   if (event == nullptr || !CUtility::IsRunning()) return;
   switch (static_cast<int>(event->type())) {
     case ZtGuiEvent::kLiveExportUpdate:
-      // The live export's progress: no live export runs through this manager yet.
+      LiveExportUpdateHandler(event);
       break;
     case ZtGuiEvent::kExportManagerUpdate:
       ExportManagerUpdateHandler(event);
@@ -409,6 +409,8 @@ void CExportManagerPlugin::customEvent(QEvent* event) {
     case ZtGuiEvent::kExportUpdate:
       if (static_cast<CExportUpdateEvent*>(event)->m_pPlaylistItem == nullptr)
         ExportRecordedUpdateHandler(event);
+      else
+        ExportLiveUpdateHandler(event);
       break;
     case exportmanager::kAVStreamCreated:
       SetAVStreamCreatedFlag(event);
@@ -453,12 +455,3 @@ void CExportManagerPlugin::GetExportPluginDisplayName(const QString& pluginName,
     strDisplay = QStringLiteral("");
   }
 }
-
-// Live exports are another part of the console: until it is there, this manager starts none.
-EXPORT_STATUS CExportManagerPlugin::StartLiveExport(COnlineDeviceObj* /*device*/, QObject* /*msgObject*/) {
-  return EXPORT_STATUS_FAILED;
-}
-void CExportManagerPlugin::CancelLiveExport(CPlaylistItem* /*item*/) {}
-void CExportManagerPlugin::CancelAllLiveExports() {}
-void CExportManagerPlugin::StopLiveExport(QObject* /*msgObject*/) {}
-void CExportManagerPlugin::StopLiveExport(CPlaylistItem* /*item*/) {}

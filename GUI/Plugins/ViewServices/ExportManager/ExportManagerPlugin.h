@@ -16,7 +16,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
+class CLiveExporter;
 class StorageEstimator;
 namespace VarnoAPI {
 class OstrelExporter;
@@ -171,6 +173,13 @@ class EXPORTMANAGER_EXPORT CExportManagerPlugin
   void StopExportUpdater();
   void ExportManagerUpdateHandler(QEvent* event);
   void ExportRecordedUpdateHandler(QEvent* event);
+  // The live flow.
+  /// Makes each live job's live exporter; tests replace it, an empty one restores the default.
+  static void SetLiveExporterFactory(std::function<CLiveExporter*()> factory);
+  void StopLiveExportPrivate(CPlaylistItem* item, EXPORT_STATUS status, RK_BOOL bActLikeInList);
+  void LiveExportUpdateHandler(QEvent* event);
+  void ExportLiveUpdateHandler(QEvent* event);
+
   /// The watchdog period of a clip, in milliseconds: a minute, and one more per full hour.
   static int WatchdogTimeout(const CZtTime& start, const CZtTime& end);
 

@@ -56,6 +56,11 @@ CPlaylistItem* CExportQueue::FirstItem() {
   return m_Playlist.isEmpty() ? nullptr : m_Playlist.first();
 }
 
+QList<CPlaylistItem*> CExportQueue::Items() {
+  QMutexLocker<QRecursiveMutex> lock(&m_queueMutex);
+  return m_Playlist;
+}
+
 bool CExportQueue::Contains(CPlaylistItem* item) {
   if (item == nullptr || Size() == 0) return false;
   QMutexLocker<QRecursiveMutex> lock(&m_queueMutex);

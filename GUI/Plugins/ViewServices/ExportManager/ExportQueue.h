@@ -27,6 +27,8 @@ class EXPORTMANAGER_EXPORT CExportQueue {
   void SetMaxSize(RK_INT32 maxSize);
   RK_INT32 Size();
   CPlaylistItem* FirstItem();
+  /// The items in queue order, as a copy.
+  QList<CPlaylistItem*> Items();
   bool Contains(CPlaylistItem* item);
   CPlaylistItem* FindMsgObject(QObject* pMsgObject);
   /// Prepares the item and queues it. False when the preparation failed: the item is then not

@@ -141,19 +141,9 @@ constexpr const char* kAudioOutputAgent = "GuiAudioOutputAg";
 constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
 constexpr const char* kRecorderAttribute = "SYS_NvrAssoc";
 
-QStringList AssociatedAudio(const COnlineDeviceObj* device) {
-  QStringList udns;
-  if (device == nullptr) return udns;
-  for (const QString& part :
-       device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','))) {
-    if (!part.trimmed().isEmpty()) udns << part.trimmed();
-  }
-  return udns;
-}
-
 // A camera has audio when it names audio devices of its own or offers an audio output itself.
 bool HasAudio(const COnlineDeviceObj* device) {
-  if (!AssociatedAudio(device).isEmpty()) return true;
+  if (!exportmanager::AssociatedAudio(device).isEmpty()) return true;
   const ZtStringMap services = device->GetServices();
   for (auto it = services.cbegin(); it != services.cend(); ++it) {
     if (it.key().contains(QLatin1String("AudioOutput")) || it.value().contains(QLatin1String("AudioOutput")))
@@ -207,7 +197,7 @@ void CExportManagerPlugin::GetAndSetAudioStreamParamsSync(COnlineDeviceObj* pDev
     std::string serviceId;
     session->GetSourceURI(cameraUdn, serviceId);
     COnlineDeviceObj* camera = store->FindOnlineDevice(QString::fromStdString(cameraUdn));
-    const QStringList audioUdns = AssociatedAudio(camera);
+    const QStringList audioUdns = exportmanager::AssociatedAudio(camera);
     if (!audioUdns.isEmpty()) {
       const QString& audioUdn = audioUdns.first();
       COnlineDeviceObj* audioDevice = store->FindOnlineDevice(audioUdn);
@@ -255,3 +245,17 @@ void CExportManagerPlugin::GetAndSetAudioStreamParamsSync(COnlineDeviceObj* pDev
     pDevice->SetAudioStreamParameters(nullptr);
   }
 }
+
+namespace exportmanager {
+
+QStringList AssociatedAudio(const COnlineDeviceObj* device) {
+  QStringList udns;
+  if (device == nullptr) return udns;
+  for (const QString& part :
+       device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','))) {
+    if (!part.trimmed().isEmpty()) udns << part.trimmed();
+  }
+  return udns;
+}
+
+}  // namespace exportmanager

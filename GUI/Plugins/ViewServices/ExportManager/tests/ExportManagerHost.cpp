@@ -130,6 +130,25 @@ bool Start(const char* user, bool realService, int watchdogMs, const std::string
   return true;
 }
 
+void ScriptedVideoExport::notify(QEvent* e) {
+  if (e == nullptr) return;
+  // The event points into its producer's buffer: what is kept is copied now.
+  if (static_cast<int>(e->type()) == ZtGuiEvent::kExportImgReady) {
+    auto* frame = static_cast<CExportImgReady*>(e);
+    frames << QStringLiteral("video %1 %2x%3 %4")
+                  .arg(frame->m_length)
+                  .arg(frame->m_width)
+                  .arg(frame->m_height)
+                  .arg(frame->m_embeddedTime.GetTimeSeconds());
+    frameBytes << QByteArray(reinterpret_cast<const char*>(frame->m_pImg), static_cast<int>(frame->m_length));
+  } else if (static_cast<int>(e->type()) == ZtGuiEvent::kExportAudioReady) {
+    auto* frame = static_cast<CExportAudioReady*>(e);
+    frames << QStringLiteral("audio %1 %2").arg(frame->m_length).arg(frame->m_embeddedTime.GetTimeSeconds());
+    frameBytes << QByteArray(reinterpret_cast<const char*>(frame->m_pAudioFrame),
+                             static_cast<int>(frame->m_length));
+  }
+}
+
 E_RESULT ScriptedVideoExport::StartExport(QString* pFileName, StreamParameters* pStreamParams,
                                           StreamParameters* pAudioStreamParams, std::string deviceURLBase,
                                           QString* pPluginName, QPoint /*cameraNameLoc*/,

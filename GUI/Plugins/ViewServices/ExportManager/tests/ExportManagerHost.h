@@ -64,10 +64,19 @@ class ScriptedVideoExport : public CSrvVideoExport {
   QString ValidateDefaultExportFormat(QString format) override { return format; }
   QString GetDefaultExportFormat() override { return QString(); }
   QString GetDefaultExportDir() override { return QString(); }
-  E_RESULT StartExport(QString* /*file*/, StreamParameters* /*video*/, StreamParameters* /*audio*/,
-                       QString* /*plugin*/, RK_BOOL /*useDefaultDir*/, RK_BOOL /*appendDate*/,
-                       RK_BOOL /*overwrite*/) override {
-    return -1;
+  /// The live start: answers `liveResult`, -1 unless a case accepts live exports.
+  E_RESULT StartExport(QString* file, StreamParameters* video, StreamParameters* audio, QString* plugin,
+                       RK_BOOL useDefaultDir, RK_BOOL appendDate, RK_BOOL overwrite) override {
+    calls << QStringLiteral("LiveStart %1 v%2 a%3 %4%5%6")
+                 .arg(file != nullptr ? *file : QString())
+                 .arg(video != nullptr)
+                 .arg(audio != nullptr)
+                 .arg(useDefaultDir)
+                 .arg(appendDate)
+                 .arg(overwrite);
+    if (liveResult == 1 && file != nullptr) *file = QStringLiteral("/live/") + *file + QStringLiteral(".avi");
+    if (liveResult == 1 && plugin != nullptr) *plugin = QStringLiteral("FileFormatAvi");
+    return liveResult;
   }
   E_RESULT StartExport(QString* pFileName, StreamParameters* pStreamParams,
                        StreamParameters* pAudioStreamParams, std::string deviceURLBase, QString* pPluginName,
@@ -111,9 +120,17 @@ class ScriptedVideoExport : public CSrvVideoExport {
   void GetPluginDisplayName(const QString& plugin, QString& display) override {
     display = QStringLiteral("Display of ") + plugin;
   }
-  void SetLiveMsgUpdate(QObject* /*receiver*/) override {}
-  void GetFinalLiveUpdate(CLiveExportUpdateEvent& /*event*/) override {}
-  bool IsConverting() override { return false; }
+  void SetLiveMsgUpdate(QObject* receiver) override { liveReceiver = receiver; }
+  void GetFinalLiveUpdate(CLiveExportUpdateEvent& event) override {
+    calls << QStringLiteral("FinalLive");
+    event.m_bVideoStartTimeSet = true;
+    event.m_videoStartTime = finalStart;
+    event.m_videoEndTime = finalEnd;
+  }
+  bool IsConverting() override { return converting; }
+  bool CanExportLive() override { return canExportLive; }
+  /// The frames the live decoders hand over: "video <bytes> <width>x<height>" or "audio <bytes>".
+  void notify(QEvent* e) override;
   QString GetExportFileName() override { return QString(); }
   void SetExporter(VarnoAPI::OstrelExporter* pExporter) override { exporter = pExporter; }
 
@@ -126,6 +143,15 @@ class ScriptedVideoExport : public CSrvVideoExport {
   /// cannot remove the aborted file.
   CExportUpdateEvent::EXPORT_UPDATE_TYPE abortMessageOnAbort = CExportUpdateEvent::EXPORT_UPDATE_TYPE_UNKNOWN;
   VarnoAPI::OstrelExporter* exporter = nullptr;
+  E_RESULT liveResult = -1;
+  bool canExportLive = false;
+  bool converting = false;
+  QObject* liveReceiver = nullptr;
+  CZtTime finalStart;
+  CZtTime finalEnd;
+  /// What notify was handed, copied before it returned, and on which thread.
+  QStringList frames;
+  QList<QByteArray> frameBytes;
   /// Where each accepted start put its file (an empty file is written there).
   QStringList files;
 };
