@@ -314,6 +314,24 @@ TEST_F(ScheduleTabTest, TheHostBuildsTheRecordingPageOnceAndBindsItAtTheFirstSho
   EXPECT_FALSE(other.isEnabled());
 }
 
+TEST_F(ScheduleTabTest, TotalsAskedBeforeTheFirstShowSetThePageUpOnce) {
+  Installation();
+  m_host = std::make_unique<ScheduleHost>();
+  ASSERT_FALSE(Tab().IsInitialised());
+  int continuous = -1;
+  int events = -1;
+  Tab().GetScheduleWeeklyTotals(QStringLiteral("uuid:lobby"), true, continuous, events);
+  EXPECT_TRUE(Tab().IsInitialised());
+  EXPECT_EQ(continuous, 0);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(Items(Recorders()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_strCameraName, QStringLiteral("Dock"))
+      << "the shown camera comes back";
+  const CDVRScheduleComboItem* first = Tab().GetDVRRecords().value(0);
+  EXPECT_FALSE(Tab().Is24HoursSchedule(QStringLiteral("uuid:lobby")));
+  EXPECT_EQ(Tab().GetDVRRecords().value(0), first) << "set up once: the records were not built again";
+}
+
 TEST_F(ScheduleTabTest, WithoutTheRightTheEditingAreaIsDisabled) {
   g_grants.clear();
   Installation();
