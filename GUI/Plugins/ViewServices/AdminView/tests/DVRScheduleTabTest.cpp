@@ -1,0 +1,1002 @@
+// DVRScheduleTabTest.cpp: the weekly schedule page in a host of its own (the administration dialog
+// never builds it): the recording page in a tab widget with an Apply button, registered with the
+// engine's store for the device notices, two recorders and their cameras in the store, and the fake
+// device manager of the test directory answering the rights.
+#include "DVRScheduleTab.h"
+
+#include "ListViewItem.h"
+
+#include "GuiTesting/GuiTestHost.h"
+
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/LMXStyle.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
+#include "System/ZtViewService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+QSet<QString> g_grants;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
+  const QString q = QString::fromUtf8(question);
+  if (q.startsWith(QLatin1String("logon "))) return 1;
+  return g_grants.contains(q) ? 1 : 0;
+}
+
+namespace {
+
+const char* const kNvrA = "uuid:nvr-a";
+const char* const kNvrB = "uuid:nvr-b";
+const char* const kIpA = "10.1.0.1";
+const char* const kIpB = "10.1.0.2";
+const QString kRight = QStringLiteral("grant admin ") + QLatin1String(CDVRScheduleTab::kAddEntryRight);
+
+QTime T(int h, int m, int s = 0) { return QTime(h, m, s); }
+
+// As WaitFor, with the timers run too: the buttons' animated clicks come through them.
+bool Until(const std::function<bool()>& done, int seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < seconds * 1000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done()) return true;
+  }
+  return done();
+}
+
+// The host a console would be: it builds the recording page and hands the store's device notices on.
+class ScheduleHost : public IZtViewServiceBase {
+ public:
+  ScheduleHost() {
+    m_tabs.resize(1000, 700);
+    m_apply.setEnabled(false);
+    m_recordingPage = m_recording.InitScheduleTab(&m_tabs, &m_apply);
+    m_page = m_recording.ScheduleTab().GetPage();
+    CDataStore::Instance()->AddDeviceView(this);
+  }
+  ~ScheduleHost() override { CDataStore::Instance()->RemoveDeviceView(this); }
+  ScheduleHost(const ScheduleHost&) = delete;
+  ScheduleHost& operator=(const ScheduleHost&) = delete;
+  void DeviceOnline(COnlineDeviceObj* device) override { Tab().DeviceOnline(device); }
+  void DeviceOffline(COnlineDeviceObj* device, bool deleted) override {
+    Tab().DeviceOffline(device, deleted);
+  }
+  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override {
+    Tab().DeviceModified(device, state);
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override { Tab().DeviceListUpdated(type); }
+  CDVRScheduleTab& Tab() { return m_recording.ScheduleTab(); }
+
+  QTabWidget m_tabs;
+  QPushButton m_apply;
+  CDVRRecordingTab m_recording;
+  QWidget* m_recordingPage = nullptr;
+  QWidget* m_page = nullptr;
+};
+
+class ScheduleTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    g_grants = {kRight};
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    CUtility::SetRunningFlag();
+    CDataStore* store = CDataStore::Instance();
+    ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+    store->Logout();
+    ASSERT_TRUE(store->LogonUser(QStringLiteral("admin"), QStringLiteral("pw")));
+    CUtility::SetDMIsAvailable();
+  }
+  void TearDown() override {
+    m_host.reset();
+    CDataStore* store = CDataStore::Instance();
+    for (int i = static_cast<int>(store->m_onlineDeviceList.count()) - 1; i >= 0; --i) {
+      COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
+      if (device != nullptr && m_devices.contains(device->GetUDN())) store->RemoveOnlineDevice(device);
+    }
+    GuiTestHost::RunPostedEvents();
+    CUtility::SetRunningFlag();
+  }
+  COnlineDeviceObj* Recorder(const char* udn, const QString& name, const char* ip, bool list = true) {
+    auto* nvr = COnlineNVRDeviceObj::CreateNVRDevice(QLatin1String(udn), {},
+                                                     {{QStringLiteral("SYS_UpnpFriendlyName"), name}}, {});
+    nvr->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:NetworkVideoRecorder"));
+    nvr->SetURLBase(QStringLiteral("http://%1:8080/").arg(QLatin1String(ip)));
+    nvr->SetState(ONLINE);
+    m_devices.insert(nvr->GetUDN());
+    if (list) CDataStore::Instance()->m_onlineDeviceList.append(nvr);
+    return nvr;
+  }
+  // A camera at `ip`; `nvr` is the recorder it names.
+  COnlineCameraDeviceObj* Camera(const QString& udn, const QString& name, const char* ip,
+                                 const char* nvr = "", bool list = true) {
+    ZtStringMap attributes{{QStringLiteral("SYS_UpnpFriendlyName"), name}};
+    if (*nvr != '\0') attributes[QStringLiteral("SYS_NvrAssoc")] = QLatin1String(nvr);
+    auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), attributes, {});
+    camera->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
+    camera->SetURLBase(QStringLiteral("http://%1:80/").arg(QLatin1String(ip)));
+    camera->SetState(ONLINE);
+    m_devices.insert(udn);
+    if (list) CDataStore::Instance()->m_onlineDeviceList.append(camera);
+    return camera;
+  }
+  // Two recorders: "Alpha" with cameras "Gate" and "Dock" at its address and the IP camera "Yard"
+  // naming it, "Beta" with "Lobby".
+  void Installation() {
+    Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+    Recorder(kNvrB, QStringLiteral("Beta"), kIpB);
+    Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), kIpA);
+    Camera(QStringLiteral("uuid:dock"), QStringLiteral("Dock"), kIpA);
+    Camera(QStringLiteral("uuid:yard"), QStringLiteral("Yard"), "10.9.9.9", kNvrA);
+    Camera(QStringLiteral("uuid:lobby"), QStringLiteral("Lobby"), kIpB);
+  }
+  void Build() {
+    m_host = std::make_unique<ScheduleHost>();
+    ASSERT_NE(m_host->m_page, nullptr);
+    m_host->m_tabs.show();
+    ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Tab().IsInitialised(); }, 10));
+  }
+  CDVRScheduleTab& Tab() { return m_host->Tab(); }
+  template <class T>
+  T* Find(const QString& name) {
+    return m_host->m_page->findChild<T*>(name);
+  }
+  QFrame* Strip(const QString& day) { return Find<QFrame>(day + QStringLiteral("Frame")); }
+  QComboBox* Recorders() { return Find<QComboBox>(QStringLiteral("dvrComboBox")); }
+  QComboBox* Cameras() { return Find<QComboBox>(QStringLiteral("cameraCombBox")); }
+  static QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
+    return items;
+  }
+  // A schedule on the current camera, as loaded: with its backup copy, not selected.
+  CDVRScheduleType* Add(const char* day, int mode, QTime start, QTime end, bool stored = false) {
+    auto* s = new CDVRScheduleType();
+    s->m_strDay = QLatin1String(day);
+    s->m_nRecordingType = mode;
+    s->m_StartTime = start;
+    s->m_EndTime = end;
+    if (stored)
+      s->m_strEntryNum.append(new CDVRScheduleEntry(QStringLiteral("7"), QLatin1String(kNvrA), {}, -1));
+    Tab().GetCurrentCamera()->AppendSchedule(s);
+    return s;
+  }
+  void Select(CDVRScheduleType* s) {
+    Tab().ResetAllCurrentScheduleFlag();
+    Tab().SelectSchedule(s, true);
+  }
+  void Mouse(QFrame* strip, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), QPointF(strip->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &event);
+  }
+  // Strip-local x of a time of day on the form's grid (30 pixels to the hour from x 110).
+  int X(QTime t) { return Tab().GetTimeLocation(t.hour(), t.minute(), t.second()) - 110; }
+  QTime Start() { return Find<QTimeEdit>(QStringLiteral("startTime"))->time(); }
+  QTime End() { return Find<QTimeEdit>(QStringLiteral("endTime"))->time(); }
+  QList<CDVRScheduleType*>& Schedules() { return Tab().GetCurrentCamera()->m_ScheduleList; }
+
+  std::unique_ptr<ScheduleHost> m_host;
+  QSet<QString> m_devices;
+};
+
+TEST(DVRScheduleRecordTest, CopiesAndComparisonsFollowTheirOwnRules) {
+  CDVRScheduleType source;
+  source.m_strDay = QStringLiteral("tuesFrame");
+  source.m_nRecordingType = 1;
+  source.m_StartTime = T(8, 0);
+  source.m_EndTime = T(9, 0);
+  source.m_strEntryGroup = QStringLiteral("Motion 1");
+  source.m_bCurrentSchedule = true;
+  source.m_strEntryNum.append(new CDVRScheduleEntry(QStringLiteral("3"), QStringLiteral("uuid:n"), {}, -1));
+  CDVRScheduleType copy(&source);
+  EXPECT_FALSE(copy.m_bCurrentSchedule);
+  ASSERT_EQ(copy.m_strEntryNum.size(), 1);
+  EXPECT_NE(copy.m_strEntryNum.first(), source.m_strEntryNum.first());
+  EXPECT_EQ(copy.m_strEntryNum.first()->m_strEntryNumber, QStringLiteral("3"));
+  EXPECT_EQ(copy.m_strEntryGroup, source.m_strEntryGroup);
+  copy.m_strEntryGroup = QStringLiteral("other");
+  copy.ClearEntries();
+  EXPECT_TRUE(copy == source) << "entries and group are not compared";
+  copy.m_EndTime = T(9, 0, 1);
+  EXPECT_FALSE(copy == source);
+  CDVRScheduleType backup;
+  backup.m_strEntryGroup = QStringLiteral("mine");
+  backup.m_bCurrentSchedule = true;
+  backup.copyAll(&source);
+  EXPECT_TRUE(backup == source);
+  EXPECT_EQ(backup.m_strEntryGroup, QStringLiteral("mine"));
+  EXPECT_TRUE(backup.m_bCurrentSchedule);
+  EXPECT_EQ(backup.m_strEntryNum.size(), 1);
+
+  CDVRCameraSchedule camera;
+  for (int i = 0; i < 3; ++i) {
+    auto* s = new CDVRScheduleType();
+    s->m_StartTime = T(i, 0);
+    camera.AppendSchedule(s);
+  }
+  EXPECT_TRUE(camera.RemoveScheduleAt(1));
+  EXPECT_FALSE(camera.RemoveScheduleAt(2));
+  ASSERT_EQ(camera.m_BackupScheduleList.size(), 2);
+  EXPECT_EQ(camera.m_BackupScheduleList.at(1)->m_StartTime, T(2, 0)) << "the same index leaves both lists";
+}
+
+TEST(DVRScheduleRecordTest, WeekDaysConvertBothWaysIgnoringCase) {
+  CDVRScheduleTab tab;
+  const struct {
+    const char* in;
+    const char* out;
+  } kCases[] = {
+      {"SUNDAY", "sun"}, {"monday", "mon"}, {"SunFrame", "Sunday"}, {"thursframe", "Thursday"}, {"sun", ""},
+      {"Frame", ""},     {"", ""}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(tab.ConvertWeekDay(QLatin1String(c.in)), QLatin1String(c.out));
+  }
+}
+
+TEST(DVRScheduleRecordTest, SnappingGoesToTheHalfHourWithTheLastHourKeptInTheDay) {
+  const struct {
+    QTime in;
+    bool forward;
+    QTime out;
+  } kCases[] = {{T(10, 0, 30), true, T(10, 0)}, {T(10, 1), true, T(10, 0)},   {T(10, 14), true, T(10, 0)},
+                {T(10, 15), true, T(10, 30)},   {T(10, 44), true, T(10, 30)}, {T(10, 45), true, T(11, 0)},
+                {T(14, 50), true, T(15, 0)},    {T(23, 45), true, T(23, 59)}, {T(23, 59), true, T(23, 59)},
+                {T(10, 0), false, T(10, 0)},    {T(10, 1), false, T(10, 30)}, {T(10, 30), false, T(10, 30)},
+                {T(10, 31), false, T(11, 0)},   {T(10, 58), false, T(11, 0)}, {T(10, 59), false, T(10, 59)},
+                {T(23, 31), false, T(23, 59)},  {T(23, 58), false, T(23, 59)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.in.toString().toStdString() + (c.forward ? " forward" : " backward"));
+    QTime t = c.in;
+    CDVRScheduleTab::SnapTime(t, c.forward);
+    EXPECT_EQ(t, c.out);
+  }
+}
+
+TEST_F(ScheduleTabTest, TheHostBuildsTheRecordingPageOnceAndBindsItAtTheFirstShow) {
+  Installation();
+  m_host = std::make_unique<ScheduleHost>();
+  ASSERT_NE(m_host->m_page, nullptr);
+  QPushButton other;
+  other.setEnabled(false);
+  auto* inner = qobject_cast<QTabWidget*>(m_host->m_recordingPage);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->objectName(), QStringLiteral("Recording Tab"));
+  EXPECT_EQ(Tab().InitScheduleTab(inner, &other), m_host->m_page);
+  EXPECT_EQ(inner->count(), 2) << "the schedule page and the storage page";
+  EXPECT_EQ(inner->widget(0), m_host->m_page);
+  EXPECT_EQ(m_host->m_tabs.count(), 1);
+  EXPECT_EQ(Recorders()->count(), 0) << "nothing is bound before the page is shown";
+  m_host->m_tabs.show();
+  QCoreApplication::postEvent(&Tab(), new CInitAdminTab());
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Tab().IsInitialised(); }, 10));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Items(Recorders()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}))
+      << "bound once although set up twice";
+  EXPECT_EQ(Items(Cameras()),
+            (QStringList{QStringLiteral("Dock"), QStringLiteral("Gate"), QStringLiteral("Yard")}));
+  EXPECT_TRUE(Find<QGroupBox>(QStringLiteral("scheduleGB"))->isEnabled());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  QStringList captions;
+  for (int h = 1; h <= 12; ++h)
+    captions.append(Find<QLabel>(QStringLiteral("timeLabel%1").arg(h, 2, 10, QLatin1Char('0')))->text());
+  EXPECT_EQ(captions.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+  // Saving the first Apply button: the second call above must not have replaced it.
+  Tab().ScheduleChangedSlot();
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  EXPECT_FALSE(other.isEnabled());
+}
+
+TEST_F(ScheduleTabTest, TotalsAskedBeforeTheFirstShowSetThePageUpOnce) {
+  Installation();
+  m_host = std::make_unique<ScheduleHost>();
+  ASSERT_FALSE(Tab().IsInitialised());
+  int continuous = -1;
+  int events = -1;
+  Tab().GetScheduleWeeklyTotals(QStringLiteral("uuid:lobby"), true, continuous, events);
+  EXPECT_TRUE(Tab().IsInitialised());
+  EXPECT_EQ(continuous, 0);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(Items(Recorders()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_strCameraName, QStringLiteral("Dock"))
+      << "the shown camera comes back";
+  const CDVRScheduleComboItem* first = Tab().GetDVRRecords().value(0);
+  EXPECT_FALSE(Tab().Is24HoursSchedule(QStringLiteral("uuid:lobby")));
+  EXPECT_EQ(Tab().GetDVRRecords().value(0), first) << "set up once: the records were not built again";
+}
+
+TEST_F(ScheduleTabTest, WithoutTheRightTheEditingAreaIsDisabled) {
+  g_grants.clear();
+  Installation();
+  Build();
+  EXPECT_FALSE(Find<QGroupBox>(QStringLiteral("scheduleGB"))->isEnabled());
+}
+
+TEST_F(ScheduleTabTest, TimesAndGridPositionsConvertAtTheLinesCentres) {
+  Installation();
+  Build();
+  // Line h is 3 pixels wide from x 109 + 30h: its centre is 110.5 + 30h.
+  const struct {
+    int h, m, s, x;
+  } kTimes[] = {{0, 0, 0, 111},   {24, 0, 0, 831},   {24, 30, 0, 831}, {10, 0, 0, 411}, {10, 1, 0, 411},
+                {10, 30, 0, 426}, {23, 59, 59, 830}, {25, 0, 0, -1},   {-1, 0, 0, -1}};
+  for (const auto& c : kTimes) {
+    SCOPED_TRACE(QStringLiteral("%1:%2:%3").arg(c.h).arg(c.m).arg(c.s).toStdString());
+    EXPECT_EQ(Tab().GetTimeLocation(c.h, c.m, c.s), c.x);
+  }
+  const struct {
+    int x, h, m;
+  } kPlaces[] = {{110, 0, 0},   {111, 0, 1}, {410, 9, 59}, {425, 10, 29},
+                 {830, 23, 59}, {831, 0, 0}, {2000, 0, 0}};
+  for (const auto& c : kPlaces) {
+    SCOPED_TRACE(c.x);
+    int h = -1;
+    int m = -1;
+    Tab().GetLocationTime(c.x, h, m);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(m, c.m);
+  }
+  // A centre on a whole pixel is no time at all; a line without a widget gives no position.
+  QWidget* line05 = Find<QWidget>(QStringLiteral("line05"));
+  line05->setGeometry(259, 16, 4, 10);
+  int h = -1;
+  int m = -1;
+  Tab().GetLocationTime(261, h, m);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(Tab().GetTimeLocation(5, 0, 0), 261);
+  // Two lines 2.5 pixels apart: the minute comes from the real gap, not the truncated one.
+  QWidget* line06 = Find<QWidget>(QStringLiteral("line06"));
+  line06->setGeometry(261, 16, 4, 10);
+  line05->setGeometry(259, 16, 3, 10);
+  Tab().GetLocationTime(262, h, m);
+  EXPECT_EQ(h, 5);
+  EXPECT_EQ(m, 36);
+  delete line05;
+  EXPECT_EQ(Tab().GetTimeLocation(5, 0, 0), -1);
+  EXPECT_EQ(Tab().GetTimeLocation(4, 30, 0), 231) << "without the next line the hour's own stays";
+}
+
+TEST_F(ScheduleTabTest, RecordersAndCamerasAreListedInCaseSensitiveOrderAndLinkedByAddressOrUid) {
+  Recorder("uuid:b", QStringLiteral("B"), "10.2.0.1");
+  Recorder("uuid:a1", QStringLiteral("a"), "10.2.0.2");
+  Recorder("uuid:a2", QStringLiteral("A"), "10.2.0.3");
+  Camera(QStringLiteral("uuid:c1"), QStringLiteral("Own"), "10.2.0.3");
+  Camera(QStringLiteral("uuid:c2"), QStringLiteral("Named"), "10.7.7.7", "uuid:a2");
+  Camera(QStringLiteral("uuid:c3"), QStringLiteral("Stray"), "10.7.7.8");
+  Build();
+  EXPECT_EQ(Items(Recorders()), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a")}));
+  const auto& records = Tab().GetDVRRecords();
+  ASSERT_EQ(records.size(), 3);
+  EXPECT_EQ(records.at(0)->m_strDVRUID, QStringLiteral("uuid:a2"));
+  EXPECT_EQ(records.at(2)->m_strDVRUID, QStringLiteral("uuid:a1"));
+  ASSERT_EQ(records.at(0)->m_CameraUIDList.size(), 2);
+  EXPECT_EQ(records.at(0)->m_CameraUIDList.at(0)->m_strCameraName, QStringLiteral("Named"));
+  EXPECT_TRUE(records.at(0)->m_CameraUIDList.at(0)->m_bIPCamera);
+  EXPECT_FALSE(records.at(0)->m_CameraUIDList.at(1)->m_bIPCamera);
+  EXPECT_TRUE(records.at(1)->m_CameraUIDList.isEmpty());
+  EXPECT_EQ(Items(Cameras()), (QStringList{QStringLiteral("Named"), QStringLiteral("Own")}));
+  // A camera seen again gets no second record.
+  EXPECT_EQ(Tab().AddCameraToDVRList(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:c1"))),
+            -1);
+  EXPECT_EQ(records.at(0)->m_CameraUIDList.size(), 2);
+  // An equal name goes before the one listed.
+  std::unique_ptr<COnlineDeviceObj> loose(Recorder("uuid:b2", QStringLiteral("B"), "10.2.0.9", false));
+  Tab().AddDVRToComboBox(loose.get());
+  EXPECT_EQ(Tab().GetDVRRecords().at(1)->m_strDVRUID, QStringLiteral("uuid:b2"));
+}
+
+TEST_F(ScheduleTabTest, DeviceNoticesReachTheListsThroughTheHost) {
+  Installation();
+  Build();
+  CDataStore* store = CDataStore::Instance();
+  // Before the set-up nothing is posted: the lists are read whole then.
+  COnlineDeviceObj* gamma = Recorder("uuid:gamma", QStringLiteral("Gamma"), "10.1.0.3");
+  COnlineCameraDeviceObj* porch = Camera(QStringLiteral("uuid:porch"), QStringLiteral("Porch"), kIpA);
+  store->SetDeviceState(gamma, ONLINE);
+  store->SetDeviceState(porch, ONLINE);
+  ASSERT_TRUE(
+      GuiTestHost::WaitFor([this] { return Recorders()->count() == 3 && Cameras()->count() == 4; }, 5));
+  EXPECT_EQ(Items(Cameras()).at(2), QStringLiteral("Porch"));
+  porch->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Patio"));
+  store->NotifyDeviceModified(porch);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Items(Cameras()).contains(QStringLiteral("Patio")); }, 5));
+  // A camera switched off leaves as if it went offline; a recorder that goes offline stays gone
+  // although the store also reports it modified.
+  porch->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral("1"));
+  store->NotifyDeviceModified(porch);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Cameras()->count() == 3; }, 5));
+  store->SetDeviceState(gamma, OFFLINE);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Recorders()->count() == 2; }, 5));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Items(Recorders()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  // Lists of other kinds change nothing; nothing is acted on while the console is not running.
+  Tab().GetCurrentCamera()->AppendSchedule(new CDVRScheduleType());
+  Tab().DeviceListUpdated(ZT_ALARM_TYPE);
+  Tab().DeviceListUpdated(ZT_MONITOR_TYPE);
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_ScheduleList.size(), 1);
+  CUtility::SetLoadingFlag();
+  store->SetDeviceState(gamma, ONLINE);
+  GuiTestHost::RunPostedEvents();
+  CUtility::SetRunningFlag();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Recorders()->count(), 2);
+}
+
+TEST_F(ScheduleTabTest, RemovingTheCurrentRecorderDropsItsChangesAndShowsTheFirst) {
+  Recorder("uuid:zero", QStringLiteral("Aaa"), "10.3.0.1");
+  Installation();
+  Build();
+  // Alpha, Beta shown, then Aaa (first) removed: the shown recorder keeps being Beta.
+  Recorders()->setCurrentIndex(2);
+  Tab().DVRChangedSlot();
+  EXPECT_EQ(Tab().GetDVRIndex(), 2);
+  EXPECT_EQ(Items(Cameras()), QStringList{QStringLiteral("Lobby")});
+  CDataStore* store = CDataStore::Instance();
+  store->SetDeviceState(store->FindOnlineDevice(QStringLiteral("uuid:zero")), OFFLINE);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Recorders()->count() == 2; }, 5));
+  EXPECT_EQ(Tab().GetDVRIndex(), 1);
+  EXPECT_EQ(Tab().GetCurrentDVR()->m_strDVRName, QStringLiteral("Beta"));
+  EXPECT_EQ(Items(Cameras()), QStringList{QStringLiteral("Lobby")})
+      << "another recorder removed keeps the selection";
+  // A camera of the recorder not shown goes from its records only.
+  store->SetDeviceState(store->FindOnlineDevice(QStringLiteral("uuid:dock")), OFFLINE);
+  ASSERT_TRUE(
+      GuiTestHost::WaitFor([this] { return Tab().GetDVRRecords().at(0)->m_CameraUIDList.size() == 2; }, 5));
+  EXPECT_EQ(Items(Cameras()), QStringList{QStringLiteral("Lobby")});
+  Tab().ScheduleChangedSlot();
+  ASSERT_TRUE(m_host->m_apply.isEnabled());
+  store->SetDeviceState(store->FindOnlineDevice(QLatin1String(kNvrB)), OFFLINE);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Recorders()->count() == 1; }, 5));
+  EXPECT_FALSE(Tab().IsDirty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  EXPECT_EQ(Items(Cameras()), (QStringList{QStringLiteral("Gate"), QStringLiteral("Yard")}));
+  store->SetDeviceState(store->FindOnlineDevice(QLatin1String(kNvrA)), OFFLINE);
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Recorders()->count() == 0; }, 5));
+  EXPECT_TRUE(Find<QLabel>(QStringLiteral("nvrOfflineLabel"))->isVisibleTo(m_host->m_page));
+  EXPECT_FALSE(Find<QGroupBox>(QStringLiteral("nvrGB"))->isVisibleTo(m_host->m_page));
+  EXPECT_EQ(Tab().GetCurrentCamera(), nullptr);
+}
+
+TEST_F(ScheduleTabTest, ModeButtonsStepThroughTheWeekInTimeOrder) {
+  Installation();
+  Build();
+  CDVRScheduleType* tue8 = Add("tuesFrame", 0, T(8, 0), T(9, 0));
+  CDVRScheduleType* tue10 = Add("tuesFrame", 0, T(10, 0), T(11, 0));
+  CDVRScheduleType* mon7 = Add("monFrame", 0, T(7, 0), T(7, 30));
+  Add("monFrame", 1, T(6, 0), T(7, 0));
+  CDVRScheduleType* gone = Add("tuesFrame", 0, T(9, 0), T(9, 30));
+  gone->m_bDeleted = true;
+  gone->m_bCurrentSchedule = true;
+  Select(tue8);
+  auto* continuous = Find<QRadioButton>(QStringLiteral("ContinuousButton"));
+  for (CDVRScheduleType* expected : {tue10, mon7, tue8, tue10}) {
+    continuous->click();
+    EXPECT_EQ(Tab().GetSelectedSchedule(), expected);
+  }
+  EXPECT_EQ(Start(), T(10, 0));
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 1);
+  // Two of one start alternate.
+  CDVRScheduleType* twin = Add("tuesFrame", 0, T(10, 0), T(10, 30));
+  continuous->click();
+  EXPECT_EQ(Tab().GetSelectedSchedule(), twin);
+  continuous->click();
+  EXPECT_EQ(Tab().GetSelectedSchedule(), tue10);
+  // Another mode's button goes to that mode's first schedule of the week; none of it leaves
+  // Monday 00:00 to 01:00 in the editors.
+  Find<QRadioButton>(QStringLiteral("AlarmButton"))->click();
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  EXPECT_EQ(Start(), T(0, 0));
+  EXPECT_EQ(End(), T(1, 0));
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 0);
+  EXPECT_EQ(Schedules().size(), 6) << "the editors were written without making a schedule";
+  const QString caption = Find<QLabel>(QStringLiteral("dayLabel"))->text();
+  EXPECT_FALSE(caption.isEmpty());
+  Tab().SelectDayComboBox(QStringLiteral("mon"));
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), -1);
+  EXPECT_EQ(Find<QLabel>(QStringLiteral("dayLabel"))->text(), caption);
+}
+
+TEST_F(ScheduleTabTest, ModeChangesAndWholeDaysReplaceOnlyWhatTheyMust) {
+  Installation();
+  Build();
+  CDVRScheduleType* fresh = Add("wedFrame", 0, T(8, 0), T(9, 0));
+  Select(fresh);
+  Tab().ChangeRecordingTypeSlot(2);
+  ASSERT_EQ(Schedules().size(), 1) << "never stored: replaced";
+  EXPECT_EQ(Schedules().at(0)->m_nRecordingType, 2);
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_BackupScheduleList.size(), 1);
+  CDVRScheduleType* stored = Add("wedFrame", 1, T(10, 0), T(11, 0), true);
+  Select(stored);
+  Tab().ChangeRecordingTypeSlot(0);
+  ASSERT_EQ(Schedules().size(), 3);
+  EXPECT_TRUE(stored->m_bDeleted);
+  EXPECT_TRUE(Schedules().at(2)->m_strEntryNum.isEmpty());
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  // The whole day: the same day and mode go, other modes and days stay.
+  CDVRScheduleType* a = Add("thursFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleType* b = Add("thursFrame", 0, T(5, 0), T(6, 0));
+  CDVRScheduleType* motion = Add("thursFrame", 1, T(5, 0), T(6, 0));
+  CDVRScheduleType* friday = Add("friFrame", 0, T(5, 0), T(6, 0));
+  Select(a);
+  Tab().ConvertSelectedSchedule();
+  EXPECT_EQ(a->m_StartTime, T(0, 0));
+  EXPECT_EQ(a->m_EndTime, T(23, 59, 59));
+  EXPECT_EQ(End(), T(23, 59, 59));
+  EXPECT_TRUE(b->m_bDeleted);
+  EXPECT_FALSE(motion->m_bDeleted);
+  EXPECT_FALSE(friday->m_bDeleted);
+}
+
+// The grid's pixels: strips from x 110 in the grid, 36 high (bands of 10 from row 3), an hour line's
+// strip-local x at 30 per hour.
+class ScheduleGridTest : public ScheduleTabTest {
+ protected:
+  static bool Dark(const QImage& image, int x, int from, int to) {
+    for (int y = from; y <= to; ++y) {
+      if (image.pixelColor(x, y) == QColor(0, 0, 0)) return true;
+    }
+    return false;
+  }
+  QImage Grab(const char* day) { return Strip(QLatin1String(day)).grab().toImage(); }
+  QFrame& Strip(const QString& day) { return *ScheduleTabTest::Strip(day); }
+};
+
+TEST_F(ScheduleGridTest, SchedulesFillTheirBandsAndTheDottedLinesAvoidCoveredBands) {
+  Installation();
+  Build();
+  Add("monFrame", 0, T(10, 0), T(12, 0));
+  Add("tuesFrame", 0, T(10, 0), T(11, 0));
+  Add("tuesFrame", 2, T(10, 0), T(11, 0));
+  CDVRScheduleType* early = Add("wedFrame", 1, T(2, 0), T(3, 0));
+  CDVRScheduleType* late = Add("wedFrame", 1, T(5, 0), T(6, 0));
+  early->m_bCurrentSchedule = true;
+  late->m_bCurrentSchedule = true;
+  Tab().DrawSchedules();
+  const QImage mon = Grab("mon");
+  EXPECT_EQ(mon.pixelColor(330 + 5, 8), LMXStyle::ContinuousColor);
+  EXPECT_NE(mon.pixelColor(330 + 5, 18), LMXStyle::ContinuousColor);
+  EXPECT_EQ(mon.pixelColor(301, 3), LMXStyle::ContinuousColor);
+  EXPECT_NE(mon.pixelColor(300, 8), LMXStyle::ContinuousColor) << "the fill starts at the start's x";
+  EXPECT_NE(mon.pixelColor(301, 2), LMXStyle::ContinuousColor);
+  EXPECT_NE(mon.pixelColor(301, 13), LMXStyle::ContinuousColor);
+  // Hour 10's line is tested at 09:59 and stays whole; 11 and 12 leave the continuous band.
+  EXPECT_TRUE(Dark(mon, 300, 2, 14));
+  EXPECT_FALSE(Dark(mon, 330, 2, 14));
+  EXPECT_FALSE(Dark(mon, 360, 2, 14));
+  EXPECT_TRUE(Dark(mon, 330, 15, 34));
+  // Continuous and alarm over one hour: the line shows in the middle band only.
+  const QImage tue = Grab("tues");
+  EXPECT_TRUE(Dark(tue, 330, 15, 21));
+  EXPECT_FALSE(Dark(tue, 330, 2, 14));
+  EXPECT_FALSE(Dark(tue, 330, 22, 34));
+  EXPECT_EQ(tue.pixelColor(320, 28), LMXStyle::AlarmColor);
+  // The outline goes round the later of two flagged schedules.
+  const QImage wed = Grab("wed");
+  EXPECT_EQ(wed.pixelColor(X(T(2, 30)), 18), CDVRScheduleTab::kMotionColor);
+  EXPECT_TRUE(Dark(wed, X(T(5, 0)), 14, 22));
+  EXPECT_FALSE(Dark(wed, X(T(2, 0)), 14, 22));
+  EXPECT_EQ(Tab().GetCurrentRect(), QRect(QPoint(X(T(5, 0)) - 1, 13), QPoint(X(T(6, 0)) - 1, 23)));
+  QWidget* grid = Find<QWidget>(QStringLiteral("weekGrid"));
+  ASSERT_TRUE(grid->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/ScheduleWeekGrid.png")));
+  // Without a camera the lines are whole and nothing else is drawn.
+  Cameras()->clear();
+  const QImage bare = Grab("mon");
+  EXPECT_TRUE(Dark(bare, 330, 2, 14));
+  EXPECT_NE(bare.pixelColor(335, 8), LMXStyle::ContinuousColor);
+}
+
+TEST_F(ScheduleGridTest, ANewScheduleDraggedAcrossDaysCopiesItselfOnRelease) {
+  Installation();
+  Build();
+  QFrame& wed = Strip(QStringLiteral("wed"));
+  const int y = 18;
+  Find<QRadioButton>(QStringLiteral("MotionButton"))->setChecked(true);
+  Mouse(&wed, QEvent::MouseButtonPress, QPoint(X(T(10, 20)), y));
+  Mouse(&wed, QEvent::MouseMove, QPoint(X(T(11, 20)), y));
+  ASSERT_EQ(Schedules().size(), 1);
+  EXPECT_EQ(Schedules().at(0)->m_strDay, QStringLiteral("wedFrame"));
+  EXPECT_EQ(Schedules().at(0)->m_nRecordingType, 1);
+  // Past the bottom of Sunday's strip: Thursday to Sunday; back into Friday's: Thursday and Friday.
+  Mouse(&wed, QEvent::MouseMove, QPoint(X(T(11, 50)), 220));
+  EXPECT_EQ(Tab().GetShadowDays(), (QStringList{QStringLiteral("thursFrame"), QStringLiteral("friFrame"),
+                                                QStringLiteral("satFrame"), QStringLiteral("sunFrame")}));
+  Mouse(&wed, QEvent::MouseMove, QPoint(X(T(12, 20)), 90));
+  EXPECT_EQ(Tab().GetShadowDays(), (QStringList{QStringLiteral("thursFrame"), QStringLiteral("friFrame")}));
+  const QImage fri = Strip(QStringLiteral("fri")).grab().toImage();
+  EXPECT_EQ(fri.pixelColor(X(T(11, 0)), y), CDVRScheduleTab::kMotionColor);
+  Mouse(&wed, QEvent::MouseButtonRelease, QPoint(X(T(12, 20)), 90));
+  ASSERT_EQ(Schedules().size(), 3);
+  for (CDVRScheduleType* s : Schedules()) {
+    EXPECT_EQ(s->m_StartTime, T(10, 30));
+    EXPECT_EQ(s->m_EndTime, T(12, 30));
+  }
+  EXPECT_EQ(Schedules().at(2)->m_strDay, QStringLiteral("friFrame"));
+  EXPECT_TRUE(Tab().GetShadowDays().isEmpty());
+  // Up from Monday there is no day to copy to.
+  QFrame& mon = Strip(QStringLiteral("mon"));
+  Mouse(&mon, QEvent::MouseButtonPress, QPoint(X(T(1, 20)), y));
+  Mouse(&mon, QEvent::MouseMove, QPoint(X(T(2, 20)), y));
+  Mouse(&mon, QEvent::MouseMove, QPoint(X(T(2, 40)), -30));
+  EXPECT_TRUE(Tab().GetShadowDays().isEmpty());
+  Mouse(&mon, QEvent::MouseButtonRelease, QPoint(X(T(2, 40)), -30));
+  EXPECT_EQ(Schedules().size(), 4);
+}
+
+TEST_F(ScheduleTabTest, PressesHitOnlyInsideASchedulesBandAndTimeOfTheCheckedMode) {
+  Installation();
+  Build();
+  // Grid positions fall on odd minutes: the bounds are put where a press can land exactly.
+  CDVRScheduleType* s = Add("monFrame", 1, T(9, 1), T(11, 59));
+  Add("monFrame", 0, T(9, 1), T(11, 59));
+  Find<QRadioButton>(QStringLiteral("MotionButton"))->setChecked(true);
+  Tab().SelectDayComboBox(QStringLiteral("monFrame"));
+  const int inside = Tab().GetTimeLocation(10, 30, 0);
+  const int d = 10;
+  const struct {
+    int x, y;
+    bool hit;
+  } kPresses[] = {{inside, 3 + d + 1, true},  {inside, 3 + d, false}, {inside, 2 + 2 * d, true},
+                  {inside, 3 + 2 * d, false}, {381, 18, false},       {382, 18, true},
+                  {470, 18, false},           {469, 18, true}};
+  for (const auto& c : kPresses) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.x).arg(c.y).toStdString());
+    EXPECT_EQ(Tab().SelectScheduleAt(c.x, c.y, d), c.hit ? s : nullptr);
+  }
+  EXPECT_EQ(Tab().SelectScheduleAt(inside, 8, d), nullptr) << "the continuous one is not of the checked mode";
+  // The middle third moves, the outer thirds (and their bounds) resize.
+  Select(Add("friFrame", 1, T(9, 0), T(12, 0)));
+  const struct {
+    QTime at;
+    bool move;
+  } kThirds[] = {
+      {T(10, 0), false}, {T(10, 1), true}, {T(10, 59), true}, {T(11, 0), false}, {T(9, 30), false}};
+  for (const auto& c : kThirds) {
+    SCOPED_TRACE(c.at.toString().toStdString());
+    EXPECT_EQ(Tab().IsScheduleMove(c.at), c.move);
+  }
+}
+
+TEST_F(ScheduleTabTest, DragsMoveResizeAndCreateSnappedAndKeptInsideTheDay) {
+  Installation();
+  Build();
+  QFrame* mon = Strip(QStringLiteral("mon"));
+  const int y = 8;
+  // Moving the middle of 20:00 to 23:00 two hours right: it stops at the day's end, as long as before.
+  CDVRScheduleType* s = Add("monFrame", 0, T(20, 0), T(23, 0));
+  Mouse(mon, QEvent::MouseButtonPress, QPoint(X(T(21, 30)), y));
+  ASSERT_EQ(Tab().GetSelectedSchedule(), s);
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(22, 0)), y));
+  EXPECT_EQ(s->m_StartTime, T(20, 30));
+  EXPECT_EQ(s->m_EndTime, T(23, 30));
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(23, 30)), y));
+  EXPECT_EQ(s->m_StartTime, T(20, 59, 59));
+  EXPECT_EQ(s->m_EndTime, T(23, 59, 59));
+  Mouse(mon, QEvent::MouseButtonRelease, QPoint(X(T(23, 30)), y));
+  // Two hours left from 01:00 to 02:00: it starts at midnight, as long as before.
+  QFrame* wed = Strip(QStringLiteral("wed"));
+  CDVRScheduleType* early = Add("wedFrame", 0, T(1, 0), T(2, 0));
+  Mouse(wed, QEvent::MouseButtonPress, QPoint(X(T(1, 30)), y));
+  ASSERT_EQ(Tab().GetSelectedSchedule(), early);
+  Mouse(wed, QEvent::MouseMove, QPoint(X(T(0, 2)), y));
+  EXPECT_EQ(early->m_StartTime, T(0, 0));
+  EXPECT_EQ(early->m_EndTime, T(1, 0));
+  Mouse(wed, QEvent::MouseButtonRelease, QPoint(X(T(0, 2)), y));
+  // Resizing the end to 14:50 snaps forward to 15:00.
+  CDVRScheduleType* r = Add("monFrame", 0, T(9, 0), T(12, 0));
+  Mouse(mon, QEvent::MouseButtonPress, QPoint(X(T(11, 30)), y));
+  ASSERT_EQ(Tab().GetSelectedSchedule(), r);
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(14, 50)), y));
+  EXPECT_EQ(r->m_EndTime, T(15, 0));
+  EXPECT_EQ(r->m_StartTime, T(9, 0));
+  Mouse(mon, QEvent::MouseButtonRelease, QPoint(X(T(14, 50)), y));
+  // Left from 10:20 on empty space (the motion band): a minute before 10:30 first.
+  Mouse(mon, QEvent::MouseButtonPress, QPoint(X(T(4, 20)), 18));
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(3, 30)), 18));
+  ASSERT_EQ(Schedules().size(), 4);
+  CDVRScheduleType* made = Schedules().at(3);
+  EXPECT_EQ(made->m_StartTime, T(4, 29));
+  EXPECT_EQ(made->m_EndTime, T(4, 30));
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(2, 50)), 18));
+  EXPECT_EQ(made->m_StartTime, T(3, 0));
+  Mouse(mon, QEvent::MouseButtonRelease, QPoint(X(T(2, 50)), 18));
+  // Right from the day's last quarter: the new minute does not wrap into the morning.
+  QFrame* tue = Strip(QStringLiteral("tues"));
+  Mouse(tue, QEvent::MouseButtonPress, QPoint(X(T(23, 46)), y));
+  Mouse(tue, QEvent::MouseMove, QPoint(X(T(23, 46)) + 12, y));
+  ASSERT_EQ(Schedules().size(), 5);
+  EXPECT_EQ(Schedules().at(4)->m_StartTime, T(23, 59));
+  EXPECT_EQ(Schedules().at(4)->m_EndTime, T(23, 59, 59));
+  Mouse(tue, QEvent::MouseButtonRelease, QPoint(X(T(23, 46)) + 12, y));
+  // A right press and release leaves no drag behind for later moves.
+  const int count = static_cast<int>(Schedules().size());
+  Mouse(mon, QEvent::MouseButtonPress, QPoint(X(T(6, 20)), 18), Qt::RightButton);
+  Mouse(mon, QEvent::MouseButtonRelease, QPoint(X(T(6, 20)), 18), Qt::RightButton);
+  Mouse(mon, QEvent::MouseMove, QPoint(X(T(8, 20)), 18));
+  EXPECT_EQ(Schedules().size(), count);
+}
+
+TEST_F(ScheduleTabTest, TheTimeEditorsRepairTheirOrderAndCreateOnlyWhenNothingIsSelected) {
+  Installation();
+  Build();
+  auto* start = Find<QTimeEdit>(QStringLiteral("startTime"));
+  auto* end = Find<QTimeEdit>(QStringLiteral("endTime"));
+  Tab().ResetAllCurrentScheduleFlag();
+  Tab().SelectDayComboBox(QStringLiteral("satFrame"));
+  start->setTime(T(23, 30));
+  ASSERT_EQ(Schedules().size(), 1) << "typing with nothing selected makes a schedule";
+  CDVRScheduleType* s = Schedules().at(0);
+  EXPECT_EQ(s->m_strDay, QStringLiteral("satFrame"));
+  EXPECT_EQ(end->time(), T(23, 59, 59)) << "an hour later would pass midnight";
+  EXPECT_EQ(s->m_EndTime, T(23, 59, 59));
+  end->setTime(T(0, 30));
+  EXPECT_EQ(start->time(), T(0, 0));
+  EXPECT_EQ(s->m_StartTime, T(0, 0));
+  end->setTime(T(5, 0));
+  start->setTime(T(6, 0));
+  EXPECT_EQ(end->time(), T(7, 0));
+  EXPECT_EQ(s->m_EndTime, T(7, 0));
+  EXPECT_EQ(Schedules().size(), 1);
+  EXPECT_TRUE(Tab().IsDirty());
+  // The host's cancel puts back what the recorder holds: nothing here.
+  Tab().CleanUpSelections();
+  EXPECT_TRUE(Schedules().isEmpty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleTabTest, EscapeIsSwallowedAndADayButtonsRightClickAnimatesItsClick) {
+  Installation();
+  Build();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  auto* button = Find<QPushButton>(QStringLiteral("tuesPopupBtn"));
+  for (QObject* target :
+       {static_cast<QObject*>(m_host->m_page), static_cast<QObject*>(Strip(QStringLiteral("sun"))),
+        static_cast<QObject*>(button)}) {
+    EXPECT_TRUE(Tab().eventFilter(target, &escape));
+    EXPECT_FALSE(Tab().eventFilter(target, &other));
+  }
+  int clicked = 0;
+  QObject::connect(button, &QPushButton::clicked, button, [&clicked] { ++clicked; });
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &release);
+  EXPECT_EQ(clicked, 0) << "the click is animated, not immediate";
+  ASSERT_TRUE(Until([&] { return clicked == 1; }, 5));
+  // Outside the running state nothing is acted on.
+  CUtility::SetLoadingFlag();
+  EXPECT_FALSE(Tab().eventFilter(m_host->m_page, &escape));
+  CUtility::SetRunningFlag();
+}
+
+TEST_F(ScheduleTabTest, TabIntoAStripSelectsItsFirstSchedule) {
+  Installation();
+  Build();
+  Add("monFrame", 0, T(9, 0), T(10, 0));
+  CDVRScheduleType* first = Add("thursFrame", 2, T(4, 0), T(5, 0));
+  Add("thursFrame", 0, T(6, 0), T(7, 0));
+  QWidget* before = Find<QPushButton>(QStringLiteral("thursPopupBtn"));
+  QWidget* window = m_host->m_tabs.window();
+  window->activateWindow();
+  if (!GuiTestHost::Focus(*before, 5)) GTEST_SKIP() << "no keyboard focus on this platform";
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(before, &tab);
+  ASSERT_TRUE(
+      GuiTestHost::WaitFor([&] { return QApplication::focusWidget() == Strip(QStringLiteral("thurs")); }, 5));
+  EXPECT_EQ(Tab().GetSelectedSchedule(), first);
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 3);
+  EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("AlarmButton"))->isChecked());
+  EXPECT_EQ(Strip(QStringLiteral("thurs"))->lineWidth(), 3);
+}
+
+TEST_F(ScheduleTabTest, OverlapsMergePerDayAndModeWhileTouchingOnesStay) {
+  Installation();
+  Build();
+  // A Monday schedule ahead of the walk: a merged one must not send the walk back to the week's start.
+  Add("monFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleType* a = Add("tuesFrame", 0, T(8, 0), T(10, 0));
+  CDVRScheduleType* b = Add("tuesFrame", 0, T(9, 0), T(12, 0));
+  CDVRScheduleType* c = Add("tuesFrame", 0, T(11, 0), T(13, 0));
+  CDVRScheduleType* touching = Add("tuesFrame", 0, T(13, 0), T(14, 0));
+  CDVRScheduleType* motion = Add("tuesFrame", 1, T(9, 0), T(10, 0));
+  CDVRScheduleType* w1 = Add("wedFrame", 0, T(8, 0), T(10, 0));
+  CDVRScheduleType* w2 = Add("wedFrame", 0, T(10, 0), T(11, 0));
+  CDVRCameraSchedule* other = Tab().GetDVRRecords().at(1)->m_CameraUIDList.at(0);
+  CDVRCameraSchedule* shown = Tab().GetCurrentCamera();
+  Tab().CheckForOverlappingSchedules(shown);
+  EXPECT_EQ(a->m_EndTime, T(13, 0));
+  EXPECT_TRUE(b->m_bDeleted);
+  EXPECT_TRUE(c->m_bDeleted);
+  EXPECT_FALSE(touching->m_bDeleted);
+  EXPECT_FALSE(motion->m_bDeleted);
+  EXPECT_FALSE(w1->m_bDeleted);
+  EXPECT_FALSE(w2->m_bDeleted);
+  EXPECT_EQ(w1->m_EndTime, T(10, 0));
+  EXPECT_EQ(Tab().GetCurrentCamera(), shown);
+  // A camera of the other recorder is merged on its own records and the shown camera comes back.
+  auto* o1 = new CDVRScheduleType();
+  o1->m_strDay = QStringLiteral("sunFrame");
+  o1->m_nRecordingType = 2;
+  o1->m_StartTime = T(1, 0);
+  o1->m_EndTime = T(3, 0);
+  other->AppendSchedule(o1);
+  auto* o2 = new CDVRScheduleType(o1);
+  o2->m_StartTime = T(2, 0);
+  other->AppendSchedule(o2);
+  Tab().CheckForOverlappingSchedules(other);
+  EXPECT_TRUE(o2->m_bDeleted);
+  EXPECT_EQ(Tab().GetCurrentCamera(), shown);
+  EXPECT_EQ(Items(Cameras()).size(), 3);
+  // A loaded entry equal to a schedule joins it, in the backup copy too.
+  auto* loaded = new CDVRScheduleType();
+  loaded->m_strDay = QStringLiteral("wedFrame");
+  loaded->m_nRecordingType = 0;
+  loaded->m_StartTime = T(10, 0);
+  loaded->m_EndTime = T(11, 0);
+  loaded->m_strEntryNum.append(new CDVRScheduleEntry(QStringLiteral("12"), QLatin1String(kNvrA), {}, -1));
+  EXPECT_TRUE(Tab().CheckForDuplicateSchedule(shown, loaded));
+  EXPECT_EQ(w2->m_strEntryNum.size(), 1);
+  EXPECT_EQ(shown->m_BackupScheduleList.at(shown->m_ScheduleList.indexOf(w2))->m_strEntryNum.size(), 1);
+  auto* unmatched = new CDVRScheduleType();
+  unmatched->m_strDay = QStringLiteral("wedFrame");
+  EXPECT_FALSE(Tab().CheckForDuplicateSchedule(shown, unmatched));
+  delete unmatched;
+}
+
+TEST_F(ScheduleTabTest, WeeklyTotalsCountEachSecondOnceFromTables) {
+  Installation();
+  Build();
+  const QString shown = Tab().GetCurrentCamera()->m_strCameraUID;
+  struct Row {
+    const char* day;
+    int mode;
+    QTime start, end;
+  };
+  const struct {
+    const char* name;
+    std::vector<Row> rows;
+    bool continuous;
+    int continuousTotal, eventTotal;
+  } kCases[] = {
+      {"inner continuous adds nothing",
+       {{"monFrame", 0, T(8, 0), T(12, 0)}, {"monFrame", 0, T(9, 0), T(10, 0)}},
+       true,
+       14400,
+       0},
+      {"overlapping continuous counts the part beyond",
+       {{"monFrame", 0, T(8, 0), T(10, 0)},
+        {"monFrame", 0, T(9, 0), T(12, 0)},
+        {"tuesFrame", 0, T(0, 0), T(1, 0)}},
+       true,
+       18000,
+       0},
+      {"alarm under continuous",
+       {{"friFrame", 2, T(8, 0), T(12, 0)}, {"friFrame", 0, T(8, 0), T(12, 0)}},
+       true,
+       14400,
+       0},
+      {"alarm without continuous counted",
+       {{"friFrame", 2, T(8, 0), T(12, 0)}, {"friFrame", 0, T(8, 0), T(12, 0)}},
+       false,
+       0,
+       14400},
+      {"alarm outside motion",
+       {{"satFrame", 2, T(8, 0), T(12, 0)},
+        {"satFrame", 1, T(9, 0), T(10, 0)},
+        {"satFrame", 1, T(11, 0), T(13, 0)}},
+       false,
+       0,
+       7200 + 10800},
+      {"motion outside continuous",
+       {{"sunFrame", 1, T(7, 0), T(9, 0)},
+        {"sunFrame", 0, T(8, 0), T(9, 30)},
+        {"monFrame", 1, T(7, 0), T(9, 0)}},
+       true,
+       5400,
+       3600 + 7200},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tab().GetCurrentCamera()->ClearSchedules();
+    for (const Row& r : c.rows) Add(r.day, r.mode, r.start, r.end);
+    int continuous = -1;
+    int events = -1;
+    Tab().GetScheduleWeeklyTotals(shown, c.continuous, continuous, events);
+    EXPECT_EQ(continuous, c.continuousTotal);
+    EXPECT_EQ(events, c.eventTotal);
+  }
+  // The uncovered time of one alarm schedule, with and without the continuous one counted.
+  Tab().GetCurrentCamera()->ClearSchedules();
+  CDVRScheduleType* alarm = Add("friFrame", 2, T(8, 0), T(12, 0));
+  Add("friFrame", 0, T(8, 0), T(12, 0));
+  EXPECT_EQ(Tab().CheckForOverlapRecording(alarm, true, false), 0);
+  EXPECT_EQ(Tab().CheckForOverlapRecording(alarm, false, false), 14400);
+  EXPECT_TRUE(alarm->m_bCurrentSchedule);
+  // Another recorder's camera is counted on its own records; an unknown one counts nothing and
+  // leaves the shown camera as it was.
+  Cameras()->setCurrentIndex(1);
+  CDVRCameraSchedule* lobby = Tab().GetDVRRecords().at(1)->m_CameraUIDList.at(0);
+  auto* night = new CDVRScheduleType();
+  night->m_strDay = QStringLiteral("monFrame");
+  night->m_nRecordingType = 0;
+  night->m_StartTime = T(0, 0);
+  night->m_EndTime = T(6, 0);
+  lobby->AppendSchedule(night);
+  int continuous = -1;
+  int events = -1;
+  Tab().GetScheduleWeeklyTotals(lobby->m_strCameraUID, true, continuous, events);
+  EXPECT_EQ(continuous, 21600);
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_strCameraName, QStringLiteral("Gate"));
+  Tab().GetScheduleWeeklyTotals(QStringLiteral("uuid:none"), true, continuous, events);
+  EXPECT_EQ(continuous, 0);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(Tab().GetCurrentCamera()->m_strCameraName, QStringLiteral("Gate"));
+}
+
+TEST_F(ScheduleTabTest, AroundTheClockNeedsEveryDayCoveredByChainsOfLiveSchedules) {
+  Installation();
+  Build();
+  CDVRCameraSchedule* camera = Tab().GetCurrentCamera();
+  const QString uid = camera->m_strCameraUID;
+  EXPECT_FALSE(Tab().Is24HoursSchedule(uid)) << "no schedules";
+  EXPECT_FALSE(Tab().Is24HoursSchedule(QStringLiteral("uuid:none")));
+  const struct {
+    const char* name;
+    std::vector<std::pair<QTime, QTime>> ranges;
+    bool covered;
+  } kDays[] = {
+      {"one whole day", {{T(0, 0), T(23, 59, 59)}}, true},
+      {"to the last minute", {{T(0, 0), T(23, 59)}}, true},
+      {"a chain that touches", {{T(12, 0), T(23, 59)}, {T(0, 0), T(12, 0)}}, true},
+      {"a chain with a second's gap", {{T(0, 0), T(12, 0)}, {T(12, 0, 1), T(23, 59, 59)}}, false},
+      {"not from midnight", {{T(0, 0, 1), T(23, 59, 59)}}, false},
+      {"short of the end", {{T(0, 0), T(23, 58)}}, false},
+  };
+  for (const auto& c : kDays) {
+    SCOPED_TRACE(c.name);
+    camera->ClearSchedules();
+    for (const auto& r : c.ranges) Add("tuesFrame", 1, r.first, r.second);
+    EXPECT_EQ(Tab().CheckForAllDayRecording(camera, QStringLiteral("tuesFrame")), c.covered);
+  }
+  camera->ClearSchedules();
+  std::vector<CDVRScheduleType*> days;
+  for (const QString& day : Tab().GetWeeklyNames())
+    days.push_back(Add((day + QStringLiteral("Frame")).toLatin1().constData(), 0, T(0, 0), T(23, 59, 59)));
+  EXPECT_TRUE(Tab().CheckForRecordingEveryDay(camera));
+  EXPECT_TRUE(Tab().Is24HoursSchedule(uid));
+  // A schedule the user just deleted records nothing.
+  days.back()->m_bDeleted = true;
+  EXPECT_FALSE(Tab().CheckForRecordingEveryDay(camera));
+  EXPECT_FALSE(Tab().CheckForAllDayRecording(camera, QStringLiteral("sunFrame")));
+  EXPECT_FALSE(Tab().Is24HoursSchedule(uid));
+}
+
+}  // namespace
