@@ -92,7 +92,7 @@ class TemperatureRoad : public ::testing::Test {
   /// starts it, its embedded devices listed online.
   static void StartConsole(bool withService) {
     if (g_roadTaken) {
-      s_error = "the console's device runs once per process: run this suite on its own (ctest does)";
+      s_secondRoad = true;
       return;
     }
     g_roadTaken = true;
@@ -158,6 +158,7 @@ class TemperatureRoad : public ::testing::Test {
     s_ready = true;
   }
   static void TearDownTestSuite() {
+    if (s_secondRoad) return;
     if (s_device != nullptr) {
       s_device->StopDevice();
       s_device->Release(-1);
@@ -167,6 +168,8 @@ class TemperatureRoad : public ::testing::Test {
   }
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    if (s_secondRoad)
+      GTEST_SKIP() << "the console's device runs once per process: ctest runs each case on its own";
     ASSERT_TRUE(s_ready) << s_error;
     ASSERT_TRUE(m_root.isValid());
     OptionsSystemPaths paths;
@@ -214,11 +217,13 @@ class TemperatureRoad : public ::testing::Test {
 
   QTemporaryDir m_root;
   static bool s_ready;
+  static bool s_secondRoad;
   static std::string s_error;
   static CAppDevice* s_device;
 };
 
 bool TemperatureRoad::s_ready = false;
+bool TemperatureRoad::s_secondRoad = false;
 std::string TemperatureRoad::s_error;
 CAppDevice* TemperatureRoad::s_device = nullptr;
 
