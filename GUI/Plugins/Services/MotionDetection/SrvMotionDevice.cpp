@@ -133,7 +133,8 @@ void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
 }  // namespace
 
 bool IsDisabledCamera(const COnlineDeviceObj* device) {
-  return device != nullptr && device->GetClassName() == QLatin1String(kCameraKind) && device->IsDisabled();
+  return device != nullptr && device->GetClassName() == QLatin1String(kCameraKind) &&
+         static_cast<const COnlineCameraDeviceObj*>(device)->GetDisabled();
 }
 
 CSrvMotionDevice::CSrvMotionDevice() : ZtDlgBase(nullptr), m_pImageRefreshTime(QTime::currentTime()) {

@@ -68,7 +68,13 @@ bool CSrvMotionService::AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObje
       if (m_pMotionTab == nullptr) return true;
     }
     m_pSrvMotion->Connect(camera);
-    if (tabs->indexOf(m_pMotionTab) < 0) tabs->addTab(m_pMotionTab, m_motionTabLabel);
+    const int index = tabs->indexOf(m_pMotionTab);
+    if (index < 0) {
+      tabs->addTab(m_pMotionTab, m_motionTabLabel);
+    } else {
+      // A page the form loader placed itself carries no caption of ours yet.
+      tabs->setTabText(index, m_motionTabLabel);
+    }
     return true;
   }
   if (m_pMotionTab == nullptr) return false;
