@@ -46,9 +46,13 @@ E_RESULT CGetDeviceAgentAsync::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* 
   return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
 }
 
-void CGetDeviceAgentAsync::OnGetDeviceAgentAsync(const char* /*udn*/, DeviceAgent* agent) { Post(agent != nullptr, agent); }
+void CGetDeviceAgentAsync::OnGetDeviceAgentAsync(const char* /*udn*/, DeviceAgent* agent) {
+  Post(agent != nullptr, agent);
+}
 
-void CGetDeviceAgentAsync::OnGetDeviceAgentError(const char* /*udn*/, CRkException& /*error*/) { Post(false, nullptr); }
+void CGetDeviceAgentAsync::OnGetDeviceAgentError(const char* /*udn*/, CRkException& /*error*/) {
+  Post(false, nullptr);
+}
 
 void CGetDeviceAgentAsync::Post(bool success, DeviceAgent* agent) {
   // Under the lock, so that a receiver that detaches itself and goes is never posted to afterwards.

@@ -160,10 +160,13 @@ void CMotionGrid::SetSensitivityByPixelRect(unsigned value, int x1, int y1, int 
   y1 = std::max(y1, 0);
   x2 = std::min(x2, width - 1);
   y2 = std::min(y2, height - 1);
-  const auto column = [&](int x) { return static_cast<unsigned>(static_cast<long long>(x) * m_columns / width); };
+  const auto column = [&](int x) {
+    return static_cast<unsigned>(static_cast<long long>(x) * m_columns / width);
+  };
   const auto row = [&](int y) { return static_cast<unsigned>(static_cast<long long>(y) * m_rows / height); };
   for (unsigned r = row(y1); r <= row(y2); ++r) {
-    for (unsigned c = column(x1); c <= column(x2); ++c) m_blocks[static_cast<std::size_t>(r) * m_columns + c] = value;
+    for (unsigned c = column(x1); c <= column(x2); ++c)
+      m_blocks[static_cast<std::size_t>(r) * m_columns + c] = value;
   }
 }
 

@@ -38,7 +38,8 @@ class GUIENGINE_EXPORT CGetDeviceAgentAsyncEvent : public QEvent {
 /// Counted; the control point holds a reference while the look-up runs, the starter another until
 /// it lets the look-up go. The outcome arrives once, on the look-up's worker thread, and is posted to
 /// the response object; `SetResponseObject(nullptr)` detaches it, after which nothing is posted.
-class GUIENGINE_EXPORT CGetDeviceAgentAsync : public Zentorr<DynamicRef<MultiLock>>, public IDeviceAgentAsync {
+class GUIENGINE_EXPORT CGetDeviceAgentAsync : public Zentorr<DynamicRef<MultiLock>>,
+                                              public IDeviceAgentAsync {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   CGetDeviceAgentAsync() = default;

@@ -96,7 +96,8 @@ int CMotionDeviceAsync::SetAgent(COnlineDeviceObj* device, unsigned uniqueId) {
     return -1;
   }
   try {
-    if (m_pZentorrControlPoint == nullptr) m_pZentorrControlPoint = CFactory::Instance()->GetPlugin(kControlPointName);
+    if (m_pZentorrControlPoint == nullptr)
+      m_pZentorrControlPoint = CFactory::Instance()->GetPlugin(kControlPointName);
     if (m_pZentorrControlPoint == nullptr) {
       // Nothing would ever answer: the editor would wait after CONNECTING for good.
       SetStatus(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);
@@ -106,8 +107,9 @@ int CMotionDeviceAsync::SetAgent(COnlineDeviceObj* device, unsigned uniqueId) {
     m_pGetDeviceAgentAsync->SetResponseObject(this);
     m_pGetDeviceAgentAsync->SetUniqueId(uniqueId);
     AsControlPoint(m_pZentorrControlPoint)
-        ->GetDeviceAgent(udn.toLatin1().constData(), url.toLatin1().constData(),
-                         static_cast<IZentorr*>(static_cast<Zentorr<DynamicRef<MultiLock>>*>(m_pGetDeviceAgentAsync)));
+        ->GetDeviceAgent(
+            udn.toLatin1().constData(), url.toLatin1().constData(),
+            static_cast<IZentorr*>(static_cast<Zentorr<DynamicRef<MultiLock>>*>(m_pGetDeviceAgentAsync)));
     return 1;
   } catch (const CRkException& e) {
     ClearGetDeviceAsync();
@@ -208,20 +210,23 @@ void CMotionDeviceAsync::SetEnabled(bool enabled) {
 }
 
 void CMotionDeviceAsync::OnGetGridSizeAsync(unsigned rows, unsigned columns) {
-  auto* event = new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GRID_SIZE_SUCCESSFUL, m_uniqueId.load());
+  auto* event =
+      new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GRID_SIZE_SUCCESSFUL, m_uniqueId.load());
   event->m_rows = rows;
   event->m_columns = columns;
   Post(event);
 }
 
 void CMotionDeviceAsync::OnGetMaxSensitivityAsync(unsigned maxSensitivity) {
-  auto* event = new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_SENSITIVITY_SUCCESSFUL, m_uniqueId.load());
+  auto* event =
+      new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_SENSITIVITY_SUCCESSFUL, m_uniqueId.load());
   event->m_value = maxSensitivity;
   Post(event);
 }
 
 void CMotionDeviceAsync::OnGetMaxRegionsAsync(unsigned maxRegions) {
-  auto* event = new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_MAX_REGIONS_SUCCESSFUL, m_uniqueId.load());
+  auto* event =
+      new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_MAX_REGIONS_SUCCESSFUL, m_uniqueId.load());
   event->m_value = maxRegions;
   Post(event);
 }
@@ -241,20 +246,26 @@ void CMotionDeviceAsync::OnGetMDRegionsAsync(MDRegionList* regions) {
     SetStatus(CMOTIONDEVICEASYNC_STATUS_GETTING_REGIONS_FAILED);
     return;
   }
-  auto* event = new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_REGIONS_SUCCESSFUL, m_uniqueId.load());
+  auto* event =
+      new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_REGIONS_SUCCESSFUL, m_uniqueId.load());
   event->m_pRegions = copy;
   Post(event);
 }
 
 void CMotionDeviceAsync::OnGetEnabledAsync(int enabled) {
-  auto* event = new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL, m_uniqueId.load());
+  auto* event =
+      new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL, m_uniqueId.load());
   event->m_enabled = enabled != 0;
   Post(event);
 }
 
 void CMotionDeviceAsync::OnSetEnabledAsync() { SetStatus(CMOTIONDEVICEASYNC_STATUS_SET_ENABLED_SUCCESSFUL); }
-void CMotionDeviceAsync::OnSetMDRegionsAsync() { SetStatus(CMOTIONDEVICEASYNC_STATUS_SET_REGIONS_SUCCESSFUL); }
-void CMotionDeviceAsync::OnClearMDRegionsAsync() { SetStatus(CMOTIONDEVICEASYNC_STATUS_CLEAR_REGIONS_SUCCESSFUL); }
+void CMotionDeviceAsync::OnSetMDRegionsAsync() {
+  SetStatus(CMOTIONDEVICEASYNC_STATUS_SET_REGIONS_SUCCESSFUL);
+}
+void CMotionDeviceAsync::OnClearMDRegionsAsync() {
+  SetStatus(CMOTIONDEVICEASYNC_STATUS_CLEAR_REGIONS_SUCCESSFUL);
+}
 
 void CMotionDeviceAsync::OnActionError(UpnpActionResponse& /*response*/, CRkException& /*error*/) {
   CMOTIONDEVICEASYNC_STATUS failed = CMOTIONDEVICEASYNC_STATUS_COMMAND_FAILED;

@@ -67,7 +67,9 @@ enum CMOTIONDEVICEASYNC_STATUS : unsigned {
 class CMotionDeviceUpdateEvent : public QEvent {
  public:
   CMotionDeviceUpdateEvent(unsigned status, unsigned uniqueId)
-      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kMotionDeviceStatus)), m_status(status), m_uniqueId(uniqueId) {}
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kMotionDeviceStatus)),
+        m_status(status),
+        m_uniqueId(uniqueId) {}
   ~CMotionDeviceUpdateEvent() override;
   CMotionDeviceUpdateEvent(const CMotionDeviceUpdateEvent&) = delete;
   CMotionDeviceUpdateEvent& operator=(const CMotionDeviceUpdateEvent&) = delete;
@@ -124,7 +126,9 @@ class CMotionDeviceAsync : public QObject, public MotionDetectionAsync {
   void ClearGetDeviceAsync();
   bool HasAgent() const { return m_pMotionAgent != nullptr; }
   unsigned GetUniqueId() const { return m_uniqueId.load(); }
-  CMOTIONDEVICEASYNC_STATUS GetStatus() const { return static_cast<CMOTIONDEVICEASYNC_STATUS>(m_status.load()); }
+  CMOTIONDEVICEASYNC_STATUS GetStatus() const {
+    return static_cast<CMOTIONDEVICEASYNC_STATUS>(m_status.load());
+  }
 
   void GetGridSize();
   void GetMaxSensitivity();

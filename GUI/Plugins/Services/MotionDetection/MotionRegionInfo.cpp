@@ -78,7 +78,8 @@ bool CMotionRegionInfoList::IsSameAs(const CMotionRegionInfoList& other) const {
   return true;
 }
 
-void CMotionRegionInfoList::SetRegionInfo(CMotionRegionInfo* regionInfo, MDRegion* region, CMotionGrid& mergeGrid) {
+void CMotionRegionInfoList::SetRegionInfo(CMotionRegionInfo* regionInfo, MDRegion* region,
+                                          CMotionGrid& mergeGrid) {
   mergeGrid.SetRegion(region, 1, regionInfo->m_drawSensitivity);
   regionInfo->SetNumBlocks(mergeGrid.CountUsedBlocks(regionInfo->m_drawSensitivity));
   regionInfo->m_bInUse = true;

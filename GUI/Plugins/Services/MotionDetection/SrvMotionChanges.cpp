@@ -41,7 +41,8 @@ void LogMessage(RK_UINT32 number, const QByteArray& a, const QByteArray& b = QBy
   CRkTextEvaluator evaluator;
   text->Eval(&evaluator, words, nullptr);
   text->Release(-1);
-  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), number == MSG_ERROR_DEVICE_ATTRIBUTE_1 ? 1 : 0);
+  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()),
+                                  number == MSG_ERROR_DEVICE_ATTRIBUTE_1 ? 1 : 0);
 }
 
 __attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
@@ -81,7 +82,8 @@ void CSrvMotionDevice::DirtySlot(int /*index*/) {
 
 void CSrvMotionDevice::CheckRegionChange(int index) {
   if (index < 0 || index >= CMotionRegionInfoList::kRegions || m_bInitingDevice) return;
-  if (!m_motionRegionInfo.m_motionRegionInfo[index].IsSameAs(m_origMotionRegionInfo.m_motionRegionInfo[index]))
+  if (!m_motionRegionInfo.m_motionRegionInfo[index].IsSameAs(
+          m_origMotionRegionInfo.m_motionRegionInfo[index]))
     SomethingChanged();
 }
 
@@ -139,7 +141,8 @@ bool CSrvMotionDevice::SendRegionList() { return SendRegionList(m_motionRegionIn
 bool CSrvMotionDevice::SendRegionList(CMotionRegionInfoList& regionInfo, CMotionGrid& grid) {
   MDRegionList* list = nullptr;
   bool sent = false;
-  if (m_motionAsync.AllocMDRegionList(&list) == 1 && list != nullptr && regionInfo.GetRegionList(list, grid)) {
+  if (m_motionAsync.AllocMDRegionList(&list) == 1 && list != nullptr &&
+      regionInfo.GetRegionList(list, grid)) {
     if (!list->regions.empty()) {
       m_motionAsync.SetMDRegions(list);
     } else {
@@ -150,8 +153,8 @@ bool CSrvMotionDevice::SendRegionList(CMotionRegionInfoList& regionInfo, CMotion
   if (list != nullptr) m_motionAsync.FreeMDRegionList(list);
   if (!sent) {
     ZtMessageBox::information(nullptr, QStringLiteral("Motion Config"),
-                              QStringLiteral("Unable to save motion configuration, please try again"), QString(),
-                              QStringLiteral("Cancel"), QString(), 0, -1);
+                              QStringLiteral("Unable to save motion configuration, please try again"),
+                              QString(), QStringLiteral("Cancel"), QString(), 0, -1);
   }
   return sent;
 }
@@ -266,7 +269,8 @@ void CSrvMotionDevice::ApplyToAllCamerasBtnSlot() {
     const int pre = Seconds(GetMotionPreAlarm());
     const int post = Seconds(GetMotionPostAlarm());
     try {
-      for (const QString& udn : store->GetDeviceUDNsOfType(store->GetDeviceTypeByKey(QStringLiteral("CAMERA")))) {
+      for (const QString& udn :
+           store->GetDeviceUDNsOfType(store->GetDeviceTypeByKey(QStringLiteral("CAMERA")))) {
         COnlineDeviceObj* camera = store->FindOnlineDevice(udn);
         if (camera == nullptr) continue;
         const bool ofRecorder = camera->GetClassName() == QLatin1String(kCameraKind) && !recorder.isEmpty() &&
@@ -277,8 +281,9 @@ void CSrvMotionDevice::ApplyToAllCamerasBtnSlot() {
           LogMessage(MSG_ERROR_DEVICE_ATTRIBUTE_1, name);
           continue;
         }
-        auto* cam = camera->GetClassName() == QLatin1String(kCameraKind) ? static_cast<COnlineCameraDeviceObj*>(camera)
-                                                                         : nullptr;
+        auto* cam = camera->GetClassName() == QLatin1String(kCameraKind)
+                        ? static_cast<COnlineCameraDeviceObj*>(camera)
+                        : nullptr;
         COnlineCameraDeviceObj::MotionAttributes motion;
         if (cam != nullptr) motion = cam->GetMotionAttributes();
         const auto write = [&](const char* attribute, const QString& value) {

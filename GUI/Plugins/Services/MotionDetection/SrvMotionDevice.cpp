@@ -152,13 +152,17 @@ CSrvMotionDevice::CSrvMotionDevice() : ZtDlgBase(nullptr), m_pImageRefreshTime(Q
 CSrvMotionDevice::~CSrvMotionDevice() {
   delete m_videoPreviewImage;
   delete m_videoRefreshTimer;
+  // The keypad filter only borrows the map this editor made.
+  delete m_pMap;
   if (m_pDecoderPlugin != nullptr) m_pDecoderPlugin->Release(-1);
   // The sink posts to this object no more.
   m_motionAsync.Init(nullptr);
   m_motionAsync.ClearGetDeviceAsync();
 }
 
-void CSrvMotionDevice::initializeUIFileName(RK_BUFFER /*uiFileNameBase*/) { m_strUI = QLatin1String(kFormName); }
+void CSrvMotionDevice::initializeUIFileName(RK_BUFFER /*uiFileNameBase*/) {
+  m_strUI = QLatin1String(kFormName);
+}
 
 QPushButton* CSrvMotionDevice::Button(const char* name) {
   return qobject_cast<QPushButton*>(SlotGetChildObject(m_pMotionTab, QLatin1String(name)));
@@ -176,7 +180,9 @@ QWidget* CSrvMotionDevice::CreateMotionTab(QWidget* parentWidget, CSrvMotionServ
     m_pMotionTab->installEventFilter(this);
     SetupMediaWidget();
 
-    const auto child = [this](const char* name) { return SlotGetChildObject(m_pMotionTab, QLatin1String(name)); };
+    const auto child = [this](const char* name) {
+      return SlotGetChildObject(m_pMotionTab, QLatin1String(name));
+    };
     m_pMotionPreviewButton = qobject_cast<QPushButton*>(child("previewMotionButton"));
     if (m_pMotionPreviewButton != nullptr) {
       connect(m_pMotionPreviewButton, &QPushButton::clicked, this, &CSrvMotionDevice::MotionPreviewSlot);
@@ -260,7 +266,8 @@ QWidget* CSrvMotionDevice::CreateMotionTab(QWidget* parentWidget, CSrvMotionServ
     m_pRegionButton2 = Button("regionPushButton2");
     m_pRegionButton3 = Button("regionPushButton3");
     QPushButton* regions[] = {m_pRegionButton1, m_pRegionButton2, m_pRegionButton3};
-    void (CSrvMotionDevice::*clicks[])() = {&CSrvMotionDevice::Region1Clicked, &CSrvMotionDevice::Region2Clicked,
+    void (CSrvMotionDevice::*clicks[])() = {&CSrvMotionDevice::Region1Clicked,
+                                            &CSrvMotionDevice::Region2Clicked,
                                             &CSrvMotionDevice::Region3Clicked};
     for (int i = 0; i < 3; ++i) {
       if (regions[i] == nullptr) continue;
@@ -335,8 +342,8 @@ void CSrvMotionDevice::Connect(COnlineDeviceObj* device) {
 void CSrvMotionDevice::SetOnlineDeviceObj(COnlineDeviceObj* device) {
   m_pOnlineDeviceObj = device;
   if (device == nullptr) return;
-  m_bHasAccess = CDataStore::Instance()->CheckAccess(QLatin1String(kSetEnabledRight), QLatin1String(kPermAttribute),
-                                                     device->GetUdn());
+  m_bHasAccess = CDataStore::Instance()->CheckAccess(QLatin1String(kSetEnabledRight),
+                                                     QLatin1String(kPermAttribute), device->GetUdn());
   SetEnabled(m_pUndoPushButton, m_bHasAccess);
   SetEnabled(m_pClearMotionButton, m_bHasAccess);
   SetEnabled(m_pRegionFrame, m_bHasAccess);
@@ -380,7 +387,8 @@ void CSrvMotionDevice::OnGetEnabledAsync(unsigned uniqueId, bool enabled) {
 }
 
 void CSrvMotionDevice::customEvent(QEvent* event) {
-  if (!CUtility::IsRunning() || event->type() != static_cast<QEvent::Type>(ZtGuiEvent::kMotionDeviceStatus)) return;
+  if (!CUtility::IsRunning() || event->type() != static_cast<QEvent::Type>(ZtGuiEvent::kMotionDeviceStatus))
+    return;
   auto* update = static_cast<CMotionDeviceUpdateEvent*>(event);
   if (update->m_uniqueId != m_initingDeviceId) return;
   // The reply's values first, here on the GUI thread, then the step they allow.
@@ -479,8 +487,10 @@ void CSrvMotionDevice::SetStatusText(unsigned status) {
     SetEnabled(m_pUndoPushButton, true);
   }
   if (!IsFailureWithBox(status)) return;
-  m_strMotionTxtTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("MOTION_CONFIG"), QStringLiteral("text"));
-  m_strCancelTxtTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("DLG_CANCEL"), QStringLiteral("text"));
+  m_strMotionTxtTr =
+      SlotGetResource(QStringLiteral("Labels"), QStringLiteral("MOTION_CONFIG"), QStringLiteral("text"));
+  m_strCancelTxtTr =
+      SlotGetResource(QStringLiteral("Labels"), QStringLiteral("DLG_CANCEL"), QStringLiteral("text"));
   LoadTransMessages();
   ZtMessageBox::information(nullptr, m_strMotionTxtTr, m_strAsyncStatus[status], QString(), m_strCancelTxtTr,
                             QString(), 0, -1);
@@ -517,14 +527,15 @@ bool CSrvMotionDevice::eventFilter(QObject* object, QEvent* event) {
       (object == m_pRegionButton1 || object == m_pRegionButton2 || object == m_pRegionButton3)) {
     static_cast<QPushButton*>(object)->animateClick();
   }
-  if (object == m_pAlarmCommentsTxEdit && m_pAlarmCommentsTxEdit != nullptr && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+  if (object == m_pAlarmCommentsTxEdit && m_pAlarmCommentsTxEdit != nullptr &&
+      event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     IZtPlugin* keypad = nullptr;
     try {
       CFactory::Instance()->CreatePluginByName("VirtualKeypadPlugin", &keypad);
       if (keypad != nullptr) {
         static_cast<VirtualKeypad*>(keypad)->ShowKeyboard(
-            dialogPtr() != nullptr ? static_cast<QWidget*>(dialogPtr()) : m_pMotionTab, m_pAlarmCommentsTxEdit);
+            dialogPtr() != nullptr ? static_cast<QWidget*>(dialogPtr()) : m_pMotionTab,
+            m_pAlarmCommentsTxEdit);
         keypad->Release(-1);
       }
     } catch (const CRkException& e) {
@@ -541,7 +552,8 @@ bool CSrvMotionDevice::eventFilter(QObject* object, QEvent* event) {
 
 namespace {
 bool PostArrow(QObject* object, Qt::Key key) {
-  QCoreApplication::postEvent(object, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+  QCoreApplication::postEvent(object,
+                              new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
   return true;
 }
 }  // namespace

@@ -57,8 +57,10 @@ class CSrvMotionDevice : public ZtDlgBase, public LMXEventFilter {
   static constexpr unsigned kMaxUndoRedo = 20;
   static constexpr int kRefreshMs = 500;
   static constexpr int kStillLifetimeMs = 2000;
-  static constexpr const char* kGetEnabledRight = "urn:schemas-varno-com#action#Camera#MotionDetection#GetEnabled";
-  static constexpr const char* kSetEnabledRight = "urn:schemas-varno-com#action#Camera#MotionDetection#SetEnabled";
+  static constexpr const char* kGetEnabledRight =
+      "urn:schemas-varno-com#action#Camera#MotionDetection#GetEnabled";
+  static constexpr const char* kSetEnabledRight =
+      "urn:schemas-varno-com#action#Camera#MotionDetection#SetEnabled";
 
   CSrvMotionDevice();
   ~CSrvMotionDevice() override;

@@ -47,7 +47,8 @@ void CSrvMotionDevice::RegionClicked(int index) {
     if (button == nullptr) continue;
     if (i != index && button->isCheckable() && button->isChecked()) button->setChecked(false);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::All, QPalette::Button, CMotionGrid::RegionColour(static_cast<unsigned>(i + 1)));
+    palette.setColor(QPalette::All, QPalette::Button,
+                     CMotionGrid::RegionColour(static_cast<unsigned>(i + 1)));
     button->setPalette(palette);
   }
   if (m_pRegionFrame != nullptr) {
@@ -110,7 +111,8 @@ void CSrvMotionDevice::drawBoxBySize(int x, int y, int n) {
 }
 
 void CSrvMotionDevice::UpdateBlockCount() {
-  if (m_pCurMotionRegionInfo != nullptr) m_pCurMotionRegionInfo->SetNumBlocks(Grid().CountUsedBlocks(m_drawSensitivity));
+  if (m_pCurMotionRegionInfo != nullptr)
+    m_pCurMotionRegionInfo->SetNumBlocks(Grid().CountUsedBlocks(m_drawSensitivity));
 }
 
 void CSrvMotionDevice::MotionClearMotionSlot() {
@@ -140,8 +142,8 @@ void CSrvMotionDevice::AdjustThresholdWidgets() {
   }
   if (m_pThresholdBlockCntTxt != nullptr) {
     if (m_strBlockCountTxtTr.isEmpty())
-      m_strBlockCountTxtTr =
-          SlotGetResource(QStringLiteral("Labels"), QStringLiteral("MOTION_BLOCK_COUNT"), QStringLiteral("text"));
+      m_strBlockCountTxtTr = SlotGetResource(QStringLiteral("Labels"), QStringLiteral("MOTION_BLOCK_COUNT"),
+                                             QStringLiteral("text"));
     m_pThresholdBlockCntTxt->setText(m_strBlockCountTxtTr.arg(max));
   }
   const bool previous = m_bSetValuesFlag;
@@ -219,7 +221,8 @@ bool CSrvMotionDevice::PreviewFrameEvent(QEvent* event) {
       if (pressed && m_pCurMotionRegionInfo != nullptr && m_bHasAccess) {
         m_drawMode = mouse->button() == Qt::RightButton ? CSRVMOTIONDEVICE_DRAW_MODE_ERASE
                                                         : CSRVMOTIONDEVICE_DRAW_MODE_DRAW;
-        SetSensitivityByPixelRect(m_mouseDownX, m_mouseDownY, mouse->position().toPoint().x() - VIDEO_FRAME_OFFSET_X,
+        SetSensitivityByPixelRect(m_mouseDownX, m_mouseDownY,
+                                  mouse->position().toPoint().x() - VIDEO_FRAME_OFFSET_X,
                                   mouse->position().toPoint().y() - VIDEO_FRAME_OFFSET_Y);
         SomethingChanged();
         UpdateBlockCount();
@@ -307,7 +310,8 @@ bool CSrvMotionDevice::PreviewFrameEvent(QEvent* event) {
       QColor colour(255, 255, 0);
       if (event->type() == QEvent::FocusOut) {
         QWidget* parent = m_pMotionTab != nullptr ? m_pMotionTab->parentWidget() : nullptr;
-        colour = (parent != nullptr ? parent : m_pMotionTab)->palette().color(QPalette::Window);
+        if (parent == nullptr) parent = m_pMotionTab;
+        if (parent != nullptr) colour = parent->palette().color(QPalette::Window);
       }
       palette.setColor(QPalette::All, QPalette::WindowText, colour);
       m_videoPreviewFrame->setPalette(palette);

@@ -54,7 +54,9 @@ CVideoWidget* CSrvMotionDevice::Tile() const {
   return AsTile(current);
 }
 
-bool CSrvMotionDevice::PreviewRunning() const { return m_videoRefreshTimer != nullptr && m_videoRefreshTimer->isActive(); }
+bool CSrvMotionDevice::PreviewRunning() const {
+  return m_videoRefreshTimer != nullptr && m_videoRefreshTimer->isActive();
+}
 
 void CSrvMotionDevice::SetStillForTesting(const QImage& image) {
   delete m_videoPreviewImage;
@@ -69,7 +71,8 @@ void CSrvMotionDevice::StartMotionPreview() {
   if (m_pOnlineDeviceObj != nullptr && m_pOnlineDeviceObj->GetState() == ONLINE) {
     try {
       CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
-      if (plugin.IsEmpty() == 0) AsMainWindow(&*plugin)->StartStreaming(m_pOnlineDeviceObj, true, false, nullptr);
+      if (plugin.IsEmpty() == 0)
+        AsMainWindow(&*plugin)->StartStreaming(m_pOnlineDeviceObj, true, false, nullptr);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
@@ -108,8 +111,8 @@ void CSrvMotionDevice::refreshVideoPreview() {
   }
   CVideoWidget* tile = Tile();
   if (tile == nullptr || !tile->IsConnected()) return;
-  const bool needStill = m_bMouseDown ? m_videoPreviewImage == nullptr
-                                      : (m_videoPreviewImage == nullptr || RefreshTimeOut());
+  const bool needStill =
+      m_bMouseDown ? m_videoPreviewImage == nullptr : (m_videoPreviewImage == nullptr || RefreshTimeOut());
   if (needStill) {
     if (m_pDecoderPlugin == nullptr) return;
     QImage* still = AsDecoderMp4(m_pDecoderPlugin)->GetLatestFrame();

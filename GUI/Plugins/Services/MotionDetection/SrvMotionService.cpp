@@ -43,7 +43,8 @@ void CSrvMotionService::GetResource(QString* text, const char* key) {
 }
 
 void CSrvMotionService::FillServiceType() {
-  if (m_serviceType.isEmpty()) CDataStore::Instance()->GetServiceInfo(QLatin1String(kServiceKey), &m_serviceType, nullptr);
+  if (m_serviceType.isEmpty())
+    CDataStore::Instance()->GetServiceInfo(QLatin1String(kServiceKey), &m_serviceType, nullptr);
 }
 
 bool CSrvMotionService::AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObject* owner) {
@@ -54,8 +55,8 @@ bool CSrvMotionService::AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObje
     m_pAdminDevicesTab = owner;
     FillServiceType();
     GetResource(&m_motionTabLabel, m_strSrvMotionDeviceLabel);
-    const bool qualifies =
-        !m_serviceType.isEmpty() && (MotionSupported(camera) || camera->GetServices().contains(m_serviceType));
+    const bool qualifies = !m_serviceType.isEmpty() &&
+                           (MotionSupported(camera) || camera->GetServices().contains(m_serviceType));
     if (!qualifies) {
       if (m_pMotionTab == nullptr) return false;
       m_pSrvMotion->SetOnlineDeviceObj(nullptr);
@@ -95,7 +96,8 @@ bool CSrvMotionService::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* devi
       (device == nullptr || !device->GetServices().contains(m_serviceType)))
     return false;
   m_pVideoWidget = FocusVideoWidget();
-  if (m_pVideoWidget == nullptr || menu == nullptr || m_strShowMotionTr.isEmpty() || m_strHideMotionTr.isEmpty())
+  if (m_pVideoWidget == nullptr || menu == nullptr || m_strShowMotionTr.isEmpty() ||
+      m_strHideMotionTr.isEmpty())
     return false;
   menu->insertItem(m_pVideoWidget->GetShowMotion() ? m_strHideMotionTr : m_strShowMotionTr, this,
                    SLOT(ShowVideoMotion()));
@@ -129,7 +131,9 @@ bool CSrvMotionService::ApplyChanges() { return m_pSrvMotion != nullptr && m_pSr
 void CSrvMotionService::CancelChanges() {
   if (m_pSrvMotion != nullptr) m_pSrvMotion->CancelChanges();
 }
-bool CSrvMotionService::AttributeHasChanged() { return m_pSrvMotion != nullptr && m_pSrvMotion->AttributeHasChanged(); }
+bool CSrvMotionService::AttributeHasChanged() {
+  return m_pSrvMotion != nullptr && m_pSrvMotion->AttributeHasChanged();
+}
 void CSrvMotionService::HandleMoveEvent() {
   if (m_pSrvMotion != nullptr) m_pSrvMotion->HandleMoveEvent();
 }
@@ -142,7 +146,9 @@ int CSrvMotionService::FreeMDRegion(MDRegion* region) {
 QString CSrvMotionService::GetMotionDetectionComment() {
   return m_pSrvMotion != nullptr ? m_pSrvMotion->GetMotionDetectionComment() : QString();
 }
-bool CSrvMotionService::GetShowMotionFlag() { return m_pSrvMotion != nullptr && m_pSrvMotion->GetShowMotionFlag(); }
+bool CSrvMotionService::GetShowMotionFlag() {
+  return m_pSrvMotion != nullptr && m_pSrvMotion->GetShowMotionFlag();
+}
 int CSrvMotionService::GetMotionDetectionSeverity() {
   return m_pSrvMotion != nullptr ? m_pSrvMotion->GetMotionDetectionSeverity() : 0;
 }

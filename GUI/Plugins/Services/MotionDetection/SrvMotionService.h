@@ -20,9 +20,10 @@ class MDRegion;
 class ZtPopupMenu;
 
 /// One instance per process; it owns the one motion editor for its whole life. GUI thread.
-class CSrvMotionService : public QObject,
-                          public ZtProcessWidePlugin<CSrvMotionService, CSrvMotionDevicePlugin, ZtTearDown::AtZero>,
-                          public IZtUIBase {
+class CSrvMotionService
+    : public QObject,
+      public ZtProcessWidePlugin<CSrvMotionService, CSrvMotionDevicePlugin, ZtTearDown::AtZero>,
+      public IZtUIBase {
   Q_OBJECT
 
  public:

@@ -59,7 +59,6 @@ enum VCR_BUTTON_TYPE : int;
 /// The shape the motion overlay draws its regions with.
 enum OVERLAY_SHAPES { OVERLAY_SHAPE_BOX = 0, OVERLAY_SHAPE_ELLIPSE = 1 };
 
-
 /// The motion grid drawn over the video while motion regions are configured (the motion editor's
 /// working grid).
 struct CMotionDeviceOverlay {

@@ -174,7 +174,8 @@ TEST_F(MotionBenchTest, AReplyOfAReplacedLookUpIsDroppedAndAFailedOneEndsTheBind
   // Queued for the first of two bindings: the second's look-up goes on and binds.
   editor->Connect(device.get());
   const unsigned current = editor->BindingId();
-  QCoreApplication::postEvent(&sink, new CGetDeviceAgentAsyncEvent(current - 1, true, bench.NewDeviceAgent()));
+  QCoreApplication::postEvent(&sink,
+                              new CGetDeviceAgentAsyncEvent(current - 1, true, bench.NewDeviceAgent()));
   witness.seen.clear();
   ASSERT_TRUE(GuiTestHost::WaitFor([this] { return !editor->IsBinding(); }, 30));
   EXPECT_TRUE(editor->IsBound());
@@ -186,7 +187,8 @@ TEST_F(MotionBenchTest, AReplyOfAReplacedLookUpIsDroppedAndAFailedOneEndsTheBind
   QCoreApplication::postEvent(&sink, new CGetDeviceAgentAsyncEvent(current, false, nullptr));
   GuiTestHost::WaitFor([this] { return !witness.seen.empty(); }, 10);
   ASSERT_FALSE(witness.seen.empty());
-  EXPECT_EQ(witness.seen.back(), std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), current));
+  EXPECT_EQ(witness.seen.back(),
+            std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), current));
   EXPECT_FALSE(sink.HasAgent());
 }
 
@@ -203,7 +205,8 @@ TEST_F(MotionBenchTest, AnActionErrorFailsTheRequestInProgressOrTheCommand) {
   ScriptBoard::Instance().Script("ClearMDRegions", Row{{}, 501});
   editor->Sink().ClearMDRegions();
   ASSERT_TRUE(GuiTestHost::WaitFor(
-      [this] { return editor->Sink().GetStatus() == CMOTIONDEVICEASYNC_STATUS_CLEARING_REGIONS_FAILED; }, 20));
+      [this] { return editor->Sink().GetStatus() == CMOTIONDEVICEASYNC_STATUS_CLEARING_REGIONS_FAILED; },
+      20));
   editor->Sink().SetStatus(CMOTIONDEVICEASYNC_STATUS_GRID_SIZE_SUCCESSFUL);
   UpnpActionResponse response;
   CRkException error;
@@ -217,7 +220,8 @@ TEST_F(MotionBenchTest, ABindingWithoutABaseUrlFailsAtOnceWithItsId) {
   EXPECT_EQ(editor->Sink().SetAgent(&bare, 41), -1);
   GuiTestHost::WaitFor([this] { return !witness.seen.empty(); }, 5);
   ASSERT_EQ(witness.seen.size(), 1u);
-  EXPECT_EQ(witness.seen[0], std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), 41u));
+  EXPECT_EQ(witness.seen[0],
+            std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), 41u));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // painting with the mouse and the keyboard cursor, undo, thresholds, the preview and its dialog, the
 // tile's menu item, the owner tab's notices and the copy of the alarm attributes to every camera.
 #include "MotionTestHost.h"
+#include "MotionTestOwners.h"
 #include "SrvMotionDevice.h"
 #include "SrvMotionService.h"
 #include "VideoWidget.h"
@@ -13,6 +14,7 @@
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTrans.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -37,26 +42,6 @@ MotionTestHost g_host;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) MotionTestHost* MotionTestHostOf() { return &g_host; }
-
-/// The administration's camera tab as the service knows it: by its class name.
-class CDVRCameraTab : public QWidget {
-  Q_OBJECT
-
- public:
-  Q_INVOKABLE void CfgChanged() { ++cfg; }
-  Q_INVOKABLE void AttrChanged() { ++attr; }
-  int cfg = 0;
-  int attr = 0;
-};
-
-/// Any other owner.
-class OtherOwner : public QWidget {
-  Q_OBJECT
-
- public:
-  Q_INVOKABLE void CfgChanged() { ++cfg; }
-  int cfg = 0;
-};
 
 namespace {
 
@@ -67,7 +52,8 @@ constexpr const char* kMotionType = "urn:schemas-varno-com:service:MotionDetecti
 /// known by the tile's class name.
 class RecordingTile : public CVideoWidget {
  public:
-  explicit RecordingTile(QWidget* parent) : CVideoWidget(nullptr, parent, "VideoWidget_Motion", Qt::WindowFlags()) {}
+  explicit RecordingTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Motion", Qt::WindowFlags()) {}
   bool IsConnected() override { return connected; }
   void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) override {
     ++overlays;
@@ -154,6 +140,11 @@ std::string Span(const CMotionGrid& grid, unsigned value) {
 class MotionEditorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The editor's message boxes close at once, as the operator's cancel.
+    s_dir = new zttest::TempDir("motioneditor");
+    const std::string script = s_dir->Write("script", "answer LMXMessageBox Cancel\n");
+    ::chmod(script.c_str(), 0600);                    // the engine reads only a script of the owner's alone
+    ::setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
     if (!GuiTestHost::EnsureApp()) return;
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MOTION_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_MOTION_DEVICE_TYPES));
@@ -169,7 +160,8 @@ class MotionEditorTest : public ::testing::Test {
     camera = Camera(QStringLiteral("uuid:cam-1"));
     Grant(camera->GetUdn());
     owner = std::make_unique<CDVRCameraTab>();
-    tabs = new QTabWidget(owner.get());  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
+    tabs =
+        new QTabWidget(owner.get());  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
     tabs->resize(520, 480);
     tile = std::make_unique<RecordingTile>(nullptr);
     tile->resize(400, 300);
@@ -208,6 +200,7 @@ class MotionEditorTest : public ::testing::Test {
     return editor;
   }
 
+  static inline zttest::TempDir* s_dir = nullptr;
   std::unique_ptr<COnlineCameraDeviceObj> camera;
   std::unique_ptr<CDVRCameraTab> owner;
   QTabWidget* tabs = nullptr;
@@ -278,7 +271,8 @@ TEST_F(MotionEditorTest, TheCursorStampsGrowingLatticesAndStopsAtTheImageEdges) 
 
   const struct {
     int x, key, after;
-  } kMoves[] = {{5, Qt::Key_Left, 5}, {10, Qt::Key_Left, 5}, {220, Qt::Key_Right, 225}, {225, Qt::Key_Right, 225}};
+  } kMoves[] = {
+      {5, Qt::Key_Left, 5}, {10, Qt::Key_Left, 5}, {220, Qt::Key_Right, 225}, {225, Qt::Key_Right, 225}};
   for (const auto& m : kMoves) {
     editor->SetCursorForTesting(m.x, 75);
     Key(frame, m.key);
@@ -390,7 +384,8 @@ TEST_F(MotionEditorTest, BindingIdsSkipZeroAndForeignStatusesAreIgnored) {
   editor->SetBindingIdForTesting(0xFFFFFFFFu);
   editor->Connect(camera.get());
   EXPECT_EQ(editor->BindingId(), 1u);
-  QCoreApplication::postEvent(editor, new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL, 2));
+  QCoreApplication::postEvent(
+      editor, new CMotionDeviceUpdateEvent(CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL, 2));
   QCoreApplication::postEvent(editor, new CMotionDeviceUpdateEvent(40, 1));
   GuiTestHost::RunPostedEvents();
   EXPECT_FALSE(editor->IsBound());
@@ -433,7 +428,8 @@ TEST_F(MotionEditorTest, AddTabShowsQualifyingCamerasOnceAndHidesTheOthers) {
   EXPECT_EQ(service->Editor()->BindingId(), 3u) << "not detached, not connected";
 
   auto byService = Camera(QStringLiteral("uuid:cam-service"), -1);
-  byService->AddService(QLatin1String(kMotionType), QStringLiteral("urn:varno-com:serviceId:MotionDetection-1"));
+  byService->AddService(QLatin1String(kMotionType),
+                        QStringLiteral("urn:varno-com:serviceId:MotionDetection-1"));
   Grant(byService->GetUdn());
   EXPECT_TRUE(service->AddTab(byService.get(), tabs, owner.get()));
   EXPECT_EQ(tabs->count(), 1);
@@ -465,7 +461,8 @@ TEST_F(MotionEditorTest, TheTileMenuNamesTheOppositeOfTheOverlay) {
   for (const auto& c : kCases) {
     tile->SetVideoMode(c.mode);
     ZtPopupMenu menu(nullptr, "");
-    EXPECT_EQ(service->AddContextMenu(&menu, c.withService ? camera.get() : plain.get(), true), c.offered) << c.mode;
+    EXPECT_EQ(service->AddContextMenu(&menu, c.withService ? camera.get() : plain.get(), true), c.offered)
+        << c.mode;
     EXPECT_EQ(menu.actions().size(), c.offered ? 1 : 0);
   }
   tile->SetVideoMode(MODE_LIVE);
@@ -502,7 +499,8 @@ TEST_F(MotionEditorTest, ChangesReachOnlyTheAdministrationTabsByName) {
 TEST_F(MotionEditorTest, ApplyToAllWritesTheAlarmAttributesOfTheCamerasThatMayBeChanged) {
   // This host is 127.0.0.5 (VARNO_UPNP_NET_CONFIG); its recorder and one camera live here, one
   // camera is the recorder's elsewhere, one belongs to nobody here.
-  auto recorder = std::make_unique<COnlineDeviceObj>(QStringLiteral("uuid:nvr"), QString(), ZtStringMap(), ZtStringMap());
+  auto recorder =
+      std::make_unique<COnlineDeviceObj>(QStringLiteral("uuid:nvr"), QString(), ZtStringMap(), ZtStringMap());
   recorder->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:NetworkVideoRecorder"));
   recorder->SetURLBase(QStringLiteral("http://127.0.0.5:49152/desc.xml"));
   camera->SetURLBase(QStringLiteral("http://127.0.0.5:49153/desc.xml"));
@@ -537,21 +535,48 @@ TEST_F(MotionEditorTest, ApplyToAllWritesTheAlarmAttributesOfTheCamerasThatMayBe
   g_host.refusedWrites << QStringLiteral("uuid:cam-nvr Alarm_Comment");
   all->click();
   QStringList expected;
-  for (const char* write : {"uuid:cam-1 Alarm_Severity=0", "uuid:cam-1 Alarm_Comment=", "uuid:cam-1 PreAlarm=90",
-                            "uuid:cam-1 PostAlarm=45", "uuid:cam-nvr Alarm_Severity=0", "uuid:cam-nvr PreAlarm=90",
-                            "uuid:cam-nvr PostAlarm=45"})
+  for (const char* write :
+       {"uuid:cam-1 Alarm_Severity=0", "uuid:cam-1 Alarm_Comment=", "uuid:cam-1 PreAlarm=90",
+        "uuid:cam-1 PostAlarm=45", "uuid:cam-nvr Alarm_Severity=0", "uuid:cam-nvr PreAlarm=90",
+        "uuid:cam-nvr PostAlarm=45"})
     expected << QLatin1String(write);
   EXPECT_EQ(g_host.writes, expected);
   EXPECT_EQ(theirs->GetMotionAttributes().preAlarmSeconds, 90);
   EXPECT_EQ(ours->GetMotionAttributes().postAlarmSeconds, 45);
 
+  // Without a recorder at this host, cameras without one do not count as its cameras.
+  store->RemoveDeviceFromList(QStringLiteral("uuid:nvr"));
+  GuiTestHost::RunPostedEvents();
+  g_host.writes.clear();
+  all->click();
+  EXPECT_EQ(g_host.writes.size(), 4) << g_host.writes.join(QLatin1Char(';')).toStdString();
+  for (const QString& write : g_host.writes) EXPECT_TRUE(write.startsWith(QLatin1String("uuid:cam-1 ")));
+
   // Without the right on its own camera the operator is not offered the copy.
   g_host.rights.clear();
   editor->SetOnlineDeviceObj(ours);
   EXPECT_FALSE(all->isEnabled());
-  for (const QString& udn : store->GetDeviceUDNsOfType(QLatin1String(kCameraType))) store->RemoveDeviceFromList(udn);
-  store->RemoveDeviceFromList(QStringLiteral("uuid:nvr"));
+  for (const QString& udn : store->GetDeviceUDNsOfType(QLatin1String(kCameraType)))
+    store->RemoveDeviceFromList(udn);
   GuiTestHost::RunPostedEvents();
+}
+
+TEST_F(MotionEditorTest, ApplySendsOnlyAChangeOfAnOnlineCameraAndKeepsOneThatCouldNotLeave) {
+  CSrvMotionDevice* editor = Bound();
+  EXPECT_TRUE(editor->PreviewRunning());
+  EXPECT_FALSE(service->ApplyChanges()) << "nothing changed";
+  EXPECT_FALSE(editor->PreviewRunning()) << "the preview stops in every case";
+
+  // This editor has no agent: the region list cannot be made, so nothing is sent.
+  Drag(editor->PreviewFrame(), 20, 20, 40, 40);
+  const CMotionRegionInfoList before = editor->OrigRegionInfo();
+  EXPECT_FALSE(service->ApplyChanges());
+  EXPECT_TRUE(editor->IsDirty()) << "the change stays for the next apply";
+  EXPECT_TRUE(editor->OrigRegionInfo().IsSameAs(before));
+
+  camera->SetState(OFFLINE);
+  EXPECT_FALSE(service->ApplyChanges());
+  EXPECT_TRUE(editor->IsDirty());
 }
 
 TEST_F(MotionEditorTest, TheFullPreviewHidesTheWindowUntilAKeyAndShowsMotionMeanwhile) {
@@ -577,5 +602,3 @@ TEST_F(MotionEditorTest, TheFullPreviewHidesTheWindowUntilAKeyAndShowsMotionMean
 }
 
 }  // namespace
-
-#include "MotionEditorTest.moc"

@@ -35,7 +35,8 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   }
   QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
   // "token" for a right without a device, "token udn" for one on a device, per login id.
-  bool CheckAccess(const QString& loginId, const QString& token, const QString& name, const QString& value) override {
+  bool CheckAccess(const QString& loginId, const QString& token, const QString& name,
+                   const QString& value) override {
     MotionTestHost* host = Host();
     if (host == nullptr) return false;
     const QString right = name.isEmpty() ? token : token + QLatin1Char(' ') + value;

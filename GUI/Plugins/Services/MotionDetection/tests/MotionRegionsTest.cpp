@@ -1,5 +1,6 @@
 // MotionRegionsTest.cpp: the motion region records, the block grid and their conversion to and
 // from the device's region lists.
+#include "MotionDeviceAsync.h"
 #include "MotionRegionInfo.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -7,14 +8,17 @@
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MotionGrid.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/ZentorrLoader.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,8 +128,12 @@ TEST(MotionGridTest, AGridBeyondTheBlockLimitIsNoGrid) {
     unsigned rows;
     unsigned columns;
     bool kept;
-  } kCases[] = {{1024, 1024, true}, {1024, 1025, false}, {1, CMotionGrid::kMaxBlocks, true},
-                {1, CMotionGrid::kMaxBlocks + 1, false}, {0x10000, 0x10000, false}, {0, 7, true}};
+  } kCases[] = {{1024, 1024, true},
+                {1024, 1025, false},
+                {1, CMotionGrid::kMaxBlocks, true},
+                {1, CMotionGrid::kMaxBlocks + 1, false},
+                {0x10000, 0x10000, false},
+                {0, 7, true}};
   for (const auto& c : kCases) {
     CMotionGrid grid;
     grid.SetGridSize(c.rows, c.columns);
@@ -167,12 +175,9 @@ TEST(MotionGridTest, RegionsRoundTripThroughMasks) {
     unsigned rows, columns;
     const char* cells;
   } kCases[] = {
-      {3, 5, "11000|11000|00000|"},
-      {5, 7, "0000000|0222220|0220220|0222220|0000000|"},
-      {1, 9, "123123123|"},
-      {7, 3, "333|333|333|333|333|333|333|"},
-      {4, 4, "0000|0000|0000|0000|"},
-      {3, 11, "10000000001|00000000000|10000000001|"},
+      {3, 5, "11000|11000|00000|"},   {5, 7, "0000000|0222220|0220220|0222220|0000000|"},
+      {1, 9, "123123123|"},           {7, 3, "333|333|333|333|333|333|333|"},
+      {4, 4, "0000|0000|0000|0000|"}, {3, 11, "10000000001|00000000000|10000000001|"},
   };
   for (const auto& c : kCases) {
     CMotionGrid grid;
@@ -260,4 +265,31 @@ TEST(MotionRegionListTest, ARegionNumberOutsideTheRecordsFailsButTheOthersComple
   EXPECT_EQ(out.list->regions[1]->GetSensitivity(), 62u);
   EXPECT_EQ(out.list->regions[1]->GetName(), "Region10");
   EXPECT_EQ(out.list->regions[2]->GetSensitivity(), 11u) << "left as the grid made it";
+}
+
+TEST(MotionDeviceAsyncTest, WithoutAControlPointTheBindingFailsAtOnceWithItsId) {
+  GUI_APP_OR_SKIP();
+  // No factory catalogue is read in this program: there is no control point.
+  struct Witness : QObject {
+    bool event(QEvent* e) override {
+      if (e->type() == static_cast<QEvent::Type>(ZtGuiEvent::kMotionDeviceStatus)) {
+        const auto* update = static_cast<CMotionDeviceUpdateEvent*>(e);
+        seen.push_back({update->m_status, update->m_uniqueId});
+      }
+      return QObject::event(e);
+    }
+    std::vector<std::pair<unsigned, unsigned>> seen;
+  } witness;
+  CMotionDeviceAsync sink;
+  sink.Init(&witness);
+  COnlineDeviceObj camera(QStringLiteral("uuid:cam"), QString(), ZtStringMap(), ZtStringMap());
+  camera.SetURLBase(QStringLiteral("http://127.0.0.1:9/desc.xml"));
+  EXPECT_EQ(sink.SetAgent(&camera, 17), -5);
+  QCoreApplication::sendPostedEvents(&witness);
+  ASSERT_EQ(witness.seen.size(), 1u);
+  EXPECT_EQ(witness.seen[0],
+            std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), 17u));
+  EXPECT_FALSE(sink.HasAgent());
+  MDRegionList* list = nullptr;
+  EXPECT_EQ(sink.AllocMDRegionList(&list), -1) << "nothing is made while unbound";
 }
