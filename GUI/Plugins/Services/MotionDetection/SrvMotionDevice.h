@@ -162,6 +162,9 @@ class CSrvMotionDevice : public ZtDlgBase, public LMXEventFilter {
   std::size_t RedoDepth() const { return m_redo.size(); }
   int CurrentRegionIndex() const { return m_curRegionIndex; }
   unsigned MaxRegions() const { return m_maxRegions; }
+  QString StatusText(unsigned status) const {
+    return status < CMOTIONDEVICEASYNC_STATUS_MAX ? m_strAsyncStatus[status] : QString();
+  }
   bool EnableMotion() const { return m_bEnableMotion; }
   bool PreviewRunning() const;
   void SetStillForTesting(const QImage& image);

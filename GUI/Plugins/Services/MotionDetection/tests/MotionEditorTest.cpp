@@ -396,6 +396,24 @@ TEST_F(MotionEditorTest, BindingIdsSkipZeroAndForeignStatusesAreIgnored) {
   EXPECT_FALSE(editor->IsBinding());
 }
 
+TEST_F(MotionEditorTest, AFailedLookUpDisablesTheButtonsAndTheStatusTextsComeFromTheirFile) {
+  CSrvMotionDevice* editor = Bound();
+  QWidget* page = editor->MotionTab();
+  const char* kButtons[] = {"clearBlocksButton", "previewMotionButton", "undoBlocksButton"};
+  for (const char* name : kButtons)
+    EXPECT_TRUE(page->findChild<QPushButton*>(QLatin1String(name))->isEnabled());
+  editor->SetStatusText(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);
+  for (const char* name : kButtons)
+    EXPECT_FALSE(page->findChild<QPushButton*>(QLatin1String(name))->isEnabled());
+  editor->SetStatusText(CMOTIONDEVICEASYNC_STATUS_MAX + 8);  // read as UNKNOWN: the buttons come back
+  for (const char* name : kButtons)
+    EXPECT_TRUE(page->findChild<QPushButton*>(QLatin1String(name))->isEnabled());
+  editor->LoadTransMessages();
+  EXPECT_EQ(editor->StatusText(CMOTIONDEVICEASYNC_STATUS_INVALID_GRID_SIZE),
+            QStringLiteral("The camera reported an empty motion grid."));
+  EXPECT_EQ(editor->StatusText(CMOTIONDEVICEASYNC_STATUS_UNKNOWN), QStringLiteral("Unknown"));
+}
+
 TEST_F(MotionEditorTest, ADisabledCameraEndsItsBindingQuietlyAndTheChosenRegionStays) {
   CSrvMotionDevice* editor = Bound();
   editor->Region3Clicked();
