@@ -87,6 +87,11 @@ constexpr int kSearchResults = 1899;
 constexpr int kUpdateSearchResults = 1961;
 constexpr int kQuickSearchThread = 1960;
 
+/// The motion editor's status of its camera's motion detection (CMotionDeviceUpdateEvent) and the
+/// outcome of an asynchronous device-agent look-up (CGetDeviceAgentAsyncEvent).
+constexpr int kMotionDeviceStatus = 1923;
+constexpr int kDeviceAgentReply = 1931;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,
                         kJoystick,
@@ -126,7 +131,9 @@ constexpr int kAll[] = {kJogShuttle,
                         kUpdateListViewPixmap,
                         kSearchResults,
                         kUpdateSearchResults,
-                        kQuickSearchThread};
+                        kQuickSearchThread,
+                        kMotionDeviceStatus,
+                        kDeviceAgentReply};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

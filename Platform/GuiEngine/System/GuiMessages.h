@@ -70,6 +70,8 @@ inline constexpr RK_UINT32 MSG_INFO_EXPORT_CANCELED_0 = 0x0101388E;
 inline constexpr RK_UINT32 MSG_ERROR_NO_EXPORT_MANAGER_1 = 0x130138C6;
 /// The device registry refused a device's change (the device's name).
 inline constexpr RK_UINT32 MSG_ERROR_DEVICE_ATTRIBUTE_1 = 0x130138BC;
+/// A user (id) applied a camera's (name, UDN) motion regions.
+inline constexpr RK_UINT32 MSG_INFO_MOTION_REGIONS_APPLIED_3 = 0x310138D6;
 /// A user (name) renamed a device (UDN) from its old to its new name.
 inline constexpr RK_UINT32 MSG_INFO_DEVICE_RENAMED_4 = 0x410138D5;
 /// A device notice of the administration tabs failed.
@@ -136,6 +138,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_BRIGHTNESS_5,
                                              MSG_INFO_CAMERA_CONTRAST_5,
                                              MSG_INFO_CAMERA_HUE_5,
-                                             MSG_INFO_CAMERA_SATURATION_5};
+                                             MSG_INFO_CAMERA_SATURATION_5,
+                                             MSG_INFO_MOTION_REGIONS_APPLIED_3};
 
 #endif

@@ -3,6 +3,8 @@
 #ifndef ZT_VIDEOTILE_VIDEOWIDGETTYPES_H
 #define ZT_VIDEOTILE_VIDEOWIDGETTYPES_H
 
+#include "System/MotionGrid.h"
+
 #include <QRect>
 #include <QVector>
 
@@ -57,14 +59,8 @@ enum VCR_BUTTON_TYPE : int;
 /// The shape the motion overlay draws its regions with.
 enum OVERLAY_SHAPES { OVERLAY_SHAPE_BOX = 0, OVERLAY_SHAPE_ELLIPSE = 1 };
 
-/// The cells of a camera's motion detection grid, row by row.
-struct CMotionGrid {
-  int m_nRows = 0;
-  int m_nColumns = 0;
-  QVector<bool> m_cells;
-};
-
-/// The motion grid drawn over the video while motion regions are configured.
+/// The motion grid drawn over the video while motion regions are configured (the motion editor's
+/// working grid).
 struct CMotionDeviceOverlay {
   int m_bDoOverlay = 0;
   CMotionGrid m_motionGrid;

@@ -52,10 +52,10 @@ class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRe
   int GetRenderWidth() override { return Size().first; }
   int GetRenderHeight() override { return Size().second; }
   void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) override {
-    Log(QStringLiteral("motion %1 %2x%3")
-            .arg(overlay.m_bDoOverlay)
-            .arg(overlay.m_motionGrid.m_nRows)
-            .arg(overlay.m_motionGrid.m_nColumns));
+    unsigned rows = 0;
+    unsigned columns = 0;
+    overlay.m_motionGrid.GetGridSize(rows, columns);
+    Log(QStringLiteral("motion %1 %2x%3").arg(overlay.m_bDoOverlay).arg(rows).arg(columns));
   }
   void SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
                                  bool bShowAllRegions) override {

@@ -82,8 +82,7 @@ TEST_F(VideoTileOverlayTest, OutsideOverlayModeOrWithoutANameNoRendererIsMade) {
 TEST_F(VideoTileOverlayTest, InOverlayModeTheRendererIsMadeOnceAndHandedTheTilesOverlays) {
   CMotionDeviceOverlay motion;
   motion.m_bDoOverlay = 1;
-  motion.m_motionGrid.m_nRows = 3;
-  motion.m_motionGrid.m_nColumns = 4;
+  motion.m_motionGrid.SetGridSize(3, 4);
   ZtPtrList<CQuellmarkRegionInfo> regions;
   ZtPtrList<CQuellmarkObjectSize> sizes;
   CVideoWidgetTestAccess::SetOverlayData(tile.get(), motion, &regions, 2, true, &sizes);
