@@ -32,7 +32,8 @@
 
 // The installation's daylight-saving changes of 2010 and 2011, as the device manager hands them out;
 // without any the engine would ask it again for every time it converts.
-extern "C" __attribute__((visibility("default"))) int AdminDstTransition(int index, long long* when, int* offset) {
+extern "C" __attribute__((visibility("default"))) int AdminDstTransition(int index, long long* when,
+                                                                         int* offset) {
   const long long changes[][2] = {{1268550000, 60}, {1289109600, 0}, {1299999600, 60}, {1320559200, 0}};
   if (index < 0 || index >= 4) return 0;
   *when = changes[index][0];
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
   QList<std::shared_ptr<COnlineDeviceObj>> inputs;
   for (int i = 0; i < kInputs; ++i) {
     inputs.append(std::shared_ptr<COnlineDeviceObj>(COnlineAlarmDeviceObj::CreateAlarmDevice(
-        QLatin1String(kArray), {}, {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door %1").arg(i)}}, {})));
+        QLatin1String(kArray), {},
+        {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door %1").arg(i)}}, {})));
   }
   COnlineDeviceObj* array = COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(
       QLatin1String(kArray), {}, {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Doors")}}, {});
@@ -134,8 +136,9 @@ int main(int argc, char** argv) {
     for (LogEntry* entry : entries) tab.SetResults(entry);
     const double a = MillisecondsOf(Clock::now() - start);
     if (list->topLevelItemCount() != kEntries || list->topLevelItem(3)->text(3) != QStringLiteral("Door 3")) {
-      std::printf("AdminSysLogResultsBench: %d rows, the fourth of %s\n", list->topLevelItemCount(),
-                  list->topLevelItemCount() > 3 ? list->topLevelItem(3)->text(3).toUtf8().constData() : "none");
+      std::printf(
+          "AdminSysLogResultsBench: %d rows, the fourth of %s\n", list->topLevelItemCount(),
+          list->topLevelItemCount() > 3 ? list->topLevelItem(3)->text(3).toUtf8().constData() : "none");
       rc = 1;
       break;
     }

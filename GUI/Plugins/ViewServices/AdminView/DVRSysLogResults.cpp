@@ -52,7 +52,8 @@ QIcon CachedIcon(const char* path) {
 QDateTime Wall(const QString& iso) {
   const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
   const QTime time = QTime::fromString(iso.mid(11, 8), Qt::ISODate);
-  if (!date.isValid() || !time.isValid() || iso.size() < 19 || iso.at(10) != QLatin1Char('T')) return QDateTime();
+  if (!date.isValid() || !time.isValid() || iso.size() < 19 || iso.at(10) != QLatin1Char('T'))
+    return QDateTime();
   return QDateTime(date, time, Qt::UTC);
 }
 
@@ -98,9 +99,11 @@ void CDVRSysLogTab::GetTranslations() {
     const char* name;
     const char* announced;
   } services[] = {
-      {&m_strDiagnosticReportingType, "DiagnosticReporting", "urn:schemas-varno-com:service:DiagnosticReporting:1"},
+      {&m_strDiagnosticReportingType, "DiagnosticReporting",
+       "urn:schemas-varno-com:service:DiagnosticReporting:1"},
       {&m_strAlarmType, "AlarmControl", "urn:schemas-varno-com:service:AlarmControl:1"},
-      {&m_strAlarmArrayType, "AlarmArrayConfiguration", "urn:schemas-varno-com:service:AlarmArrayConfiguration:1"},
+      {&m_strAlarmArrayType, "AlarmArrayConfiguration",
+       "urn:schemas-varno-com:service:AlarmArrayConfiguration:1"},
       {&m_strMotionAlarmType, "MotionDetection", "urn:schemas-varno-com:service:MotionDetection:1"},
       {&m_strAnalyticAlarmType, "Quellmark", "urn:schemas-varno-com:service:VideoAnalytics:1"}};
   for (const auto& s : services) {
@@ -126,8 +129,8 @@ void CDVRSysLogTab::SetResults(LogEntry* entry) {
     QDateTime local;
     if (utcTime.isValid()) CUtility::ConvertFromUTC(utcTime, &local);
     if (!local.isValid()) {
-      CMsgLogger::Instance()->LogText(CatalogueText(MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0, {}) + QLatin1Char(' ') + utc,
-                                      1);
+      CMsgLogger::Instance()->LogText(
+          CatalogueText(MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0, {}) + QLatin1Char(' ') + utc, 1);
       return;
     }
     display = local.toString(store->GetDateTimeFormat());
@@ -154,7 +157,8 @@ void CDVRSysLogTab::SetResults(LogEntry* entry) {
   if (entry->HasMessage() != 0) FillMessage(entry, hasMessage ? &message : nullptr, row);
   if (entry->HasException() != 0) SetExceptionEntry(entry, row);
   if (GetNumOfItems() > kMaxRows - 1)
-    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_INFO_SYSLOG_LIST_FULL_0, {}), admincommon::Caption());
+    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_INFO_SYSLOG_LIST_FULL_0, {}),
+                                           admincommon::Caption());
 }
 
 bool CDVRSysLogTab::AlarmInputName(const QString& udn, unsigned int id, const char* param, QString* name) {
@@ -166,7 +170,8 @@ bool CDVRSysLogTab::AlarmInputName(const QString& udn, unsigned int id, const ch
   bool ok = false;
   const int index = QString::fromUtf8(param != nullptr ? param : "").toInt(&ok, 10);
   const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
-  if (!ok || index < 0 || index >= static_cast<int>(inputs.size()) || inputs.at(index) == nullptr) return false;
+  if (!ok || index < 0 || index >= static_cast<int>(inputs.size()) || inputs.at(index) == nullptr)
+    return false;
   *name = inputs.at(index)->GetDeviceName();
   return true;
 }

@@ -58,8 +58,8 @@ constexpr const char* kAppIcon = "Packages/Resources/AppIcon.png";
 constexpr const char* kQueryButtonStyle =
     " QPushButton {border: 2px solid blue;}  QPushButton:focus {outline: none; border:2px solid #ffff96;}";
 // The device kinds of the device-type filter, by the box's index; index 0 is every kind.
-constexpr const char* kDeviceTypeKeys[] = {nullptr, "ALARM_ARRAY", "CAMERA", "NVR", "ENCODER", "RELAY_ARRAY",
-                                           "VIRTUAL_ALARM_ARRAY"};
+constexpr const char* kDeviceTypeKeys[] = {nullptr,       "ALARM_ARRAY",        "CAMERA", "NVR", "ENCODER",
+                                           "RELAY_ARRAY", "VIRTUAL_ALARM_ARRAY"};
 
 __attribute__((no_sanitize("vptr"))) HIDManager* AsHidManager(IZtPlugin* plugin) {
   return static_cast<HIDManager*>(plugin);
@@ -194,7 +194,8 @@ void CDVRSysLogTab::InitLogTab() {
   }
   for (QComboBox** box : {&m_pServiceFilterCB, &m_pDeviceTypeFilterCB}) {
     if (*box != nullptr) continue;
-    *box = qobject_cast<QComboBox*>(child(box == &m_pServiceFilterCB ? "serviceFilterCB" : "deviceTypeFilterCB"));
+    *box = qobject_cast<QComboBox*>(
+        child(box == &m_pServiceFilterCB ? "serviceFilterCB" : "deviceTypeFilterCB"));
     if (*box == nullptr) continue;
     (*box)->setFont((*box)->font());
     (*box)->updateGeometry();
@@ -204,11 +205,12 @@ void CDVRSysLogTab::InitLogTab() {
   if (m_pProgressBar == nullptr) m_pProgressBar = qobject_cast<QProgressBar*>(child("progressBar"));
   if (m_pProgressSearchTx == nullptr) m_pProgressSearchTx = qobject_cast<QLabel*>(child("lblSearching"));
   if (m_pProgressCompleteTx == nullptr) m_pProgressCompleteTx = qobject_cast<QLabel*>(child("lblComplete"));
-  if (m_pProgressCancelingTx == nullptr) m_pProgressCancelingTx = qobject_cast<QLabel*>(child("lblCanceling"));
+  if (m_pProgressCancelingTx == nullptr)
+    m_pProgressCancelingTx = qobject_cast<QLabel*>(child("lblCanceling"));
   if (m_pProgressCanceledTx == nullptr) m_pProgressCanceledTx = qobject_cast<QLabel*>(child("lblCanceled"));
-  for (QWidget* hidden : std::initializer_list<QWidget*>{m_pPrintBtn, m_pExportBtn, m_pProgressBar, m_pProgressSearchTx,
-                                                         m_pProgressCompleteTx, m_pProgressCancelingTx,
-                                                         m_pProgressCanceledTx}) {
+  for (QWidget* hidden : std::initializer_list<QWidget*>{m_pPrintBtn, m_pExportBtn, m_pProgressBar,
+                                                         m_pProgressSearchTx, m_pProgressCompleteTx,
+                                                         m_pProgressCancelingTx, m_pProgressCanceledTx}) {
     if (hidden != nullptr) hidden->hide();
   }
   if (m_pDetailsBtn == nullptr) {
@@ -235,9 +237,9 @@ void CDVRSysLogTab::InitLogTab() {
   RoundCorners(dialog);
   LMXStyle::setWidgetOpacity(dialog, 0);
   dialog->installEventFilter(this);
-  for (QWidget* watched : std::initializer_list<QWidget*>{m_pStartDate, m_pStartTime, m_pStopDate, m_pStopTime,
-                                                          m_pServiceFilterCB, m_pDeviceTypeFilterCB, m_pQueryBtn,
-                                                          m_pResultsList, m_pCloseBtn}) {
+  for (QWidget* watched : std::initializer_list<QWidget*>{
+           m_pStartDate, m_pStartTime, m_pStopDate, m_pStopTime, m_pServiceFilterCB, m_pDeviceTypeFilterCB,
+           m_pQueryBtn, m_pResultsList, m_pCloseBtn}) {
     if (watched != nullptr) watched->installEventFilter(this);
   }
   if (m_Map == nullptr) {
@@ -245,13 +247,14 @@ void CDVRSysLogTab::InitLogTab() {
     const struct {
       QWidget* widget;
       int row, column, rowSpan, columnSpan;
-    } cells[] = {{m_pStartDate, 0, 0, 1, 1},         {m_pStartTime, 0, 1, 1, 1},
-                 {m_pQueryBtn, 0, 2, 1, 1},          {m_pStopDate, 1, 0, 1, 1},
-                 {m_pStopTime, 1, 1, 1, 2},          {m_pDeviceTypeFilterCB, 2, 0, 1, 1},
-                 {m_pServiceFilterCB, 2, 1, 1, 1},   {m_pResultsList, 3, 0, 1, 2},
-                 {m_pDetailsBtn, 4, 0, 1, 1},        {m_pCloseBtn, 4, 1, 1, 1}};
+    } cells[] = {{m_pStartDate, 0, 0, 1, 1},       {m_pStartTime, 0, 1, 1, 1},
+                 {m_pQueryBtn, 0, 2, 1, 1},        {m_pStopDate, 1, 0, 1, 1},
+                 {m_pStopTime, 1, 1, 1, 2},        {m_pDeviceTypeFilterCB, 2, 0, 1, 1},
+                 {m_pServiceFilterCB, 2, 1, 1, 1}, {m_pResultsList, 3, 0, 1, 2},
+                 {m_pDetailsBtn, 4, 0, 1, 1},      {m_pCloseBtn, 4, 1, 1, 1}};
     for (const auto& cell : cells) {
-      if (cell.widget != nullptr) m_Map->add(cell.widget, cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+      if (cell.widget != nullptr)
+        m_Map->add(cell.widget, cell.row, cell.column, cell.rowSpan, cell.columnSpan);
     }
     addWidgetMap(m_Map);
     installMappedWidgets(this);
@@ -299,7 +302,8 @@ bool CDVRSysLogTab::ValidateDateTime() {
   if (m_strInvalidDateErTr.isEmpty()) m_strInvalidDateErTr = Label(this, "INVALID_DATE_ER");
   if (m_strStartDateErTr.isEmpty()) m_strStartDateErTr = Label(this, "START_DATE_ER");
   if (m_strTimeFrameErTitleTr.isEmpty()) m_strTimeFrameErTitleTr = Label(this, "TIME_FRAME_ERROR_TITLE");
-  DisplayMsg(m_strTimeFrameErTitleTr, m_strInvalidDateErTr + QLatin1Char('\n') + m_strStartDateErTr, m_pSysLogDlg);
+  DisplayMsg(m_strTimeFrameErTitleTr, m_strInvalidDateErTr + QLatin1Char('\n') + m_strStartDateErTr,
+             m_pSysLogDlg);
   return false;
 }
 
@@ -317,7 +321,8 @@ CGuiSystemLogAg* CDVRSysLogTab::Agent() {
 }
 
 void CDVRSysLogTab::ShowOnly(QLabel* shown) {
-  for (QLabel* label : {m_pProgressSearchTx, m_pProgressCompleteTx, m_pProgressCancelingTx, m_pProgressCanceledTx}) {
+  for (QLabel* label :
+       {m_pProgressSearchTx, m_pProgressCompleteTx, m_pProgressCancelingTx, m_pProgressCanceledTx}) {
     if (label == nullptr) continue;
     label->setVisible(label == shown);
   }
@@ -411,10 +416,13 @@ int CDVRSysLogTab::GetNumOfItems() const {
 // quadratic. The children of the top-level rows are counted as the list's model adds and drops them.
 void CDVRSysLogTab::CountChildRows() {
   QAbstractItemModel* model = m_pResultsList->model();
-  const auto topLevel = [](const QModelIndex& parent) { return parent.isValid() && !parent.parent().isValid(); };
-  connect(model, &QAbstractItemModel::rowsInserted, this, [this, topLevel](const QModelIndex& parent, int first, int last) {
-    if (topLevel(parent)) m_nChildRows += last - first + 1;
-  });
+  const auto topLevel = [](const QModelIndex& parent) {
+    return parent.isValid() && !parent.parent().isValid();
+  };
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this, topLevel](const QModelIndex& parent, int first, int last) {
+            if (topLevel(parent)) m_nChildRows += last - first + 1;
+          });
   connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           [this, model, topLevel](const QModelIndex& parent, int first, int last) {
             if (topLevel(parent)) {
@@ -443,7 +451,8 @@ void CDVRSysLogTab::SetProgressTotal(int total) {
 void CDVRSysLogTab::EndResult() {
   if (m_pResultsList != nullptr && m_pResultsList->topLevelItemCount() == 0) {
     QApplication::restoreOverrideCursor();
-    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_INFO_SYSLOG_NO_ENTRIES_0, {}), admincommon::Caption());
+    CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_INFO_SYSLOG_NO_ENTRIES_0, {}),
+                                           admincommon::Caption());
     if (m_pDetailsBtn != nullptr) m_pDetailsBtn->setEnabled(false);
   }
   if (m_pQueryBtn != nullptr) m_pQueryBtn->setEnabled(true);
@@ -502,9 +511,11 @@ bool CDVRSysLogTab::eventFilter(QObject* watched, QEvent* event) {
       if (key == Qt::Key_F4) {
         if (m_pSysLogDetailsDlg != nullptr && !m_pSysLogDetailsDlg->isHidden()) {
           AcceptDialog();
-        } else {
-          CloseBtnSlot();
+          return true;
         }
+        // On the administration dialog's page F4 is the dialog's: closing would leave an empty tab.
+        if (!m_bOwnsDialog) break;
+        CloseBtnSlot();
         return true;
       }
       if (key == Qt::Key_F1) {
@@ -544,6 +555,7 @@ bool CDVRSysLogTab::onF1Pressed(QObject* /*object*/) {
 }
 
 bool CDVRSysLogTab::onF4Pressed(QObject* /*object*/) {
+  if (!m_bOwnsDialog) return false;
   if (m_pSysLogDetailsDlg != nullptr) {
     CloseBtnSlot();
   } else {

@@ -18,8 +18,8 @@ QString Join(LogQuery* query, bool devices) {
   QStringList items;
   const int count = devices ? query->NumberOfDeviceTypes() : query->NumberOfServiceTypes();
   for (int i = 0; i < count; ++i) {
-    const std::string item =
-        devices ? query->GetDeviceType(static_cast<unsigned int>(i)) : query->GetServiceType(static_cast<unsigned int>(i));
+    const std::string item = devices ? query->GetDeviceType(static_cast<unsigned int>(i))
+                                     : query->GetServiceType(static_cast<unsigned int>(i));
     items.append(QString::fromStdString(item));
   }
   return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -32,8 +32,8 @@ void CGuiSystemLogAg::ClearSystemLogAgent() {}
 bool CGuiSystemLogAg::QuerySystemLog(LogQuery* logQuery, QObject* pEvPlugin) {
   if (logQuery == nullptr) return false;
   Hook(QStringLiteral("syslog:query %1 %2 devices=%3 services=%4 receiver=%5")
-           .arg(QString::fromStdString(logQuery->GetStartTime()), QString::fromStdString(logQuery->GetEndTime()),
-                Join(logQuery, true), Join(logQuery, false),
+           .arg(QString::fromStdString(logQuery->GetStartTime()),
+                QString::fromStdString(logQuery->GetEndTime()), Join(logQuery, true), Join(logQuery, false),
                 QLatin1String(pEvPlugin != nullptr ? pEvPlugin->metaObject()->className() : "none")));
   return Ask("AdminAnswer", "syslog:refuse") == 0;
 }
@@ -42,8 +42,8 @@ void CGuiSystemLogAg::SetContinueFlag(bool bFlag) {
   Hook(QStringLiteral("syslog:continue %1").arg(bFlag ? 1 : 0));
 }
 void CGuiSystemLogAg::customEvent(QEvent* /*e*/) {}
-bool CGuiSystemLogAg::SendConfiguration(COnlineDeviceObj*, unsigned int, unsigned int, unsigned int, unsigned int,
-                                        unsigned int) {
+bool CGuiSystemLogAg::SendConfiguration(COnlineDeviceObj*, unsigned int, unsigned int, unsigned int,
+                                        unsigned int, unsigned int) {
   return false;
 }
 bool CGuiSystemLogAg::GetConfiguration(COnlineDeviceObj*, unsigned int&, unsigned int&, unsigned int&,

@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,7 +50,8 @@ extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* qu
   return g_answers.contains(q) ? 1 : 0;
 }
 
-extern "C" __attribute__((visibility("default"))) int AdminDstTransition(int index, long long* when, int* offset) {
+extern "C" __attribute__((visibility("default"))) int AdminDstTransition(int index, long long* when,
+                                                                         int* offset) {
   const long long changes[][2] = {{kSpring2010, 60}, {kAutumn2010, 0}, {kSpring2011, 60}};
   if (index < 0 || index >= 3) return 0;
   *when = changes[index][0];
@@ -104,7 +106,8 @@ class SysLogTabTest : public ::testing::Test {
   void SetUp() override {
     GUI_APP_OR_SKIP();
     g_answers.clear();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     qputenv("VARNO_UPNP_NET_CONFIG", kHost);
     CUtility::SetRunningFlag();
     CDataStore* store = CDataStore::Instance();
@@ -144,7 +147,8 @@ class SysLogTabTest : public ::testing::Test {
     m_page = m_tab->InitLogTab(m_tabs.get(), nullptr);
     ASSERT_NE(m_page, nullptr);
     m_tabs->show();
-    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return m_tab->IsInitialised() && m_tab->ResultsList() != nullptr; }, 10));
+    ASSERT_TRUE(
+        GuiTestHost::WaitFor([&] { return m_tab->IsInitialised() && m_tab->ResultsList() != nullptr; }, 10));
   }
   template <class T>
   T* Find(const char* name) {
@@ -185,7 +189,8 @@ class SysLogTabTest : public ::testing::Test {
     for (const QString& input : inputs) {
       ZtStringMap own;
       own[QStringLiteral("SYS_UpnpFriendlyName")] = input;
-      members.append(std::shared_ptr<COnlineDeviceObj>(COnlineAlarmDeviceObj::CreateAlarmDevice(udn, {}, own, {})));
+      members.append(
+          std::shared_ptr<COnlineDeviceObj>(COnlineAlarmDeviceObj::CreateAlarmDevice(udn, {}, own, {})));
     }
     array->SetAlarmObjects(members);
     m_devices.insert(udn);
@@ -208,8 +213,10 @@ TEST_F(SysLogTabTest, TheFirstShowFindsTheWidgetsAndTheRangeEndsNowAfterAnHour) 
     EXPECT_TRUE(Find<QWidget>(hidden)->isHidden()) << hidden;
   EXPECT_TRUE(List()->isColumnHidden(0));
   EXPECT_TRUE(List()->isSortingEnabled());
-  const QDateTime start(Find<QDateEdit>("sysStartDate")->date(), Find<QTimeEdit>("sysStartTime")->time(), Qt::UTC);
-  const QDateTime stop(Find<QDateEdit>("sysStopDate")->date(), Find<QTimeEdit>("sysStopTime")->time(), Qt::UTC);
+  const QDateTime start(Find<QDateEdit>("sysStartDate")->date(), Find<QTimeEdit>("sysStartTime")->time(),
+                        Qt::UTC);
+  const QDateTime stop(Find<QDateEdit>("sysStopDate")->date(), Find<QTimeEdit>("sysStopTime")->time(),
+                       Qt::UTC);
   EXPECT_EQ(start.secsTo(stop), 3600);
   EXPECT_LE(qAbs(stop.secsTo(CUtility::Now())), 5) << "the stop is the installation's local now";
   // A second show initialises nothing again: the range the operator set stays.
@@ -253,7 +260,8 @@ TEST_F(SysLogTabTest, OnlyAStartStrictlyBeforeTheStopIsQueried) {
     m_tab->QueryBtnSlot();
     const QStringList events = GuiTestHost::TakeEvents();
     EXPECT_EQ(Matching(events, QStringLiteral("syslog:query")).size(), c.queried ? 1 : 0);
-    EXPECT_EQ(Matching(events, QStringLiteral("msgbox:TIME_FRAME_ERROR_TITLE|INVALID_DATE_ER\nSTART_DATE_ER")).size(),
+    EXPECT_EQ(Matching(events, QStringLiteral("msgbox:TIME_FRAME_ERROR_TITLE|INVALID_DATE_ER\nSTART_DATE_ER"))
+                  .size(),
               c.queried ? 0 : 1);
     if (c.queried) m_tab->EndResult();
   }
@@ -272,8 +280,9 @@ TEST_F(SysLogTabTest, TheQueryGoesInUtcAndThePressWhileItRunsCancelsIt) {
   // Summer: four hours behind UTC.
   Range("2010-06-01T10:00:00", "2010-06-01T11:30:00");
   m_tab->QueryBtnSlot();
-  EXPECT_EQ(Queries(), QStringList{QStringLiteral("syslog:query 2010-06-01T14:00:00 2010-06-01T15:30:00 devices=[] "
-                                                  "services=[] receiver=CDVRSysLogTab")});
+  EXPECT_EQ(Queries(),
+            QStringList{QStringLiteral("syslog:query 2010-06-01T14:00:00 2010-06-01T15:30:00 devices=[] "
+                                       "services=[] receiver=CDVRSysLogTab")});
   EXPECT_EQ(QueryButton()->text(), QStringLiteral("Cancel"));
   EXPECT_TRUE(QueryButton()->isEnabled());
   EXPECT_FALSE(Find<QProgressBar>("progressBar")->isHidden());
@@ -338,7 +347,8 @@ TEST_F(SysLogTabTest, TheFiltersAddOneDeviceTypeAndOneServiceByTheirIndexes) {
     EXPECT_EQ(query->NumberOfServiceTypes(), 0);
   }
   devices->setCurrentIndex(0);
-  const char* const types[] = {"", kAlarmArrayService, "urn:schemas-varno-com:service:DiagnosticReporting:1", ""};
+  const char* const types[] = {"", kAlarmArrayService, "urn:schemas-varno-com:service:DiagnosticReporting:1",
+                               ""};
   ASSERT_EQ(services->count(), 4);
   for (int i = 0; i < services->count(); ++i) {
     SCOPED_TRACE(i);
@@ -367,32 +377,40 @@ TEST_F(SysLogTabTest, RowsShowKindDeviceAndCatalogueTextAndAlarmInputsByName) {
     const char* text;
   } cases[] = {
       // The first parameter indexes the inputs; the text is rebuilt with the input's name.
-      {"uuid:doors", kAlarmArrayService, 0x12004E24, "2", false, "Alarm", kAlarmIcon, "Back", "Alarm input Back active."},
-      {"uuid:doors", kAlarmArrayService, 0x12004E25, "0", false, "Alarm", kAlarmIcon, "Front", "Alarm input Front cleared."},
+      {"uuid:doors", kAlarmArrayService, 0x12004E24, "2", false, "Alarm", kAlarmIcon, "Back",
+       "Alarm input Back active."},
+      {"uuid:doors", kAlarmArrayService, 0x12004E25, "0", false, "Alarm", kAlarmIcon, "Front",
+       "Alarm input Front cleared."},
       // Past the last input: the array's name, and no name in the text.
-      {"uuid:doors", kAlarmArrayService, 0x12004E24, "3", false, "Alarm", kAlarmIcon, "Doors", "Alarm input  active."},
-      {"uuid:doors", kAlarmArrayService, 0x12004E24, "-1", false, "Alarm", kAlarmIcon, "Doors", "Alarm input  active."},
+      {"uuid:doors", kAlarmArrayService, 0x12004E24, "3", false, "Alarm", kAlarmIcon, "Doors",
+       "Alarm input  active."},
+      {"uuid:doors", kAlarmArrayService, 0x12004E24, "-1", false, "Alarm", kAlarmIcon, "Doors",
+       "Alarm input  active."},
       // Another message of the array keeps its own parameter and the array's name.
-      {"uuid:doors", kAlarmArrayService, 0x12004E26, "1", false, "Alarm", kAlarmIcon, "Doors", "Alarm input 1: supervision fault."},
+      {"uuid:doors", kAlarmArrayService, 0x12004E26, "1", false, "Alarm", kAlarmIcon, "Doors",
+       "Alarm input 1: supervision fault."},
       // A device the store does not know shows its UDN, and its message is not rebuilt.
-      {"uuid:gone", kAlarmArrayService, 0x12004E24, "2", false, "Alarm", kAlarmIcon, "uuid:gone", "Alarm input 2 active."},
-      {"uuid:gone", "urn:schemas-varno-com:service:MotionDetection:1", 0x02004E22, nullptr, false, "ADMIN_SYSLOG_MOTION_ALARM",
-       "alarm_motion_16x16.png", "uuid:gone", "Motion detected."},
+      {"uuid:gone", kAlarmArrayService, 0x12004E24, "2", false, "Alarm", kAlarmIcon, "uuid:gone",
+       "Alarm input 2 active."},
+      {"uuid:gone", "urn:schemas-varno-com:service:MotionDetection:1", 0x02004E22, nullptr, false,
+       "ADMIN_SYSLOG_MOTION_ALARM", "alarm_motion_16x16.png", "uuid:gone", "Motion detected."},
       {"uuid:gone", "urn:schemas-varno-com:service:DiagnosticReporting:1", 0x02004E20, nullptr, false,
        "ADMIN_SYSLOG_DIAGNOSTIC_ALARM", "alarm_diag_16x16.png", "uuid:gone", "Alarm active."},
-      {"uuid:gone", "urn:schemas-varno-com:service:AlarmControl:1", 0x02004E20, nullptr, false, "Alarm", kAlarmIcon, "uuid:gone",
-       "Alarm active."},
+      {"uuid:gone", "urn:schemas-varno-com:service:AlarmControl:1", 0x02004E20, nullptr, false, "Alarm",
+       kAlarmIcon, "uuid:gone", "Alarm active."},
       // The analytics type matches whatever its version.
       {"uuid:gone", "urn:schemas-varno-com:service:VideoAnalytics:2", 0x02004E20, nullptr, false,
        "ADMIN_SYSLOG_VIDEOANALYTIC_ALARM", "alarm_analytic_16x16.png", "uuid:gone", "Alarm active."},
-      {"uuid:gone", "urn:schemas-varno-com:service:SystemLog:1", 0x02004E21, nullptr, false, "ADMIN_SYSLOG_MESSAGE",
-       "syslog_messages_16x16.png", "uuid:gone", "Alarm cleared."},
-      {"uuid:gone", kAlarmArrayService, 0x02004E21, nullptr, true, "Exception", "syslog_exceptions_16x16.png", "uuid:gone", "Alarm cleared."},
+      {"uuid:gone", "urn:schemas-varno-com:service:SystemLog:1", 0x02004E21, nullptr, false,
+       "ADMIN_SYSLOG_MESSAGE", "syslog_messages_16x16.png", "uuid:gone", "Alarm cleared."},
+      {"uuid:gone", kAlarmArrayService, 0x02004E21, nullptr, true, "Exception", "syslog_exceptions_16x16.png",
+       "uuid:gone", "Alarm cleared."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.id));
     List()->clear();
-    m_tab->SetResults(Entry("2010-06-01T14:00:00", QLatin1String(c.udn), c.service, c.id, c.param, c.exception));
+    m_tab->SetResults(
+        Entry("2010-06-01T14:00:00", QLatin1String(c.udn), c.service, c.id, c.param, c.exception));
     ASSERT_EQ(List()->topLevelItemCount(), 1);
     QTreeWidgetItem* row = List()->topLevelItem(0);
     EXPECT_EQ(row->text(1), QLatin1String(c.kind));
@@ -407,7 +425,8 @@ TEST_F(SysLogTabTest, RowsShowKindDeviceAndCatalogueTextAndAlarmInputsByName) {
 TEST_F(SysLogTabTest, TimesAreLocalWithTheirZoneAndSortByTheirLocalIsoText) {
   OpenPage();
   m_tab->SetResults(Entry("2010-12-01T17:00:00", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
-  m_tab->SetResults(Entry("2010-06-01T14:00:00.250", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
+  m_tab->SetResults(
+      Entry("2010-06-01T14:00:00.250", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
   // An entry without a readable time gets no row.
   const int before = RingSize();
   m_tab->SetResults(Entry("yesterday", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
@@ -443,7 +462,8 @@ TEST_F(SysLogTabTest, TheListStopsAtTenThousandRowsAndSaysSoOnce) {
   ASSERT_FALSE(full.isEmpty());
   const auto deliver = [&](int count) {
     for (int i = 0; i < count; ++i)
-      m_tab->SetResults(Entry("2010-06-01T14:00:00", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
+      m_tab->SetResults(
+          Entry("2010-06-01T14:00:00", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
   };
   const int before = RingSize();
   deliver(CDVRSysLogTab::kMaxRows - 1);
@@ -458,7 +478,8 @@ TEST_F(SysLogTabTest, TheListStopsAtTenThousandRowsAndSaysSoOnce) {
   // A child row counts as a row: one less top-level row fits. Rows that go take their children's
   // count with them.
   delete List()->takeTopLevelItem(0);
-  new QTreeWidgetItem(List()->topLevelItem(0));  // NOLINT(cppcoreguidelines-owning-memory): its parent row owns it
+  new QTreeWidgetItem(
+      List()->topLevelItem(0));  // NOLINT(cppcoreguidelines-owning-memory): its parent row owns it
   EXPECT_EQ(m_tab->GetNumOfItems(), CDVRSysLogTab::kMaxRows);
   deliver(1);
   EXPECT_EQ(List()->topLevelItemCount(), CDVRSysLogTab::kMaxRows - 1);
@@ -499,8 +520,10 @@ TEST_F(SysLogTabTest, TheStandAloneDialogsDetailsShowTheFirstRowWithoutACurrentO
   EXPECT_EQ(m_tab->Dialog()->objectName(), QStringLiteral("DVRSysLogDlg"));
   EXPECT_TRUE(m_tab->DetailsDialog()->isHidden());
   AlarmArray(QStringLiteral("uuid:doors"), QStringLiteral("Doors"), {QStringLiteral("Front")});
-  m_tab->SetResults(Entry("2010-06-01T15:00:00", QStringLiteral("uuid:doors"), kAlarmArrayService, 0x12004E24, "0"));
-  m_tab->SetResults(Entry("2010-06-01T14:00:00", QStringLiteral("uuid:doors"), kAlarmArrayService, 0x12004E25, "0"));
+  m_tab->SetResults(
+      Entry("2010-06-01T15:00:00", QStringLiteral("uuid:doors"), kAlarmArrayService, 0x12004E24, "0"));
+  m_tab->SetResults(
+      Entry("2010-06-01T14:00:00", QStringLiteral("uuid:doors"), kAlarmArrayService, 0x12004E25, "0"));
   m_tab->EndResult();
   List()->setCurrentItem(nullptr);
   m_tab->ShowDetails();
@@ -508,7 +531,9 @@ TEST_F(SysLogTabTest, TheStandAloneDialogsDetailsShowTheFirstRowWithoutACurrentO
   EXPECT_TRUE(details->isVisible());
   EXPECT_FALSE(m_tab->Dialog()->isVisible());
   EXPECT_TRUE(m_tab->DetailsActive());
-  const auto label = [&](const char* name) { return details->findChild<QLabel*>(QLatin1String(name))->text(); };
+  const auto label = [&](const char* name) {
+    return details->findChild<QLabel*>(QLatin1String(name))->text();
+  };
   EXPECT_EQ(label("typeMsg"), QStringLiteral("Alarm"));
   EXPECT_EQ(label("deviceMsg"), QStringLiteral("Front"));
   EXPECT_EQ(label("dateTimeMsg"), QStringLiteral("06/01/2010 10:00:00 AM (GMT -04:00)"));
@@ -518,8 +543,9 @@ TEST_F(SysLogTabTest, TheStandAloneDialogsDetailsShowTheFirstRowWithoutACurrentO
   EXPECT_TRUE(m_tab->Dialog()->isVisible());
   EXPECT_FALSE(m_tab->DetailsActive());
   m_tab->Dialog()->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/syslog-dialog.png"));
-  // The close button hides the dialog and ends its progress display.
-  m_tab->CloseBtnSlot();
+  // F4 closes the stand-alone dialog and ends its progress display.
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  EXPECT_TRUE(m_tab->eventFilter(QueryButton(), &f4));
   EXPECT_FALSE(m_tab->Dialog()->isVisible());
   EXPECT_FALSE(Find<QLabel>("lblCanceled")->isHidden());
 }
@@ -528,17 +554,22 @@ TEST_F(SysLogTabTest, ThePageWithoutDetailsViewOnlyMarksThemAndKeysLightTheResul
   OpenPage();
   GuiTestHost::TakeEvents();
   m_tab->setKeyboardLightsOnEnter();
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
-            (QStringList{QStringLiteral("hid:ApplyLightTemplate 11"), QStringLiteral("hid:SetLightOn 1000030 0"),
-                         QStringLiteral("hid:SetLightOn 1000031 0"), QStringLiteral("hid:SetLightOn 1000032 0"),
-                         QStringLiteral("hid:SetLightOn 2b 7"), QStringLiteral("hid:SetLightOn 2d 7"),
-                         QStringLiteral("hid:SetLightOn 1000033 1"), QStringLiteral("hid:SetLightOn 4d 4"),
-                         QStringLiteral("hid:Apply")}));
+  EXPECT_EQ(
+      Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")),
+      (QStringList{QStringLiteral("hid:ApplyLightTemplate 11"), QStringLiteral("hid:SetLightOn 1000030 0"),
+                   QStringLiteral("hid:SetLightOn 1000031 0"), QStringLiteral("hid:SetLightOn 1000032 0"),
+                   QStringLiteral("hid:SetLightOn 2b 7"), QStringLiteral("hid:SetLightOn 2d 7"),
+                   QStringLiteral("hid:SetLightOn 1000033 1"), QStringLiteral("hid:SetLightOn 4d 4"),
+                   QStringLiteral("hid:Apply")}));
   m_tab->SetResults(Entry("2010-06-01T14:00:00", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
   m_tab->setKeyboardLightsOnEnter();
   EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("hid:SetLightOn 1000030 6")));
   m_tab->ShowDetails();
   EXPECT_TRUE(m_tab->DetailsActive());
+  EXPECT_TRUE(m_page->isVisible());
+  // F4 on the page is the administration dialog's: the page neither takes it nor hides.
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  EXPECT_FALSE(m_tab->eventFilter(QueryButton(), &f4));
   EXPECT_TRUE(m_page->isVisible());
   m_page->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/syslog-page.png"));
 }
