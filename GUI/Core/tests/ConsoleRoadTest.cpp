@@ -2556,4 +2556,44 @@ TEST_F(ConsoleRoadTest, ACamerasAnalyticsAlarmAndADiagnosticComeUpAndAcknowledgi
   CloseConsole();
 }
 
+// The recorder administration's system-log page: its query of the last hour, which the page starts
+// with, lists the entries the installation's devices and the console's login left in the system
+// manager's log, and nothing is reported as not found. The alarm array's second input is switched on
+// and off before the console starts, so that its entries are among them.
+TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 off"), "ok");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-syslog-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  // Light (text) pixels in the result list below its header, in the picture of `step`: none while
+  // the list is empty.
+  const auto rowPixels = [&](const std::string& step) {
+    Snapshot(step);
+    QImage screen;
+    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
+    int light = 0;
+    for (int y = setup.y + 185; y < setup.y + 305; ++y) {
+      for (int x = setup.x + 30; x < setup.x + 510; ++x) {
+        if (qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    return light;
+  };
+  // The last tab, half hidden behind the tab bar's arrows; the page finds its widgets as it is first
+  // shown and gives the query button the keyboard.
+  m_x.Click(setup.x + 646, setup.y + 26);
+  PollUntil([] { return false; }, 2);
+  EXPECT_LT(rowPixels("admin-syslog-01-page"), 50) << "rows before the query";
+  ASSERT_TRUE(m_x.Press("space"));
+  int light = 0;
+  EXPECT_TRUE(PollUntil([&] { return (light = rowPixels("admin-syslog-02-results")) > 1000; }, 20))
+      << "no rows after the query: " << light << " light pixels";
+  EXPECT_FALSE(m_console.Printed("The system log holds no entry for this search."));
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
 }  // namespace

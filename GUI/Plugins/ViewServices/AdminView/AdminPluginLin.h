@@ -10,6 +10,7 @@
 #include "DVRAlarmArrayTab.h"
 #include "DVRCameraTab.h"
 #include "DVRRelayArrayTab.h"
+#include "DVRSysLogTab.h"
 #include "LMXAdminPluginHelper.h"
 
 #include "System/LMXDlgBase.h"

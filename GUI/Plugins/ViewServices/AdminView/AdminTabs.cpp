@@ -1,4 +1,4 @@
-// AdminTabs.cpp: the console and recorder tabs' pages and calls until their bodies land.
+// AdminTabs.cpp: the library's record of the tabs' calls and a tab's page from its own form.
 #include "AdminTabs.h"
 
 #include "System/OnlineDeviceObj.h"
@@ -37,21 +37,3 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 }
 
 }  // namespace admintabs
-
-const char* const CDVRSysLogTab::m_strLogDlg = "DVRSysLogDlg";
-
-QWidget* CDVRSysLogTab::InitLogTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  Report(QStringLiteral("tab:DVRSysLogDlg:init"));
-  return admintabs::LoadPage(this, tabs, QString::fromLatin1(m_strLogDlg));
-}
-bool CDVRSysLogTab::SaveSysLogProperties() {
-  Report(QStringLiteral("tab:DVRSysLogDlg:save"));
-  return Answer(QStringLiteral("save DVRSysLogDlg"), true);
-}
-bool CDVRSysLogTab::CheckToSaveSysLogProperties(bool reload) {
-  Report(QStringLiteral("tab:DVRSysLogDlg:check ") + QString::number(reload ? 1 : 0));
-  return Answer(QStringLiteral("check DVRSysLogDlg"), true);
-}
-void CDVRSysLogTab::CancelSelections() { Report(QStringLiteral("tab:DVRSysLogDlg:cancel")); }
-void CDVRSysLogTab::CleanUpSelections() { Report(QStringLiteral("tab:DVRSysLogDlg:cleanup")); }
-void CDVRSysLogTab::InitializeDlg() { Report(QStringLiteral("tab:DVRSysLogDlg:dialog")); }

@@ -15,6 +15,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/MediaWorkspace.h"
 #include "System/RkException.h"
+#include "System/RkTimeZone.h"
 #include "System/ScheduleItem.h"
 #include "System/SrvMotionDevicePlugin.h"
 #include "System/ZtMessageBox.h"
@@ -126,6 +127,23 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     }
     Hook(QStringLiteral("dm:set %1 %2 %3").arg(udn, name, value));
     m_attributes[udn + QLatin1Char(' ') + name] = value;
+    return true;
+  }
+  // The zone's changes come from the host's "AdminDstTransition" (entry i: 1 and its fields, 0 after
+  // the last); a host without it has none.
+  bool GetDstTransitionSync(std::string /*start*/, std::string /*end*/,
+                            QList<CRkDstTransition*>* list) override {
+    using EntryFn = int (*)(int, long long*, int*);
+    auto fn = reinterpret_cast<EntryFn>(dlsym(RTLD_DEFAULT, "AdminDstTransition"));
+    if (fn == nullptr || list == nullptr) return false;
+    long long when = 0;
+    int offset = 0;
+    for (int i = 0; fn(i, &when, &offset) == 1; ++i) {
+      auto* change = new CRkDstTransition();  // NOLINT(cppcoreguidelines-owning-memory): the list holds it
+      change->SetDstChangeTime(when);
+      change->SetDstOffset(offset);
+      list->append(change);
+    }
     return true;
   }
 

@@ -539,9 +539,9 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
       // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
       QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
-      // The schedule, camera, alarm and relay tabs build their pages once: asked again they give the
-      // pages they have.
-      QStringLiteral("InitializeTabs: 3 more tabs [") + tabs + QLatin1Char(']'),
+      // The schedule, camera, alarm, relay and system-log tabs build their pages once: asked again
+      // they give the pages they have.
+      QStringLiteral("InitializeTabs: 2 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
   EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
