@@ -195,7 +195,12 @@ std::vector<SmLogRecord> SmSystemLog::Query(const SmLogFilter& filter) {
                   " WHERE (?1 = '' OR log_id = ?1) AND (?2 = '' OR time >= ?2) AND (?3 = '' OR time <= ?3)"
                   " AND (?4 = 0 OR user IN (SELECT value FROM json_each(?5)))"
                   " AND (?6 = 0 OR device IN (SELECT value FROM json_each(?7)))"
-                  " AND (?8 = 0 OR device_type IN (SELECT value FROM json_each(?9)))"
+                  // A type without its version (the console's filters name types so) stands for
+                  // each version of it; nothing else of a type matches in part.
+                  " AND (?8 = 0 OR EXISTS (SELECT 1 FROM json_each(?9) AS t WHERE device_type = t.value"
+                  " OR (length(device_type) > length(t.value) + 1"
+                  " AND substr(device_type, 1, length(t.value) + 1) = t.value || ':'"
+                  " AND substr(device_type, length(t.value) + 2) NOT GLOB '*[^0-9]*')))"
                   " AND (?10 = 0 OR service_type IN (SELECT value FROM json_each(?11)))"
                   " ORDER BY id DESC LIMIT ?12;");
     s.Bind(1, filter.logId).Bind(2, filter.start).Bind(3, filter.end);

@@ -117,6 +117,31 @@ TEST_F(SmSystemLogTest, QueriesFilterOnEachIndexedFieldNewestFirst) {
   for (const Case& c : cases) EXPECT_EQ(Ids(c.filter), c.ids) << c.what;
 }
 
+TEST_F(SmSystemLogTest, ADeviceTypeWithoutItsVersionFindsEachVersionOfItAndNothingElse) {
+  log.Write(Record("v1", "t", "", "", "urn:x:device:Camera:1", ""));
+  log.Write(Record("v12", "t", "", "", "urn:x:device:Camera:12", ""));
+  log.Write(Record("bare", "t", "", "", "urn:x:device:Camera", ""));
+  log.Write(Record("longer", "t", "", "", "urn:x:device:CameraArray:1", ""));
+  log.Write(Record("word", "t", "", "", "urn:x:device:Camera:a1", ""));
+  log.Write(Record("empty", "t", "", "", "urn:x:device:Camera:", ""));
+  struct Case {
+    const char* type;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"urn:x:device:Camera", {"bare", "v12", "v1"}},
+      {"urn:x:device:Camera:1", {"v1"}},
+      {"urn:x:device:Camer", {}},
+      {"urn:x:device", {}},
+      {"urn:x:device:Camera%", {}},
+      {"urn:x:device:Camera*", {}},
+  };
+  for (const Case& c : cases) {
+    sm::SmLogFilter filter;
+    filter.deviceTypes = {c.type};
+    EXPECT_EQ(Ids(filter), c.ids) << c.type;
+  }
+}
+
 TEST_F(SmSystemLogTest, AQueryAnswersAtMostMaxQueryThousandEntries) {
   sm::SmLogSettings settings;
   settings.maxQuery = 1;
