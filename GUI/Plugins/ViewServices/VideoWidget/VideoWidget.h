@@ -479,6 +479,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   // The render surface under the tile, seen through the parent frame's mask.
   void ExposeRenderSurface();
   void HideRenderSurface();
+  // The mask takes the tile's window with it where the picture shows: the window system hands a
+  // click there to the widget under the cell. The tile takes such clicks, and the rest of the
+  // button's press, from that widget (watched by the tile's filter).
+  bool TakeMouseThroughCell(QObject* watched, QEvent* e);
+  bool InCellHole(const QPointF& global) const;
   QWidget* _GetSingleSurfaceRenderSurface();
   /// The tile's rectangle on the render surface, where its picture goes; its geometry without one.
   QRect PlaceOnRenderSurface();
@@ -634,6 +639,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QRecursiveMutex m_ReconfigureMutex;
   RK_BOOL m_bUpdatingIFrameOnlyFlag = 0;
   QSize m_renderSurfaceExposedSize{0, 0};
+  bool m_bMouseThroughCell = false;
   QRegion m_overlaysExposedRegion;
   QRecursiveMutex m_shuttleUpdateMutex;
   QTimer* m_pShuttleUpdateTimer = nullptr;

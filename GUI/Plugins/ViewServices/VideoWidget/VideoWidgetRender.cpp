@@ -63,6 +63,7 @@ void CVideoWidget::ExposeRenderSurface() {
     SetRendererVisible(this, false);
   }
   frame->setMask(clip);
+  if (QWidget* under = frame->parentWidget()) under->installEventFilter(this);
   m_renderSurfaceExposedSize = frame->size();
   update();
 }
