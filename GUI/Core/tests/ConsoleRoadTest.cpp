@@ -2229,13 +2229,17 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
 // with the arrow keys: run preset 3, program preset 7 in the number dialog, which the next menu
 // then lists as the camera was asked again, refuse the reserved preset 33, delete preset 7, run
 // pattern 2 and the auto scan. The camera's control socket tells every script call in order.
-// Disabled: on the road's console no tile receives a click (the workspace widget's own window takes
-// them all), so a tile's context menu cannot be opened by the mouse yet.
-TEST_F(ConsoleRoadTest, DISABLED_TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScripts) {
-  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
+TEST_F(ConsoleRoadTest, TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScripts) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_TRUE(m_installation.Devices()[camera].plan.ptz) << "the workspace's first camera is no PTZ camera";
+  // The registry takes no camera type from a description: the administrator's camera page sets it
+  // (1, pan-tilt-zoom), and only such a camera's menu has the script sub-menus.
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+            1);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
   // At most asked for its scripts so far.
   ASSERT_EQ(m_installation.Control(camera, "scripts?").find(':'), std::string::npos);
   // The row of the Pattern sub-menu in the tile's menu, behind the items of the services listed
