@@ -125,10 +125,9 @@ bool CVideoWidget::HandleKeyEvents(QKeyEvent* e) {
 }
 
 bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) {
-  // The widget under the cell keeps its own events while the session is not there.
-  if (watched != static_cast<QLabel*>(this)) return CUtility::IsRunning() && TakeMouseThroughCell(watched, e);
   // Starting or closing, nothing the tile watches may act: the session is not there.
   if (!CUtility::IsRunning()) return true;
+  if (watched != static_cast<QLabel*>(this)) return false;
   switch (e->type()) {
     case QEvent::Enter:
       SetVideoWidgetCursor();
@@ -143,6 +142,23 @@ bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::HoverLeave:
       // The tile's look follows selection and PTZ control, never the window's activation.
       return true;
+    default:
+      return false;
+  }
+}
+
+CVWCellMouseFilter::CVWCellMouseFilter(CVideoWidget* tile)
+    : QObject(static_cast<QLabel*>(tile)), m_pTile(tile) {}
+
+bool CVWCellMouseFilter::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      // The widget under the cell keeps its own clicks while the session is not there.
+      return CUtility::IsRunning() && m_pTile->TakeMouseThroughCell(watched, e);
     default:
       return false;
   }
