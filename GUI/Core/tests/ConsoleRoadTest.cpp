@@ -2229,13 +2229,17 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
 // with the arrow keys: run preset 3, program preset 7 in the number dialog, which the next menu
 // then lists as the camera was asked again, refuse the reserved preset 33, delete preset 7, run
 // pattern 2 and the auto scan. The camera's control socket tells every script call in order.
-// Disabled: on the road's console no tile receives a click (the workspace widget's own window takes
-// them all), so a tile's context menu cannot be opened by the mouse yet.
-TEST_F(ConsoleRoadTest, DISABLED_TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScripts) {
-  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
+TEST_F(ConsoleRoadTest, TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScripts) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_TRUE(m_installation.Devices()[camera].plan.ptz) << "the workspace's first camera is no PTZ camera";
+  // The registry takes no camera type from a description: the administrator's camera page sets it
+  // (1, pan-tilt-zoom), and only such a camera's menu has the script sub-menus.
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+            1);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
   // At most asked for its scripts so far.
   ASSERT_EQ(m_installation.Control(camera, "scripts?").find(':'), std::string::npos);
   // The row of the Pattern sub-menu in the tile's menu, behind the items of the services listed
@@ -2593,6 +2597,66 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
       << "no rows after the query: " << light << " light pixels";
   EXPECT_FALSE(m_console.Printed("The system log holds no entry for this search."));
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
+// A tile's context menu from the mouse: the Camera settings and the Properties of the workspace's
+// second camera, a fixed one, whose menu rows are Disconnect, Camera settings and Properties. Each
+// opens its dialog over the workspace: the settings' OK button closes them, and Enter the
+// properties, which take the keyboard.
+TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tile-menu-console.log", "tile-menu-01-workspace"));
+  // The middle of the second tile, the top right one of the grid.
+  constexpr int kTileX = 960;
+  constexpr int kTileY = 286;
+  std::vector<unsigned long> before;
+  const auto opened = [&] {
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
+          m_x.Viewable(w.id))
+        return true;
+    return false;
+  };
+  const auto holdsKeys = [&](const XWin& window) {
+    const unsigned long focus = m_x.KeyboardFocus();
+    if (focus == window.id) return true;
+    for (const XWin& w : m_x.Descendants(window.id))
+      if (w.id == focus) return true;
+    return false;
+  };
+  // The tile's menu, its row `row` (0 the first) chosen, and the dialog of that title it opens.
+  const auto openFromMenu = [&](int row, const char* title, XWin* dialog) {
+    before.clear();
+    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      m_x.RightClick(kTileX, kTileY);
+      shown = PollUntil(opened, 5);
+    }
+    ASSERT_TRUE(shown) << "no context menu on the tile";
+    for (int i = 0; i <= row; ++i) ASSERT_TRUE(m_x.Press("Down"));
+    ASSERT_TRUE(m_x.Press("Return"));
+    ASSERT_TRUE(PollUntil([&] { return Shown(title); }, 10)) << "the menu opened no dialog " << title;
+    *dialog = m_x.FindTitled(title);
+    PollUntil([] { return false; }, 1);
+  };
+
+  XWin dialog;
+  ASSERT_NO_FATAL_FAILURE(openFromMenu(1, "Camera settings", &dialog));
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("camera_settings.png")));
+  // The OK button is the dialog's bottom right window.
+  XWin ok;
+  for (const XWin& w : m_x.Descendants(dialog.id))
+    if (!ok || w.y > ok.y || (w.y == ok.y && w.x > ok.x)) ok = w;
+  ASSERT_TRUE(ok) << "the settings have no button";
+  m_x.Click(ok);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Camera settings"); }, 10)) << "OK left the settings open";
+
+  ASSERT_NO_FATAL_FAILURE(openFromMenu(2, "Properties", &dialog));
+  EXPECT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the properties have no keyboard";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("properties.png")));
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
   CloseConsole();
 }
 

@@ -128,6 +128,9 @@ void CVideoWidget::LookUpTexts() {
 
 CVideoWidget::~CVideoWidget() {
   m_VWMetaData.SetDestructorFlag(true);
+  // Before anything of the tile goes: the widget under the cell may still send it events.
+  delete m_pCellMouseFilter;
+  m_pCellMouseFilter = nullptr;
   for (QTimer** timer :
        {&m_ResizeEventTimer, &m_SetCurrentTimer, &m_InitAudioTimer, &m_ResizePausedPixmapTimer,
         &m_ReconfigureTimer, &m_ReconnectTimer, &m_PlaybackFailedTimer}) {

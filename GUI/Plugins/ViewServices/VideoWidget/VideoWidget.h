@@ -52,6 +52,18 @@ class GUIMPFStreamInfoUpdate;
 class IZtRender;
 class QTimer;
 class StreamParameters;
+class CVideoWidget;
+
+/// Watches the widget under a tile's cell for the tile's mouse (CVideoWidget::TakeMouseThroughCell);
+/// the tile's own filter keeps to the tile.
+class CVWCellMouseFilter : public QObject {
+ public:
+  explicit CVWCellMouseFilter(CVideoWidget* tile);
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  CVideoWidget* m_pTile;
+};
 
 /// The tile. A per-request plug-in: the factory keeps the instance of NewInstance as a prototype
 /// and makes every real tile with its Clone; all tiles share one count (which keeps the library
@@ -479,6 +491,12 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   // The render surface under the tile, seen through the parent frame's mask.
   void ExposeRenderSurface();
   void HideRenderSurface();
+  // The mask takes the tile's window with it where the picture shows: the window system hands a
+  // click there to the widget under the cell. The tile takes such clicks, and the rest of the
+  // button's press, from that widget (watched by the tile's filter).
+  friend class CVWCellMouseFilter;
+  bool TakeMouseThroughCell(QObject* watched, QEvent* e);
+  bool InCellHole(const QPointF& global) const;
   QWidget* _GetSingleSurfaceRenderSurface();
   /// The tile's rectangle on the render surface, where its picture goes; its geometry without one.
   QRect PlaceOnRenderSurface();
@@ -634,6 +652,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QRecursiveMutex m_ReconfigureMutex;
   RK_BOOL m_bUpdatingIFrameOnlyFlag = 0;
   QSize m_renderSurfaceExposedSize{0, 0};
+  bool m_bMouseThroughCell = false;
+  CVWCellMouseFilter* m_pCellMouseFilter = nullptr;
   QRegion m_overlaysExposedRegion;
   QRecursiveMutex m_shuttleUpdateMutex;
   QTimer* m_pShuttleUpdateTimer = nullptr;

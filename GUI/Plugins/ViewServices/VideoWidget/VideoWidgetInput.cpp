@@ -147,6 +147,71 @@ bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) {
   }
 }
 
+CVWCellMouseFilter::CVWCellMouseFilter(CVideoWidget* tile)
+    : QObject(static_cast<QLabel*>(tile)), m_pTile(tile) {}
+
+bool CVWCellMouseFilter::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      // The widget under the cell keeps its own clicks while the session is not there.
+      return CUtility::IsRunning() && m_pTile->TakeMouseThroughCell(watched, e);
+    default:
+      return false;
+  }
+}
+
+bool CVideoWidget::InCellHole(const QPointF& global) const {
+  const QWidget* cell = parentWidget();
+  if (cell == nullptr || !isVisible() || cell->mask().isEmpty()) return false;
+  const QPoint at = mapFromGlobal(global).toPoint();
+  return rect().contains(at) && !cell->mask().contains(mapTo(cell, at));
+}
+
+bool CVideoWidget::TakeMouseThroughCell(QObject* watched, QEvent* e) {
+  const QWidget* cell = parentWidget();
+  if (cell == nullptr || watched != cell->parentWidget()) return false;
+  const QEvent::Type type = e->type();
+  if (type == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(e);
+    if (!InCellHole(wheel->globalPosition())) return false;
+    QWheelEvent own(mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                    wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                    wheel->inverted(), wheel->source(), wheel->pointingDevice());
+    own.setTimestamp(wheel->timestamp());
+    QCoreApplication::sendEvent(static_cast<QLabel*>(this), &own);
+    return own.isAccepted();
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(e);
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // The first button down decides where the buttons go until all are up again, as the window
+    // system's grab does; so a first press also ends a way whose release never came.
+    if (mouse->buttons() == mouse->button()) {
+      m_bMouseThroughCell = InCellHole(mouse->globalPosition());
+      // As a click on the tile's own window would: the window system gave the press to another.
+      if (m_bMouseThroughCell && (focusPolicy() & Qt::ClickFocus) != 0) setFocus(Qt::MouseFocusReason);
+    }
+    if (!m_bMouseThroughCell) return false;
+  } else if (!m_bMouseThroughCell) {
+    return false;
+  } else if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+    m_bMouseThroughCell = false;
+  }
+  QMouseEvent own(type, mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(),
+                  mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                  mouse->pointingDevice());
+  own.setTimestamp(mouse->timestamp());
+  // The release may open the tile's menu, whose loop may delete the tile: nothing of it is read after.
+  QCoreApplication::sendEvent(static_cast<QLabel*>(this), &own);
+  return own.isAccepted();
+}
+
 void CVideoWidget::AddPolarityContextMenu() {
   if (m_pPolarityCtrlMenu == nullptr) {
     // Made once; the tile deletes it.

@@ -63,6 +63,10 @@ void CVideoWidget::ExposeRenderSurface() {
     SetRendererVisible(this, false);
   }
   frame->setMask(clip);
+  if (QWidget* under = frame->parentWidget()) {
+    if (m_pCellMouseFilter == nullptr) m_pCellMouseFilter = new CVWCellMouseFilter(this);
+    under->installEventFilter(m_pCellMouseFilter);
+  }
   m_renderSurfaceExposedSize = frame->size();
   update();
 }
