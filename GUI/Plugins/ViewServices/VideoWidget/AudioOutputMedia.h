@@ -5,6 +5,7 @@
 
 #include "VideoWidgetTypes.h"
 
+#include "System/AudioNotify.h"
 #include "System/MediaAsync.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
@@ -28,19 +29,6 @@ class StreamCatalog;
 class StreamControlAgent;
 class StreamParameters;
 class UpnpActionResponse;
-
-/// The counted event client the audio object is to the other plug-ins. Release deletes at 0, so
-/// an owner that deletes the object itself (the tile does) must never release it through here.
-class CAudioNotify : public IZtComm, public CRefCnt {
- public:
-  CAudioNotify() = default;
-  RK_INT32 Release(RK_INT32 n) override {
-    bool reachedZero = false;
-    const RK_INT32 count = CountRelease(n, &reachedZero);
-    if (reachedZero) delete this;
-    return count;
-  }
-};
 
 /// The audio object's reply sink. Runs on the threads that deliver the audio agent's replies and
 /// only posts to its owner, under its own lock: the catalog of "Query" (1937), the parameters of
