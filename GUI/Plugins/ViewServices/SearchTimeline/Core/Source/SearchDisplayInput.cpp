@@ -10,6 +10,7 @@
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
 #include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/UITreeDrag.h"
 #include "System/Utility.h"
 
@@ -336,7 +337,8 @@ void CZtSearchDisplay::OnNewSearchResults(bool done, int /*count*/) {
   if (!CUtility::IsRunning()) return;
   searchUnupdated = !done;
   update();
-  if (done) SetCameraBounds(QDateTimePlus(m_pData->GetIntervalsStart()), QDateTimePlus(m_pData->GetIntervalsEnd()));
+  if (done)
+    SetCameraBounds(QDateTimePlus(m_pData->GetIntervalsStart()), QDateTimePlus(m_pData->GetIntervalsEnd()));
 }
 
 void CZtSearchDisplay::CancelQuery() { m_pData->CancelQuery(); }
@@ -353,6 +355,7 @@ bool CZtSearchDisplay::LoadDevice(COnlineDeviceObj* device) {
   if (device == nullptr) return true;
   if (ClassOf(device) == QLatin1String(kRecorderClass)) {
     // A recorder stands for the camera it is playing.
+    // Both getters hand the caller a reference.
     StreamParameters* parameters = device->GetStreamParameters();
     StreamSession* session = parameters != nullptr ? parameters->GetStreamSession() : nullptr;
     device = nullptr;
@@ -361,7 +364,9 @@ bool CZtSearchDisplay::LoadDevice(COnlineDeviceObj* device) {
       std::string serviceId;
       session->GetSourceURI(udn, serviceId);
       device = store->GetOnlineDevice(QString::fromStdString(udn));
+      session->Release(-1);
     }
+    if (parameters != nullptr) parameters->Release(-1);
   }
   if (ClassOf(device) != QLatin1String(kCameraClass)) return true;
   SetDevice(device);
@@ -390,24 +395,25 @@ bool CZtSearchDisplay::ReleaseDevice(bool /*flag*/) {
 }
 
 bool CZtSearchDisplay::dropHasAccess(COnlineDeviceObj* device) {
-  return device != nullptr && HasSearchPlaybackAccess(device);
+  return device != nullptr &&
+         CDataStore::Instance()->CheckAccess(QLatin1String(kSearchPlaybackToken),
+                                             QLatin1String(kDeviceUdnAttribute), device->GetUdn());
 }
 
 void CZtSearchDisplay::dragEnterEvent(QDragEnterEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (!data->hasFormat(QLatin1String(kUIDeviceDragFormat)) || CUtility::GetDragType() == DRAG_MONITOR_TREE) {
-    if (data->hasUrls())
-      event->acceptProposedAction();
-    else
-      event->ignore();
-    return;
-  }
-  // The further devices do not change the answer: they are not read.
-  CUIDragDecoder decoder;
-  COnlineDeviceObj* device =
-      decoder.Decode(data, event->source(), kUIDeviceDragFormat, false) ? decoder.GetDevice() : nullptr;
-  if (ClassOf(device) == QLatin1String(kCameraClass) && dropHasAccess(device))
+  if (AcceptsDrag(event->mimeData(), event->source()))
     event->acceptProposedAction();
   else
     event->ignore();
+}
+
+bool CZtSearchDisplay::AcceptsDrag(const QMimeData* data, const QObject* source) {
+  if (data == nullptr) return false;
+  if (!data->hasFormat(QLatin1String(kUIDeviceDragFormat)) || CUtility::GetDragType() == DRAG_MONITOR_TREE)
+    return data->hasUrls();
+  // The further devices do not change the answer: they are not read.
+  CUIDragDecoder decoder;
+  COnlineDeviceObj* device =
+      decoder.Decode(data, source, kUIDeviceDragFormat, false) ? decoder.GetDevice() : nullptr;
+  return ClassOf(device) == QLatin1String(kCameraClass) && dropHasAccess(device);
 }

@@ -20,6 +20,7 @@ class CInterval;
 class CZtSearchData;
 class COnlineDeviceObj;
 class QDateEdit;
+class QMimeData;
 class QPainter;
 class QPushButton;
 class QTimeEdit;
@@ -114,6 +115,8 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDi
   bool eventFilter(QObject* watched, QEvent* event) override;
   /// The search-and-playback right on the camera's UDN; false for none.
   bool dropHasAccess(COnlineDeviceObj* device) override;
+  /// Whether a drag of `data` from `source` may be dropped: a searchable camera, or a URI list.
+  bool AcceptsDrag(const QMimeData* data, const QObject* source);
   virtual void CancelQuery();
   virtual void SendSearch() {}
   virtual void SetAutoStartFlag(bool flag) { m_bAutoStartFlag = flag; }

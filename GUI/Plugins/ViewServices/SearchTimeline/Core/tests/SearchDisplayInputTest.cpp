@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,7 +104,8 @@ class SearchDisplayInputTest : public ::testing::Test {
     display->GetData()->AddRecordInterval(interval);
     return interval;
   }
-  void Mouse(QEvent::Type type, int x, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void Mouse(QEvent::Type type, int x, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(x, 60), QPointF(x, 60), button, buttons, modifiers);
     QApplication::sendEvent(display, &event);
@@ -187,23 +190,23 @@ TEST_F(SearchDisplayInputTest, EachZoomSourceScalesTheSpanAroundTheSlider) {
        20000, true},
       {"wheel forward",
        [](CZtSearchDisplay* d) {
-         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
          QApplication::sendEvent(d, &e);
          EXPECT_TRUE(e.isAccepted());
        },
        8000, true},
       {"wheel back",
        [](CZtSearchDisplay* d) {
-         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
          QApplication::sendEvent(d, &e);
        },
        12000, true},
       {"wheel without delta",
        [](CZtSearchDisplay* d) {
-         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+         QWheelEvent e(QPointF(400, 60), QPointF(400, 60), QPoint(), QPoint(0, 0), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
          QApplication::sendEvent(d, &e);
        },
        10000, false},
@@ -496,9 +499,34 @@ TEST_F(SearchDisplayInputTest, OnlyACameraWithTheSearchRightOrAUriListIsAccepted
     QDragEnterEvent event(QPoint(400, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     event.setAccepted(false);
     QApplication::sendEvent(display, &event);
-    EXPECT_EQ(event.isAccepted(), c.accepted) << c.urls << " " << (c.deviceBytes != nullptr) << " " << c.dragType;
+    EXPECT_EQ(event.isAccepted(), c.accepted)
+        << c.urls << " " << (c.deviceBytes != nullptr) << " " << c.dragType;
   }
   CUtility::SetDragType(DRAG_NONE);
+}
+
+// Export workers read the selection while the operator moves it: every read is a whole instant.
+TEST_F(SearchDisplayInputTest, OtherThreadsReadWholeInstants) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  const QDateTimePlus low = At(0);
+  const QDateTimePlus high = At(800);
+  CZtSearchData* data = display->GetData();
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const QDateTimePlus t = display->GetSelectedTimeUTC();
+      const QDateTimePlus m = display->GetSelectedMarkTimeUTC();
+      if (!t.isValid() || t < low || t > high || display->GetData() != data) torn.fetch_add(1);
+      if (m.isValid() && (m < low || m > high)) torn.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    display->setSliderPos(100 + i % 600, false);
+    display->MarkStart();
+  }
+  stop.store(true);
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace
