@@ -21,7 +21,8 @@ class SearchDisplayDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The right on the recorder too: only its kind keeps it off the timeline.
-    ASSERT_TRUE(searchtest::Start({std::string(kRight) + " uuid:cam", std::string(kRight) + " uuid:cam-nvr"})) << GuiTestHost::SkipReason().toStdString();
+    ASSERT_TRUE(searchtest::Start({std::string(kRight) + " uuid:cam", std::string(kRight) + " uuid:cam-nvr"}))
+        << GuiTestHost::SkipReason().toStdString();
     CUtility::SetDragType(DRAG_TREE);
     ZtStringMap replaced;
     replaced.insert(QStringLiteral("SYS_ReplacedDeviceUdn"), QStringLiteral("uuid:old"));
@@ -56,7 +57,8 @@ TEST_F(SearchDisplayDeviceTest, ACameraIsDroppableOnlyWithTheSearchRightAndFromT
     COnlineDeviceObj* device;
     const QObject* from;
     bool accepted;
-  } cases[] = {{camera, &source, true}, {vault, &source, false}, {nullptr, &source, false}, {camera, nullptr, false}};
+  } cases[] = {
+      {camera, &source, true}, {vault, &source, false}, {nullptr, &source, false}, {camera, nullptr, false}};
   recorder = searchtest::List<COnlineNVRDeviceObj>("uuid:cam-nvr", "NVR", "Recorder");
   for (auto& c : cases) {
     if (c.device == nullptr) c.device = recorder;
@@ -78,7 +80,8 @@ TEST_F(SearchDisplayDeviceTest, ACameraIsDroppableOnlyWithTheSearchRightAndFromT
 
 TEST_F(SearchDisplayDeviceTest, ACameraIsLoadedDirectlyOrThroughTheRecorderPlayingIt) {
   COnlineDeviceObj* announced = nullptr;
-  QObject::connect(display, &CZtSearchDisplay::NewDevice, [&announced](COnlineDeviceObj* d) { announced = d; });
+  QObject::connect(display, &CZtSearchDisplay::NewDevice,
+                   [&announced](COnlineDeviceObj* d) { announced = d; });
   EXPECT_FALSE(display->LoadDevice(camera)) << "no recorder listed";
   EXPECT_EQ(display->GetDevice(), camera);
   EXPECT_EQ(announced, camera);

@@ -10,11 +10,13 @@
 #include "System/Utility.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
@@ -503,6 +505,66 @@ TEST_F(SearchDisplayInputTest, OnlyACameraWithTheSearchRightOrAUriListIsAccepted
         << c.urls << " " << (c.deviceBytes != nullptr) << " " << c.dragType;
   }
   CUtility::SetDragType(DRAG_NONE);
+}
+
+// The host's edits, found by name when the display is made: what they are set to selects that local instant.
+TEST_F(SearchDisplayInputTest, TheHostsEditsSelectTheirInstantAndSpanTheCamerasMonths) {
+  QWidget host;
+  auto* dateEdit =
+      new QDateEdit(&host);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
+  dateEdit->setObjectName(QStringLiteral("searchDateEdit"));
+  auto* timeEdit =
+      new QTimeEdit(&host);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
+  timeEdit->setObjectName(QStringLiteral("searchTimeEdit"));
+  host.show();
+  Make(800);
+  timeEdit->setTime(QTime(10, 11, 13));
+  display->SlotDateChanges(QDate(2010, 3, 4));
+  EXPECT_EQ(display->GetSelectedTime(), QDateTime(QDate(2010, 3, 4), QTime(10, 11, 13)));
+  dateEdit->setDate(QDate(2011, 5, 6));
+  display->SlotTimeChanges(QTime(1, 2, 3));
+  EXPECT_EQ(display->GetSelectedTime(), QDateTime(QDate(2011, 5, 6), QTime(1, 2, 3)));
+  display->UpdateTime(QTime(4, 5, 6));
+  EXPECT_EQ(display->GetSelectedTime(), QDateTime(QDate(2011, 5, 6), QTime(4, 5, 6)));
+  // A paint writes the selection back into the edits.
+  display->SetPosFromTime(QDateTimePlus(QDateTime(QDate(2012, 7, 8), QTime(9, 0)).toUTC()));
+  display->RenderBackBuffer();
+  EXPECT_EQ(dateEdit->date(), QDate(2012, 7, 8));
+  EXPECT_EQ(timeEdit->time(), QTime(9, 0));
+  EXPECT_EQ(display->GetSelectedTime(), QDateTime(QDate(2012, 7, 8), QTime(9, 0)));
+  // The camera's range limits the date edit to its whole months.
+  display->SetCameraBounds(QDateTimePlus(QDateTime(QDate(2012, 2, 10), QTime(0, 0), Qt::UTC)),
+                           QDateTimePlus(QDateTime(QDate(2012, 4, 30), QTime(12, 0), Qt::UTC)));
+  EXPECT_EQ(dateEdit->minimumDate(), QDate(2012, 2, 1));
+  EXPECT_EQ(dateEdit->maximumDate(), QDate(2012, 4, 30));
+  TearDown();
+  display = nullptr;
+}
+
+// A clone shares the class's count; one with a widget parent is that parent's to delete.
+TEST_F(SearchDisplayInputTest, AClonesReleaseDeletesItOnlyWithoutAWidgetParent) {
+  IZtPlugin* loose = display->Clone(nullptr);
+  ASSERT_NE(loose, nullptr);
+  QPointer<QObject> watched(static_cast<CZtSearchDisplay*>(loose));
+  CZtSearchData* looseData = static_cast<CZtSearchDisplay*>(loose)->GetData();
+  EXPECT_EQ(loose->AddRef(1), 2);
+  EXPECT_EQ(loose->Release(-1), 1);
+  EXPECT_FALSE(watched.isNull());
+  EXPECT_EQ(loose->Release(-1), 0);
+  EXPECT_TRUE(watched.isNull()) << "deleted at 0";
+  delete looseData;
+
+  QWidget owner;
+  GenericPluginParams params("ZtSearchDisplay", &owner);
+  IZtPlugin* owned = display->Clone(&params);
+  auto* ownedDisplay = static_cast<CZtSearchDisplay*>(owned);
+  QPointer<QObject> ownedWatch(ownedDisplay);
+  EXPECT_EQ(owned->GetWidgetParent(), &owner);
+  EXPECT_EQ(owned->Release(-5), 0) << "never below 0";
+  EXPECT_FALSE(ownedWatch.isNull()) << "its widget parent's";
+  CZtSearchData* ownedData = ownedDisplay->GetData();
+  delete ownedDisplay;
+  delete ownedData;
 }
 
 // Export workers read the selection while the operator moves it: every read is a whole instant.
