@@ -327,8 +327,11 @@ TEST_F(SearchDisplayInputTest, ADragFollowsInsideAndScrollsByItsDepthIntoAMargin
     EXPECT_TRUE(display->ScrollInProgress());
     EXPECT_EQ(display->ScrollDirection(), c.direction);
     EXPECT_EQ(display->ScrollTimerActive(), c.direction != 0);
-    if (c.direction != 0) EXPECT_EQ(display->ScrollTimerInterval(), 40);
-    if (c.direction == 0) EXPECT_EQ(display->GetSelectedTimeUTC(), under) << "follows the pointer";
+    if (c.direction != 0) {
+      EXPECT_EQ(display->ScrollTimerInterval(), 40);
+    } else {
+      EXPECT_EQ(display->GetSelectedTimeUTC(), under) << "follows the pointer";
+    }
   }
   // At 30 every tick moves the view back by ten pixels until the first recording.
   display->setSliderPos(400, false);
@@ -339,7 +342,9 @@ TEST_F(SearchDisplayInputTest, ADragFollowsInsideAndScrollsByItsDepthIntoAMargin
     const QDateTimePlus before = display->GetSelectedTimeUTC();
     display->ScrollView();
     ++ticks;
-    if (display->ScrollTimerActive()) EXPECT_EQ(before.msecsTo(display->GetSelectedTimeUTC()), -10 * 10000);
+    if (display->ScrollTimerActive()) {
+      EXPECT_EQ(before.msecsTo(display->GetSelectedTimeUTC()), -10 * 10000);
+    }
   }
   EXPECT_EQ(ticks, 3) << "375 lies two and a half steps back";
   EXPECT_EQ(display->GetSelectedTimeUTC(), first);
