@@ -256,14 +256,13 @@ void CZtSearchDisplay::UpdateTime(const QTime& time) {
 void CZtSearchDisplay::UpdateDate(const QDate& date) {
   QDateTime local = GetSelectedTime();
   if (local.date() == date) return;
-  // Without recordings there is no range to keep the date near.
-  const QDateTime first = m_pData->GetIntervalsStart();
-  const QDateTime last = m_pData->GetIntervalsEnd();
+  const QDate first = m_pData->GetIntervalsStart().toLocalTime().date();
+  const QDate last = m_pData->GetIntervalsEnd().toLocalTime().date();
   QDate chosen = date;
-  if (first.isValid() && date < first.toLocalTime().date().addDays(-366))
-    chosen = first.toLocalTime().date();
-  else if (last.isValid() && date > last.toLocalTime().date().addDays(366))
-    chosen = last.toLocalTime().date();
+  if (date < first.addDays(-366))
+    chosen = first;
+  else if (date > last.addDays(366))
+    chosen = last;
   local.setDate(chosen);
   SetPosFromTime(QDateTimePlus(local.toUTC()));
 }
