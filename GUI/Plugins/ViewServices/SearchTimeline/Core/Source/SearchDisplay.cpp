@@ -76,7 +76,9 @@ qint64 CZtSearchDisplay::forceRange(qint64 value, qint64 min, qint64 max) {
   return max;
 }
 
-CZtSearchDisplay::CZtSearchDisplay(QWidget* parent) : IZtMediaWidget(parent) {
+// The per-request base makes its widget without a parent: the host's parent is given here.
+CZtSearchDisplay::CZtSearchDisplay(QWidget* parent) {
+  if (parent != nullptr) setParent(parent);
   setObjectName(QStringLiteral("ZtSearchDisplay"));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   m_dtMinQT = QDateTime::fromString(QStringLiteral("1975-01-01T00:00:00"), Qt::ISODate);
@@ -111,24 +113,45 @@ CZtSearchDisplay::CZtSearchDisplay(QWidget* parent) : IZtMediaWidget(parent) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::All, backgroundRole(), QColor(214, 223, 247));
   setPalette(palette);
-  connect(m_pData, &CZtSearchData::NewSearchResults, this, [this](bool, int) { update(); });
+  m_pOwnData = m_pData;
+  Connect(m_pData);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  installEventFilter(this);
+  connect(&m_scrollTimer, &QTimer::timeout, this, &CZtSearchDisplay::ScrollView);
+  connect(&m_zoomTimer, &QTimer::timeout, this, &CZtSearchDisplay::ZoomView);
+  Publish();
 }
 
 // The model is not deleted here: hosts share it beyond the display's life (they delete it themselves).
 CZtSearchDisplay::~CZtSearchDisplay() = default;
 
-IZtPlugin* CZtSearchDisplay::Clone(IPluginParams* params) {
-  return new CZtSearchDisplay(params != nullptr ? params->GetParent() : nullptr);
+CZtSearchData* CZtSearchDisplay::GetData() {
+  QMutexLocker lock(&m_snapshotMutex);
+  return m_pPublishedData;
 }
 
-CZtSearchData* CZtSearchDisplay::GetData() { return m_pData; }
+QDateTimePlus CZtSearchDisplay::GetSelectedTimeUTC() {
+  QMutexLocker lock(&m_snapshotMutex);
+  return m_publishedSlider;
+}
 
-QDateTimePlus CZtSearchDisplay::GetSelectedTimeUTC() { return m_DisplaySliderTime; }
+void CZtSearchDisplay::Publish() {
+  QMutexLocker lock(&m_snapshotMutex);
+  m_publishedSlider = m_DisplaySliderTime;
+  m_publishedMark = m_markStartTime;
+  m_pPublishedData = m_pData;
+}
+
+void CZtSearchDisplay::Connect(CZtSearchData* data) {
+  connect(data, &CZtSearchData::NewSearchResults, this, &CZtSearchDisplay::OnNewSearchResults);
+}
 
 QDateTimePlus CZtSearchDisplay::GetSelectedTime() { return QDateTimePlus(m_DisplaySliderTime.toLocalTime()); }
 
-QDateTimePlus CZtSearchDisplay::GetSelectedMarkTimeUTC() { return m_markStartTime; }
+QDateTimePlus CZtSearchDisplay::GetSelectedMarkTimeUTC() {
+  QMutexLocker lock(&m_snapshotMutex);
+  return m_publishedMark;
+}
 
 void CZtSearchDisplay::setMSecPerPx() {
   const qint64 w = width();
@@ -168,8 +191,16 @@ void CZtSearchDisplay::SetPosFromTime(const QDateTimePlus& utc) {
   m_nSliderXPos = forceRange(p, 40, width() - 40);
   if (m_nSliderXPos != p) m_DisplayStartTime = GetNextPrevTimeAt(0);
   update();
-  QDateTime t = utc;
-  emit DateTimeChanged(utc.toLocalTime(), m_pData->InLockedInterval(t));
+  EmitDateTime();
+}
+
+void CZtSearchDisplay::EmitDateTime() {
+  // The lock test may move the slider into a recording's first millisecond: the signal shows where it stands.
+  QDateTime t = m_DisplaySliderTime;
+  const bool locked = m_pData->InLockedInterval(t);
+  m_DisplaySliderTime = QDateTimePlus(t);
+  Publish();
+  emit DateTimeChanged(GetSelectedTime(), locked);
 }
 
 void CZtSearchDisplay::SetBounds(const QDateTimePlus& start, const QDateTimePlus& end, bool /*unused*/) {
@@ -183,6 +214,7 @@ void CZtSearchDisplay::SetBounds(const QDateTimePlus& start, const QDateTimePlus
 void CZtSearchDisplay::SetMarkStart(const QDateTimePlus& utc) {
   m_bMarking = true;
   m_markStartTime = utc;
+  Publish();
   update();
 }
 
@@ -199,17 +231,22 @@ bool CZtSearchDisplay::isMarking() { return m_bMarking; }
 
 void CZtSearchDisplay::LoadData(CZtSearchData* data) {
   m_IsDataShared = true;
-  if (data != m_pData) {
-    if (m_ownData) delete m_pData;
+  ReleaseDevice(false);
+  // Without a model the display cannot draw: a null one keeps the current.
+  if (data != nullptr && data != m_pData) {
+    disconnect(m_pData, nullptr, this, nullptr);
+    // Only the constructor's model is the display's; a handed-in one stays its host's.
+    if (m_pData == m_pOwnData) {
+      delete m_pOwnData;
+      m_pOwnData = nullptr;
+    }
     m_ownData = false;
     m_pData = data;
-    if (m_pData != nullptr)
-      connect(m_pData, &CZtSearchData::NewSearchResults, this, [this](bool, int) { update(); });
+    Publish();
+    Connect(m_pData);
   }
-  if (m_pData != nullptr) {
-    setMSecPerPx();
-    update();
-  }
+  setMSecPerPx();
+  OnNewSearchResults(true, 1);
 }
 
 int CZtSearchDisplay::RowHeight() const {

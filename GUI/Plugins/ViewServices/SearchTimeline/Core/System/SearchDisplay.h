@@ -9,14 +9,18 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMutex>
 #include <QPixmap>
 #include <QRect>
 #include <QTimer>
 
 #include <functional>
 
+class CInterval;
 class CZtSearchData;
+class COnlineDeviceObj;
 class QDateEdit;
+class QMimeData;
 class QPainter;
 class QPushButton;
 class QTimeEdit;
@@ -42,10 +46,17 @@ SEARCHCORE_EXPORT extern const TimeDisplayThreshold TimeDisplayThresholds[24];
 /// `m_nSliderXPos` showing `m_DisplaySliderTime`. Every paint redraws the
 /// whole back buffer and copies only the damaged rectangle.
 ///
-/// Here: the class, its layout, the graph, the slider and the ruler, and of
-/// its interaction what a host needs to show an instant and a range
-/// (SetPosFromTime, SetBounds, the marks, LoadData). GUI thread only.
-class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
+/// What the timeline asks of the search graph plug-in ("VSrvSearchGraphPlugin") when the operator
+/// picks an instant: play `interval` from `utc`.
+class SEARCHCORE_EXPORT ISearchIntervalPlayer : public IZtPlugin {
+ public:
+  virtual void PlayInterval(CInterval* interval, QDateTime utc) = 0;
+};
+
+/// Changes run on the GUI thread. The selected instant, the mark start and
+/// the model are also read by export workers: they read a copy kept under
+/// a small mutex, written on the GUI thread.
+class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDisplay, IZtMediaWidget> {
   Q_OBJECT
 
  public:
@@ -83,6 +94,48 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
   virtual void LoadData(CZtSearchData* data);
   /// Shows exactly [start, end]; the slider keeps its time and x.
   virtual void SetBounds(const QDateTimePlus& start, const QDateTimePlus& end, bool unused);
+  /// Limits the slider to [start, end] of 1975 to 2037 (else ignored), widened to an hour.
+  virtual void SetCameraBounds(const QDateTimePlus& start, const QDateTimePlus& end);
+  /// Moves the slider to pixel `pos`; false when its time had to stop at a slider bound.
+  virtual bool setSliderPos(qint64 pos, bool update);
+  virtual void PrevResultBtnClicked();
+  virtual void NextResultBtnClicked();
+  virtual void EnablePrevNextResultsBtn();
+  virtual void SetPrevNextResultBtn(QPushButton* prev, QPushButton* next);
+  virtual bool LoadDevice(COnlineDeviceObj* device);
+  bool InitDevice(bool flag) override;
+  bool ReleaseDevice(bool flag) override;
+  bool PauseDevice(bool /*pause*/) override { return true; }
+  bool DisconnectDevice() override { return true; }
+  bool RestartDevice() override { return true; }
+  void Highlight(bool /*on*/) override {}
+  void SetAudioDevice(COnlineDeviceObj* /*device*/) override {}
+  void AudioDeviceChanged(COnlineDeviceObj* /*device*/) override {}
+  /// The display filters its own events: keys and the console's jog and shuttle, while running.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  /// The search-and-playback right on the camera's UDN; false for none.
+  bool dropHasAccess(COnlineDeviceObj* device) override;
+  /// Whether a drag of `data` from `source` may be dropped: a searchable camera, or a URI list.
+  bool AcceptsDrag(const QMimeData* data, const QObject* source);
+  virtual void CancelQuery();
+  virtual void SendSearch() {}
+  virtual void SetAutoStartFlag(bool flag) { m_bAutoStartFlag = flag; }
+  virtual void SetSearchUnupdateStatus(bool flag) { searchUnupdated = flag; }
+  virtual void SetQuickSearchFlag(bool flag) { quickSearchFlag = flag; }
+  virtual void UpdateTimerInterval() { setMSecPerPx(); }
+
+  /// Whether a single click plays (0) or only a double click (not 0); the session's, not the user's.
+  static void SetAutoPlayOff(int off);
+  static int GetAutoPlayOff();
+
+  QDateTimePlus MinSliderTime() const { return m_MinSliderTime; }
+  QDateTimePlus MaxSliderTime() const { return m_MaxSliderTime; }
+  int ScrollDirection() const { return m_nScrollDirection; }
+  bool ScrollInProgress() const { return m_nScrollInProgress; }
+  bool ScrollTimerActive() const { return m_scrollTimer.isActive(); }
+  int ScrollTimerInterval() const { return m_scrollTimer.interval(); }
+  bool ZoomTimerActive() const { return m_zoomTimer.isActive(); }
+  int ZoomTimerInterval() const { return m_zoomTimer.interval(); }
 
   QDateTimePlus getDisplayStartTime() const { return m_DisplayStartTime; }
   qint64 SliderX() const { return m_nSliderXPos; }
@@ -103,10 +156,6 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
 
   static qint64 forceRange(qint64 value, qint64 min, qint64 max);
 
-  // The plug-in interface: made directly by its hosts, owned by its parent widget.
-  RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* params) override;
   QString GetPluginName() override { return QStringLiteral("ZtSearchDisplay"); }
   QString GetPluginType() override { return QString(); }
   QString GetPluginSubType() override { return QString(); }
@@ -117,16 +166,40 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
   virtual void DrawGraph();
   virtual void DrawTitle();
   virtual void DrawSliderLine(QPainter& painter);
+  virtual void OnNewSearchResults(bool done, int count);
+  virtual void ZoomIn();
+  virtual void ZoomOut();
+  virtual void ScrollView();
+  virtual void ZoomView();
+  virtual void UpdateDate(const QDate& date);
+  virtual void UpdateTime(const QTime& time);
+  virtual void SlotDateChanges(const QDate& date);
+  virtual void SlotTimeChanges(const QTime& time);
 
  signals:
-  void DateTimeChanged(QDateTime local, bool locked);
+  void NewDevice(COnlineDeviceObj* device);
   void ScaleChanged(TIMESCALE scale);
+  void DateTimeChanged(QDateTime local, bool locked);
+  void NewSearchResults(bool done, int count);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
 
  private:
+  void zoomZoom(int step);
+  void EndDrag();
+  void PickAndPlay(const QPoint& pos, bool play);
+  void EmitDateTime();
+  /// Copies the fields export workers read, under m_snapshotMutex.
+  void Publish();
+  void Connect(CZtSearchData* data);
   void setMSecPerPx();
   void DrawNewTickSet(QPainter& painter);
   int CaptionWidth(const QString& text) const;
@@ -168,6 +241,11 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public IZtMediaWidget {
   bool m_bMarking = false;
   QDateTimePlus m_markStartTime;
   bool m_ownData = true;
+  CZtSearchData* m_pOwnData = nullptr;
+  mutable QMutex m_snapshotMutex;
+  QDateTimePlus m_publishedSlider;
+  QDateTimePlus m_publishedMark;
+  CZtSearchData* m_pPublishedData = nullptr;
   std::function<int(const QString&)> m_captionWidth;
 };
 
