@@ -66,9 +66,9 @@ TEST(ImageFormatTextsTest, BothExportDialogsHaveACaptionAndTheVideoFormatsTheirN
   for (const auto& t : kTexts) {
     SCOPED_TRACE(std::string(t.section) + "/" + t.key);
     QString text;
-    EXPECT_TRUE(CZtTrans::Instance()->GetResourceText(QString::fromLatin1(t.section), QString::fromLatin1(t.key),
-                                                      QStringLiteral("text"), &text,
-                                                      QStringLiteral("FileFormatTxt")));
+    EXPECT_TRUE(CZtTrans::Instance()->GetResourceText(QString::fromLatin1(t.section),
+                                                      QString::fromLatin1(t.key), QStringLiteral("text"),
+                                                      &text, QStringLiteral("FileFormatTxt")));
     EXPECT_FALSE(text.trimmed().isEmpty());
   }
 }
