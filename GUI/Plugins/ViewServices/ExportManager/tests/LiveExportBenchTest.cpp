@@ -127,7 +127,8 @@ TEST_F(LiveExportBenchTest, TheLargestVideoAndTheFirstG711AudioAreConnectedAndTh
   });
   ASSERT_EQ(m_manager->StartLiveExport(device.get(), nullptr), EXPORT_STATUS_SUCCESSFUL);
   emtest::ScriptedVideoExport& service = emtest::Service();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !service.calls.filter(QStringLiteral("LiveStart")).isEmpty(); }, 30))
+  ASSERT_TRUE(
+      GuiTestHost::WaitFor([&] { return !service.calls.filter(QStringLiteral("LiveStart")).isEmpty(); }, 30))
       << service.calls.join(QLatin1Char('\n')).toStdString();
 
   // Strictly larger wins, the first of equal sizes stays; the first entry named exactly "G711".

@@ -50,7 +50,8 @@ std::string Text(const QStringList& lines) { return lines.join(QLatin1Char('\n')
 class LiveExportRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    siminstall::PlannedDevice camera = guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Camera 2");
+    siminstall::PlannedDevice camera =
+        guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Camera 2");
     camera.codec = "mpeg4";
     std::string error;
     s_ready = Road::Start({camera}, &error);
@@ -113,8 +114,10 @@ TEST_F(LiveExportRoadTest, AServiceThatWritesLiveFilesGetsTheCamerasConnectedLiv
   ASSERT_EQ(manager->StartLiveExport(m_camera, &m_tile), EXPORT_STATUS_SUCCESSFUL);
   ASSERT_EQ(manager->LiveQueue()->Size(), 1);
   CPlaylistItem* item = manager->LiveQueue()->FirstItem();
-  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return !service.calls.filter(QStringLiteral("LiveStart")).isEmpty(); }, 60))
-      << Text(service.calls) << "\n" << Text(Road::TakeLogLines());
+  ASSERT_TRUE(guiagenttest::WaitClosely(
+      [&] { return !service.calls.filter(QStringLiteral("LiveStart")).isEmpty(); }, 60))
+      << Text(service.calls) << "\n"
+      << Text(Road::TakeLogLines());
 
   // The camera's one live stream was connected: the device holds the granted session, on the
   // camera's RTSP URL; the camera offers no audio, so the file is video only, into the default
@@ -157,7 +160,8 @@ TEST_F(LiveExportRoadTest, AServiceThatWritesLiveFilesGetsTheCamerasConnectedLiv
   EXPECT_EQ(item->GetFirstClip()->m_status, EXPORT_STATUS_SUCCESSFUL);
   EXPECT_TRUE(manager->LogQueue()->Contains(item));
   EXPECT_EQ(manager->LiveQueue()->Size(), 0);
-  EXPECT_EQ(m_tile.events, QStringList{QStringLiteral("1958 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE)});
+  EXPECT_EQ(m_tile.events,
+            QStringList{QStringLiteral("1958 %1").arg(CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE)});
 
   manager->RemoveExportManagerUpdate(&observer);
   manager->Release(-1);
@@ -170,15 +174,19 @@ TEST_F(LiveExportRoadTest, TheInstalledServiceWritesNoLiveFileAndTheExportIsRefu
   CExportManagerPlugin* manager = Manager();
   ASSERT_NE(manager, nullptr);
   const int logged = manager->LogQueue()->Size();
-  CZtAutoRef<StreamParameters> before(m_camera->GetStreamParameters(), 0);
+  // A live exporter's first step clears the camera's current streams: a marked one stays only
+  // while none was started.
+  CZtAutoRef<StreamParameters> marked(new StreamParameters(), 0);
+  marked->SetSessionId("before-the-export");
+  m_camera->SetStreamParameters(marked.Raw());
   EXPECT_EQ(manager->StartLiveExport(m_camera, &m_tile), EXPORT_STATUS_FAILED);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(manager->LiveQueue()->Size(), 0);
   EXPECT_EQ(manager->LogQueue()->Size(), logged) << "nothing was shown as recording";
   EXPECT_TRUE(m_tile.events.isEmpty());
-  // Nothing was connected: the camera's stream parameters are as they were.
   CZtAutoRef<StreamParameters> after(m_camera->GetStreamParameters(), 0);
-  EXPECT_EQ(after.Raw(), before.Raw());
+  EXPECT_EQ(after.Raw(), marked.Raw()) << "a live exporter was started";
+  m_camera->SetStreamParameters(nullptr);
   const QStringList lines = Road::TakeLogLines().filter(QStringLiteral("Live export of"));
   ASSERT_EQ(lines.size(), 1) << Text(Road::TakeLogLines());
   EXPECT_TRUE(lines.at(0).contains(QLatin1String("refused"))) << lines.at(0).toStdString();
