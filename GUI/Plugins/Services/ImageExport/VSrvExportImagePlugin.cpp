@@ -2,6 +2,7 @@
 #include "VSrvExportImagePlugin.h"
 
 #include "System/DataStore.h"
+#include "System/ExportDirectory.h"
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
 #include "System/ImageFormat.h"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QTime>
+#include <utility>
 
 const char* const CVSrvExportImageService::m_strVSrvExportImagePluginXML =
     "Packages/ViewServices/VSrvExportImagePlugin.xml";
@@ -137,22 +139,9 @@ void CVSrvExportImageService::ReleasePluginList(QList<IZtPlugin*>& list) {
 }
 
 QString CVSrvExportImageService::ValidateDefaultExportDir(QString defaultExportDir) {
-  QDir dir;
   LoadPrefs();
-  if (!defaultExportDir.isEmpty() && !dir.exists(defaultExportDir)) {
-    if (!dir.mkdir(defaultExportDir)) {
-      defaultExportDir = QStringLiteral("");
-    } else if (m_bPrefsLoaded == 0 && m_bStartingExport == 0) {
-      // Without loaded preferences the check only tests that the directory can be made.
-      dir.rmdir(defaultExportDir);
-    }
-  }
-  if (!defaultExportDir.isEmpty()) return defaultExportDir;
-  if (m_bPrefsLoaded != 0 && !m_defaultGlobalExportDir.isEmpty()) {
-    if (dir.exists(m_defaultGlobalExportDir) || dir.mkdir(m_defaultGlobalExportDir))
-      return m_defaultGlobalExportDir;
-  }
-  return defaultExportDir;
+  return ztexport::ValidateExportDir(std::move(defaultExportDir), m_bPrefsLoaded != 0, m_bStartingExport != 0,
+                                     m_defaultGlobalExportDir);
 }
 
 QString CVSrvExportImageService::ValidateDefaultExportFormat(QString defaultExportFormat) {

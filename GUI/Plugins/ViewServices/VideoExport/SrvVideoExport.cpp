@@ -4,6 +4,7 @@
 #include "ExportFiles.h"
 #include "MediaExporter/OstrelExporter.h"
 #include "System/DataStore.h"
+#include "System/ExportDirectory.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -21,6 +22,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QThread>
+#include <utility>
 
 const char* const CSrvVideoExportPlugin::m_strSrvVideoExportXML = "Packages/ViewServices/SrvVideoExport.xml";
 QWidget* CSrvVideoExportPlugin::m_pParent = nullptr;
@@ -106,23 +108,9 @@ void CSrvVideoExportPlugin::LoadPrefs() {
 }
 
 QString CSrvVideoExportPlugin::ValidateDefaultExportDir(QString defaultExportDir) {
-  QDir dir;
   LoadPrefs();
-  if (!defaultExportDir.isEmpty() && !dir.exists(defaultExportDir)) {
-    if (!dir.mkdir(defaultExportDir)) {
-      defaultExportDir.clear();
-    } else if (m_bPrefsLoaded == 0 && m_bStartingExport == 0) {
-      // Only a test that the directory can be made: nothing is left behind before the
-      // preferences say where exports go.
-      dir.rmdir(defaultExportDir);
-    }
-  }
-  if (!defaultExportDir.isEmpty()) return defaultExportDir;
-  if (m_bPrefsLoaded != 0 && !m_defaultGlobalExportDir.isEmpty()) {
-    if (dir.exists(m_defaultGlobalExportDir) || dir.mkdir(m_defaultGlobalExportDir))
-      return m_defaultGlobalExportDir;
-  }
-  return defaultExportDir;
+  return ztexport::ValidateExportDir(std::move(defaultExportDir), m_bPrefsLoaded != 0, m_bStartingExport != 0,
+                                     m_defaultGlobalExportDir);
 }
 
 QString CSrvVideoExportPlugin::ValidateDefaultExportFormat(QString defaultExportFormat) {
