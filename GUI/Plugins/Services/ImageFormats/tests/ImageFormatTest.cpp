@@ -1,5 +1,6 @@
 // ImageFormatTest.cpp: the BMP, JPEG and PNG format plug-ins through the factory: their names,
 // filters and extensions, their exporters' files read back, and their lifetimes.
+#include "ImageFormatCatalogue.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/ImageFormat.h"
@@ -24,13 +25,7 @@ bool Start() {
   static bool started = false;
   if (started) return true;
   static zttest::TempDir device("imageformats");
-  device.Write(
-      "Private/GuiCatalogue.xml",
-      "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
-      " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
-      " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
-      " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
-      "</GuiCatalogue>\n");
+  device.Write("Private/GuiCatalogue.xml", kImageFormatCatalogue);
   device.Write("Translations/FileFormatTxt_en.xml",
                "<?xml version=\"1.0\"?>\n<FileFormatTxt>\n <Jpeg>\n  <FILTER_NAME text=\"JPEG image\"/>\n"
                " </Jpeg>\n</FileFormatTxt>\n");

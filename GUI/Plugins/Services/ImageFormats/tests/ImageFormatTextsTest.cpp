@@ -1,6 +1,7 @@
 // ImageFormatTextsTest.cpp: the installation's own translation file against the plug-ins that read
 // it: every image format the factory lists shows its name in its filter, and both export dialogs
 // have a caption.
+#include "ImageFormatCatalogue.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/ImageFormat.h"
@@ -21,13 +22,7 @@ bool Start() {
   static bool started = false;
   if (started) return true;
   static zttest::TempDir device("imageformattexts");
-  device.Write(
-      "Private/GuiCatalogue.xml",
-      "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n"
-      " <Plugin name=\"ImageFormatBmp\" type=\"ImageFileFormat\" library=\"libBmpImageFormat.so\"/>\n"
-      " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
-      " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
-      "</GuiCatalogue>\n");
+  device.Write("Private/GuiCatalogue.xml", kImageFormatCatalogue);
   QFile shipped(QStringLiteral(ZT_FILE_FORMAT_TEXTS));
   if (!shipped.open(QIODevice::ReadOnly)) return false;
   device.Write("Translations/FileFormatTxt_en.xml", shipped.readAll().toStdString());
