@@ -367,6 +367,29 @@ TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
   EXPECT_FALSE(dialog->IsWaitingForAdminDlg());
 }
 
+// The motion preview window holds the dialog back as the administration does; only those two
+// names, and only while shown and enabled.
+TEST_F(AlarmDialogTest, OnlyAShownEnabledAdministrationOrMotionPreviewCounts) {
+  struct Case {
+    const char* name;
+    bool shown;
+    bool enabled;
+    bool counts;
+  } cases[] = {
+      {"AdminDlg", true, true, true},        {"MotionPreview", true, true, true},
+      {"MotionPreview", false, true, false}, {"MotionPreview", true, false, false},
+      {"MotionPreview2", true, true, false}, {"motionpreview", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.setObjectName(QLatin1String(c.name));
+    window.setEnabled(c.enabled);
+    if (c.shown) window.show();
+    EXPECT_EQ(CAlarmPlugin::isAdminDlgOpen(), c.counts);
+  }
+}
+
 // A media widget that is not a video tile, as the search display is.
 class PlainMediaWidget : public IZtMediaWidget {
  public:
