@@ -8,6 +8,7 @@
 #define ZT_ADMINVIEW_DVRSCHEDULETAB_H
 
 #include "System/OnlineDeviceObj.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
 
@@ -293,6 +294,9 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   const QStringList& GetShadowDays() const { return m_pCurrentRectShadow1; }
   const QList<QRect>& GetShadowRects() const { return m_pCurrentRectShadow2; }
   const QList<CDVRScheduleType*>& GetFoundList() const { return m_PreviouslyFoundScheduleList; }
+  /// The day menu and its copy sub-menu; null until a day button was first clicked.
+  ZtPopupMenu* DayMenu() const { return m_pBtnContextMenu; }
+  ZtPopupMenu* DayCopyMenu() const { return m_pDayCopyMenu; }
 
  public slots:
   void DVRChangedSlot();
@@ -307,6 +311,17 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void MotionRecordingMode();
   void AlarmRecordingMode();
   void ScheduleChangedSlot();
+  void DayComboBoxSlot();
+  void WeeklyBtnSlot();
+  /// Marks the day list's day's schedules deleted; they leave the recorder on the next save.
+  void ClearDaySchedules();
+  void ClearButtonSlot();
+  void DeleteSelectedSchedule();
+  void DeleteButtonSlot();
+  /// Copies the day list's day's schedules to day `nIndex` (0 Monday), or to every other day for 7.
+  void CopyToSlot(int nIndex);
+  /// Copies the selected schedule to day `nIndex` - 5, or to every other day for 12.
+  void CopyScheduleToSlot(int nIndex);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -363,6 +378,10 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void DrawSchedulesOn(const PaintTarget* target);
   void DrawShadowFramesOn(const PaintTarget* target);
   void UpdateStrips();
+  /// The translated caption of `key`, looked up once into `cache`.
+  QString CachedText(QString& cache, const char* key);
+  /// Appends to the current camera an entry-less copy of `source` on `day` with its backup copy.
+  void AppendCopy(const CDVRScheduleType* source, const QString& day);
 
   bool m_bDirtyFlag = false;
   bool m_bInit = false;
@@ -415,6 +434,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QString m_strSundayTr;
   QString m_strAllDaysTr;
   QString m_strDeleteScheduleTr;
+  QPointer<ZtPopupMenu> m_pBtnContextMenu;
+  QPointer<ZtPopupMenu> m_pDayCopyMenu;
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload
   /// then would rebuild the records under the running operation.
   int m_nProcessingEvents = 0;

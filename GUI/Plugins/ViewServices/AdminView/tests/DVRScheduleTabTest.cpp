@@ -555,6 +555,179 @@ TEST_F(ScheduleTabTest, ModeChangesAndWholeDaysReplaceOnlyWhatTheyMust) {
   EXPECT_FALSE(friday->m_bDeleted);
 }
 
+TEST_F(ScheduleTabTest, TheDayMenuIsBuiltOnceAndOnlyTheClickedDaysCopyEntryIsDisabled) {
+  Installation();
+  Build();
+  Add("wedFrame", 0, T(9, 0), T(10, 0));
+  CDVRScheduleType* wedFirst = Add("wedFrame", 2, T(4, 0), T(5, 0));
+  Find<QPushButton>(QStringLiteral("wedPopupBtn"))->click();
+  ZtPopupMenu* menu = Tab().DayMenu();
+  ZtPopupMenu* copy = Tab().DayCopyMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("WeeklyButtonPopup"));
+  EXPECT_EQ(copy->objectName(), QStringLiteral("WeeklyDayPopup"));
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->count(), 2);
+  EXPECT_EQ(copy->count(), 8);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), wedFirst) << "the day's first schedule of any mode";
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 2);
+  EXPECT_EQ(Strip(QStringLiteral("wed"))->lineWidth(), 3);
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(copy->isItemEnabled(id), id != 2) << id;
+  menu->hide();
+  Find<QPushButton>(QStringLiteral("friPopupBtn"))->click();
+  EXPECT_EQ(Tab().DayMenu(), menu);
+  EXPECT_EQ(Tab().DayCopyMenu(), copy);
+  EXPECT_EQ(menu->count(), 2);
+  EXPECT_EQ(copy->count(), 8);
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(copy->isItemEnabled(id), id != 4) << id;
+  // Friday has none: Wednesday's, found by the wrapping search, would make the menu act on
+  // Wednesday.
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 4);
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_FALSE(wedFirst->m_bDeleted);
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  Find<QPushButton>(QStringLiteral("wedPopupBtn"))->click();
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_TRUE(wedFirst->m_bDeleted);
+}
+
+TEST_F(ScheduleTabTest, TheDayListSelectsThatDaysFirstScheduleOfTheCheckedModeOnly) {
+  Installation();
+  Build();
+  Add("tuesFrame", 0, T(1, 0), T(2, 0));
+  Add("tuesFrame", 2, T(10, 0), T(11, 0));
+  CDVRScheduleType* tueAlarm = Add("tuesFrame", 2, T(8, 0), T(9, 0));
+  Add("thursFrame", 2, T(3, 0), T(4, 0));
+  Find<QRadioButton>(QStringLiteral("AlarmButton"))->setChecked(true);
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  days->setCurrentIndex(1);
+  emit days->activated(1);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), tueAlarm);
+  EXPECT_EQ(Strip(QStringLiteral("tues"))->lineWidth(), 3);
+  // Wednesday has no alarm schedule: Thursday's is found by the search but not selected.
+  days->setCurrentIndex(2);
+  emit days->activated(2);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  EXPECT_EQ(Strip(QStringLiteral("wed"))->lineWidth(), 3);
+  EXPECT_EQ(Strip(QStringLiteral("tues"))->lineWidth(), 1);
+}
+
+TEST_F(ScheduleTabTest, ClearingADayOrTheCameraOnlyMarksLiveSchedulesDeleted) {
+  Installation();
+  Build();
+  CDVRScheduleType* gone = Add("monFrame", 0, T(1, 0), T(2, 0), true);
+  gone->m_bDeleted = true;
+  CDVRScheduleType* sunday = Add("sunFrame", 1, T(1, 0), T(2, 0));
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  days->setCurrentIndex(0);
+  Tab().ClearDaySchedules();
+  EXPECT_FALSE(m_host->m_apply.isEnabled()) << "a schedule deleted already is no change";
+  CDVRScheduleType* a = Add("monFrame", 0, T(3, 0), T(4, 0), true);
+  CDVRScheduleType* b = Add("monFrame", 2, T(5, 0), T(6, 0));
+  Tab().ClearDaySchedules();
+  EXPECT_TRUE(a->m_bDeleted);
+  EXPECT_TRUE(b->m_bDeleted);
+  EXPECT_FALSE(sunday->m_bDeleted);
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  EXPECT_EQ(Schedules().size(), 4) << "deleting only marks: the save removes them";
+  // The Clear button: every schedule, the selection outline and shadows, editors at 00:00 without a
+  // schedule made by writing them.
+  Select(sunday);
+  ASSERT_EQ(Start(), T(1, 0));
+  Find<QPushButton>(QStringLiteral("clearScheduleBtn"))->click();
+  EXPECT_TRUE(sunday->m_bDeleted);
+  EXPECT_EQ(Start(), T(0, 0));
+  EXPECT_EQ(End(), T(0, 0));
+  EXPECT_TRUE(Tab().GetCurrentRect().isNull());
+  EXPECT_TRUE(Tab().GetShadowDays().isEmpty());
+  EXPECT_EQ(Schedules().size(), 4);
+  // The editors make schedules again afterwards.
+  Find<QTimeEdit>(QStringLiteral("endTime"))->setTime(T(2, 0));
+  EXPECT_EQ(Schedules().size(), 5);
+}
+
+TEST_F(ScheduleTabTest, DeletingTheSelectedScheduleSelectsTheNextOne) {
+  Installation();
+  Build();
+  auto* remove = Find<QPushButton>(QStringLiteral("deleteScheduleBtn"));
+  CDVRScheduleType* first = Add("tuesFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleType* second = Add("thursFrame", 1, T(3, 0), T(4, 0));
+  remove->click();
+  EXPECT_FALSE(first->m_bDeleted) << "nothing selected, nothing deleted";
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  Select(first);
+  remove->click();
+  EXPECT_TRUE(first->m_bDeleted);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), second);
+  EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isChecked());
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  remove->click();
+  EXPECT_TRUE(second->m_bDeleted);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+}
+
+TEST_F(ScheduleTabTest, CopiesToDaysAreNewToTheRecorderAndOnlyValidDaysAreTargets) {
+  Installation();
+  Build();
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  auto dayCount = [this](const char* day) {
+    int n = 0;
+    for (const CDVRScheduleType* s : Schedules()) n += s->m_strDay == QLatin1String(day) ? 1 : 0;
+    return n;
+  };
+  // A whole day's copies.
+  Add("monFrame", 0, T(1, 0), T(2, 0), true)->m_strEntryGroup = QStringLiteral("Continuous uuid:gate");
+  Add("monFrame", 2, T(3, 0), T(4, 0));
+  Add("monFrame", 1, T(5, 0), T(6, 0))->m_bDeleted = true;
+  Add("tuesFrame", 1, T(7, 0), T(8, 0));
+  days->setCurrentIndex(0);
+  struct Case {
+    int index;
+    int added;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{8, 0}, Case{6, 2}, Case{7, 12}}) {
+    const qsizetype before = Schedules().size();
+    Tab().CopyToSlot(c.index);
+    EXPECT_EQ(Schedules().size() - before, c.added) << c.index;
+  }
+  EXPECT_EQ(dayCount("sunFrame"), 4);
+  EXPECT_EQ(dayCount("tuesFrame"), 3) << "copies made during the copy are not copied again";
+  EXPECT_EQ(dayCount("monFrame"), 3);
+  CDVRCameraSchedule* camera = Tab().GetCurrentCamera();
+  ASSERT_EQ(camera->m_BackupScheduleList.size(), Schedules().size());
+  for (qsizetype i = 4; i < Schedules().size(); ++i) {
+    EXPECT_TRUE(Schedules().at(i)->m_strEntryNum.isEmpty());
+    EXPECT_TRUE(Schedules().at(i)->m_strEntryGroup.isEmpty());
+    EXPECT_TRUE(camera->m_BackupScheduleList.at(i)->m_strEntryNum.isEmpty());
+    EXPECT_FALSE(Schedules().at(i)->m_bCurrentSchedule);
+  }
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  // The selected schedule's copies: ids 5 to 11 a day each, 12 every day but the day list's.
+  CDVRScheduleType* tue = Schedules().at(3);
+  Select(tue);
+  ASSERT_EQ(days->currentIndex(), 1);
+  for (const Case& c : {Case{4, 0}, Case{13, 0}, Case{5, 1}, Case{11, 1}, Case{12, 6}}) {
+    const qsizetype before = Schedules().size();
+    Tab().CopyScheduleToSlot(c.index);
+    EXPECT_EQ(Schedules().size() - before, c.added) << c.index;
+  }
+  const CDVRScheduleType* onMonday = Schedules().at(Schedules().size() - 8);
+  EXPECT_EQ(onMonday->m_strDay, QStringLiteral("monFrame"));
+  EXPECT_EQ(onMonday->m_StartTime, T(7, 0));
+  EXPECT_EQ(onMonday->m_nRecordingType, 1);
+  EXPECT_EQ(Schedules().at(Schedules().size() - 7)->m_strDay, QStringLiteral("sunFrame"));
+  EXPECT_EQ(dayCount("tuesFrame"), 3) << "not copied onto its own day";
+  // Nothing selected: nothing copied.
+  Tab().ResetAllCurrentScheduleFlag();
+  const qsizetype before = Schedules().size();
+  Tab().CopyScheduleToSlot(12);
+  EXPECT_EQ(Schedules().size(), before);
+}
+
 // The grid's pixels: strips from x 110 in the grid, 36 high (bands of 10 from row 3), an hour line's
 // strip-local x at 30 per hour.
 class ScheduleGridTest : public ScheduleTabTest {
