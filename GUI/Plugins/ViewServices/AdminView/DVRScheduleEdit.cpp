@@ -847,6 +847,7 @@ bool CDVRScheduleTab::eventFilter(QObject* watched, QEvent* event) {
         m_bMouseDown = false;
       }
       DrawSchedules();
+      if (mouse->button() == Qt::RightButton) ScheduleContextMenu(mouse->globalPosition().toPoint());
       return false;
     }
     case QEvent::FocusIn: {

@@ -618,6 +618,10 @@ void CDVRScheduleTab::CameraComboBoxSlot() {
   m_PreviouslyFoundScheduleList.clear();
   SelectSchedule(FindNextSchedule(), true);
   UpdateStrips();
+  const CDVRCameraSchedule* camera = GetCurrentCamera();
+  const QString uid = camera != nullptr ? camera->m_strCameraUID : QString();
+  EnableAlarmRecordingType(uid);
+  EnableMotionRecordingType(uid);
   DrawSchedules();
 }
 

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -277,6 +278,28 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   bool CheckForAllDayRecording(CDVRCameraSchedule* pCameraItem, const QString& strDay) const;
   bool CheckForRecordingEveryDay(CDVRCameraSchedule* pCameraItem) const;
 
+  // Offered modes and a camera's alarm sources.
+  /// Whether the camera offers the store's "MotionDetection" service; false for none.
+  bool DoesCameraHaveMotionService(COnlineDeviceObj* pDevice) const;
+  bool DoesCameraHaveMotionService(const QString& strCameraUID) const;
+  /// Enables the motion mode button exactly when the camera has the motion service.
+  void EnableMotionRecordingType(const QString& strCameraUID);
+  /// Shows and enables the alarm mode button exactly when an alarm source names the camera.
+  void EnableAlarmRecordingType(const QString& strCameraUID);
+  /// The online alarm input devices whose cameras include `strCameraUID`, in the store's order.
+  QList<COnlineDeviceObj*> FindAlarmCameraAssociations(const QString& strCameraUID) const;
+  /// Input position to array: the alarm arrays' inputs whose cameras include `strCameraUID`; a
+  /// later array at the same position replaces an earlier one.
+  QMap<int, COnlineDeviceObj*> FindAlarmArrayCameraAssociations(const QString& strCameraUID) const;
+  QMap<int, COnlineDeviceObj*> FindVirtualAlarmCameraAssociations(const QString& strCameraUID) const;
+
+  /// The selected schedule's menu at `pos` (global); nothing without a selected schedule.
+  void ScheduleContextMenu(QPoint pos);
+  /// The modal progress of a save of `nTotalCount` steps; nothing for fewer than two.
+  void InitProgressBar(int nTotalCount);
+  void UpdateProgressBar(int nCount);
+  void HideProgressBar();
+
   // Loading (the recorder side of it comes with the recorders' schedule service).
   void LoadScheduleButtonSlot();
   void LoadSchedules(int nDVRIndex, int nCameraIndex);
@@ -297,6 +320,12 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   /// The day menu and its copy sub-menu; null until a day button was first clicked.
   ZtPopupMenu* DayMenu() const { return m_pBtnContextMenu; }
   ZtPopupMenu* DayCopyMenu() const { return m_pDayCopyMenu; }
+  /// The schedule menu and its sub-menus; null until first shown.
+  ZtPopupMenu* ScheduleMenu() const { return m_pScheduleContextMenu; }
+  ZtPopupMenu* ScheduleCopyMenu() const { return m_pScheduleCopyMenu; }
+  ZtPopupMenu* ScheduleTypeMenu() const { return m_pScheduleTypeMenu; }
+  QWidget* ProgressDialog() const { return m_pProgressDlg; }
+  QProgressBar* ProgressBar() const { return m_pProgressBar; }
 
  public slots:
   void DVRChangedSlot();
@@ -436,6 +465,11 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QString m_strDeleteScheduleTr;
   QPointer<ZtPopupMenu> m_pBtnContextMenu;
   QPointer<ZtPopupMenu> m_pDayCopyMenu;
+  QPointer<ZtPopupMenu> m_pScheduleContextMenu;
+  QPointer<ZtPopupMenu> m_pScheduleCopyMenu;
+  QPointer<ZtPopupMenu> m_pScheduleTypeMenu;
+  QPointer<QWidget> m_pProgressDlg;
+  QPointer<QProgressBar> m_pProgressBar;
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload
   /// then would rebuild the records under the running operation.
   int m_nProcessingEvents = 0;

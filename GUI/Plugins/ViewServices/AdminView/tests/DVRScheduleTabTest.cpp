@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -25,10 +26,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 #include <functional>
@@ -510,8 +513,8 @@ TEST_F(ScheduleTabTest, ModeButtonsStepThroughTheWeekInTimeOrder) {
   continuous->click();
   EXPECT_EQ(Tab().GetSelectedSchedule(), tue10);
   // Another mode's button goes to that mode's first schedule of the week; none of it leaves
-  // Monday 00:00 to 01:00 in the editors.
-  Find<QRadioButton>(QStringLiteral("AlarmButton"))->click();
+  // Monday 00:00 to 01:00 in the editors. (The camera has no alarm source: its button is hidden.)
+  Tab().AlarmRecordingMode();
   EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
   EXPECT_EQ(Start(), T(0, 0));
   EXPECT_EQ(End(), T(1, 0));
@@ -726,6 +729,196 @@ TEST_F(ScheduleTabTest, CopiesToDaysAreNewToTheRecorderAndOnlyValidDaysAreTarget
   const qsizetype before = Schedules().size();
   Tab().CopyScheduleToSlot(12);
   EXPECT_EQ(Schedules().size(), before);
+}
+
+// The alarm sources of a camera in the store, with a type table that names the alarm input kind too.
+class ScheduleModesTest : public ScheduleTabTest {
+ protected:
+  void SetUp() override {
+    ScheduleTabTest::SetUp();
+    if (IsSkipped()) return;
+    QFile shipped(QStringLiteral(ZT_DEVICE_TYPES_FILE));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray table = shipped.readAll();
+    table.replace("</DeviceTypes>",
+                  "  <text key=\"ALARM\">urn:schemas-varno-com:device:Alarm</text>\n</DeviceTypes>");
+    ASSERT_TRUE(m_dir.isValid());
+    QFile types(m_dir.filePath(QStringLiteral("DeviceTypes.xml")));
+    ASSERT_TRUE(types.open(QIODevice::WriteOnly));
+    types.write(table);
+    types.close();
+    ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(types.fileName()));
+  }
+  void TearDown() override {
+    ScheduleTabTest::TearDown();
+    CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE));
+  }
+  template <class T>
+  T* List(T* device, const char* type) {
+    device->SetDeviceType(QLatin1String(type));
+    device->SetState(ONLINE);
+    m_devices.insert(device->GetUDN());
+    CDataStore::Instance()->m_onlineDeviceList.append(device);
+    return device;
+  }
+  COnlineDeviceObj* AlarmInput(const QString& udn, const QStringList& cameras) {
+    COnlineDeviceObj* alarm =
+        List(COnlineAlarmDeviceObj::CreateAlarmDevice(udn, {}, {}, {}), "urn:schemas-varno-com:device:Alarm");
+    alarm->SetCameraList(cameras);
+    return alarm;
+  }
+  // An alarm array whose input `index` names `camera`; the inputs before it name none.
+  COnlineDeviceObj* AlarmArray(const QString& udn, int index, const QString& camera) {
+    COnlineDeviceObj* array = List(COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(udn, {}, {}, {}),
+                                   "urn:schemas-varno-com:device:AlarmArray");
+    QList<std::shared_ptr<COnlineDeviceObj>> inputs;
+    for (int i = 0; i <= index; ++i) {
+      inputs.append(std::shared_ptr<COnlineDeviceObj>(COnlineDeviceObj::CreateBaseDevice(udn, {}, {}, {})));
+      if (i == index) inputs.last()->SetCameraList({camera});
+    }
+    array->SetAlarmObjects(inputs);
+    array->SetMembersLoaded(true);
+    return array;
+  }
+  bool AlarmOffered() {
+    auto* alarm = Find<QRadioButton>(QStringLiteral("AlarmButton"));
+    EXPECT_EQ(alarm->isEnabled(), !alarm->isHidden());
+    return alarm->isEnabled();
+  }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(ScheduleModesTest, TheAlarmModeIsOfferedForAnyAssociatedAlarmSource) {
+  Installation();
+  Build();
+  const QString dock = Tab().GetCurrentCamera()->m_strCameraUID;
+  ASSERT_EQ(dock, QStringLiteral("uuid:dock"));
+  EXPECT_FALSE(AlarmOffered());
+  AlarmInput(QStringLiteral("uuid:alarm-other"), {QStringLiteral("uuid:gate")});
+  Tab().CameraComboBoxSlot();
+  EXPECT_FALSE(AlarmOffered()) << "another camera's alarm";
+  EXPECT_EQ(Tab().FindAlarmCameraAssociations(QStringLiteral("uuid:gate")).size(), 1);
+  EXPECT_TRUE(Tab().FindAlarmCameraAssociations(QString()).isEmpty());
+  COnlineDeviceObj* input = AlarmInput(QStringLiteral("uuid:alarm-dock"), {QStringLiteral("uuid:x"), dock});
+  Tab().CameraComboBoxSlot();
+  EXPECT_TRUE(AlarmOffered());
+  EXPECT_EQ(Tab().FindAlarmCameraAssociations(dock), QList<COnlineDeviceObj*>{input});
+  input->SetCameraList({});
+  Tab().CameraComboBoxSlot();
+  EXPECT_FALSE(AlarmOffered());
+  // An array's input 3, keyed by its position.
+  COnlineDeviceObj* array = AlarmArray(QStringLiteral("uuid:array"), 3, dock);
+  Tab().CameraComboBoxSlot();
+  EXPECT_TRUE(AlarmOffered());
+  const QMap<int, COnlineDeviceObj*> inputs = Tab().FindAlarmArrayCameraAssociations(dock);
+  EXPECT_EQ(inputs.keys(), QList<int>{3});
+  EXPECT_EQ(inputs.value(3), array);
+  EXPECT_TRUE(Tab().FindAlarmArrayCameraAssociations(QString()).isEmpty());
+}
+
+TEST_F(ScheduleModesTest, TheMotionModeIsEnabledOnlyForACameraWithTheMotionService) {
+  Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+  auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(
+      QStringLiteral("uuid:motion"), QString(),
+      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Zone")}},
+      {{QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"),
+        QStringLiteral("urn:varno-com:serviceId:MotionDetection-2")}});
+  camera->SetURLBase(QStringLiteral("http://%1:80/").arg(QLatin1String(kIpA)));
+  List(camera, "urn:schemas-varno-com:device:Camera");
+  Camera(QStringLiteral("uuid:plain"), QStringLiteral("Bay"), kIpA);
+  Build();
+  auto* motion = Find<QRadioButton>(QStringLiteral("MotionButton"));
+  ASSERT_EQ(Tab().GetCurrentCamera()->m_strCameraUID, QStringLiteral("uuid:plain"));
+  EXPECT_FALSE(motion->isEnabled());
+  EXPECT_FALSE(motion->isHidden());
+  Cameras()->setCurrentIndex(1);
+  emit Cameras()->activated(1);
+  EXPECT_TRUE(motion->isEnabled());
+  EXPECT_TRUE(Tab().DoesCameraHaveMotionService(QStringLiteral("uuid:motion")));
+  EXPECT_FALSE(Tab().DoesCameraHaveMotionService(QStringLiteral("uuid:nobody")));
+  EXPECT_FALSE(Tab().DoesCameraHaveMotionService(static_cast<COnlineDeviceObj*>(nullptr)));
+}
+
+TEST_F(ScheduleTabTest, TheScheduleMenuIsBuiltOnceAndEnablesItsItemsFromTheSelectedSchedule) {
+  Installation();
+  Build();
+  QFrame* monday = Strip(QStringLiteral("mon"));
+  // A right button released with nothing selected shows nothing.
+  Mouse(monday, QEvent::MouseButtonPress, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  Mouse(monday, QEvent::MouseButtonRelease, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  EXPECT_EQ(Tab().ScheduleMenu(), nullptr);
+  CDVRScheduleType* allDay = Add("monFrame", 0, T(0, 0), T(23, 59, 59));
+  Mouse(monday, QEvent::MouseButtonPress, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  Mouse(monday, QEvent::MouseButtonRelease, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  ASSERT_EQ(Tab().GetSelectedSchedule(), allDay);
+  ZtPopupMenu* menu = Tab().ScheduleMenu();
+  ZtPopupMenu* copy = Tab().ScheduleCopyMenu();
+  ZtPopupMenu* type = Tab().ScheduleTypeMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->objectName(), QStringLiteral("SchedulePopup"));
+  EXPECT_EQ(copy->objectName(), QStringLiteral("CopyScheduleTo"));
+  EXPECT_EQ(type->objectName(), QStringLiteral("RecordingType"));
+  EXPECT_EQ(menu->count(), 4);
+  EXPECT_EQ(copy->count(), 8);
+  EXPECT_EQ(type->count(), 3);
+  menu->hide();
+  // The camera has no motion service (button disabled but shown) and no alarm source (hidden).
+  struct Item {
+    ZtPopupMenu* in;
+    int id;
+    bool enabled;
+  };
+  const Item kAllDayMonday[] = {{menu, 4, false}, {type, 0, false}, {type, 1, true},
+                                {type, 2, false}, {copy, 5, false}, {copy, 6, true},
+                                {copy, 11, true}, {copy, 12, true}, {menu, menu->idAt(0), true}};
+  for (const Item& item : kAllDayMonday) EXPECT_EQ(item.in->isItemEnabled(item.id), item.enabled) << item.id;
+  CDVRScheduleType* motion = Add("wedFrame", 1, T(1, 0), T(2, 0));
+  Select(motion);
+  Tab().ScheduleContextMenu(QPoint(10, 10));
+  EXPECT_EQ(Tab().ScheduleMenu(), menu);
+  EXPECT_EQ(menu->count(), 4);
+  const Item kWednesdayMotion[] = {{menu, 4, true}, {type, 0, true},  {type, 1, false},
+                                   {copy, 5, true}, {copy, 7, false}, {copy, 8, true}};
+  for (const Item& item : kWednesdayMotion)
+    EXPECT_EQ(item.in->isItemEnabled(item.id), item.enabled) << item.id;
+  // The items reach the tab with their ids.
+  const int before = static_cast<int>(Schedules().size());
+  copy->actions().at(4)->trigger();
+  ASSERT_EQ(Schedules().size(), before + 1);
+  EXPECT_EQ(Schedules().last()->m_strDay, QStringLiteral("friFrame"));
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(motion->m_EndTime, T(23, 59, 59));
+  menu->hide();
+}
+
+TEST_F(ScheduleTabTest, TheProgressDialogShowsOnlyForTwoStepsOrMoreAndIsKept) {
+  Installation();
+  Build();
+  Tab().InitProgressBar(1);
+  EXPECT_EQ(Tab().ProgressDialog(), nullptr);
+  Tab().InitProgressBar(2);
+  QWidget* dialog = Tab().ProgressDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(Tab().ProgressBar(), nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  EXPECT_EQ(Tab().ProgressBar()->maximum(), 2);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 1);
+  Tab().UpdateProgressBar(2);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 2);
+  Tab().HideProgressBar();
+  EXPECT_TRUE(dialog->isHidden());
+  Tab().UpdateProgressBar(1);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 2) << "a hidden dialog is not updated";
+  Tab().InitProgressBar(1);
+  EXPECT_TRUE(dialog->isHidden());
+  Tab().InitProgressBar(5);
+  EXPECT_EQ(Tab().ProgressDialog(), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Tab().ProgressBar()->value(), 1);
+  EXPECT_EQ(Tab().ProgressBar()->maximum(), 5);
+  Tab().HideProgressBar();
 }
 
 // The grid's pixels: strips from x 110 in the grid, 36 high (bands of 10 from row 3), an hour line's
