@@ -847,6 +847,7 @@ bool CDVRScheduleTab::eventFilter(QObject* watched, QEvent* event) {
         m_bMouseDown = false;
       }
       DrawSchedules();
+      if (mouse->button() == Qt::RightButton) ScheduleContextMenu(mouse->globalPosition().toPoint());
       return false;
     }
     case QEvent::FocusIn: {
@@ -1161,4 +1162,171 @@ void CDVRScheduleTab::LoadFromBackup() {
     m_bDirtyFlag = false;
     m_pApplyBtn->setEnabled(false);
   }
+}
+
+// ---- Day list, day menu, clearing, deleting and copying ----
+
+QString CDVRScheduleTab::CachedText(QString& cache, const char* key) {
+  if (cache.isEmpty())
+    cache = SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text"));
+  return cache;
+}
+
+void CDVRScheduleTab::DayComboBoxSlot() {
+  const QString frame = GetSelectedWeekDay() + QLatin1String(m_strScheduleFrame);
+  if (Strip(frame) == nullptr) return;
+  SelectWeeklyFrame(frame);
+  if (m_pDayComboBox == nullptr) return;
+  const int day = m_pDayComboBox->currentIndex();
+  ResetAllCurrentScheduleFlag();
+  m_PreviouslyFoundScheduleList.clear();
+  int mode = 2;
+  if (m_pContinuousButton != nullptr && m_pContinuousButton->isChecked()) {
+    mode = 0;
+  } else if (m_pMotionButton != nullptr && m_pMotionButton->isChecked()) {
+    mode = 1;
+  }
+  // The search wraps to other days; a schedule found there is not the chosen day's.
+  CDVRScheduleType* found = FindNextSchedule(kMidnight, day, mode);
+  if (found != nullptr && DayIndex(found->m_strDay) == day) SelectSchedule(found, true);
+  DrawSchedules();
+}
+
+void CDVRScheduleTab::WeeklyBtnSlot() {
+  auto* button = qobject_cast<QPushButton*>(sender());
+  if (button == nullptr) return;
+  const QString day = button->objectName().left(button->objectName().size() - 8);
+  const QString frame = day + QLatin1String(m_strScheduleFrame);
+  if (Strip(frame) != nullptr) {
+    SelectWeeklyFrame(frame);
+    SelectDayComboBox(frame);
+    if (m_pDayComboBox != nullptr) {
+      ResetAllCurrentScheduleFlag();
+      m_PreviouslyFoundScheduleList.clear();
+      // The search wraps to other days; selecting another day's schedule would move the day list,
+      // and the menu's clear and copy, which act on the day list's day, to that day.
+      CDVRScheduleType* found = FindNextSchedule(kMidnight, m_pDayComboBox->currentIndex(), -1);
+      if (found != nullptr && found->m_strDay == frame) SelectSchedule(found, true);
+    }
+    DrawSchedules();
+  }
+  const QPoint at = button->mapToGlobal(QPoint(button->width(), 0));
+  if (m_pBtnContextMenu == nullptr) {
+    auto* menu = new ZtPopupMenu(m_pScheduleDlg, "WeeklyButtonPopup");
+    LMXStyle::customFont(menu);
+    menu->clear();
+    disconnect(menu, nullptr, nullptr, nullptr);
+    menu->insertItem(CachedText(m_strCMClearDayTr, m_strCMClearDay), this, SLOT(ClearDaySchedules()));
+    auto* copy = new ZtPopupMenu(m_pScheduleDlg, "WeeklyDayPopup");
+    LMXStyle::customFont(copy);
+    QString* const cache[] = {&m_strMondayTr, &m_strTuesdayTr,  &m_strWednesdayTr, &m_strThursdayTr,
+                              &m_strFridayTr, &m_strSaturdayTr, &m_strSundayTr,    &m_strAllDaysTr};
+    static const char* const kKeys[] = {m_strMonday, m_strTuesday,  m_strWednesday, m_strThursday,
+                                        m_strFriday, m_strSaturday, m_strSunday,    m_strAllDays};
+    for (int id = 0; id < 8; ++id)
+      copy->insertItem(CachedText(*cache[id], kKeys[id]), this, SLOT(CopyToSlot(int)), QKeySequence(), id);
+    menu->insertItem(CachedText(m_strCMCopyToTr, m_strCMCopyTo), copy);
+    m_pBtnContextMenu = menu;
+    m_pDayCopyMenu = copy;
+  }
+  const int own = DayIndex(frame);
+  for (int id = 0; id < 7; ++id) m_pDayCopyMenu->setItemEnabled(id, id != own);
+  m_pBtnContextMenu->popup(at);
+}
+
+void CDVRScheduleTab::ClearDaySchedules() {
+  const QString frame = GetSelectedWeekDay() + QLatin1String(m_strScheduleFrame);
+  CDVRCameraSchedule* camera = GetCurrentCamera();
+  if (camera == nullptr) return;
+  for (int i = static_cast<int>(camera->m_ScheduleList.size()) - 1; i >= 0; --i) {
+    CDVRScheduleType* s = camera->m_ScheduleList.at(i);
+    if (s->m_strDay != frame || s->m_bDeleted) continue;
+    s->m_bDeleted = true;
+    ScheduleChangedSlot();
+  }
+  if (QFrame* strip = Strip(frame)) strip->update();
+}
+
+void CDVRScheduleTab::ClearButtonSlot() {
+  if (CDVRCameraSchedule* camera = GetCurrentCamera()) {
+    for (CDVRScheduleType* s : std::as_const(camera->m_ScheduleList)) {
+      if (s->m_bDeleted) continue;
+      s->m_bDeleted = true;
+      ScheduleChangedSlot();
+    }
+  }
+  // Set, the flag keeps the editors' change slots from making a schedule of the 00:00 written.
+  m_bClearFlag = true;
+  m_pCurrentRect = QRect();
+  m_pCurrentRectShadow1.clear();
+  m_pCurrentRectShadow2.clear();
+  if (m_pStartTime != nullptr) m_pStartTime->setTime(kMidnight);
+  if (m_pEndTime != nullptr) m_pEndTime->setTime(kMidnight);
+  UpdateStrips();
+  m_bClearFlag = false;
+}
+
+void CDVRScheduleTab::DeleteSelectedSchedule() {
+  CDVRScheduleType* selected = GetSelectedSchedule();
+  if (selected == nullptr) return;
+  m_PreviouslyFoundScheduleList.clear();
+  CDVRScheduleType* next = FindNextSchedule();
+  selected->m_bDeleted = true;
+  ScheduleChangedSlot();
+  if (QFrame* strip = Strip(selected->m_strDay)) strip->update();
+  if (next != nullptr) SelectSchedule(next, true);
+}
+
+void CDVRScheduleTab::DeleteButtonSlot() { DeleteSelectedSchedule(); }
+
+void CDVRScheduleTab::AppendCopy(const CDVRScheduleType* source, const QString& day) {
+  auto* copy = new CDVRScheduleType(source);
+  // A copy is new to the recorder: the source's entries stay the source's.
+  copy->ClearEntries();
+  copy->m_strEntryGroup.clear();
+  copy->m_strDay = day;
+  GetCurrentCamera()->AppendSchedule(copy);
+}
+
+void CDVRScheduleTab::CopyToSlot(int nIndex) {
+  const QString source = GetSelectedWeekDay() + QLatin1String(m_strScheduleFrame);
+  CDVRCameraSchedule* camera = GetCurrentCamera();
+  if (camera == nullptr) return;
+  // Only what was there before: copies appended here are not copied again.
+  const int n = static_cast<int>(camera->m_ScheduleList.size());
+  const int days = static_cast<int>(m_WeeklyNames.size());
+  const bool everyDay = nIndex == days;
+  if (nIndex >= 0 && (nIndex < days || (everyDay && n > 0))) {
+    for (int i = 0; i < n; ++i) {
+      const CDVRScheduleType* s = camera->m_ScheduleList.at(i);
+      if (s->m_bDeleted || s->m_strDay != source) continue;
+      for (int d = 0; d < days; ++d) {
+        const QString target = m_WeeklyNames.at(d) + QLatin1String(m_strScheduleFrame);
+        if (everyDay ? target == source : d != nIndex) continue;
+        AppendCopy(s, target);
+        ScheduleChangedSlot();
+      }
+    }
+  }
+  UpdateStrips();
+}
+
+void CDVRScheduleTab::CopyScheduleToSlot(int nIndex) {
+  const int d = nIndex - 5;
+  const QString source = GetSelectedWeekDay() + QLatin1String(m_strScheduleFrame);
+  const CDVRScheduleType* selected = GetSelectedSchedule();
+  if (selected == nullptr || GetCurrentCamera() == nullptr) return;
+  const int days = static_cast<int>(m_WeeklyNames.size());
+  if (d >= 0 && d < days) {
+    AppendCopy(selected, m_WeeklyNames.at(d) + QLatin1String(m_strScheduleFrame));
+    ScheduleChangedSlot();
+  } else if (d == days && days > 0) {
+    for (const QString& name : std::as_const(m_WeeklyNames)) {
+      const QString target = name + QLatin1String(m_strScheduleFrame);
+      if (target == source) continue;
+      AppendCopy(selected, target);
+      ScheduleChangedSlot();
+    }
+  }
+  UpdateStrips();
 }

@@ -153,13 +153,18 @@ void CDVRScheduleTab::InitScheduleTab() {
     connect(m_pCameraCombo, SIGNAL(activated(int)), this, SLOT(CameraComboBoxSlot()));
     InitCameraList();
   }
-  // The day list's own choice comes with the day menu; it is only read and set here.
   m_pDayComboBox = Child<QComboBox>(this, page, m_strDayComboBox);
+  if (m_pDayComboBox != nullptr)
+    connect(m_pDayComboBox, SIGNAL(activated(int)), this, SLOT(DayComboBoxSlot()));
   m_pStartTime = Child<QTimeEdit>(this, page, m_strStartTime);
   if (m_pStartTime != nullptr) connect(m_pStartTime, SIGNAL(timeChanged(QTime)), this, SLOT(StartTimeSlot()));
   m_pEndTime = Child<QTimeEdit>(this, page, m_strEndTime);
   if (m_pEndTime != nullptr) connect(m_pEndTime, SIGNAL(timeChanged(QTime)), this, SLOT(EndTimeSlot()));
   m_pCopyScheduleBtn = Child<QPushButton>(this, page, m_strCopyScheduleBtn);
+  if (auto* clear = Child<QPushButton>(this, page, m_strClearBtn))
+    connect(clear, SIGNAL(clicked()), this, SLOT(ClearButtonSlot()));
+  if (auto* remove = Child<QPushButton>(this, page, m_strDeleteScheduleBtn))
+    connect(remove, SIGNAL(clicked()), this, SLOT(DeleteButtonSlot()));
   if (auto* reload = Child<QPushButton>(this, page, m_strReloadBtn))
     connect(reload, SIGNAL(clicked()), this, SLOT(ReloadButtonSlot()));
   m_pRecordingLabel = Child<QLabel>(this, page, m_strRecordingLabel);
@@ -186,6 +191,7 @@ void CDVRScheduleTab::InitScheduleTab() {
             Child<QPushButton>(this, page, (day + QLatin1String(m_strScheduleBtn)).toLatin1().constData())) {
       m_ScheduleBtn.insert(button->objectName(), button);
       button->installEventFilter(this);
+      connect(button, SIGNAL(clicked()), this, SLOT(WeeklyBtnSlot()));
     }
   }
   for (int hour = 0; hour <= 24; ++hour) {
@@ -612,6 +618,10 @@ void CDVRScheduleTab::CameraComboBoxSlot() {
   m_PreviouslyFoundScheduleList.clear();
   SelectSchedule(FindNextSchedule(), true);
   UpdateStrips();
+  const CDVRCameraSchedule* camera = GetCurrentCamera();
+  const QString uid = camera != nullptr ? camera->m_strCameraUID : QString();
+  EnableAlarmRecordingType(uid);
+  EnableMotionRecordingType(uid);
   DrawSchedules();
 }
 

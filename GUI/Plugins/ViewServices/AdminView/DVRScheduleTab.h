@@ -8,6 +8,7 @@
 #define ZT_ADMINVIEW_DVRSCHEDULETAB_H
 
 #include "System/OnlineDeviceObj.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
 
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -276,6 +278,28 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   bool CheckForAllDayRecording(CDVRCameraSchedule* pCameraItem, const QString& strDay) const;
   bool CheckForRecordingEveryDay(CDVRCameraSchedule* pCameraItem) const;
 
+  // Offered modes and a camera's alarm sources.
+  /// Whether the camera offers the store's "MotionDetection" service; false for none.
+  bool DoesCameraHaveMotionService(COnlineDeviceObj* pDevice) const;
+  bool DoesCameraHaveMotionService(const QString& strCameraUID) const;
+  /// Enables the motion mode button exactly when the camera has the motion service.
+  void EnableMotionRecordingType(const QString& strCameraUID);
+  /// Shows and enables the alarm mode button exactly when an alarm source names the camera.
+  void EnableAlarmRecordingType(const QString& strCameraUID);
+  /// The online alarm input devices whose cameras include `strCameraUID`, in the store's order.
+  QList<COnlineDeviceObj*> FindAlarmCameraAssociations(const QString& strCameraUID) const;
+  /// Input position to array: the alarm arrays' inputs whose cameras include `strCameraUID`; a
+  /// later array at the same position replaces an earlier one.
+  QMap<int, COnlineDeviceObj*> FindAlarmArrayCameraAssociations(const QString& strCameraUID) const;
+  QMap<int, COnlineDeviceObj*> FindVirtualAlarmCameraAssociations(const QString& strCameraUID) const;
+
+  /// The selected schedule's menu at `pos` (global); nothing without a selected schedule.
+  void ScheduleContextMenu(QPoint pos);
+  /// The modal progress of a save of `nTotalCount` steps; nothing for fewer than two.
+  void InitProgressBar(int nTotalCount);
+  void UpdateProgressBar(int nCount);
+  void HideProgressBar();
+
   // Loading (the recorder side of it comes with the recorders' schedule service).
   void LoadScheduleButtonSlot();
   void LoadSchedules(int nDVRIndex, int nCameraIndex);
@@ -293,6 +317,15 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   const QStringList& GetShadowDays() const { return m_pCurrentRectShadow1; }
   const QList<QRect>& GetShadowRects() const { return m_pCurrentRectShadow2; }
   const QList<CDVRScheduleType*>& GetFoundList() const { return m_PreviouslyFoundScheduleList; }
+  /// The day menu and its copy sub-menu; null until a day button was first clicked.
+  ZtPopupMenu* DayMenu() const { return m_pBtnContextMenu; }
+  ZtPopupMenu* DayCopyMenu() const { return m_pDayCopyMenu; }
+  /// The schedule menu and its sub-menus; null until first shown.
+  ZtPopupMenu* ScheduleMenu() const { return m_pScheduleContextMenu; }
+  ZtPopupMenu* ScheduleCopyMenu() const { return m_pScheduleCopyMenu; }
+  ZtPopupMenu* ScheduleTypeMenu() const { return m_pScheduleTypeMenu; }
+  QWidget* ProgressDialog() const { return m_pProgressDlg; }
+  QProgressBar* ProgressBar() const { return m_pProgressBar; }
 
  public slots:
   void DVRChangedSlot();
@@ -307,6 +340,17 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void MotionRecordingMode();
   void AlarmRecordingMode();
   void ScheduleChangedSlot();
+  void DayComboBoxSlot();
+  void WeeklyBtnSlot();
+  /// Marks the day list's day's schedules deleted; they leave the recorder on the next save.
+  void ClearDaySchedules();
+  void ClearButtonSlot();
+  void DeleteSelectedSchedule();
+  void DeleteButtonSlot();
+  /// Copies the day list's day's schedules to day `nIndex` (0 Monday), or to every other day for 7.
+  void CopyToSlot(int nIndex);
+  /// Copies the selected schedule to day `nIndex` - 5, or to every other day for 12.
+  void CopyScheduleToSlot(int nIndex);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -363,6 +407,10 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void DrawSchedulesOn(const PaintTarget* target);
   void DrawShadowFramesOn(const PaintTarget* target);
   void UpdateStrips();
+  /// The translated caption of `key`, looked up once into `cache`.
+  QString CachedText(QString& cache, const char* key);
+  /// Appends to the current camera an entry-less copy of `source` on `day` with its backup copy.
+  void AppendCopy(const CDVRScheduleType* source, const QString& day);
 
   bool m_bDirtyFlag = false;
   bool m_bInit = false;
@@ -415,6 +463,13 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QString m_strSundayTr;
   QString m_strAllDaysTr;
   QString m_strDeleteScheduleTr;
+  QPointer<ZtPopupMenu> m_pBtnContextMenu;
+  QPointer<ZtPopupMenu> m_pDayCopyMenu;
+  QPointer<ZtPopupMenu> m_pScheduleContextMenu;
+  QPointer<ZtPopupMenu> m_pScheduleCopyMenu;
+  QPointer<ZtPopupMenu> m_pScheduleTypeMenu;
+  QPointer<QWidget> m_pProgressDlg;
+  QPointer<QProgressBar> m_pProgressBar;
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload
   /// then would rebuild the records under the running operation.
   int m_nProcessingEvents = 0;

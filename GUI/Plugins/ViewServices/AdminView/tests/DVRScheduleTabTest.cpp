@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -25,10 +26,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 #include <functional>
@@ -510,8 +513,8 @@ TEST_F(ScheduleTabTest, ModeButtonsStepThroughTheWeekInTimeOrder) {
   continuous->click();
   EXPECT_EQ(Tab().GetSelectedSchedule(), tue10);
   // Another mode's button goes to that mode's first schedule of the week; none of it leaves
-  // Monday 00:00 to 01:00 in the editors.
-  Find<QRadioButton>(QStringLiteral("AlarmButton"))->click();
+  // Monday 00:00 to 01:00 in the editors. (The camera has no alarm source: its button is hidden.)
+  Tab().AlarmRecordingMode();
   EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
   EXPECT_EQ(Start(), T(0, 0));
   EXPECT_EQ(End(), T(1, 0));
@@ -553,6 +556,369 @@ TEST_F(ScheduleTabTest, ModeChangesAndWholeDaysReplaceOnlyWhatTheyMust) {
   EXPECT_TRUE(b->m_bDeleted);
   EXPECT_FALSE(motion->m_bDeleted);
   EXPECT_FALSE(friday->m_bDeleted);
+}
+
+TEST_F(ScheduleTabTest, TheDayMenuIsBuiltOnceAndOnlyTheClickedDaysCopyEntryIsDisabled) {
+  Installation();
+  Build();
+  Add("wedFrame", 0, T(9, 0), T(10, 0));
+  CDVRScheduleType* wedFirst = Add("wedFrame", 2, T(4, 0), T(5, 0));
+  Find<QPushButton>(QStringLiteral("wedPopupBtn"))->click();
+  ZtPopupMenu* menu = Tab().DayMenu();
+  ZtPopupMenu* copy = Tab().DayCopyMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("WeeklyButtonPopup"));
+  EXPECT_EQ(copy->objectName(), QStringLiteral("WeeklyDayPopup"));
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->count(), 2);
+  EXPECT_EQ(copy->count(), 8);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), wedFirst) << "the day's first schedule of any mode";
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 2);
+  EXPECT_EQ(Strip(QStringLiteral("wed"))->lineWidth(), 3);
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(copy->isItemEnabled(id), id != 2) << id;
+  menu->hide();
+  Find<QPushButton>(QStringLiteral("friPopupBtn"))->click();
+  EXPECT_EQ(Tab().DayMenu(), menu);
+  EXPECT_EQ(Tab().DayCopyMenu(), copy);
+  EXPECT_EQ(menu->count(), 2);
+  EXPECT_EQ(copy->count(), 8);
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(copy->isItemEnabled(id), id != 4) << id;
+  // Friday has none: Wednesday's, found by the wrapping search, would make the menu act on
+  // Wednesday.
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  EXPECT_EQ(Find<QComboBox>(QStringLiteral("dayComboBox"))->currentIndex(), 4);
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_FALSE(wedFirst->m_bDeleted);
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  Find<QPushButton>(QStringLiteral("wedPopupBtn"))->click();
+  menu->actions().at(0)->trigger();
+  menu->hide();
+  EXPECT_TRUE(wedFirst->m_bDeleted);
+}
+
+TEST_F(ScheduleTabTest, TheDayListSelectsThatDaysFirstScheduleOfTheCheckedModeOnly) {
+  Installation();
+  Build();
+  Add("tuesFrame", 0, T(1, 0), T(2, 0));
+  Add("tuesFrame", 2, T(10, 0), T(11, 0));
+  CDVRScheduleType* tueAlarm = Add("tuesFrame", 2, T(8, 0), T(9, 0));
+  Add("thursFrame", 2, T(3, 0), T(4, 0));
+  Find<QRadioButton>(QStringLiteral("AlarmButton"))->setChecked(true);
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  days->setCurrentIndex(1);
+  emit days->activated(1);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), tueAlarm);
+  EXPECT_EQ(Strip(QStringLiteral("tues"))->lineWidth(), 3);
+  // Wednesday has no alarm schedule: Thursday's is found by the search but not selected.
+  days->setCurrentIndex(2);
+  emit days->activated(2);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+  EXPECT_EQ(Strip(QStringLiteral("wed"))->lineWidth(), 3);
+  EXPECT_EQ(Strip(QStringLiteral("tues"))->lineWidth(), 1);
+}
+
+TEST_F(ScheduleTabTest, ClearingADayOrTheCameraOnlyMarksLiveSchedulesDeleted) {
+  Installation();
+  Build();
+  CDVRScheduleType* gone = Add("monFrame", 0, T(1, 0), T(2, 0), true);
+  gone->m_bDeleted = true;
+  CDVRScheduleType* sunday = Add("sunFrame", 1, T(1, 0), T(2, 0));
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  days->setCurrentIndex(0);
+  Tab().ClearDaySchedules();
+  EXPECT_FALSE(m_host->m_apply.isEnabled()) << "a schedule deleted already is no change";
+  CDVRScheduleType* a = Add("monFrame", 0, T(3, 0), T(4, 0), true);
+  CDVRScheduleType* b = Add("monFrame", 2, T(5, 0), T(6, 0));
+  Tab().ClearDaySchedules();
+  EXPECT_TRUE(a->m_bDeleted);
+  EXPECT_TRUE(b->m_bDeleted);
+  EXPECT_FALSE(sunday->m_bDeleted);
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  EXPECT_EQ(Schedules().size(), 4) << "deleting only marks: the save removes them";
+  // The Clear button: every schedule, the selection outline and shadows, editors at 00:00 without a
+  // schedule made by writing them.
+  Select(sunday);
+  ASSERT_EQ(Start(), T(1, 0));
+  Find<QPushButton>(QStringLiteral("clearScheduleBtn"))->click();
+  EXPECT_TRUE(sunday->m_bDeleted);
+  EXPECT_EQ(Start(), T(0, 0));
+  EXPECT_EQ(End(), T(0, 0));
+  EXPECT_TRUE(Tab().GetCurrentRect().isNull());
+  EXPECT_TRUE(Tab().GetShadowDays().isEmpty());
+  EXPECT_EQ(Schedules().size(), 4);
+  // The editors make schedules again afterwards.
+  Find<QTimeEdit>(QStringLiteral("endTime"))->setTime(T(2, 0));
+  EXPECT_EQ(Schedules().size(), 5);
+}
+
+TEST_F(ScheduleTabTest, DeletingTheSelectedScheduleSelectsTheNextOne) {
+  Installation();
+  Build();
+  auto* remove = Find<QPushButton>(QStringLiteral("deleteScheduleBtn"));
+  CDVRScheduleType* first = Add("tuesFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleType* second = Add("thursFrame", 1, T(3, 0), T(4, 0));
+  remove->click();
+  EXPECT_FALSE(first->m_bDeleted) << "nothing selected, nothing deleted";
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  Select(first);
+  remove->click();
+  EXPECT_TRUE(first->m_bDeleted);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), second);
+  EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isChecked());
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  remove->click();
+  EXPECT_TRUE(second->m_bDeleted);
+  EXPECT_EQ(Tab().GetSelectedSchedule(), nullptr);
+}
+
+TEST_F(ScheduleTabTest, CopiesToDaysAreNewToTheRecorderAndOnlyValidDaysAreTargets) {
+  Installation();
+  Build();
+  auto* days = Find<QComboBox>(QStringLiteral("dayComboBox"));
+  auto dayCount = [this](const char* day) {
+    int n = 0;
+    for (const CDVRScheduleType* s : Schedules()) n += s->m_strDay == QLatin1String(day) ? 1 : 0;
+    return n;
+  };
+  // A whole day's copies.
+  Add("monFrame", 0, T(1, 0), T(2, 0), true)->m_strEntryGroup = QStringLiteral("Continuous uuid:gate");
+  Add("monFrame", 2, T(3, 0), T(4, 0));
+  Add("monFrame", 1, T(5, 0), T(6, 0))->m_bDeleted = true;
+  Add("tuesFrame", 1, T(7, 0), T(8, 0));
+  days->setCurrentIndex(0);
+  struct Case {
+    int index;
+    int added;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{8, 0}, Case{6, 2}, Case{7, 12}}) {
+    const qsizetype before = Schedules().size();
+    Tab().CopyToSlot(c.index);
+    EXPECT_EQ(Schedules().size() - before, c.added) << c.index;
+  }
+  EXPECT_EQ(dayCount("sunFrame"), 4);
+  EXPECT_EQ(dayCount("tuesFrame"), 3) << "copies made during the copy are not copied again";
+  EXPECT_EQ(dayCount("monFrame"), 3);
+  CDVRCameraSchedule* camera = Tab().GetCurrentCamera();
+  ASSERT_EQ(camera->m_BackupScheduleList.size(), Schedules().size());
+  for (qsizetype i = 4; i < Schedules().size(); ++i) {
+    EXPECT_TRUE(Schedules().at(i)->m_strEntryNum.isEmpty());
+    EXPECT_TRUE(Schedules().at(i)->m_strEntryGroup.isEmpty());
+    EXPECT_TRUE(camera->m_BackupScheduleList.at(i)->m_strEntryNum.isEmpty());
+    EXPECT_FALSE(Schedules().at(i)->m_bCurrentSchedule);
+  }
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  // The selected schedule's copies: ids 5 to 11 a day each, 12 every day but the day list's.
+  CDVRScheduleType* tue = Schedules().at(3);
+  Select(tue);
+  ASSERT_EQ(days->currentIndex(), 1);
+  for (const Case& c : {Case{4, 0}, Case{13, 0}, Case{5, 1}, Case{11, 1}, Case{12, 6}}) {
+    const qsizetype before = Schedules().size();
+    Tab().CopyScheduleToSlot(c.index);
+    EXPECT_EQ(Schedules().size() - before, c.added) << c.index;
+  }
+  const CDVRScheduleType* onMonday = Schedules().at(Schedules().size() - 8);
+  EXPECT_EQ(onMonday->m_strDay, QStringLiteral("monFrame"));
+  EXPECT_EQ(onMonday->m_StartTime, T(7, 0));
+  EXPECT_EQ(onMonday->m_nRecordingType, 1);
+  EXPECT_EQ(Schedules().at(Schedules().size() - 7)->m_strDay, QStringLiteral("sunFrame"));
+  EXPECT_EQ(dayCount("tuesFrame"), 3) << "not copied onto its own day";
+  // Nothing selected: nothing copied.
+  Tab().ResetAllCurrentScheduleFlag();
+  const qsizetype before = Schedules().size();
+  Tab().CopyScheduleToSlot(12);
+  EXPECT_EQ(Schedules().size(), before);
+}
+
+// The alarm sources of a camera in the store, with a type table that names the alarm input kind too.
+class ScheduleModesTest : public ScheduleTabTest {
+ protected:
+  void SetUp() override {
+    ScheduleTabTest::SetUp();
+    if (IsSkipped()) return;
+    QFile shipped(QStringLiteral(ZT_DEVICE_TYPES_FILE));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray table = shipped.readAll();
+    table.replace("</DeviceTypes>",
+                  "  <text key=\"ALARM\">urn:schemas-varno-com:device:Alarm</text>\n</DeviceTypes>");
+    ASSERT_TRUE(m_dir.isValid());
+    QFile types(m_dir.filePath(QStringLiteral("DeviceTypes.xml")));
+    ASSERT_TRUE(types.open(QIODevice::WriteOnly));
+    types.write(table);
+    types.close();
+    ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(types.fileName()));
+  }
+  void TearDown() override {
+    ScheduleTabTest::TearDown();
+    CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE));
+  }
+  template <class T>
+  T* List(T* device, const char* type) {
+    device->SetDeviceType(QLatin1String(type));
+    device->SetState(ONLINE);
+    m_devices.insert(device->GetUDN());
+    CDataStore::Instance()->m_onlineDeviceList.append(device);
+    return device;
+  }
+  COnlineDeviceObj* AlarmInput(const QString& udn, const QStringList& cameras) {
+    COnlineDeviceObj* alarm =
+        List(COnlineAlarmDeviceObj::CreateAlarmDevice(udn, {}, {}, {}), "urn:schemas-varno-com:device:Alarm");
+    alarm->SetCameraList(cameras);
+    return alarm;
+  }
+  // An alarm array whose input `index` names `camera`; the inputs before it name none.
+  COnlineDeviceObj* AlarmArray(const QString& udn, int index, const QString& camera) {
+    COnlineDeviceObj* array = List(COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(udn, {}, {}, {}),
+                                   "urn:schemas-varno-com:device:AlarmArray");
+    QList<std::shared_ptr<COnlineDeviceObj>> inputs;
+    for (int i = 0; i <= index; ++i) {
+      inputs.append(std::shared_ptr<COnlineDeviceObj>(COnlineDeviceObj::CreateBaseDevice(udn, {}, {}, {})));
+      if (i == index) inputs.last()->SetCameraList({camera});
+    }
+    array->SetAlarmObjects(inputs);
+    array->SetMembersLoaded(true);
+    return array;
+  }
+  bool AlarmOffered() {
+    auto* alarm = Find<QRadioButton>(QStringLiteral("AlarmButton"));
+    EXPECT_EQ(alarm->isEnabled(), !alarm->isHidden());
+    return alarm->isEnabled();
+  }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(ScheduleModesTest, TheAlarmModeIsOfferedForAnyAssociatedAlarmSource) {
+  Installation();
+  Build();
+  const QString dock = Tab().GetCurrentCamera()->m_strCameraUID;
+  ASSERT_EQ(dock, QStringLiteral("uuid:dock"));
+  EXPECT_FALSE(AlarmOffered());
+  AlarmInput(QStringLiteral("uuid:alarm-other"), {QStringLiteral("uuid:gate")});
+  Tab().CameraComboBoxSlot();
+  EXPECT_FALSE(AlarmOffered()) << "another camera's alarm";
+  EXPECT_EQ(Tab().FindAlarmCameraAssociations(QStringLiteral("uuid:gate")).size(), 1);
+  EXPECT_TRUE(Tab().FindAlarmCameraAssociations(QString()).isEmpty());
+  COnlineDeviceObj* input = AlarmInput(QStringLiteral("uuid:alarm-dock"), {QStringLiteral("uuid:x"), dock});
+  Tab().CameraComboBoxSlot();
+  EXPECT_TRUE(AlarmOffered());
+  EXPECT_EQ(Tab().FindAlarmCameraAssociations(dock), QList<COnlineDeviceObj*>{input});
+  input->SetCameraList({});
+  Tab().CameraComboBoxSlot();
+  EXPECT_FALSE(AlarmOffered());
+  // An array's input 3, keyed by its position.
+  COnlineDeviceObj* array = AlarmArray(QStringLiteral("uuid:array"), 3, dock);
+  Tab().CameraComboBoxSlot();
+  EXPECT_TRUE(AlarmOffered());
+  const QMap<int, COnlineDeviceObj*> inputs = Tab().FindAlarmArrayCameraAssociations(dock);
+  EXPECT_EQ(inputs.keys(), QList<int>{3});
+  EXPECT_EQ(inputs.value(3), array);
+  EXPECT_TRUE(Tab().FindAlarmArrayCameraAssociations(QString()).isEmpty());
+}
+
+TEST_F(ScheduleModesTest, TheMotionModeIsEnabledOnlyForACameraWithTheMotionService) {
+  Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+  auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(
+      QStringLiteral("uuid:motion"), QString(),
+      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Zone")}},
+      {{QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"),
+        QStringLiteral("urn:varno-com:serviceId:MotionDetection-2")}});
+  camera->SetURLBase(QStringLiteral("http://%1:80/").arg(QLatin1String(kIpA)));
+  List(camera, "urn:schemas-varno-com:device:Camera");
+  Camera(QStringLiteral("uuid:plain"), QStringLiteral("Bay"), kIpA);
+  Build();
+  auto* motion = Find<QRadioButton>(QStringLiteral("MotionButton"));
+  ASSERT_EQ(Tab().GetCurrentCamera()->m_strCameraUID, QStringLiteral("uuid:plain"));
+  EXPECT_FALSE(motion->isEnabled());
+  EXPECT_FALSE(motion->isHidden());
+  Cameras()->setCurrentIndex(1);
+  emit Cameras()->activated(1);
+  EXPECT_TRUE(motion->isEnabled());
+  EXPECT_TRUE(Tab().DoesCameraHaveMotionService(QStringLiteral("uuid:motion")));
+  EXPECT_FALSE(Tab().DoesCameraHaveMotionService(QStringLiteral("uuid:nobody")));
+  EXPECT_FALSE(Tab().DoesCameraHaveMotionService(static_cast<COnlineDeviceObj*>(nullptr)));
+}
+
+TEST_F(ScheduleTabTest, TheScheduleMenuIsBuiltOnceAndEnablesItsItemsFromTheSelectedSchedule) {
+  Installation();
+  Build();
+  QFrame* monday = Strip(QStringLiteral("mon"));
+  // A right button released with nothing selected shows nothing.
+  Mouse(monday, QEvent::MouseButtonPress, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  Mouse(monday, QEvent::MouseButtonRelease, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  EXPECT_EQ(Tab().ScheduleMenu(), nullptr);
+  CDVRScheduleType* allDay = Add("monFrame", 0, T(0, 0), T(23, 59, 59));
+  Mouse(monday, QEvent::MouseButtonPress, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  Mouse(monday, QEvent::MouseButtonRelease, QPoint(X(T(5, 0)), 5), Qt::RightButton);
+  ASSERT_EQ(Tab().GetSelectedSchedule(), allDay);
+  ZtPopupMenu* menu = Tab().ScheduleMenu();
+  ZtPopupMenu* copy = Tab().ScheduleCopyMenu();
+  ZtPopupMenu* type = Tab().ScheduleTypeMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->objectName(), QStringLiteral("SchedulePopup"));
+  EXPECT_EQ(copy->objectName(), QStringLiteral("CopyScheduleTo"));
+  EXPECT_EQ(type->objectName(), QStringLiteral("RecordingType"));
+  EXPECT_EQ(menu->count(), 4);
+  EXPECT_EQ(copy->count(), 8);
+  EXPECT_EQ(type->count(), 3);
+  menu->hide();
+  // The camera has no motion service (button disabled but shown) and no alarm source (hidden).
+  struct Item {
+    ZtPopupMenu* in;
+    int id;
+    bool enabled;
+  };
+  const Item kAllDayMonday[] = {{menu, 4, false}, {type, 0, false}, {type, 1, true},
+                                {type, 2, false}, {copy, 5, false}, {copy, 6, true},
+                                {copy, 11, true}, {copy, 12, true}, {menu, menu->idAt(0), true}};
+  for (const Item& item : kAllDayMonday) EXPECT_EQ(item.in->isItemEnabled(item.id), item.enabled) << item.id;
+  CDVRScheduleType* motion = Add("wedFrame", 1, T(1, 0), T(2, 0));
+  Select(motion);
+  Tab().ScheduleContextMenu(QPoint(10, 10));
+  EXPECT_EQ(Tab().ScheduleMenu(), menu);
+  EXPECT_EQ(menu->count(), 4);
+  const Item kWednesdayMotion[] = {{menu, 4, true}, {type, 0, true},  {type, 1, false},
+                                   {copy, 5, true}, {copy, 7, false}, {copy, 8, true}};
+  for (const Item& item : kWednesdayMotion)
+    EXPECT_EQ(item.in->isItemEnabled(item.id), item.enabled) << item.id;
+  // The items reach the tab with their ids.
+  const int before = static_cast<int>(Schedules().size());
+  copy->actions().at(4)->trigger();
+  ASSERT_EQ(Schedules().size(), before + 1);
+  EXPECT_EQ(Schedules().last()->m_strDay, QStringLiteral("friFrame"));
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(motion->m_EndTime, T(23, 59, 59));
+  menu->hide();
+}
+
+TEST_F(ScheduleTabTest, TheProgressDialogShowsOnlyForTwoStepsOrMoreAndIsKept) {
+  Installation();
+  Build();
+  Tab().InitProgressBar(1);
+  EXPECT_EQ(Tab().ProgressDialog(), nullptr);
+  Tab().InitProgressBar(2);
+  QWidget* dialog = Tab().ProgressDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(Tab().ProgressBar(), nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  EXPECT_EQ(Tab().ProgressBar()->maximum(), 2);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 1);
+  Tab().UpdateProgressBar(2);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 2);
+  Tab().HideProgressBar();
+  EXPECT_TRUE(dialog->isHidden());
+  Tab().UpdateProgressBar(1);
+  EXPECT_EQ(Tab().ProgressBar()->value(), 2) << "a hidden dialog is not updated";
+  Tab().InitProgressBar(1);
+  EXPECT_TRUE(dialog->isHidden());
+  Tab().InitProgressBar(5);
+  EXPECT_EQ(Tab().ProgressDialog(), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Tab().ProgressBar()->value(), 1);
+  EXPECT_EQ(Tab().ProgressBar()->maximum(), 5);
+  Tab().HideProgressBar();
 }
 
 // The grid's pixels: strips from x 110 in the grid, 36 high (bands of 10 from row 3), an hour line's
