@@ -67,11 +67,12 @@ class SmStore {
   // The user-and-role service defines token sets but not what they hold: that is the
   // installation's seed, written here as its seeding writes it.
   bool AddToSet(int setId, int tokenId) {
-    const std::string sql = "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) +
-                            ", " + std::to_string(tokenId) +
-                            ");"
-                            "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-                            " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
+    const std::string sql =
+        "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) + ", " +
+        std::to_string(tokenId) +
+        ");"
+        "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+        " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
     return m_db != nullptr && sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   // The registry's value of `name` for `udn`; "(none)" when it holds none.
@@ -173,16 +174,18 @@ class MotionApplyAllRoadTest : public ::testing::Test {
     second.SetName("SYS_PERM_DeviceUdn");
     second.SetValue(cameras[1]->GetUdn().toStdString());
     granted.Or(first, second);
-    const bool made =
-        dm->CreatePermToken(QLatin1String(CSrvMotionDevice::kGetEnabledRight), &getId) &&
-        dm->CreatePermToken(QLatin1String(CSrvMotionDevice::kSetEnabledRight), &setId) &&
-        dm->CreatePermToken(QLatin1String(kWriteAttributesRight), &writeId) &&
-        dm->CreatePermTokenSet(QStringLiteral("Motion editing"), &motionSet) && store.AddToSet(motionSet, getId) &&
-        store.AddToSet(motionSet, setId) && dm->CreatePermTokenSet(QStringLiteral("Attribute writing"), &writeSet) &&
-        store.AddToSet(writeSet, writeId) && dm->CreateRole(QStringLiteral("Motion operators"), 20, &roleId) &&
-        dm->DefineTokenSetPermission(roleId, motionSet, 20, &granted, &permId) &&
-        dm->DefineTokenSetPermission(roleId, writeSet, 20, &always, &permId) &&
-        dm->CreateUser(QLatin1String(kSecondUser), kTextPassword, QLatin1String(kSecondPassword), roleId, &userId);
+    const bool made = dm->CreatePermToken(QLatin1String(CSrvMotionDevice::kGetEnabledRight), &getId) &&
+                      dm->CreatePermToken(QLatin1String(CSrvMotionDevice::kSetEnabledRight), &setId) &&
+                      dm->CreatePermToken(QLatin1String(kWriteAttributesRight), &writeId) &&
+                      dm->CreatePermTokenSet(QStringLiteral("Motion editing"), &motionSet) &&
+                      store.AddToSet(motionSet, getId) && store.AddToSet(motionSet, setId) &&
+                      dm->CreatePermTokenSet(QStringLiteral("Attribute writing"), &writeSet) &&
+                      store.AddToSet(writeSet, writeId) &&
+                      dm->CreateRole(QStringLiteral("Motion operators"), 20, &roleId) &&
+                      dm->DefineTokenSetPermission(roleId, motionSet, 20, &granted, &permId) &&
+                      dm->DefineTokenSetPermission(roleId, writeSet, 20, &always, &permId) &&
+                      dm->CreateUser(QLatin1String(kSecondUser), kTextPassword,
+                                     QLatin1String(kSecondPassword), roleId, &userId);
     plugin->Release(-1);
     if (!made) *error = "the second operator could not be made";
     return made;
@@ -267,7 +270,8 @@ class MotionApplyAllRoadTest : public ::testing::Test {
 
 TEST_F(MotionApplyAllRoadTest, TheAlarmAttributesReachEveryCameraTheOperatorMayChangeAndNoOther) {
   // The administrator: every camera of this host is written at the registry and in the engine.
-  QPushButton* all = Edit(m_cameras[0], 2, QStringLiteral("Gate \u00fcberwacht"), QTime(0, 1, 30), QTime(0, 0, 45));
+  QPushButton* all =
+      Edit(m_cameras[0], 2, QStringLiteral("Gate \u00fcberwacht"), QTime(0, 1, 30), QTime(0, 0, 45));
   ASSERT_NE(all, nullptr);
   ASSERT_TRUE(all->isEnabled());
   Road::TakeLogLines();
@@ -289,7 +293,8 @@ TEST_F(MotionApplyAllRoadTest, TheAlarmAttributesReachEveryCameraTheOperatorMayC
   GuiTestHost::RunPostedEvents();
   ASSERT_TRUE(LogOn(kSecondUser, kSecondPassword));
   ASSERT_FALSE(CDataStore::Instance()->CheckAccess(QLatin1String(CSrvMotionDevice::kSetEnabledRight),
-                                                   QStringLiteral("SYS_PERM_DeviceUdn"), m_cameras.back()->GetUdn()));
+                                                   QStringLiteral("SYS_PERM_DeviceUdn"),
+                                                   m_cameras.back()->GetUdn()));
   m_service = CSrvMotionService::Instance();
   all = Edit(m_cameras[0], 1, QStringLiteral("Night"), QTime(0, 2, 0), QTime(0, 0, 10));
   ASSERT_NE(all, nullptr);
@@ -302,7 +307,8 @@ TEST_F(MotionApplyAllRoadTest, TheAlarmAttributesReachEveryCameraTheOperatorMayC
   EXPECT_EQ(m_cameras.back()->GetMotionAttributes().preAlarmSeconds, 90);
   EXPECT_EQ(m_cameras.front()->GetMotionAttributes().preAlarmSeconds, 120);
   const QStringList lines = Road::TakeLogLines();
-  EXPECT_EQ(lines.filter(m_cameras.back()->GetName()).size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(lines.filter(m_cameras.back()->GetName()).size(), 1)
+      << lines.join(QLatin1Char('\n')).toStdString();
   for (std::size_t i = 0; i + 1 < m_cameras.size(); ++i)
     EXPECT_TRUE(lines.filter(m_cameras[i]->GetName()).isEmpty()) << i;
 
