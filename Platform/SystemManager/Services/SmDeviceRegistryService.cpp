@@ -11,6 +11,7 @@
 #include "System/SmRegistry.h"
 #include "System/SmRegistryQueries.h"
 #include "System/SmRights.h"
+#include "System/SmUsers.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
 
@@ -56,13 +57,15 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
     request.AddResponseArgument("found", found ? "1" : "0");
   } else if (action == "SetDeviceAttributeValue") {
     const std::string user = request.GetUserID();
-    // A refused caller learns why; a write to an unknown device is answered as not done.
-    if (!Queries(scope.Get()).MayWrite(user, nullptr)) {
+    // An administrator writes, and so does a login granted this action's own right (the console's
+    // device pages ask for it): a refused caller learns why; a write to an unknown device is
+    // answered as not done.
+    if (!Queries(scope.Get()).MayWrite(user, "SetDeviceAttributeValue")) {
       RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetDeviceAttributeValue");
     }
-    const bool done =
-        registry->SetAttribute(user, Argument(request, "deviceUdn"), Argument(request, "attributeName"),
-                               Argument(request, "attributeValue"));
+    const bool done = registry->SetAttribute(
+        user, Argument(request, "deviceUdn"), Argument(request, "attributeName"),
+        Argument(request, "attributeValue"), SmUsers::WriteToken(kType, "SetDeviceAttributeValue"));
     svcframe::Respond(request, *this);
     request.AddResponseArgument("eResult", done ? "1" : "0");
   } else if (action == "SetDeviceAttribute") {

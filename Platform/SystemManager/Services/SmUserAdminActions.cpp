@@ -273,9 +273,14 @@ void TokenSetItems(CZtObjListPager& pager,
 std::vector<SmAttribute> SmAttrContext(UpnpActionRequest& request) {
   std::vector<SmAttribute> context;
   std::string text;
-  if (request.GetRequestArgument("attrContext", text) == 0 || text.empty()) return context;
+  if (request.GetRequestArgument("attrContext", text) == 0) return context;
+  // The agents send the list as child elements, whose text reads empty: the list is read whatever
+  // the text, and only an argument with neither items nor text is no context.
   Owned<AttrList> list(new AttrList("item"));
-  ReadInto(request, "attrContext", list.ptr);
+  if (request.GetRequestArgument("attrContext", list.ptr) == 0) {
+    if (text.empty()) return context;
+    svcframe::ThrowBadObject("attrContext", kFunction, __LINE__, kSource);
+  }
   for (unsigned i = 0; i < list.ptr->Size(); ++i) {
     const CDmdAttr* attribute = (*list.ptr)[i];
     if (attribute != nullptr) context.emplace_back(attribute->GetName(), attribute->GetValue());

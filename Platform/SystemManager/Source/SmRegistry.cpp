@@ -177,8 +177,8 @@ std::vector<std::pair<std::string, std::string>> SmRegistry::SysConfigs(
 }
 
 bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
-                              const std::string& value) {
-  if (!m_rights.MayWrite(userId)) return false;
+                              const std::string& value, const std::string& token) {
+  if (!m_rights.MayWrite(userId, token)) return false;
   return m_store->Write([&](SmConnection& db) {
     SmStatement known(db, "SELECT 1 FROM devices WHERE udn = ?1;");
     known.Bind(1, udn);

@@ -89,9 +89,10 @@ class SMCORE_EXPORT SmRegistry {
   /// at once.
   std::vector<std::pair<std::string, std::string>> SysConfigs(const std::vector<std::string>& names);
   /// An operator's write; false (nothing written) when `userId` may not
-  /// write or the device is unknown.
+  /// write or the device is unknown. Without a `token` only an administrator
+  /// writes; with one, a login holding it does too.
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
-                    const std::string& value);
+                    const std::string& value, const std::string& token = std::string());
   /// The local operator's write (whoever may write the store): no rights
   /// are asked. A device the registry does not know yet is put on record
   /// offline, so that the attribute is there when the device reports.

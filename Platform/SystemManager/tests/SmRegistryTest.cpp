@@ -189,6 +189,31 @@ TEST_F(RegistryFixture, OnlyTheSystemUserWritesAttributesOfKnownDevices) {
   EXPECT_TRUE(registry.Attribute("uuid:a", "SYS_UpnpDevDescUrl", value));
 }
 
+// A write that names its right is let through for a login holding that right, and only for it; a
+// write without one still takes an administrator.
+TEST_F(RegistryFixture, AWriteNamingItsRightIsTakenFromALoginThatHoldsIt) {
+  registry.Report(Tree("uuid:a"), 300, 1000);
+  registry.SetRights(sm::SmRights([](const std::string& user, const std::string& token) {
+    return user == "7" && token == "write-attributes";
+  }));
+  const struct {
+    const char* user;
+    const char* token;
+    bool written;
+  } kCases[] = {
+      {"7", "write-attributes", true}, {"7", "", false},
+      {"7", "other", false},           {"8", "write-attributes", false},
+      {"", "write-attributes", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.token);
+    const std::string value = std::string("by ") + c.user + c.token;
+    EXPECT_EQ(registry.SetAttribute(c.user, "uuid:a", "Note", value, c.token), c.written);
+    std::string read;
+    EXPECT_EQ(registry.Attribute("uuid:a", "Note", read) && read == value, c.written);
+  }
+}
+
 }  // namespace
 
 namespace {

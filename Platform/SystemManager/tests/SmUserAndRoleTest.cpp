@@ -5,6 +5,7 @@
 #include "SystemManagerProcess.h"
 
 #include "System/DmUserAndRoleServiceAgent.h"
+#include "System/DmdAttr.h"
 #include "System/ExportedPublicKey.h"
 #include "System/IDmKeyServiceAgent.h"
 #include "System/RkException.h"
@@ -42,10 +43,16 @@ class SmUserAndRoleTest : public ::testing::Test {
   }
 
   int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
-  int Access(int login, const char* token, int asUser) {
+  /// `device`, when given, is the check's "SYS_PERM_DeviceUdn".
+  int Access(int login, const char* token, int asUser, const char* device = nullptr) {
     Held<CDmdPermToken> permToken(new CDmdPermToken());
     permToken->SetName(token);
     Held<CDmdAttrList> context(new CDmdAttrList("item"));
+    if (device != nullptr) {
+      CDmdAttr* attr = context->Push(nullptr);
+      attr->SetName("SYS_PERM_DeviceUdn");
+      attr->SetValue(device);
+    }
     int priority = -99;
     agent->UserHasAccessSync(login, context.ptr, permToken.ptr, &priority, &asUser);
     return priority;
@@ -128,6 +135,37 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
   agent->UserLogoutSync(ann);
   agent->UserLoginIdToDbIdSync(ann, &dbId, &found);
   EXPECT_EQ(found, 0);
+}
+
+// The agent sends the check's context as child elements: a permission that holds for one camera
+// alone is granted for that camera and for no other.
+TEST_F(SmUserAndRoleTest, AConditionalPermissionHoldsForTheDeviceTheChecksContextNames) {
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  service->SetUserID(std::to_string(admin).c_str());
+  ASSERT_GT(Create("ann", "Sesame-42", 2), 0);
+  const int ann = Login("ann", "Sesame-42");
+  ASSERT_GT(ann, 0);
+  {
+    // What the installation's seed and an administrator's permission write, beside the program.
+    sm::SmStore store(sm.Dir());
+    store.Write([](sm::SmConnection& db) {
+      sm::SmStatement(db, "INSERT INTO perm_tokens(name) VALUES('urn:x#Pan');").Run();
+      sm::SmStatement(db, "INSERT INTO token_sets(name) VALUES('cams');").Run();
+      sm::SmStatement(db,
+                      "INSERT INTO token_set_members(set_id, token_id) SELECT s.id, t.id FROM token_sets s,"
+                      " perm_tokens t WHERE s.name = 'cams' AND t.name = 'urn:x#Pan';")
+          .Run();
+      sm::SmStatement(db,
+                      "INSERT INTO perms(role_id, token_set_id, expression, priority) SELECT 2, id, "
+                      "'<attrExpr><terms><term><tpTerm><name>SYS_PERM_DeviceUdn</name><value>uuid:cam</value>"
+                      "</tpTerm></term></terms></attrExpr>', 30 FROM token_sets WHERE name = 'cams';")
+          .Run();
+    });
+  }
+  EXPECT_EQ(Access(ann, "urn:x#Pan", admin, "uuid:cam"), 30);
+  EXPECT_EQ(Access(ann, "urn:x#Pan", admin, "uuid:other"), -1);
+  EXPECT_EQ(Access(ann, "urn:x#Pan", admin), -1) << "no context: the expression does not hold";
 }
 
 TEST_F(SmUserAndRoleTest, KeyWritesAreTakenFromAnAdministratorsLoginOnly) {
