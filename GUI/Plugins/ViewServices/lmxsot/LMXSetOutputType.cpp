@@ -44,8 +44,8 @@ void LMXSetOutputTypeDlg::initializeUIFileName(RK_BUFFER uiFileNameBase) {
 
 RK_INT32 LMXSetOutputTypeDlg::Show() {
   if (!isSet()) {
-    Initialize(Text("LMXSetOutputType"), Text("virtualKeypad"), ZTDLGINIT_MapWidgets, QStringLiteral("lmx_sot"),
-               QString());
+    Initialize(Text("LMXSetOutputType"), Text("virtualKeypad"), ZTDLGINIT_MapWidgets,
+               QStringLiteral("lmx_sot"), QString());
     if (m_pDlg != nullptr) resize(m_pDlg);
     // Without the input-device manager the base reports failure but the form is bound: the
     // dialog still works, only unlit.
@@ -63,7 +63,8 @@ bool LMXSetOutputTypeDlg::initializeControls() {
   for (const char* name : {BtnVGA, BtnNTSC, BtnPAL, BtnCancel}) {
     QAbstractButton* button = getQ3ButtonPtr(name);
     if (button == nullptr) return false;
-    connect(button, &QAbstractButton::clicked, this, &LMXSetOutputTypeDlg::handleButtonClick, Qt::UniqueConnection);
+    connect(button, &QAbstractButton::clicked, this, &LMXSetOutputTypeDlg::handleButtonClick,
+            Qt::UniqueConnection);
     button->installEventFilter(this);
   }
   return true;

@@ -147,11 +147,12 @@ TEST_F(OutputTypeDialogTest, FunctionKeysAnswerTheirCodes) {
 
 TEST_F(OutputTypeDialogTest, ClosedWindowAndButtonsAnswer) {
   EXPECT_EQ(Run([](QDialog* dialog) { dialog->close(); }), 0);
-  EXPECT_EQ(Run([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("BtnPAL"))->click(); }), 2);
+  EXPECT_EQ(Run([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("BtnPAL"))->click(); }),
+            2);
   // A choice, then Cancel on the same dialog is impossible: the choice closed it. Cancel alone
   // keeps no code from an earlier question.
-  EXPECT_EQ(Run([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click(); }),
-            0);
+  EXPECT_EQ(
+      Run([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click(); }), 0);
 }
 
 TEST_F(OutputTypeDialogTest, FormHasNoVideoVariant) {
@@ -195,11 +196,11 @@ TEST_F(OutputTypeDialogTest, NoFormAnswersNothing) {
 }
 
 TEST_F(OutputTypeDialogTest, WithoutInputDeviceManagerTheDialogStillAnswers) {
-  const std::string catalogue = m_dir.Write(
-      "Private/GuiCatalogue.xml",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-      "  <Plugin name=\"LMXSetOutputType\" type=\"helper\" library=\"libOutputTypeDialog.so\"/>\n"
-      "</GuiCatalogue>\n");
+  const std::string catalogue =
+      m_dir.Write("Private/GuiCatalogue.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+                  "  <Plugin name=\"LMXSetOutputType\" type=\"helper\" library=\"libOutputTypeDialog.so\"/>\n"
+                  "</GuiCatalogue>\n");
   Load(QString::fromStdString(catalogue));
   EXPECT_EQ(Run([](QDialog* dialog) { PostKey(dialog, Qt::Key_F2); }), 1);
   EXPECT_TRUE(GuiTestHost::TakeEvents().filter(QStringLiteral("hid:")).isEmpty()) << "unlit";
