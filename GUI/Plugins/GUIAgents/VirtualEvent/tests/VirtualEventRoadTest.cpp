@@ -33,10 +33,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -213,8 +215,10 @@ class Arbiter {
     m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
     if (m_cp == nullptr) return;
     try {
-      // A search may go unanswered on a loaded machine: a few bounded tries.
-      for (int attempt = 0; attempt < 3 && m_device == nullptr; ++attempt) {
+      // A search may go unanswered on a loaded machine, and the first case may start before the
+      // arbiter has announced itself (a refusal then comes at once): bounded tries, apart.
+      for (int attempt = 0; attempt < 20 && m_device == nullptr; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         try {
           m_device = AsControlPoint(m_cp)->GetDeviceAgent(CGuiVirtualEvAg::kEventArbiterType, 2);
         } catch (const CRkException&) {
