@@ -343,7 +343,9 @@ TEST_F(SysLogTabTest, TheFiltersAddOneDeviceTypeAndOneServiceByTheirIndexes) {
     CZtAutoRef<LogQuery> query(new LogQuery(), 0);
     m_tab->AddFilters(query.Raw());
     EXPECT_EQ(query->NumberOfDeviceTypes(), *kinds[i] != 0 ? 1 : 0);
-    if (*kinds[i] != 0) EXPECT_EQ(query->GetDeviceType(0), kinds[i]);
+    if (*kinds[i] != 0) {
+      EXPECT_EQ(query->GetDeviceType(0), kinds[i]);
+    }
     EXPECT_EQ(query->NumberOfServiceTypes(), 0);
   }
   devices->setCurrentIndex(0);
@@ -356,7 +358,9 @@ TEST_F(SysLogTabTest, TheFiltersAddOneDeviceTypeAndOneServiceByTheirIndexes) {
     CZtAutoRef<LogQuery> query(new LogQuery(), 0);
     m_tab->AddFilters(query.Raw());
     EXPECT_EQ(query->NumberOfServiceTypes(), *types[i] != 0 ? 1 : 0);
-    if (*types[i] != 0) EXPECT_EQ(query->GetServiceType(0), types[i]);
+    if (*types[i] != 0) {
+      EXPECT_EQ(query->GetServiceType(0), types[i]);
+    }
     EXPECT_EQ(query->NumberOfDeviceTypes(), 0);
   }
 }
