@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,6 +202,28 @@ TEST(MotionGridTest, RegionsRoundTripThroughMasks) {
     EXPECT_EQ(Rows(back), cells);
     EXPECT_EQ(held.list->regions.empty(), grid.CountUsedBlocks(0) == c.rows * c.columns);
   }
+}
+
+// The mask's bytes themselves: a round trip alone would pass with both sides in the other bit order
+// or walking columns first.
+TEST(MotionGridTest, TheMaskIsRowMajorFromTheUpperLeftLeastSignificantBitFirst) {
+  CMotionGrid grid;
+  grid.SetGridSize(3, 5);
+  // Cells 0 and 1 of row 0, cell 4 of row 1 (bit 9), cell 0 of row 2 (bit 10).
+  grid.SetValue(0, 0, 1);
+  grid.SetValue(0, 1, 1);
+  grid.SetValue(1, 4, 1);
+  grid.SetValue(2, 0, 1);
+  ListHolder held;
+  ASSERT_EQ(grid.GetRegions(held.list, 0, 1), 1);
+  ASSERT_EQ(held.list->regions.size(), 1u);
+  unsigned char* bytes = nullptr;
+  unsigned int length = 0;
+  held.list->regions.front()->GetMask(&bytes, &length);
+  const std::unique_ptr<unsigned char[]> mask(bytes);
+  ASSERT_EQ(length, 2u);
+  EXPECT_EQ(mask[0], 0x03);
+  EXPECT_EQ(mask[1], 0x06);
 }
 
 TEST(MotionGridTest, ARegionIsClippedToTheGridAndItsMask) {
