@@ -280,6 +280,24 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
     if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->ClearControlAsync();
     m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
   }
+  // The sessions this export connected end with it: nothing else refreshes or disconnects them,
+  // and their agents would hold them until the process ends.
+  if (m_videoState == VIDEO_STATE_CONNECTED && m_pVideoOutputAg.IsEmpty() == 0) {
+    CZtAutoRef<StreamParameters> session(GetVideoStreamParams(), 0);
+    try {
+      if (session.IsEmpty() == 0) m_pVideoOutputAg->Disconnect(session->GetSessionId().c_str());
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  if (m_audioState == AUDIO_STATE_CONNECTED && m_pAudioOutputAg.IsEmpty() == 0) {
+    CZtAutoRef<StreamParameters> session(GetAudioStreamParams(), 0);
+    try {
+      if (session.IsEmpty() == 0) m_pAudioOutputAg->Disconnect(session->GetSessionId().c_str());
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
   m_videoState = VIDEO_STATE_UNKNOWN;
   m_audioState = AUDIO_STATE_UNKNOWN;
   m_pVideoOutputAg.Clear();
