@@ -282,22 +282,16 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
   }
   // The sessions this export connected end with it: nothing else refreshes or disconnects them,
   // and their agents would hold them until the process ends.
-  if (m_videoState == VIDEO_STATE_CONNECTED && m_pVideoOutputAg.IsEmpty() == 0) {
-    CZtAutoRef<StreamParameters> session(GetVideoStreamParams(), 0);
-    try {
-      if (session.IsEmpty() == 0) m_pVideoOutputAg->Disconnect(session->GetSessionId().c_str());
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
-    }
+  try {
+    if (!m_videoSessionId.empty() && m_pVideoOutputAg.IsEmpty() == 0)
+      m_pVideoOutputAg->Disconnect(m_videoSessionId.c_str());
+    if (!m_audioSessionId.empty() && m_pAudioOutputAg.IsEmpty() == 0)
+      m_pAudioOutputAg->Disconnect(m_audioSessionId.c_str());
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
   }
-  if (m_audioState == AUDIO_STATE_CONNECTED && m_pAudioOutputAg.IsEmpty() == 0) {
-    CZtAutoRef<StreamParameters> session(GetAudioStreamParams(), 0);
-    try {
-      if (session.IsEmpty() == 0) m_pAudioOutputAg->Disconnect(session->GetSessionId().c_str());
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
-    }
-  }
+  m_videoSessionId.clear();
+  m_audioSessionId.clear();
   m_videoState = VIDEO_STATE_UNKNOWN;
   m_audioState = AUDIO_STATE_UNKNOWN;
   m_pVideoOutputAg.Clear();
@@ -467,6 +461,7 @@ void CLiveExporter::OnVideoConnect(StreamParameters* params) {
   if (m_pDevice != nullptr && params != nullptr) {
     try {
       m_videoState = VIDEO_STATE_CONNECTED;
+      m_videoSessionId = params->GetSessionId();
       SetVideoStreamParams(params);
       m_videoExporter.Init();
       CZtAutoRef<StreamParameters> current(GetVideoStreamParams(), 0);
@@ -519,6 +514,7 @@ void CLiveExporter::OnAudioConnect(StreamParameters* params) {
   if (m_pDevice != nullptr && params != nullptr && m_pAudioExporter.IsEmpty() == 0) {
     try {
       m_audioState = AUDIO_STATE_CONNECTED;
+      m_audioSessionId = params->GetSessionId();
       SetAudioStreamParams(params);
       m_pAudioExporter->Init();
       CZtAutoRef<StreamParameters> current(GetAudioStreamParams(), 0);

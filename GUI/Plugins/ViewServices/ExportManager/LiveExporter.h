@@ -10,6 +10,7 @@
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 
+#include <string>
 #include <QMutex>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -182,6 +183,10 @@ class EXPORTMANAGER_EXPORT CLiveExporter : public QObject {
   QMutex m_baseClassMutex;
   RK_UINT32 m_audioBytesPerSecond = 0;
   RK_UINT32 m_videoBitRate = 0;
+  // The sessions this export connected, ended by StopExport: kept here, as the device may be gone
+  // by then.
+  std::string m_videoSessionId;
+  std::string m_audioSessionId;
   CLiveExportUpdateEvent m_finalLiveExportUpdateEvent;
   PluginSource m_pluginSource;
 };
