@@ -2434,9 +2434,15 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
   ASSERT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the alarm dialog has no keyboard";
   // F1 tells of the chosen alarm: F2 chooses the row.
   ASSERT_TRUE(m_x.Press("F2"));
-  PollUntil([] { return false; }, 1);
-  ASSERT_TRUE(m_x.Press("F1"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Alarm Information"); }, 10)) << "F1 opened no information box";
+  // F2's button click is animated, and until it lands the information button is off and F1 does
+  // nothing: a loaded machine needs another F1.
+  bool informed = false;
+  for (int attempt = 0; attempt < 4 && !informed; ++attempt) {
+    PollUntil([] { return false; }, 1);
+    ASSERT_TRUE(m_x.Press("F1"));
+    informed = PollUntil([&] { return Shown("Alarm Information"); }, 5);
+  }
+  ASSERT_TRUE(informed) << "F1 opened no information box";
   const XWin box = m_x.FindTitled("Alarm Information");
   EXPECT_TRUE(PollUntil([&] { return above(box, dialog); }, 10)) << "the box is under the alarm dialog";
   EXPECT_TRUE(PollUntil([&] { return holdsKeys(box); }, 10)) << "the box has no keyboard";
