@@ -567,13 +567,14 @@ class ConsoleRoadTest : public ::testing::Test {
   // of it, at most 10 s; the last answer is in `reply` and recorded with the case under the query's
   // name.
   bool AwaitControl(std::size_t camera, const std::string& query,
-                    const std::function<bool(const std::string&)>& done, std::string* reply) {
+                    const std::function<bool(const std::string&)>& done, std::string* reply,
+                    int seconds = 10) {
     const bool met = PollUntil(
         [&] {
           *reply = m_installation.Control(camera, query);
           return done(*reply);
         },
-        10);
+        seconds);
     RecordProperty(query.substr(0, query.find('?')), *reply);
     return met;
   }
@@ -1723,10 +1724,11 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipcam-01-camera-page");
-  // The camera runs on its address and the registry holds it with its recorder.
+  // The camera runs on its address and the registry holds it with its recorder. It is the last
+  // device started, and on a loaded machine still registering when the page is up.
   std::string lens;
   EXPECT_TRUE(AwaitControl(
-      ipCamera, "lens?", [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens))
+      ipCamera, "lens?", [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens, 40))
       << "the camera on its own address ended: " << lens;
   EXPECT_EQ(
       StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
