@@ -2823,8 +2823,9 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
   Snapshot("ptz-lock-02-two-hours");
   ASSERT_TRUE(m_x.Press("F3"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ Lock"); }, 10)) << "F3 left the dialog open";
-  EXPECT_EQ(LockInformation(kPtzPort, login, camera, &left), login)
-      << "the camera is not locked for the operator";
+  // The dialog hides before it asks for the lock.
+  EXPECT_TRUE(PollUntil([&] { return LockInformation(kPtzPort, login, camera, &left) == login; }, 5))
+      << "the camera is not locked for the operator: " << LockInformation(kPtzPort, login, camera, &left);
   EXPECT_TRUE(!left.empty() && std::stoi(left) > 7100 && std::stoi(left) <= 7200) << left << " s left";
   // Lock hands PTZ control back to the tile.
   EXPECT_TRUE(PollUntil(tileHoldsKeys, 5)) << control.Ask("focus");
