@@ -4,6 +4,7 @@
 #include "GuiTesting/ControlClient.h"
 #include "RoadWindowShape.h"
 #include "SimInstallation.h"
+#include "SystemManagerProcess.h"
 #include "XDriver/XDriver.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
@@ -119,6 +121,66 @@ bool CopyFile(const std::string& from, const std::string& to) {
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out << in.rdbuf();
   return in.good() && static_cast<bool>(out);
+}
+
+// The colour ("rrggbb") of the frame of tile `k` of the 2x2 grid in the picture `png`, read in the
+// middle of its top edge, just below the tab bar; empty without a picture.
+std::string FrameColour(const std::string& png, int k) {
+  constexpr int kFrameTop = 32;
+  QImage image;
+  if (!image.load(QString::fromStdString(png))) return "";
+  const int x = (k % 2) * image.width() / 2 + image.width() / 4;
+  const int y = (k / 2) * (image.height() - kFrameTop) / 2 + kFrameTop;
+  char text[8];
+  std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(image.pixel(x, y)) & 0xFFFFFFU);
+  return text;
+}
+
+// The value of `name=` in a control answer of space-separated fields; empty without one.
+std::string Field(const std::string& answer, const std::string& name) {
+  const std::string key = name + "=";
+  for (std::size_t at = 0; at < answer.size(); at = answer.find(' ', at) + 1) {
+    if (answer.compare(at, key.size(), key) == 0) {
+      at += key.size();
+      return answer.substr(at, answer.find(' ', at) - at);
+    }
+    if (answer.find(' ', at) == std::string::npos) break;
+  }
+  return "";
+}
+
+// Asks the system manager's PTZ lock service, as the login `login`, who holds the lock of `camera`:
+// the holder's login, empty for nobody; `left` gets the seconds the lock still runs. "?" when no
+// answer came.
+std::string LockInformation(int port, const std::string& login, const std::string& camera,
+                            std::string* left) {
+  const std::string type = "urn:schemas-varno-com:service:PTZControl:1";
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/"
+      "envelope/\"><s:Header><userID>" +
+      login + "</userID></s:Header><s:Body><u:GetCameraLockInformation xmlns:u=\"" + type +
+      "\"><cameraInformation><cameraId>" + camera +
+      "</cameraId></cameraInformation></u:GetCameraLockInformation></s:Body></s:Envelope>";
+  const std::string request =
+      "POST /ptzcontrol HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
+      "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + type +
+      "#GetCameraLockInformation\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  const std::string answer = smtest::Exchange("127.0.0.1", port, request, 10);
+  const auto element = [&](const std::string& name, std::string* value) {
+    const std::size_t open = answer.find("<" + name + ">");
+    const std::size_t close = answer.find("</" + name + ">");
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    *value = answer.substr(open + name.size() + 2, close - open - name.size() - 2);
+    return true;
+  };
+  std::string holder;
+  if (answer.find(" 200 ") == std::string::npos || !element("timeout", left)) {
+    std::fprintf(stderr, "PTZ lock information: %s\n", answer.c_str());
+    return "?";
+  }
+  element("userId", &holder);
+  return holder;
 }
 
 // Whether each of the first `tiles` cells of a `rows` x `columns` grid of tiles in the picture
@@ -391,6 +453,7 @@ class ConsoleRoadTest : public ::testing::Test {
     fourth.codec = "h264";
     options.devices.push_back(fourth);
     ASSERT_NO_FATAL_FAILURE(PlanMoreDevices(&options.devices));
+    PlanSystemManager(&options.smExtra);
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
@@ -628,6 +691,8 @@ class ConsoleRoadTest : public ::testing::Test {
 
   // A case's own devices beside the installation's, planned inside the case's network.
   virtual void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* /*devices*/) {}
+  // More of the system manager's command line.
+  virtual void PlanSystemManager(std::vector<std::string>* /*extra*/) {}
 
   zttest::TempDir m_prefix{"consoleroad"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
@@ -2665,6 +2730,123 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   EXPECT_TRUE(m_xvfb.Snapshot(Png("properties.png")));
   ASSERT_TRUE(m_x.Press("Return"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
+  CloseConsole();
+}
+
+// Enter on the main window puts the current tile, a PTZ camera, into PTZ control: the tile takes
+// the keyboard and its frame turns blue. An alarm then waits: its dialog comes only once Enter on
+// the tile has ended PTZ control, at the next of the dialog's 5 s polls.
+TEST_F(ConsoleRoadTest, PtzControlOfTheCurrentTileHoldsTheAlarmDialogBackUntilItEnds) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-ptz-alarm-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  AwaitPictures("ptz-alarm-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
+      << "the console did not subscribe to the array's alarms";
+  const auto tileHoldsKeys = [&] { return control.Ask("focus").rfind("focus=CVideoWidget:", 0) == 0; };
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_FALSE(tileHoldsKeys()) << control.Ask("focus");
+
+  ASSERT_TRUE(PressUntilAnswered("Return", false, tileHoldsKeys, 3)) << control.Ask("focus");
+  const std::string ptz = Png("road-ptz-alarm-02-ptz-control.png");
+  std::string frame;
+  EXPECT_TRUE(PollUntil([&] { return m_xvfb.Snapshot(ptz) && (frame = FrameColour(ptz, 0)) == "0000ff"; }, 5))
+      << "the tile's frame is " << frame;
+  ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
+  // Longer than one poll: the alarm has arrived and waits.
+  EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the alarm dialog came over PTZ control";
+  Snapshot("ptz-alarm-03-held-back");
+  EXPECT_TRUE(tileHoldsKeys()) << "PTZ control ended by itself: " << control.Ask("focus");
+
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(PollUntil([&] { return !tileHoldsKeys(); }, 5)) << "Enter on the tile left PTZ control on";
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the held-back alarm dialog did not come";
+  PollUntil([] { return false; }, 1);
+  Snapshot("ptz-alarm-04-shown");
+  CloseConsole();
+}
+
+// In PTZ control, Aux on the tile opens the PTZ lock dialog for its camera: the operator locks the
+// camera for 2 hours (Hours from the unit list, then 2), and the system manager's PTZ lock service
+// holds the lock for the operator's login; a second opening's F2 releases it.
+// The system manager's PTZ lock service on the port the console calls it at, which the
+// installation leaves off unless asked (its port is fixed).
+class PtzLockRoadTest : public ConsoleRoadTest {
+ protected:
+  static constexpr int kPtzPort = 59876;
+  void PlanSystemManager(std::vector<std::string>* extra) override {
+    // Longer locks than its default cap of 5 minutes.
+    extra->insert(extra->end(), {"--ptz-port", std::to_string(kPtzPort), "--ptz-max-lock-seconds", "86400"});
+  }
+};
+
+TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) {
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  ASSERT_TRUE(StartConsole("road-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  // Mapped before the first key, so that the console has its new keymap long before Aux comes.
+  ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("ptz-lock-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const std::string login = Field(control.Ask("store"), "id");
+  ASSERT_FALSE(login.empty()) << control.Ask("store");
+  const std::string camera = m_cameras.front();
+  const auto tileHoldsKeys = [&] { return control.Ask("focus").rfind("focus=CVideoWidget:", 0) == 0; };
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_TRUE(PressUntilAnswered("Return", false, tileHoldsKeys, 3)) << control.Ask("focus");
+  std::string left;
+  ASSERT_EQ(LockInformation(kPtzPort, login, camera, &left), "") << "locked before the operator locked it";
+
+  const auto openDialog = [&] {
+    ASSERT_TRUE(m_x.PressBound("F26"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("PTZ Lock"); }, 10)) << "Aux opened no PTZ lock dialog";
+    ASSERT_TRUE(
+        PollUntil([&] { return Field(control.Ask("focus"), "active") == "QDialog:PTZLockCtrlDlg"; }, 10))
+        << "the dialog has no keyboard: " << control.Ask("focus");
+  };
+  ASSERT_NO_FATAL_FAILURE(openDialog());
+  // The time first (the spin box holds the keyboard), then the unit: the joystick moves to the
+  // unit list, whose list opens with the space bar.
+  ASSERT_TRUE(m_x.Press("End"));
+  ASSERT_TRUE(m_x.Press("BackSpace"));
+  ASSERT_TRUE(m_x.Type("2"));
+  ASSERT_TRUE(m_x.Press("Right", true));
+  ASSERT_TRUE(PollUntil([&] { return Field(control.Ask("focus"), "focus") == "QComboBox:ptzLockCb"; }, 5))
+      << control.Ask("focus");
+  ASSERT_TRUE(m_x.Press("space"));
+  ASSERT_TRUE(PollUntil([&] { return Field(control.Ask("focus"), "focus") == "QComboBoxListView:"; }, 5))
+      << "the unit list did not open: " << control.Ask("focus");
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(PollUntil([&] { return Field(control.Ask("focus"), "focus") == "QComboBox:ptzLockCb"; }, 5))
+      << control.Ask("focus");
+  // The dialog repaints where the closed list lay over it.
+  PollUntil([] { return false; }, 1);
+  Snapshot("ptz-lock-02-two-hours");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ Lock"); }, 10)) << "F3 left the dialog open";
+  // The dialog hides before it asks for the lock.
+  EXPECT_TRUE(PollUntil([&] { return LockInformation(kPtzPort, login, camera, &left) == login; }, 5))
+      << "the camera is not locked for the operator: " << LockInformation(kPtzPort, login, camera, &left);
+  EXPECT_TRUE(!left.empty() && std::stoi(left) > 7100 && std::stoi(left) <= 7200) << left << " s left";
+  // Lock hands PTZ control back to the tile.
+  EXPECT_TRUE(PollUntil(tileHoldsKeys, 5)) << control.Ask("focus");
+
+  // The dialog comes back as it was left; F2 releases the lock and closes it.
+  ASSERT_NO_FATAL_FAILURE(openDialog());
+  Snapshot("ptz-lock-03-reopened");
+  ASSERT_TRUE(m_x.Press("F2"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ Lock"); }, 10)) << "F2 left the dialog open";
+  EXPECT_TRUE(PollUntil([&] { return LockInformation(kPtzPort, login, camera, &left).empty(); }, 5))
+      << "the lock stayed: " << LockInformation(kPtzPort, login, camera, &left);
+  EXPECT_TRUE(PollUntil(tileHoldsKeys, 5)) << control.Ask("focus");
+  Snapshot("ptz-lock-04-unlocked");
   CloseConsole();
 }
 

@@ -286,6 +286,11 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ptz-port takes a port number, 0 for none";
         return false;
       }
+    } else if (name == "--ptz-max-lock-seconds" && hasValue) {
+      if (!ParseNumber(args[++i], 1, 86400, ptzMaxLockSeconds)) {
+        error = "--ptz-max-lock-seconds takes a number from 1 to 86400";
+        return false;
+      }
     } else if ((name == "--key-read-seconds" || name == "--ptz-read-seconds") && hasValue) {
       if (!ParseNumber(args[++i], 1, 3600, name == "--key-read-seconds" ? keyReadSeconds : ptzReadSeconds)) {
         error = name + " takes a number from 1 to 3600";
@@ -475,8 +480,8 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     manager->Lend(SmRouter::Guid(), router);
     manager->Lend(SmSyncEvents::Guid(), std::make_shared<SmSyncEvents>(store));
     // A missing or unreadable setting keeps the lock book's own cap.
-    int maxLock = 0;
-    ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
+    int maxLock = options.ptzMaxLockSeconds;
+    if (maxLock == 0) ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
     // Driving goes on to the cameras through the device's own control point.
     auto ptzRelay = std::make_shared<SmPtzRelay>(store, [device] { return device->GetControlPoint(); });
     SmPtzDrive drive;

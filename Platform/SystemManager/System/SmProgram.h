@@ -32,6 +32,9 @@ struct SMDEVICE_EXPORT SmOptions {
   int testLapseSeconds = 0;
   /// The PTZ control service's TCP port ("--ptz-port"); 0 serves none.
   int ptzPort = 59876;
+  /// With "--ptz-max-lock-seconds N" (1 to 86400, for tests): the longest
+  /// lock the PTZ control service grants, over the store's setting.
+  int ptzMaxLockSeconds = 0;
   /// What the key-registration and PTZ ports allow each connection: a whole
   /// request within "--key-read-seconds" and "--ptz-read-seconds"; and
   /// each port's open connections, from one address

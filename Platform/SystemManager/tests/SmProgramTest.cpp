@@ -35,6 +35,10 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
       {{"--dir", "/d", "--lapse-seconds", "86401"}, false, 0},
       {{"--dir", "/d", "--ptz-port", "65535"}, true, 60000},
       {{"--dir", "/d", "--ptz-port", "65536"}, false, 0},
+      {{"--dir", "/d", "--ptz-max-lock-seconds", "1"}, true, 60000},
+      {{"--dir", "/d", "--ptz-max-lock-seconds", "0"}, false, 0},
+      {{"--dir", "/d", "--ptz-max-lock-seconds", "86400"}, true, 60000},
+      {{"--dir", "/d", "--ptz-max-lock-seconds", "86401"}, false, 0},
       {{"--dir", "/d", "--key-read-seconds", "1"}, true, 60000},
       {{"--dir", "/d", "--key-read-seconds", "0"}, false, 0},
       {{"--dir", "/d", "--ptz-read-seconds", "3600"}, true, 60000},
@@ -72,6 +76,7 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.ptzReadSeconds, 10);
   EXPECT_EQ(all.maxConnectionsPerAddress, 16);
   EXPECT_EQ(all.maxConnections, 128);
+  EXPECT_EQ(all.ptzMaxLockSeconds, 0) << "the store's setting decides";
   ASSERT_TRUE(all.Parse({"--dir", "/d", "--key-read-seconds", "7", "--ptz-read-seconds", "8",
                          "--max-connections-per-address", "9", "--max-connections", "10"},
                         error));
@@ -79,6 +84,8 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.ptzReadSeconds, 8);
   EXPECT_EQ(all.maxConnectionsPerAddress, 9);
   EXPECT_EQ(all.maxConnections, 10);
+  ASSERT_TRUE(all.Parse({"--dir", "/d", "--ptz-max-lock-seconds", "7200"}, error));
+  EXPECT_EQ(all.ptzMaxLockSeconds, 7200);
   ASSERT_TRUE(all.Parse({"--set-attribute", "uuid:c", "SYS_NvrAssoc", "uuid:r", "--dir", "/d"}, error));
   EXPECT_EQ(all.setAttributeUdn, "uuid:c");
   EXPECT_EQ(all.setAttributeName, "SYS_NvrAssoc");

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 #include <QtDebug>
 
@@ -15,6 +16,8 @@ constexpr int kGreenBorderMs = 1000;
 constexpr int kSelectedLineWidth = 4;
 constexpr int kLineWidth = 2;
 constexpr unsigned int kGreen = 0x00FF00;
+// Marks the widget that draws a tile's frame, for the frame's own style-sheet rule.
+constexpr const char* kFrameProperty = "ztTileFrame";
 
 // The fixed colour of a mode; the two selection modes take the record's own colours instead.
 unsigned int ModeColour(FRAME_COLOR_MODE mode, unsigned int border, unsigned int active) {
@@ -94,6 +97,14 @@ void CVW_MetaData::PaintForeground(unsigned int rgb) const {
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     palette.setBrush(group, QPalette::WindowText, QBrush(colour));
   widget->setPalette(palette);
+  // Under a style sheet (the console sets one for the whole application) a rule's colour wins over
+  // any palette: the frame gets a rule of its own, which outranks the inherited ones. It names the
+  // frame alone so that the tile and its overlays inside keep theirs.
+  if (widget->style() != nullptr && widget->style()->inherits("QStyleSheetStyle")) {
+    widget->setProperty(kFrameProperty, true);
+    widget->setStyleSheet(QStringLiteral("*[%1=\"true\"] { color: %2; }")
+                              .arg(QLatin1String(kFrameProperty), colour.name(QColor::HexRgb)));
+  }
 }
 
 void CVW_MetaData::SetFrameColorMode(FRAME_COLOR_MODE mode, bool forcing) {

@@ -15,6 +15,8 @@
 //   device modified <udn> <how 0-2>     a listed device was modified (ZT_MODIFIED_STATE)
 //   device list <type 0-18>             the device list of a type was loaded (ZT_DEVICE_TYPES)
 //   device system <kind 0-3> <0|1>      a system device came (1) or went (0) (SYSTEM_DEVICE_TYPE)
+//   focus                               the focus widget's and the active window's class and
+//                                       object names, and the current media widget's
 //   png                                 writes a PNG of each top-level window into the socket's directory
 //   hooks                               the calls the recording stand-ins reported since the last
 //                                       hooks, '|'-joined (the newest 256 kept), when the host
@@ -31,6 +33,7 @@
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,6 +247,17 @@ class Control : public QObject {
         }
       }
       return "0";
+    }
+    if (verb == QLatin1String("focus") && words.size() == 1) {
+      const auto name = [](const QObject* o) {
+        return o == nullptr ? QStringLiteral("-")
+                            : QStringLiteral("%1:%2").arg(QString::fromLatin1(o->metaObject()->className()),
+                                                          o->objectName());
+      };
+      const QWidget* tile = CDataStore::Instance()->GetCurrentMediaWidget();
+      return QStringLiteral("focus=%1 active=%2 current=%3")
+          .arg(name(QApplication::focusWidget()), name(QApplication::activeWindow()), name(tile))
+          .toUtf8();
     }
     if (verb == QLatin1String("png") && words.size() == 1) {
       int n = 0;

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -137,6 +140,36 @@ TEST_F(VideoTileFrameTest, TheRecordingFrameFallsBackToTheSelection) {
   m_tile->SetRecordingFrameMode();
   EXPECT_EQ(m_tile->GetFrameColorMode(), FRAME_COLOR_MODE_SELECTED);
   EXPECT_EQ(m_cell.lineWidth(), 4);
+}
+
+// The console runs under an application style sheet that gives every widget a foreground colour,
+// which outranks palettes: the frame's colours must still show, and only on the frame.
+TEST_F(VideoTileFrameTest, TheFrameShowsItsColourUnderTheApplicationsStyleSheet) {
+  struct SheetGuard {
+    SheetGuard() {
+      qApp->setStyleSheet(QStringLiteral("QWidget { background-color: black; color: white; }"));
+    }
+    ~SheetGuard() { qApp->setStyleSheet(QString()); }
+    SheetGuard(const SheetGuard&) = delete;
+    SheetGuard& operator=(const SheetGuard&) = delete;
+  } sheet;
+  m_cell.resize(80, 60);
+  m_tile->setGeometry(20, 20, 40, 20);
+  m_tile->SetFrameStyleSize(true);
+  const auto edge = [&] { return Rgb(m_cell.grab().toImage().pixelColor(1, 30)); };
+  for (const auto& [mode, colour] : {std::pair{FRAME_COLOR_MODE_PTZ, kBlue},
+                                     {FRAME_COLOR_MODE_SELECTED, 0x00FF00U},
+                                     {FRAME_COLOR_MODE_PTZ, kBlue},
+                                     {FRAME_COLOR_MODE_NOT_SELECTED, 0xFFFFFFU}}) {
+    SCOPED_TRACE(mode);
+    m_tile->SetFrameColorMode(mode, true);
+    EXPECT_EQ(edge(), colour);
+  }
+  m_tile->SetFrameColorMode(FRAME_COLOR_MODE_RECORDING, true);
+  EXPECT_EQ(edge(), kRed);
+  m_cell.grab();
+  EXPECT_NE(Rgb(m_tile->palette().color(QPalette::WindowText)), kRed)
+      << "the tile inside took the frame's colour";
 }
 
 TEST_F(VideoTileFrameTest, ATileWithoutAParentPaintsItself) {
