@@ -114,6 +114,10 @@ QStringList CAdminDevicesTab::DeviceLocation(const COnlineDeviceObj* pDevice) {
   return levels;
 }
 
+void CAdminDevicesTab::ReportPresetRefused() {
+  CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_ERROR_STREAM_PRESET_REFUSED_0, {}), Caption());
+}
+
 void CAdminDevicesTab::ShowPermissionNotice(bool bShow) {
   if (m_pDevicePermWarning != nullptr) m_pDevicePermWarning->setVisible(bShow);
 }

@@ -4,6 +4,7 @@
 #ifndef ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 #define ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 
+#include "DeviceCameraCtrls.h"
 #include "DevicePanelStubs.h"
 #include "DeviceRelayCtrls.h"
 #include "System/DataStore.h"
@@ -138,6 +139,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   /// The device-manager writes alone: the name first; a refused name leaves the location unwritten.
   bool SaveDeviceNameLocationToDM(QString strName, COnlineDeviceObj* pDevice, QStringList locationList);
   void ShowPermissionNotice(bool bShow);
+  /// The catalogue's message that a camera refused its stream preset, shown to the operator.
+  void ReportPresetRefused();
   QString GetSoftwareAlarmTxt();
   QString GetSoftwareRelayTxt();
   bool ConfigurationChanged() const { return m_bConfigurationChgd; }

@@ -8,31 +8,6 @@
 
 #include <QStringList>
 
-class CDeviceCameraCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceCameraCtrls()
-      : CDeviceStubCtrls("Camera#CameraConfiguration#SetConfiguration",
-                         "Camera#CameraConfiguration#GetConfiguration") {}
-  void InitCameraPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitCameraCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  void EnableCamControls(bool /*bEnabled*/) {}
-  bool SaveVideoDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitCamAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-  void InitCamControls() {}
-  void ShowAttrGB(bool /*bShow*/) {}
-  void ShowVideoAnalyticsTab() {}
-  void CameraGrpSelectionChgd() {}
-  void AudioSelectionChgd() {}
-  void CameraDeviceModified() {}
-  void CleanUpSelections() {}
-  void CancelSelections() {}
-  void UpdateCameraGroups() {}
-  bool m_bInitCameraGroups = false;
-  bool m_bInitAudioAssoc = true;
-  bool m_bMotionEnabledModified = false;
-  bool m_bCameraTypeModified = false;
-};
-
 class CDeviceMonitorCtrls : public CDeviceStubCtrls {
  public:
   CDeviceMonitorCtrls()

@@ -9,14 +9,20 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
+#include "System/VideoPair.h"
+#include "System/VideoQuality.h"
+#include "System/ZtAutoRef.h"
 #include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -32,6 +38,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +81,9 @@ namespace {
 
 constexpr const char* kRelaySet = "urn:schemas-varno-com#action#Relay#RelayControl#SetConfiguration";
 constexpr const char* kRelayView = "urn:schemas-varno-com#action#Relay#RelayControl#GetConfiguration";
+constexpr const char* kCameraSet = "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration";
+constexpr const char* kCameraView =
+    "urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration";
 constexpr const char* kGateway =
     "urn:schemas-varno-com#action#Gateway#GatewayConfiguration#GetPresentationURL";
 
@@ -98,6 +108,11 @@ bool Start() {
     s += std::string("grant 23 ") + kRelayView + " " + udn + "\n";
   }
   s += std::string("grant 23 ") + kRelayView + " uuid:r-view\n";
+  for (const char* udn : {"uuid:c-set", "uuid:c2", "uuid:c3", "uuid:c4", "uuid:c5"}) {
+    s += std::string("grant 23 ") + kCameraSet + " " + udn + "\n";
+    s += std::string("grant 23 ") + kCameraView + " " + udn + "\n";
+  }
+  s += std::string("grant 23 ") + kCameraView + " uuid:c-view\n";
   s += std::string("grant 23 ") + kGateway + " uuid:gw\n";
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
@@ -119,6 +134,9 @@ bool Start() {
   for (const auto& kind : kinds)
     types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" +
              kind[1] + "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
+  for (const char* service : {"StreamConfiguration", "Wireless", "Universal"})
+    types += std::string(" <service name=\"") + service +
+             "\" type=\"urn:schemas-varno-com:service:" + service + ":1\" record=\"r\"/>\n";
   types +=
       " <text key=\"GATEWAY_DEVICE\">urn:schemas-varno-com:device:Gateway</text>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
@@ -153,13 +171,22 @@ bool Wait(const std::function<bool()>& done) {
   return done();
 }
 
+// A picture of the page as "panels-<name>.png" among the build's GUI pictures, for a person.
+void Picture(QWidget* window, const char* name) {
+  window->resize(1000, 680);
+  window->show();
+  QCoreApplication::processEvents();
+  window->grab().save(QStringLiteral(ZT_PANELS_PNG_DIR "/panels-") + QLatin1String(name) +
+                      QStringLiteral(".png"));
+}
+
 bool RingHas(const QString& text) {
   for (const QString& line : CMsgLogger::Instance()->Ring())
     if (line.contains(text)) return true;
   return false;
 }
 
-class PanelsTest : public ::testing::Test {
+class DevicePanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
@@ -221,7 +248,7 @@ class PanelsTest : public ::testing::Test {
 
 // A choice shows the empty page at once; a second choice within the wait restarts it, and only the
 // last device chosen is filled, 250 ms later. Choosing the device shown fills nothing again.
-TEST_F(PanelsTest, AChoiceShowsTheEmptyPageAndFillsOnlyTheLastDeviceAfterTheWait) {
+TEST_F(DevicePanelsTest, AChoiceShowsTheEmptyPageAndFillsOnlyTheLastDeviceAfterTheWait) {
   auto* a = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   auto* b = Add<COnlineRelayDeviceObj>("uuid:r-b", "Relay", "Horn");
   ASSERT_NO_FATAL_FAILURE(Bind());
@@ -246,7 +273,7 @@ TEST_F(PanelsTest, AChoiceShowsTheEmptyPageAndFillsOnlyTheLastDeviceAfterTheWait
 }
 
 // The page by the device's class, in the order of the test; a class of no panel gets the base page.
-TEST_F(PanelsTest, EachDeviceClassShowsThePageOfItsPanel) {
+TEST_F(DevicePanelsTest, EachDeviceClassShowsThePageOfItsPanel) {
   struct Case {
     COnlineDeviceObj* device;
     int page;
@@ -277,7 +304,7 @@ TEST_F(PanelsTest, EachDeviceClassShowsThePageOfItsPanel) {
 
 // The relay's configuration box by the user's rights on that relay and its state; without the view
 // right the page is replaced by the notice and the attributes are hidden.
-TEST_F(PanelsTest, TheRightsOnTheDeviceShowAndEnableItsConfiguration) {
+TEST_F(DevicePanelsTest, TheRightsOnTheDeviceShowAndEnableItsConfiguration) {
   struct Case {
     const char* udn;
     DEVICE_STATES state;
@@ -306,7 +333,7 @@ TEST_F(PanelsTest, TheRightsOnTheDeviceShowAndEnableItsConfiguration) {
 
 // The base page: the gateway's one token is both rights; a type of no row shows the attributes
 // disabled.
-TEST_F(PanelsTest, TheBasePageAndAnAbsentDeviceManagerFollowTheirRules) {
+TEST_F(DevicePanelsTest, TheBasePageAndAnAbsentDeviceManagerFollowTheirRules) {
   auto* gateway = Add<COnlineDeviceObj>("uuid:gw", "Gateway", "Gate");
   auto* other = Add<COnlineDeviceObj>("uuid:x", "Thing", "Thing");
   auto* denied = Add<COnlineDeviceObj>("uuid:gw2", "Gateway", "Gate 2");
@@ -325,7 +352,7 @@ TEST_F(PanelsTest, TheBasePageAndAnAbsentDeviceManagerFollowTheirRules) {
 }
 
 // With the device manager away when the page was bound, no right is asked.
-TEST_F(PanelsTest, WithoutTheDeviceManagerAtBindingNoRightIsAsked) {
+TEST_F(DevicePanelsTest, WithoutTheDeviceManagerAtBindingNoRightIsAsked) {
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-none", "Relay", "Bell");
   GuiTestHost::SetDMAnswer(0);
   CUtility::SetDMIsAvailable();
@@ -340,7 +367,7 @@ TEST_F(PanelsTest, WithoutTheDeviceManagerAtBindingNoRightIsAsked) {
 
 // The fill sets the spin boxes, whose signals reach the change slots; the enabling after it clears
 // them again. Then each kind of change switches Apply on, with its flag or none.
-TEST_F(PanelsTest, ApplyStaysOffAfterTheFillAndEachChangeSwitchesItOn) {
+TEST_F(DevicePanelsTest, ApplyStaysOffAfterTheFillAndEachChangeSwitchesItOn) {
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   ASSERT_NO_FATAL_FAILURE(Bind());
   Show(relay);
@@ -373,7 +400,7 @@ TEST_F(PanelsTest, ApplyStaysOffAfterTheFillAndEachChangeSwitchesItOn) {
 
 // The relay page: the output number or the software-relay text, the settings as the relay holds
 // them; a relay that cannot be read leaves its box disabled but shown.
-TEST_F(PanelsTest, TheRelayPageShowsTheRelaysSettings) {
+TEST_F(DevicePanelsTest, TheRelayPageShowsTheRelaysSettings) {
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   auto* soft = Add<COnlineRelayDeviceObj>("uuid:r-b", "Relay", "Soft");
   auto* unread = Add<COnlineRelayDeviceObj>("uuid:r-off", "Relay", "Mute");
@@ -386,6 +413,7 @@ TEST_F(PanelsTest, TheRelayPageShowsTheRelaysSettings) {
   EXPECT_EQ(Widget<QSpinBox>("relayPulse")->value(), 3);
   EXPECT_EQ(Widget<QComboBox>("relayMode")->currentIndex(), 2);
   EXPECT_TRUE(relay->IsDeviceCfgLoaded());
+  Picture(m_tabs.get(), "relay");
   Answers()["relay:output"] = -1;
   Show(soft);
   EXPECT_EQ(Widget<QLabel>("outputLabel")->text(), QStringLiteral("ADMIN_SOFTWARE_RELAY"));
@@ -398,7 +426,7 @@ TEST_F(PanelsTest, TheRelayPageShowsTheRelaysSettings) {
 
 // Apply on a changed relay: the settings go out in the agent's order, then the new name and the
 // moved location reach the device manager; the rename is logged and the row moves with the device.
-TEST_F(PanelsTest, ApplySendsTheRelaysSettingsThenWritesNameAndLocation) {
+TEST_F(DevicePanelsTest, ApplySendsTheRelaysSettingsThenWritesNameAndLocation) {
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell", "Site/Hall");
   ASSERT_NO_FATAL_FAILURE(Bind());
   Show(relay);
@@ -437,7 +465,7 @@ TEST_F(PanelsTest, ApplySendsTheRelaysSettingsThenWritesNameAndLocation) {
 
 // A failed send or refused write answers false and keeps Apply on, so that Apply can try again;
 // the relay object keeps what the relay holds.
-TEST_F(PanelsTest, FailuresAreFailuresAndNothingUnsentStays) {
+TEST_F(DevicePanelsTest, FailuresAreFailuresAndNothingUnsentStays) {
   struct Case {
     const char* what;
     int answer;
@@ -479,7 +507,7 @@ TEST_F(PanelsTest, FailuresAreFailuresAndNothingUnsentStays) {
 }
 
 // A blank name, and Apply on an offline device: boxes, nothing written.
-TEST_F(PanelsTest, ABlankNameOrAnOfflineDeviceWritesNothing) {
+TEST_F(DevicePanelsTest, ABlankNameOrAnOfflineDeviceWritesNothing) {
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   auto* offline = Add<COnlineRelayDeviceObj>("uuid:r-off", "Relay", "", "Site", OFFLINE);
   ASSERT_NO_FATAL_FAILURE(Bind());
@@ -503,7 +531,7 @@ TEST_F(PanelsTest, ABlankNameOrAnOfflineDeviceWritesNothing) {
 
 // Leaving a changed device asks first: No discards the edits and shows the new device; Yes with a
 // failing save keeps the device shown and its row selected.
-TEST_F(PanelsTest, LeavingAChangedDeviceAsksFirst) {
+TEST_F(DevicePanelsTest, LeavingAChangedDeviceAsksFirst) {
   auto* a = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   auto* b = Add<COnlineRelayDeviceObj>("uuid:r-b", "Relay", "Horn");
   ASSERT_NO_FATAL_FAILURE(Bind());
@@ -532,7 +560,7 @@ TEST_F(PanelsTest, LeavingAChangedDeviceAsksFirst) {
 
 // The save chain: a relay whose settings were not changed saves its name only; a camera, whose
 // panel comes later, and which this user may not see, writes nothing, whatever the name field holds.
-TEST_F(PanelsTest, OnlyWhatWasChangedAndMayBeEditedIsSaved) {
+TEST_F(DevicePanelsTest, OnlyWhatWasChangedAndMayBeEditedIsSaved) {
   auto* camera = Add<COnlineCameraDeviceObj>("uuid:c", "Camera", "Cam");
   auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
   ASSERT_NO_FATAL_FAILURE(Bind());
@@ -552,6 +580,283 @@ TEST_F(PanelsTest, OnlyWhatWasChangedAndMayBeEditedIsSaved) {
   EXPECT_TRUE(DmWrites().isEmpty());
   EXPECT_EQ(camera->GetDeviceName(), QStringLiteral("Cam"));
   EXPECT_EQ(camera->GetAttribute(QStringLiteral("SYS_PERM_Location")), QStringLiteral("Site"));
+}
+
+QString Service(const char* name) {
+  return QStringLiteral("urn:schemas-varno-com:service:") + QLatin1String(name) + QStringLiteral(":1");
+}
+
+QStringList TabNames(QTabWidget* tabs) {
+  QStringList names;
+  for (int i = 0; i < tabs->count(); ++i) names << tabs->widget(i)->objectName();
+  return names;
+}
+
+// The camera page: the tab widget's pages by the user's rights on the camera; without the view
+// right only a sub-panel's page keeps the page shown.
+TEST_F(DevicePanelsTest, TheCameraTabsFollowTheRights) {
+  auto* full = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  auto* view = Add<COnlineCameraDeviceObj>("uuid:c-view", "Camera", "Hall");
+  auto* none = Add<COnlineCameraDeviceObj>("uuid:c-none", "Camera", "Vault");
+  auto* analytics = Add<COnlineCameraDeviceObj>("uuid:c-none2", "Camera", "Yard");
+  Answers()["quellmark:uuid:c-none2"] = 1;
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  auto* tabs = Widget<QTabWidget>("cameraSettings");
+  const QStringList all{QStringLiteral("cameraAttrTab"), QStringLiteral("cameraCfgTab"),
+                        QStringLiteral("cameraCfgTab2")};
+  Show(full);
+  EXPECT_EQ(TabNames(tabs), all);
+  EXPECT_TRUE(Widget<QGroupBox>("cameraCfgBox")->isEnabled());
+  EXPECT_FALSE(m_tab->TypeStack()->isHidden());
+  Show(none);
+  EXPECT_TRUE(TabNames(tabs).isEmpty());
+  EXPECT_FALSE(m_tab->PermissionNotice()->isHidden());
+  EXPECT_TRUE(m_tab->TypeStack()->isHidden());
+  GuiTestHost::TakeEvents();
+  Show(analytics);
+  EXPECT_FALSE(m_tab->TypeStack()->isHidden());
+  EXPECT_TRUE(m_tab->PermissionNotice()->isHidden());
+  EXPECT_EQ(Events("quellmark:"), QStringList{QStringLiteral("quellmark:active 1")});
+  Show(view);
+  EXPECT_EQ(TabNames(tabs), all);
+  EXPECT_FALSE(Widget<QGroupBox>("cameraCfgBox")->isEnabled());
+  EXPECT_FALSE(Widget<QGroupBox>("cameraCfgBox2")->isEnabled());
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("CAMERA_GENERAL_TAB"));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("CAMERA_VIDEO_TAB"));
+}
+
+// The configuration read from the camera: groups shown by what the camera supports, the protocol
+// address's range by control mode, the value sliders by their modes.
+TEST_F(DevicePanelsTest, TheCameraConfigurationShowsWhatTheCameraSupports) {
+  auto* bare = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  auto* rich = Add<COnlineCameraDeviceObj>("uuid:c2", "Camera", "Hall");
+  auto* unread = Add<COnlineCameraDeviceObj>("uuid:c3", "Camera", "Vault");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Answers()["camera:filter"] = -1;
+  Answers()["camera:mce"] = -1;
+  Show(bare);
+  EXPECT_TRUE(Widget<QGroupBox>("noiseFilterGB")->isHidden());
+  EXPECT_TRUE(Widget<QCheckBox>("mceServiceCB")->isHidden());
+  Answers()["camera:filter"] = 2;
+  Answers()["camera:mce"] = 1;
+  Show(rich);
+  EXPECT_FALSE(Widget<QGroupBox>("noiseFilterGB")->isHidden());
+  EXPECT_EQ(Widget<QComboBox>("filterLevel")->currentIndex(), 2);
+  EXPECT_FALSE(Widget<QCheckBox>("mceServiceCB")->isHidden());
+  EXPECT_TRUE(Widget<QCheckBox>("mceServiceCB")->isChecked());
+  EXPECT_FALSE(m_apply->isEnabled());
+
+  auto* mode = Widget<QComboBox>("radezirazCombo");
+  auto* address = Widget<QSpinBox>("protocolAddress");
+  EXPECT_EQ(mode->currentIndex(), 3);
+  EXPECT_EQ(address->value(), 7);
+  EXPECT_EQ(std::make_pair(address->minimum(), address->maximum()), std::make_pair(0, 255));
+  EXPECT_TRUE(address->isEnabled());
+  mode->setCurrentIndex(4);
+  emit mode->activated(4);
+  EXPECT_EQ(std::make_pair(address->minimum(), address->maximum()), std::make_pair(1, 256));
+  EXPECT_TRUE(m_apply->isEnabled());
+  mode->setCurrentIndex(1);
+  emit mode->activated(1);
+  EXPECT_FALSE(address->isEnabled());
+  EXPECT_EQ(std::make_pair(address->minimum(), address->maximum()), std::make_pair(1, 256));
+
+  EXPECT_TRUE(Widget<QSlider>("brightnessValue")->isEnabled());
+  EXPECT_FALSE(Widget<QSlider>("contrastValue")->isEnabled());
+  EXPECT_EQ(Widget<QSlider>("saturationValue")->value(), 130);
+  m_tab->ShowDeviceSettings(nullptr, false);
+  EXPECT_FALSE(Widget<QComboBox>("brightnessMode")->isEnabled());
+  EXPECT_TRUE(Widget<QSlider>("brightnessValue")->isEnabled());
+
+  Answers()["camera:read"] = 1;
+  Show(unread);
+  EXPECT_FALSE(m_tab->TypeStack()->isHidden());
+  EXPECT_FALSE(Widget<QGroupBox>("cameraCfgBox")->isEnabled());
+  EXPECT_FALSE(Widget<QComboBox>("cameraTypeCB")->isEnabled());
+}
+
+// The IP-dome entry is offered for IP cameras and for cameras of that type, and taken back for others.
+TEST_F(DevicePanelsTest, TheIpDomeTypeIsOfferedForIpCamerasOnly) {
+  auto* ip = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  ip->SetIPCamera(true);
+  auto* fixed = Add<COnlineCameraDeviceObj>("uuid:c2", "Camera", "Hall");
+  auto* dome = Add<COnlineCameraDeviceObj>("uuid:c3", "Camera", "Vault");
+  dome->SetConfig(COnlineCameraDeviceObj::Config{});
+  dome->SetCameraType(CDeviceCameraCtrls::DOME_IP);
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  auto* type = Widget<QComboBox>("cameraTypeCB");
+  Show(ip);
+  EXPECT_EQ(type->count(), 4);
+  EXPECT_EQ(type->itemText(3), QStringLiteral("CAMERA_TYPE_IP_DOME"));
+  Show(fixed);
+  EXPECT_EQ(type->count(), 3);
+  Show(dome);
+  EXPECT_EQ(type->count(), 4);
+  EXPECT_EQ(type->currentIndex(), 3);
+}
+
+// The covert mark is offered to administrators only: the user id 1 is no administrator by itself.
+TEST_F(DevicePanelsTest, TheCovertMarkIsForAdministratorsOnly) {
+  Answers()["userdbid"] = 1;
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  EXPECT_TRUE(Widget<QCheckBox>("checkCovertCamera")->isHidden());
+}
+TEST_F(DevicePanelsTest, AnAdministratorSeesTheCovertMark) {
+  Answers()["userdbid"] = 5;
+  Answers()["admin:5"] = 1;
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  EXPECT_FALSE(Widget<QCheckBox>("checkCovertCamera")->isHidden());
+}
+
+// Multicast is hidden for a camera behind a wireless link and offered again for the next camera.
+TEST_F(DevicePanelsTest, MulticastIsHiddenBehindAWirelessLinkOnly) {
+  auto* link = Add<COnlineWirelessDeviceObj>("uuid:wl", "Wireless", "Link");
+  link->AddService(Service("Wireless"), QStringLiteral("w1"));
+  Add<COnlineDeviceObj>("uuid:wired", "Varno", "Box");
+  auto* far =
+      new COnlineCameraDeviceObj(QStringLiteral("uuid:c-set"), QStringLiteral("uuid:wl"),
+                                 {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Far")}}, {});
+  auto* near =
+      new COnlineCameraDeviceObj(QStringLiteral("uuid:c2"), QStringLiteral("uuid:wired"),
+                                 {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Near")}}, {});
+  for (COnlineCameraDeviceObj* camera : {far, near}) {
+    camera->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
+    camera->SetState(ONLINE);
+    CDataStore::Instance()->AddOnlineDevice(1, camera);
+  }
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(far);
+  EXPECT_TRUE(Widget<QWidget>("enableMulticastGB")->isHidden());
+  Show(near);
+  EXPECT_FALSE(Widget<QWidget>("enableMulticastGB")->isHidden());
+}
+
+VideoQuality* Quality(VIDEO::VIDEO_SIZE size, unsigned int bitRate, double frameRate) {
+  auto* quality = new VideoQuality();  // NOLINT(cppcoreguidelines-owning-memory): the pair takes a reference
+  quality->Create(size, bitRate, frameRate, 1.0, VIDEO::NTSC);
+  quality->SetMediaFormat(size == VIDEO::_FOURCIF ? "H.264" : "MJPEG");
+  return quality;
+}
+VideoPair* Pair(const char* name, VideoQuality* primary, VideoQuality* secondary) {
+  auto* pair = new VideoPair();  // NOLINT(cppcoreguidelines-owning-memory): the caller's reference
+  pair->SetName(name);
+  pair->SetPrimary(primary);
+  pair->SetSecondary(secondary);
+  primary->Release(-1);
+  secondary->Release(-1);
+  return pair;
+}
+
+class CameraPictureQualityTest : public DevicePanelsTest {
+ protected:
+  void TearDown() override {
+    CDataStore::Instance()->ClearPictureQualities();
+    CDataStore::Instance()->SetSystemVideoPairXml(QString());
+    DevicePanelsTest::TearDown();
+  }
+  QStringList Details() {
+    QStringList texts;
+    for (const char* name : {"compressionStream1", "resStream1", "frameRateStream1", "bitRateStream1",
+                             "compressionStream2", "resStream2", "frameRateStream2", "bitRateStream2"})
+      texts << Widget<QLabel>(name)->text();
+    return texts;
+  }
+  QStringList Entries() {
+    QStringList texts;
+    for (int i = 0; i < Combo()->count(); ++i) texts << Combo()->itemText(i);
+    return texts;
+  }
+  QComboBox* Combo() { return Widget<QComboBox>("picqualityCB"); }
+};
+
+// The system's pairs behind a separator that cannot be chosen; a "PAL_" pair's details in PAL
+// terms, whatever the quality's own format; the stored name found in any letter case.
+TEST_F(CameraPictureQualityTest, TheSystemPairsAndTheirDetails) {
+  CZtAutoRef<VideoPair> pal(
+      Pair("PAL_HIGH", Quality(VIDEO::_FOURCIF, 1999999, 30), Quality(VIDEO::_CIF, 512000, 15)), 0);
+  CZtAutoRef<VideoPair> plain(
+      Pair("NTSC_LOW", Quality(VIDEO::_FOURCIF, 1000, 30), Quality(VIDEO::_QCIF, 999, 7.5)), 0);
+  CDataStore::Instance()->AddPictureQuality(QStringLiteral("PAL high"), pal.Raw());
+  CDataStore::Instance()->AddPictureQuality(QStringLiteral("Plain"), plain.Raw());
+  CDataStore::Instance()->SetDefaultVideoPair(plain.Raw());
+  auto* local = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  COnlineCameraDeviceObj::Config config;
+  config.pictureQualityLocal = true;
+  config.videoPair = QStringLiteral("pal HIGH");
+  local->SetConfig(config);
+  auto* system = Add<COnlineCameraDeviceObj>("uuid:c2", "Camera", "Hall");
+  config.pictureQualityLocal = false;
+  config.videoPair = QStringLiteral("Plain");
+  system->SetConfig(config);
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(local);
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("PQ_SYSTEM_SETTINGS_CM"),
+                                    QLatin1String(CDeviceCameraCtrls::kSeparator), QStringLiteral("PAL high"),
+                                    QStringLiteral("Plain")}));
+  EXPECT_EQ(Combo()->model()->flags(Combo()->model()->index(1, 0)), Qt::NoItemFlags);
+  EXPECT_EQ(Combo()->model()->flags(Combo()->model()->index(2, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  EXPECT_EQ(Combo()->currentText(), QStringLiteral("PAL high"));
+  EXPECT_EQ(Details(), (QStringList{QStringLiteral("H.264"), QStringLiteral("704 x 576"),
+                                    QStringLiteral("25 PQ_FPS"), QStringLiteral("1999 PQ_BITRATE"),
+                                    QStringLiteral("MJPEG"), QStringLiteral("352 x 288"),
+                                    QStringLiteral("12.5 PQ_FPS"), QStringLiteral("512 PQ_BITRATE")}));
+  EXPECT_FALSE(Widget<QGroupBox>("detailsGB")->isHidden());
+  EXPECT_FALSE(Widget<QPushButton>("camCustomizeBtn")->isEnabled());
+  EXPECT_FALSE(m_apply->isEnabled());
+  Widget<QTabWidget>("cameraSettings")->setCurrentIndex(2);
+  Picture(m_tabs.get(), "camera");
+
+  Show(system);
+  EXPECT_EQ(Combo()->currentIndex(), 0);
+  EXPECT_TRUE(system->GetPictureQualityName().isEmpty());
+  EXPECT_EQ(Details().mid(1, 3), (QStringList{QStringLiteral("704 x 480"), QStringLiteral("30 PQ_FPS"),
+                                              QStringLiteral("1 PQ_BITRATE")}));
+
+  // A setting that cannot be read leaves the details empty and the page up.
+  CDataStore::Instance()->SetSystemVideoPairXml(QStringLiteral("<broken"));
+  Combo()->setCurrentIndex(2);
+  Combo()->setCurrentIndex(0);
+  EXPECT_EQ(Details(), QStringList(8));
+}
+
+TEST_F(CameraPictureQualityTest, WithoutSystemPairsOnlyTheSystemEntry) {
+  auto* camera = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(camera);
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("PQ_SYSTEM_SETTINGS_CM")});
+}
+
+// A camera with stream presets: the custom entry, the separator and the agent's presets; the
+// preset's details per stream id; the noise filter and hue only for a model text with "EXN61".
+TEST_F(CameraPictureQualityTest, StreamPresetCamerasListTheirPresets) {
+  auto* hd = Add<COnlineCameraDeviceObj>("uuid:c-set", "Camera", "Door");
+  hd->AddService(Service("StreamConfiguration"), QStringLiteral("s1"));
+  hd->AddAttribute(QStringLiteral("SYS_UpnpModelName"), QStringLiteral("VX-EXN61-B"));
+  auto* bare = Add<COnlineCameraDeviceObj>("uuid:c2", "Camera", "Hall");
+  bare->AddService(Service("StreamConfiguration"), QStringLiteral("s1"));
+  bare->AddAttribute(QStringLiteral("SYS_UpnpModelName"), QStringLiteral("vx-exn61"));
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Answers()["presets"] = 1;
+  Show(hd);
+  EXPECT_EQ(Entries(),
+            (QStringList{QStringLiteral("PQ_CUSTOM_CM"), QLatin1String(CDeviceCameraCtrls::kSeparator),
+                         QStringLiteral("HD high"), QStringLiteral("HD low")}));
+  EXPECT_EQ(Combo()->currentText(), QStringLiteral("HD high"));
+  EXPECT_EQ(hd->GetPictureQualityLocal(), 1);
+  EXPECT_EQ(Details(),
+            (QStringList{QStringLiteral("H.264"), QStringLiteral("1280 x 720"), QStringLiteral("25 PQ_FPS"),
+                         QStringLiteral("4000 PQ_BITRATE"), QStringLiteral("MJPEG"), QStringLiteral("0 x 0"),
+                         QString(), QStringLiteral("-5 PQ_BITRATE")}));
+  EXPECT_FALSE(Widget<QGroupBox>("noiseFilterGB")->isHidden());
+  EXPECT_FALSE(Widget<QComboBox>("hueMode")->isHidden());
+
+  Answers()["presets"] = 0;
+  Show(bare);
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("PQ_CUSTOM_CM")});
+  EXPECT_TRUE(Widget<QPushButton>("camCustomizeBtn")->isEnabled());
+  EXPECT_TRUE(Widget<QGroupBox>("detailsGB")->isHidden());
+  EXPECT_TRUE(Widget<QGroupBox>("noiseFilterGB")->isHidden());
+  EXPECT_TRUE(Widget<QComboBox>("hueMode")->isHidden());
 }
 
 }  // namespace

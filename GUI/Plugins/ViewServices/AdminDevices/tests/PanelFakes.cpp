@@ -1,5 +1,6 @@
-// PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1) and the console message box
-// (FAKE_KIND 2) of the device panels' device directory. Each call is reported to the host's
+// PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1), the console message box
+// (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4) and the stream
+// configuration agent (5) of the device panels' device directory. Each call is reported to the host's
 // GuiFixtureHook and answered by its PanelAnswer: for the agent's read and send 0 succeeds, 1
 // fails, -1 throws; for the box a non-zero answer is the button pressed, else the first button.
 #include "FixtureHostCalls.h"
@@ -8,6 +9,15 @@
 
 #if FAKE_KIND == 1
 #include "GuiRelayCfgAg.h"
+#elif FAKE_KIND == 3
+#include "GuiCameraCfgAg.h"
+#elif FAKE_KIND == 4 || FAKE_KIND == 5
+#include "CameraNeighbours.h"
+#include "System/ZtStreamPreset.h"
+
+#include <QComboBox>
+
+#include <memory>
 #else
 #include "System/ZtMessageBox.h"
 #include "System/ZtPlugin.h"
@@ -18,9 +28,14 @@
 using FixtureHost::Ask;
 using FixtureHost::Hook;
 
-#if FAKE_KIND == 1
+#if FAKE_KIND != 2
 namespace {
 QString Udn(COnlineDeviceObj* device) { return device != nullptr ? device->GetUDN() : QString(); }
+}  // namespace
+#endif
+
+#if FAKE_KIND == 1
+namespace {
 bool Answer(const char* what) {
   const int answer = Ask("PanelAnswer", what);
   if (answer < 0) RkThrowUnexpected(__LINE__, "AdminDevices/PanelFakes");
@@ -90,6 +105,146 @@ bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, int, RK_UINT32&, RK
   return false;
 }
 ZT_GUI_PLUGIN_ENTRY(CGuiRelayCfgAg)
+
+#elif FAKE_KIND == 3
+// A camera reads as the host says: "camera:read" 0 succeeds (filter level "camera:filter", MCE
+// "camera:mce", control mode 3, configurable type and control), 1 fails.
+bool CGuiCameraCfgAg::GetConfiguration(COnlineDeviceObj* device, CAMERA_CONFIGURATION::CAMERA_TYPE& type,
+                                       RK_BOOL& typeConfigurable, ZENTORR::_TRI_STATE_CONFIG& motion,
+                                       ZENTORR::_TRI_STATE_CONFIG& audio, ZENTORR::_TRI_STATE_CONFIG& mce,
+                                       CAMERA_CONFIGURATION::CONTROL_MODE& control,
+                                       RK_BOOL& controlConfigurable, int& address, int& filter,
+                                       int& brightnessMode, RK_UINT32& brightness, int& contrastMode,
+                                       RK_UINT32& contrast, int& hueMode, RK_UINT32& hue, int& saturationMode,
+                                       RK_UINT32& saturation, RK_BOOL& local, QString& pair,
+                                       CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& audioHardware, bool) {
+  Hook(QStringLiteral("camera:read ") + Udn(device));
+  if (Ask("PanelAnswer", "camera:read") != 0) return false;
+  type = static_cast<CAMERA_CONFIGURATION::CAMERA_TYPE>(0);
+  typeConfigurable = 1;
+  motion = audio = static_cast<ZENTORR::_TRI_STATE_CONFIG>(-1);
+  mce = static_cast<ZENTORR::_TRI_STATE_CONFIG>(Ask("PanelAnswer", "camera:mce"));
+  control = static_cast<CAMERA_CONFIGURATION::CONTROL_MODE>(3);
+  controlConfigurable = 1;
+  address = 7;
+  filter = Ask("PanelAnswer", "camera:filter");
+  brightnessMode = 0;
+  brightness = 100;
+  contrastMode = 1;
+  contrast = 110;
+  hueMode = 0;
+  hue = 120;
+  saturationMode = 1;
+  saturation = 130;
+  local = 0;
+  pair = QString();
+  audioHardware = static_cast<CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT>(-1);
+  return true;
+}
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
+                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
+                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
+                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
+                                        RK_BOOL, QString, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
+  return false;
+}
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
+                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
+                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
+                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
+                                        RK_BOOL, VideoPair*, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
+  return false;
+}
+bool CGuiCameraCfgAg::RestoreDefaults(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE&, RK_BOOL&,
+                                      ZENTORR::_TRI_STATE_CONFIG&, ZENTORR::_TRI_STATE_CONFIG&,
+                                      ZENTORR::_TRI_STATE_CONFIG&, CAMERA_CONFIGURATION::CONTROL_MODE&,
+                                      RK_BOOL&, int&, int&, int&, RK_UINT32&, int&, RK_UINT32&, int&,
+                                      RK_UINT32&, int&, RK_UINT32&, RK_BOOL&, QString&,
+                                      CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT&) {
+  return false;
+}
+bool CGuiCameraCfgAg::ResetPictureQuality() { return false; }
+bool CGuiCameraCfgAg::GetPictureQuality(COnlineDeviceObj*, int&, QString&) { return false; }
+bool CGuiCameraCfgAg::SetPictureQuality(COnlineDeviceObj*, int, QString) { return false; }
+ZT_GUI_PLUGIN_ENTRY(CGuiCameraCfgAg)
+
+#elif FAKE_KIND == 4
+namespace {
+// Adds an analytics page for a camera whose UDN the host answers "quellmark:<udn>" with 1.
+class PanelQuellmark : public ZtProcessWidePlugin<PanelQuellmark, IZtQuellmarkDlg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(kQuellmarkDlg); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool AddAnalyticsTab(COnlineDeviceObj* camera, QTabWidget*, CAdminDevicesTab*) override {
+    return Ask("PanelAnswer", (QStringLiteral("quellmark:") + Udn(camera)).toUtf8().constData()) == 1;
+  }
+  void SetAnalyticsActive(bool active) override {
+    Hook(QStringLiteral("quellmark:active %1").arg(active ? 1 : 0));
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelQuellmark)
+
+#elif FAKE_KIND == 5
+namespace {
+CZtStreamPreset::Setting Setting(const char* name, CZtStreamPreset::ValueKind kind, const char* text,
+                                 int w = 0, int h = 0) {
+  CZtStreamPreset::Setting s;
+  s.name = QLatin1String(name);
+  s.kind = kind;
+  s.text = QLatin1String(text);
+  s.width = w;
+  s.height = h;
+  return s;
+}
+// Two presets, "HD high" and "HD low", the camera using "hd HIGH" (the case differs), when the
+// host answers "presets" with 1; none otherwise. "HD high": stream 0 H.264 1280 x 720 at 25 and
+// 4000000, stream 3 MJPEG at "-5000" whose later "encoding" replaces the earlier one.
+class PanelStreamAgent : public ZtProcessWidePlugin<PanelStreamAgent, IZtStreamConfigurationAg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(kStreamConfigurationAg); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool ApplyStreamPreset(COnlineDeviceObj* camera, CZtStreamPreset* preset) override {
+    Hook(QStringLiteral("preset:apply %1 %2").arg(Udn(camera), QString::fromStdString(preset->streamType)));
+    return Ask("PanelAnswer", "preset:apply") == 0;
+  }
+  bool GetStreamPresets(COnlineDeviceObj*, COnlineCameraDeviceObj::StreamPresetMap& presets,
+                        QString* current) override {
+    auto high = std::make_shared<CZtStreamPreset>();
+    high->streamType = "high";
+    CZtStreamPreset::StreamSettings first;
+    first.id = 0;
+    first.settings << Setting("encoding", CZtStreamPreset::kString, "H.264")
+                   << Setting("resolution", CZtStreamPreset::kResolution, "", 1280, 720)
+                   << Setting("framerate", CZtStreamPreset::kDecimal, "25")
+                   << Setting("bitrate", CZtStreamPreset::kInteger, "4000000");
+    CZtStreamPreset::StreamSettings second;
+    second.id = 3;
+    second.settings << Setting("encoding", CZtStreamPreset::kString, "JPEG")
+                    << Setting("bitrate", CZtStreamPreset::kString, "-5000")
+                    << Setting("encoding", CZtStreamPreset::kString, "MJPEG")
+                    << Setting("resolution", CZtStreamPreset::kString, "cif");
+    high->streamSettingsList << first << second;
+    auto low = std::make_shared<CZtStreamPreset>();
+    low->streamType = "low";
+    presets.insert(QStringLiteral("HD high"), high);
+    presets.insert(QStringLiteral("HD low"), low);
+    if (current != nullptr) *current = QStringLiteral("hd HIGH");
+    return true;
+  }
+  bool FillStreamPresetCombo(COnlineDeviceObj*, QComboBox* combo) override {
+    if (Ask("PanelAnswer", "presets") != 1) return false;
+    combo->addItem(QStringLiteral("HD high"));
+    combo->addItem(QStringLiteral("HD low"));
+    return true;
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelStreamAgent)
 
 #else
 namespace {
