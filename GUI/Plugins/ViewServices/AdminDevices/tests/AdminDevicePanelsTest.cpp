@@ -398,6 +398,23 @@ TEST_F(DevicePanelsTest, ApplyStaysOffAfterTheFillAndEachChangeSwitchesItOn) {
   EXPECT_TRUE(m_tab->ConfigurationChanged());
 }
 
+// A change of the device shown that the device manager reports refreshes its attributes only: the
+// page keeps what it shows, hidden or not.
+TEST_F(DevicePanelsTest, AReportedChangeRefreshesTheAttributesOnly) {
+  auto* hidden = Add<COnlineRelayDeviceObj>("uuid:r-none", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(hidden);
+  ASSERT_TRUE(m_tab->TypeStack()->isHidden());
+  hidden->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Chime"));
+  GuiTestHost::TakeEvents();
+  m_tab->DeviceModified(hidden, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(m_tab->NameEdit()->text(), QStringLiteral("Chime"));
+  EXPECT_TRUE(m_tab->TypeStack()->isHidden());
+  EXPECT_TRUE(m_tab->InitsWholePage());
+  EXPECT_TRUE(Events("relay:read").isEmpty());
+}
+
 // The relay page: the output number or the software-relay text, the settings as the relay holds
 // them; a relay that cannot be read leaves its box disabled but shown.
 TEST_F(DevicePanelsTest, TheRelayPageShowsTheRelaysSettings) {
@@ -688,6 +705,8 @@ TEST_F(DevicePanelsTest, TheIpDomeTypeIsOfferedForIpCamerasOnly) {
   Show(ip);
   EXPECT_EQ(type->count(), 4);
   EXPECT_EQ(type->itemText(3), QStringLiteral("CAMERA_TYPE_IP_DOME"));
+  Show(ip);
+  EXPECT_EQ(type->count(), 4) << "offered once";
   Show(fixed);
   EXPECT_EQ(type->count(), 3);
   Show(dome);
