@@ -17,6 +17,7 @@
 #include <GuiTesting/GuiTestHost.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <memory>
@@ -200,6 +202,7 @@ class DevicePanelsTest : public ::testing::Test {
     m_tabs.reset();
     m_apply.reset();
     if (m_plugin != nullptr) m_plugin->Release(-1);
+    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANELS_CATALOGUE));
     CDataStore* store = CDataStore::Instance();
     while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
     GuiTestHost::RunPostedEvents();
@@ -229,6 +232,19 @@ class DevicePanelsTest : public ::testing::Test {
   }
   QTreeWidgetItem* Row(const COnlineDeviceObj* device) {
     return CDataStore::FindDeviceItem(m_tab->Tree()->topLevelItem(0), device);
+  }
+  // From here on the factory knows none of the plug-ins `names`.
+  static void Without(std::initializer_list<const char*> names) {
+    QFile file(QStringLiteral(ZT_PANELS_CATALOGUE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::string kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      bool named = false;
+      for (const char* name : names) named = named || line.contains(QByteArray("name=\"") + name + '"');
+      if (!named) kept += line.toStdString() + "\n";
+    }
+    ASSERT_TRUE(
+        CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
   }
   // The page filled again for the device shown, its edits dropped: what the wait's end runs.
   void Refill() { ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls")); }
@@ -521,6 +537,27 @@ TEST_F(DevicePanelsTest, FailuresAreFailuresAndNothingUnsentStays) {
     EXPECT_TRUE(m_apply->isEnabled());
     EXPECT_TRUE(m_tab->ConfigurationChanged());
   }
+}
+
+// Without the relay agent nothing is sent: the save fails, the relay keeps what it holds, and the
+// missing agent is logged once.
+TEST_F(DevicePanelsTest, WithoutTheRelayAgentTheSaveFails) {
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
+  relay->SetRelayOutputConfig({1, 2, 400, 50, 3});
+  relay->SetConfigRead(true);
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(Without({"GuiRelayCfgAg"}));
+  Show(relay);
+  for (int round = 0; round < 2; ++round) {
+    Period()->setValue(900);
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(relay->GetRelayPeriod(), 400U);
+    EXPECT_TRUE(m_apply->isEnabled());
+  }
+  int logged = 0;
+  for (const QString& line : CMsgLogger::Instance()->Ring())
+    logged += line.contains(QLatin1String("GuiRelayCfgAg")) ? 1 : 0;
+  EXPECT_EQ(logged, 1);
 }
 
 // A blank name, and Apply on an offline device: boxes, nothing written.
