@@ -1,6 +1,7 @@
 // DeviceMembers.cpp: an array's members loaded through the configuration agents, which the factory
 // hands out by name (their classes live in their own modules: reached through their tables only).
 #include "GuiAlarmCfgAg.h"
+#include "GuiCameraCfgAg.h"
 #include "GuiRelayCfgAg.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
@@ -101,5 +102,45 @@ bool COnlineDeviceObj::LoadAlarms(bool reload) {
   FillAlarms(*this, alarms, polarity, enabled, supervised, dwell, input);
   SetAlarmObjects(alarms);
   SetMembersLoaded(true);
+  return true;
+}
+
+bool COnlineRelayDeviceObj::LoadDeviceCfg() {
+  CZtAutoRef<IZtPlugin> agent(Agent(STR_RELAYCFG_AGENT), 0);
+  if (agent.IsEmpty() != 0) return false;
+  RK_UINT32 period = 0, cycles = 0, pulses = 0, mode = 0;
+  RK_INT32 output = 0;
+  if (!AsRelayCfgAg(&*agent)->GetConfiguration(this, period, cycles, pulses, mode, output)) return false;
+  SetRelayOutputConfig({output, mode, period, cycles, pulses});
+  SetConfigRead(true);
+  return true;
+}
+
+bool COnlineCameraDeviceObj::LoadCameraCfg(int nFlag) {
+  CZtAutoRef<IZtPlugin> agent(Agent(STR_CAMERACFG_AGENT), 0);
+  if (agent.IsEmpty() != 0) return false;
+  CAMERA_CONFIGURATION::CAMERA_TYPE type{};
+  RK_BOOL typeConfigurable = 0, controlConfigurable = 0, pictureLocal = 0;
+  ZENTORR::_TRI_STATE_CONFIG motion{}, audio{}, mce{};
+  CAMERA_CONFIGURATION::CONTROL_MODE control{};
+  CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT audioHardware{};
+  Config c;
+  QString pair;
+  if (!AsCameraCfgAg(&*agent)->GetConfiguration(
+          this, type, typeConfigurable, motion, audio, mce, control, controlConfigurable, c.protocolAddress,
+          c.filterLevel, c.brightnessMode, c.brightnessValue, c.contrastMode, c.contrastValue, c.hueMode,
+          c.hueValue, c.saturationMode, c.saturationValue, pictureLocal, pair, audioHardware, nFlag == 1))
+    return false;
+  c.typeConfigurable = typeConfigurable != 0;
+  c.motion = static_cast<int>(motion);
+  c.audio = static_cast<int>(audio);
+  c.mce = static_cast<int>(mce);
+  c.controlMode = static_cast<int>(control);
+  c.controlModeConfigurable = controlConfigurable != 0;
+  c.pictureQualityLocal = pictureLocal != 0;
+  c.videoPair = pair;
+  c.audioHardware = static_cast<int>(audioHardware);
+  SetConfig(c);
+  SetCameraType(static_cast<int>(type));
   return true;
 }

@@ -385,11 +385,33 @@ ZT_DEFINE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
+ZT_DEFINE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
+
 #undef ZT_DEFINE_DEVICE_KIND
+
+void COnlineRelayDeviceObj::SetRelayMode(unsigned int mode) {
+  RelayOutputConfig config = GetRelayOutputConfig();
+  config.mode = mode;
+  SetRelayOutputConfig(config);
+}
+void COnlineRelayDeviceObj::SetRelayPeriod(unsigned int period) {
+  RelayOutputConfig config = GetRelayOutputConfig();
+  config.period = period;
+  SetRelayOutputConfig(config);
+}
+void COnlineRelayDeviceObj::SetRelayCycles(unsigned int cycles) {
+  RelayOutputConfig config = GetRelayOutputConfig();
+  config.dutyCycle = cycles;
+  SetRelayOutputConfig(config);
+}
+void COnlineRelayDeviceObj::SetRelayPulses(unsigned int pulses) {
+  RelayOutputConfig config = GetRelayOutputConfig();
+  config.pulses = pulses;
+  SetRelayOutputConfig(config);
+}
 
 namespace {
 // The attribute's decimal value, else the second attribute's; `fallback` when neither is a number.
@@ -435,6 +457,9 @@ COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& oth
   m_patternList = other.m_patternList;
   m_presetList = other.m_presetList;
   m_associatedAudio = other.m_associatedAudio;
+  m_multicast = other.m_multicast;
+  m_multicastSet = other.m_multicastSet;
+  m_StreamPresetMap = other.m_StreamPresetMap;
 }
 COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
                                                                    const QString& parentUdn,
@@ -543,6 +568,39 @@ void COnlineCameraDeviceObj::SetPatternList(const QStringList& list) {
 QStringList COnlineCameraDeviceObj::GetPresetList() const { return Read(m_cameraMutex, m_presetList); }
 void COnlineCameraDeviceObj::SetPresetList(const QStringList& list) {
   Write(m_cameraMutex, m_presetList, list);
+}
+bool COnlineCameraDeviceObj::GetMulticastEnabled() const {
+  {
+    Lock lock(m_cameraMutex);
+    if (m_multicastSet) return m_multicast;
+  }
+  return AttributeFlag(*this, "enable", nullptr);
+}
+void COnlineCameraDeviceObj::SetMulticastEnabled(bool enabled) {
+  Lock lock(m_cameraMutex);
+  m_multicast = enabled;
+  m_multicastSet = true;
+}
+QStringList COnlineCameraDeviceObj::GetCameraGroups() const {
+  const QString text = GetAttribute(QStringLiteral("SYS_PERM_Group"));
+  QStringList groups;
+  for (QString group : text.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    groups.append(group.replace(QLatin1String("&slash;"), QLatin1String("/")));
+  return groups;
+}
+void COnlineCameraDeviceObj::SetPictureQualityLocal(bool local) {
+  Lock lock(m_cameraMutex);
+  m_config.pictureQualityLocal = local;
+}
+void COnlineCameraDeviceObj::SetPictureQualityName(const QString& name) {
+  Lock lock(m_cameraMutex);
+  m_config.videoPair = name;
+}
+COnlineCameraDeviceObj::StreamPresetMap COnlineCameraDeviceObj::GetStreamPresetMap() const {
+  return Read(m_cameraMutex, m_StreamPresetMap);
+}
+void COnlineCameraDeviceObj::SetStreamPresetMap(const StreamPresetMap& presets) {
+  Write(m_cameraMutex, m_StreamPresetMap, presets);
 }
 void COnlineCameraDeviceObj::SetIPAddress(const QString& address) {
   if (address.isEmpty()) {

@@ -74,6 +74,8 @@ inline constexpr RK_UINT32 MSG_ERROR_DEVICE_ATTRIBUTE_1 = 0x130138BC;
 inline constexpr RK_UINT32 MSG_INFO_MOTION_REGIONS_APPLIED_3 = 0x310138D6;
 /// A user (name) renamed a device (UDN) from its old to its new name.
 inline constexpr RK_UINT32 MSG_INFO_DEVICE_RENAMED_4 = 0x410138D5;
+/// A camera refused the stream preset chosen for it.
+inline constexpr RK_UINT32 MSG_ERROR_STREAM_PRESET_REFUSED_0 = 0x03013904;
 /// A device notice of the administration tabs failed.
 inline constexpr RK_UINT32 MSG_ERROR_ADMIN_DEVICE_EVENT_0 = 0x030138C3;
 /// A user (name) changed a camera's (name, UDN) value from its old to its new text.
@@ -132,6 +134,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_DEVICE_ATTRIBUTE_1,
                                              MSG_INFO_DEVICE_RENAMED_4,
                                              MSG_ERROR_ADMIN_DEVICE_EVENT_0,
+                                             MSG_ERROR_STREAM_PRESET_REFUSED_0,
                                              MSG_INFO_CAMERA_FILTER_LEVEL_5,
                                              MSG_INFO_CAMERA_CONTROL_MODE_5,
                                              MSG_INFO_CAMERA_PROTOCOL_ADDRESS_5,

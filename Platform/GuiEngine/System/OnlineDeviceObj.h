@@ -16,6 +16,7 @@
 #include <mutex>
 
 class StreamParameters;
+class CZtStreamPreset;
 
 /// State of a device object. A DS_DELETED object may still be listed, but is never saved.
 enum DEVICE_STATES { OFFLINE = 0, DS_DELETED = 1, ONLINE = 2 };
@@ -269,11 +270,38 @@ ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A single relay output. Its settings are the base object's relay output fields; they are what
+/// the relay last reported or what the administration last set, and the setters change only the
+/// object (sending is the relay configuration agent's).
+class GUIENGINE_EXPORT COnlineRelayDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  static COnlineRelayDeviceObj* CreateRelayDevice(const QString& udn, const QString& parentUdn,
+                                                  const ZtStringMap& attributes, const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  unsigned int GetRelayMode() const { return GetRelayOutputConfig().mode; }
+  void SetRelayMode(unsigned int mode);
+  unsigned int GetRelayPeriod() const { return GetRelayOutputConfig().period; }
+  void SetRelayPeriod(unsigned int period);
+  unsigned int GetRelayCycles() const { return GetRelayOutputConfig().dutyCycle; }
+  void SetRelayCycles(unsigned int cycles);
+  unsigned int GetRelayPulses() const { return GetRelayOutputConfig().pulses; }
+  void SetRelayPulses(unsigned int pulses);
+  /// The physical output as the relay numbers it; negative for a software relay.
+  int GetRelayPhysicalOutput() const { return GetRelayOutputConfig().output; }
+  /// Whether the settings were read from the relay.
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the settings through the relay configuration agent and marks them read; false, the
+  /// fields as they were, when the agent is missing or the relay does not answer. GUI thread.
+  bool LoadDeviceCfg();
+};
 
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console
 /// keeps per array index as device attributes: the array's size and six lists of texts, one entry
@@ -435,6 +463,46 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList GetAssociatedAudioList() const;
   void SetAssociatedAudioList(const QStringList& uids);
 
+  // The administration's camera page reads the configuration field by field.
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the configuration through the camera configuration agent and marks it read; false, the
+  /// fields as they were, when the agent is missing or the camera does not answer. `nFlag` 1 shows
+  /// the agent's message on a failure. GUI thread.
+  bool LoadCameraCfg(int nFlag);
+  int GetFilterLevel() const { return GetConfig().filterLevel; }
+  int GetBrightnessMode() const { return GetConfig().brightnessMode; }
+  unsigned int GetBrightnessValue() const { return GetConfig().brightnessValue; }
+  int GetContrastMode() const { return GetConfig().contrastMode; }
+  unsigned int GetContrastValue() const { return GetConfig().contrastValue; }
+  int GetHueMode() const { return GetConfig().hueMode; }
+  unsigned int GetHueValue() const { return GetConfig().hueValue; }
+  int GetSaturationMode() const { return GetConfig().saturationMode; }
+  unsigned int GetSaturationValue() const { return GetConfig().saturationValue; }
+  int GetMCEEnabled() const { return GetConfig().mce; }
+  int GetControlMode() const { return GetConfig().controlMode; }
+  int GetProtocolAddress() const { return GetConfig().protocolAddress; }
+  bool IsCameraTypeConfigurable() const { return GetConfig().typeConfigurable; }
+  bool IsControlModeConfigurable() const { return GetConfig().controlModeConfigurable; }
+  int IsIPCamera() const { return GetIPCamera() ? 1 : 0; }
+  int GetCovertCamera() const { return GetCovert() ? 1 : 0; }
+  /// Multicast streaming: the attribute "enable" ("1" or "true") until set.
+  bool GetMulticastEnabled() const;
+  void SetMulticastEnabled(bool enabled);
+  /// The camera's groups from the attribute "SYS_PERM_Group" (the device manager's list text).
+  QStringList GetCameraGroups() const;
+  QStringList GetAudioAssoc() const { return GetAssociatedAudioList(); }
+  /// Non-zero when the camera uses a picture quality of its own, 0 when it follows the system's.
+  int GetPictureQualityLocal() const { return GetConfig().pictureQualityLocal ? 1 : 0; }
+  void SetPictureQualityLocal(bool local);
+  /// The chosen pair's or preset's name; empty for the system's or custom settings.
+  QString GetPictureQualityName() const { return GetConfig().videoPair; }
+  void SetPictureQualityName(const QString& name);
+  /// The camera's stream presets by name, as the stream configuration agent listed them; shared
+  /// with whoever holds the map. Empty for cameras without presets.
+  using StreamPresetMap = QMap<QString, std::shared_ptr<CZtStreamPreset>>;
+  StreamPresetMap GetStreamPresetMap() const;
+  void SetStreamPresetMap(const StreamPresetMap& presets);
+
  private:
   std::atomic<int> m_audio{-1};
   mutable std::mutex m_cameraMutex;
@@ -457,6 +525,9 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList m_patternList;
   QStringList m_presetList;
   QStringList m_associatedAudio;
+  bool m_multicast = false;
+  bool m_multicastSet = false;
+  StreamPresetMap m_StreamPresetMap;
 };
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base

@@ -117,6 +117,7 @@ void CAdminDevicesTab::InitDeviceTab() {
   m_strEmptyNameTr = Text("ADMIN_ER_DEVICE_NAME");
   m_strDuplicateNameTr = Text("ADMIN_WR_DEVICE_NAME");
   m_strDeleteQuesTr = Text("ADMIN_DELETE_DEVICE");
+  m_strOfflineNoSaveTr = Text("ADMIN_DEVICE_OFFLINE_SAVE");
   m_strVarnoBaseType = CDataStore::Instance()->GetDeviceTypeForKey(QStringLiteral("VARNO_BASE"));
   // The filter controls take the stored filter over once they exist; until then the tree follows it.
   m_nFilterType = CDataStore::Instance()->GetPreferences()->GetAdminFilterType();
@@ -148,7 +149,7 @@ void CAdminDevicesTab::InitDeviceTab() {
     connect(m_pDeviceListView, SIGNAL(itemClicked(QTreeWidgetItem*, int)), this,
             SLOT(DeviceListViewCurrentChgd(QTreeWidgetItem*)));
   }
-  // The device panels attach to the type stack here once they exist.
+  InitDeviceWidgetStack(nullptr);
 }
 
 void CAdminDevicesTab::RunInitAdminTab() {
@@ -177,6 +178,7 @@ void CAdminDevicesTab::ShowDeviceSettings(COnlineDeviceObj* pDevice, bool bShowA
 }
 
 void CAdminDevicesTab::CleanUpSelections(bool bFlag) {
+  m_CameraCtrls.CleanUpSelections();
   if (m_pApplyBtn == nullptr) return;
   InitTempVariables(bFlag);
   ClearListViewSelections();
@@ -188,14 +190,6 @@ void CAdminDevicesTab::InitTempVariables(bool bFlag) {
   if (bFlag) m_pCopiedDevice = nullptr;
 }
 
-// The device panels come later: until then a test's script answers for them, and without one the
-// page keeps what it shows.
-bool CAdminDevicesTab::InitControls(COnlineDeviceObj* pDevice, bool bSave) {
-  if (!m_initControlsScript) return false;
-  const bool shown = m_initControlsScript(pDevice, bSave);
-  if (shown) m_pCurDevice = pDevice;
-  return shown;
-}
 void CAdminDevicesTab::InitProgressBar(int nTotalCount) {
   if (nTotalCount <= 500) return;
   if (m_pProgressDlg.isNull() && !m_pDevCfgDlg.isNull()) {
@@ -235,16 +229,6 @@ void CAdminDevicesTab::HideProgressBar() {
   if (!m_pProgressDlg.isNull() && !m_pProgressDlg->isHidden()) m_pProgressDlg->hide();
 }
 
-void CAdminDevicesTab::TimeUpInitControls() {
-  if (m_AttrTimer != nullptr) m_AttrTimer->stop();
-}
-void CAdminDevicesTab::DeviceNameTextChged(const QString& /*text*/) {}
-bool CAdminDevicesTab::CheckToSaveDeviceProperties(bool /*bReload*/) { return true; }
 QString CAdminDevicesTab::GetTabName() { return QStringLiteral("AdminDevicesDlg"); }
-void CAdminDevicesTab::CfgChanged() {}
-void CAdminDevicesTab::AttrChanged() {}
-bool CAdminDevicesTab::SaveDeviceProperties() { return false; }
-void CAdminDevicesTab::CancelSelections() {}
-void CAdminDevicesTab::UpdateCameraGroups() {}
 
 ZT_GUI_PLUGIN_ENTRY(CAdminDevicesTab)

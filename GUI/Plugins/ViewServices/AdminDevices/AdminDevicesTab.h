@@ -4,6 +4,9 @@
 #ifndef ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 #define ZT_ADMINDEVICES_ADMINDEVICESTAB_H
 
+#include "DeviceCameraCtrls.h"
+#include "DevicePanelStubs.h"
+#include "DeviceRelayCtrls.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
@@ -101,8 +104,51 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void InitDeviceTab();
   /// Forgets the device shown and, with bFlag, the copied device too.
   void InitTempVariables(bool bFlag);
-  /// Shows a device's page, or none; false when the page keeps the device it had.
+  /// Shows a device's page, or none; false when the page keeps the device it had. With bSave
+  /// the chosen page is filled 250 ms later (a new choice restarts the wait), else at once.
   bool InitControls(COnlineDeviceObj* pDevice, bool bSave);
+  /// Attaches every panel to the type stack and sets up its page; once, at the second stage.
+  void InitDeviceWidgetStack(QWidget* pLastWidget);
+  /// Enables or disables the page's attribute widgets and panels; Apply is disabled and the
+  /// change flags are cleared whatever bEnabled is.
+  void EnableControls(bool bEnabled);
+
+  // The panels' side of the page: rights, attribute areas and change flags.
+  /// Shows and enables a panel's configuration box by the user's rights on the device; false when
+  /// the box is hidden. A null box is only asked about.
+  bool SetPermGroupBox(QGroupBox* pGroupBox, COnlineDeviceObj* pDevice, const QString& strSetPerm,
+                       const QString& strViewPerm);
+  /// SetPermGroupBox's rule without a box: whether it would be shown, and in `enabled` whether it
+  /// would be enabled.
+  bool PermissionState(COnlineDeviceObj* pDevice, const QString& strSetPerm, const QString& strViewPerm,
+                       bool* enabled);
+  /// Hides, or shows and enables, the attribute areas of the tab and the panels.
+  void InitAttributes(bool bHidden, bool bAttrEnabled);
+  /// Fills the attribute area (the name field, the location being edited) from the device shown.
+  void InitAttributesCtrls();
+  /// The base page of a device kind without a panel; true when the type stack is to be shown.
+  bool InitBaseCtrls();
+  /// The base page's rights by the device's type; unchanged for a type of no row.
+  void GetBaseCtrlVisibility(COnlineDeviceObj* pDevice, RK_BOOL& bEnable, RK_BOOL& bHidden);
+  /// The rule for one pair of tokens: set right: enabled when online; view right only: shown
+  /// disabled; neither: hidden.
+  void GetBaseCtrlVisibility(COnlineDeviceObj* pDevice, const QString& strTokenSet,
+                             const QString& strTokenView, RK_BOOL& bEnable, RK_BOOL& bHidden);
+  /// Writes a changed name and location to the device manager and repairs the device's row.
+  bool SaveDeviceNameLocation(QString strName, COnlineDeviceObj* pDevice, QStringList locationList);
+  /// The device-manager writes alone: the name first; a refused name leaves the location unwritten.
+  bool SaveDeviceNameLocationToDM(QString strName, COnlineDeviceObj* pDevice, QStringList locationList);
+  void ShowPermissionNotice(bool bShow);
+  /// The catalogue's message that a camera refused its stream preset, shown to the operator.
+  void ReportPresetRefused();
+  QString GetSoftwareAlarmTxt();
+  QString GetSoftwareRelayTxt();
+  bool ConfigurationChanged() const { return m_bConfigurationChgd; }
+  bool AttributesChanged() const { return m_bAttributesChgd; }
+  /// Logs once per plug-in name that a plug-in the page needs cannot be had.
+  void LogMissingPlugin(const char* name);
+  /// The location path of a device as the tab edits it, outermost first.
+  static QStringList DeviceLocation(const COnlineDeviceObj* pDevice);
   /// Fills the tree from the session store's device list, in the shape of the applied filter.
   void InitListView();
   /// Places each device of the list, stepping the progress dialog.
@@ -161,8 +207,12 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   COnlineDeviceObj* CurrentDevice() const { return m_pCurDevice; }
   QTreeWidgetItem* CurrentTreeItem() const { return m_pCurTreeItem; }
   bool InitsWholePage() const { return m_bInitCfg; }
-  /// Stands in for the device panels' answer to InitControls until they exist: true shows the
-  /// device (it becomes the current one), false keeps the page's device.
+  QGroupBox* AttributeBox() const { return m_pDeviceAttrBox; }
+  QTimer* AttrTimer() const { return m_AttrTimer; }
+  const QStringList& EditedLocation() const { return m_LocationsList; }
+  void SetEditedLocation(const QStringList& location) { m_LocationsList = location; }
+  /// Answers InitControls in place of the panels, for the tree's cases: true shows the device (it
+  /// becomes the current one), false keeps the page's device.
   using InitControlsScript = std::function<bool(COnlineDeviceObj* pDevice, bool bSave)>;
   void SetInitControlsScript(InitControlsScript script) { m_initControlsScript = std::move(script); }
 
@@ -170,6 +220,12 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void TimeUpInitControls();
   void DeviceListViewCurrentChgd(QTreeWidgetItem* pItem);
   void DeviceNameTextChged(const QString& text);
+  void CfgChangedSlot();
+  void AttrChangedSlot();
+  void AlarmRelayChangedSlot();
+  void SetApplyButton();
+  /// Every panel's save in a fixed order; the first false stops the chain.
+  bool SaveDeviceTypeProperties(COnlineDeviceObj* pDevice);
   void DeviceListViewMouseClicked(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
   /// Shows the device the operator picks in the device tree dialog of the device shown.
   void ParentTreeBtn();
@@ -250,6 +306,23 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   bool m_bRenameBeforeRebuild = false;
   std::vector<std::function<void()>> m_deferredEvents;
   InitControlsScript m_initControlsScript;
+  QString m_strOfflineNoSaveTr;
+  QString m_strSoftwareAlarmTr;
+  QString m_strSoftwareRelayTr;
+  QStringList m_missingPlugins;
+  // The panels, in this order; each lives as long as the tab.
+  CDeviceCameraCtrls m_CameraCtrls;
+  CDeviceMonitorCtrls m_MonitorCtrls;
+  CDeviceNVRCtrls m_NVRCtrls;
+  CDeviceDecoderCtrls m_DecoderCtrls;
+  CDeviceEncoderCtrls m_EncoderCtrls;
+  CDeviceWirelessCtrls m_WirelessCtrls;
+  CDeviceAlarmCtrls m_AlarmCtrls;
+  CDeviceRelayCtrls m_RelayCtrls;
+  CDeviceAlarmArrayCtrls m_AlarmArrayCtrls;
+  CDeviceRelayArrayCtrls m_RelayArrayCtrls;
+  CDeviceSystemLoggerCtrls m_SystemLoggerCtrls;
+  CDeviceUniversalCtrls m_UniversalCtrls;
 };
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
 
 // Resolved at run time in the host, so that the library links nothing of it.
@@ -137,6 +139,25 @@ class FixturePlugin : public FixtureBase {
     QStringList parts = levels;
     for (QString& part : parts) part.replace(QStringLiteral("/"), QStringLiteral("&slash;"));
     return parts.join(QLatin1Char('/'));
+  }
+  // Attribute writes and the user's database id and role come from the host's
+  // "GuiFixtureDMAnswer" (for a write: 1 accepted, 0 refused, -1 throws), which also hears each
+  // write as "setattr:<udn> <name>=<value>"; a host without it refuses every write.
+  bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override {
+    const QString what =
+        QStringLiteral("setattr:") + udn + QLatin1Char(' ') + name + QLatin1Char('=') + value;
+    const int answer = DMAnswer(what.toUtf8().constData(), 0);
+    if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+    return answer > 0;
+  }
+  int GetUserDbID() override { return DMAnswer("userdbid", 0); }
+  bool UserIsAdmin(int userId) override {
+    return DMAnswer(("admin:" + std::to_string(userId)).c_str(), 0) > 0;
+  }
+  static int DMAnswer(const char* what, int fallback) {
+    using AnswerFn = int (*)(const char*);
+    auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDMAnswer"));
+    return fn != nullptr ? fn(what) : fallback;
   }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());

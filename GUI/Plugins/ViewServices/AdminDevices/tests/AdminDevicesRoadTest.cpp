@@ -16,9 +16,12 @@
 #include "System/ZtViewService.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -285,6 +288,72 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   CDataStore::Instance()->RemoveDeviceView(&shell);
   GuiTestHost::RunPostedEvents();
   dmPlugin->Release(-1);
+  plugin->Release(-1);
+}
+
+// A camera chosen in the tree gets its page filled from the camera through the console's camera
+// agent; a new name goes through the console's device manager to the system manager's registry,
+// and the rename is logged.
+TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
+  tabs.resize(1000, 680);
+  tabs.show();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+  COnlineDeviceObj* camera = nullptr;
+  {
+    CDataStore* store = CDataStore::Instance();
+    ZtOnlineListLocker lock(store->GetDeviceListMutex());
+    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
+      COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
+      if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
+          d->GetDeviceName() == QLatin1String("Camera 2"))
+        camera = d;
+    }
+  }
+  ASSERT_NE(camera, nullptr);
+  guiagenttest::Road::TakeLogLines();
+  QTreeWidgetItem* row = RowOf(tab->Tree(), camera);
+  ASSERT_NE(row, nullptr);
+  tab->Tree()->setCurrentItem(row);
+  EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::NO_TYPE)
+      << "the page waits for the choice to settle";
+  // The fill waits on a timer: the loop runs timers too.
+  const auto settled = [&] {
+    for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != CAdminDevicesTab::CAMERA_TYPE; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(10);
+    }
+    return tab->TypeStack()->currentIndex() == CAdminDevicesTab::CAMERA_TYPE;
+  };
+  ASSERT_TRUE(settled());
+  auto* settings = tab->Page()->findChild<QTabWidget*>(QStringLiteral("cameraSettings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->count(), 3) << "the administrator sees the general, configuration and video tabs";
+  EXPECT_TRUE(tab->Page()->findChild<QWidget*>(QStringLiteral("cameraCfgBox"))->isEnabled());
+  EXPECT_FALSE(apply.isEnabled());
+  tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-camera.png"));
+
+  tab->NameEdit()->setText(QStringLiteral("Gate camera"));
+  EXPECT_TRUE(apply.isEnabled());
+  EXPECT_TRUE(tab->SaveDeviceProperties());
+  EXPECT_FALSE(apply.isEnabled());
+  EXPECT_EQ(camera->GetDeviceName(), QStringLiteral("Gate camera"));
+  IZtPlugin* dmPlugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(dmPlugin, nullptr);
+  QString stored;
+  EXPECT_TRUE(
+      AsDm(dmPlugin)->GetDeviceAttributeValue(camera->GetUdn(), QStringLiteral("friendlyName"), &stored));
+  EXPECT_EQ(stored, QStringLiteral("Gate camera"));
+  EXPECT_TRUE(
+      guiagenttest::Road::TakeLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("Gate camera")));
+  dmPlugin->Release(-1);
+  GuiTestHost::RunPostedEvents();
   plugin->Release(-1);
 }
 

@@ -221,7 +221,10 @@ TEST_F(AdminDevicesTabTest, TheFormHoldsEveryWidgetTheTabBinds) {
                   {"mainFilterBox", "QGroupBox"},      {"showFiltersBtn", "QPushButton"},
                   {"filterBox", "QGroupBox"},          {"filtersTypesLV", "QTreeWidget"},
                   {"filterLV", "QTreeWidget"},         {"filter2LV", "QTreeWidget"},
-                  {"filterLabel1", "QLabel"},          {"deviceLocationLabel", "QLabel"}};
+                  {"filterLabel1", "QLabel"},          {"deviceLocationLabel", "QLabel"},
+                  {"relayCfgBox", "QGroupBox"},        {"outputLabel", "QLabel"},
+                  {"relayMode", "QComboBox"},          {"relayPeriod", "QSpinBox"},
+                  {"relayCycle", "QSpinBox"},          {"relayPulse", "QSpinBox"}};
   for (const auto& w : kWidgets) {
     const auto* found = page->findChild<QWidget*>(QString::fromLatin1(w.name));
     ASSERT_NE(found, nullptr) << w.name;

@@ -1,0 +1,139 @@
+// DevicePanelStubs.h: the panels of the device kinds whose pages come later. Each is attached and
+// filled like the others; its fill applies the kind's rights to the attribute area and its save
+// answers true, so that the save chain goes on to the panel of the device shown.
+#ifndef ZT_ADMINDEVICES_DEVICEPANELSTUBS_H
+#define ZT_ADMINDEVICES_DEVICEPANELSTUBS_H
+
+#include "DevicePanel.h"
+
+#include <QStringList>
+
+class CDeviceMonitorCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceMonitorCtrls()
+      : CDeviceStubCtrls("Monitor#MonitorConfiguration#SetDummyConfiguration",
+                         "Monitor#MonitorConfiguration#ViewDummyConfiguration") {}
+  void InitMonitorPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitMonitorCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
+  bool SaveMonitorDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  void InitMonAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
+};
+
+class CDeviceNVRCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceNVRCtrls()
+      : CDeviceStubCtrls("NetworkVideoRecorder#NVRConfiguration#SetConfiguration",
+                         "NetworkVideoRecorder#NVRConfiguration#GetConfiguration") {}
+  void InitNVRPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
+  bool InitNVRCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
+  void EnableNVRControls(bool /*bEnabled*/) {}
+  bool SaveNVRDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+};
+
+class CDeviceDecoderCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceDecoderCtrls()
+      : CDeviceStubCtrls("Decoder#DecoderConfiguration#SetConfiguration",
+                         "Decoder#DecoderConfiguration#GetConfiguration") {}
+  void InitDecoderPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitDecoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
+  /// The TXR kind has rights of its own.
+  bool InitTXRDecoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg, "WXR#WXRConfiguration#SetConfiguration",
+                         "SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue");
+  }
+  void EnableDecoderControls(bool /*bEnabled*/) {}
+  bool SaveDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  bool SaveTXRDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+};
+
+class CDeviceEncoderCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceEncoderCtrls()
+      : CDeviceStubCtrls("Encoder#EncoderConfiguration#SetConfiguration",
+                         "Encoder#EncoderConfiguration#GetConfiguration") {}
+  void InitEncoderPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitEncoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
+  void EnableEncoderControls(bool /*bEnabled*/) {}
+  bool SaveEncoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  bool m_bEncoderAlarmModified = false;
+};
+
+class CDeviceWirelessCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceWirelessCtrls()
+      : CDeviceStubCtrls("Wireless#WirelessConfiguration#GetPresentationURL",
+                         "Wireless#WirelessConfiguration#GetPresentationURL") {}
+  void InitWirelessPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitWirelessCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg);
+  }
+  void EnableWirelessControls(bool /*bEnabled*/) {}
+  bool SaveWirelessDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+};
+
+class CDeviceUniversalCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceUniversalCtrls()
+      : CDeviceStubCtrls("UniversalDeviceInput#UniversalDeviceConfiguration#GetURL",
+                         "UniversalDeviceInput#UniversalDeviceConfiguration#GetURL") {}
+  void InitUniversalPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitUniversalCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg);
+  }
+  void EnableUniversalControls(bool /*bEnabled*/) {}
+  bool SaveUniversalDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+};
+
+class CDeviceAlarmCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceAlarmCtrls()
+      : CDeviceStubCtrls("Alarm#AlarmControl#SetConfiguration", "Alarm#AlarmControl#GetConfiguration") {}
+  void InitAlarmPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
+  bool InitAlarmCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
+  void EnableAlarmControls(bool /*bEnabled*/) {}
+  bool SaveAlarmDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  void InitAlarmAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
+};
+
+class CDeviceAlarmArrayCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceAlarmArrayCtrls()
+      : CDeviceStubCtrls("AlarmArray#AlarmArrayConfiguration#SetConfiguration",
+                         "AlarmArray#AlarmArrayConfiguration#GetConfiguration") {}
+  void InitAlarmArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitAlarmArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg);
+  }
+  bool SaveAlarmArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  void InitAlarmArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
+  QStringList m_AlarmArrayLocationsList;
+};
+
+class CDeviceRelayArrayCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceRelayArrayCtrls()
+      : CDeviceStubCtrls("RelayArray#RelayArrayConfiguration#SetConfiguration",
+                         "RelayArray#RelayArrayConfiguration#GetConfiguration") {}
+  void InitRelayArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
+  bool InitRelayArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg);
+  }
+  bool SaveRelayArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+  void InitRelayArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
+  QStringList m_RelayArrayLocationsList;
+};
+
+class CDeviceSystemLoggerCtrls : public CDeviceStubCtrls {
+ public:
+  CDeviceSystemLoggerCtrls()
+      : CDeviceStubCtrls("SystemLogDevice#SystemLog#SetConfiguration",
+                         "SystemLogDevice#SystemLog#GetConfiguration") {}
+  void InitSystemLoggerPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
+  bool InitSystemLoggerCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
+    return InitStubCtrls(pDevice, bInitCfg);
+  }
+  bool SaveSystemLoggerDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
+};
+
+#endif

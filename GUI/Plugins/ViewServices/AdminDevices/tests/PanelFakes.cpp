@@ -1,0 +1,270 @@
+// PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1), the console message box
+// (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4) and the stream
+// configuration agent (5) of the device panels' device directory. Each call is reported to the host's
+// GuiFixtureHook and answered by its PanelAnswer: for the agent's read and send 0 succeeds, 1
+// fails, -1 throws; for the box a non-zero answer is the button pressed, else the first button.
+#include "FixtureHostCalls.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/RkThrow.h"
+
+#if FAKE_KIND == 1
+#include "GuiRelayCfgAg.h"
+#elif FAKE_KIND == 3
+#include "GuiCameraCfgAg.h"
+#elif FAKE_KIND == 4 || FAKE_KIND == 5
+#include "CameraNeighbours.h"
+#include "System/ZtStreamPreset.h"
+
+#include <QComboBox>
+
+#include <memory>
+#else
+#include "System/ZtMessageBox.h"
+#include "System/ZtPlugin.h"
+#endif
+
+#include <QString>
+
+using FixtureHost::Ask;
+using FixtureHost::Hook;
+
+#if FAKE_KIND != 2
+namespace {
+QString Udn(COnlineDeviceObj* device) { return device != nullptr ? device->GetUDN() : QString(); }
+}  // namespace
+#endif
+
+#if FAKE_KIND == 1
+namespace {
+bool Answer(const char* what) {
+  const int answer = Ask("PanelAnswer", what);
+  if (answer < 0) RkThrowUnexpected(__LINE__, "AdminDevices/PanelFakes");
+  return answer == 0;
+}
+}  // namespace
+
+bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj*) { return false; }
+bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj*, int) { return false; }
+bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj*, bool, QTreeWidget*, QTreeWidget*) {
+  return false;
+}
+bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj*, QTreeWidget*, QTreeWidget*) { return false; }
+bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj* device, RK_UINT32 period, RK_UINT32 cycles,
+                                       RK_UINT32 pulses, RK_UINT32 mode) {
+  Hook(QStringLiteral("relay:send %1 %2 %3 %4 %5")
+           .arg(Udn(device))
+           .arg(period)
+           .arg(cycles)
+           .arg(pulses)
+           .arg(mode));
+  return Answer("relay:send");
+}
+// The relay holds period 400, cycles 50, pulses 3 and mode 2 on the output the host names.
+bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* device, RK_UINT32& period, RK_UINT32& cycles,
+                                      RK_UINT32& pulses, RK_UINT32& mode, RK_INT32& output) {
+  Hook(QStringLiteral("relay:read ") + Udn(device));
+  if (!Answer("relay:read")) return false;
+  period = 400;
+  cycles = 50;
+  pulses = 3;
+  mode = 2;
+  output = Ask("PanelAnswer", "relay:output");
+  return true;
+}
+bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
+                                     RK_INT32&) {
+  return false;
+}
+bool CGuiRelayCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&,
+                               RK_UINT32&, RK_INT32&) {
+  return false;
+}
+bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj*, QList<unsigned int>, QList<unsigned int>,
+                                            QList<unsigned int>, QList<unsigned int>) {
+  return false;
+}
+bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj*, RK_UINT32, RK_UINT32, RK_UINT32, RK_UINT32,
+                                            RK_UINT32) {
+  return false;
+}
+bool CGuiRelayCfgAg::GetArrayConfiguration(COnlineDeviceObj*, QList<unsigned int>&, QList<unsigned int>&,
+                                           QList<unsigned int>&, QList<unsigned int>&, QList<int>&) {
+  return false;
+}
+bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, QList<unsigned int>&, QList<unsigned int>&,
+                                          QList<unsigned int>&, QList<unsigned int>&, QList<int>&) {
+  return false;
+}
+bool CGuiRelayCfgAg::GetArrayConfig(ServiceAgent*, COnlineDeviceObj*, QList<unsigned int>&,
+                                    QList<unsigned int>&, QList<unsigned int>&, QList<unsigned int>&,
+                                    QList<int>&) {
+  return false;
+}
+bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj*, int, RK_UINT32&, RK_UINT32&, RK_UINT32&,
+                                          RK_UINT32&, RK_INT32&) {
+  return false;
+}
+ZT_GUI_PLUGIN_ENTRY(CGuiRelayCfgAg)
+
+#elif FAKE_KIND == 3
+// A camera reads as the host says: "camera:read" 0 succeeds (filter level "camera:filter", MCE
+// "camera:mce", control mode 3, configurable type and control), 1 fails.
+bool CGuiCameraCfgAg::GetConfiguration(COnlineDeviceObj* device, CAMERA_CONFIGURATION::CAMERA_TYPE& type,
+                                       RK_BOOL& typeConfigurable, ZENTORR::_TRI_STATE_CONFIG& motion,
+                                       ZENTORR::_TRI_STATE_CONFIG& audio, ZENTORR::_TRI_STATE_CONFIG& mce,
+                                       CAMERA_CONFIGURATION::CONTROL_MODE& control,
+                                       RK_BOOL& controlConfigurable, int& address, int& filter,
+                                       int& brightnessMode, RK_UINT32& brightness, int& contrastMode,
+                                       RK_UINT32& contrast, int& hueMode, RK_UINT32& hue, int& saturationMode,
+                                       RK_UINT32& saturation, RK_BOOL& local, QString& pair,
+                                       CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& audioHardware, bool) {
+  Hook(QStringLiteral("camera:read ") + Udn(device));
+  if (Ask("PanelAnswer", "camera:read") != 0) return false;
+  type = static_cast<CAMERA_CONFIGURATION::CAMERA_TYPE>(0);
+  typeConfigurable = 1;
+  motion = audio = static_cast<ZENTORR::_TRI_STATE_CONFIG>(-1);
+  mce = static_cast<ZENTORR::_TRI_STATE_CONFIG>(Ask("PanelAnswer", "camera:mce"));
+  control = static_cast<CAMERA_CONFIGURATION::CONTROL_MODE>(3);
+  controlConfigurable = 1;
+  address = 7;
+  filter = Ask("PanelAnswer", "camera:filter");
+  brightnessMode = 0;
+  brightness = 100;
+  contrastMode = 1;
+  contrast = 110;
+  hueMode = 0;
+  hue = 120;
+  saturationMode = 1;
+  saturation = 130;
+  local = 0;
+  pair = QString();
+  audioHardware = static_cast<CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT>(-1);
+  return true;
+}
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
+                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
+                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
+                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
+                                        RK_BOOL, QString, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
+  return false;
+}
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
+                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
+                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
+                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
+                                        RK_BOOL, VideoPair*, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
+  return false;
+}
+bool CGuiCameraCfgAg::RestoreDefaults(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE&, RK_BOOL&,
+                                      ZENTORR::_TRI_STATE_CONFIG&, ZENTORR::_TRI_STATE_CONFIG&,
+                                      ZENTORR::_TRI_STATE_CONFIG&, CAMERA_CONFIGURATION::CONTROL_MODE&,
+                                      RK_BOOL&, int&, int&, int&, RK_UINT32&, int&, RK_UINT32&, int&,
+                                      RK_UINT32&, int&, RK_UINT32&, RK_BOOL&, QString&,
+                                      CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT&) {
+  return false;
+}
+bool CGuiCameraCfgAg::ResetPictureQuality() { return false; }
+bool CGuiCameraCfgAg::GetPictureQuality(COnlineDeviceObj*, int&, QString&) { return false; }
+bool CGuiCameraCfgAg::SetPictureQuality(COnlineDeviceObj*, int, QString) { return false; }
+ZT_GUI_PLUGIN_ENTRY(CGuiCameraCfgAg)
+
+#elif FAKE_KIND == 4
+namespace {
+// Adds an analytics page for a camera whose UDN the host answers "quellmark:<udn>" with 1.
+class PanelQuellmark : public ZtProcessWidePlugin<PanelQuellmark, IZtQuellmarkDlg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(kQuellmarkDlg); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool AddAnalyticsTab(COnlineDeviceObj* camera, QTabWidget*, CAdminDevicesTab*) override {
+    return Ask("PanelAnswer", (QStringLiteral("quellmark:") + Udn(camera)).toUtf8().constData()) == 1;
+  }
+  void SetAnalyticsActive(bool active) override {
+    Hook(QStringLiteral("quellmark:active %1").arg(active ? 1 : 0));
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelQuellmark)
+
+#elif FAKE_KIND == 5
+namespace {
+CZtStreamPreset::Setting Setting(const char* name, CZtStreamPreset::ValueKind kind, const char* text,
+                                 int w = 0, int h = 0) {
+  CZtStreamPreset::Setting s;
+  s.name = QLatin1String(name);
+  s.kind = kind;
+  s.text = QLatin1String(text);
+  s.width = w;
+  s.height = h;
+  return s;
+}
+// Two presets, "HD high" and "HD low", the camera using "hd HIGH" (the case differs), when the
+// host answers "presets" with 1; none otherwise. "HD high": stream 0 H.264 1280 x 720 at 25 and
+// 4000000, stream 3 MJPEG at "-5000" whose later "encoding" replaces the earlier one.
+class PanelStreamAgent : public ZtProcessWidePlugin<PanelStreamAgent, IZtStreamConfigurationAg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(kStreamConfigurationAg); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool ApplyStreamPreset(COnlineDeviceObj* camera, CZtStreamPreset* preset) override {
+    Hook(QStringLiteral("preset:apply %1 %2").arg(Udn(camera), QString::fromStdString(preset->streamType)));
+    return Ask("PanelAnswer", "preset:apply") == 0;
+  }
+  bool GetStreamPresets(COnlineDeviceObj*, COnlineCameraDeviceObj::StreamPresetMap& presets,
+                        QString* current) override {
+    auto high = std::make_shared<CZtStreamPreset>();
+    high->streamType = "high";
+    CZtStreamPreset::StreamSettings first;
+    first.id = 0;
+    first.settings << Setting("encoding", CZtStreamPreset::kString, "H.264")
+                   << Setting("resolution", CZtStreamPreset::kResolution, "", 1280, 720)
+                   << Setting("framerate", CZtStreamPreset::kDecimal, "25")
+                   << Setting("bitrate", CZtStreamPreset::kInteger, "4000000");
+    CZtStreamPreset::StreamSettings second;
+    second.id = 3;
+    second.settings << Setting("encoding", CZtStreamPreset::kString, "JPEG")
+                    << Setting("bitrate", CZtStreamPreset::kString, "-5000")
+                    << Setting("encoding", CZtStreamPreset::kString, "MJPEG")
+                    << Setting("resolution", CZtStreamPreset::kString, "cif");
+    high->streamSettingsList << first << second;
+    auto low = std::make_shared<CZtStreamPreset>();
+    low->streamType = "low";
+    presets.insert(QStringLiteral("HD high"), high);
+    presets.insert(QStringLiteral("HD low"), low);
+    if (current != nullptr) *current = QStringLiteral("hd HIGH");
+    return true;
+  }
+  bool FillStreamPresetCombo(COnlineDeviceObj*, QComboBox* combo) override {
+    if (Ask("PanelAnswer", "presets") != 1) return false;
+    combo->addItem(QStringLiteral("HD high"));
+    combo->addItem(QStringLiteral("HD low"));
+    return true;
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelStreamAgent)
+
+#else
+namespace {
+class PanelMessageBox : public ZtPerRequestPlugin<PanelMessageBox, ILMXMessageBox> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LMXMessageBox"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  int ShowButtons(Kind kind, QWidget* parent, const QString& caption, const QString& text, int button0,
+                  int /*button1*/, int /*button2*/) override {
+    Hook(QStringLiteral("box:%1|%2|%3|%4").arg(kind).arg(parent != nullptr ? 1 : 0).arg(caption, text));
+    const int answer = Ask("PanelAnswer", "box");
+    return answer != 0 ? answer : button0;
+  }
+  int ShowTexts(Kind kind, QWidget* parent, const QString& caption, const QString& text, const QString&,
+                const QString&, const QString&, int, int) override {
+    return ShowButtons(kind, parent, caption, text, 0x400, 0, 0);
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelMessageBox)
+#endif
