@@ -171,7 +171,7 @@ class ViewerDialogsRoadTest : public ::testing::Test {
   static inline QWidget* s_window = nullptr;
 };
 
-TEST_F(ViewerDialogsRoadTest, TheViewerPlaysACameraLiveSwitchesToASecondAndReturnsThePresetOnOK) {
+TEST_F(ViewerDialogsRoadTest, TheCameraViewerPlaysACameraLiveSwitchesToASecondAndReturnsThePresetOnOK) {
   COnlineDeviceObj* gate = Road::Device(kFixed);
   COnlineDeviceObj* dome = Road::Device(kDome);
   ASSERT_NE(gate, nullptr);
