@@ -4,17 +4,34 @@
 #ifndef ZT_GUIENGINE_ADVPROPERTIESDLG_H
 #define ZT_GUIENGINE_ADVPROPERTIESDLG_H
 
-#include "System/ZtPlugin.h"
+#include "System/ViewServiceHlpr.h"
+
+#include <QMetaObject>
+#include <QRect>
 
 class COnlineDeviceObj;
 class QWidget;
 
-class CAdvPropertiesDlg : public IZtPlugin {
+/// One per process. GUI thread.
+class CAdvPropertiesDlg : public IZtViewServiceHlpr {
  public:
+  const QMetaObject* metaObject() const override = 0;
+  void* qt_metacast(const char* name) override = 0;
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override = 0;
   /// Builds the dialog once, fills it for `device`, reparents it to `parent` and shows it: modal
   /// runs it to its end, modeless shows it and returns.
   virtual void Initialize(QWidget* parent, COnlineDeviceObj* device, bool modal) = 0;
+  /// Runs the dialog built by an earlier Initialize modally; nothing before the first.
+  virtual void ShowDlg() = 0;
+  /// Whether the dialog is on the screen over one of the rectangle's corners.
+  virtual bool IsAdvPropertiesDlgBlockingRect(QRect rect) = 0;
 };
+
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CAdvPropertiesDlg::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CAdvPropertiesDlg::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
 
 /// The dialog the factory handed out; its type information lives in its own plug-in.
 __attribute__((no_sanitize("vptr"))) inline CAdvPropertiesDlg* AsAdvPropertiesDlg(IZtPlugin* plugin) {

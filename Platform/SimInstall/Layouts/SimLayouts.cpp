@@ -193,7 +193,8 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
               {{"VarnoConfiguration", 1, 1},
                {"DeviceServiceConfiguration", 1, 1},
                {"DiagnosticReporting", 1, 1},
-               {"EventReporting", 1, 1}},
+               {"EventReporting", 1, 1},
+               {"SoftwareUpdate", 1, 1}},
               {}};
   Device root;
   root.udn = udns[0];
@@ -339,6 +340,28 @@ bool Configuration(const DeviceSpec& spec, const std::string& earlier, std::stri
   return true;
 }
 
+/// The installed manifest the software update service answers from: three modules whose versions
+/// have no patch number, a patch number 0 and one of each part's largest values.
+std::string Manifest() {
+  struct Module {
+    const char* name;
+    const char* major;
+    const char* minor;
+    const char* patch;
+    const char* build;
+  };
+  const Module modules[] = {{"SimKernel", "3", "2", "-1", "41"},
+                            {"simVideo", "3", "1", "0", "7"},
+                            {"SimConfig", "4294967295", "0", "2147483647", "4294967295"}};
+  std::string text = "<?xml version=\"1.0\"?>\n<moduleCatalog><modules>";
+  for (const Module& m : modules)
+    text += std::string("<module force=\"0\">") + Element("name", m.name) + Element("major", m.major) +
+            Element("minor", m.minor) + Element("patch", m.patch) + Element("build", m.build) +
+            Element("tag", "") + Element("path", "") + "</module>";
+  return text + "</modules>" + Element("modelName", "Simulated device") + Element("forceUpdate", "0") +
+         Element("packageVersion", kSimPackageVersion) + "</moduleCatalog>\n";
+}
+
 bool CopyMessages(const std::string& to, std::string* error) {
   const std::string from = Located("Messages", ZT_SIM_MESSAGES_DIR);
   std::error_code ec;
@@ -403,6 +426,7 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   return WriteText(dir + "/" + kLibmapFile, map, 0600, error) &&
          WriteText(dir + "/" + kConfigFile, config, 0600, error) &&
          WriteText(descriptionPath, Description(spec, udns), 0644, error) &&
+         WriteText(dir + "/" + kManifestFile, Manifest(), 0644, error) &&
          CopyMessages(dir + "/Messages", error);
 }
 

@@ -31,6 +31,10 @@ constexpr const char* kDescriptionFile = "Public/Device.xml";
 constexpr const char* kLibmapFile = "Private/Libmap.xml";
 constexpr const char* kConfigFile = "Private/Config.xml";
 constexpr const char* kControlSocket = "Private/control.sock";
+/// The installed software manifest the base device's software update service reads, and the
+/// package version it names.
+constexpr const char* kManifestFile = "Public/Manifest.xml";
+constexpr const char* kSimPackageVersion = "3.2.41";
 /// A recorder's recordings, which its video output answers queries from.
 constexpr const char* kRecordingsFile = "Recordings.xml";
 /// The configuration section of a PTZ camera's scripts.

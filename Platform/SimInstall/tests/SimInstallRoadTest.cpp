@@ -4,6 +4,7 @@
 #include "SimInstallation.h"
 
 #include "RunFile.h"
+#include "SimLayouts.h"
 
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
@@ -309,6 +310,19 @@ TEST_F(SimInstallRoadTest,
   Road road;
   ASSERT_NO_FATAL_FAILURE(
       road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));
+  // The base device's software update service answers from the manifest the layout wrote: its
+  // package version, without the modules.
+  std::string modules =
+      smtest::SoapRequest(port, "/base/SoftwareUpdate-1/control",
+                          "urn:schemas-varno-com:service:SoftwareUpdate:1", "GetModules", "");
+  ZentorrControlPoint::security.InsertSecurityPragma(modules);
+  const std::string catalog = smtest::Exchange("127.0.0.1", port, modules);
+  EXPECT_NE(catalog.find("200 OK"), std::string::npos) << catalog.substr(0, 300);
+  EXPECT_NE(
+      catalog.find(std::string("<packageVersion>") + siminstall::kSimPackageVersion + "</packageVersion>"),
+      std::string::npos)
+      << catalog;
+  EXPECT_NE(catalog.find("<modules></modules>"), std::string::npos) << catalog;
   std::string request = smtest::SoapRequest(port, "/base/VarnoConfiguration-1/control",
                                             "urn:schemas-varno-com:service:VarnoConfiguration:1", "Restart",
                                             "<modelName></modelName>");
