@@ -128,12 +128,14 @@ TEST_F(KeypadDialogTest, DigitsGoToTheFieldAndF3KeepsThemUnderThreeLitKeys) {
   m_receiver->setCursorPosition(0);
   EXPECT_EQ(Keypad(m_receiver,
                    [](QDialog* dialog) {
+                     // The first and the last of the digit buttons, and one between.
                      Click(dialog, "button4");
                      Click(dialog, "button0");
+                     Click(dialog, "button9");
                      PostKey(Qt::Key_F3, dialog->findChild<QPushButton*>(QStringLiteral("button1")));
                    }),
             0);
-  EXPECT_EQ(m_receiver->text(), QStringLiteral("401")) << "typed at the cursor";
+  EXPECT_EQ(m_receiver->text(), QStringLiteral("4091")) << "typed at the cursor";
   EXPECT_EQ(OpenDialog("virtualKeypad"), nullptr);
   const QStringList lights = TakeLights();
   ASSERT_FALSE(lights.isEmpty());

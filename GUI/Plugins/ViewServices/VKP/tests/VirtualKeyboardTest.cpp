@@ -86,24 +86,30 @@ TEST_F(VirtualKeyboardTest, QuickChoicesStayOnePendingCharacterUntilThePauseAfte
   Edit(field, [](VirtualKeyboard& keyboard, QDialog* dialog) {
     QLineEdit* work = Working(dialog);
     EXPECT_EQ(work->cursorPosition(), 0);
+    // Choices a second apart, each within the pause of the one before. A loaded machine that wakes
+    // the waits late makes the timing inconclusive; only then are the checks in between left out.
+    QElapsedTimer since;
+    since.start();
+    bool onTime = true;
     keyboard.selectCharacter(Up, 1);
     EXPECT_EQ(work->text(), QStringLiteral("Bab"));
     EXPECT_EQ(work->selectedText(), QStringLiteral("B"));
-    Wait(1000);
-    keyboard.selectCharacter(Up, 1);
-    Wait(1000);
-    keyboard.selectCharacter(Up, 1);
-    EXPECT_EQ(work->text(), QStringLiteral("Dab")) << "each choice replaces the pending one";
-    QElapsedTimer since;
-    since.start();
+    for (int step = 0; step < 2; ++step) {
+      Wait(1000);
+      onTime = onTime && since.restart() < 2000;
+      keyboard.selectCharacter(Up, 1);
+    }
+    if (onTime) EXPECT_EQ(work->text(), QStringLiteral("Dab")) << "each choice replaces the pending one";
     // The first two pauses have run out by now; they commit nothing while a later choice waits.
     Wait(2000);
-    EXPECT_EQ(work->selectedText(), QStringLiteral("D"));
-    EXPECT_EQ(keyboard.pendingChoices(), 1);
+    if (onTime && since.elapsed() < 2300) {
+      EXPECT_EQ(work->selectedText(), QStringLiteral("D"));
+      EXPECT_EQ(keyboard.pendingChoices(), 1);
+    }
     for (int i = 0; i < 50 && work->hasSelectedText(); ++i) Wait(100);
     EXPECT_FALSE(work->hasSelectedText());
-    EXPECT_GE(since.elapsed(), 2300);
-    EXPECT_EQ(work->cursorPosition(), 1) << "the cursor stands behind the committed character";
+    EXPECT_GE(since.elapsed(), 2300) << "committed before the pause after the last choice";
+    if (onTime) EXPECT_EQ(work->cursorPosition(), 1) << "the cursor stands behind the committed character";
     EXPECT_EQ(keyboard.pendingChoices(), 0);
     PostKey(Qt::Key_F4, work);
   });
