@@ -199,7 +199,9 @@ TEST_F(KeypadDialogTest, KeypadStandsBelowTheFieldEvenPastTheScreen) {
     });
     const QPoint field = m_receiver->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(placed.topLeft(), QPoint(field.x(), field.y() + m_receiver->height()));
-    if (c.window.y() > 500) EXPECT_GT(placed.bottom(), screen.bottom()) << "not pulled back onto the screen";
+    if (c.window.y() > 500) {
+      EXPECT_GT(placed.bottom(), screen.bottom()) << "not pulled back onto the screen";
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST_F(VirtualKeyboardTest, QuickChoicesStayOnePendingCharacterUntilThePauseAfte
       onTime = onTime && since.restart() < 2000;
       keyboard.selectCharacter(Up, 1);
     }
-    if (onTime) EXPECT_EQ(work->text(), QStringLiteral("Dab")) << "each choice replaces the pending one";
+    if (onTime) {
+      EXPECT_EQ(work->text(), QStringLiteral("Dab")) << "each choice replaces the pending one";
+    }
     // The first two pauses have run out by now; they commit nothing while a later choice waits.
     Wait(2000);
     if (onTime && since.elapsed() < 2300) {
@@ -109,7 +111,9 @@ TEST_F(VirtualKeyboardTest, QuickChoicesStayOnePendingCharacterUntilThePauseAfte
     for (int i = 0; i < 50 && work->hasSelectedText(); ++i) Wait(100);
     EXPECT_FALSE(work->hasSelectedText());
     EXPECT_GE(since.elapsed(), 2300) << "committed before the pause after the last choice";
-    if (onTime) EXPECT_EQ(work->cursorPosition(), 1) << "the cursor stands behind the committed character";
+    if (onTime) {
+      EXPECT_EQ(work->cursorPosition(), 1) << "the cursor stands behind the committed character";
+    }
     EXPECT_EQ(keyboard.pendingChoices(), 0);
     PostKey(Qt::Key_F4, work);
   });
@@ -258,7 +262,9 @@ TEST_F(VirtualKeyboardTest, AddressesUseTheNumberListAndTheMask) {
       EXPECT_EQ(keyboard.currentList()->objectName(),
                 QLatin1String(c.numbers ? "numberList" : "characterList"));
       EXPECT_EQ(work->inputMask().startsWith(QLatin1String("000.000.000.000")), c.numbers);
-      if (c.numbers) EXPECT_EQ(work->validator(), nullptr) << "the mask stands in for the validator";
+      if (c.numbers) {
+        EXPECT_EQ(work->validator(), nullptr) << "the mask stands in for the validator";
+      }
       PostKey(Qt::Key_F4, work);
     });
   }
@@ -469,7 +475,9 @@ TEST_F(VirtualKeyboardTest, SomeLanguagesGetTheCondensedListFont) {
     Edit(Field<QLineEdit>(), [&c](VirtualKeyboard& keyboard, QDialog* dialog) {
       const QFont font = keyboard.currentList()->font();
       EXPECT_EQ(font.family() == QLatin1String("Univers Condensed"), c.condensed);
-      if (c.condensed) EXPECT_EQ(font.pointSize(), 20);
+      if (c.condensed) {
+        EXPECT_EQ(font.pointSize(), 20);
+      }
       PostKey(Qt::Key_F4, Working(dialog));
     });
   }
