@@ -2850,4 +2850,39 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
   CloseConsole();
 }
 
+// The on-screen keyboard: in the recorder's administration, F1 opens it for the field last touched,
+// the camera's name on the camera page. F2 moves its cursor to the end of the copy, the neighbour
+// below the current character, clicked, types that character, and F3 writes the copy back into the
+// name field and closes the keyboard; F4 then leaves the administration without saving.
+TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-keyboard-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
+  PollUntil([] { return false; }, 2);
+  m_x.Click(setup.x + 80, setup.y + 84);
+  PollUntil([] { return false; }, 2);
+  // The camera's name field, right of its label in the panel.
+  m_x.Click(setup.x + 455, setup.y + 87);
+  PollUntil([] { return false; }, 1);
+  Snapshot("keyboard-01-name-touched");
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Keyboard"); }, 20)) << "F1 opened no keyboard";
+  const XWin keyboard = m_x.FindTitled("Keyboard");
+  EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == keyboard.id; }, 10))
+      << "the keyboard has no keys";
+  Snapshot("keyboard-02-open");
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(m_x.Press("F2"));
+  // The label below the current character, right of the field.
+  m_x.Click(keyboard.x + 334, keyboard.y + 166);
+  PollUntil([] { return false; }, 1);
+  Snapshot("keyboard-03-pending");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Keyboard"); }, 10)) << "F3 left the keyboard open";
+  PollUntil([] { return false; }, 1);
+  Snapshot("keyboard-04-applied");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
 }  // namespace

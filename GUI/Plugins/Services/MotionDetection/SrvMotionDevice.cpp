@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -120,6 +121,8 @@ void SetEnabled(QWidget* widget, bool on) {
 /// The on-screen keyboard "VirtualKeypadPlugin", reached through its table: 1 when it was shown.
 class VirtualKeypad : public IZtPlugin {
  public:
+  /// The numeric keypad, unused here; it comes first in the plug-in's table.
+  virtual int ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
   virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
 };
 

@@ -15,6 +15,7 @@
 
 class COnlineDeviceObj;
 class QEvent;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -47,6 +48,9 @@ class CAdminUserTab : public IZtPlugin, public QObject {
 /// The on-screen keyboard "VirtualKeypadPlugin".
 class VkpPlugin : public IZtPlugin {
  public:
+  /// The numeric keypad for `receiver`; the administration uses only the keyboard, but the keypad
+  /// comes first in the plug-in's table.
+  virtual int ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
   /// 1 when `receiver` is an edit field and the keyboard was shown for it, else 0.
   virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
 };

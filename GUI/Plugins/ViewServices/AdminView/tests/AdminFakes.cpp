@@ -157,6 +157,7 @@ class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, VkpPlugin> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
+  int ShowKeypad(QWidget* /*parent*/, QLineEdit* /*receiver*/) override { return 0; }
   int ShowKeyboard(QWidget* parent, QWidget* receiver) override {
     Hook(QStringLiteral("vkp:%1 %2")
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
