@@ -64,7 +64,9 @@ class CUpdateViewServices : public QEvent {
   bool m_added;
 };
 
+// The session's two preferences live here; the timelines are told the auto-play one.
 std::atomic<int> g_autoQuickSearchOff{0};
+std::atomic<int> g_autoPlayOff{0};
 
 // One deflection of the stick gives one key, whichever tab sees it; a 0 on any axis re-arms it.
 bool bSent = false;
@@ -104,9 +106,12 @@ int CSearchGraphTab::GetAutoQuickSearchOff() { return g_autoQuickSearchOff.load(
 
 void CSearchGraphTab::SetAutoQuickSearchOff(int off) { g_autoQuickSearchOff.store(off); }
 
-int CSearchGraphTab::GetAutoPlayOff() { return CZtSearchDisplay::GetAutoPlayOff(); }
+int CSearchGraphTab::GetAutoPlayOff() { return g_autoPlayOff.load(); }
 
-void CSearchGraphTab::SetAutoPlayOff(int off) { CZtSearchDisplay::SetAutoPlayOff(off); }
+void CSearchGraphTab::SetAutoPlayOff(int off) {
+  g_autoPlayOff.store(off);
+  CZtSearchDisplay::SetAutoPlayOff(off);
+}
 
 CSearchGraphTab::CSearchGraphTab() { setObjectName(QStringLiteral("SearchGraphTab")); }
 

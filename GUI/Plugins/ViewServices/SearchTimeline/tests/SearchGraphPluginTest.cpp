@@ -33,7 +33,10 @@ class SearchGraphPluginTest : public ::testing::Test {
   }
   void TearDown() override {
     // The count was the factory's; at 0 the one instance goes.
-    if (plugin != nullptr) plugin->Release(-1);
+    if (plugin != nullptr) {
+      graphtest::EndQuery(plugin->Tab()->Graph());
+      plugin->Release(-1);
+    }
     CUtility::SetSearchHasAccess(true);
     CDataStore::Instance()->GetPreferences()->SetStyleName(QString());
     main.reset();
@@ -116,14 +119,15 @@ TEST_F(SearchGraphPluginTest, TheGatesComeBeforeTheTab) {
   EXPECT_EQ(plugin->Tab()->CameraNumberBox()->value(), 7) << "not gated";
 
   CUtility::SetSearchHasAccess(true);
-  plugin->StartQuickSearch(camera);
-  EXPECT_NE(plugin->Tab()->ShownDevice(), nullptr);
   plugin->DeviceOnline(recorder);
   EXPECT_EQ(Known(data), 1);
   plugin->SetShutDownFlag();
   plugin->DeviceOnline(recorder);
   plugin->DeviceListUpdated(ZT_NVR_TYPE);
   EXPECT_EQ(Known(data), 1) << "shutting down: dropped despite the right";
+  // After the notices: the query a quick search starts reads the store's recorders by itself.
+  plugin->StartQuickSearch(camera);
+  EXPECT_NE(plugin->Tab()->ShownDevice(), nullptr);
   plugin->HideDlg();
   EXPECT_TRUE(plugin->Tab()->Form()->isHidden()) << "only the notices stop";
 }

@@ -55,6 +55,7 @@ class SearchGraphTabTest : public ::testing::Test {
     Build();
   }
   void TearDown() override {
+    if (tab != nullptr) graphtest::EndQuery(tab->Graph());
     tab.reset();
     main.reset();
     graphtest::ClearDevices();
@@ -318,6 +319,7 @@ TEST_F(SearchGraphTabTest, AQuickSearchBringsTheDockForwardUnlessFullScreenOrClo
                {true, true, true, false},
                {true, false, false, true}};
   for (const auto& c : cases) {
+    graphtest::EndQuery(tab->Graph());
     main = std::make_unique<graphtest::MainWindow>();
     Build();
     main->window->show();

@@ -7,6 +7,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/SearchDisplay.h"
 #include "System/Utility.h"
 #include "ZtTesting/TempDir.h"
 
@@ -108,6 +109,14 @@ inline COnlineCameraDeviceObj* Camera(const char* udn, int number,
   auto* camera = List<COnlineCameraDeviceObj>(udn, "Camera", name);
   camera->SetCameraNumber(number);
   return camera;
+}
+
+/// Ends the timeline's query of recordings, if one runs, and lets the query's clean-up run: a query
+/// thread still about when the process ends would outlive the libraries it came from.
+inline void EndQuery(CZtSearchDisplay* graph) {
+  if (graph == nullptr) return;
+  graph->CancelQuery();
+  GuiTestHost::RunPostedEvents();
 }
 
 /// Takes every device out of the session store and lets their deletion run.

@@ -118,7 +118,8 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDi
   virtual void SetQuickSearchFlag(bool flag) { quickSearchFlag = flag; }
   virtual void UpdateTimerInterval() { setMSecPerPx(); }
 
-  /// Whether a single click plays (0) or only a double click (not 0); the session's, not the user's.
+  /// Whether a single click plays (0) or only a double click (not 0): the session's preference, which the
+  /// quick-search tab owns and tells every timeline of.
   static void SetAutoPlayOff(int off);
   static int GetAutoPlayOff();
 
