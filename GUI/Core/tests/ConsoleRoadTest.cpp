@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -2688,8 +2687,8 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
         10);
     int w = 0;
     int h = 0;
-    EXPECT_TRUE(found && std::sscanf(where.c_str(), "%d %d %d %d", x, y, &w, &h) == 4)
-        << name << ": " << where;
+    std::istringstream in(where);
+    EXPECT_TRUE(found && (in >> *x >> *y >> w >> h)) << name << ": " << where;
     *x += w / 2;
     *y += h / 2;
     return found;
