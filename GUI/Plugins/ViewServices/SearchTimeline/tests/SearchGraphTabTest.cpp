@@ -98,6 +98,14 @@ TEST_F(SearchGraphTabTest, TheFormGoesIntoTheDocksFrameWithTheTimelineInItsGraph
   EXPECT_EQ(Form<QPushButton>("autoPlaySearchBtn")->toolTip(), QStringLiteral("Switch automatic play off"));
 }
 
+TEST_F(SearchGraphTabTest, TheExportManagerButtonIsOnlyForAUserWhoMayExport) {
+  ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("viewer"), QStringLiteral("secret")));
+  main = std::make_unique<graphtest::MainWindow>();
+  Build();
+  EXPECT_TRUE(Form<QPushButton>("BtnExportMgr")->isHidden());
+  ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret")));
+}
+
 TEST_F(SearchGraphTabTest, WithoutTheFrameOrAPlainMainWindowNothingIsBuilt) {
   delete main->frame;
   Build();

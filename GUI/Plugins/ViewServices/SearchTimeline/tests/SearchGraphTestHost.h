@@ -59,15 +59,17 @@ inline void UseLibmap() {
     QFile::remove(mine);
 }
 
-/// Once per process: user "op" (id 23) may search the two searchable cameras (and no other) and export.
+/// Once per process: user "op" (id 23) may search the two searchable cameras (and no other) and export;
+/// user "viewer" (id 24) may search the first and not export.
 inline bool Start() {
   static int started = -1;
   if (started != -1) return started == 1;
   started = 0;
-  const std::string script =
-      Dir().Write("script", std::string("credential op secret 23 en\n") + "grant 23 " + kSearchToken + " " +
-                                kSearchable + "\n" + "grant 23 " + kSearchToken + " " + kSearchable2 + "\n" +
-                                "grant 23 urn:schemas-varno-com#gui#RemoteUI#Export\n");
+  const std::string script = Dir().Write(
+      "script", std::string("credential op secret 23 en\n") + "grant 23 " + kSearchToken + " " + kSearchable +
+                    "\n" + "grant 23 " + kSearchToken + " " + kSearchable2 + "\n" +
+                    "grant 23 urn:schemas-varno-com#gui#RemoteUI#Export\n" +
+                    "credential viewer secret 24 en\ngrant 24 " + kSearchToken + " " + kSearchable + "\n");
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (!GuiTestHost::EnsureApp()) return false;
