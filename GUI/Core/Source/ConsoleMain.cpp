@@ -28,6 +28,7 @@
 #include "System/XAutoRepeat.h"
 #include "System/UserSettings.h"
 #include "System/Utility.h"
+#include "System/ZtMediaWidget.h"
 #include "System/XmlParserPlugin.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
@@ -340,6 +341,9 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
       strLanguage = prefs->GetUserLanguage();  // 21
       CMsgLogger::Instance()->SetLanguage(strLanguage);
       strUsername = prefs->GetUserName();
+      // The search views and docks are offered only to a user who may search recorded video.
+      CUtility::SetSearchHasAccess(
+          store->HasTokenAccess(QLatin1String(IZtMediaWidget::kSearchPlaybackToken)));
       CUserSettings::GetTempUserPreferences();
       if (prefs->GetShowSplash()) pSplash = showSplash();   // 22
       avp = CFactory::Instance()->GetPlugin(STR_AVPlayer);  // 23

@@ -100,6 +100,17 @@ class FixturePlugin : public FixtureBase {
     }
     return answer == 0;
   }
+  // A user's attributes come from the host's "GuiFixtureUserAttribute" (null: the user has none of
+  // that name); a host without it has none to give.
+  bool GetUserAttributeValue(const QString& name, const QString& attrName, QString* value) override {
+    using AttributeFn = const char* (*)(const char*, const char*);
+    auto fn = reinterpret_cast<AttributeFn>(dlsym(RTLD_DEFAULT, "GuiFixtureUserAttribute"));
+    const char* found =
+        fn != nullptr ? fn(name.toUtf8().constData(), attrName.toUtf8().constData()) : nullptr;
+    if (found == nullptr || value == nullptr) return false;
+    *value = QString::fromUtf8(found);
+    return true;
+  }
   // Availability answers come from the host's "GuiFixtureAvailability" (1 yes, 0 no, -1 throws).
   bool SysLogIsAvailable() override { return Available("syslog"); }
   bool ScriptManagerIsAvailable() override { return Available("scriptmanager"); }

@@ -9,6 +9,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
+#include "System/SearchGraphService.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/UITreeDrag.h"
@@ -153,7 +154,7 @@ void CZtSearchDisplay::PickAndPlay(const QPoint& pos, bool play) {
       IZtPlugin* plugin = nullptr;
       try {
         plugin = CFactory::Instance()->GetPlugin(kGraphPlugin);
-        if (plugin != nullptr) static_cast<ISearchIntervalPlayer*>(plugin)->PlayInterval(interval, at);
+        if (plugin != nullptr) static_cast<IZtSearchGraphService*>(plugin)->PlayInterval(interval, at);
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }

@@ -44,15 +44,9 @@ SEARCHCORE_EXPORT extern const TimeDisplayThreshold TimeDisplayThresholds[24];
 /// hatching of a mark being made and the slider line. Pixel x shows
 /// `m_DisplayStartTime` + x × `m_MSecPerPx` ms; the slider sits at
 /// `m_nSliderXPos` showing `m_DisplaySliderTime`. Every paint redraws the
-/// whole back buffer and copies only the damaged rectangle.
+/// whole back buffer and copies only the damaged rectangle. A picked instant is played by the
+/// search graph plug-in ("VSrvSearchGraphPlugin").
 ///
-/// What the timeline asks of the search graph plug-in ("VSrvSearchGraphPlugin") when the operator
-/// picks an instant: play `interval` from `utc`.
-class SEARCHCORE_EXPORT ISearchIntervalPlayer : public IZtPlugin {
- public:
-  virtual void PlayInterval(CInterval* interval, QDateTime utc) = 0;
-};
-
 /// Changes run on the GUI thread. The selected instant, the mark start and
 /// the model are also read by export workers: they read a copy kept under
 /// a small mutex, written on the GUI thread.
@@ -124,7 +118,8 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDi
   virtual void SetQuickSearchFlag(bool flag) { quickSearchFlag = flag; }
   virtual void UpdateTimerInterval() { setMSecPerPx(); }
 
-  /// Whether a single click plays (0) or only a double click (not 0); the session's, not the user's.
+  /// Whether a single click plays (0) or only a double click (not 0): the session's preference, which the
+  /// quick-search tab owns and tells every timeline of.
   static void SetAutoPlayOff(int off);
   static int GetAutoPlayOff();
 

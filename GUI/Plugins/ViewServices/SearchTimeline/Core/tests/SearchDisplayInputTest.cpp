@@ -7,6 +7,7 @@
 #include "System/GuiInputEvents.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
+#include "System/SearchGraphService.h"
 #include "System/Utility.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@
 namespace {
 
 /// Stands in for the search graph plug-in: records what it is asked to play.
-class RecordingPlayer : public ISearchIntervalPlayer {
+class RecordingPlayer : public IZtSearchGraphService {
  public:
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
@@ -39,7 +40,22 @@ class RecordingPlayer : public ISearchIntervalPlayer {
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QStringLiteral("UpdateDevices"); }
   void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*tabs*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ConnectActions(QAction* /*action*/) override {}
+  void connectSearchView(QAction* /*action*/) override {}
+  void ShowDlg() override {}
+  void HideDlg() override {}
+  void StartQuickSearch(COnlineDeviceObj* /*device*/) override {}
+  void SetQuickSearchCameraNumFocus(int /*cameraNumber*/) override {}
   void PlayInterval(CInterval* interval, QDateTime utc) override { played.emplace_back(interval, utc); }
+  CInterval* GetCurrentInterval() override { return nullptr; }
 
   std::vector<std::pair<CInterval*, QDateTime>> played;
 };

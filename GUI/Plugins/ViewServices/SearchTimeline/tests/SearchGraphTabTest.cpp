@@ -1,0 +1,381 @@
+// SearchGraphTabTest.cpp: the quick search in a main window's dock: what it builds, the operator's two
+// preferences and their toggles, which cameras a quick search takes, the camera name and number shown,
+// the console keyboard, the zoom buttons, bringing the dock forward and the device notices.
+#include "SearchGraphTab.h"
+#include "SearchGraphTestHost.h"
+
+#include "System/GuiInputEvents.h"
+#include "System/SearchData.h"
+#include "System/SearchDisplay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+/// The fixture device manager's user attributes: the case's table.
+extern "C" __attribute__((visibility("default"))) const char* GuiFixtureUserAttribute(const char* user,
+                                                                                      const char* name) {
+  if (std::string(user) != "op") return nullptr;
+  const auto found = graphtest::Attributes().find(name);
+  return found != graphtest::Attributes().end() ? found->second.c_str() : nullptr;
+}
+
+namespace {
+
+using graphtest::Camera;
+
+/// Collects the keys posted to it.
+class KeySink : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return QObject::event(e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    keys.emplace_back(key->key(), key->modifiers());
+    return true;
+  }
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+};
+
+class SearchGraphTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!graphtest::Start()) GTEST_SKIP() << "no session";
+    graphtest::Attributes().clear();
+    CSearchGraphTab::SetAutoQuickSearchOff(0);
+    CSearchGraphTab::SetAutoPlayOff(0);
+    CUtility::SetSearchHasAccess(true);
+    main = std::make_unique<graphtest::MainWindow>();
+    Build();
+  }
+  void TearDown() override {
+    if (tab != nullptr) graphtest::EndQuery(tab->Graph());
+    tab.reset();
+    main.reset();
+    graphtest::ClearDevices();
+  }
+  void Build() {
+    tab = std::make_unique<CSearchGraphTab>();
+    tab->CreateSearchTab(main->window.get(), nullptr);
+    if (tab->Graph() != nullptr) {
+      QObject::connect(tab->Graph(), &CZtSearchDisplay::NewDevice,
+                       [this](COnlineDeviceObj*) { ++announced; });
+    }
+  }
+  template <class T>
+  T* Form(const char* name) {
+    return tab->Form() != nullptr ? tab->Form()->findChild<T*>(QLatin1String(name)) : nullptr;
+  }
+  QString Shown() {
+    COnlineDeviceObj* device = tab->Graph()->GetDevice();
+    return device != nullptr ? device->GetUdn() : QString();
+  }
+
+  std::unique_ptr<graphtest::MainWindow> main;
+  std::unique_ptr<CSearchGraphTab> tab;
+  int announced = 0;
+};
+
+TEST_F(SearchGraphTabTest, TheFormGoesIntoTheDocksFrameWithTheTimelineInItsGraphFrame) {
+  ASSERT_NE(tab->Form(), nullptr);
+  EXPECT_EQ(tab->Form()->parentWidget(), main->frame);
+  ASSERT_NE(tab->Graph(), nullptr);
+  EXPECT_EQ(tab->Graph()->parentWidget(), Form<QWidget>("graphFrame"));
+  EXPECT_TRUE(Form<QPushButton>("BtnExport")->isHidden()) << "always hidden";
+  EXPECT_FALSE(Form<QPushButton>("BtnExportMgr")->isHidden()) << "the operator may export";
+  ASSERT_NE(tab->CameraNumberBox(), nullptr);
+  EXPECT_STREQ(tab->CameraNumberBox()->metaObject()->className(), "CZtSpinBox");
+  auto* autoQs = Form<QPushButton>("autoQuickSearchBtn");
+  EXPECT_TRUE(autoQs->isChecked());
+  EXPECT_EQ(autoQs->toolTip(), QStringLiteral("Switch automatic quick search off"));
+  EXPECT_EQ(autoQs->iconSize(), QSize(24, 24)) << "the icon's own size";
+  EXPECT_EQ(Form<QPushButton>("autoPlaySearchBtn")->toolTip(), QStringLiteral("Switch automatic play off"));
+}
+
+TEST_F(SearchGraphTabTest, TheExportManagerButtonIsOnlyForAUserWhoMayExport) {
+  ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("viewer"), QStringLiteral("secret")));
+  main = std::make_unique<graphtest::MainWindow>();
+  Build();
+  EXPECT_TRUE(Form<QPushButton>("BtnExportMgr")->isHidden());
+  ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret")));
+}
+
+TEST_F(SearchGraphTabTest, WithoutTheFrameOrAPlainMainWindowNothingIsBuilt) {
+  delete main->frame;
+  Build();
+  EXPECT_EQ(tab->Form(), nullptr);
+  EXPECT_EQ(tab->Graph(), nullptr);
+  tab->StartQuickSearch(Camera(graphtest::kSearchable, 7));
+  tab->RefreshBtnClicked();
+  tab->DeviceListUpdated(ZT_ALL_TYPES);
+  QWidget other;
+  tab = std::make_unique<CSearchGraphTab>();
+  tab->CreateSearchTab(&other, nullptr);
+  EXPECT_EQ(tab->Form(), nullptr) << "only a QMainWindow";
+}
+
+// Read once when the tab is built; a missing or empty attribute leaves the session's flag.
+TEST_F(SearchGraphTabTest, TheUsersAttributesSetTheSessionsFlagsAndTheToggles) {
+  const struct {
+    const char* quickSearch;
+    const char* play;
+    int quickSearchBefore, playBefore;
+    int quickSearchAfter, playAfter;
+  } cases[] = {
+      {"1", nullptr, 0, 1, 1, 1}, {"", "0", 1, 1, 1, 0}, {"off", "2", 0, 0, 0, 2}, {"0", "", 1, 0, 0, 0}};
+  for (const auto& c : cases) {
+    graphtest::Attributes().clear();
+    if (c.quickSearch != nullptr) graphtest::Attributes()["auto_quicksearch"] = c.quickSearch;
+    if (c.play != nullptr) graphtest::Attributes()["auto_play"] = c.play;
+    CSearchGraphTab::SetAutoQuickSearchOff(c.quickSearchBefore);
+    CSearchGraphTab::SetAutoPlayOff(c.playBefore);
+    main = std::make_unique<graphtest::MainWindow>();
+    Build();
+    EXPECT_EQ(CSearchGraphTab::GetAutoQuickSearchOff(), c.quickSearchAfter) << c.quickSearch;
+    EXPECT_EQ(CSearchGraphTab::GetAutoPlayOff(), c.playAfter) << c.play;
+    EXPECT_EQ(CZtSearchDisplay::GetAutoPlayOff(), c.playAfter) << "the timelines read it";
+    auto* autoQs = Form<QPushButton>("autoQuickSearchBtn");
+    EXPECT_EQ(autoQs->isChecked(), c.quickSearchAfter == 0);
+    EXPECT_EQ(autoQs->toolTip(), c.quickSearchAfter == 0
+                                     ? QStringLiteral("Switch automatic quick search off")
+                                     : QStringLiteral("Switch automatic quick search on"));
+    EXPECT_EQ(Form<QPushButton>("autoPlaySearchBtn")->isChecked(), c.playAfter == 0);
+  }
+}
+
+TEST_F(SearchGraphTabTest, TheTogglesChangeOnlyTheSession) {
+  graphtest::Attributes()["auto_play"] = "0";
+  auto* autoPlay = Form<QPushButton>("autoPlaySearchBtn");
+  autoPlay->click();
+  EXPECT_EQ(CSearchGraphTab::GetAutoPlayOff(), 1);
+  EXPECT_EQ(autoPlay->toolTip(), QStringLiteral("Switch automatic play on"));
+  Form<QPushButton>("autoQuickSearchBtn")->click();
+  EXPECT_EQ(CSearchGraphTab::GetAutoQuickSearchOff(), 1);
+  Form<QPushButton>("autoQuickSearchBtn")->click();
+  EXPECT_EQ(CSearchGraphTab::GetAutoQuickSearchOff(), 0);
+  EXPECT_EQ(graphtest::Attributes()["auto_play"], "0") << "nothing written back";
+}
+
+// Stepping through results switches auto play off; an unchecked toggle is left as it is.
+TEST_F(SearchGraphTabTest, ThePreviousAndNextButtonsSwitchACheckedAutoPlayOff) {
+  auto* autoPlay = Form<QPushButton>("autoPlaySearchBtn");
+  ASSERT_TRUE(autoPlay->isChecked());
+  Form<QPushButton>("prevSearchResult")->setEnabled(true);
+  Form<QPushButton>("prevSearchResult")->click();
+  EXPECT_FALSE(autoPlay->isChecked());
+  EXPECT_EQ(CSearchGraphTab::GetAutoPlayOff(), 1);
+  EXPECT_EQ(autoPlay->toolTip(), QStringLiteral("Switch automatic play on"));
+  CSearchGraphTab::SetAutoPlayOff(5);
+  tab->NextResultBtnClicked();
+  EXPECT_EQ(CSearchGraphTab::GetAutoPlayOff(), 5) << "unchecked: not written";
+}
+
+TEST_F(SearchGraphTabTest, AQuickSearchTakesAListedSearchableCameraNotShownYet) {
+  COnlineCameraDeviceObj* camera = Camera(graphtest::kSearchable, 7);
+  tab->StartQuickSearch(camera);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable));
+  EXPECT_NE(tab->Graph()->GetDevice(), camera) << "a copy, never the caller's object";
+  EXPECT_EQ(tab->Graph()->GetDevice(), tab->ShownDevice());
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QStringLiteral("Gate"));
+  EXPECT_EQ(tab->CameraNumberBox()->value(), 7);
+  EXPECT_EQ(announced, 1) << "writing the number starts no second search";
+
+  tab->StartQuickSearch(camera);
+  EXPECT_EQ(announced, 1) << "shown already";
+  tab->StartQuickSearch(Camera(graphtest::kForbidden, 8));
+  COnlineCameraDeviceObj unlisted(QString::fromLatin1(graphtest::kSearchable2), QString(), ZtStringMap(),
+                                  ZtStringMap());
+  tab->StartQuickSearch(&unlisted);
+  tab->StartQuickSearch(nullptr);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "no right, not listed, none";
+  EXPECT_EQ(announced, 1);
+
+  tab->RefreshBtnClicked();
+  EXPECT_EQ(announced, 2) << "refresh queries the shown camera again";
+  CSearchGraphTab::SetAutoQuickSearchOff(1);
+  graphtest::ClearDevices();
+  tab->StartQuickSearch(Camera(graphtest::kSearchable2, 9));
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "auto quick search off";
+  tab->RefreshBtnClicked();
+  EXPECT_EQ(announced, 3) << "refresh still re-queries";
+}
+
+TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
+  Camera(graphtest::kSearchable, 7);
+  Camera(graphtest::kSearchable2, 9, QStringLiteral("Yard"));
+  tab->SetQuickSearchCameraNumFocus(9);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2));
+  EXPECT_EQ(announced, 1);
+  tab->CameraNumberBox()->setValue(5);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2)) << "no camera 5";
+  tab->SetQuickSearchCameraNumFocus(-1);
+  EXPECT_EQ(tab->CameraNumberBox()->value(), 5) << "-1 keeps the number";
+  tab->CameraNumberBox()->setValue(7);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable));
+  EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QStringLiteral("Gate"));
+}
+
+TEST_F(SearchGraphTabTest, LongNamesAreShortenedFromTheTwentyFourthCharacter) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {{"Entrance north side 23c", "Entrance north side 23c"},
+               {"Entrance north side 24ch", "Entrance north s ...  24ch"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    COnlineCameraDeviceObj camera(QStringLiteral("uuid:named"), QString(),
+                                  ZtStringMap{{QStringLiteral("friendlyName"), QString::fromLatin1(c.name)}},
+                                  ZtStringMap());
+    tab->UpdateDisplayName(&camera);
+    EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QString::fromLatin1(c.shown)) << c.name;
+  }
+  EXPECT_EQ(QString::fromLatin1(cases[1].shown).size(), 26);
+}
+
+TEST_F(SearchGraphTabTest, TheConsoleKeyboardBecomesKeys) {
+  KeySink sink;
+  const auto Btn = [&](int control, int value) {
+    CGKBDBtnEvent event(control, value);
+    return tab->eventFilter(&sink, &event);
+  };
+  const auto Axis = [&](int axis, int value) {
+    CGKBDAxisEvent event(axis, value);
+    return tab->eventFilter(&sink, &event);
+  };
+  const struct {
+    bool button;
+    int control, value;
+    bool eaten;
+    int key;  // 0: none posted
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {true, 30, 1, true, Qt::Key_Down, Qt::NoModifier},
+      {true, 31, 1, true, Qt::Key_Up, Qt::NoModifier},
+      {true, 15, 1, true, Qt::Key_Enter, Qt::NoModifier},
+      {true, 30, 0, true, 0, Qt::NoModifier},
+      {true, 16, 1, false, 0, Qt::NoModifier},
+      {false, 0, 0, true, 0, Qt::NoModifier},
+      {false, 0, 300, true, Qt::Key_Tab, Qt::NoModifier},
+      {false, 0, 500, true, 0, Qt::NoModifier},
+      {false, 3, -2, true, 0, Qt::NoModifier},
+      {false, 1, 0, true, 0, Qt::NoModifier},
+      {false, 1, 4, true, Qt::Key_Tab, Qt::ShiftModifier},
+      {false, 3, 0, true, 0, Qt::NoModifier},
+      {false, 1, -4, true, Qt::Key_Tab, Qt::NoModifier},
+      {false, 0, 0, true, 0, Qt::NoModifier},
+      {false, 3, -1, true, Qt::Key_Tab, Qt::ShiftModifier},
+      {false, 0, 0, true, 0, Qt::NoModifier},
+      {false, 2, 9, false, 0, Qt::NoModifier},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    sink.keys.clear();
+    EXPECT_EQ(c.button ? Btn(c.control, c.value) : Axis(c.control, c.value), c.eaten) << "row " << row;
+    QCoreApplication::sendPostedEvents(&sink);
+    if (c.key == 0) {
+      EXPECT_TRUE(sink.keys.empty()) << "row " << row;
+    } else {
+      ASSERT_EQ(sink.keys.size(), 1u) << "row " << row;
+      EXPECT_EQ(sink.keys[0].first, c.key) << "row " << row;
+      EXPECT_EQ(sink.keys[0].second, c.modifiers) << "row " << row;
+    }
+    ++row;
+  }
+}
+
+TEST_F(SearchGraphTabTest, EscapeIsSwallowedOnTheWindowTheFormAndTheButtons) {
+  for (QObject* target :
+       std::vector<QObject*>{main->window.get(), tab->Form(), Form<QPushButton>("BtnPlay"),
+                             Form<QPushButton>("BtnZoomIn"), Form<QPushButton>("closeButton")}) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(target, &escape)) << target->objectName().toStdString();
+  }
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  EXPECT_FALSE(tab->eventFilter(main->window.get(), &other));
+}
+
+TEST_F(SearchGraphTabTest, TheZoomButtonsStopAtYearsAndSeconds) {
+  const struct {
+    TIMESCALE scale;
+    bool out, in;
+  } cases[] = {{TIMESCALE_YEARS, false, true},
+               {TIMESCALE_MONTHS, true, true},
+               {TIMESCALE_MINUTES, true, true},
+               {TIMESCALE_SECONDS, true, false}};
+  for (const auto& c : cases) {
+    tab->UpdateZoomButtons(c.scale);
+    EXPECT_EQ(Form<QPushButton>("BtnZoomOut")->isEnabled(), c.out) << c.scale;
+    EXPECT_EQ(Form<QPushButton>("BtnZoomIn")->isEnabled(), c.in) << c.scale;
+  }
+}
+
+// Shown and raised unless the main window is full screen or the operator closed the docked dock.
+TEST_F(SearchGraphTabTest, AQuickSearchBringsTheDockForwardUnlessFullScreenOrClosedDocked) {
+  const struct {
+    bool fullScreen, floating, hidden;
+    bool shown;
+  } cases[] = {{false, false, false, true},
+               {false, false, true, false},
+               {false, true, true, true},
+               {true, true, true, false},
+               {true, false, false, true}};
+  for (const auto& c : cases) {
+    graphtest::EndQuery(tab->Graph());
+    main = std::make_unique<graphtest::MainWindow>();
+    Build();
+    main->window->show();
+    if (c.fullScreen) main->window->setWindowState(Qt::WindowFullScreen);
+    main->dock->setFloating(c.floating);
+    main->dock->setVisible(!c.hidden);
+    graphtest::ClearDevices();
+    tab->StartQuickSearch(Camera(graphtest::kSearchable, 7));
+    EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "searched in every case";
+    EXPECT_EQ(main->dock->isVisible(), c.shown) << c.fullScreen << c.floating << c.hidden;
+  }
+}
+
+TEST_F(SearchGraphTabTest, OnlyRecorderListsAnnounceTheirRecordersThatAreNotDeleted) {
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", QStringLiteral("Recorder 1"));
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-2", "NVR", QStringLiteral("Recorder 2"), DS_DELETED);
+  Camera(graphtest::kSearchable, 7);
+  CZtSearchData* data = tab->Graph()->GetData();
+  // Counted through the iterator: the list getter loads the store's recorders into an empty list.
+  const auto known = [data] {
+    std::vector<QString> udns;
+    ZtPtrListIterator<COnlineDeviceObj> it = data->GetNVRListIterator();
+    for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) udns.push_back(d->GetUdn());
+    return udns;
+  };
+  tab->DeviceListUpdated(ZT_CAMERA_TYPE);
+  EXPECT_TRUE(known().empty());
+  tab->DeviceListUpdated(ZT_NVR_TYPE);
+  EXPECT_EQ(known(), std::vector<QString>{QStringLiteral("uuid:nvr-1")});
+  tab->DeviceListUpdated(ZT_ALL_TYPES);
+  EXPECT_EQ(known().size(), 2u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
+  COnlineDeviceObj* recorder = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:nvr-1"));
+  recorder->SetState(OFFLINE);
+  tab->DeviceModified(recorder, MODIFIED_DM);
+  EXPECT_EQ(known().size(), 2u) << "only a state change counts";
+  tab->DeviceModified(recorder, MODIFIED_STATE_DM);
+  EXPECT_EQ(known().size(), 1u) << "offline: taken out";
+}
+
+TEST_F(SearchGraphTabTest, HidingTheFormLeavesTheDockAndTheKeyboardInTheClassicStyle) {
+  tab->HideDlg();
+  EXPECT_TRUE(tab->Form()->isHidden());
+  EXPECT_FALSE(main->dock->isHidden());
+  tab->ShowDlg();
+  EXPECT_FALSE(tab->Form()->isHidden());
+  Form<QPushButton>("closeButton")->click();
+  EXPECT_TRUE(tab->Form()->isHidden());
+}
+
+}  // namespace
