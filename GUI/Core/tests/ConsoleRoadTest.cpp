@@ -2883,83 +2883,85 @@ TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
   PollUntil([] { return false; }, 1);
   Snapshot("keyboard-04-applied");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
 
-  // The quick search in the main window's dock (the console builds no docks: the control socket gives
-  // the screen window one and has the search graph build into it). A camera number typed into its box
-  // (every installed camera carries 0, so 1 and then back to 0) shows the first camera of that number
-  // and asks the recorders for its recordings; Play, clicked, puts the recording under the slider into
-  // the current tile with its start in the stream session, to the second; the export button hands the
-  // recording to the export manager, with no message of a missing recording.
-  TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUnderTheSlider) {
-    const std::size_t recorder = RecorderNamed("Recorder");
-    ASSERT_LT(recorder, m_installation.Devices().size());
-    const std::string socket = m_runtime.Path("control");
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-quick-search-console.log", {"GUIENGINE_CONTROL=" + socket}));
-    AwaitPictures("quick-search-01-workspace", 2, 2, 4);
-    GuiTestHost::ControlClient control(socket);
-    ASSERT_TRUE(control.Connected()) << "no control socket";
-    ASSERT_EQ(control.Ask("quicksearch"), "ok");
-    const std::string before = m_installation.Control(recorder, "asked?");
-    const auto place = [&](const char* name, int* x, int* y) {
-      std::string where;
-      const bool found = PollUntil(
-          [&] {
-            where = control.Ask(std::string("where ") + name);
-            return where != "none";
-          },
-          10);
-      int w = 0;
-      int h = 0;
-      std::istringstream in(where);
-      EXPECT_TRUE(found && (in >> *x >> *y >> w >> h)) << name << ": " << where;
-      *x += w / 2;
-      *y += h / 2;
-      return found;
-    };
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(place("cameraNumQS", &x, &y));
-    m_x.Click(x, y);
-    ASSERT_TRUE(m_x.Press("End"));
-    ASSERT_TRUE(m_x.Type("1"));
-    ASSERT_TRUE(m_x.Press("BackSpace"));
-    std::string asked;
-    EXPECT_TRUE(PollUntil(
+// The quick search in the main window's dock (the console builds no docks: the control socket gives
+// the screen window one and has the search graph build into it). A camera number typed into its box
+// (every installed camera carries 0, so 1 and then back to 0) shows the first camera of that number
+// and asks the recorders for its recordings; Play, clicked, puts the recording under the slider into
+// the current tile with its start in the stream session, to the second; the export button hands the
+// recording to the export manager, with no message of a missing recording.
+TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUnderTheSlider) {
+  const std::size_t recorder = RecorderNamed("Recorder");
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-quick-search-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  AwaitPictures("quick-search-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_EQ(control.Ask("quicksearch"), "ok");
+  const std::string before = m_installation.Control(recorder, "asked?");
+  const auto place = [&](const char* name, int* x, int* y) {
+    std::string where;
+    const bool found = PollUntil(
         [&] {
-          asked = m_installation.Control(recorder, "asked?");
-          return asked != before;
+          where = control.Ask(std::string("where ") + name);
+          return where != "none";
         },
-        30))
-        << "the recorder was not asked: " << asked;
-    bool aCamera = false;
-    for (const std::string& camera : m_cameras) aCamera = aCamera || asked.find(camera) != std::string::npos;
-    EXPECT_TRUE(aCamera) << "not for one of the cameras: " << asked;
-    PollUntil([] { return false; }, 2);
-    EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_search.png")));
+        10);
+    int w = 0;
+    int h = 0;
+    std::istringstream in(where);
+    EXPECT_TRUE(found && (in >> *x >> *y >> w >> h)) << name << ": " << where;
+    *x += w / 2;
+    *y += h / 2;
+    return found;
+  };
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(place("cameraNumQS", &x, &y));
+  m_x.Click(x, y);
+  ASSERT_TRUE(m_x.Press("End"));
+  ASSERT_TRUE(m_x.Type("1"));
+  ASSERT_TRUE(m_x.Press("BackSpace"));
+  std::string asked;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        asked = m_installation.Control(recorder, "asked?");
+        return asked != before;
+      },
+      30))
+      << "the recorder was not asked: " << asked;
+  bool aCamera = false;
+  for (const std::string& camera : m_cameras) aCamera = aCamera || asked.find(camera) != std::string::npos;
+  EXPECT_TRUE(aCamera) << "not for one of the cameras: " << asked;
+  PollUntil([] { return false; }, 2);
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_search.png")));
 
-    ASSERT_TRUE(place("BtnPlay", &x, &y));
-    m_x.Click(x, y);
-    std::string tile;
-    const std::string recorderUdn = m_installation.Devices()[recorder].udn;
-    EXPECT_TRUE(PollUntil(
-        [&] {
-          tile = control.Ask("tile");
-          return tile.compare(0, recorderUdn.size() + 1, recorderUdn + " ") == 0;
-        },
-        20))
-        << tile;
-    const std::string start =
-        tile.size() > recorderUdn.size() ? tile.substr(recorderUdn.size() + 1) : std::string();
-    EXPECT_TRUE(std::regex_match(start, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)"))) << start;
-    Snapshot("quick-search-02-played");
+  ASSERT_TRUE(place("BtnPlay", &x, &y));
+  m_x.Click(x, y);
+  std::string tile;
+  const std::string recorderUdn = m_installation.Devices()[recorder].udn;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tile = control.Ask("tile");
+        return tile.compare(0, recorderUdn.size() + 1, recorderUdn + " ") == 0;
+      },
+      20))
+      << tile;
+  const std::string start =
+      tile.size() > recorderUdn.size() ? tile.substr(recorderUdn.size() + 1) : std::string();
+  EXPECT_TRUE(std::regex_match(start, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)"))) << start;
+  Snapshot("quick-search-02-played");
 
-    ASSERT_TRUE(place("BtnExportMgr", &x, &y));
-    m_x.Click(x, y);
-    PollUntil([] { return false; }, 2);
-    EXPECT_FALSE(Shown("Ostrel")) << "no recording at the slider";
-    Snapshot("quick-search-03-exported");
+  ASSERT_TRUE(place("BtnExportMgr", &x, &y));
+  m_x.Click(x, y);
+  PollUntil([] { return false; }, 2);
+  EXPECT_FALSE(Shown("Ostrel")) << "no recording at the slider";
+  Snapshot("quick-search-03-exported");
 
-    CloseConsole();
-  }
+  CloseConsole();
+}
 
 }  // namespace
