@@ -412,7 +412,7 @@ void CDVRScheduleTab::AddCameraToComboBox(COnlineDeviceObj* camera) {
     if (pos >= 0) m_pCameraCombo->insertItem(pos, camera->GetDeviceName());
     RefreshCombo(m_pCameraCombo);
   }
-  // Loading this camera's schedules from its recorder comes with the recorders' schedule service.
+  QueryCameraSchedule(camera->GetUDN(), false);
 }
 
 void CDVRScheduleTab::AddDeviceToComboBox(COnlineDeviceObj* device) {
@@ -470,7 +470,7 @@ void CDVRScheduleTab::ModifyCameraInComboBox(COnlineDeviceObj* device) {
         m_pCameraCombo->setItemText(i, record->m_strCameraName);
         RefreshCombo(m_pCameraCombo);
       }
-      // Bringing the motion schedules in line comes with the recorders' schedule service.
+      EnabledMotionSchedules(device, record);
       return;
     }
   }
@@ -601,9 +601,10 @@ void CDVRScheduleTab::DVRChangedSlot() {
   DVRChangedHandler(true);
 }
 
-void CDVRScheduleTab::DVRChangedHandler(bool /*bSave*/) {
+void CDVRScheduleTab::DVRChangedHandler(bool bSave) {
   if (m_pDVRComboBox == nullptr || m_pCameraCombo == nullptr) return;
-  // The question whether to save the recorder shown until now comes with saving to the recorder.
+  // Whatever the answer, the recorder picked is shown.
+  if (bSave) CheckToSaveScheduleProperties(true, m_nDVRIndex);
   m_nDVRIndex = m_pDVRComboBox->currentIndex();
   FillCameraCombo(m_nDVRIndex);
   m_pCameraCombo->setCurrentIndex(0);
