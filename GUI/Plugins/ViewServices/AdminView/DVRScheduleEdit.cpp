@@ -1273,3 +1273,43 @@ void CDVRScheduleTab::CopyScheduleToSlot(int nIndex) {
   }
   UpdateStrips();
 }
+
+void CDVRScheduleTab::CopyScheduleToButtonSlot() {
+  const CDVRCameraSchedule* current = GetCurrentCamera();
+  const CDVRScheduleComboItem* recorder = GetCurrentDVR();
+  if (current == nullptr || recorder == nullptr) return;
+  const QString currentUid = current->m_strCameraUID;
+  QStringList chosen;
+  if (!m_pScheduleSelectionDlg.Initialize(m_pScheduleDlg, recorder->m_strDVRUID, currentUid, chosen) ||
+      chosen.isEmpty())
+    return;
+  // The dialog ran an event loop, in which notices may have changed the records.
+  current = nullptr;
+  for (const CDVRScheduleComboItem* r : std::as_const(m_DVRUIDList)) {
+    for (const CDVRCameraSchedule* c : r->m_CameraUIDList) {
+      if (c->m_strCameraUID == currentUid) current = c;
+    }
+  }
+  if (current == nullptr) return;
+  for (CDVRScheduleComboItem* r : std::as_const(m_DVRUIDList)) {
+    // Marking the target's own schedules deleted is a change too: without it an empty week copied
+    // onto a camera would leave Apply off and its old schedules on the recorder.
+    bool changed = false;
+    for (CDVRCameraSchedule* target : std::as_const(r->m_CameraUIDList)) {
+      if (target == current || !chosen.contains(target->m_strCameraUID)) continue;
+      for (CDVRScheduleType* s : std::as_const(target->m_ScheduleList)) {
+        if (s->m_bDeleted) continue;
+        s->m_bDeleted = true;
+        changed = true;
+      }
+      for (const CDVRScheduleType* s : current->m_ScheduleList) {
+        if (s->m_bDeleted) continue;
+        auto* copy = new CDVRScheduleType(s);
+        copy->ClearEntries();
+        target->AppendSchedule(copy);
+        changed = true;
+      }
+    }
+    if (changed) ScheduleChangedSlot();
+  }
+}

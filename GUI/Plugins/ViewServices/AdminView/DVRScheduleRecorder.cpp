@@ -637,7 +637,7 @@ bool CDVRScheduleTab::AlarmSourcePass(int kind, const QString& strCameraUID, CDV
       CZtAutoRef<EventEntry> event(Create<EventEntry>(kEventEntryId), 0);
       const int k = nNext++;
       QString nvr;
-      if (k < n) {
+      if (pBackupSchedule != nullptr && k < n) {
         const CDVRScheduleEntry* reused = pBackupSchedule->m_strEntryNum.at(k);
         pScheduleEntry->SetEntryNumber(reused->m_strEntryNumber.toUInt());
         nvr = reused->m_strNVRUID;

@@ -161,6 +161,8 @@ void CDVRScheduleTab::InitScheduleTab() {
   m_pEndTime = Child<QTimeEdit>(this, page, m_strEndTime);
   if (m_pEndTime != nullptr) connect(m_pEndTime, SIGNAL(timeChanged(QTime)), this, SLOT(EndTimeSlot()));
   m_pCopyScheduleBtn = Child<QPushButton>(this, page, m_strCopyScheduleBtn);
+  if (m_pCopyScheduleBtn != nullptr)
+    connect(m_pCopyScheduleBtn, SIGNAL(clicked()), this, SLOT(CopyScheduleToButtonSlot()));
   if (auto* clear = Child<QPushButton>(this, page, m_strClearBtn))
     connect(clear, SIGNAL(clicked()), this, SLOT(ClearButtonSlot()));
   if (auto* remove = Child<QPushButton>(this, page, m_strDeleteScheduleBtn))

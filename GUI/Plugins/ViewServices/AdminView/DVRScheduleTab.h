@@ -7,6 +7,8 @@
 #ifndef ZT_ADMINVIEW_DVRSCHEDULETAB_H
 #define ZT_ADMINVIEW_DVRSCHEDULETAB_H
 
+#include "DVRScheduleSelectionDlg.h"
+
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
@@ -396,6 +398,7 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   ZtPopupMenu* ScheduleTypeMenu() const { return m_pScheduleTypeMenu; }
   QWidget* ProgressDialog() const { return m_pProgressDlg; }
   QProgressBar* ProgressBar() const { return m_pProgressBar; }
+  CDVRScheduleSelectionDlg& SelectionDialog() { return m_pScheduleSelectionDlg; }
 
  public slots:
   void DVRChangedSlot();
@@ -421,6 +424,9 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void CopyToSlot(int nIndex);
   /// Copies the selected schedule to day `nIndex` - 5, or to every other day for 12.
   void CopyScheduleToSlot(int nIndex);
+  /// Copies the current camera's week to the recorder's cameras chosen in the selection dialog;
+  /// their own schedules are marked deleted.
+  void CopyScheduleToButtonSlot();
 
  protected:
   void customEvent(QEvent* event) override;
@@ -547,6 +553,7 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QPointer<ZtPopupMenu> m_pScheduleContextMenu;
   QPointer<ZtPopupMenu> m_pScheduleCopyMenu;
   QPointer<ZtPopupMenu> m_pScheduleTypeMenu;
+  CDVRScheduleSelectionDlg m_pScheduleSelectionDlg;
   QPointer<QWidget> m_pProgressDlg;
   QPointer<QProgressBar> m_pProgressBar;
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload

@@ -4,6 +4,7 @@
 // device manager of the test directory answering the rights.
 #include "DVRScheduleTab.h"
 #include "DVRScheduleHarness.h"
+#include "DVRScheduleSelectionDlg.h"
 
 #include "ListViewItem.h"
 #include "RecorderTabCommon.h"
@@ -19,6 +20,7 @@
 #include "System/ZtViewService.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +37,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -2078,6 +2081,91 @@ TEST_F(ScheduleRecorderTest, ACameraLosingItsMotionServiceDropsItsMotionSchedule
   EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isEnabled());
   Tab().ModifyCameraInComboBox(zone);
   EXPECT_EQ(m_agent->m_queries.size(), 1) << "already enabled: not asked again";
+}
+
+TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOtherCameras) {
+  Installation();
+  Camera(QStringLiteral("uuid:named"), QStringLiteral("Named"), "10.9.9.8", kNvrA);
+  Camera(QStringLiteral("uuid:off"), QStringLiteral("Off"), "10.9.9.7", kNvrA)->SetState(OFFLINE);
+  Camera(QStringLiteral("uuid:dis"), QStringLiteral("Switched off"), "10.9.9.6", kNvrA)->SetDisabled(true);
+  Camera(QStringLiteral("uuid:other"), QStringLiteral("Other"), "10.9.9.5", kNvrB);
+  Serve(kNvrA, Continuous("uuid:yard", "Monday", "01:00:00", "02:00:00", 7));
+  Serve(kNvrA, Continuous("uuid:yard", "Tuesday", "01:00:00", "02:00:00", 8));
+  Serve(kNvrA, Continuous("uuid:named", "Wednesday", "01:00:00", "02:00:00", 9));
+  Build();
+  ASSERT_TRUE(Tab().SetCurrentCamera(QStringLiteral("uuid:yard")));
+  Record("uuid:yard")->m_ScheduleList.at(1)->m_bDeleted = true;
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  // Runs the dialog from the page's button, doing `act` once it shows; what it listed comes back.
+  const auto run = [&](const std::function<void()>& act) {
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+      for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i)
+        listed << dialog.List()->topLevelItem(i)->text(0);
+      act();
+    });
+    Find<QPushButton>(QStringLiteral("copyScheduleBtn"))->click();
+    return listed;
+  };
+  const auto tickAll = [&] {
+    dialog.SelectAll()->setChecked(true);
+    dialog.SelectAllSlot();
+  };
+  // Only the recorder it names decides, not the address: Dock and Gate, at Alpha's address, are
+  // not listed; nor are the shown camera, offline, switched-off or other recorders' cameras.
+  EXPECT_EQ(run([&] {
+              tickAll();
+              dialog.handleF4Key(dialog.Dialog());
+            }),
+            QStringList{QStringLiteral("Named")});
+  EXPECT_EQ(Working("uuid:named").size(), 1) << "cancelled: nothing copied";
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  QStringList chosen{QStringLiteral("stale")};
+  QTimer::singleShot(0, [&] {
+    tickAll();
+    dialog.CancelButtonSlot();
+  });
+  EXPECT_FALSE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:yard"), chosen));
+  EXPECT_TRUE(chosen.isEmpty());
+  QTimer::singleShot(0, [&] {
+    tickAll();
+    dialog.handleF3Key(dialog.Dialog());
+  });
+  EXPECT_TRUE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:gate"), chosen));
+  EXPECT_EQ(chosen, (QStringList{QStringLiteral("uuid:yard"), QStringLiteral("uuid:named")}));
+  // OK: the target's own schedules are marked deleted and the live ones copied, without entries.
+  run([&] {
+    dialog.List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  EXPECT_EQ(Lines(Record("uuid:named")->m_ScheduleList),
+            (QStringList{QStringLiteral("wedFrame 0 01:00:00-02:00:00 deleted [9@uuid:nvr-a//-1]"),
+                         QStringLiteral("monFrame 0 01:00:00-02:00:00 []")}));
+  EXPECT_EQ(Record("uuid:named")->m_ScheduleList.at(1)->m_strEntryGroup,
+            QStringLiteral("Continuous uuid:yard"));
+  EXPECT_EQ(Lines(Record("uuid:named")->m_BackupScheduleList).at(1),
+            QStringLiteral("monFrame 0 01:00:00-02:00:00 []"));
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  ASSERT_TRUE(Apply());
+  // The target's old entry goes and the copy comes; then the shown camera's own deletion.
+  const QStringList calls = Calls();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_EQ(calls.at(0), QStringLiteral("d uuid:nvr-a #9"));
+  EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("a uuid:nvr-a #0 Continuous uuid:named|Monday")));
+  EXPECT_EQ(calls.at(2), QStringLiteral("d uuid:nvr-a #8"));
+  // A week with nothing live left empties the target, and Apply knows it.
+  for (CDVRScheduleType* s : Record("uuid:yard")->m_ScheduleList) s->m_bDeleted = true;
+  Tab().ScheduleChangedSlot();
+  ASSERT_TRUE(Apply());
+  ASSERT_TRUE(Record("uuid:yard")->m_ScheduleList.isEmpty());
+  ASSERT_FALSE(m_host->m_apply.isEnabled());
+  run([&] {
+    dialog.List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  EXPECT_EQ(Lines(Record("uuid:named")->m_ScheduleList),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 deleted [100@uuid:nvr-a//-1]")});
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
 }
 
 }  // namespace
