@@ -1361,6 +1361,19 @@ TEST_F(ScheduleTabTest, AroundTheClockNeedsEveryDayCoveredByChainsOfLiveSchedule
 
 // ---- The recorders: loading, saving, alarm entries, updates ----
 
+// Runs `act` the next time an event loop runs (a modal dialog's, a save's progress), while it lives.
+class Soon {
+ public:
+  explicit Soon(const std::function<void()>& act) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, act);
+    m_timer.start(0);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
 // The installation of ScheduleModesTest with a recording agent that records every recorder action
 // and answers queries with the items a case serves.
 class ScheduleRecorderTest : public ScheduleModesTest {
@@ -1780,14 +1793,14 @@ TEST_F(ScheduleRecorderTest, AMultiCameraSaveShowsItsStepsAndRefusesASecondApply
   for (const char* uid : {"uuid:dock", "uuid:gate", "uuid:yard"}) Draw(uid, "monFrame", 0, T(1, 0), T(2, 0));
   bool reentrant = true;
   int shownAt = -1;
-  QTimer::singleShot(0, [&] {
+  const Soon soon1([&] {
     shownAt = static_cast<int>(m_agent->m_calls.size());
     reentrant = Tab().SaveScheduleProperties(-1);
   });
   // The dialog is built by the first save of several cameras; its steps are watched from then on.
   QList<int> steps;
   QMetaObject::Connection watch;
-  QTimer::singleShot(0, [&] {
+  const Soon soon2([&] {
     if (Tab().ProgressBar() != nullptr)
       watch = QObject::connect(Tab().ProgressBar(), &QProgressBar::valueChanged, [&](int v) { steps << v; });
   });
@@ -2099,7 +2112,7 @@ TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOth
   // Runs the dialog from the page's button, doing `act` once it shows; what it listed comes back.
   const auto run = [&](const std::function<void()>& act) {
     QStringList listed;
-    QTimer::singleShot(0, [&] {
+    const Soon soon3([&] {
       for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i)
         listed << dialog.List()->topLevelItem(i)->text(0);
       act();
@@ -2121,13 +2134,13 @@ TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOth
   EXPECT_EQ(Working("uuid:named").size(), 1) << "cancelled: nothing copied";
   EXPECT_FALSE(m_host->m_apply.isEnabled());
   QStringList chosen{QStringLiteral("stale")};
-  QTimer::singleShot(0, [&] {
+  const Soon soon4([&] {
     tickAll();
     dialog.CancelButtonSlot();
   });
   EXPECT_FALSE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:yard"), chosen));
   EXPECT_TRUE(chosen.isEmpty());
-  QTimer::singleShot(0, [&] {
+  const Soon soon5([&] {
     tickAll();
     dialog.handleF3Key(dialog.Dialog());
   });
