@@ -1279,13 +1279,16 @@ void CDVRScheduleTab::CopyScheduleToButtonSlot() {
   const CDVRScheduleComboItem* recorder = GetCurrentDVR();
   if (current == nullptr || recorder == nullptr) return;
   const QString currentUid = current->m_strCameraUID;
+  const QString recorderUid = recorder->m_strDVRUID;
   QStringList chosen;
-  if (!m_pScheduleSelectionDlg.Initialize(m_pScheduleDlg, recorder->m_strDVRUID, currentUid, chosen) ||
+  if (!m_pScheduleSelectionDlg.Initialize(m_pScheduleDlg, recorderUid, currentUid, chosen) ||
       chosen.isEmpty())
     return;
-  // The dialog ran an event loop, in which notices may have changed the records.
+  // The dialog ran an event loop, in which notices may have changed the records. A camera may be
+  // listed under more than one recorder: the source is the one under the recorder shown.
   current = nullptr;
   for (const CDVRScheduleComboItem* r : std::as_const(m_DVRUIDList)) {
+    if (r->m_strDVRUID != recorderUid) continue;
     for (const CDVRCameraSchedule* c : r->m_CameraUIDList) {
       if (c->m_strCameraUID == currentUid) current = c;
     }

@@ -16,6 +16,7 @@
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
 #include "System/Factory.h"
+#include "System/RkException.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleVideoOutput.h"
@@ -186,6 +187,7 @@ class RecordingAgent : public CGuiRecordingScheduleAg {
   }
   bool QueryEntireSchedule(QString /*strNVRName*/, QString strNVRUDN, QString strPlugin) override {
     m_queries << strNVRUDN;
+    if (strNVRUDN == m_throwFor) throw CRkException();
     Deliver(strNVRUDN, strPlugin, false);
     return true;
   }
@@ -201,6 +203,8 @@ class RecordingAgent : public CGuiRecordingScheduleAg {
   std::map<QString, std::vector<ItemMaker>> m_items;
   std::vector<Call> m_calls;
   QStringList m_queries;
+  /// The recorder whose whole-schedule query throws the framework's exception.
+  QString m_throwFor;
   std::function<bool(const Call&)> m_refuse;
   unsigned int m_next = 100;
 

@@ -20,6 +20,8 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,6 +350,117 @@ TEST_F(ScheduleRoadTest, SchedulesReachTheRecordersServiceInUtcAndComeBackThroug
   store->RemoveOnlineDevice(alarm);
   store->RemoveOnlineDevice(motion);
   store->LoadDeviceTypes(QStringLiteral(ZT_GUI_AGENT_ROAD_DEVICE_TYPES));
+  store->SetBias(savedBias);
+  ClearStoredEntries(a);
+}
+
+// Runs `act` the next time an event loop runs (the selection dialog's), while it lives.
+class Soon {
+ public:
+  explicit Soon(const std::function<void()>& act) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, act);
+    m_timer.start(0);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+// The day and schedule menus' copies, a stretch to the whole day, a deletion, a cleared day and a
+// week copied to another camera through the selection dialog, saved as one multi-camera Apply. The
+// installation's cameras name Recorder B (and are Recorder A's by address): the camera the week goes
+// to, which names Recorder A, is listed by the test.
+TEST_F(ScheduleRoadTest, MenuEditsAndAWeekCopiedToAnotherCameraReachTheRecorder) {
+  const std::size_t a = IndexOf("Recorder A");
+  ASSERT_LT(a, Road::Installation()->Devices().size());
+  const QString dock = Road::Device(IndexOf("Dock"))->GetUDN();
+  COnlineDeviceObj* recorder = Road::Device(a);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(ClearStoredEntries(a));
+  CDataStore* store = CDataStore::Instance();
+  const int savedBias = store->GetBias();
+  store->SetBias(0);
+  const QString gate = QStringLiteral("uuid:road-copy");
+  auto* copy = COnlineCameraDeviceObj::CreateCameraDevice(
+      gate, QString(),
+      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Copy")},
+       {QStringLiteral("SYS_NvrAssoc"), recorder->GetUDN()}},
+      {});
+  copy->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  copy->SetURLBase(QStringLiteral("http://%1:82/").arg(recorder->GetIPAddress()));
+  copy->SetState(ONLINE);
+  store->m_onlineDeviceList.append(copy);
+  {
+    dvrschedule::Host host;
+    host.m_tabs.show();
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return host.Tab().IsInitialised(); }, 20));
+    CDVRScheduleTab& tab = host.Tab();
+    ASSERT_EQ(tab.GetCurrentDVR()->m_strDVRName, QStringLiteral("Recorder A"));
+    ASSERT_EQ(tab.GetDVRIndex(), 0);
+    ASSERT_TRUE(tab.SetCurrentCamera(dock));
+    const auto draw = [&](const char* day, QTime start, QTime end) {
+      auto* s = new CDVRScheduleType();
+      s->m_strDay = QLatin1String(day);
+      s->m_nRecordingType = 0;
+      s->m_StartTime = start;
+      s->m_EndTime = end;
+      tab.GetCurrentCamera()->AppendSchedule(s);
+      tab.ScheduleChangedSlot();
+      tab.ResetAllCurrentScheduleFlag();
+      tab.SelectSchedule(s, true);
+      return s;
+    };
+    draw("monFrame", QTime(8, 0), QTime(9, 0));
+    tab.CopyToSlot(2);          // the day's schedules to Wednesday
+    tab.CopyScheduleToSlot(9);  // the selected one to Friday
+    tab.ConvertSelectedSchedule();
+    draw("sunFrame", QTime(10, 0), QTime(11, 0));
+    tab.DeleteSelectedSchedule();
+    QStringList listed;
+    {
+      CDVRScheduleSelectionDlg& dialog = tab.SelectionDialog();
+      const Soon pick([&] {
+        for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i) {
+          auto* row = static_cast<CDVRScheduleTreeItem*>(dialog.List()->topLevelItem(i));
+          listed << row->m_strUID;
+          if (row->m_strUID == gate) row->setCheckState(0, Qt::Checked);
+        }
+        dialog.OKButtonSlot();
+      });
+      tab.CopyScheduleToButtonSlot();
+    }
+    EXPECT_EQ(listed, QStringList{gate});
+    ASSERT_TRUE(tab.SaveScheduleProperties(tab.GetDVRIndex()));
+    ASSERT_NE(tab.ProgressDialog(), nullptr) << "three cameras: the progress showed";
+    EXPECT_TRUE(tab.ProgressDialog()->isHidden());
+    QStringList stored;
+    ASSERT_TRUE(StoredEntries(a, &stored));
+    QStringList expected;
+    // The whole day goes without daily times, as the agent sends an all-day schedule to this recorder.
+    for (const QString& camera : {dock, gate}) {
+      for (const char* when : {"Monday -", "Wednesday 08:00:00-09:00:59", "Friday 08:00:00-09:00:59"})
+        expected << QStringLiteral("Continuous %1|%2 dates[|] out[%1/* pre0 dur0 prio2]")
+                        .arg(camera, QLatin1String(when));
+    }
+    expected.sort();
+    EXPECT_EQ(stored.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    // The day menu's clear on Wednesday: that entry leaves the recorder with the next Apply.
+    ASSERT_TRUE(tab.SetCurrentCamera(dock));
+    for (CDVRScheduleType* s : tab.GetCurrentCamera()->m_ScheduleList) {
+      if (s->m_strDay == QLatin1String("wedFrame")) {
+        tab.ResetAllCurrentScheduleFlag();
+        tab.SelectSchedule(s, true);
+      }
+    }
+    tab.ClearDaySchedules();
+    ASSERT_TRUE(tab.SaveScheduleProperties(tab.GetDVRIndex()));
+    ASSERT_TRUE(StoredEntries(a, &stored));
+    EXPECT_EQ(stored.size(), 5);
+    EXPECT_FALSE(stored.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Continuous ") + dock + QStringLiteral("|Wednesday")));
+  }
+  store->RemoveOnlineDevice(copy);
   store->SetBias(savedBias);
   ClearStoredEntries(a);
 }

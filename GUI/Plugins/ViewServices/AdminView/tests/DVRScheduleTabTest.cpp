@@ -1572,6 +1572,21 @@ TEST_F(ScheduleRecorderTest, LoadingFilesEachRecordersEntriesUnderTheirCamerasAn
   EXPECT_TRUE(m_agent->m_queries.isEmpty());
 }
 
+TEST_F(ScheduleRecorderTest, AFailedQueryEndsTheQueriesButTheLoadStillResetsThePage) {
+  Installation();
+  Serve(kNvrB, Continuous("uuid:lobby", "Sunday", "05:00:00", "06:00:00", 3, kNvrB));
+  m_agent->m_throwFor = QLatin1String(kNvrA);
+  Build();
+  EXPECT_EQ(m_agent->m_queries, QStringList{QLatin1String(kNvrA)}) << "Beta is not asked after Alpha failed";
+  EXPECT_TRUE(Working("uuid:lobby").isEmpty());
+  EXPECT_EQ(Cameras()->currentText(), QStringLiteral("Dock"));
+  Draw("uuid:dock", "monFrame", 0, T(1, 0), T(2, 0));
+  Tab().LoadSchedules(-1, -1);
+  EXPECT_TRUE(Working("uuid:dock").isEmpty());
+  EXPECT_FALSE(Tab().IsDirty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+}
+
 TEST_F(ScheduleRecorderTest, ACameraBelongsToTheFirstRecorderByAddressThenByTheRecorderItNames) {
   Installation();
   // At Alpha's address but naming Beta: Alpha, which comes first.
@@ -2126,11 +2141,15 @@ TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOth
   };
   // Only the recorder it names decides, not the address: Dock and Gate, at Alpha's address, are
   // not listed; nor are the shown camera, offline, switched-off or other recorders' cameras.
+  QImage shown;
   EXPECT_EQ(run([&] {
               tickAll();
+              shown = dialog.Dialog()->grab().toImage();
               dialog.handleF4Key(dialog.Dialog());
             }),
             QStringList{QStringLiteral("Named")});
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(shown.save(QStringLiteral(ZT_ADMIN_PNG_DIR "/DVRScheduleSelection.png")));
   EXPECT_EQ(Working("uuid:named").size(), 1) << "cancelled: nothing copied";
   EXPECT_FALSE(m_host->m_apply.isEnabled());
   QStringList chosen{QStringLiteral("stale")};
@@ -2179,6 +2198,25 @@ TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOth
   EXPECT_EQ(Lines(Record("uuid:named")->m_ScheduleList),
             QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 deleted [100@uuid:nvr-a//-1]")});
   EXPECT_TRUE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleRecorderTest, AWeekIsCopiedFromTheCameraAsTheShownRecorderListsIt) {
+  Installation();
+  // At Alpha's address but naming Beta: listed under both recorders, its week drawn under Alpha.
+  Camera(QStringLiteral("uuid:twin"), QStringLiteral("Twin"), kIpA, kNvrB);
+  Build();
+  ASSERT_TRUE(Tab().SetCurrentCamera(QStringLiteral("uuid:twin")));
+  ASSERT_EQ(Tab().GetCurrentDVR()->m_strDVRUID, QLatin1String(kNvrA));
+  Draw("uuid:twin", "monFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  const Soon pick([&] {
+    for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+      dialog.List()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  Tab().CopyScheduleToButtonSlot();
+  EXPECT_EQ(Lines(Record("uuid:yard")->m_ScheduleList),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 []")});
 }
 
 }  // namespace
