@@ -1107,63 +1107,6 @@ bool CDVRScheduleTab::CheckForAllDayRecording(CDVRCameraSchedule* pCameraItem, c
   }
 }
 
-// ---- Loading ----
-
-void CDVRScheduleTab::LoadScheduleButtonSlot() {
-  if (m_nProcessingEvents > 0) return;
-  LoadSchedules(-1, -1);
-}
-
-void CDVRScheduleTab::ReloadButtonSlot() {
-  if (m_nProcessingEvents > 0) return;
-  LoadSchedules(m_pDVRComboBox != nullptr ? m_pDVRComboBox->currentIndex() : -1,
-                m_pCameraCombo != nullptr ? m_pCameraCombo->currentIndex() : -1);
-}
-
-void CDVRScheduleTab::LoadSchedules(int nDVRIndex, int nCameraIndex) {
-  for (CDVRScheduleComboItem* recorder : std::as_const(m_DVRUIDList)) {
-    for (CDVRCameraSchedule* camera : std::as_const(recorder->m_CameraUIDList)) camera->ClearSchedules();
-  }
-  m_PreviouslyFoundScheduleList.clear();
-  m_pCurrentRect = QRect(QPoint(0, 0), QPoint(-1, -1));
-  UpdateStrips();
-  // Asking the recorders for their schedules comes with the recorders' schedule service.
-  EnableNVRGroupBox();
-  if (nDVRIndex == -1 || nCameraIndex == -1) {
-    if (m_pDVRComboBox != nullptr) m_pDVRComboBox->setCurrentIndex(0);
-    DVRChangedHandler(true);
-  } else {
-    if (m_pDVRComboBox != nullptr) m_pDVRComboBox->setCurrentIndex(nDVRIndex);
-    if (m_pCameraCombo != nullptr) m_pCameraCombo->setCurrentIndex(nCameraIndex);
-  }
-  if (m_pApplyBtn != nullptr) {
-    m_bDirtyFlag = false;
-    m_pApplyBtn->setEnabled(false);
-  }
-  DrawSchedules();
-}
-
-void CDVRScheduleTab::LoadFromBackup() {
-  for (CDVRScheduleComboItem* recorder : std::as_const(m_DVRUIDList)) {
-    for (CDVRCameraSchedule* camera : std::as_const(recorder->m_CameraUIDList)) {
-      qDeleteAll(camera->m_ScheduleList);
-      camera->m_ScheduleList.clear();
-      for (int i = static_cast<int>(camera->m_BackupScheduleList.size()) - 1; i >= 0; --i) {
-        if (camera->m_BackupScheduleList.at(i)->m_strEntryNum.isEmpty())
-          delete camera->m_BackupScheduleList.takeAt(i);
-      }
-      for (const CDVRScheduleType* backup : std::as_const(camera->m_BackupScheduleList))
-        camera->m_ScheduleList.append(new CDVRScheduleType(backup));
-    }
-  }
-  m_PreviouslyFoundScheduleList.clear();
-  CameraComboBoxSlot();
-  if (m_pApplyBtn != nullptr) {
-    m_bDirtyFlag = false;
-    m_pApplyBtn->setEnabled(false);
-  }
-}
-
 // ---- Day list, day menu, clearing, deleting and copying ----
 
 QString CDVRScheduleTab::CachedText(QString& cache, const char* key) {
@@ -1329,4 +1272,47 @@ void CDVRScheduleTab::CopyScheduleToSlot(int nIndex) {
     }
   }
   UpdateStrips();
+}
+
+void CDVRScheduleTab::CopyScheduleToButtonSlot() {
+  const CDVRCameraSchedule* current = GetCurrentCamera();
+  const CDVRScheduleComboItem* recorder = GetCurrentDVR();
+  if (current == nullptr || recorder == nullptr) return;
+  const QString currentUid = current->m_strCameraUID;
+  const QString recorderUid = recorder->m_strDVRUID;
+  QStringList chosen;
+  if (!m_pScheduleSelectionDlg.Initialize(m_pScheduleDlg, recorderUid, currentUid, chosen) ||
+      chosen.isEmpty())
+    return;
+  // The dialog ran an event loop, in which notices may have changed the records. A camera may be
+  // listed under more than one recorder: the source is the one under the recorder shown.
+  current = nullptr;
+  for (const CDVRScheduleComboItem* r : std::as_const(m_DVRUIDList)) {
+    if (r->m_strDVRUID != recorderUid) continue;
+    for (const CDVRCameraSchedule* c : r->m_CameraUIDList) {
+      if (c->m_strCameraUID == currentUid) current = c;
+    }
+  }
+  if (current == nullptr) return;
+  for (CDVRScheduleComboItem* r : std::as_const(m_DVRUIDList)) {
+    // Marking the target's own schedules deleted is a change too: without it an empty week copied
+    // onto a camera would leave Apply off and its old schedules on the recorder.
+    bool changed = false;
+    for (CDVRCameraSchedule* target : std::as_const(r->m_CameraUIDList)) {
+      if (target == current || !chosen.contains(target->m_strCameraUID)) continue;
+      for (CDVRScheduleType* s : std::as_const(target->m_ScheduleList)) {
+        if (s->m_bDeleted) continue;
+        s->m_bDeleted = true;
+        changed = true;
+      }
+      for (const CDVRScheduleType* s : current->m_ScheduleList) {
+        if (s->m_bDeleted) continue;
+        auto* copy = new CDVRScheduleType(s);
+        copy->ClearEntries();
+        target->AppendSchedule(copy);
+        changed = true;
+      }
+    }
+    if (changed) ScheduleChangedSlot();
+  }
 }

@@ -161,6 +161,8 @@ void CDVRScheduleTab::InitScheduleTab() {
   m_pEndTime = Child<QTimeEdit>(this, page, m_strEndTime);
   if (m_pEndTime != nullptr) connect(m_pEndTime, SIGNAL(timeChanged(QTime)), this, SLOT(EndTimeSlot()));
   m_pCopyScheduleBtn = Child<QPushButton>(this, page, m_strCopyScheduleBtn);
+  if (m_pCopyScheduleBtn != nullptr)
+    connect(m_pCopyScheduleBtn, SIGNAL(clicked()), this, SLOT(CopyScheduleToButtonSlot()));
   if (auto* clear = Child<QPushButton>(this, page, m_strClearBtn))
     connect(clear, SIGNAL(clicked()), this, SLOT(ClearButtonSlot()));
   if (auto* remove = Child<QPushButton>(this, page, m_strDeleteScheduleBtn))
@@ -412,7 +414,7 @@ void CDVRScheduleTab::AddCameraToComboBox(COnlineDeviceObj* camera) {
     if (pos >= 0) m_pCameraCombo->insertItem(pos, camera->GetDeviceName());
     RefreshCombo(m_pCameraCombo);
   }
-  // Loading this camera's schedules from its recorder comes with the recorders' schedule service.
+  QueryCameraSchedule(camera->GetUDN(), false);
 }
 
 void CDVRScheduleTab::AddDeviceToComboBox(COnlineDeviceObj* device) {
@@ -470,7 +472,7 @@ void CDVRScheduleTab::ModifyCameraInComboBox(COnlineDeviceObj* device) {
         m_pCameraCombo->setItemText(i, record->m_strCameraName);
         RefreshCombo(m_pCameraCombo);
       }
-      // Bringing the motion schedules in line comes with the recorders' schedule service.
+      EnabledMotionSchedules(device, record);
       return;
     }
   }
@@ -601,9 +603,10 @@ void CDVRScheduleTab::DVRChangedSlot() {
   DVRChangedHandler(true);
 }
 
-void CDVRScheduleTab::DVRChangedHandler(bool /*bSave*/) {
+void CDVRScheduleTab::DVRChangedHandler(bool bSave) {
   if (m_pDVRComboBox == nullptr || m_pCameraCombo == nullptr) return;
-  // The question whether to save the recorder shown until now comes with saving to the recorder.
+  // Whatever the answer, the recorder picked is shown.
+  if (bSave) CheckToSaveScheduleProperties(true, m_nDVRIndex);
   m_nDVRIndex = m_pDVRComboBox->currentIndex();
   FillCameraCombo(m_nDVRIndex);
   m_pCameraCombo->setCurrentIndex(0);

@@ -7,6 +7,8 @@
 #ifndef ZT_ADMINVIEW_DVRSCHEDULETAB_H
 #define ZT_ADMINVIEW_DVRSCHEDULETAB_H
 
+#include "DVRScheduleSelectionDlg.h"
+
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
@@ -22,7 +24,9 @@
 #include <QStringList>
 #include <QTime>
 
+class CScheduleItem;
 class QBrush;
+class ScheduleEntry;
 class QComboBox;
 class QEvent;
 class QFrame;
@@ -300,10 +304,78 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void UpdateProgressBar(int nCount);
   void HideProgressBar();
 
-  // Loading (the recorder side of it comes with the recorders' schedule service).
+  // Loading from the recorders. The agent hands each entry back through AddScheduleFromNVR
+  // while its query runs: nothing here iterates the records across a query.
+  /// Asks to save pending changes first; a refused or failed save loads nothing.
   void LoadScheduleButtonSlot();
+  /// Drops every schedule, asks every recorder, then shows recorder `nDVRIndex` and camera
+  /// `nCameraIndex` without running their slots (-1 for either: the first recorder, shown).
   void LoadSchedules(int nDVRIndex, int nCameraIndex);
+  /// Takes `pNewScheduleItem` over and files it as a schedule of its camera, or drops it.
+  void AddScheduleFromNVR(CScheduleItem* pNewScheduleItem, bool bMotionOnly);
+  /// Takes `pSchedule` over: filed under the camera with its backup copy, merged into an equal
+  /// alarm schedule, or deleted when no camera has the UID.
+  void AddScheduleToCamera(const QString& strCameraUID, CDVRScheduleType* pSchedule);
+  /// The listed recorder that records the camera (by address, else by the recorder it names).
+  QString GetCameraNVRAssoc(const QString& strCameraUID) const;
+  void QueryCameraSchedule(const QString& strCameraUID, bool bMotionOnly);
+  /// Follows a camera's motion service: loads its motion schedules when it gained one, drops
+  /// them from the tab (not the recorder) when it lost it.
+  void EnabledMotionSchedules(COnlineDeviceObj* pDevice, CDVRCameraSchedule* pCameraItem);
   void LoadFromBackup();
+
+  // Saving to the recorder. Each recorder call blocks until the agent answers.
+  /// True when nothing is pending, the user declined (`bReload`: the backups come back), or the
+  /// save succeeded.
+  bool CheckToSaveScheduleProperties(bool bReload, int nDVRIndex);
+  /// Apply: saves recorder `nDVRIndex` (an invalid index: the current one). Refused (false)
+  /// while a save already runs.
+  bool SaveScheduleProperties(int nDVRIndex);
+  bool SaveSchedule(int nDVRIndex);
+  bool RemoveDeletedSchedule(CDVRCameraSchedule* pCameraItem);
+  bool SaveDeletedSchedule(CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedule);
+  bool SaveNewSchedule(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                       CDVRScheduleType* pBackupSchedule);
+  bool SaveModifiedSchedule(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                            CDVRScheduleType* pBackupSchedule);
+  void SetEntryGroupName(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
+                         ScheduleEntry* pScheduleEntry) const;
+  /// The schedule's day and times in UTC by the console's bias alone: seconds 00 and 59, the
+  /// day moved by the start's offset only (the end may come out earlier than the start).
+  void SetScheduleTime(const CDVRScheduleType* pSchedule, ScheduleEntry* pScheduleEntry) const;
+  void SetScheduleVideoOutput(const QString& strCameraUID, ScheduleEntry* pScheduleEntry) const;
+  static void SetEventDeletionPriority(ScheduleEntry* pScheduleEntry);
+  void SetScheduleMotionEventEntry(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
+                                   ScheduleEntry* pScheduleEntry) const;
+
+  // Alarm schedules: one recorder entry per alarm source of the camera.
+  bool SetScheduleEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                             CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry, bool bAdd);
+  bool SetScheduleAlarmEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                                  CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry,
+                                  bool bAdd);
+  bool SetScheduleAlarmArrayEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                                       CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry,
+                                       bool bAdd, bool bVirtualAlarms);
+  static void SavePreAlarmInformation(COnlineDeviceObj* pDevice, int nAlarmIndex,
+                                      ScheduleEntry* pScheduleEntry);
+  QStringList GetCameraAssociationList(const QString& strAlarmUID, int nAlarmIndex) const;
+
+  // Updates the recorder at once after association and motion changes; unsaved edits are
+  // dropped by the reload that comes first.
+  void CameraAssociationModified(const QString& strAlarmUID, int nAlarmIndex, const QStringList& strOldCamera,
+                                 const QStringList& strNewCameras);
+  void UpdateAlarmSchedules(const QString& strAlarmUID, int nAlarmIndex);
+  void UpdateMotionSchedules(const QString& strCameraUID, bool bReload);
+  void AddNewAlarmSchedule(const QString& strCameraUID, const QString& strAlarmUID, int nAlarmIndex,
+                           CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedule);
+  void SendNewAlarmSchedule(const QString& strCameraUID, const QString& strNVRUID, const QString& strAlarmUID,
+                            int nAlarmIndex, CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedule,
+                            ScheduleEntry* pScheduleEntry);
+  void DeleteOldAlarmSchedule(const QString& strCameraUID, const QString& strAlarmUID, int nAlarmIndex,
+                              CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedule);
+  void SendModifiedMotionSchedule(const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                                  CDVRScheduleType* pBackupSchedule);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -326,6 +398,7 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   ZtPopupMenu* ScheduleTypeMenu() const { return m_pScheduleTypeMenu; }
   QWidget* ProgressDialog() const { return m_pProgressDlg; }
   QProgressBar* ProgressBar() const { return m_pProgressBar; }
+  CDVRScheduleSelectionDlg& SelectionDialog() { return m_pScheduleSelectionDlg; }
 
  public slots:
   void DVRChangedSlot();
@@ -351,6 +424,9 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   void CopyToSlot(int nIndex);
   /// Copies the selected schedule to day `nIndex` - 5, or to every other day for 12.
   void CopyScheduleToSlot(int nIndex);
+  /// Copies the current camera's week to the recorder's cameras chosen in the selection dialog;
+  /// their own schedules are marked deleted.
+  void CopyScheduleToButtonSlot();
 
  protected:
   void customEvent(QEvent* event) override;
@@ -411,6 +487,15 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QString CachedText(QString& cache, const char* key);
   /// Appends to the current camera an entry-less copy of `source` on `day` with its backup copy.
   void AppendCopy(const CDVRScheduleType* source, const QString& day);
+  /// One pass over the alarm sources of one kind (0 alarm inputs, 1 alarm arrays, 2 virtual
+  /// arrays). `nNext` is the backup record the pass's first source reuses; it moves on by one per
+  /// source, so that later passes continue the numbering and no two sources share an entry.
+  bool AlarmSourcePass(int kind, const QString& strCameraUID, CDVRScheduleType* pSchedule,
+                       CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry, bool bAdd,
+                       int& nNext);
+  /// The first step of the update operations: a reload without asking (set up first when the
+  /// page was never shown).
+  void PrepareForUpdate();
 
   bool m_bDirtyFlag = false;
   bool m_bInit = false;
@@ -468,6 +553,7 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   QPointer<ZtPopupMenu> m_pScheduleContextMenu;
   QPointer<ZtPopupMenu> m_pScheduleCopyMenu;
   QPointer<ZtPopupMenu> m_pScheduleTypeMenu;
+  CDVRScheduleSelectionDlg m_pScheduleSelectionDlg;
   QPointer<QWidget> m_pProgressDlg;
   QPointer<QProgressBar> m_pProgressBar;
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload

@@ -3,8 +3,11 @@
 // engine's store for the device notices, two recorders and their cameras in the store, and the fake
 // device manager of the test directory answering the rights.
 #include "DVRScheduleTab.h"
+#include "DVRScheduleHarness.h"
+#include "DVRScheduleSelectionDlg.h"
 
 #include "ListViewItem.h"
+#include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
 
@@ -13,10 +16,13 @@
 #include "System/LMXStyle.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtViewService.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -31,21 +37,35 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 QSet<QString> g_grants;
+// The message box's answer (No unless a case says otherwise) and the questions asked.
+constexpr int kBoxYes = 0x4000;
+constexpr int kBoxNo = 0x10000;
+int g_boxAnswer = kBoxNo;
+QStringList g_asked;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
   const QString q = QString::fromUtf8(question);
   if (q.startsWith(QLatin1String("logon "))) return 1;
+  if (q.startsWith(QLatin1String("box "))) {
+    g_asked << q.mid(4);
+    return g_boxAnswer;
+  }
   return g_grants.contains(q) ? 1 : 0;
 }
 
@@ -70,41 +90,15 @@ bool Until(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-// The host a console would be: it builds the recording page and hands the store's device notices on.
-class ScheduleHost : public IZtViewServiceBase {
- public:
-  ScheduleHost() {
-    m_tabs.resize(1000, 700);
-    m_apply.setEnabled(false);
-    m_recordingPage = m_recording.InitScheduleTab(&m_tabs, &m_apply);
-    m_page = m_recording.ScheduleTab().GetPage();
-    CDataStore::Instance()->AddDeviceView(this);
-  }
-  ~ScheduleHost() override { CDataStore::Instance()->RemoveDeviceView(this); }
-  ScheduleHost(const ScheduleHost&) = delete;
-  ScheduleHost& operator=(const ScheduleHost&) = delete;
-  void DeviceOnline(COnlineDeviceObj* device) override { Tab().DeviceOnline(device); }
-  void DeviceOffline(COnlineDeviceObj* device, bool deleted) override {
-    Tab().DeviceOffline(device, deleted);
-  }
-  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override {
-    Tab().DeviceModified(device, state);
-  }
-  void DeviceListUpdated(ZT_DEVICE_TYPES type) override { Tab().DeviceListUpdated(type); }
-  CDVRScheduleTab& Tab() { return m_recording.ScheduleTab(); }
-
-  QTabWidget m_tabs;
-  QPushButton m_apply;
-  CDVRRecordingTab m_recording;
-  QWidget* m_recordingPage = nullptr;
-  QWidget* m_page = nullptr;
-};
+using ScheduleHost = dvrschedule::Host;
 
 class ScheduleTabTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
     g_grants = {kRight};
+    g_boxAnswer = kBoxNo;
+    g_asked.clear();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
         QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     CUtility::SetRunningFlag();
@@ -1363,6 +1357,866 @@ TEST_F(ScheduleTabTest, AroundTheClockNeedsEveryDayCoveredByChainsOfLiveSchedule
   EXPECT_FALSE(Tab().CheckForRecordingEveryDay(camera));
   EXPECT_FALSE(Tab().CheckForAllDayRecording(camera, QStringLiteral("sunFrame")));
   EXPECT_FALSE(Tab().Is24HoursSchedule(uid));
+}
+
+// ---- The recorders: loading, saving, alarm entries, updates ----
+
+// Runs `act` the next time an event loop runs (a modal dialog's, a save's progress), while it lives.
+class Soon {
+ public:
+  explicit Soon(const std::function<void()>& act) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, act);
+    m_timer.start(0);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+// The installation of ScheduleModesTest with a recording agent that records every recorder action
+// and answers queries with the items a case serves.
+class ScheduleRecorderTest : public ScheduleModesTest {
+ protected:
+  static void SetUpTestSuite() {
+    // The loader reads its map once, from the working directory's "Private".
+    QTemporaryDir dir;
+    const QString here = QDir::currentPath();
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("Private")) ||
+        !QFile::copy(QStringLiteral(ZT_TYPES_LIBMAP), dir.filePath(QStringLiteral("Private/Libmap.xml"))))
+      return;
+    QDir::setCurrent(dir.path());
+    ZentorrLoader::LoadLibMap(0);
+    QDir::setCurrent(here);
+  }
+  void SetUp() override {
+    ScheduleModesTest::SetUp();
+    if (IsSkipped()) return;
+    m_bias = CDataStore::Instance()->GetBias();
+    CDataStore::Instance()->SetBias(0);
+    m_agent = std::make_unique<dvrschedule::RecordingAgent>();
+  }
+  void TearDown() override {
+    ScheduleModesTest::TearDown();
+    m_agent.reset();
+    CDataStore::Instance()->SetBias(m_bias);
+  }
+  static dvrschedule::ItemSpec Continuous(const char* camera, const char* day, const char* start,
+                                          const char* end, unsigned int number, const char* nvr = kNvrA) {
+    dvrschedule::ItemSpec spec;
+    spec.group = QStringLiteral("Continuous ") + QLatin1String(camera);
+    spec.camera = QLatin1String(camera);
+    spec.day = QLatin1String(day);
+    spec.start = QLatin1String(start);
+    spec.end = QLatin1String(end);
+    spec.nvr = QLatin1String(nvr);
+    spec.number = number;
+    return spec;
+  }
+  // An event entry of `camera` raised by `alarm` (the camera itself: motion).
+  static dvrschedule::ItemSpec Event(const char* camera, const char* alarm, int index, const char* day,
+                                     const char* start, const char* end, unsigned int number) {
+    dvrschedule::ItemSpec spec = Continuous(camera, day, start, end, number);
+    spec.camera.clear();
+    spec.eventCamera = QLatin1String(camera);
+    spec.alarm = QLatin1String(alarm);
+    spec.alarmIndex = index;
+    return spec;
+  }
+  void Serve(const char* nvr, const dvrschedule::ItemSpec& spec) {
+    m_agent->m_items[QLatin1String(nvr)].push_back([spec] { return dvrschedule::MakeItem(spec); });
+  }
+  COnlineCameraDeviceObj* MotionCamera(const char* udn, const char* name) {
+    auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(
+        QLatin1String(udn), QString(), {{QStringLiteral("SYS_UpnpFriendlyName"), QLatin1String(name)}},
+        {{QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"),
+          QStringLiteral("urn:varno-com:serviceId:MotionDetection-7")}});
+    camera->SetURLBase(QStringLiteral("http://%1:80/").arg(QLatin1String(kIpA)));
+    return List(camera, "urn:schemas-varno-com:device:Camera");
+  }
+  // An alarm input device with its own pre-alarm and post-alarm times.
+  COnlineDeviceObj* TimedAlarm(const char* udn, const QStringList& cameras, int pre, int post) {
+    COnlineDeviceObj* alarm = AlarmInput(QLatin1String(udn), cameras);
+    alarm->AddService(QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1"),
+                      QStringLiteral("urn:varno-com:serviceId:AlarmControl-1"));
+    COnlineDeviceObj::AlarmInputConfig times;
+    times.preAlarmSeconds = pre;
+    times.postAlarmSeconds = post;
+    alarm->SetAlarmInputConfig(times);
+    return alarm;
+  }
+  CDVRCameraSchedule* Record(const char* uid) {
+    for (CDVRScheduleComboItem* r : Tab().GetDVRRecords()) {
+      for (CDVRCameraSchedule* c : r->m_CameraUIDList) {
+        if (c->m_strCameraUID == QLatin1String(uid)) return c;
+      }
+    }
+    return nullptr;
+  }
+  // A schedule as one line: day, mode, times, deleted mark and its recorder entries.
+  static QString Line(const CDVRScheduleType* s) {
+    QStringList entries;
+    for (const CDVRScheduleEntry* e : s->m_strEntryNum)
+      entries << QStringLiteral("%1@%2/%3/%4")
+                     .arg(e->m_strEntryNumber, e->m_strNVRUID, e->m_strAlarmUID)
+                     .arg(e->m_nAlarmIndex);
+    return QStringLiteral("%1 %2 %3-%4%5 [%6]")
+        .arg(s->m_strDay)
+        .arg(s->m_nRecordingType)
+        .arg(s->m_StartTime.toString(QStringLiteral("HH:mm:ss")),
+             s->m_EndTime.toString(QStringLiteral("HH:mm:ss")),
+             s->m_bDeleted ? QStringLiteral(" deleted") : QString(), entries.join(QLatin1Char(' ')));
+  }
+  static QStringList Lines(const QList<CDVRScheduleType*>& list) {
+    QStringList lines;
+    for (const CDVRScheduleType* s : list) lines << Line(s);
+    return lines;
+  }
+  // The camera's working list, checked to equal its backup list element by element.
+  QStringList Working(const char* uid) {
+    CDVRCameraSchedule* camera = Record(uid);
+    if (camera == nullptr) return {QStringLiteral("no record")};
+    EXPECT_EQ(Lines(camera->m_ScheduleList), Lines(camera->m_BackupScheduleList)) << uid;
+    return Lines(camera->m_ScheduleList);
+  }
+  QStringList Calls() const {
+    QStringList lines;
+    for (const auto& c : m_agent->m_calls)
+      lines << QStringLiteral("%1 %2 #%3 %4")
+                   .arg(QLatin1Char(c.action))
+                   .arg(c.nvr)
+                   .arg(c.number)
+                   .arg(c.entry)
+                   .trimmed();
+    return lines;
+  }
+  // A schedule the user drew on camera `uid`: no recorder entries yet.
+  CDVRScheduleType* Draw(const char* uid, const char* day, int mode, QTime start, QTime end) {
+    auto* s = new CDVRScheduleType();
+    s->m_strDay = QLatin1String(day);
+    s->m_nRecordingType = mode;
+    s->m_StartTime = start;
+    s->m_EndTime = end;
+    Record(uid)->AppendSchedule(s);
+    Tab().ScheduleChangedSlot();
+    return s;
+  }
+  bool Apply() { return Tab().SaveScheduleProperties(-1); }
+
+  std::unique_ptr<dvrschedule::RecordingAgent> m_agent;
+  int m_bias = 0;
+};
+
+TEST_F(ScheduleRecorderTest, LoadingFilesEachRecordersEntriesUnderTheirCamerasAndMergesOnlyAlarmDuplicates) {
+  Installation();
+  MotionCamera("uuid:zone", "Zone");
+  TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock")}, 0, 0);
+  // Both daily times empty: the whole day.
+  Serve(kNvrA, Continuous("uuid:gate", "Monday", "", "", 7));
+  // Equal continuous entries stay two schedules; equal alarm entries become one.
+  Serve(kNvrA, Continuous("uuid:dock", "Tuesday", "08:00:00", "09:00:00", 8));
+  Serve(kNvrA, Continuous("uuid:dock", "Tuesday", "08:00:00", "09:00:00", 9));
+  Serve(kNvrA, Event("uuid:dock", "uuid:alarm-1", -1, "Wednesday", "10:00:00", "11:00:59", 10));
+  Serve(kNvrA, Event("uuid:dock", "uuid:array", 2, "Wednesday", "10:00:00", "11:00:59", 11));
+  Serve(kNvrA, Event("uuid:dock", "uuid:alarm-1", -1, "Wednesday", "10:00:00", "11:30:59", 12));
+  // Motion only where the camera has the service.
+  Serve(kNvrA, Event("uuid:zone", "uuid:zone", -1, "Friday", "01:00:00", "02:00:00", 13));
+  Serve(kNvrA, Event("uuid:gate", "uuid:gate", -1, "Friday", "01:00:00", "02:00:00", 14));
+  // Not mappable or nobody's: dropped.
+  Serve(kNvrA, Continuous("uuid:nobody", "Monday", "01:00:00", "02:00:00", 15));
+  dvrschedule::ItemSpec twoDays = Continuous("uuid:gate", "Monday", "03:00:00", "04:00:00", 16);
+  twoDays.days = 2;
+  Serve(kNvrA, twoDays);
+  dvrschedule::ItemSpec twoRanges = Continuous("uuid:gate", "Monday", "03:00:00", "04:00:00", 17);
+  twoRanges.dateTimes = 2;
+  Serve(kNvrA, twoRanges);
+  dvrschedule::ItemSpec bare = Continuous("uuid:gate", "Monday", "03:00:00", "04:00:00", 18);
+  bare.camera.clear();
+  Serve(kNvrA, bare);
+  Serve(kNvrB, Continuous("uuid:lobby", "Sunday", "05:00:00", "06:00:00", 3, kNvrB));
+  Build();
+  EXPECT_EQ(m_agent->m_queries, (QStringList{QLatin1String(kNvrA), QLatin1String(kNvrB)}));
+  EXPECT_EQ(Working("uuid:gate"),
+            QStringList{QStringLiteral("monFrame 0 00:00:00-23:59:59 [7@uuid:nvr-a//-1]")});
+  EXPECT_EQ(Working("uuid:dock"),
+            (QStringList{QStringLiteral("tuesFrame 0 08:00:00-09:00:00 [8@uuid:nvr-a//-1]"),
+                         QStringLiteral("tuesFrame 0 08:00:00-09:00:00 [9@uuid:nvr-a//-1]"),
+                         QStringLiteral("wedFrame 2 10:00:00-11:00:59 [10@uuid:nvr-a/uuid:alarm-1/-1 "
+                                        "11@uuid:nvr-a/uuid:array/2]"),
+                         QStringLiteral("wedFrame 2 10:00:00-11:30:59 [12@uuid:nvr-a/uuid:alarm-1/-1]")}));
+  EXPECT_EQ(Working("uuid:zone"),
+            QStringList{QStringLiteral("friFrame 1 01:00:00-02:00:00 [13@uuid:nvr-a//-1]")});
+  EXPECT_EQ(Working("uuid:lobby"),
+            QStringList{QStringLiteral("sunFrame 0 05:00:00-06:00:00 [3@uuid:nvr-b//-1]")});
+  EXPECT_TRUE(Working("uuid:yard").isEmpty());
+  EXPECT_EQ(Record("uuid:gate")->m_ScheduleList.first()->m_strEntryGroup,
+            QStringLiteral("Continuous uuid:gate"));
+  EXPECT_FALSE(Tab().IsDirty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+
+  // A motion-only load of one camera keeps its motion entries only, and asks its recorder alone.
+  m_agent->m_items[QLatin1String(kNvrA)] = {};
+  Serve(kNvrA, Continuous("uuid:zone", "Monday", "01:00:00", "02:00:00", 20));
+  Serve(kNvrA, Event("uuid:zone", "uuid:alarm-1", -1, "Monday", "01:00:00", "02:00:00", 21));
+  Serve(kNvrA, Event("uuid:zone", "uuid:zone", -1, "Tuesday", "01:00:00", "02:00:00", 22));
+  m_agent->m_queries.clear();
+  Tab().QueryCameraSchedule(QStringLiteral("uuid:zone"), true);
+  EXPECT_EQ(m_agent->m_queries, QStringList{QStringLiteral("uuid:nvr-a:uuid:zone:motion")});
+  EXPECT_EQ(Working("uuid:zone"),
+            (QStringList{QStringLiteral("friFrame 1 01:00:00-02:00:00 [13@uuid:nvr-a//-1]"),
+                         QStringLiteral("tuesFrame 1 01:00:00-02:00:00 [22@uuid:nvr-a//-1]")}));
+  // An offline recorder is not asked.
+  CDataStore::Instance()->FindOnlineDevice(QLatin1String(kNvrA))->SetState(OFFLINE);
+  m_agent->m_queries.clear();
+  Tab().QueryCameraSchedule(QStringLiteral("uuid:zone"), true);
+  EXPECT_TRUE(m_agent->m_queries.isEmpty());
+}
+
+TEST_F(ScheduleRecorderTest, AFailedQueryEndsTheQueriesButTheLoadStillResetsThePage) {
+  Installation();
+  Serve(kNvrB, Continuous("uuid:lobby", "Sunday", "05:00:00", "06:00:00", 3, kNvrB));
+  m_agent->m_throwFor = QLatin1String(kNvrA);
+  Build();
+  EXPECT_EQ(m_agent->m_queries, QStringList{QLatin1String(kNvrA)}) << "Beta is not asked after Alpha failed";
+  EXPECT_TRUE(Working("uuid:lobby").isEmpty());
+  EXPECT_EQ(Cameras()->currentText(), QStringLiteral("Dock"));
+  Draw("uuid:dock", "monFrame", 0, T(1, 0), T(2, 0));
+  Tab().LoadSchedules(-1, -1);
+  EXPECT_TRUE(Working("uuid:dock").isEmpty());
+  EXPECT_FALSE(Tab().IsDirty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleRecorderTest, ACameraBelongsToTheFirstRecorderByAddressThenByTheRecorderItNames) {
+  Installation();
+  // At Alpha's address but naming Beta: Alpha, which comes first.
+  Camera(QStringLiteral("uuid:twin"), QStringLiteral("Twin"), kIpA, kNvrB);
+  Camera(QStringLiteral("uuid:far"), QStringLiteral("Far"), "10.7.7.7", kNvrB);
+  Build();
+  EXPECT_EQ(Tab().GetCameraNVRAssoc(QStringLiteral("uuid:twin")), QLatin1String(kNvrA));
+  EXPECT_EQ(Tab().GetCameraNVRAssoc(QStringLiteral("uuid:far")), QLatin1String(kNvrB));
+  EXPECT_EQ(Tab().GetCameraNVRAssoc(QStringLiteral("uuid:yard")), QLatin1String(kNvrA));
+  EXPECT_TRUE(Tab().GetCameraNVRAssoc(QStringLiteral("uuid:nobody")).isEmpty());
+}
+
+TEST_F(ScheduleRecorderTest, LoadsKeepOrResetTheShownCameraAndAskBeforeDroppingEdits) {
+  Installation();
+  Serve(kNvrA, Continuous("uuid:gate", "Monday", "01:00:00", "02:00:00", 7));
+  Build();
+  ASSERT_EQ(Items(Cameras()),
+            (QStringList{QStringLiteral("Dock"), QStringLiteral("Gate"), QStringLiteral("Yard")}));
+  Cameras()->setCurrentIndex(2);
+  Draw("uuid:gate", "tuesFrame", 0, T(3, 0), T(4, 0));
+  Tab().LoadSchedules(0, 2);
+  EXPECT_EQ(Cameras()->currentIndex(), 2);
+  EXPECT_TRUE(g_asked.isEmpty()) << "a load itself never asks";
+  EXPECT_EQ(Working("uuid:gate").size(), 1) << "the drawn schedule is gone";
+  Tab().LoadSchedules(-1, 2);
+  EXPECT_EQ(Recorders()->currentIndex(), 0);
+  EXPECT_EQ(Cameras()->currentIndex(), 0);
+  // The load button asks; No loads, Yes saves first, a failed save loads nothing.
+  Draw("uuid:gate", "tuesFrame", 0, T(3, 0), T(4, 0));
+  Tab().LoadScheduleButtonSlot();
+  EXPECT_EQ(g_asked.size(), 1);
+  EXPECT_EQ(Working("uuid:gate").size(), 1);
+  EXPECT_TRUE(m_agent->m_calls.empty());
+  g_boxAnswer = kBoxYes;
+  Draw("uuid:gate", "tuesFrame", 0, T(3, 0), T(4, 0));
+  m_agent->m_refuse = [](const dvrschedule::RecordingAgent::Call&) { return true; };
+  Tab().LoadScheduleButtonSlot();
+  EXPECT_EQ(Calls().size(), 1);
+  EXPECT_EQ(Record("uuid:gate")->m_ScheduleList.size(), 2) << "a failed save loads nothing";
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  m_agent->m_refuse = nullptr;
+  Tab().LoadScheduleButtonSlot();
+  EXPECT_EQ(Calls().size(), 2);
+  EXPECT_EQ(Working("uuid:gate").size(), 1) << "the recorder's own again";
+  // Going back to the backups: drawn ones go, deleted ones come back unmarked.
+  CDVRScheduleType* stored = Record("uuid:gate")->m_ScheduleList.first();
+  stored->m_bDeleted = true;
+  Draw("uuid:gate", "wedFrame", 0, T(3, 0), T(4, 0));
+  Tab().CleanUpSelections();
+  EXPECT_EQ(Working("uuid:gate"),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 [7@uuid:nvr-a//-1]")});
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleRecorderTest, TimesGoToTheRecorderInUtcByTheBiasWithTheStartsDayOffset) {
+  Installation();
+  Build();
+  struct Case {
+    int bias;
+    const char* day;
+    QTime start;
+    QTime end;
+    const char* sent;
+  } const kCases[] = {
+      {0, "friFrame", T(10, 15, 30), T(11, 45, 10), "Friday 10:15:00-11:45:59"},
+      {120, "monFrame", T(22, 0), T(23, 59, 59), "Tuesday 00:00:00-01:59:59"},
+      {-60, "monFrame", T(0, 30), T(2, 0), "Sunday 23:30:00-01:00:59"},
+      // The end's own day is not worked out: it may come out before the start.
+      {60, "sunFrame", T(22, 30), T(23, 30), "Sunday 23:30:00-00:30:59"},
+      {-330, "monFrame", T(5, 29), T(6, 0), "Sunday 23:59:00-00:30:59"},
+      {-330, "monFrame", T(5, 30), T(6, 0), "Monday 00:00:00-00:30:59"},
+      {1, "sunFrame", T(23, 58), T(23, 59), "Sunday 23:59:00-00:00:59"},
+      {1, "sunFrame", T(23, 59), T(23, 59), "Monday 00:00:00-00:00:59"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sent);
+    CDataStore::Instance()->SetBias(c.bias);
+    CDVRScheduleType s;
+    s.m_strDay = QLatin1String(c.day);
+    s.m_StartTime = c.start;
+    s.m_EndTime = c.end;
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    ZentorrLoader::LoadClass(90, &made, 1);
+    CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+    ASSERT_EQ(entry.IsEmpty(), 0);
+    Tab().SetScheduleTime(&s, entry.Raw());
+    EXPECT_EQ(dvrschedule::Describe(entry.Raw()), QStringLiteral("|%1 dates[|]").arg(QLatin1String(c.sent)));
+  }
+}
+
+TEST_F(ScheduleRecorderTest, ASaveDeletesFirstThenMergesThenSendsNewAndChangedSchedulesLastToFirst) {
+  Installation();
+  Serve(kNvrA, Continuous("uuid:dock", "Monday", "01:00:00", "02:00:00", 7));
+  Serve(kNvrA, Continuous("uuid:dock", "Monday", "03:00:00", "04:00:00", 8));
+  Serve(kNvrA, Continuous("uuid:dock", "Tuesday", "05:00:00", "06:00:00", 9));
+  Serve(kNvrA, Continuous("uuid:dock", "Wednesday", "05:00:00", "06:00:00", 10));
+  auto* dock = static_cast<COnlineCameraDeviceObj*>(
+      CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock")));
+  Build();
+  COnlineCameraDeviceObj::MotionAttributes times;
+  times.preAlarmSeconds = 5;
+  times.postAlarmSeconds = 30;
+  CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock"));
+  QList<CDVRScheduleType*>& list = Record("uuid:dock")->m_ScheduleList;
+  ASSERT_EQ(list.size(), 4);
+  list.at(1)->m_strEntryGroup = QStringLiteral("renamed");  // groups are not compared
+  list.at(2)->m_EndTime = T(7, 0);
+  list.at(3)->m_bDeleted = true;
+  Draw("uuid:dock", "thursFrame", 0, T(8, 0), T(9, 0));
+  Draw("uuid:dock", "thursFrame", 0, T(8, 30), T(10, 0));
+  ASSERT_NE(dock, nullptr);
+  dock->SetMotionAttributes(times);
+  ASSERT_TRUE(Apply());
+  EXPECT_EQ(Calls(),
+            (QStringList{
+                QStringLiteral("d uuid:nvr-a #10"),
+                QStringLiteral("a uuid:nvr-a #0 Continuous uuid:dock|Thursday 08:00:00-10:00:59 dates[|] "
+                               "out[uuid:dock/* pre5 dur30 prio2]"),
+                QStringLiteral("m uuid:nvr-a #9 Continuous uuid:dock|Tuesday 05:00:00-07:00:59 dates[|] "
+                               "out[uuid:dock/* pre5 dur30 prio2]"),
+            }));
+  EXPECT_EQ(Working("uuid:dock"),
+            (QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 [7@uuid:nvr-a//-1]"),
+                         QStringLiteral("monFrame 0 03:00:00-04:00:00 [8@uuid:nvr-a//-1]"),
+                         QStringLiteral("tuesFrame 0 05:00:00-07:00:00 [9@uuid:nvr-a//-1]"),
+                         QStringLiteral("thursFrame 0 08:00:00-10:00:00 [100@uuid:nvr-a//-1]")}));
+  EXPECT_FALSE(Tab().IsDirty());
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  // Nothing pending: nothing goes.
+  m_agent->m_calls.clear();
+  EXPECT_TRUE(Apply());
+  EXPECT_TRUE(m_agent->m_calls.empty());
+}
+
+TEST_F(ScheduleRecorderTest, AMotionEntryCarriesTheCamerasMotionEventAndTheHigherPriority) {
+  Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+  MotionCamera("uuid:zone", "Zone");
+  COnlineCameraDeviceObj* bare = MotionCamera("uuid:bare", "Bare");
+  bare->SetServices({{QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"), QString()}});
+  Build();
+  Draw("uuid:zone", "friFrame", 1, T(1, 0), T(2, 0));
+  Draw("uuid:bare", "friFrame", 1, T(1, 0), T(2, 0));
+  ASSERT_TRUE(Tab().SaveSchedule(0));
+  const QString event =
+      QStringLiteral(" ev[%1 urn:schemas-varno-com:service:MotionDetection:1 alarmState=1]");
+  EXPECT_EQ(Calls(), (QStringList{
+                         QStringLiteral("a uuid:nvr-a #0 Motion uuid:bare|Friday 01:00:00-02:00:59 dates[|] "
+                                        "out[uuid:bare/* pre0 dur0 prio3]") +
+                             event.arg(QStringLiteral("uuid:bare/urn:varno-com:serviceId:MotionDetection-2")),
+                         QStringLiteral("a uuid:nvr-a #0 Motion uuid:zone|Friday 01:00:00-02:00:59 dates[|] "
+                                        "out[uuid:zone/* pre0 dur0 prio3]") +
+                             event.arg(QStringLiteral("uuid:zone/urn:varno-com:serviceId:MotionDetection-7")),
+                     }));
+}
+
+TEST_F(ScheduleRecorderTest, ARefusedRecorderActionStopsTheSaveWithWhatWasDoneKept) {
+  Installation();
+  TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock")}, 0, 0);
+  for (unsigned int n : {20U, 21U, 22U})
+    Serve(kNvrA,
+          Event("uuid:dock", "uuid:alarm-1", static_cast<int>(n), "Monday", "10:00:00", "11:00:00", n));
+  Build();
+  // The second of three deletions is refused: the third is gone, the first two stay.
+  ASSERT_EQ(Working("uuid:dock").size(), 1);
+  CDVRScheduleType* alarm = Record("uuid:dock")->m_ScheduleList.first();
+  alarm->m_bDeleted = true;
+  Draw("uuid:dock", "tuesFrame", 0, T(1, 0), T(2, 0));
+  m_agent->m_refuse = [](const dvrschedule::RecordingAgent::Call& c) {
+    return c.action == 'd' && c.number == 21;
+  };
+  EXPECT_FALSE(Apply());
+  // Both removal passes try it, before and after the merge.
+  EXPECT_EQ(Calls(), (QStringList{QStringLiteral("d uuid:nvr-a #22"), QStringLiteral("d uuid:nvr-a #21"),
+                                  QStringLiteral("d uuid:nvr-a #21")}));
+  EXPECT_EQ(Record("uuid:dock")->m_ScheduleList.size(), 2);
+  const QString kept = QStringLiteral(
+      "monFrame 2 10:00:00-11:00:00%1 [20@uuid:nvr-a/uuid:alarm-1/20 "
+      "21@uuid:nvr-a/uuid:alarm-1/21]");
+  EXPECT_EQ(Lines(Record("uuid:dock")->m_ScheduleList).first(), kept.arg(QStringLiteral(" deleted")));
+  EXPECT_EQ(Lines(Record("uuid:dock")->m_BackupScheduleList).first(), kept.arg(QString()));
+  EXPECT_TRUE(Tab().IsDirty());
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  // Again: the rest goes, then the new schedule; its add refused, the save stops there.
+  m_agent->m_calls.clear();
+  m_agent->m_refuse = [](const dvrschedule::RecordingAgent::Call& c) { return c.action == 'a'; };
+  Draw("uuid:dock", "wedFrame", 0, T(1, 0), T(2, 0));
+  EXPECT_FALSE(Apply());
+  EXPECT_EQ(Calls().size(), 3) << "two deletions, then the last schedule's add, refused";
+  EXPECT_TRUE(Calls().at(2).startsWith(QStringLiteral("a uuid:nvr-a #0 Continuous uuid:dock|Wednesday")));
+  EXPECT_EQ(Record("uuid:dock")->m_ScheduleList.size(), 2) << "the deleted one is gone, both new ones stay";
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  // A new schedule of a camera no recorder records any longer: nowhere to send it.
+  m_agent->m_calls.clear();
+  m_agent->m_refuse = nullptr;
+  recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock")))
+      ->SetIPAddress(QStringLiteral("10.8.8.8"));
+  EXPECT_FALSE(Apply());
+  EXPECT_TRUE(m_agent->m_calls.empty());
+}
+
+TEST_F(ScheduleRecorderTest, RemovingASchedulesThatNeverReachedTheRecorderIsASuccess) {
+  Installation();
+  Serve(kNvrA, Continuous("uuid:dock", "Thursday", "08:00:00", "10:00:00", 7));
+  Build();
+  // Absorbed by the merge into an unchanged schedule, a drawn one leaves nothing to send.
+  Draw("uuid:dock", "thursFrame", 0, T(9, 0), T(10, 0));
+  // Drawn and deleted before any save.
+  Draw("uuid:dock", "friFrame", 0, T(9, 0), T(10, 0))->m_bDeleted = true;
+  EXPECT_TRUE(Apply());
+  EXPECT_TRUE(m_agent->m_calls.empty());
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("thursFrame 0 08:00:00-10:00:00 [7@uuid:nvr-a//-1]")});
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleRecorderTest, AMultiCameraSaveShowsItsStepsAndRefusesASecondApplyMeanwhile) {
+  Installation();
+  Build();
+  for (const char* uid : {"uuid:dock", "uuid:gate", "uuid:yard"}) Draw(uid, "monFrame", 0, T(1, 0), T(2, 0));
+  bool reentrant = true;
+  int shownAt = -1;
+  const Soon soon1([&] {
+    shownAt = static_cast<int>(m_agent->m_calls.size());
+    reentrant = Tab().SaveScheduleProperties(-1);
+  });
+  // The dialog is built by the first save of several cameras; its steps are watched from then on.
+  QList<int> steps;
+  QMetaObject::Connection watch;
+  const Soon soon2([&] {
+    if (Tab().ProgressBar() != nullptr)
+      watch = QObject::connect(Tab().ProgressBar(), &QProgressBar::valueChanged, [&](int v) { steps << v; });
+  });
+  ASSERT_TRUE(Apply());
+  ASSERT_NE(Tab().ProgressBar(), nullptr);
+  EXPECT_FALSE(reentrant) << "an Apply while the progress shows";
+  EXPECT_EQ(shownAt, 0) << "the dialog shows before the first recorder call";
+  EXPECT_EQ(Calls().size(), 3);
+  EXPECT_TRUE(Tab().ProgressDialog()->isHidden());
+  // Steps i + 2 of three: the last, 4, lies past the bar's end, which it leaves full.
+  EXPECT_EQ(steps, (QList<int>{2, 3}));
+  EXPECT_EQ(Tab().ProgressBar()->value(), 3);
+  EXPECT_EQ(Tab().ProgressBar()->maximum(), 3);
+  QObject::disconnect(watch);
+  // An index past the recorders saves the shown one; one camera shows no progress.
+  Recorders()->setCurrentIndex(1);
+  Tab().DVRChangedSlot();
+  Draw("uuid:lobby", "monFrame", 0, T(1, 0), T(2, 0));
+  Tab().ProgressBar()->setValue(0);
+  m_agent->m_calls.clear();
+  ASSERT_TRUE(Tab().SaveScheduleProperties(5));
+  EXPECT_EQ(Calls().size(), 1);
+  EXPECT_TRUE(Calls().first().startsWith(QStringLiteral("a uuid:nvr-b #0 Continuous uuid:lobby|")));
+  EXPECT_EQ(Tab().ProgressBar()->value(), 0);
+  Draw("uuid:lobby", "tuesFrame", 0, T(1, 0), T(2, 0));
+  m_agent->m_calls.clear();
+  ASSERT_TRUE(Tab().SaveScheduleProperties(2));
+  EXPECT_TRUE(Calls().first().startsWith(QStringLiteral("a uuid:nvr-b #0 Continuous uuid:lobby|Tuesday")));
+}
+
+TEST_F(ScheduleRecorderTest, ShowingAnotherRecorderAsksAndNoPutsTheRecordersOwnBack) {
+  Installation();
+  Serve(kNvrA, Continuous("uuid:dock", "Monday", "01:00:00", "02:00:00", 7));
+  Build();
+  Draw("uuid:dock", "tuesFrame", 0, T(3, 0), T(4, 0));
+  Recorders()->setCurrentIndex(1);
+  Tab().DVRChangedSlot();
+  EXPECT_EQ(g_asked.size(), 1);
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 [7@uuid:nvr-a//-1]")});
+  EXPECT_TRUE(m_agent->m_calls.empty());
+  // Yes saves the recorder shown until now.
+  Recorders()->setCurrentIndex(0);
+  Tab().DVRChangedSlot();
+  Draw("uuid:dock", "tuesFrame", 0, T(3, 0), T(4, 0));
+  g_boxAnswer = kBoxYes;
+  Recorders()->setCurrentIndex(1);
+  Tab().DVRChangedSlot();
+  EXPECT_EQ(Calls().size(), 1);
+  EXPECT_TRUE(Calls().first().startsWith(QStringLiteral("a uuid:nvr-a #0 Continuous uuid:dock|Tuesday")));
+  EXPECT_EQ(Cameras()->currentText(), QStringLiteral("Lobby"));
+}
+
+TEST_F(ScheduleRecorderTest, AnAlarmScheduleIsOneEntryPerAlarmSourceReusingTheBackupsEntriesOnce) {
+  Installation();
+  TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock")}, 3, 9);
+  COnlineDeviceObj* second = TimedAlarm("uuid:alarm-2", {QStringLiteral("uuid:dock")}, 0, 0);
+  Build();
+  CDVRScheduleType* alarm = Draw("uuid:dock", "monFrame", 2, T(10, 0), T(11, 0));
+  ASSERT_TRUE(Apply());
+  const QString input = QStringLiteral(
+      " ev[uuid:%1/urn:varno-com:serviceId:AlarmControl-1 urn:schemas-varno-com:service:AlarmControl:1 "
+      "alarmState=1]");
+  const QString head =
+      QStringLiteral("uuid:nvr-a #%1 Alarm uuid:dock|Monday %2 dates[|] out[uuid:dock/* pre%3 dur%4 prio3]");
+  EXPECT_EQ(
+      Calls(),
+      (QStringList{
+          QStringLiteral("a ") +
+              head.arg(QStringLiteral("4294967295"), QStringLiteral("10:00:00-11:00:59")).arg(3).arg(9) +
+              input.arg(QStringLiteral("alarm-1")),
+          QStringLiteral("a ") +
+              head.arg(QStringLiteral("4294967295"), QStringLiteral("10:00:00-11:00:59")).arg(0).arg(0) +
+              input.arg(QStringLiteral("alarm-2")),
+      }));
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("monFrame 2 10:00:00-11:00:00 [100@uuid:nvr-a/uuid:alarm-1/-1 "
+                                       "101@uuid:nvr-a/uuid:alarm-2/-1]")});
+  // Changed, with an alarm array's input 3 as a third source: the two entries are changed, one each,
+  // and the array's input is added.
+  AlarmArray(QStringLiteral("uuid:array"), 3, QStringLiteral("uuid:dock"))
+      ->AddService(QStringLiteral("urn:schemas-varno-com:service:AlarmArrayConfiguration:1"),
+                   QStringLiteral("urn:varno-com:serviceId:AlarmArrayConfiguration-1"));
+  alarm->m_EndTime = T(12, 0);
+  Tab().ScheduleChangedSlot();
+  m_agent->m_calls.clear();
+  ASSERT_TRUE(Apply());
+  const QStringList calls = Calls();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_TRUE(calls.at(0).startsWith(
+      QStringLiteral("m ") +
+      head.arg(QStringLiteral("100"), QStringLiteral("10:00:00-12:00:59")).arg(3).arg(9)));
+  EXPECT_TRUE(calls.at(1).startsWith(
+      QStringLiteral("m ") +
+      head.arg(QStringLiteral("101"), QStringLiteral("10:00:00-12:00:59")).arg(0).arg(0)));
+  EXPECT_EQ(
+      calls.at(2),
+      QStringLiteral("a ") +
+          head.arg(QStringLiteral("4294967295"), QStringLiteral("10:00:00-12:00:59")).arg(0).arg(0) +
+          QStringLiteral(
+              " ev[uuid:array/urn:varno-com:serviceId:AlarmArrayConfiguration-1 "
+              "urn:schemas-varno-com:service:AlarmArrayConfiguration:1 alarmStates0{off3 len1 s1 c1}]"));
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("monFrame 2 10:00:00-12:00:00 [100@uuid:nvr-a/uuid:alarm-1/-1 "
+                                       "101@uuid:nvr-a/uuid:alarm-2/-1 102@uuid:nvr-a/uuid:array/3]")});
+  // A refused change stops the pass with the sources before it kept.
+  second->SetCameraList({});
+  alarm->m_EndTime = T(13, 0);
+  Tab().ScheduleChangedSlot();
+  m_agent->m_calls.clear();
+  m_agent->m_refuse = [](const dvrschedule::RecordingAgent::Call& c) { return c.number == 101; };
+  EXPECT_FALSE(Apply());
+  EXPECT_EQ(Calls().size(), 2);
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("monFrame 2 10:00:00-13:00:00 [100@uuid:nvr-a/uuid:alarm-1/-1]")});
+  // A camera without alarm sources sends nothing; its schedule stays without entries.
+  m_agent->m_calls.clear();
+  m_agent->m_refuse = nullptr;
+  Draw("uuid:gate", "monFrame", 2, T(10, 0), T(11, 0));
+  ASSERT_TRUE(Tab().SaveSchedule(0));
+  EXPECT_FALSE(Calls().join(QLatin1Char('\n')).contains(QStringLiteral("uuid:gate")));
+  EXPECT_EQ(Working("uuid:gate"), QStringList{QStringLiteral("monFrame 2 10:00:00-11:00:00 []")});
+}
+
+TEST_F(ScheduleRecorderTest, AnAlarmSourcesCamerasComeFromItsKindsOwnList) {
+  Installation();
+  TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock"), QStringLiteral("uuid:gate")}, 0, 0);
+  AlarmArray(QStringLiteral("uuid:array"), 3, QStringLiteral("uuid:dock"));
+  Build();
+  struct Case {
+    const char* source;
+    int index;
+    QStringList cameras;
+  } const kCases[] = {
+      {"uuid:alarm-1", -1, {QStringLiteral("uuid:dock"), QStringLiteral("uuid:gate")}},
+      {"uuid:array", 3, {QStringLiteral("uuid:dock")}},
+      {"uuid:array", 2, {}},
+      {"uuid:array", 4, {}},
+      {"uuid:array", -1, {}},
+      {"uuid:dock", 0, {}},
+      {"uuid:nobody", 0, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.index));
+    EXPECT_EQ(Tab().GetCameraAssociationList(QLatin1String(c.source), c.index), c.cameras);
+  }
+}
+
+TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereTheSourceHasThem) {
+  Installation();
+  Build();
+  COnlineDeviceObj* alarm = TimedAlarm("uuid:alarm-1", {}, 4, 8);
+  COnlineDeviceObj* array = AlarmArray(QStringLiteral("uuid:array"), 3, QStringLiteral("uuid:dock"));
+  QList<std::shared_ptr<COnlineDeviceObj>> inputs = array->GetAlarmObjects();
+  COnlineDeviceObj::AlarmInputConfig times;
+  times.preAlarmSeconds = 6;
+  times.postAlarmSeconds = 12;
+  inputs.at(3)->SetAlarmInputConfig(times);
+  std::unique_ptr<COnlineVAADeviceObj> virtualArray(
+      COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa"), {}, {}, {}));
+  virtualArray->SetPreAlarmList({QStringLiteral("7"), QString(), QStringLiteral("2")});
+  virtualArray->SetPostAlarmList({QStringLiteral("14"), QStringLiteral("5")});
+  std::unique_ptr<COnlineDeviceObj> other(
+      COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:x"), {}, {}, {}));
+  struct Case {
+    COnlineDeviceObj* source;
+    int index;
+    const char* times;
+  } const kCases[] = {
+      {alarm, 5, "pre4 dur8"},
+      {array, 3, "pre6 dur12"},
+      {array, 4, "pre1 dur2"},
+      {array, -1, "pre1 dur2"},
+      {virtualArray.get(), 0, "pre7 dur14"},
+      {virtualArray.get(), 1, "pre1 dur5"},  // an empty text keeps the camera's value
+      {virtualArray.get(), 2, "pre1 dur2"},  // past the post-alarm list
+      {other.get(), 0, "pre1 dur2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.times + std::string(" at ") + std::to_string(c.index));
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    ZentorrLoader::LoadClass(90, &made, 1);
+    CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+    ASSERT_EQ(entry.IsEmpty(), 0);
+    CDVRScheduleTab::SavePreAlarmInformation(c.source, c.index, entry.Raw());
+    EXPECT_EQ(dvrschedule::Describe(entry.Raw()), QStringLiteral("| - dates[|]"))
+        << "no output: nothing to write";
+    COnlineCameraDeviceObj::MotionAttributes camera;
+    camera.preAlarmSeconds = 1;
+    camera.postAlarmSeconds = 2;
+    recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock")))
+        ->SetMotionAttributes(camera);
+    Tab().SetScheduleVideoOutput(QStringLiteral("uuid:dock"), entry.Raw());
+    CDVRScheduleTab::SavePreAlarmInformation(c.source, c.index, entry.Raw());
+    EXPECT_EQ(dvrschedule::Describe(entry.Raw()),
+              QStringLiteral("| - dates[|] out[uuid:dock/* %1 prio2]").arg(QLatin1String(c.times)));
+  }
+}
+
+TEST_F(ScheduleRecorderTest, AssociationChangesReachTheRecorderAtOnceForCamerasInOneListOnly) {
+  Installation();
+  TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock")}, 0, 0);
+  TimedAlarm("uuid:alarm-2", {QStringLiteral("uuid:gate")}, 0, 0)
+      ->AddService(QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1"),
+                   QStringLiteral("urn:varno-com:serviceId:AlarmControl-2"));
+  Serve(kNvrA, Event("uuid:dock", "uuid:alarm-1", -1, "Monday", "10:00:00", "11:00:00", 30));
+  Serve(kNvrA, Event("uuid:dock", "uuid:alarm-1", -1, "Tuesday", "10:00:00", "11:00:00", 31));
+  Serve(kNvrA, Event("uuid:gate", "uuid:alarm-2", -1, "Wednesday", "10:00:00", "11:00:00", 32));
+  Build();
+  const QStringList dockGate{QStringLiteral("uuid:dock"), QStringLiteral("uuid:gate")};
+  const QStringList gateDock{QStringLiteral("uuid:gate"), QStringLiteral("uuid:dock")};
+  Tab().CameraAssociationModified(QStringLiteral("uuid:alarm-2"), -1, dockGate, dockGate);
+  EXPECT_EQ(m_agent->m_queries.size(), 2) << "equal lists change nothing";
+  // Other order: reloaded, but no camera is in one list only.
+  Tab().CameraAssociationModified(QStringLiteral("uuid:alarm-2"), -1, dockGate, gateDock);
+  EXPECT_EQ(m_agent->m_queries.size(), 4);
+  EXPECT_TRUE(m_agent->m_calls.empty());
+  // The gate moves to the dock: unsaved edits go with the reload first.
+  Draw("uuid:dock", "friFrame", 2, T(1, 0), T(2, 0));
+  Tab().CameraAssociationModified(QStringLiteral("uuid:alarm-2"), -1, {QStringLiteral("uuid:gate")},
+                                  {QStringLiteral("uuid:dock")});
+  const QString added = QStringLiteral(
+      "a uuid:nvr-a #4294967295 Alarm uuid:dock|%1 10:00:00-11:00:59 dates[|] "
+      "out[uuid:dock/* pre0 dur0 prio2] ev[uuid:alarm-2/urn:varno-com:serviceId:"
+      "AlarmControl-2 urn:schemas-varno-com:service:AlarmControl:1 alarmState=1]");
+  EXPECT_EQ(Calls(), (QStringList{added.arg(QStringLiteral("Tuesday")), added.arg(QStringLiteral("Monday")),
+                                  QStringLiteral("d uuid:nvr-a #32")}));
+  EXPECT_EQ(Working("uuid:dock"),
+            (QStringList{QStringLiteral("monFrame 2 10:00:00-11:00:00 [30@uuid:nvr-a/uuid:alarm-1/-1 "
+                                        "101@uuid:nvr-a/uuid:alarm-2/-1]"),
+                         QStringLiteral("tuesFrame 2 10:00:00-11:00:00 [31@uuid:nvr-a/uuid:alarm-1/-1 "
+                                        "100@uuid:nvr-a/uuid:alarm-2/-1]")}));
+  EXPECT_TRUE(Working("uuid:gate").isEmpty()) << "an alarm schedule left without entries goes";
+  // The source's own settings changed: its cameras' alarm schedules are sent again, through the host.
+  m_agent->m_calls.clear();
+  m_host->UpdateAlarmSchedules(QStringLiteral("uuid:alarm-1"), -1);
+  const QStringList calls = Calls();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_TRUE(calls.at(0).startsWith(QStringLiteral("m uuid:nvr-a #30 Alarm uuid:dock|Monday")));
+  EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("m uuid:nvr-a #31 Alarm uuid:dock|Tuesday")));
+}
+
+TEST_F(ScheduleRecorderTest, MotionUpdatesResendTheCamerasSingleEntryMotionSchedulesAsTheTabHoldsThem) {
+  Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+  MotionCamera("uuid:zone", "Zone");
+  Serve(kNvrA, Event("uuid:zone", "uuid:zone", -1, "Friday", "01:00:00", "02:00:00", 40));
+  Serve(kNvrA, Event("uuid:zone", "uuid:zone", -1, "Saturday", "01:00:00", "02:00:00", 41));
+  Build();
+  CDVRCameraSchedule* zone = Record("uuid:zone");
+  ASSERT_EQ(zone->m_ScheduleList.size(), 2);
+  zone->m_ScheduleList.at(0)->m_EndTime = T(3, 0);  // not applied
+  for (QList<CDVRScheduleType*>* list : {&zone->m_ScheduleList, &zone->m_BackupScheduleList})
+    list->at(1)->m_strEntryNum.append(
+        new CDVRScheduleEntry(QStringLiteral("42"), QLatin1String(kNvrA), {}, -1));
+  m_host->UpdateMotionSchedules(QStringLiteral("uuid:zone"), false);
+  ASSERT_EQ(Calls().size(), 1) << "a motion schedule of two entries is not sent";
+  EXPECT_TRUE(Calls().first().startsWith(
+      QStringLiteral("m uuid:nvr-a #40 Motion uuid:zone|Friday 01:00:00-03:00:59")));
+  EXPECT_TRUE(Calls().first().contains(
+      QStringLiteral("prio3] ev[uuid:zone/urn:varno-com:serviceId:MotionDetection-7")));
+  // With a reload first the recorder's own times go back.
+  m_agent->m_calls.clear();
+  zone->m_ScheduleList.at(0)->m_EndTime = T(3, 0);
+  m_host->UpdateMotionSchedules(QStringLiteral("uuid:zone"), true);
+  EXPECT_EQ(Calls().size(), 2);
+  EXPECT_TRUE(Calls().first().startsWith(
+      QStringLiteral("m uuid:nvr-a #40 Motion uuid:zone|Friday 01:00:00-02:00:59")));
+}
+
+TEST_F(ScheduleRecorderTest, ACameraLosingItsMotionServiceDropsItsMotionSchedulesFromTheTabOnly) {
+  Recorder(kNvrA, QStringLiteral("Alpha"), kIpA);
+  COnlineCameraDeviceObj* zone = MotionCamera("uuid:zone", "Zone");
+  Serve(kNvrA, Event("uuid:zone", "uuid:zone", -1, "Friday", "01:00:00", "02:00:00", 40));
+  Serve(kNvrA, Continuous("uuid:zone", "Friday", "05:00:00", "06:00:00", 41));
+  Build();
+  ASSERT_EQ(Working("uuid:zone").size(), 2);
+  zone->SetServices({});
+  Tab().ModifyCameraInComboBox(zone);
+  EXPECT_EQ(Working("uuid:zone"),
+            QStringList{QStringLiteral("friFrame 0 05:00:00-06:00:00 [41@uuid:nvr-a//-1]")});
+  EXPECT_FALSE(Record("uuid:zone")->m_bMotionEnabled);
+  EXPECT_FALSE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isEnabled());
+  EXPECT_TRUE(m_agent->m_calls.empty());
+  // Back again: its motion entries are asked for, from its recorder alone.
+  m_agent->m_queries.clear();
+  zone->SetServices(
+      {{QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"), QStringLiteral("id")}});
+  Tab().ModifyCameraInComboBox(zone);
+  EXPECT_EQ(m_agent->m_queries, QStringList{QStringLiteral("uuid:nvr-a:uuid:zone:motion")});
+  EXPECT_EQ(Working("uuid:zone").size(), 2);
+  EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isEnabled());
+  Tab().ModifyCameraInComboBox(zone);
+  EXPECT_EQ(m_agent->m_queries.size(), 1) << "already enabled: not asked again";
+}
+
+TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOtherCameras) {
+  Installation();
+  Camera(QStringLiteral("uuid:named"), QStringLiteral("Named"), "10.9.9.8", kNvrA);
+  Camera(QStringLiteral("uuid:off"), QStringLiteral("Off"), "10.9.9.7", kNvrA)->SetState(OFFLINE);
+  Camera(QStringLiteral("uuid:dis"), QStringLiteral("Switched off"), "10.9.9.6", kNvrA)->SetDisabled(true);
+  Camera(QStringLiteral("uuid:other"), QStringLiteral("Other"), "10.9.9.5", kNvrB);
+  Serve(kNvrA, Continuous("uuid:yard", "Monday", "01:00:00", "02:00:00", 7));
+  Serve(kNvrA, Continuous("uuid:yard", "Tuesday", "01:00:00", "02:00:00", 8));
+  Serve(kNvrA, Continuous("uuid:named", "Wednesday", "01:00:00", "02:00:00", 9));
+  Build();
+  ASSERT_TRUE(Tab().SetCurrentCamera(QStringLiteral("uuid:yard")));
+  Record("uuid:yard")->m_ScheduleList.at(1)->m_bDeleted = true;
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  // Runs the dialog from the page's button, doing `act` once it shows; what it listed comes back.
+  const auto run = [&](const std::function<void()>& act) {
+    QStringList listed;
+    const Soon soon3([&] {
+      for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i)
+        listed << dialog.List()->topLevelItem(i)->text(0);
+      act();
+    });
+    Find<QPushButton>(QStringLiteral("copyScheduleBtn"))->click();
+    return listed;
+  };
+  const auto tickAll = [&] {
+    dialog.SelectAll()->setChecked(true);
+    dialog.SelectAllSlot();
+  };
+  // Only the recorder it names decides, not the address: Dock and Gate, at Alpha's address, are
+  // not listed; nor are the shown camera, offline, switched-off or other recorders' cameras.
+  QImage shown;
+  EXPECT_EQ(run([&] {
+              tickAll();
+              shown = dialog.Dialog()->grab().toImage();
+              dialog.handleF4Key(dialog.Dialog());
+            }),
+            QStringList{QStringLiteral("Named")});
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(shown.save(QStringLiteral(ZT_ADMIN_PNG_DIR "/DVRScheduleSelection.png")));
+  EXPECT_EQ(Working("uuid:named").size(), 1) << "cancelled: nothing copied";
+  EXPECT_FALSE(m_host->m_apply.isEnabled());
+  QStringList chosen{QStringLiteral("stale")};
+  const Soon soon4([&] {
+    tickAll();
+    dialog.CancelButtonSlot();
+  });
+  EXPECT_FALSE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:yard"), chosen));
+  EXPECT_TRUE(chosen.isEmpty());
+  const Soon soon5([&] {
+    tickAll();
+    dialog.handleF3Key(dialog.Dialog());
+  });
+  EXPECT_TRUE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:gate"), chosen));
+  EXPECT_EQ(chosen, (QStringList{QStringLiteral("uuid:yard"), QStringLiteral("uuid:named")}));
+  // OK: the target's own schedules are marked deleted and the live ones copied, without entries.
+  run([&] {
+    dialog.List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  EXPECT_EQ(Lines(Record("uuid:named")->m_ScheduleList),
+            (QStringList{QStringLiteral("wedFrame 0 01:00:00-02:00:00 deleted [9@uuid:nvr-a//-1]"),
+                         QStringLiteral("monFrame 0 01:00:00-02:00:00 []")}));
+  EXPECT_EQ(Record("uuid:named")->m_ScheduleList.at(1)->m_strEntryGroup,
+            QStringLiteral("Continuous uuid:yard"));
+  EXPECT_EQ(Lines(Record("uuid:named")->m_BackupScheduleList).at(1),
+            QStringLiteral("monFrame 0 01:00:00-02:00:00 []"));
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+  ASSERT_TRUE(Apply());
+  // The target's old entry goes and the copy comes; then the shown camera's own deletion.
+  const QStringList calls = Calls();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_EQ(calls.at(0), QStringLiteral("d uuid:nvr-a #9"));
+  EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("a uuid:nvr-a #0 Continuous uuid:named|Monday")));
+  EXPECT_EQ(calls.at(2), QStringLiteral("d uuid:nvr-a #8"));
+  // A week with nothing live left empties the target, and Apply knows it.
+  for (CDVRScheduleType* s : Record("uuid:yard")->m_ScheduleList) s->m_bDeleted = true;
+  Tab().ScheduleChangedSlot();
+  ASSERT_TRUE(Apply());
+  ASSERT_TRUE(Record("uuid:yard")->m_ScheduleList.isEmpty());
+  ASSERT_FALSE(m_host->m_apply.isEnabled());
+  run([&] {
+    dialog.List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  EXPECT_EQ(Lines(Record("uuid:named")->m_ScheduleList),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 deleted [100@uuid:nvr-a//-1]")});
+  EXPECT_TRUE(m_host->m_apply.isEnabled());
+}
+
+TEST_F(ScheduleRecorderTest, AWeekIsCopiedFromTheCameraAsTheShownRecorderListsIt) {
+  Installation();
+  // At Alpha's address but naming Beta: listed under both recorders, its week drawn under Alpha.
+  Camera(QStringLiteral("uuid:twin"), QStringLiteral("Twin"), kIpA, kNvrB);
+  Build();
+  ASSERT_TRUE(Tab().SetCurrentCamera(QStringLiteral("uuid:twin")));
+  ASSERT_EQ(Tab().GetCurrentDVR()->m_strDVRUID, QLatin1String(kNvrA));
+  Draw("uuid:twin", "monFrame", 0, T(1, 0), T(2, 0));
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  const Soon pick([&] {
+    for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+      dialog.List()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    dialog.OKButtonSlot();
+  });
+  Tab().CopyScheduleToButtonSlot();
+  EXPECT_EQ(Lines(Record("uuid:yard")->m_ScheduleList),
+            QStringList{QStringLiteral("monFrame 0 01:00:00-02:00:00 []")});
 }
 
 }  // namespace
