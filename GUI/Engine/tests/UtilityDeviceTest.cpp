@@ -198,8 +198,10 @@ TEST_F(UtilityDeviceTest, NamesBehindAStreamAreTheGivenNameElseTheDescribedOne) 
   } kCases[] = {
       {"never renamed: the description's name", "", "Described", QStringLiteral("Described"),
        QStringLiteral("Described")},
-      {"renamed: the operator's name", "Given", "Described", QStringLiteral("Given"), QStringLiteral("Given")},
-      {"no name at all: the display name, the recorder's is empty", "", "", QStringLiteral("Shown"), QString()},
+      {"renamed: the operator's name", "Given", "Described", QStringLiteral("Given"),
+       QStringLiteral("Given")},
+      {"no name at all: the display name, the recorder's is empty", "", "", QStringLiteral("Shown"),
+       QString()},
   };
   for (const auto& c : kCases) {
     for (COnlineDeviceObj* device : {camera, recorder}) {
