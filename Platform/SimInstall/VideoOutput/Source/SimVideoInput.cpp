@@ -93,9 +93,9 @@ void SimVideoInput::Connect(UpnpActionRequest& request) {
   std::string session = asked.GetSessionId();
   unsigned granted = 0;
   const auto known = m_cameras.find(session);
-  const bool renewed = !session.empty() && known != m_cameras.end() && known->second == camera &&
-                       m_sessions.Refresh(session, asked.GetRefreshInterval(), &granted) ==
-                           simvo::OutputSessions::Result::kOk;
+  const bool renewed =
+      !session.empty() && known != m_cameras.end() && known->second == camera &&
+      m_sessions.Refresh(session, asked.GetRefreshInterval(), &granted) == simvo::OutputSessions::Result::kOk;
   if (!renewed) {
     switch (m_sessions.Open(asked.GetRefreshInterval(), &session, &granted)) {
       case simvo::OutputSessions::Result::kOk:

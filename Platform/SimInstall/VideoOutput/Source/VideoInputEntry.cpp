@@ -4,5 +4,6 @@
 #include "System/ZtPluginEntry.h"
 
 ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, SimVideoInput** out) {
-  return svcframe::NewService(owner, urn, out, SIM_VIDEO_INPUT::SERVICE_NAME, SIM_VIDEO_INPUT::SERVICE_VERSION);
+  return svcframe::NewService(owner, urn, out, SIM_VIDEO_INPUT::SERVICE_NAME,
+                              SIM_VIDEO_INPUT::SERVICE_VERSION);
 }

@@ -51,8 +51,8 @@ class SimVideoInputTest : public ::testing::Test {
   void Make(bool withScript = true) {
     ASSERT_TRUE(dir.Ok());
     const std::string path = dir.Write(
-        "Public/Device.xml", hosttest::Description(hosttest::Device(kRecorderType, kRecorderUdn,
-                                                                    hosttest::Service(kInputType, kInputId))));
+        "Public/Device.xml", hosttest::Description(hosttest::Device(
+                                 kRecorderType, kRecorderUdn, hosttest::Service(kInputType, kInputId))));
     manager.ptr = new devsim::SimServiceManager();
     if (withScript) manager->Attach(script);
     device.ptr = new InputDevice(clock.Get());
