@@ -2844,7 +2844,11 @@ TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
   ASSERT_TRUE(key("0x01000032"));
   ASSERT_TRUE(backInTheDialog()) << "F3 did not take the types back to the dialog";
   settle();
-  // The types button has the keyboard again.
+  // The dialog gives the search button the keyboard again.
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Right", true));
+  settle();
   ASSERT_TRUE(key("0x01000005"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Record Types"); }, 10)) << "keypad Enter opened no type picker";
   settle();
