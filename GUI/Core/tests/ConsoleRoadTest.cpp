@@ -2663,11 +2663,12 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
 
 // Manual recording and the audio source
 // Camera 2's tile (the workspace's second; the first is the current one at the start) records on
-// the operator's Record: the recorder that
-// records the camera is told to take its stream in, and the next menu offers Stop recording in its
-// place, which ends it. The camera's audio comes from the devices associated with it in the
-// registry (here the microphones of Cameras 1 and 3, as the camera page would set them): the Audio
-// sub-menu lists both, the first marked as playing, and choosing the second moves the mark.
+// the operator's Record: the recorder that records the camera is told to take its stream in, and
+// the next menu offers Stop recording in its place, which ends it. The camera's audio comes from
+// the devices associated with it in the registry (here the microphones of Cameras 1 and 3, as the
+// camera page would set them): the Audio sub-menu lists both, none marked while the tile plays no
+// sound (no simulated camera serves audio), and the one chosen is marked the next time (read off
+// audio_menu_switched.png).
 TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSource) {
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::string camera = m_cameras[1];
@@ -2725,7 +2726,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSo
       recorder, "inputs?", [&](const std::string& r) { return r == "inputs 0"; }, &reply))
       << reply;
 
-  // The Audio sub-menu: Camera 1 (playing), Camera 3.
+  // The Audio sub-menu: Camera 1, Camera 3; the second is chosen.
   ASSERT_NO_FATAL_FAILURE(menuAt(kAudioRow));
   ASSERT_TRUE(m_x.Press("Right"));
   ASSERT_TRUE(PollUntil([&] { return popups() > 1; }, 5)) << "no Audio sub-menu";
