@@ -400,6 +400,9 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
         CUtility::SetMainWidget(pMainWidget.data());                                               // 30
         CUtility::SetRunningFlag();
         if (pDMAbstract != nullptr) pDMAbstract->LoadDevices();  // 31
+        // Read once the devices are in: recording, the administration pages and the commands ask
+        // this flag whether the system manager answers, and nothing else sets it.
+        CUtility::SetDMIsAvailable();
         IZtPlugin* audio = nullptr;
         try {
           audio = CFactory::Instance()->GetPlugin("AudioManager");

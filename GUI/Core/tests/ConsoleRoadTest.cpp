@@ -2716,7 +2716,8 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   };
 
   XWin dialog;
-  ASSERT_NO_FATAL_FAILURE(openFromMenu(1, "Camera settings", &dialog));
+  // Disconnect and Record come first.
+  ASSERT_NO_FATAL_FAILURE(openFromMenu(2, "Camera settings", &dialog));
   EXPECT_TRUE(m_xvfb.Snapshot(Png("camera_settings.png")));
   // The OK button is the dialog's bottom right window.
   XWin ok;
@@ -2726,7 +2727,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   m_x.Click(ok);
   EXPECT_TRUE(PollUntil([&] { return !Shown("Camera settings"); }, 10)) << "OK left the settings open";
 
-  ASSERT_NO_FATAL_FAILURE(openFromMenu(2, "Properties", &dialog));
+  ASSERT_NO_FATAL_FAILURE(openFromMenu(3, "Properties", &dialog));
   EXPECT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the properties have no keyboard";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("properties.png")));
   ASSERT_TRUE(m_x.Press("Return"));
@@ -2960,7 +2961,230 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   PollUntil([] { return false; }, 2);
   EXPECT_FALSE(Shown("Ostrel")) << "no recording at the slider";
   Snapshot("quick-search-03-exported");
+  CloseConsole();
+}
 
+// Manual recording and the audio source
+// Camera 2's tile (the workspace's second; the first is the current one at the start) records on
+// the operator's Record: the recorder that records the camera is told to take its stream in, and
+// the next menu offers Stop recording in its place, which ends it. The camera's audio comes from
+// the devices associated with it in the registry (here the microphones of Cameras 1 and 3, as the
+// camera page would set them): the Audio sub-menu lists both, none marked while the tile plays no
+// sound (no simulated camera serves audio), and the one chosen is marked the next time (read off
+// audio_menu_switched.png).
+TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSource) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  const std::string camera = m_cameras[1];
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + camera +
+                       "', 'SYS_AssociatedAudioUdns', '" + m_cameras[0] + "," + m_cameras[2] +
+                       "') ON CONFLICT(udn, name) DO UPDATE SET value = excluded.value;"),
+            1);
+  std::size_t recorder = m_installation.Devices().size();
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder) recorder = i;
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-record-console.log", "record-01-workspace"));
+  ASSERT_EQ(m_installation.Control(recorder, "inputs?"), "inputs 0");
+
+  constexpr int kTileX = 960;
+  constexpr int kTileY = 286;
+  // The rows of the tile's menu, behind Disconnect (row 0).
+  constexpr int kRecordRow = 1;
+  constexpr int kAudioRow = 2;
+  std::vector<unsigned long> before;
+  const auto popups = [&] {
+    int n = 0;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
+          m_x.Viewable(w.id))
+        ++n;
+    return n;
+  };
+  // The tile's menu with its row `row` current.
+  const auto menuAt = [&](int row) {
+    before.clear();
+    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      m_x.RightClick(kTileX, kTileY);
+      shown = PollUntil([&] { return popups() > 0; }, 5);
+    }
+    ASSERT_TRUE(shown) << "no context menu on the tile";
+    for (int i = 0; i <= row; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  };
+  std::string reply;
+
+  ASSERT_NO_FATAL_FAILURE(menuAt(kRecordRow));
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("record_menu.png")));
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(AwaitControl(
+      recorder, "inputs?", [&](const std::string& r) { return r == "inputs 1 " + camera; }, &reply))
+      << reply;
+  Snapshot("record-02-recording");
+
+  ASSERT_NO_FATAL_FAILURE(menuAt(kRecordRow));
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("stop_recording_menu.png")));
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(AwaitControl(
+      recorder, "inputs?", [&](const std::string& r) { return r == "inputs 0"; }, &reply))
+      << reply;
+
+  // The Audio sub-menu: Camera 1, Camera 3; the second is chosen.
+  ASSERT_NO_FATAL_FAILURE(menuAt(kAudioRow));
+  ASSERT_TRUE(m_x.Press("Right"));
+  ASSERT_TRUE(PollUntil([&] { return popups() > 1; }, 5)) << "no Audio sub-menu";
+  ASSERT_TRUE(m_x.Press("Down"));
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("audio_menu.png")));
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(PollUntil([&] { return popups() == 0; }, 5)) << "the menu stayed open";
+  ASSERT_NO_FATAL_FAILURE(menuAt(kAudioRow));
+  ASSERT_TRUE(m_x.Press("Right"));
+  ASSERT_TRUE(PollUntil([&] { return popups() > 1; }, 5)) << "no Audio sub-menu";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("audio_menu_switched.png")));
+  ASSERT_TRUE(m_x.Press("Escape"));
+  ASSERT_TRUE(m_x.Press("Escape"));
+  CloseConsole();
+}
+
+// Above 1,000 results: Recorder 2 holds 1,100 more recordings of Camera 4. The search stops paging
+// once the list holds more than 999, sends the recorder its closing query and shows the limit box
+// over the dialog; the list keeps what came and the information bar sums it up.
+class SearchLimitRoadTest : public SearchRoadTest {
+ protected:
+  static constexpr int kMore = 1100;
+  void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* devices) override {
+    SearchRoadTest::PlanMoreDevices(devices);
+    for (int i = 0; i < kMore; ++i) {
+      siminstall::PlannedRecording r;
+      r.camera = "Camera 4";
+      r.start = "-" + std::to_string(40000 - i * 30);
+      r.end = "-" + std::to_string(40000 - i * 30 - 20);
+      r.type = "TimedRecord";
+      devices->back().recordings.push_back(r);
+    }
+  }
+};
+
+TEST_F(SearchLimitRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheLimitBoxShows) {
+  const std::size_t second = RecorderNamed(kSecondRecorder);
+  ASSERT_LT(second, m_installation.Devices().size());
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-limit-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  // The message box: a window of the box's least size that the console did not show before.
+  const auto boxes = [&] {
+    std::vector<unsigned long> ids;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 && m_x.Viewable(w.id))
+        ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<unsigned long> before = boxes();
+  const auto box = [&] {
+    for (unsigned long id : boxes())
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    return 0UL;
+  };
+  ASSERT_TRUE(m_x.Press("m"));
+  const bool shown = PollUntil([&] { return box() != 0; }, 120);
+  Snapshot("search-limit-01-box");
+  ASSERT_TRUE(shown) << "no limit box";
+  // The last query Recorder 2 heard asked for the entry after its last: the closing query.
+  std::istringstream heard(m_installation.Control(second, "queries?"));
+  std::string word;
+  std::string last;
+  heard >> word >> word;
+  while (heard >> word) last = word;
+  const std::string total = std::to_string(kMore + 5);
+  EXPECT_EQ(last, total + "/" + total);
+  // Its one button, OK, is the console keyboard's F3.
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << "the box has no keyboard";
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F3 left the limit box open";
+  std::string bar;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = control.Ask("infobar");
+        return FoundIn(bar) > 999;
+      },
+      30))
+      << bar;
+  EXPECT_LT(FoundIn(bar), kMore + 5 + 20) << bar;
+  Snapshot("search-limit-02-list");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
+}
+
+// The type picker's changes take effect at once: continuous video unticked and taken with F3 makes
+// the types a custom choice; motion unticked the next time and left with F4 stays unticked. Each
+// recorder is then asked once for each of the four other types, of every camera.
+TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-cancel-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  const auto key = [&](const char* code) { return control.Ask(std::string("key ") + code + " 527") == "ok"; };
+  const auto settle = [] { PollUntil([] { return false; }, 0.5); };
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Right", true));
+  settle();
+  ASSERT_TRUE(key("0x01000005"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Record Types"); }, 10)) << "keypad Enter opened no type picker";
+  settle();
+  ASSERT_EQ(control.Ask("axis jog 1 527"), "ok");
+  settle();
+  ASSERT_TRUE(key("0x01000005"));
+  settle();
+  Snapshot("search-cancel-01-continuous-unticked");
+  const auto backInTheDialog = [&] {
+    return PollUntil([&] { return !Shown("Record Types") && Shown("Search Recorded Video"); }, 10) &&
+           PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Search Recorded Video").id; }, 20);
+  };
+  ASSERT_TRUE(key("0x01000032"));
+  ASSERT_TRUE(backInTheDialog()) << "F3 did not take the types back to the dialog";
+  settle();
+  // The dialog gives the search button the keyboard again.
+  ASSERT_TRUE(m_x.Press("Up", true));
+  settle();
+  ASSERT_TRUE(m_x.Press("Right", true));
+  settle();
+  ASSERT_TRUE(key("0x01000005"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Record Types"); }, 10)) << "keypad Enter opened no type picker";
+  settle();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(control.Ask("axis jog 1 527"), "ok");
+    settle();
+  }
+  ASSERT_TRUE(key("0x01000005"));
+  settle();
+  Snapshot("search-cancel-02-motion-unticked");
+  ASSERT_TRUE(key("0x01000033"));
+  ASSERT_TRUE(backInTheDialog()) << "F4 did not take the picker away";
+  settle();
+
+  SearchWithTheMenuKey(control, "");
+  Snapshot("search-cancel-03-results");
+  for (const char* name : {"Recorder", kSecondRecorder}) {
+    const std::size_t recorder = RecorderNamed(name);
+    ASSERT_LT(recorder, m_installation.Devices().size());
+    std::istringstream asked(m_installation.Control(recorder, "asked?"));
+    std::string word;
+    asked >> word >> word;
+    EXPECT_EQ(word, "4") << name;
+    std::vector<std::string> queries;
+    while (asked >> word) queries.push_back(word);
+    std::sort(queries.begin(), queries.end());
+    EXPECT_EQ(queries, (std::vector<std::string>{"*,AlarmRecord,5", "*,AnalyticRecord,5", "*,ManualRecord,5",
+                                                 "*,MarkRecord,5"}))
+        << name;
+  }
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
   CloseConsole();
 }
 

@@ -71,8 +71,10 @@ bool SessionUris(StreamParameters* params, Uris& uris) {
   return true;
 }
 
+// The name an operator gave the device, else the one its description gives: a device that was
+// never renamed only carries the latter, and the operator would otherwise see its UDN.
 QString FriendlyName(const COnlineDeviceObj* device) {
-  return device != nullptr ? device->GetAttribute(QStringLiteral("friendlyName")) : QString();
+  return device != nullptr ? device->GetName() : QString();
 }
 
 // A device offers a service of this type, with or without the version.

@@ -182,4 +182,35 @@ TEST_F(UtilityDeviceTest, ADevicesCameraNameFallsBackToItsSecondStream) {
   EXPECT_EQ(name, QStringLiteral("First"));
 }
 
+TEST_F(UtilityDeviceTest, NamesBehindAStreamAreTheGivenNameElseTheDescribedOne) {
+  CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);  // NOLINT(cppcoreguidelines-owning-memory)
+  params->SetSourceURI(kCam.toLatin1().constData(), "sid:cam");
+  params->SetOutputURI(kNvr.toLatin1().constData(), "sid:nvr");
+  params->SetDisplayName("Shown");
+  const QString given = QStringLiteral("friendlyName");
+  const QString described = QStringLiteral("SYS_UpnpFriendlyName");
+  const struct {
+    const char* why;
+    const char* given;
+    const char* described;
+    QString camera;
+    QString recorder;
+  } kCases[] = {
+      {"never renamed: the description's name", "", "Described", QStringLiteral("Described"),
+       QStringLiteral("Described")},
+      {"renamed: the operator's name", "Given", "Described", QStringLiteral("Given"),
+       QStringLiteral("Given")},
+      {"no name at all: the display name, the recorder's is empty", "", "", QStringLiteral("Shown"),
+       QString()},
+  };
+  for (const auto& c : kCases) {
+    for (COnlineDeviceObj* device : {camera, recorder}) {
+      device->AddAttribute(given, QString::fromLatin1(c.given));
+      device->AddAttribute(described, QString::fromLatin1(c.described));
+    }
+    EXPECT_EQ(CUtility::GetCameraFriendlyName(params.Raw()), c.camera) << c.why;
+    EXPECT_EQ(CUtility::GetNvrFriendlyName(params.Raw()), c.recorder) << c.why;
+  }
+}
+
 }  // namespace

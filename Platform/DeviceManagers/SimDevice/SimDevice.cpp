@@ -64,6 +64,7 @@ namespace {
 constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:";
 constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:";
 constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:";
+constexpr const char* kVideoInputType = "urn:schemas-varno-com:service:VideoInput:";
 constexpr const char* kAlarmControlType =
     "<serviceType>urn:schemas-varno-com:service:AlarmControl:1</serviceType>";
 constexpr const char* kRelayControlType =
@@ -71,8 +72,8 @@ constexpr const char* kRelayControlType =
 // Bounded wait for the device to come up before the ready line is given up.
 constexpr int kReadyWaitMs = 120000;
 
-/// The simulated devices' class: the video-output, audio-output and
-/// stream-control services come from our simulation's plug-ins, and
+/// The simulated devices' class: the video-output, audio-output,
+/// stream-control and video-input services come from our simulation's plug-ins, and
 /// embedded devices are of this class with the manager of their type's
 /// library, else one that shares the root's simulations.
 class SimZentorrDevice : public ZentorrDevice {
@@ -92,6 +93,11 @@ class SimZentorrDevice : public ZentorrDevice {
     if (serviceType != nullptr &&
         std::strncmp(serviceType, kAudioOutputType, std::strlen(kAudioOutputType)) == 0) {
       *service = ZentorrLoader::LoadService(this, serviceType, "SimAudioOutput");
+      return;
+    }
+    if (serviceType != nullptr &&
+        std::strncmp(serviceType, kVideoInputType, std::strlen(kVideoInputType)) == 0) {
+      *service = ZentorrLoader::LoadService(this, serviceType, "SimVideoInput");
       return;
     }
     ZentorrDevice::CreateService(serviceType, service);

@@ -1,6 +1,9 @@
 // RecordedQueriesSimulation.cpp: the script of a simulated recorder's recording queries.
 #include "System/RecordedQueriesSimulation.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace devsim {
 
 namespace {
@@ -66,6 +69,12 @@ bool RecordedQueriesSimulation::Answer(const std::string& line, std::string* rep
     for (const auto& q : m_last) *reply += " " + std::to_string(q.first) + "/" + std::to_string(q.second);
     return true;
   }
+  if (line == "inputs?") {
+    std::lock_guard<std::mutex> held(m_lock);
+    *reply = "inputs " + std::to_string(m_inputs.size());
+    for (const std::string& camera : m_inputs) *reply += " " + camera;
+    return true;
+  }
   if (line == "asked?") {
     std::lock_guard<std::mutex> held(m_lock);
     *reply = "asked " + std::to_string(m_askedCount);
@@ -106,6 +115,20 @@ void RecordedQueriesSimulation::NoteAsked(const std::string& camera, const std::
   ++m_askedCount;
   m_asked.push_back(word(camera) + "," + word(eventUrn) + "," + std::to_string(priority));
   if (m_asked.size() > kKeptQueries) m_asked.pop_front();
+}
+
+void RecordedQueriesSimulation::NoteInputs(const std::vector<std::string>& cameras) {
+  // One line of words, as "asked?": a camera UDN from the console must not split it.
+  std::vector<std::string> words;
+  for (const std::string& camera : cameras) {
+    std::string word = camera.empty() ? std::string("*") : camera;
+    for (char& c : word)
+      if (c == ' ' || c == '\n' || c == '\r') c = '_';
+    words.push_back(word);
+  }
+  std::sort(words.begin(), words.end());
+  std::lock_guard<std::mutex> held(m_lock);
+  m_inputs = std::move(words);
 }
 
 bool RecordedQueriesSimulation::PlayRefused() {

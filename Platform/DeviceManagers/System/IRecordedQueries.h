@@ -5,11 +5,12 @@
 #include "System/RkGuid.h"
 
 #include <string>
+#include <vector>
 
 /// The script of a recorder's recording queries, held by the device's
 /// service manager under Guid(): how long each answer is held back, the
-/// fault every query gets, a note of each query answered, and whether
-/// playback is refused. Header only:
+/// fault every query gets, a note of each query answered, whether
+/// playback is refused, and the cameras the video input records. Header only:
 /// the video output reaches it through the manager without linking the
 /// simulations. Called on the SDK's threads, several at once.
 class IRecordedQueries {
@@ -30,6 +31,9 @@ class IRecordedQueries {
   virtual void NoteAsked(const std::string& camera, const std::string& eventUrn, int priority) = 0;
   /// Whether the stream control refuses every Play of a recorded session.
   virtual bool PlayRefused() = 0;
+  /// The cameras the video input records now, one UDN per live session, in
+  /// no particular order; each start and end of a session tells them anew.
+  virtual void NoteInputs(const std::vector<std::string>& cameras) = 0;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace devsim {
 
@@ -21,7 +22,8 @@ namespace devsim {
 /// " <camera>,<event URN>,<deletion priority>" for each of the same
 /// queries, "*" for an empty camera or URN;
 /// "play refuse on|off" refuses every Play of a recorded session or takes
-/// the refusal back.
+/// the refusal back; "inputs?" answers "inputs <n>" followed by " <camera>"
+/// for each camera the video input records now, in UDN order.
 class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, public IRecordedQueries {
  public:
   static constexpr int kMaxDelayMs = 300000;
@@ -42,6 +44,7 @@ class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, publi
   void NoteQuery(unsigned nextEntry, unsigned total) override;
   void NoteAsked(const std::string& camera, const std::string& eventUrn, int priority) override;
   bool PlayRefused() override;
+  void NoteInputs(const std::vector<std::string>& cameras) override;
 
  private:
   int m_delayMs = 0;
@@ -51,6 +54,7 @@ class DEVICEMANAGERS_EXPORT RecordedQueriesSimulation : public Simulation, publi
   std::deque<std::pair<unsigned, unsigned>> m_last;
   unsigned long m_askedCount = 0;
   std::deque<std::string> m_asked;
+  std::vector<std::string> m_inputs;
 };
 
 }  // namespace devsim

@@ -146,8 +146,18 @@ QStringList COnlineDeviceObj::GetCameraAssociations() const { return Read(m_mute
 void COnlineDeviceObj::SetCameraAssociations(const QStringList& associations) {
   Write(m_mutex, m_cameraAssociations, associations);
 }
-QString COnlineDeviceObj::GetNVRUdn() const { return Read(m_mutex, m_nvrUdn); }
-void COnlineDeviceObj::SetNVRUdn(const QString& udn) { Write(m_mutex, m_nvrUdn, udn); }
+QString COnlineDeviceObj::GetNVRUdn() const {
+  {
+    Lock lock(m_mutex);
+    if (m_nvrUdn) return *m_nvrUdn;
+  }
+  // The installation records the camera's recorder beside its other registry values.
+  return GetAttribute(QStringLiteral("SYS_NvrAssoc")).trimmed();
+}
+void COnlineDeviceObj::SetNVRUdn(const QString& udn) {
+  Lock lock(m_mutex);
+  m_nvrUdn = udn;
+}
 QString COnlineDeviceObj::GetSoftwareVersion() const { return Read(m_mutex, m_softwareVersion); }
 void COnlineDeviceObj::SetSoftwareVersion(const QString& version) {
   Write(m_mutex, m_softwareVersion, version);
@@ -556,10 +566,21 @@ void COnlineCameraDeviceObj::SetMaxPatterns(int count) { Write(m_cameraMutex, m_
 int COnlineCameraDeviceObj::GetMaxPresets() const { return Read(m_cameraMutex, m_maxPresets); }
 void COnlineCameraDeviceObj::SetMaxPresets(int count) { Write(m_cameraMutex, m_maxPresets, count); }
 QStringList COnlineCameraDeviceObj::GetAssociatedAudioList() const {
-  return Read(m_cameraMutex, m_associatedAudio);
+  {
+    Lock lock(m_cameraMutex);
+    if (m_associatedAudio) return *m_associatedAudio;
+  }
+  QStringList uids;
+  for (const QString& part :
+       GetAttribute(QStringLiteral("SYS_AssociatedAudioUdns")).split(QLatin1Char(','))) {
+    const QString uid = part.trimmed();
+    if (!uid.isEmpty()) uids.append(uid);
+  }
+  return uids;
 }
 void COnlineCameraDeviceObj::SetAssociatedAudioList(const QStringList& uids) {
-  Write(m_cameraMutex, m_associatedAudio, uids);
+  Lock lock(m_cameraMutex);
+  m_associatedAudio = uids;
 }
 QStringList COnlineCameraDeviceObj::GetPatternList() const { return Read(m_cameraMutex, m_patternList); }
 void COnlineCameraDeviceObj::SetPatternList(const QStringList& list) {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 class StreamParameters;
@@ -239,7 +240,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QStringList m_cameraList;
   QList<std::shared_ptr<COnlineDeviceObj>> m_alarmObjects;
   QStringList m_cameraAssociations;
-  QString m_nvrUdn;
+  /// Empty until set: the registry's association stands until then.
+  std::optional<QString> m_nvrUdn;
   QString m_softwareVersion;
   QList<std::shared_ptr<COnlineDeviceObj>> m_relayObjects;
   bool m_membersLoaded = false;
@@ -459,7 +461,8 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList GetPresetList() const;
   void SetPresetList(const QStringList& list);
 
-  /// The UIDs of the audio devices associated with the camera, in the device manager's order.
+  /// The UIDs of the audio devices associated with the camera, in the device manager's order: the
+  /// registry's "SYS_AssociatedAudioUdns" (comma-separated) until a list is set.
   QStringList GetAssociatedAudioList() const;
   void SetAssociatedAudioList(const QStringList& uids);
 
@@ -524,7 +527,7 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   int m_maxPresets = -1;
   QStringList m_patternList;
   QStringList m_presetList;
-  QStringList m_associatedAudio;
+  std::optional<QStringList> m_associatedAudio;
   bool m_multicast = false;
   bool m_multicastSet = false;
   StreamPresetMap m_StreamPresetMap;

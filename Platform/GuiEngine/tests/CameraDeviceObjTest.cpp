@@ -48,6 +48,30 @@ TEST(CameraDeviceObjTest, RegistryValuesReadTheAttributesUntilSet) {
   EXPECT_EQ(bare->GetIPCameraState(), NONE);
 }
 
+// The registry's associations stand for the recorder and the audio sources until a value is set;
+// a set empty value wins too.
+TEST(CameraDeviceObjTest, TheRecorderAndAudioAssociationsReadTheRegistryUntilSet) {
+  ZtStringMap attributes;
+  attributes[QStringLiteral("SYS_NvrAssoc")] = QStringLiteral(" uuid:nvr ");
+  attributes[QStringLiteral("SYS_AssociatedAudioUdns")] = QStringLiteral("uuid:mic-a, ,uuid:mic-b,");
+  auto camera = Camera(attributes);
+  EXPECT_EQ(camera->GetNVRUdn(), QStringLiteral("uuid:nvr"));
+  EXPECT_EQ(camera->GetAssociatedAudioList(),
+            (QStringList{QStringLiteral("uuid:mic-a"), QStringLiteral("uuid:mic-b")}));
+  std::unique_ptr<COnlineCameraDeviceObj> copy(static_cast<COnlineCameraDeviceObj*>(camera->Clone()));
+  EXPECT_EQ(copy->GetNVRUdn(), QStringLiteral("uuid:nvr"));
+  EXPECT_EQ(copy->GetAssociatedAudioList().size(), 2);
+  camera->SetNVRUdn(QString());
+  camera->SetAssociatedAudioList({});
+  EXPECT_EQ(camera->GetNVRUdn(), QString());
+  EXPECT_TRUE(camera->GetAssociatedAudioList().isEmpty());
+  camera->SetAssociatedAudioList({QStringLiteral("uuid:mic-c")});
+  EXPECT_EQ(camera->GetAssociatedAudioList(), QStringList{QStringLiteral("uuid:mic-c")});
+  auto bare = Camera({});
+  EXPECT_EQ(bare->GetNVRUdn(), QString());
+  EXPECT_TRUE(bare->GetAssociatedAudioList().isEmpty());
+}
+
 TEST(CameraDeviceObjTest, ACopyKeepsTheCameraFieldsAndTheConfigurationMarksItRead) {
   auto camera = Camera({});
   EXPECT_FALSE(camera->GetConfigRead());

@@ -5,6 +5,7 @@
 #include "LibmapRows.h"
 #include "SimInstall/AudioOutputScpd.h"
 #include "SimInstall/StreamControlScpd.h"
+#include "SimInstall/VideoInputScpd.h"
 #include "SimInstall/VideoOutputScpd.h"
 #include "System/ZentorrUUID.h"
 
@@ -251,9 +252,10 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.modelName = "Simulated recorder";
       root.modelDescription =
           "Simulated network video recorder of " + std::to_string(spec.channels) + " channels";
-      root.services = {{"NVRConfiguration", 1, 1},   {"RecordingSchedule", 2, 1}, {"QVRControl", 1, 1},
-                       {"QVRInformation", 1, 1},     {"VideoOutput", 1, 1, true}, {"AudioOutput", 1, 1, true},
-                       {"StreamControl", 1, 1, true}};
+      root.services = {{"NVRConfiguration", 1, 1},    {"RecordingSchedule", 2, 1},
+                       {"QVRControl", 1, 1},          {"QVRInformation", 1, 1},
+                       {"VideoOutput", 1, 1, true},   {"AudioOutput", 1, 1, true},
+                       {"StreamControl", 1, 1, true}, {"VideoInput", 1, 1}};
       root.devices = {base};
       break;
     case DeviceSpec::Kind::Encoder:
@@ -421,7 +423,9 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
       (!MakeDir(dir + "/Public/device/StreamControl-1", 0755, error) ||
        !WriteText(dir + "/Public/device/StreamControl-1/scpd.xml", kStreamControlScpd, 0644, error) ||
        !MakeDir(dir + "/Public/device/AudioOutput-1", 0755, error) ||
-       !WriteText(dir + "/Public/device/AudioOutput-1/scpd.xml", kAudioOutputScpd, 0644, error)))
+       !WriteText(dir + "/Public/device/AudioOutput-1/scpd.xml", kAudioOutputScpd, 0644, error) ||
+       !MakeDir(dir + "/Public/device/VideoInput-1", 0755, error) ||
+       !WriteText(dir + "/Public/device/VideoInput-1/scpd.xml", kVideoInputScpd, 0644, error)))
     return false;
   return WriteText(dir + "/" + kLibmapFile, map, 0600, error) &&
          WriteText(dir + "/" + kConfigFile, config, 0600, error) &&

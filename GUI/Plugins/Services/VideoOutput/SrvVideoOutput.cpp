@@ -36,7 +36,10 @@ bool HasRight(const char* token, const COnlineDeviceObj* device) {
                                              device->GetUdn());
 }
 
-IZtMediaWidget* FocusTile() { return CDataStore::Instance()->GetCurrentVideoWidget(); }
+// The tile the operator last picked, by click or by the keyboard's navigation: the store's current
+// video tile is the one the next camera goes to, which a click leaves where it was, so a menu opened
+// on another tile would have recorded, muted or emptied that one.
+IZtMediaWidget* FocusTile() { return CDataStore::Instance()->GetCurrentMediaWidget(); }
 
 /// The focus tile as the video tile class, or null for any other media widget. Its type
 /// information lives in the tile's plug-in, so the sanitizer's type check cannot follow.

@@ -84,11 +84,11 @@ class SrvVideoOutputTest : public ::testing::Test {
     m_camera = AddDevice(new COnlineCameraDeviceObj(QLatin1String(kCamUdn), QString(), {}, {}), ONLINE);
     m_tile = std::make_unique<RecordingWidget>();
     m_tile->SetVideoMode(MODE_LIVE);
-    CDataStore::Instance()->SetCurrentVideoWidget(m_tile.get());
+    CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
     m_service = std::make_unique<CSrvVideoOutput>();
   }
   void TearDown() override {
-    CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
+    CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
     for (COnlineDeviceObj* d : m_listed) CDataStore::Instance()->RemoveOnlineDevice(d);
     CSessionManager::Instance()->Remove(QStringLiteral("sess-vo"));
   }
@@ -193,7 +193,7 @@ TEST_F(SrvVideoOutputTest, DisconnectAndRecordItemsFollowRightsAndSessions) {
   // No focus tile: no recording item.
   g_rights.clear();
   Grant(CSrvVideoOutput::kManualRecordRight);
-  CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
+  CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
   EXPECT_TRUE(Menu(m_camera).isEmpty());
   EXPECT_FALSE(m_service->StartRecord());
   EXPECT_FALSE(m_service->StopRecord());
@@ -278,8 +278,31 @@ TEST_F(SrvVideoOutputTest, DisconnectClearsTheFocusTile) {
   EXPECT_EQ(m_tile->calls, (QStringList{QStringLiteral("ReleaseDevice 1 1")}));
   EXPECT_EQ(m_tile->GetDevice(), nullptr);
   EXPECT_TRUE(m_tile->GetUdn().isEmpty());
-  CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
+  CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
   m_service->Disconnect();  // no tile: nothing
+}
+
+// A click makes a tile the current media widget and leaves the current video tile (where the next
+// camera goes) alone: the menu's commands follow the clicked one.
+TEST_F(SrvVideoOutputTest, CommandsActOnTheTileTheOperatorPickedNotWhereTheNextCameraGoes) {
+  RecordingWidget next;
+  next.SetVideoMode(MODE_LIVE);
+  CDataStore::Instance()->SetCurrentVideoWidget(&next);
+  static_cast<COnlineCameraDeviceObj*>(m_camera)->SetAssociatedAudioList(
+      {QStringLiteral("uuid:mic-a"), QStringLiteral("uuid:mic-b")});
+  AddAudio(QStringLiteral("uuid:mic-a"), QStringLiteral("A"), ONLINE);
+  AddAudio(QStringLiteral("uuid:mic-b"), QStringLiteral("B"), ONLINE);
+  Grant(CSrvVideoOutput::kManualRecordRight);
+  CSessionManager::Instance()->Add(m_camera->GetUdn(), QStringLiteral("uuid:vo-nvr"),
+                                   QStringLiteral("sess-vo"), m_tile.get());
+  EXPECT_EQ(Menu(m_camera), QStringList{QStringLiteral("CM_STOP_RECORDING")}) << "the picked tile records it";
+  m_service->AudioAssocChg(1);
+  m_tile->SetDevice(m_camera);
+  m_service->Disconnect();
+  EXPECT_EQ(m_tile->calls, (QStringList{QStringLiteral("AudioDeviceChanged uuid:mic-b"),
+                                        QStringLiteral("ReleaseDevice 1 1")}));
+  EXPECT_TRUE(next.calls.isEmpty());
+  CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
 }
 
 }  // namespace
