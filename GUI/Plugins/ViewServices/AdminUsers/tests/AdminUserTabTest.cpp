@@ -190,6 +190,17 @@ TEST_F(AdminUserTabTest, FormByDisplayFormatAddedOnce) {
   }
 }
 
+TEST_F(AdminUserTabTest, GermanOperatorGetsTheGermanPage) {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  prefs->SetUserLanguage(QStringLiteral("de"));
+  Fresh();
+  ASSERT_NE(m_tab->InitUserTab(m_tabs.get(), m_apply.get()), nullptr);
+  EXPECT_EQ(m_tabs->tabText(0), QStringLiteral("Benutzer"));
+  Drop();
+  IZtUIBase::FlushTranslationFiles();
+  prefs->SetUserLanguage(QStringLiteral("en"));
+}
+
 TEST_F(AdminUserTabTest, FirstShowingBuildsAndLoadsOnceAndEscapeIsSwallowed) {
   ASSERT_NE(m_tab->InitUserTab(m_tabs.get(), m_apply.get()), nullptr);
   m_tabs->show();
@@ -204,7 +215,8 @@ TEST_F(AdminUserTabTest, FirstShowingBuildsAndLoadsOnceAndEscapeIsSwallowed) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(m_tab->AddButton()->isEnabled());
   EXPECT_FALSE(m_tab->DeleteButton()->isEnabled());
-  EXPECT_EQ(m_tab->SaveQuestionText(), QStringLiteral("ADMIN_SAVE_USER"));
+  EXPECT_EQ(m_tab->SaveQuestionText(), QStringLiteral("The user %1 has changed. Save the changes?"));
+  EXPECT_EQ(m_tab->UserList()->headerItem()->text(0), QStringLiteral("User"));
 
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
@@ -359,7 +371,9 @@ TEST_F(AdminUserTabTest, AttributesBecomeTheRecord) {
   CUserTreeItem* bob = Row(m_tab->UserList(), QStringLiteral("bob"));
   CUserTreeItem* carol = Row(m_tab->UserList(), QStringLiteral("carol"));
   CUserTreeItem* admin = Row(m_tab->UserList(), QStringLiteral("admin"));
-  ASSERT_TRUE(bob != nullptr && carol != nullptr && admin != nullptr);
+  ASSERT_NE(bob, nullptr);
+  ASSERT_NE(carol, nullptr);
+  ASSERT_NE(admin, nullptr);
   EXPECT_TRUE(bob->GetUserPassword().isEmpty()) << "no stored password reaches the console";
   EXPECT_FALSE(S()->calls.contains(QStringLiteral("decrypt")));
   EXPECT_EQ(bob->GetUserLanguage(), QStringLiteral("de"));
