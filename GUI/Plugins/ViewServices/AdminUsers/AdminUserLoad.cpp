@@ -64,10 +64,17 @@ void CAdminUserTab::InitUserListView() {
   if (m_pViewPermButton != nullptr) m_pViewPermButton->setEnabled(false);
   if (m_pDeleteUserButton != nullptr) m_pDeleteUserButton->setEnabled(false);
   m_pUserListView->clear();
+  // Each new row marks a sorted list for a full sort, which the progress steps' event runs would
+  // make at every user: the list sorts once at the end instead, into the same order.
+  const bool sorted = m_pUserListView->isSortingEnabled();
+  m_pUserListView->setSortingEnabled(false);
   try {
     CHeldPlugin<IDMAbstract> dm("DMAbstract", true);
     // Without the facade there is nobody to list and nothing to step.
-    if (!dm) return;
+    if (!dm) {
+      m_pUserListView->setSortingEnabled(sorted);
+      return;
+    }
     QMap<int, QString> users;
     dm->GetUsers(&users);
     const QList<int> ids = users.keys();
@@ -88,6 +95,7 @@ void CAdminUserTab::InitUserListView() {
     // The rows made so far stay; the list is not taken for complete.
     CMsgLogger::Instance()->LogException(e, 1);
   }
+  m_pUserListView->setSortingEnabled(sorted);
   HideProgressBar();
 }
 
