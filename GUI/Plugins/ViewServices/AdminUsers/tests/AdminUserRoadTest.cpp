@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -105,6 +107,16 @@ TEST_F(AdminUserRoadTest, ListsTheSystemManagersUsersAndShowsTheChosenOne) {
     shown.sort();
     expected.sort();
     EXPECT_EQ(shown, expected) << "the administrator may see every user";
+    // Three users: the progress dialog was shown, in the console's colours, and is gone again.
+    ASSERT_NE(tab->ProgressDialog(), nullptr);
+    EXPECT_FALSE(tab->ProgressDialog()->isVisible());
+    auto* frame = tab->ProgressDialog()->findChild<QFrame*>(QStringLiteral("dialogFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->frameShape(), QFrame::Box);
+    EXPECT_EQ(frame->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    ASSERT_NE(tab->ProgressBar(), nullptr);
+    EXPECT_EQ(tab->ProgressBar()->palette().color(QPalette::Highlight), QColor(0, 255, 0));
+    EXPECT_EQ(tab->ProgressBar()->maximum(), static_cast<int>(users.size()));
     ASSERT_NE(tab->RoleCombo(), nullptr);
     QStringList combo;
     for (int i = 0; i < tab->RoleCombo()->count(); ++i) combo << tab->RoleCombo()->itemText(i);
