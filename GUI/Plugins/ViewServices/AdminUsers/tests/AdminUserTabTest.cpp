@@ -504,6 +504,42 @@ TEST_F(AdminUserTabTest, PickedRoleMovesIntoTheRecordWithItsAuditMessage) {
   m_tab->CheckForModifiedRoles();
   EXPECT_EQ(bob->NumRoles(), 1);
   EXPECT_EQ(S()->calls.size(), 2);
+  // An entry past the known role ids records nothing either.
+  for (const char* name : {"A", "C", "B", "stray"}) m_tab->RoleCombo()->addItem(QString::fromLatin1(name));
+  m_tab->RoleCombo()->setCurrentIndex(3);
+  m_tab->CheckForModifiedRoles();
+  ASSERT_EQ(bob->NumRoles(), 1);
+  EXPECT_EQ(bob->GetRoleAt(0)->GetUID(), 3);
+}
+
+// Nobody deletes the protected user, himself, the last user or a user without the right; a user not
+// stored yet needs no right.
+TEST_F(AdminUserTabTest, DeleteButtonOnlyForADeletableUser) {
+  S()->users = {{1, QStringLiteral("root")},
+                {5, QStringLiteral("bob")},
+                {7, QStringLiteral("carol")},
+                {23, QStringLiteral("admin")}};
+  S()->grants = {kGetAll, kModify, kDelete + QStringLiteral(" 1"), kDelete + QStringLiteral(" 5"),
+                 kDelete + QStringLiteral(" 23")};
+  Load();
+  const struct {
+    const char* user;
+    bool deletable;
+  } kCases[] = {{"root", false}, {"bob", true}, {"carol", false}, {"admin", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.user);
+    m_tab->EnableDeleteButton(Row(m_tab->UserList(), QString::fromLatin1(c.user)));
+    EXPECT_EQ(m_tab->DeleteButton()->isEnabled(), c.deletable);
+  }
+  m_tab->EnableDeleteButton(m_tab->AddUser(QStringLiteral("new"), -1, QString(), QStringLiteral("en")));
+  EXPECT_TRUE(m_tab->DeleteButton()->isEnabled());
+  m_tab->EnableDeleteButton(nullptr);
+  EXPECT_FALSE(m_tab->DeleteButton()->isEnabled());
+
+  S()->users = {{5, QStringLiteral("bob")}};
+  m_tab->LoadUsersSlot();
+  m_tab->EnableDeleteButton(Row(m_tab->UserList(), QStringLiteral("bob")));
+  EXPECT_FALSE(m_tab->DeleteButton()->isEnabled()) << "the last user stays";
 }
 
 TEST_F(AdminUserTabTest, ShownUserFillsTheFormUnderTheModifyRight) {
