@@ -2660,8 +2660,13 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
     }
     return light;
   };
-  // The last tab, half hidden behind the tab bar's arrows; the page finds its widgets as it is first
-  // shown and gives the query button the keyboard.
+  // The last tab, behind the tab bar's arrows: the tab half hidden there (the users page's), the
+  // bar scrolled to its end, and the last tab where it then sits. The page finds its widgets as it
+  // is first shown and gives the query button the keyboard.
+  m_x.Click(setup.x + 646, setup.y + 26);
+  PollUntil([] { return false; }, 1);
+  m_x.Click(setup.x + 685, setup.y + 26);
+  PollUntil([] { return false; }, 1);
   m_x.Click(setup.x + 646, setup.y + 26);
   PollUntil([] { return false; }, 2);
   EXPECT_LT(rowPixels("admin-syslog-01-page"), 50) << "rows before the query";
@@ -3185,6 +3190,42 @@ TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
   }
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
+}
+
+// The administration's users page of the recorder: its tab sits before the system log's, half
+// hidden behind the tab bar's arrows until the bar scrolls; the page lists the system manager's
+// users (the administrator alone here) once it is first shown.
+TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-users-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  // Light (text) pixels of the dialog's area (x0, y0)-(x1, y1) in the picture of `step`.
+  const auto lightPixels = [&](const std::string& step, int x0, int y0, int x1, int y1) {
+    Snapshot(step);
+    QImage screen;
+    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
+    int light = 0;
+    for (int y = setup.y + y0; y < setup.y + y1; ++y) {
+      for (int x = setup.x + x0; x < setup.x + x1; ++x) {
+        if (qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    return light;
+  };
+  m_x.Click(setup.x + 646, setup.y + 26);
+  int rows = 0;
+  EXPECT_TRUE(
+      PollUntil([&] { return (rows = lightPixels("admin-users-01-page", 30, 80, 330, 350)) > 20; }, 20))
+      << "no user listed: " << rows << " light pixels";
+  // The administrator's row fills the form: his name in the name field.
+  const int before = lightPixels("admin-users-01-page", 512, 88, 664, 106);
+  m_x.Click(setup.x + 53, setup.y + 85);
+  int name = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] { return (name = lightPixels("admin-users-02-chosen", 512, 88, 664, 106)) > before + 20; }, 10))
+      << "the name field stayed as it was: " << before << " then " << name << " light pixels";
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 

@@ -133,6 +133,7 @@ void CPreferences::ClearUser() {
   m_userId.clear();
   m_userName.clear();
   m_language.clear();
+  m_userPassword.clear();
 }
 
 bool CPreferences::GetUseFilters() const {
@@ -170,6 +171,59 @@ void CPreferences::SetWarningFlag(int flag, bool shown) {
   if (flag < 0 || flag >= kWarningFlagCount) return;
   QMutexLocker lock(&m_mutex);
   m_warningFlags[flag] = shown;
+}
+
+bool CPreferences::GetWarnFlags() const {
+  QMutexLocker lock(&m_mutex);
+  for (bool shown : m_warningFlags) {
+    if (!shown) return false;
+  }
+  return true;
+}
+
+QString CPreferences::GetUserPassword() const { return Get(m_userPassword); }
+void CPreferences::SetUserPassword(const QString& password) { Set(m_userPassword, password); }
+
+CPreferences::NewUserDefaults CPreferences::GetNewUserDefaults() const {
+  QMutexLocker lock(&m_mutex);
+  NewUserDefaults copy = m_newUser;
+  for (QString* text : {&copy.language, &copy.exportDir, &copy.exportFormat, &copy.imageExportDir,
+                        &copy.imageExportFormat, &copy.offlineTypes, &copy.offlineDevices}) {
+    text->detach();
+  }
+  return copy;
+}
+
+void CPreferences::SetNewUserDefaults(const NewUserDefaults& defaults) {
+  QMutexLocker lock(&m_mutex);
+  m_newUser = defaults;
+}
+
+QString CPreferences::GetDefaultLanguage() const { return Get(m_newUser.language); }
+
+bool CPreferences::GetPswdLenEnabled() const {
+  QMutexLocker lock(&m_mutex);
+  return m_bPswdLenEnabled;
+}
+void CPreferences::SetPswdLenEnabled(bool on) {
+  QMutexLocker lock(&m_mutex);
+  m_bPswdLenEnabled = on;
+}
+int CPreferences::GetMinPswdLen() const {
+  QMutexLocker lock(&m_mutex);
+  return m_nMinPswdLen;
+}
+void CPreferences::SetMinPswdLen(int length) {
+  QMutexLocker lock(&m_mutex);
+  m_nMinPswdLen = length;
+}
+bool CPreferences::GetPswdChangeLocked() const {
+  QMutexLocker lock(&m_mutex);
+  return m_bPswdChangeLocked;
+}
+void CPreferences::SetPswdChangeLocked(bool locked) {
+  QMutexLocker lock(&m_mutex);
+  m_bPswdChangeLocked = locked;
 }
 
 int CPreferences::GetAdminFilterType() const {

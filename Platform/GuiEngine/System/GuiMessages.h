@@ -89,6 +89,9 @@ inline constexpr RK_UINT32 MSG_INFO_CAMERA_SATURATION_5 = 0x510138EC;
 /// A user (its name) switched a camera's audio (its display name and UID) on, or off.
 inline constexpr RK_UINT32 MSG_INFO_AUDIO_ENABLED_3 = 0x310138E4;
 inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
+/// A user (its name) gave a user (its name) another role: the old role's name (empty when the user
+/// did not have exactly one) and the new one's.
+inline constexpr RK_UINT32 MSG_INFO_USER_ROLE_CHANGED_4 = 0x410138D4;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -142,6 +145,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_CONTRAST_5,
                                              MSG_INFO_CAMERA_HUE_5,
                                              MSG_INFO_CAMERA_SATURATION_5,
-                                             MSG_INFO_MOTION_REGIONS_APPLIED_3};
+                                             MSG_INFO_MOTION_REGIONS_APPLIED_3,
+                                             MSG_INFO_USER_ROLE_CHANGED_4};
 
 #endif

@@ -90,6 +90,8 @@ class GUIENGINE_EXPORT CPreferences {
   };
   /// Whether the warning is shown; every warning is until switched off. False for an unknown flag.
   bool GetWarningFlag(int flag) const;
+  /// True only while all six warnings are shown.
+  bool GetWarnFlags() const;
   /// An unknown flag changes nothing.
   void SetWarningFlag(int flag, bool shown);
 
@@ -106,6 +108,44 @@ class GUIENGINE_EXPORT CPreferences {
   void SetAdminFilterBoxShown(bool shown);
   bool GetShowOfflineDevices() const;
   void SetShowOfflineDevices(bool show);
+
+  /// The logged-in user's password of this session: memory only, never written to a file or the
+  /// log; emptied with the user.
+  QString GetUserPassword() const;
+  void SetUserPassword(const QString& password);
+
+  /// What a user added on the administration's users page starts with. The texts are copied under
+  /// the mutex like every other text; the two offline lists are in the device manager's list text
+  /// form ("/" between entries).
+  struct NewUserDefaults {
+    QString language{QStringLiteral("en")};
+    int displayTimeZone = 0;
+    int displayWarnings = 1;
+    bool alarmNotification = false;
+    int alarmSnooze = 10;
+    bool alarmMinor = false;
+    bool alarmNormal = false;
+    bool alarmMajor = false;
+    bool alarmCritical = false;
+    QString exportDir;
+    QString exportFormat;
+    QString imageExportDir;
+    QString imageExportFormat;
+    bool warnOffline = false;
+    QString offlineTypes;
+    QString offlineDevices;
+  };
+  NewUserDefaults GetNewUserDefaults() const;
+  void SetNewUserDefaults(const NewUserDefaults& defaults);
+  QString GetDefaultLanguage() const;
+  /// Whether passwords have a minimum length, and that length.
+  bool GetPswdLenEnabled() const;
+  void SetPswdLenEnabled(bool on);
+  int GetMinPswdLen() const;
+  void SetMinPswdLen(int length);
+  /// Set while nobody may change a password from the console.
+  bool GetPswdChangeLocked() const;
+  void SetPswdChangeLocked(bool locked);
 
  private:
   QString Get(const QString& field) const;
@@ -137,6 +177,11 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_adminFilter2;
   bool m_adminFilterBoxShown = false;
   bool m_showOfflineDevices = true;
+  QString m_userPassword;
+  NewUserDefaults m_newUser;
+  bool m_bPswdLenEnabled = false;
+  int m_nMinPswdLen = 0;
+  bool m_bPswdChangeLocked = false;
 };
 
 #endif

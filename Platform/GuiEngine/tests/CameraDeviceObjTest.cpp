@@ -133,4 +133,29 @@ TEST(CameraDeviceObjTest, WarningFlagsAreShownUntilSwitchedOffAndUnknownOnesAreN
   }
 }
 
+TEST(CameraDeviceObjTest, AllWarningsShownOnlyWhileEachOfTheSixIs) {
+  for (int off = -1; off < CPreferences::kWarningFlagCount; ++off) {
+    SCOPED_TRACE(off);
+    CPreferences preferences;
+    if (off >= 0) preferences.SetWarningFlag(off, false);
+    EXPECT_EQ(preferences.GetWarnFlags(), off < 0);
+  }
+}
+
+TEST(CameraDeviceObjTest, SessionPasswordGoesWithTheUser) {
+  CPreferences preferences;
+  preferences.SetUserName(QStringLiteral("op"));
+  preferences.SetUserPassword(QStringLiteral("secret"));
+  EXPECT_EQ(preferences.GetUserPassword(), QStringLiteral("secret"));
+  preferences.ClearUser();
+  EXPECT_TRUE(preferences.GetUserPassword().isEmpty());
+  CPreferences::NewUserDefaults defaults;
+  EXPECT_EQ(defaults.language, QStringLiteral("en"));
+  EXPECT_EQ(defaults.alarmSnooze, 10);
+  defaults.exportDir = QStringLiteral("/media/usb");
+  preferences.SetNewUserDefaults(defaults);
+  EXPECT_EQ(preferences.GetNewUserDefaults().exportDir, QStringLiteral("/media/usb"));
+  EXPECT_EQ(preferences.GetDefaultLanguage(), QStringLiteral("en"));
+}
+
 }  // namespace

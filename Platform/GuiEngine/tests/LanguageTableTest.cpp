@@ -1,10 +1,14 @@
 // LanguageTableTest.cpp: the language table and the selection texts, and the shut-down clean-up
 // after which every getter looks its text up again.
+#include "LanguageReceiver.h"
 #include "System/DataStore.h"
+#include "System/LanguageSelection.h"
 #include "System/Utility.h"
 #include "TextsFixture.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +130,49 @@ TEST_F(LanguageTableTest, AfterTheCleanUpEveryGetterLooksUpAgain) {
   EXPECT_EQ(CUtility::MonthList().size(), 12);
   EXPECT_FALSE(unknown.isEmpty());
   EXPECT_FALSE(online.isEmpty());
+}
+
+TEST_F(LanguageTableTest, SelectionFillsTheFormsComboBoxFromTheTable) {
+  QWidget form;
+  auto* combo = new QComboBox(&form);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  combo->setObjectName(QStringLiteral("languageComboBox"));
+  LanguageReceiver receiver;
+  CLanguageSelection unbound;
+  EXPECT_FALSE(unbound.InitComboBox(&form, &receiver, QStringLiteral("other")));
+  EXPECT_TRUE(unbound.GetCurrentLanguage().isEmpty());
+  EXPECT_TRUE(unbound.GetLanguageTr(0).isEmpty());
+  EXPECT_EQ(unbound.GetLanguageIndex(QStringLiteral("en")), -1);
+
+  // Without a language file the table answers "en" at every index: one entry, not one per index.
+  CLanguageSelection selection;
+  ASSERT_TRUE(selection.InitComboBox(&form, &receiver, QStringLiteral("languageComboBox")));
+  EXPECT_EQ(combo->count(), 1);
+  EXPECT_EQ(selection.GetLanguageTr(0), QStringLiteral("en"));
+
+  CUtility::CleanUpStrings();
+  Languages();
+  Labels("<LANG_DE text='Deutsch'/>");
+  ASSERT_TRUE(selection.InitComboBox(&form, nullptr, QStringLiteral("languageComboBox")));
+  ASSERT_EQ(combo->count(), 2) << "filled anew";
+  EXPECT_EQ(combo->itemText(1), QStringLiteral("Deutsch"));
+  EXPECT_EQ(selection.GetLanguageTr(1), QStringLiteral("de"));
+  EXPECT_TRUE(selection.GetLanguageTr(2).isEmpty());
+  EXPECT_TRUE(selection.GetLanguageTr(-1).isEmpty());
+  EXPECT_EQ(selection.GetLanguageIndex(QStringLiteral("de")), 1);
+  EXPECT_EQ(selection.GetLanguageIndex(QStringLiteral("xx")), -1);
+  combo->setCurrentIndex(1);
+  EXPECT_EQ(selection.GetCurrentLanguage(), QStringLiteral("de"));
+  emit combo->activated(0);
+  EXPECT_EQ(receiver.picked, QList<int>{0}) << "connected once, by the first binding";
+
+  // A table longer than any installation's is cut at 256 entries.
+  CUtility::CleanUpStrings();
+  std::string many = "<?xml version='1.0'?><Setup><Languages>";
+  for (int i = 0; i < 300; ++i) many += "<Language ID='l" + std::to_string(i) + "' cc='x' text='L'/>";
+  m_device.Write("Packages/Resources/Languages.xml", many + "</Languages></Setup>");
+  ASSERT_TRUE(selection.InitComboBox(&form, nullptr, QStringLiteral("languageComboBox")));
+  EXPECT_EQ(combo->count(), 256);
+  EXPECT_EQ(selection.GetLanguageTr(255), QStringLiteral("l255"));
 }
 
 }  // namespace
