@@ -223,8 +223,10 @@ class Control {
             manager->Find(IAlarmControlManager::Guid()))),
         m_relays(std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
             manager->Find(IRelayControlManager::Guid()))),
-        m_relay(std::dynamic_pointer_cast<devsim::RelaySimulation>(manager->Find(IRelayControlManager::Guid()))),
-        m_alarm(std::dynamic_pointer_cast<devsim::AlarmSimulation>(manager->Find(IAlarmControlManager::Guid()))),
+        m_relay(
+            std::dynamic_pointer_cast<devsim::RelaySimulation>(manager->Find(IRelayControlManager::Guid()))),
+        m_alarm(
+            std::dynamic_pointer_cast<devsim::AlarmSimulation>(manager->Find(IAlarmControlManager::Guid()))),
         m_relayBank(std::dynamic_pointer_cast<devsim::RelayArraySimulation>(
             manager->Find(IRelayArrayConfigurationManager::Guid()))),
         m_alarmBank(std::dynamic_pointer_cast<devsim::AlarmArraySimulation>(

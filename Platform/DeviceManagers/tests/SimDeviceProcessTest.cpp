@@ -368,9 +368,9 @@ TEST_F(SimDeviceProcessTest, ASingleRelayAndASingleAlarmInputAnswerForThemselves
       const char* answer;
     };
     // The array's lines are not the single relay's, nor the alarm input's.
-    for (const Case& c : {Case{"relay?\n", "off"}, Case{"relayconfig?\n", "none"}, Case{"relay 1?\n", "error"},
-                          Case{"alarm?\n", "error"}, Case{"alarm on\n", "error"},
-                          Case{"relayconfig? now\n", "error"}})
+    for (const Case& c :
+         {Case{"relay?\n", "off"}, Case{"relayconfig?\n", "none"}, Case{"relay 1?\n", "error"},
+          Case{"alarm?\n", "error"}, Case{"alarm on\n", "error"}, Case{"relayconfig? now\n", "error"}})
       EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
   }
   EXPECT_EQ(Stop(), 0) << child->Output();

@@ -177,7 +177,11 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        "urn:schemas-varno-com:device:Relay:1",
        {Service("RelayControl"), Service("AlarmRelayConfiguration")},
        "Simulated relay"},
-      {"alarm", alarm, "urn:schemas-varno-com:device:Alarm:1", {Service("AlarmControl")}, "Simulated alarm input"},
+      {"alarm",
+       alarm,
+       "urn:schemas-varno-com:device:Alarm:1",
+       {Service("AlarmControl")},
+       "Simulated alarm input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
