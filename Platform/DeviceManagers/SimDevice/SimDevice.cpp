@@ -460,10 +460,10 @@ class Control {
       config->Release(-1);
       return "error";
     }
-    const std::string text = "period=" + std::to_string(config->GetPeriod()) +
-                             " cycles=" + std::to_string(config->GetDutyCycle()) +
-                             " pulses=" + std::to_string(config->GetPulses()) +
-                             " mode=" + std::to_string(config->GetMode());
+    std::string text = "period=" + std::to_string(config->GetPeriod()) +
+                       " cycles=" + std::to_string(config->GetDutyCycle()) +
+                       " pulses=" + std::to_string(config->GetPulses()) +
+                       " mode=" + std::to_string(config->GetMode());
     config->Release(-1);
     return text;
   }

@@ -83,11 +83,12 @@ bool AddToSet(int setId, int tokenId) {
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   if (ok) {
     sqlite3_busy_timeout(db, 10000);
-    const std::string sql = "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) +
-                            ", " + std::to_string(tokenId) +
-                            ");"
-                            "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-                            " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
+    const std::string sql =
+        "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) + ", " +
+        std::to_string(tokenId) +
+        ");"
+        "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+        " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
     ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   sqlite3_close(db);
@@ -197,8 +198,9 @@ class AdminDevicesRoadTest : public ::testing::Test {
       return;
     }
     QByteArray list = picker.readAll();
-    list.replace("</Devices>", "  <device deviceType=\"urn:schemas-varno-com:device:Relay\"/>\n"
-                               "  <device deviceType=\"COnlineRelayDeviceObj\"/>\n</Devices>");
+    list.replace("</Devices>",
+                 "  <device deviceType=\"urn:schemas-varno-com:device:Relay\"/>\n"
+                 "  <device deviceType=\"COnlineRelayDeviceObj\"/>\n</Devices>");
     types.write(list);
   }
   static void TearDownTestSuite() { guiagenttest::Road::Stop(); }
@@ -473,7 +475,8 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   auto* cycles = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayCycle"));
   auto* pulses = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayPulse"));
   auto* mode = tab->Page()->findChild<QComboBox*>(QStringLiteral("relayMode"));
-  ASSERT_TRUE(box != nullptr && period != nullptr && cycles != nullptr && pulses != nullptr && mode != nullptr);
+  ASSERT_TRUE(box != nullptr && period != nullptr && cycles != nullptr && pulses != nullptr &&
+              mode != nullptr);
   EXPECT_TRUE(relay->IsDeviceCfgLoaded()) << "the page was filled from the relay";
   EXPECT_FALSE(box->isHidden());
   EXPECT_TRUE(box->isEnabled());
@@ -505,9 +508,9 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   EXPECT_TRUE(AsDm(dmPlugin)->GetDeviceAttributeValue(udn, QStringLiteral("SYS_PERM_Location"), &stored));
   EXPECT_EQ(stored, QStringLiteral("Site/Front"));
   const QString logged = guiagenttest::Road::TakeLogLines().join(QLatin1Char('\n'));
-  EXPECT_TRUE(logged.contains(QStringLiteral("User %1 renamed the device %2 from %3 to Front door relay.")
-                                  .arg(QString::fromStdString(installation->AdminUser()), udn,
-                                       QString::fromLatin1(kRelayName))))
+  EXPECT_TRUE(logged.contains(
+      QStringLiteral("User %1 renamed the device %2 from %3 to Front door relay.")
+          .arg(QString::fromStdString(installation->AdminUser()), udn, QString::fromLatin1(kRelayName))))
       << logged.toStdString();
   dmPlugin->Release(-1);
   GuiTestHost::RunPostedEvents();
@@ -532,11 +535,11 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
   ASSERT_TRUE(AddToSet(setId, tokenId));
   ASSERT_TRUE(dm->CreateRole(QStringLiteral("Relay viewers"), 20, &roleId));
   ASSERT_TRUE(dm->DefineTokenSetPermission(roleId, setId, 20, &always, &permId));
-  ASSERT_TRUE(dm->CreateUser(QStringLiteral("viewer"), kTextPassword, QStringLiteral("view-pw"), kOperatorsRole,
-                             &viewerId));
+  ASSERT_TRUE(dm->CreateUser(QStringLiteral("viewer"), kTextPassword, QStringLiteral("view-pw"),
+                             kOperatorsRole, &viewerId));
   ASSERT_TRUE(dm->RoleUserAdd(roleId, viewerId));
-  ASSERT_TRUE(
-      dm->CreateUser(QStringLiteral("plain"), kTextPassword, QStringLiteral("plain-pw"), kOperatorsRole, &plainId));
+  ASSERT_TRUE(dm->CreateUser(QStringLiteral("plain"), kTextPassword, QStringLiteral("plain-pw"),
+                             kOperatorsRole, &plainId));
 
   const std::size_t index = IndexOf(siminstall::PlannedDevice::Kind::Relay);
   COnlineDeviceObj* relay = guiagenttest::Road::Device(index);
@@ -549,7 +552,8 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
     CDataStore::Instance()->Logout();
-    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
+    ASSERT_TRUE(
+        CDataStore::Instance()->LogonUser(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
     ASSERT_NE(plugin, nullptr);
     CAdminDevicesTab* tab = AsTab(plugin);
