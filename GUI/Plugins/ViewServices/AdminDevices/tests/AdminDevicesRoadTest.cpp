@@ -13,6 +13,7 @@
 #include "System/DmdAttr.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
@@ -508,9 +509,11 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   EXPECT_TRUE(AsDm(dmPlugin)->GetDeviceAttributeValue(udn, QStringLiteral("SYS_PERM_Location"), &stored));
   EXPECT_EQ(stored, QStringLiteral("Site/Front"));
   const QString logged = guiagenttest::Road::TakeLogLines().join(QLatin1Char('\n'));
+  // The logger keeps the message by its number and its texts.
   EXPECT_TRUE(logged.contains(
-      QStringLiteral("User %1 renamed the device %2 from %3 to Front door relay.")
-          .arg(QString::fromStdString(installation->AdminUser()), udn, QString::fromLatin1(kRelayName))))
+      QStringLiteral("msgId(%1) P1(\"%2\") P2(\"%3\") P3(\"%4\") P4(\"Front door relay\")")
+          .arg(QString::number(MSG_INFO_DEVICE_RENAMED_4), QString::fromStdString(installation->AdminUser()),
+               udn, QString::fromLatin1(kRelayName))))
       << logged.toStdString();
   dmPlugin->Release(-1);
   GuiTestHost::RunPostedEvents();
@@ -541,9 +544,16 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
   ASSERT_TRUE(dm->CreateUser(QStringLiteral("plain"), kTextPassword, QStringLiteral("plain-pw"),
                              kOperatorsRole, &plainId));
 
-  const std::size_t index = IndexOf(siminstall::PlannedDevice::Kind::Relay);
-  COnlineDeviceObj* relay = guiagenttest::Road::Device(index);
-  ASSERT_NE(relay, nullptr);
+  COnlineDeviceObj* relay = guiagenttest::Road::Device(IndexOf(siminstall::PlannedDevice::Kind::Relay));
+  COnlineDeviceObj* camera = guiagenttest::Road::Device(0);
+  ASSERT_TRUE(relay != nullptr && camera != nullptr);
+  // The tab is bound once per process: each operator logs on beside it, and another device is
+  // chosen first so that the relay's page is made again for that operator.
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  QTabWidget tabs;
+  QPushButton apply;
   const struct {
     const char* user;
     const char* password;
@@ -554,22 +564,21 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
     CDataStore::Instance()->Logout();
     ASSERT_TRUE(
         CDataStore::Instance()->LogonUser(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
-    IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(plugin, nullptr);
-    CAdminDevicesTab* tab = AsTab(plugin);
-    QTabWidget tabs;
-    QPushButton apply;
-    ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
-    tabs.resize(900, 600);
-    tabs.show();
-    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
-    QTreeWidgetItem* row = RowOf(tab->Tree(), relay);
-    ASSERT_NE(row, nullptr);
-    tab->Tree()->setCurrentItem(row);
-    // Well past the wait: what the page shows then stays.
-    QElapsedTimer since;
-    since.start();
-    while (since.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!tab->IsInitialised()) {
+      ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
+      tabs.resize(900, 600);
+      tabs.show();
+      ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+    }
+    for (COnlineDeviceObj* chosen : {camera, relay}) {
+      QTreeWidgetItem* row = RowOf(tab->Tree(), chosen);
+      ASSERT_NE(row, nullptr);
+      tab->Tree()->setCurrentItem(row);
+      // Well past the wait: what the page shows then stays.
+      QElapsedTimer since;
+      since.start();
+      while (since.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     EXPECT_EQ(!tab->TypeStack()->isHidden(), c.shown);
     if (c.shown) EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::RELAY_TYPE);
     auto* box = tab->Page()->findChild<QGroupBox*>(QStringLiteral("relayCfgBox"));
@@ -582,9 +591,9 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
       EXPECT_FALSE(tab->AttributeBox()->isEnabled());
     }
     EXPECT_FALSE(apply.isEnabled());
-    GuiTestHost::RunPostedEvents();
-    plugin->Release(-1);
   }
+  GuiTestHost::RunPostedEvents();
+  plugin->Release(-1);
   dmPlugin->Release(-1);
 }
 
