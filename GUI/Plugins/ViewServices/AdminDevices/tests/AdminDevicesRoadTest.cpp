@@ -15,6 +15,7 @@
 #include "System/GuiEvents.h"
 #include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
@@ -179,6 +180,13 @@ class AdminDevicesRoadTest : public ::testing::Test {
     if (!GuiTestHost::EnsureApp()) return;
     g_ready = guiagenttest::Road::Start(Devices(), &g_error);
     if (!g_ready) return;
+    // The device manager answers: the tab asks it for the operator's rights.
+    CUtility::SetDMIsAvailable();
+    if (!CUtility::DMIsAvailable()) {
+      g_ready = false;
+      g_error = "the device manager is not available";
+      return;
+    }
     // The tab's forms and the installation's list of the kinds the tab shows, in the road's
     // working directory.
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
