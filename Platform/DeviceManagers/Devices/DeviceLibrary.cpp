@@ -1,9 +1,10 @@
 // DeviceLibrary.cpp: the library of one simulated device type: its service manager with the type's
 // simulations.
 //
-// Built once per type (Camera.so, AlarmArray.so, NetworkVideoRecorder.so);
+// Built once per type (Camera.so, AlarmArray.so, NetworkVideoRecorder.so, Relay.so, Alarm.so);
 // the runtime finds it by the device type and calls "New<Type>Manager".
 // Embedded devices whose type has no library share their root's manager.
+#include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/ArraySimulation.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/InformationSimulation.h"
@@ -13,6 +14,7 @@
 #include "System/PositioningSimulation.h"
 #include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
+#include "System/RelayAlarmSimulation.h"
 #include "System/ScriptControlSimulation.h"
 #include "System/SimServiceManager.h"
 #include "System/StorageControlSimulation.h"
@@ -75,6 +77,11 @@ devsim::SimServiceManager* NewManager() {
   manager->Attach(std::make_shared<devsim::RecordedQueriesSimulation>());
 #elif defined(ZT_SIM_ENCODER)
   manager->Attach(std::make_shared<devsim::EncoderConfigurationSimulation>());
+#elif defined(ZT_SIM_RELAY)
+  manager->Attach(std::make_shared<devsim::RelaySimulation>());
+  manager->Attach(std::make_shared<devsim::AlarmRelayConfigurationSimulation>());
+#elif defined(ZT_SIM_ALARM)
+  manager->Attach(std::make_shared<devsim::AlarmSimulation>());
 #else
 #error "one device type per build of the library"
 #endif
@@ -104,4 +111,8 @@ ZT_PLUGIN_ENTRY int NewVirtualAlarmArrayManager(ServiceManager** out) { return M
 ZT_PLUGIN_ENTRY int NewNetworkVideoRecorderManager(ServiceManager** out) { return Make(out); }
 #elif defined(ZT_SIM_ENCODER)
 ZT_PLUGIN_ENTRY int NewEncoderManager(ServiceManager** out) { return Make(out); }
+#elif defined(ZT_SIM_RELAY)
+ZT_PLUGIN_ENTRY int NewRelayManager(ServiceManager** out) { return Make(out); }
+#elif defined(ZT_SIM_ALARM)
+ZT_PLUGIN_ENTRY int NewAlarmManager(ServiceManager** out) { return Make(out); }
 #endif

@@ -24,6 +24,8 @@
 #include "System/PositioningSimulation.h"
 #include "System/RecordedQueriesSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
+#include "System/RelayAlarmSimulation.h"
+#include "System/RelayConfig.h"
 #include "System/ScriptControlSimulation.h"
 #include "System/IDiagnostic.h"
 #include "System/RkException.h"
@@ -227,6 +229,10 @@ class Control {
             manager->Find(IAlarmControlManager::Guid()))),
         m_relays(std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
             manager->Find(IRelayControlManager::Guid()))),
+        m_relay(
+            std::dynamic_pointer_cast<devsim::RelaySimulation>(manager->Find(IRelayControlManager::Guid()))),
+        m_alarm(
+            std::dynamic_pointer_cast<devsim::AlarmSimulation>(manager->Find(IAlarmControlManager::Guid()))),
         m_relayBank(std::dynamic_pointer_cast<devsim::RelayArraySimulation>(
             manager->Find(IRelayArrayConfigurationManager::Guid()))),
         m_alarmBank(std::dynamic_pointer_cast<devsim::AlarmArraySimulation>(
@@ -270,6 +276,17 @@ class Control {
     // The relay bank's triggered elements, "<relay id>=<mode>" in id order, "none" before any.
     if (line == "relaybank?" && m_relayBank) return BankStates();
     if (line == "brightness?") return Brightness();
+    // A single relay: its state, and the settings last written to it ("none" before any).
+    if (line == "relay?" && m_relay) return m_relay->Get().state != 0 ? "on" : "off";
+    if (line == "relayconfig?" && m_relay) return RelaySettings();
+    // A single alarm input: its state, told to the subscribers on a change.
+    if (line == "alarm?" && m_alarm) return m_alarm->Get().state != 0 ? "on" : "off";
+    if ((line == "alarm on" || line == "alarm off") && m_alarm) {
+      devsim::StateAndConfiguration::State state = m_alarm->Get();
+      state.state = line == "alarm on" ? 1 : 0;
+      m_alarm->Set(state);
+      return "ok";
+    }
     if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
     std::string reply;
     if (m_queries && m_queries->Answer(line, &reply)) return reply;
@@ -438,6 +455,25 @@ class Control {
     return text;
   }
 
+  // "period=P cycles=C pulses=N mode=M" of the single relay's configuration.
+  std::string RelaySettings() const {
+    const std::string xml = m_relay->Get().config;
+    if (xml.empty()) return "none";
+    auto* config = new RelayConfig();
+    try {
+      devsim::Simulation::ReadXml(xml, config);
+    } catch (CRkException&) {
+      config->Release(-1);
+      return "error";
+    }
+    std::string text = "period=" + std::to_string(config->GetPeriod()) +
+                       " cycles=" + std::to_string(config->GetDutyCycle()) +
+                       " pulses=" + std::to_string(config->GetPulses()) +
+                       " mode=" + std::to_string(config->GetMode());
+    config->Release(-1);
+    return text;
+  }
+
   std::string BankStates() const {
     std::string text;
     for (const auto& element : m_relayBank->Get().elementStates)
@@ -466,6 +502,8 @@ class Control {
 
   std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
   std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
+  std::shared_ptr<devsim::RelaySimulation> m_relay;
+  std::shared_ptr<devsim::AlarmSimulation> m_alarm;
   std::shared_ptr<devsim::RelayArraySimulation> m_relayBank;
   std::shared_ptr<devsim::AlarmArraySimulation> m_alarmBank;
   std::shared_ptr<devsim::PositioningSimulation> m_head;

@@ -351,6 +351,52 @@ TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
+TEST_F(SimDeviceProcessTest, ASingleRelayAndASingleAlarmInputAnswerForThemselves) {
+  DeviceSpec relay;
+  relay.kind = DeviceSpec::Kind::Relay;
+  relay.name = "Door relay";
+  Start(relay);
+  std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("urn:schemas-varno-com:device:Relay:1"), std::string::npos) << description;
+  std::string read = Soap("/device/RelayControl-1/control", kRelayType, "GetRelayState");
+  EXPECT_NE(read.find("200 OK"), std::string::npos) << read;
+  {
+    ControlClient control(Dev(siminstall::kControlSocket));
+    ASSERT_TRUE(control.Ok());
+    struct Case {
+      const char* line;
+      const char* answer;
+    };
+    // The array's lines are not the single relay's, nor the alarm input's.
+    for (const Case& c :
+         {Case{"relay?\n", "off"}, Case{"relayconfig?\n", "none"}, Case{"relay 1?\n", "error"},
+          Case{"alarm?\n", "error"}, Case{"alarm on\n", "error"}, Case{"relayconfig? now\n", "error"}})
+      EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
+  }
+  EXPECT_EQ(Stop(), 0) << child->Output();
+
+  DeviceSpec alarm;
+  alarm.kind = DeviceSpec::Kind::Alarm;
+  alarm.name = "Door contact";
+  Start(alarm);
+  description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("urn:schemas-varno-com:device:Alarm:1"), std::string::npos) << description;
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("alarm?\n"), "off");
+  EXPECT_EQ(control.Ask("alarm on\n"), "ok");
+  EXPECT_EQ(control.Ask("alarm?\n"), "on");
+  read = Soap("/device/AlarmControl-1/control", kAlarmType, "GetAlarmState");
+  EXPECT_NE(read.find("<alarmState>1</alarmState>"), std::string::npos) << read;
+  const std::string set =
+      Soap("/device/AlarmControl-1/control", kAlarmType, "SetAlarmState", "<alarmState>0</alarmState>");
+  EXPECT_NE(set.find("200 OK"), std::string::npos) << set;
+  EXPECT_EQ(control.Ask("alarm?\n"), "off");
+  for (const char* refused : {"alarm maybe\n", "alarm 1 on\n", "alarm 1?\n", "relay?\n", "relayconfig?\n"})
+    EXPECT_EQ(control.Ask(refused), "error") << refused;
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
 namespace {
 
 /// Subscribes `subscriber` to the events at `path` of the device on `port`; the answer.

@@ -141,6 +141,12 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   DeviceSpec encoder;
   encoder.kind = DeviceSpec::Kind::Encoder;
   encoder.name = "Console encoder";
+  DeviceSpec relay;
+  relay.kind = DeviceSpec::Kind::Relay;
+  relay.name = "Door relay";
+  DeviceSpec alarm;
+  alarm.kind = DeviceSpec::Kind::Alarm;
+  alarm.name = "Door contact";
   const std::vector<std::string> camera = {Service("CameraConfiguration"), Service("LensControl"),
                                            Service("MenuControl"), Service("VideoAnalytics", 2),
                                            Service("VideoOutput")};
@@ -166,6 +172,16 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        "urn:schemas-varno-com:device:Encoder:1",
        {Service("EncoderConfiguration")},
        "Simulated encoder"},
+      {"relay",
+       relay,
+       "urn:schemas-varno-com:device:Relay:1",
+       {Service("RelayControl"), Service("AlarmRelayConfiguration")},
+       "Simulated relay"},
+      {"alarm",
+       alarm,
+       "urn:schemas-varno-com:device:Alarm:1",
+       {Service("AlarmControl")},
+       "Simulated alarm input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,7 +201,8 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->services,
               (std::vector<std::string>{Service("VarnoConfiguration"), Service("DeviceServiceConfiguration"),
-                                        Service("DiagnosticReporting"), Service("EventReporting")}));
+                                        Service("DiagnosticReporting"), Service("EventReporting"),
+                                        Service("SoftwareUpdate")}));
     EXPECT_NE(base->udn, root.udn);
     const Seen* relays = FindDevice(root, "urn:schemas-varno-com:device:RelayArray:1");
     if (c.spec.kind == DeviceSpec::Kind::AlarmArray) {

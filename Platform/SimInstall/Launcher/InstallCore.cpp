@@ -204,6 +204,10 @@ std::string KindName(PlannedDevice::Kind kind) {
       return "virtualalarmarray";
     case PlannedDevice::Kind::Encoder:
       return "encoder";
+    case PlannedDevice::Kind::Relay:
+      return "relay";
+    case PlannedDevice::Kind::Alarm:
+      return "alarm";
   }
   return "device";
 }
@@ -258,7 +262,7 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
     } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray" ||
-               tag == "encoder") {
+               tag == "encoder" || tag == "relay" || tag == "alarm") {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
       }
@@ -267,6 +271,8 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
                     : tag == "alarmArray"        ? PlannedDevice::Kind::AlarmArray
                     : tag == "virtualAlarmArray" ? PlannedDevice::Kind::VirtualAlarmArray
                     : tag == "encoder"           ? PlannedDevice::Kind::Encoder
+                    : tag == "relay"             ? PlannedDevice::Kind::Relay
+                    : tag == "alarm"             ? PlannedDevice::Kind::Alarm
                                                  : PlannedDevice::Kind::Recorder;
       const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
       device.name = AttributeOf(child, "name", &present);
@@ -306,8 +312,9 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
         const std::string relays = AttributeOf(child, "relays", &present);
         if (present && !reader.Number(label, "relays", relays, 1, kMaxIo, &device.relays)) return false;
-      } else if (device.kind == PlannedDevice::Kind::Encoder) {
-        // An encoder has no settings of its own in the file.
+      } else if (device.kind == PlannedDevice::Kind::Encoder || device.kind == PlannedDevice::Kind::Relay ||
+                 device.kind == PlannedDevice::Kind::Alarm) {
+        // These have no settings of their own in the file.
       } else if (device.kind == PlannedDevice::Kind::VirtualAlarmArray) {
         const std::string inputs = AttributeOf(child, "inputs", &present);
         if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;

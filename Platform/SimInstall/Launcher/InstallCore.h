@@ -26,8 +26,11 @@ struct PlannedRecording {
 
 /// One device of an installation file, as the file names it.
 struct PlannedDevice {
-  /// A virtual alarm array is an alarm array of inputs alone, which combined events occupy.
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
+  /// A virtual alarm array is an alarm array of inputs alone, which combined events occupy. A relay
+  /// and an alarm are a single relay output and a single alarm input, each a device of its own.
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder, Relay, Alarm };
+  /// How many kinds there are: the launchers count each kind's directories.
+  static constexpr int kKinds = 7;
   Kind kind = Kind::Camera;
   std::string name;   // friendly name, UTF-8
   std::string codec;  // cameras: "h264", "mpeg4" or "jpeg"
@@ -47,6 +50,9 @@ struct PlannedDevice {
   std::vector<int> presets = {1, 2, 3, 4};
   std::vector<int> patterns = {1, 2};
 };
+
+static_assert(static_cast<int>(PlannedDevice::Kind::Alarm) + 1 == PlannedDevice::kKinds,
+              "kKinds counts every kind");
 
 /// An installation: where the system manager and the RTSP server listen and
 /// which devices run.
@@ -99,7 +105,7 @@ const std::string& DefaultInstallationText();
 /// is at most 9, which keeps the sum from overflowing.
 bool ReadDecimal(const std::string& text, std::size_t maxDigits, int low, int high, int* out);
 
-/// "camera", "alarmarray" or "recorder".
+/// "camera", "alarmarray", "recorder", "virtualalarmarray", "encoder", "relay" or "alarm".
 std::string KindName(PlannedDevice::Kind kind);
 
 /// A dotted IPv4 address, as the children are given it.

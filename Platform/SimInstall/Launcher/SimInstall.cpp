@@ -296,7 +296,7 @@ bool Run::StartRtsp() {
 }
 
 bool Run::StartDevices() {
-  int ordinals[5] = {0, 0, 0, 0, 0};
+  int ordinals[siminstall::PlannedDevice::kKinds] = {};
   int camera = 0;
   const std::string sm = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
   const std::size_t first = m_children.size();
@@ -332,6 +332,12 @@ bool Run::StartDevices() {
         break;
       case siminstall::PlannedDevice::Kind::Encoder:
         spec.kind = siminstall::DeviceSpec::Kind::Encoder;
+        break;
+      case siminstall::PlannedDevice::Kind::Relay:
+        spec.kind = siminstall::DeviceSpec::Kind::Relay;
+        break;
+      case siminstall::PlannedDevice::Kind::Alarm:
+        spec.kind = siminstall::DeviceSpec::Kind::Alarm;
         break;
     }
     device.kind = siminstall::KindName(d.kind);

@@ -1,4 +1,5 @@
-// SimLayouts.cpp: writes the device directory of a simulated camera, alarm and relay array or recorder.
+// SimLayouts.cpp: writes the device directory of a simulated camera, alarm and relay array or recorder,
+// encoder, single relay or alarm input.
 #include "SimLayouts.h"
 
 #include "InstallCore.h"
@@ -264,6 +265,21 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.modelName = "Simulated encoder";
       root.modelDescription = "Simulated video encoder with a serial port";
       root.services = {{"EncoderConfiguration", 1, 1}};
+      root.devices = {base};
+      break;
+    case DeviceSpec::Kind::Relay:
+      // A single relay output: its associations through the alarm-relay configuration.
+      root.type = "Relay";
+      root.modelName = "Simulated relay";
+      root.modelDescription = "Simulated single relay output";
+      root.services = {{"RelayControl", 1, 1}, {"AlarmRelayConfiguration", 1, 1}};
+      root.devices = {base};
+      break;
+    case DeviceSpec::Kind::Alarm:
+      root.type = "Alarm";
+      root.modelName = "Simulated alarm input";
+      root.modelDescription = "Simulated single alarm input";
+      root.services = {{"AlarmControl", 1, 1}};
       root.devices = {base};
       break;
   }

@@ -9,7 +9,7 @@ namespace siminstall {
 
 /// One simulated device of an installation.
 struct DeviceSpec {
-  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder };
+  enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder, Relay, Alarm };
   Kind kind = Kind::Camera;
   /// Friendly name, UTF-8.
   std::string name;

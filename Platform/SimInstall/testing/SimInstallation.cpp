@@ -202,7 +202,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
 }
 
 bool SimInstallation::LaunchDevices() {
-  int ordinals[5] = {0, 0, 0, 0, 0};
+  int ordinals[siminstall::PlannedDevice::kKinds] = {};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
     spec.name = d.plan.name;
@@ -230,6 +230,12 @@ bool SimInstallation::LaunchDevices() {
         break;
       case siminstall::PlannedDevice::Kind::Encoder:
         spec.kind = siminstall::DeviceSpec::Kind::Encoder;
+        break;
+      case siminstall::PlannedDevice::Kind::Relay:
+        spec.kind = siminstall::DeviceSpec::Kind::Relay;
+        break;
+      case siminstall::PlannedDevice::Kind::Alarm:
+        spec.kind = siminstall::DeviceSpec::Kind::Alarm;
         break;
     }
     d.dir = m_root.Path("devices/" +

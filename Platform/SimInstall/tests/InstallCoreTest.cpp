@@ -245,6 +245,20 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<virtualAlarmArray name=\"A\"/><alarmArray name=\"A\"/>"), false, "is taken"},
       {File("<encoder name=\"E\"/>"), true, ""},
       {File("<encoder name=\"E\"/><camera name=\"E\" codec=\"h264\"/>"), false, "is taken"},
+      {File("<relay name=\"R\"/><alarm name=\"A\"/>"), true, ""},
+      {File("<relay name=\"" + name64 + "\"/>"), true, ""},
+      {File("<relay name=\"" + name65 + "\"/>"), false, "<relay> 1: name is longer than 64"},
+      {File("<alarm name=\"" + name65 + "\"/>"), false, "<alarm> 1: name is longer than 64"},
+      {File("<relay/>"), false, "<relay> 1: name is missing"},
+      {File("<alarm name=\"\"/>"), false, "<alarm> 1: name is missing"},
+      {File("<relay name=\"a&#9;b\"/>"), false, "plain UTF-8"},
+      {File("<alarm name=\"a&#133;b\"/>"), false, "plain UTF-8"},
+      {File("<relay name=\"D\"/><alarm name=\"D\"/>"), false, "<alarm> 2: name \"D\" is taken"},
+      {File("<alarm name=\"D\"/><relay name=\"D\"/>"), false, "<relay> 2: name \"D\" is taken"},
+      {File("<relay name=\"R\" address=\"127.0.0.21\"/>"), true, ""},
+      {File("<alarm name=\"A\" address=\"nowhere\"/>"), false, "address must be an IPv4"},
+      {File(many + "<relay name=\"one too many\"/>"), false, "more than 32 devices"},
+      {File(many + "<alarm name=\"one too many\"/>"), false, "more than 32 devices"},
       {File("<recorder name=\"R\" channels=\"-1\"/>"), false, "channels must be"},
       {File("<recorder name=\"R\" channels=\"4x\"/>"), false, "channels must be"},
       {File(many), true, ""},
@@ -284,6 +298,22 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       EXPECT_EQ(plan.rtspPort, -1) << "nothing is written on failure";
     }
   }
+}
+
+TEST(InstallationFileTest, SingleRelaysAndAlarmInputsAreKindsOfTheirOwn) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File("<relay name=\"Door relay\"/><alarm name=\"Door contact\"/><relay name=\"Gate relay\"/>"), &plan,
+      &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 3U);
+  EXPECT_EQ(plan.devices[0].kind, PlannedDevice::Kind::Relay);
+  EXPECT_EQ(plan.devices[0].name, "Door relay");
+  EXPECT_EQ(plan.devices[1].kind, PlannedDevice::Kind::Alarm);
+  EXPECT_EQ(plan.devices[2].kind, PlannedDevice::Kind::Relay);
+  EXPECT_EQ(siminstall::KindName(PlannedDevice::Kind::Relay), "relay");
+  EXPECT_EQ(siminstall::KindName(PlannedDevice::Kind::Alarm), "alarm");
 }
 
 TEST(InstallationFileTest, APtzCamerasScriptsAreReadInTheirOrder) {
@@ -540,6 +570,8 @@ TEST(DeviceNamesTest, DirectoriesAndMountsHaveFixedNames) {
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Recorder, 1), "recorder-1");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::VirtualAlarmArray, 2), "virtualalarmarray-2");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Encoder, 1), "encoder-1");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Relay, 2), "relay-2");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Alarm, 1), "alarm-1");
   EXPECT_EQ(siminstall::MountName(3), "cam3");
 }
 

@@ -10,23 +10,32 @@
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/DmdAttr.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/GuiMessages.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <string>
@@ -43,6 +52,59 @@ __attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugi
 
 bool g_ready = false;
 std::string g_error;
+constexpr const char* kRelayName = "Door relay";
+
+// The default installation with a single relay before its recorder, which stays the last device.
+std::vector<siminstall::PlannedDevice> Devices() {
+  siminstall::Installation plan;
+  std::string error;
+  if (!siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) return {};
+  plan.devices.insert(plan.devices.end() - 1,
+                      guiagenttest::Planned(siminstall::PlannedDevice::Kind::Relay, kRelayName));
+  return plan.devices;
+}
+
+// The device's index in the installation, or its size when none has that kind.
+std::size_t IndexOf(siminstall::PlannedDevice::Kind kind) {
+  const auto& devices = guiagenttest::Road::Installation()->Devices();
+  std::size_t i = 0;
+  while (i < devices.size() && devices[i].plan.kind != kind) ++i;
+  return i;
+}
+
+constexpr int kOperatorsRole = 2;
+constexpr int kTextPassword = 1;
+constexpr const char* kRelayView = "urn:schemas-varno-com#action#Relay#RelayControl#GetConfiguration";
+
+// The user-and-role service defines token sets but not what they hold: that is the installation's
+// seed, written here into the system manager's store as its seeding writes it (the sequence tells
+// the device managers that the permissions changed).
+bool AddToSet(int setId, int tokenId) {
+  sqlite3* db = nullptr;
+  const std::string path = guiagenttest::Road::Installation()->Sm().Dir("Private/SystemManager.db");
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(db, 10000);
+    const std::string sql =
+        "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) + ", " +
+        std::to_string(tokenId) +
+        ");"
+        "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+        " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
+    ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(db);
+  return ok;
+}
+
+// Runs the GUI thread's events and timers until the type stack shows `page`, at most 6 s.
+bool Shows(CAdminDevicesTab* tab, int page) {
+  for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != page; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  return tab->TypeStack()->currentIndex() == page;
+}
 
 // The administration shell's part: the store's notices handed to the devices tab it holds.
 class ShellForwarder : public IZtViewServiceBase {
@@ -116,8 +178,15 @@ class AdminDevicesRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp()) return;
-    g_ready = guiagenttest::Road::Start({}, &g_error);
+    g_ready = guiagenttest::Road::Start(Devices(), &g_error);
     if (!g_ready) return;
+    // The device manager answers: the tab asks it for the operator's rights.
+    CUtility::SetDMIsAvailable();
+    if (!CUtility::DMIsAvailable()) {
+      g_ready = false;
+      g_error = "the device manager is not available";
+      return;
+    }
     // The tab's forms and the installation's list of the kinds the tab shows, in the road's
     // working directory.
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
@@ -129,8 +198,19 @@ class AdminDevicesRoadTest : public ::testing::Test {
             QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
       }
     }
-    QFile::copy(QStringLiteral(ZT_PICKER_DEVICE_DIR "/Packages/Devices/DVR_Types.xml"),
-                QStringLiteral("Packages/Devices/DVR_Types.xml"));
+    // The picker's list leaves relays out; the road lists its relay.
+    QFile picker(QStringLiteral(ZT_PICKER_DEVICE_DIR "/Packages/Devices/DVR_Types.xml"));
+    QFile types(QStringLiteral("Packages/Devices/DVR_Types.xml"));
+    if (!picker.open(QIODevice::ReadOnly) || !types.open(QIODevice::WriteOnly)) {
+      g_ready = false;
+      g_error = "no list of the kinds the tab shows";
+      return;
+    }
+    QByteArray list = picker.readAll();
+    list.replace("</Devices>",
+                 "  <device deviceType=\"urn:schemas-varno-com:device:Relay\"/>\n"
+                 "  <device deviceType=\"COnlineRelayDeviceObj\"/>\n</Devices>");
+    types.write(list);
   }
   static void TearDownTestSuite() { guiagenttest::Road::Stop(); }
   void SetUp() override { ASSERT_TRUE(g_ready) << g_error; }
@@ -155,13 +235,13 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   prefs->SetShowOfflineDevices(true);
 
-  // The default installation: three cameras, a recorder and an alarm array, each a base device with
-  // its embedded device; the alarm array's is a kind the list leaves out. The device manager gives a
-  // base device its embedded device's UDN as its parent, and the embedded device none, so the
-  // connection shape holds the base devices alone. No location is set: all sit under the unknown
-  // text, which is its key here.
+  // The default installation and a single relay: three cameras, a recorder, an alarm array and the
+  // relay, each a base device with its embedded device; the alarm array's is a kind the list leaves
+  // out. The device manager gives a base device its embedded device's UDN as its parent, and the
+  // embedded device none, so the connection shape holds the base devices alone. No location is
+  // set: all sit under the unknown text, which is its key here.
   const char* const kByLocation =
-      "Unknown (9)\n"
+      "Unknown (11)\n"
       "  Alarm array | Base Device drag\n"
       "  Camera 1 (# 0) | Camera drag\n"
       "  Camera 1 | Base Device drag\n"
@@ -169,6 +249,8 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
       "  Camera 2 | Base Device drag\n"
       "  Camera 3 (# 0) | Camera drag\n"
       "  Camera 3 | Base Device drag\n"
+      "  Door relay | Base Device drag\n"
+      "  Door relay | Relay drag\n"
       "  Recorder | Base Device drag\n"
       "  Recorder | Recorder drag\n";
   const struct {
@@ -177,24 +259,28 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   } kShapes[] = {
       {ZT_FILTER_ALL, kByLocation},
       {ZT_FILTER_ALL_TYPES,
-       "Base Device (5)\n"
+       "Base Device (6)\n"
        "  Alarm array | Base Device\n"
        "  Camera 1 | Base Device\n"
        "  Camera 2 | Base Device\n"
        "  Camera 3 | Base Device\n"
+       "  Door relay | Base Device\n"
        "  Recorder | Base Device\n"
        "Camera (3)\n"
        "  Camera 1 (# 0) | Camera\n"
        "  Camera 2 (# 0) | Camera\n"
        "  Camera 3 (# 0) | Camera\n"
        "Recorder (1)\n"
-       "  Recorder | Recorder\n"},
+       "  Recorder | Recorder\n"
+       "Relay (1)\n"
+       "  Door relay | Relay\n"},
       {ZT_FILTER_PHY_CONN,
-       "Unknown (5)\n"
+       "Unknown (6)\n"
        "  Alarm array | Base Device drag\n"
        "  Camera 1 | Base Device drag\n"
        "  Camera 2 | Base Device drag\n"
        "  Camera 3 | Base Device drag\n"
+       "  Door relay | Base Device drag\n"
        "  Recorder | Base Device drag\n"},
       // Camera 1 recorded by the recorder, as an operator's association makes it.
       {ZT_FILTER_NVR_ASSOC,
@@ -355,6 +441,168 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   dmPlugin->Release(-1);
   GuiTestHost::RunPostedEvents();
   plugin->Release(-1);
+}
+
+// The relay chosen in the tree: the empty page at once, the relay's page filled from the simulated
+// relay after the choice settles. Apply sends the new settings through the console's relay agent to
+// the relay, and the new name and location through the console's device manager to the registry;
+// the rename is logged with who made it.
+TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTheRegistry) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
+  tabs.resize(900, 600);
+  tabs.show();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+  simtest::SimInstallation* installation = guiagenttest::Road::Installation();
+  const std::size_t index = IndexOf(siminstall::PlannedDevice::Kind::Relay);
+  ASSERT_LT(index, installation->Devices().size());
+  const QString udn = QString::fromStdString(installation->Devices()[index].udn);
+  COnlineDeviceObj* device = guiagenttest::Road::Device(index);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->GetClassName(), QStringLiteral("COnlineRelayDeviceObj"));
+  auto* relay = static_cast<COnlineRelayDeviceObj*>(device);
+  EXPECT_EQ(installation->Control(index, "relayconfig?"), "none") << installation->Error();
+
+  QTreeWidgetItem* row = RowOf(tab->Tree(), relay);
+  ASSERT_NE(row, nullptr);
+  tab->Tree()->setCurrentItem(row);
+  EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::NO_TYPE);
+  // Well inside the wait, the page is still the empty one.
+  QElapsedTimer since;
+  since.start();
+  while (since.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::NO_TYPE) << "the fill waits for 250 ms";
+  ASSERT_TRUE(Shows(tab, CAdminDevicesTab::RELAY_TYPE));
+  EXPECT_GE(since.elapsed(), 200);
+  auto* box = tab->Page()->findChild<QGroupBox*>(QStringLiteral("relayCfgBox"));
+  auto* period = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayPeriod"));
+  auto* cycles = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayCycle"));
+  auto* pulses = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayPulse"));
+  auto* mode = tab->Page()->findChild<QComboBox*>(QStringLiteral("relayMode"));
+  ASSERT_TRUE(box != nullptr && period != nullptr && cycles != nullptr && pulses != nullptr &&
+              mode != nullptr);
+  EXPECT_TRUE(relay->IsDeviceCfgLoaded()) << "the page was filled from the relay";
+  EXPECT_FALSE(box->isHidden());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_FALSE(apply.isEnabled()) << "the fill is no change";
+  EXPECT_EQ(tab->NameEdit()->text(), QString::fromLatin1(kRelayName));
+  tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-relay.png"));
+
+  period->setValue(1500);
+  EXPECT_TRUE(apply.isEnabled()) << "a new period switches Apply on";
+  cycles->setValue(30);
+  pulses->setValue(5);
+  mode->setCurrentIndex(2);
+  tab->NameEdit()->setText(QStringLiteral("Front door relay"));
+  tab->SetEditedLocation({QStringLiteral("Site"), QStringLiteral("Front")});
+  guiagenttest::Road::TakeLogLines();
+  ASSERT_TRUE(tab->SaveDeviceProperties());
+  EXPECT_FALSE(apply.isEnabled());
+  EXPECT_EQ(installation->Control(index, "relayconfig?"), "period=1500 cycles=30 pulses=5 mode=2")
+      << installation->Error();
+  EXPECT_EQ(relay->GetRelayPeriod(), 1500U);
+  EXPECT_EQ(relay->GetRelayMode(), 2U);
+
+  IZtPlugin* dmPlugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(dmPlugin, nullptr);
+  QString stored;
+  EXPECT_TRUE(AsDm(dmPlugin)->GetDeviceAttributeValue(udn, QStringLiteral("friendlyName"), &stored));
+  EXPECT_EQ(stored, QStringLiteral("Front door relay"));
+  stored.clear();
+  EXPECT_TRUE(AsDm(dmPlugin)->GetDeviceAttributeValue(udn, QStringLiteral("SYS_PERM_Location"), &stored));
+  EXPECT_EQ(stored, QStringLiteral("Site/Front"));
+  const QString logged = guiagenttest::Road::TakeLogLines().join(QLatin1Char('\n'));
+  // The logger keeps the message by its number and its texts.
+  EXPECT_TRUE(logged.contains(
+      QStringLiteral("msgId(%1) P1(\"%2\") P2(\"%3\") P3(\"%4\") P4(\"Front door relay\")")
+          .arg(QString::number(MSG_INFO_DEVICE_RENAMED_4), QString::fromStdString(installation->AdminUser()),
+               udn, QString::fromLatin1(kRelayName))))
+      << logged.toStdString();
+  dmPlugin->Release(-1);
+  GuiTestHost::RunPostedEvents();
+  plugin->Release(-1);
+}
+
+// Operators of lesser rights: one whose only role holds the relay's view right sees the relay's
+// page and its name and place disabled; one without it sees no configuration box, only the notice.
+TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
+  IZtPlugin* dmPlugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(dmPlugin, nullptr);
+  IZtDeviceManagerSeam* dm = AsDm(dmPlugin);
+  int tokenId = 0;
+  int setId = 0;
+  int roleId = 0;
+  int permId = 0;
+  int viewerId = 0;
+  int plainId = 0;
+  DMD_ATTR_EXPR always;
+  ASSERT_TRUE(dm->CreatePermToken(QString::fromLatin1(kRelayView), &tokenId));
+  ASSERT_TRUE(dm->CreatePermTokenSet(QStringLiteral("Relay viewing"), &setId));
+  ASSERT_TRUE(AddToSet(setId, tokenId));
+  ASSERT_TRUE(dm->CreateRole(QStringLiteral("Relay viewers"), 20, &roleId));
+  ASSERT_TRUE(dm->DefineTokenSetPermission(roleId, setId, 20, &always, &permId));
+  ASSERT_TRUE(dm->CreateUser(QStringLiteral("viewer"), kTextPassword, QStringLiteral("view-pw"),
+                             kOperatorsRole, &viewerId));
+  ASSERT_TRUE(dm->RoleUserAdd(roleId, viewerId));
+  ASSERT_TRUE(dm->CreateUser(QStringLiteral("plain"), kTextPassword, QStringLiteral("plain-pw"),
+                             kOperatorsRole, &plainId));
+
+  COnlineDeviceObj* relay = guiagenttest::Road::Device(IndexOf(siminstall::PlannedDevice::Kind::Relay));
+  COnlineDeviceObj* camera = guiagenttest::Road::Device(0);
+  ASSERT_TRUE(relay != nullptr && camera != nullptr);
+  // The tab is bound once per process: each operator logs on beside it, and another device is
+  // chosen first so that the relay's page is made again for that operator.
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  QTabWidget tabs;
+  QPushButton apply;
+  const struct {
+    const char* user;
+    const char* password;
+    bool shown;
+  } cases[] = {{"viewer", "view-pw", true}, {"plain", "plain-pw", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    CDataStore::Instance()->Logout();
+    ASSERT_TRUE(
+        CDataStore::Instance()->LogonUser(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
+    if (!tab->IsInitialised()) {
+      ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
+      tabs.resize(900, 600);
+      tabs.show();
+      ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+    }
+    for (COnlineDeviceObj* chosen : {camera, relay}) {
+      QTreeWidgetItem* row = RowOf(tab->Tree(), chosen);
+      ASSERT_NE(row, nullptr);
+      tab->Tree()->setCurrentItem(row);
+      // Well past the wait: what the page shows then stays.
+      QElapsedTimer since;
+      since.start();
+      while (since.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(!tab->TypeStack()->isHidden(), c.shown);
+    if (c.shown) EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::RELAY_TYPE);
+    auto* box = tab->Page()->findChild<QGroupBox*>(QStringLiteral("relayCfgBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(!box->isHidden(), c.shown);
+    EXPECT_EQ(!tab->AttributeBox()->isHidden(), c.shown);
+    EXPECT_EQ(tab->PermissionNotice()->isHidden(), c.shown);
+    if (c.shown) {
+      EXPECT_FALSE(box->isEnabled()) << "the view right shows the settings, never lets them change";
+      EXPECT_FALSE(tab->AttributeBox()->isEnabled());
+    }
+    EXPECT_FALSE(apply.isEnabled());
+  }
+  GuiTestHost::RunPostedEvents();
+  plugin->Release(-1);
+  dmPlugin->Release(-1);
 }
 
 }  // namespace
