@@ -123,19 +123,10 @@ void CDVRCameraAssocDlg::CancelButtonSlot() {
 }
 
 void CDVRCameraAssocDlg::SelectAllSlot() {
-  if (m_pDeviceLV == nullptr || m_pSelectAllCB == nullptr) return;
-  const Qt::CheckState state = m_pSelectAllCB->isChecked() ? Qt::Checked : Qt::Unchecked;
-  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i)
-    m_pDeviceLV->topLevelItem(i)->setCheckState(0, state);
+  if (m_pSelectAllCB != nullptr) recordertabs::CheckAllRows(m_pDeviceLV, m_pSelectAllCB->isChecked());
 }
 
-void CDVRCameraAssocDlg::ClearButtonSlot() {
-  if (m_pDeviceLV == nullptr) return;
-  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = m_pDeviceLV->topLevelItem(i);
-    if (row->checkState(0) == Qt::Checked) row->setCheckState(0, Qt::Unchecked);
-  }
-}
+void CDVRCameraAssocDlg::ClearButtonSlot() { recordertabs::UncheckRows(m_pDeviceLV); }
 
 void CDVRCameraAssocDlg::initializeLMXUIFileName(RK_BUFFER base) {
   if (base != nullptr)
@@ -153,12 +144,5 @@ bool CDVRCameraAssocDlg::handleF4Key(QObject* object) {
 }
 
 RK_BOOL CDVRCameraAssocDlg::setKeyboardLightsOnEnter() {
-  HIDManager* hid = getHIDManager();
-  if (hid == nullptr) return 0;
-  hid->ApplyLightTemplate(14);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_Enter), 7, false);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F3), 2, false);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F4), 1, false);
-  hid->Apply();
-  return 1;
+  return recordertabs::LightOkCancelKeys(getHIDManager());
 }

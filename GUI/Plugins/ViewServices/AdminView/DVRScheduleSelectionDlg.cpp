@@ -125,19 +125,10 @@ void CDVRScheduleSelectionDlg::CancelButtonSlot() {
 }
 
 void CDVRScheduleSelectionDlg::SelectAllSlot() {
-  if (m_pDeviceLV == nullptr || m_pSelectAllCB == nullptr) return;
-  const Qt::CheckState state = m_pSelectAllCB->isChecked() ? Qt::Checked : Qt::Unchecked;
-  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i)
-    m_pDeviceLV->topLevelItem(i)->setCheckState(0, state);
+  if (m_pSelectAllCB != nullptr) recordertabs::CheckAllRows(m_pDeviceLV, m_pSelectAllCB->isChecked());
 }
 
-void CDVRScheduleSelectionDlg::ClearButtonSlot() {
-  if (m_pDeviceLV == nullptr) return;
-  for (int i = 0; i < m_pDeviceLV->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = m_pDeviceLV->topLevelItem(i);
-    if (row->checkState(0) == Qt::Checked) row->setCheckState(0, Qt::Unchecked);
-  }
-}
+void CDVRScheduleSelectionDlg::ClearButtonSlot() { recordertabs::UncheckRows(m_pDeviceLV); }
 
 void CDVRScheduleSelectionDlg::initializeLMXUIFileName(RK_BUFFER base) {
   if (base != nullptr)
@@ -155,12 +146,5 @@ bool CDVRScheduleSelectionDlg::handleF4Key(QObject* pObject) {
 }
 
 RK_BOOL CDVRScheduleSelectionDlg::setKeyboardLightsOnEnter() {
-  HIDManager* hid = getHIDManager();
-  if (hid == nullptr) return 0;
-  hid->ApplyLightTemplate(14);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_Enter), 7, false);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F3), 2, false);
-  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F4), 1, false);
-  hid->Apply();
-  return 1;
+  return recordertabs::LightOkCancelKeys(getHIDManager());
 }

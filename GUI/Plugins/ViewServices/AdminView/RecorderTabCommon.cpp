@@ -1,6 +1,7 @@
 // RecorderTabCommon.cpp: the recorder tabs' shared helpers.
 #include "RecorderTabCommon.h"
 
+#include "System/ConsolePlugins.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
@@ -12,6 +13,7 @@
 #include "System/ZtTrans.h"
 
 #include <QByteArray>
+#include <QTreeWidget>
 
 #include <string>
 
@@ -108,6 +110,30 @@ bool SetAttribute(const QString& udn, const QString& name, const QString& value)
     CMsgLogger::Instance()->LogException(e, 1);
     return false;
   }
+}
+
+void CheckAllRows(QTreeWidget* list, bool checked) {
+  if (list == nullptr) return;
+  const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, state);
+}
+
+void UncheckRows(QTreeWidget* list) {
+  if (list == nullptr) return;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    if (row->checkState(0) == Qt::Checked) row->setCheckState(0, Qt::Unchecked);
+  }
+}
+
+RK_BOOL LightOkCancelKeys(HIDManager* hid) {
+  if (hid == nullptr) return 0;
+  hid->ApplyLightTemplate(14);
+  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_Enter), 7, false);
+  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F3), 2, false);
+  hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F4), 1, false);
+  hid->Apply();
+  return 1;
 }
 
 }  // namespace recordertabs

@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+class HIDManager;
+class QTreeWidget;
+
 namespace recordertabs {
 
 inline constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
@@ -55,6 +58,15 @@ void ReportRegistryFailure(COnlineDeviceObj* device);
 /// Writes `name` = `value` on `udn` through the facade; false when refused, without a facade, or
 /// after a framework exception (which is logged).
 bool SetAttribute(const QString& udn, const QString& name, const QString& value);
+
+/// The camera check lists of the selection dialogs: every row ticked as `checked`, or every ticked
+/// row cleared. A null list is left alone.
+void CheckAllRows(QTreeWidget* list, bool checked);
+void UncheckRows(QTreeWidget* list);
+
+/// The OK/Cancel dialogs' key lights: Enter, F3 (OK) and F4 (Cancel) over template 14; 0 without
+/// an input-device manager.
+RK_BOOL LightOkCancelKeys(HIDManager* hid);
 
 }  // namespace recordertabs
 

@@ -2,6 +2,7 @@
 #include "SimAudioOutput.h"
 
 #include "RecordedConnect.h"
+#include "SimServiceErrors.h"
 
 #include "System/AudioQuality.h"
 #include "System/RkException.h"
@@ -26,7 +27,6 @@ using namespace SIM_AUDIO_OUTPUT;
 namespace {
 
 constexpr const char* kSource = "Source/SimAudioOutput";
-constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimAudioOutput::OnActionRequest";
 // The service the recordings' audio came from: the cameras' own audio output.
 constexpr const char* kCameraServiceId = "urn:varno-com:serviceId:AudioOutput-1";
@@ -37,14 +37,11 @@ constexpr const char* kSessionId = "sessionId";
 constexpr const char* kRefreshInterval = "refreshInterval";
 
 [[noreturn]] void ThrowText(int code, const std::string& text, unsigned line) {
-  CRkTextCs message(text);
-  CRkException e(code, &message);
-  e.SetThrowPoint(line, kSource);
-  throw e;
+  simvo::ThrowText(kSource, code, text, line);
 }
 
 [[noreturn]] void ThrowInvalid(const char* name, const char* function, unsigned line) {
-  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
+  simvo::ThrowInvalid(kSource, name, function, line);
 }
 
 long NowUtc() { return static_cast<long>(std::time(nullptr)); }
@@ -161,15 +158,7 @@ void SimAudioOutput::Connect(UpnpActionRequest& request) {
 
   std::string session;
   unsigned granted = 0;
-  switch (m_sessions.Open(asked.GetRefreshInterval(), &session, &granted)) {
-    case simvo::OutputSessions::Result::kOk:
-      break;
-    case simvo::OutputSessions::Result::kFull:
-      ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
-                __LINE__);
-    default:
-      ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
-  }
+  simvo::OpenOrThrow(m_sessions, asked.GetRefreshInterval(), &session, &granted, kSource, __LINE__);
   try {
     svcframe::ValueObject reply(StreamParameters::Guid());
     auto* stream = reply.As<StreamParameters>();

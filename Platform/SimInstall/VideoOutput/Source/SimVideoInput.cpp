@@ -2,6 +2,7 @@
 #include "SimVideoInput.h"
 
 #include "RecordedConnect.h"
+#include "SimServiceErrors.h"
 
 #include "System/IRecordedQueries.h"
 #include "System/RkException.h"
@@ -22,21 +23,17 @@ using namespace SIM_VIDEO_INPUT;
 namespace {
 
 constexpr const char* kSource = "Source/SimVideoInput";
-constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimVideoInput::OnActionRequest";
 constexpr const char* kStreamParameters = "streamParameters";
 constexpr const char* kSessionId = "sessionId";
 constexpr const char* kRefreshInterval = "refreshInterval";
 
 [[noreturn]] void ThrowText(int code, const std::string& text, unsigned line) {
-  CRkTextCs message(text);
-  CRkException e(code, &message);
-  e.SetThrowPoint(line, kSource);
-  throw e;
+  simvo::ThrowText(kSource, code, text, line);
 }
 
 [[noreturn]] void ThrowInvalid(const char* name, const char* function, unsigned line) {
-  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
+  simvo::ThrowInvalid(kSource, name, function, line);
 }
 
 /// The recorder's script, or null on any other device; `manager` keeps it alive.
@@ -97,15 +94,7 @@ void SimVideoInput::Connect(UpnpActionRequest& request) {
       !session.empty() && known != m_cameras.end() && known->second == camera &&
       m_sessions.Refresh(session, asked.GetRefreshInterval(), &granted) == simvo::OutputSessions::Result::kOk;
   if (!renewed) {
-    switch (m_sessions.Open(asked.GetRefreshInterval(), &session, &granted)) {
-      case simvo::OutputSessions::Result::kOk:
-        break;
-      case simvo::OutputSessions::Result::kFull:
-        ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
-                  __LINE__);
-      default:
-        ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
-    }
+    simvo::OpenOrThrow(m_sessions, asked.GetRefreshInterval(), &session, &granted, kSource, __LINE__);
     m_cameras[session] = camera;
   }
   try {

@@ -2,6 +2,7 @@
 #include "SimVideoOutput.h"
 
 #include "RecordedConnect.h"
+#include "SimServiceErrors.h"
 
 #include "System/RkException.h"
 #include "System/RkText.h"
@@ -33,7 +34,6 @@ using namespace SIM_VIDEO_OUTPUT;
 namespace {
 
 constexpr const char* kSource = "Source/SimVideoOutput";
-constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimVideoOutput::OnActionRequest";
 constexpr int kStringListId = 330;
 constexpr const char* kRtpScheme = "rtp://";
@@ -50,14 +50,11 @@ constexpr const char* kSessionId = "sessionId";
 constexpr const char* kStreamParameters = "streamParameters";
 
 [[noreturn]] void ThrowText(int code, const std::string& text, unsigned line) {
-  CRkTextCs message(text);
-  CRkException e(code, &message);
-  e.SetThrowPoint(line, kSource);
-  throw e;
+  simvo::ThrowText(kSource, code, text, line);
 }
 
 [[noreturn]] void ThrowUnknownSession(const char* function, unsigned line) {
-  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, kSessionId, function);
+  simvo::ThrowInvalid(kSource, kSessionId, function, line);
 }
 
 // The simulated cameras' own video output.
@@ -116,15 +113,8 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
   }
   std::string session;
   unsigned granted = 0;
-  switch (m_sessions.Open(asked.As<StreamParameters>()->GetRefreshInterval(), &session, &granted)) {
-    case simvo::OutputSessions::Result::kOk:
-      break;
-    case simvo::OutputSessions::Result::kFull:
-      ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
-                __LINE__);
-    default:
-      ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
-  }
+  simvo::OpenOrThrow(m_sessions, asked.As<StreamParameters>()->GetRefreshInterval(), &session, &granted,
+                     kSource, __LINE__);
   svcframe::ValueObject reply(StreamParameters::Guid());
   auto* stream = reply.As<StreamParameters>();
   try {
@@ -147,7 +137,7 @@ void SimVideoOutput::DescribeQuality(StreamParameters& stream, const std::string
   // 25 frames/s for a PAL picture of another size.
   VideoQuality* video = stream.GetVideoQuality();
   if (video == nullptr)
-    RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSource, "videoQuality", "SimVideoOutput::DescribeQuality");
+    simvo::ThrowInvalid(kSource, "videoQuality", "SimVideoOutput::DescribeQuality", __LINE__);
   video->SetMediaFormat(format.c_str());
   if (codec.empty()) {
     video->SetResolutionWidth(m_settings.width);
@@ -174,15 +164,7 @@ void SimVideoOutput::RecordedConnect(UpnpActionRequest& request, StreamParameter
 
   std::string session;
   unsigned granted = 0;
-  switch (m_sessions.Open(asked.GetRefreshInterval(), &session, &granted)) {
-    case simvo::OutputSessions::Result::kOk:
-      break;
-    case simvo::OutputSessions::Result::kFull:
-      ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
-                __LINE__);
-    default:
-      ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
-  }
+  simvo::OpenOrThrow(m_sessions, asked.GetRefreshInterval(), &session, &granted, kSource, __LINE__);
   try {
     std::string recorder;
     if (ZentorrDevice* owner = GetOwner()) {
