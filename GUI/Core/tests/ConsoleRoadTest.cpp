@@ -2947,12 +2947,18 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
 
   ASSERT_TRUE(place("BtnPlay", &x, &y));
   m_x.Click(x, y);
+  // Every camera carries number 0, so which camera the box picked, and so which recorder keeps its
+  // recordings, follows the order the cameras came online in.
   std::string tile;
-  const std::string recorderUdn = m_installation.Devices()[recorder].udn;
+  std::string recorderUdn;
   EXPECT_TRUE(PollUntil(
       [&] {
         tile = control.Ask("tile");
-        return tile.compare(0, recorderUdn.size() + 1, recorderUdn + " ") == 0;
+        for (const auto& device : m_installation.Devices()) {
+          if (device.plan.kind != siminstall::PlannedDevice::Kind::Recorder) continue;
+          if (tile.compare(0, device.udn.size() + 1, device.udn + " ") == 0) recorderUdn = device.udn;
+        }
+        return !recorderUdn.empty();
       },
       20))
       << tile;
