@@ -488,7 +488,8 @@ class ConsoleRoadTest : public ::testing::Test {
   }
   // The administrator's login at the dialog of a console that has just started, up to its event
   // loop.
-  void LogInAsAdministrator() {
+  void LogInAsAdministrator() { LogInAs(m_installation.AdminUser(), m_installation.AdminPassword()); }
+  void LogInAs(const std::string& user, const std::string& password) {
     LoginDialog login;
     ASSERT_NO_FATAL_FAILURE(AwaitLoginDialog(&login));
     const XWin& dialog = login.window;
@@ -496,9 +497,9 @@ class ConsoleRoadTest : public ::testing::Test {
     // machine that comes late, and an operator waits for the dialog to take the keys.
     EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
         << "the login dialog has no keyboard";
-    ASSERT_TRUE(m_x.Type("admin"));
+    ASSERT_TRUE(m_x.Type(user));
     ASSERT_TRUE(m_x.Press("Tab"));
-    ASSERT_TRUE(m_x.Type(m_installation.AdminPassword()));
+    ASSERT_TRUE(m_x.Type(password));
     m_x.Click(login.ok);
     ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 30));
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
@@ -3232,6 +3233,124 @@ TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
       [&] { return (name = lightPixels("admin-users-02-chosen", 512, 88, 664, 106)) > before + 20; }, 10))
       << "the name field stayed as it was: " << before << " then " << name << " light pixels";
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
+// An operator whose role may search every camera but Camera 2 and Camera 4: the picker does not
+// offer them and their recordings never reach the list, while each recorder is still asked for all
+// it holds. With the default recorder failing, Recorder 2's five recordings of Camera 4 are all
+// dropped; once it answers, only those of Cameras 1 and 3 are listed.
+class SearchRightRoadTest : public SearchRoadTest {
+ protected:
+  static constexpr const char* kUser = "searchop";
+  // The installation's seed writes roles and permissions beside the running system manager; the
+  // store keeps only a password's derivation, so the operator takes the administrator's.
+  bool AddSearchOperator(const std::vector<std::string>& refused) {
+    std::string terms;
+    std::string operands;
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      terms +=
+          "<term><tpTerm><name>SYS_PERM_DeviceUdn</name><value>" + refused[i] + "</value></tpTerm></term>";
+      operands += "<term>" + std::to_string(i + 1) + "</term>";
+    }
+    // NOT (any refused camera): holds without a camera too, as the toolbar asks before offering
+    // the search at all.
+    const std::string expression =
+        "<attrExpr><terms>" + terms + "</terms><ops><op><type>1</type><terms>" + operands +
+        "</terms></op><op><type>3</type><terms><term>-1</term></terms></op></ops></attrExpr>";
+    const std::string sql =
+        "INSERT INTO users(name, max_logins) VALUES('" + std::string(kUser) +
+        "', 0);"
+        "INSERT INTO passwords(user_id, type, salt, hash, cost) SELECT u.id, p.type, p.salt, p.hash, p.cost"
+        " FROM users u, passwords p JOIN users a ON a.id = p.user_id WHERE u.name = '" +
+        kUser +
+        "' AND a.name = 'admin';"
+        "INSERT INTO roles(name, priority) VALUES('Camera searchers', 20);"
+        "INSERT INTO role_users(role_id, user_id) SELECT r.id, u.id FROM roles r, users u"
+        " WHERE r.name = 'Camera searchers' AND u.name = '" +
+        kUser +
+        "';"
+        "INSERT OR IGNORE INTO perm_tokens(name) VALUES('urn:schemas-varno-com#action#Camera#VideoOutput#"
+        "SearchPlayback');"
+        "INSERT INTO token_sets(name) VALUES('Camera search');"
+        "INSERT INTO token_set_members(set_id, token_id) SELECT s.id, t.id FROM token_sets s, perm_tokens t"
+        " WHERE s.name = 'Camera search' AND"
+        " t.name = 'urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback';"
+        "INSERT INTO perms(role_id, token_set_id, expression, priority) SELECT r.id, s.id, '" +
+        expression +
+        "', 20 FROM roles r, token_sets s WHERE r.name = 'Camera searchers' AND s.name = 'Camera search';"
+        "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+        " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (done) {
+      sqlite3_busy_timeout(db, 10000);
+      char* error = nullptr;
+      done = sqlite3_exec(db, ("BEGIN;" + sql + "COMMIT;").c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+      if (!done) ADD_FAILURE() << (error != nullptr ? error : "no error text");
+      sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return done;
+  }
+  std::string CameraUdn(const std::string& name) {
+    for (const simtest::Device& d : m_installation.Devices())
+      if (d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.plan.name == name) return d.udn;
+    return std::string();
+  }
+};
+
+TEST_F(SearchRightRoadTest, ACameraTheOperatorMayNotSearchIsNotOfferedAndItsRecordingsAreDropped) {
+  const std::size_t first = RecorderNamed("Recorder");
+  const std::size_t second = RecorderNamed(kSecondRecorder);
+  ASSERT_LT(first, m_installation.Devices().size());
+  ASSERT_LT(second, m_installation.Devices().size());
+  const std::string camera2 = CameraUdn("Camera 2");
+  const std::string camera4 = CameraUdn("Camera 4");
+  ASSERT_FALSE(camera2.empty());
+  ASSERT_FALSE(camera4.empty());
+  ASSERT_TRUE(AddSearchOperator({camera2, camera4}));
+  ASSERT_EQ(m_installation.Control(first, "query-fault 501"), "ok");
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_TRUE(StartConsole("road-search-right-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  ASSERT_NO_FATAL_FAILURE(LogInAs(kUser, m_installation.AdminPassword()));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+
+  // The picker lists Camera 1 and Camera 3 alone.
+  std::istringstream where(control.Ask("where CameraSelectionButton"));
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(where >> x >> y >> width >> height) << "no cameras button";
+  m_x.Click(x + width / 2, y + height / 2);
+  ASSERT_TRUE(PollUntil([&] { return Shown("Cameras"); }, 10)) << "the click opened no camera picker";
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-right-01-cameras-offered");
+  ASSERT_EQ(control.Ask("key 0x01000033 527"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Cameras") && Shown("Search Recorded Video"); }, 10))
+      << "F4 did not take the picker back to the dialog";
+  ASSERT_TRUE(
+      PollUntil([&] { return m_x.KeyboardFocus() == m_x.FindTitled("Search Recorded Video").id; }, 20));
+
+  // Recorder 2 is asked for everything and answers with Camera 4's five recordings: none is listed.
+  const std::string none = SearchWithTheMenuKey(control, "");
+  EXPECT_NE(none.find("No recorded video was found."), std::string::npos) << none;
+  Snapshot("search-right-02-camera-4-dropped");
+  EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 1 *,AllRecord,5");
+
+  // Of the default recorder's last day, Camera 1's six recordings and Camera 3's two; Camera 2's
+  // three stay out.
+  ASSERT_EQ(m_installation.Control(first, "query-fault 0"), "ok");
+  const std::string some = SearchWithTheMenuKey(control, none);
+  EXPECT_EQ(FoundIn(some), 8) << some;
+  Snapshot("search-right-03-cameras-1-and-3");
+  EXPECT_EQ(m_installation.Control(first, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
+  EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
   CloseConsole();
 }
 
