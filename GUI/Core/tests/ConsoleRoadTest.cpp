@@ -2109,6 +2109,12 @@ class SearchRoadTest : public ConsoleRoadTest {
     }
     devices->push_back(recorder);
   }
+  // Names and UDNs of the installation's devices, for a failure's message.
+  std::string DeviceTable() {
+    std::string table;
+    for (const auto& device : m_installation.Devices()) table += "\n  " + device.plan.name + " " + device.udn;
+    return table;
+  }
   std::size_t RecorderNamed(const std::string& name) {
     for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
       if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder &&
@@ -2962,7 +2968,7 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
         return !recorderUdn.empty();
       },
       20))
-      << tile;
+      << tile << DeviceTable();
   const std::string start =
       tile.size() > recorderUdn.size() ? tile.substr(recorderUdn.size() + 1) : std::string();
   EXPECT_TRUE(std::regex_match(start, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)"))) << start;
