@@ -368,7 +368,7 @@ std::string Manifest() {
     const char* patch;
     const char* build;
   };
-  const Module modules[] = {{"SimKernel", "3", "2", "-1", "41"},
+  const Module modules[] = {{"SimKernel", "1", "3", "-1", "41"},
                             {"simVideo", "3", "1", "0", "7"},
                             {"SimConfig", "4294967295", "0", "2147483647", "4294967295"}};
   std::string text = "<?xml version=\"1.0\"?>\n<moduleCatalog><modules>";

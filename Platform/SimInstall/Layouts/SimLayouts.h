@@ -32,9 +32,10 @@ constexpr const char* kLibmapFile = "Private/Libmap.xml";
 constexpr const char* kConfigFile = "Private/Config.xml";
 constexpr const char* kControlSocket = "Private/control.sock";
 /// The installed software manifest the base device's software update service reads, and the
-/// package version it names.
+/// package version it names: a release before 1.4, whose recorders keep whole-day schedules
+/// without daily times, as the installation's schedule cases expect of them.
 constexpr const char* kManifestFile = "Public/Manifest.xml";
-constexpr const char* kSimPackageVersion = "3.2.41";
+constexpr const char* kSimPackageVersion = "1.3.41";
 /// A recorder's recordings, which its video output answers queries from.
 constexpr const char* kRecordingsFile = "Recordings.xml";
 /// The configuration section of a PTZ camera's scripts.

@@ -282,11 +282,14 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
        "  Camera 3 | Base Device drag\n"
        "  Door relay | Base Device drag\n"
        "  Recorder | Base Device drag\n"},
-      // Camera 1 recorded by the recorder, as an operator's association makes it.
+      // Every camera recorded by the recorder: the installation registers each camera's recorder,
+      // and Camera 1's is set again as an operator's association makes it.
       {ZT_FILTER_NVR_ASSOC,
-       "Unknown (1)\n"
+       "Unknown (3)\n"
        "  Recorder | Recorder\n"
-       "    Camera 1 (# 0) | Camera\n"},
+       "    Camera 1 (# 0) | Camera\n"
+       "    Camera 2 (# 0) | Camera\n"
+       "    Camera 3 (# 0) | Camera\n"},
   };
   COnlineDeviceObj* recorder = nullptr;
   COnlineDeviceObj* camera1 = nullptr;
