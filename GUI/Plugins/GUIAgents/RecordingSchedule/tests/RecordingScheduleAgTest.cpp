@@ -117,9 +117,9 @@ TEST_F(RecordingScheduleAgTest, VersionGateAsksTheRecorderOnceAndKeepsTheVersion
 
   EXPECT_TRUE(m_agent->IsVersionNumGreaterThen01_04(Road::RecorderUdn(rsroad::kUpdateRecorder)));
   EXPECT_EQ(update->GetSoftwareVersion(), QLatin1String(rsroad::kUpdateRecorderVersion));
-  // Its base device has no software update service: false, logged, nothing cached.
+  // The simulated installation's devices report a release before 1.4 (their package version).
   EXPECT_FALSE(m_agent->IsVersionNumGreaterThen01_04(Road::RecorderUdn(rsroad::kInstallationRecorder)));
-  EXPECT_TRUE(installation->GetSoftwareVersion().isEmpty());
+  EXPECT_EQ(installation->GetSoftwareVersion(), QLatin1String("1.3.41"));
   EXPECT_FALSE(m_agent->IsVersionNumGreaterThen01_04(QStringLiteral("uuid:nobody")));
   EXPECT_FALSE(m_agent->IsVersionNumGreaterThen01_04(QString()));
 
