@@ -591,7 +591,9 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
       while (since.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ(!tab->TypeStack()->isHidden(), c.shown);
-    if (c.shown) EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::RELAY_TYPE);
+    if (c.shown) {
+      EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::RELAY_TYPE);
+    }
     auto* box = tab->Page()->findChild<QGroupBox*>(QStringLiteral("relayCfgBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(!box->isHidden(), c.shown);

@@ -649,7 +649,9 @@ TEST_F(AdminUserTabTest, FindsAUsersElementByItsExactName) {
     QDomElement elem = doc.documentElement();
     EXPECT_EQ(m_tab->FindUserNameTag(&elem, QString::fromLatin1(c.name)), c.found);
     EXPECT_EQ(elem.tagName(), c.found ? QStringLiteral("User") : QStringLiteral("Preferences"));
-    if (c.found) EXPECT_EQ(elem.attribute(QStringLiteral("name")), QString::fromLatin1(c.name));
+    if (c.found) {
+      EXPECT_EQ(elem.attribute(QStringLiteral("name")), QString::fromLatin1(c.name));
+    }
   }
 }
 
@@ -679,7 +681,9 @@ TEST_F(AdminUserTabTest, RenamingTheAutoLoginUserRewritesItsRecord) {
     EXPECT_EQ(record.userName, c.rewritten ? QStringLiteral("robert") : QString::fromLatin1(c.recorded));
     EXPECT_TRUE(record.enabled);
     EXPECT_EQ(record.timeout, 42);
-    if (c.rewritten) EXPECT_EQ(record.userId, QStringLiteral("11"));
+    if (c.rewritten) {
+      EXPECT_EQ(record.userId, QStringLiteral("11"));
+    }
   }
   QFile::remove(path);
 }
