@@ -209,7 +209,7 @@ TEST_F(SearchGraphTabTest, AQuickSearchTakesAListedSearchableCameraNotShownYet) 
 
 TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
   Camera(graphtest::kSearchable, 7);
-  Camera(graphtest::kSearchable2, 9, QStringLiteral("Yard"));
+  Camera(graphtest::kSearchable2, 9, "Yard");
   tab->SetQuickSearchCameraNumFocus(9);
   EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2));
   EXPECT_EQ(announced, 1);
@@ -342,8 +342,8 @@ TEST_F(SearchGraphTabTest, AQuickSearchBringsTheDockForwardUnlessFullScreenOrClo
 }
 
 TEST_F(SearchGraphTabTest, OnlyRecorderListsAnnounceTheirRecordersThatAreNotDeleted) {
-  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", QStringLiteral("Recorder 1"));
-  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-2", "NVR", QStringLiteral("Recorder 2"), DS_DELETED);
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", "Recorder 1");
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-2", "NVR", "Recorder 2", DS_DELETED);
   Camera(graphtest::kSearchable, 7);
   CZtSearchData* data = tab->Graph()->GetData();
   // Counted through the iterator: the list getter loads the store's recorders into an empty list.
