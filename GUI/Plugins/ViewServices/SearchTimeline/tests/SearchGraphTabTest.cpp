@@ -222,6 +222,25 @@ TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
   EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QStringLiteral("Gate"));
 }
 
+// The box reaches the cameras at both of its ends; a number beyond them stops at the end.
+TEST_F(SearchGraphTabTest, TheNumberBoxRunsFromZeroToNineThousandNineHundredNinetyNine) {
+  Camera(graphtest::kSearchable, 0);
+  Camera(graphtest::kSearchable2, 9999, "Yard");
+  const struct {
+    int typed;
+    int value;
+    const char* shown;
+  } cases[] = {{9999, 9999, graphtest::kSearchable2},
+               {0, 0, graphtest::kSearchable},
+               {10000, 9999, graphtest::kSearchable2},
+               {-1, 0, graphtest::kSearchable}};
+  for (const auto& c : cases) {
+    tab->CameraNumberBox()->setValue(c.typed);
+    EXPECT_EQ(tab->CameraNumberBox()->value(), c.value) << c.typed;
+    EXPECT_EQ(Shown(), QLatin1String(c.shown)) << c.typed;
+  }
+}
+
 TEST_F(SearchGraphTabTest, LongNamesAreShortenedFromTheTwentyFourthCharacter) {
   const struct {
     const char* name;
