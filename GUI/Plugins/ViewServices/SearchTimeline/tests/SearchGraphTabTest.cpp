@@ -193,8 +193,10 @@ TEST_F(SearchGraphTabTest, AQuickSearchTakesAListedSearchableCameraNotShownYet) 
   COnlineCameraDeviceObj unlisted(QString::fromLatin1(graphtest::kSearchable2), QString(), ZtStringMap(),
                                   ZtStringMap());
   tab->StartQuickSearch(&unlisted);
+  tab->StartQuickSearch(
+      graphtest::List<COnlineCameraDeviceObj>(graphtest::kSearchable2, "Camera", "Gone", DS_DELETED));
   tab->StartQuickSearch(nullptr);
-  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "no right, not listed, none";
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "no right, not listed, deleted, none";
   EXPECT_EQ(announced, 1);
 
   tab->RefreshBtnClicked();
@@ -220,6 +222,22 @@ TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
   tab->CameraNumberBox()->setValue(7);
   EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable));
   EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QStringLiteral("Gate"));
+}
+
+// A deleted camera gives its number way; the number written for the camera shown is not looked up
+// again, which would find the first listed camera of that number instead.
+TEST_F(SearchGraphTabTest, ANumberSharedByCamerasKeepsTheOneMeant) {
+  graphtest::List<COnlineCameraDeviceObj>(graphtest::kForbidden, "Camera", "Gone", DS_DELETED)
+      ->SetCameraNumber(5);
+  Camera(graphtest::kSearchable2, 5, "Yard");
+  tab->CameraNumberBox()->setValue(5);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2)) << "the deleted camera is passed over";
+  graphtest::ClearDevices();
+  Camera(graphtest::kSearchable2, 7, "Yard");
+  tab->StartQuickSearch(Camera(graphtest::kSearchable, 7));
+  EXPECT_EQ(tab->CameraNumberBox()->value(), 7);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "the camera asked for";
+  EXPECT_EQ(announced, 2);
 }
 
 // The box reaches the cameras at both of its ends; a number beyond them stops at the end.
