@@ -310,7 +310,8 @@ void CSearchGraphTab::StartQuickSearch(COnlineDeviceObj* device) {
   if (m_bQuickSearchOff) return;
   if (current != nullptr && current->GetUdn() == device->GetUdn()) return;
   if (!CDataStore::Instance()->CheckAccess(QLatin1String(IZtMediaWidget::kSearchPlaybackToken),
-                                           QLatin1String(IZtMediaWidget::kDeviceUdnAttribute), device->GetUdn()))
+                                           QLatin1String(IZtMediaWidget::kDeviceUdnAttribute),
+                                           device->GetUdn()))
     return;
   m_pSearchGraph->ReleaseDevice(false);
   m_pSearchGraph->SetDevice(nullptr);

@@ -166,7 +166,9 @@ class FixturePlugin : public FixtureBase {
   bool UserIsAdmin(int userId) override {
     return DMAnswer(("admin:" + std::to_string(userId)).c_str(), 0) > 0;
   }
-  static int DMAnswer(const char* what, int fallback) { return HostAnswer("GuiFixtureDMAnswer", what, fallback); }
+  static int DMAnswer(const char* what, int fallback) {
+    return HostAnswer("GuiFixtureDMAnswer", what, fallback);
+  }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;

@@ -34,11 +34,10 @@ inline std::map<std::string, std::string>& Attributes() {
 /// Once per process: user "op" (id 23) may search the two searchable cameras (and no other) and export;
 /// user "viewer" (id 24) may search the first and not export.
 inline bool Start() {
-  return searchtest::Start({std::string(kSearchToken) + " " + kSearchable,
-                            std::string(kSearchToken) + " " + kSearchable2,
-                            "urn:schemas-varno-com#gui#RemoteUI#Export"},
-                           std::string("credential viewer secret 24 en\ngrant 24 ") + kSearchToken + " " +
-                               kSearchable + "\n");
+  return searchtest::Start(
+      {std::string(kSearchToken) + " " + kSearchable, std::string(kSearchToken) + " " + kSearchable2,
+       "urn:schemas-varno-com#gui#RemoteUI#Export"},
+      std::string("credential viewer secret 24 en\ngrant 24 ") + kSearchToken + " " + kSearchable + "\n");
 }
 
 using searchtest::ClearDevices;
