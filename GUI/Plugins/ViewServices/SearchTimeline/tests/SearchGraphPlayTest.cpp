@@ -4,11 +4,11 @@
 #include "ExportManagerStub.h"
 #include "SearchGraphTab.h"
 #include "SearchGraphTestHost.h"
+#include "TileWorkspaceStub.h"
 #include "VideoMonitorPlugin.h"
 
 #include "System/ExportItem.h"
 #include "System/Interval.h"
-#include "System/MediaWorkspace.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
 #include "System/StreamParameters.h"
@@ -68,18 +68,10 @@ class RecordingTile : public IZtMediaWidget {
   std::vector<std::string> given;
 };
 
-class RecordingWorkspace : public CMediaWorkspace {
+class RecordingWorkspace : public TileWorkspaceDefaults {
  public:
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*unused*/) override {}
   IZtMediaWidget* GetCurrentWorkspaceVW() override { return tile; }
   void SetCurrentWorkspaceActive() override { ++activated; }
   IZtMediaWidget* tile = nullptr;
