@@ -13,6 +13,7 @@
 #include "System/SearchDisplay.h"
 #include "System/Utility.h"
 #include "System/ZtSpinBox.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtTabWidget.h"
 
 #include <QApplication>
@@ -34,8 +35,6 @@
 namespace {
 
 constexpr const char* kExportRight = "urn:schemas-varno-com#gui#RemoteUI#Export";
-constexpr const char* kSearchPlaybackToken = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
-constexpr const char* kDeviceUdnAttribute = "SYS_PERM_DeviceUdn";
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr const char* kRecorderClass = "COnlineNVRDeviceObj";
 constexpr const char* kDockName = "quickSearchDockWidget";
@@ -116,11 +115,6 @@ void CSearchGraphTab::SetAutoPlayOff(int off) {
 CSearchGraphTab::CSearchGraphTab() { setObjectName(QStringLiteral("SearchGraphTab")); }
 
 CSearchGraphTab::~CSearchGraphTab() {
-  if (m_pPlayBtnTimer != nullptr) {
-    m_pPlayBtnTimer->stop();
-    delete m_pPlayBtnTimer;
-    m_pPlayBtnTimer = nullptr;
-  }
   // The timeline outlives the tab in the main window's tree: it must not keep the copy deleted here.
   if (m_pSearchGraph != nullptr && m_pSearchGraph->GetDevice() == m_deviceCopy.get())
     m_pSearchGraph->SetDevice(nullptr);
@@ -315,8 +309,9 @@ void CSearchGraphTab::StartQuickSearch(COnlineDeviceObj* device) {
   COnlineDeviceObj* current = m_pSearchGraph->GetDevice();
   if (m_bQuickSearchOff) return;
   if (current != nullptr && current->GetUdn() == device->GetUdn()) return;
-  if (!CDataStore::Instance()->CheckAccess(QLatin1String(kSearchPlaybackToken),
-                                           QLatin1String(kDeviceUdnAttribute), device->GetUdn()))
+  if (!CDataStore::Instance()->CheckAccess(QLatin1String(IZtMediaWidget::kSearchPlaybackToken),
+                                           QLatin1String(IZtMediaWidget::kDeviceUdnAttribute),
+                                           device->GetUdn()))
     return;
   m_pSearchGraph->ReleaseDevice(false);
   m_pSearchGraph->SetDevice(nullptr);

@@ -11,12 +11,15 @@
 
 namespace {
 
-// Resolved at run time in the host, so that the library links nothing of it.
-int Hook(const char* event) {
-  using HookFn = int (*)(const char*);
-  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  return fn != nullptr ? fn(event) : 0;
+// The host's answer to `what` from its function `symbol`, resolved at run time so that the library
+// links nothing of it; `fallback` from a host without it.
+int HostAnswer(const char* symbol, const char* what, int fallback) {
+  using AnswerFn = int (*)(const char*);
+  auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, symbol));
+  return fn != nullptr ? fn(what) : fallback;
 }
+
+int Hook(const char* event) { return HostAnswer("GuiFixtureHook", event, 0); }
 
 #define FIXTURE_STR2(x) #x
 #define FIXTURE_STR(x) FIXTURE_STR2(x)
@@ -116,9 +119,7 @@ class FixturePlugin : public FixtureBase {
   bool ScriptManagerIsAvailable() override { return Available("scriptmanager"); }
   bool EventArbiterIsAvailable() override { return Available("eventarbiter"); }
   static bool Available(const char* what) {
-    using AnswerFn = int (*)(const char*);
-    auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureAvailability"));
-    const int answer = fn != nullptr ? fn(what) : 0;
+    const int answer = HostAnswer("GuiFixtureAvailability", what, 0);
     if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
     return answer > 0;
   }
@@ -166,9 +167,7 @@ class FixturePlugin : public FixtureBase {
     return DMAnswer(("admin:" + std::to_string(userId)).c_str(), 0) > 0;
   }
   static int DMAnswer(const char* what, int fallback) {
-    using AnswerFn = int (*)(const char*);
-    auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDMAnswer"));
-    return fn != nullptr ? fn(what) : fallback;
+    return HostAnswer("GuiFixtureDMAnswer", what, fallback);
   }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());

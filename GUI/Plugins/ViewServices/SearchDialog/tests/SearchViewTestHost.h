@@ -1,5 +1,5 @@
-// SearchViewTestHost.h: what the search dialog's tests share: the factory on the search view's
-// device directory, a logged-in user whose rights come from a test script, cameras and recorders
+// SearchViewTestHost.h: what the search views' tests share: the factory on the test's device
+// directory, a logged-in user whose rights come from a test script, cameras and recorders
 // listed in the session store, stream parameters of found recordings and running a modal dialog.
 #ifndef ZT_SEARCHDIALOG_TESTS_SEARCHVIEWTESTHOST_H
 #define ZT_SEARCHDIALOG_TESTS_SEARCHVIEWTESTHOST_H
@@ -55,24 +55,25 @@ inline void UseLibmap() {
   QDir().mkpath(QStringLiteral("Private"));
   const QString mine = QStringLiteral("Private/Libmap.xml.%1").arg(QCoreApplication::applicationPid());
   QFile::remove(mine);
-  if (QFile::copy(QStringLiteral(ZT_SEARCH_VIEW_LIBMAP), mine) &&
+  if (QFile::copy(QStringLiteral(ZT_SEARCH_TEST_LIBMAP), mine) &&
       std::rename(mine.toLocal8Bit().constData(), "Private/Libmap.xml") != 0)
     QFile::remove(mine);
 }
 
-/// Once per process: user "op" (id 23) holds each of `grants` ("<token>" or "<token> <value>").
-inline bool Start(const std::vector<std::string>& grants) {
+/// Once per process: user "op" (id 23) holds each of `grants` ("<token>" or "<token> <value>"); `more`
+/// adds further lines of the test script (other users and their rights).
+inline bool Start(const std::vector<std::string>& grants, const std::string& more = std::string()) {
   static int started = -1;
   if (started != -1) return started == 1;
   started = 0;
   std::string s = "credential op secret 23 en\n";
   for (const std::string& g : grants) s += "grant 23 " + g + "\n";
-  const std::string script = Dir().Write("script", s);
+  const std::string script = Dir().Write("script", s + more);
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (!GuiTestHost::EnsureApp()) return false;
   UseLibmap();
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_SEARCH_VIEW_CATALOGUE))) return false;
+  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_SEARCH_TEST_CATALOGUE))) return false;
   GuiTestHost::SetDMAnswer(1);
   CUtility::SetDMIsAvailable();
   CUtility::SetRunningFlag();
@@ -143,7 +144,7 @@ inline void WhenShown(const std::function<QDialog*()>& dialog, const std::functi
 /// A picture of `widget` as "search-<name>.png" in the build's GUI pictures.
 inline void Picture(QWidget* widget, const char* name) {
   if (widget == nullptr) return;
-  widget->grab().save(QStringLiteral(ZT_SEARCH_VIEW_PNG_DIR "/search-") + QString::fromLatin1(name) +
+  widget->grab().save(QStringLiteral(ZT_SEARCH_TEST_PNG_DIR "/search-") + QString::fromLatin1(name) +
                       QStringLiteral(".png"));
 }
 

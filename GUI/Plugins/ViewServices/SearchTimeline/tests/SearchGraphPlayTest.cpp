@@ -1,20 +1,19 @@
 // SearchGraphPlayTest.cpp: playing and exporting the recording under the quick search's slider: the start
 // text written into the recording's stream session, the tile it goes to, an external monitor taking it over,
 // the play button's second of rest, and the export item the export manager hears of.
+#include "ExportManagerStub.h"
 #include "SearchGraphTab.h"
 #include "SearchGraphTestHost.h"
+#include "TileWorkspaceStub.h"
 #include "VideoMonitorPlugin.h"
 
 #include "System/ExportItem.h"
-#include "System/ExportManager.h"
 #include "System/Interval.h"
-#include "System/MediaWorkspace.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/ZtMediaWidget.h"
-#include "System/ZtTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,18 +68,10 @@ class RecordingTile : public IZtMediaWidget {
   std::vector<std::string> given;
 };
 
-class RecordingWorkspace : public CMediaWorkspace {
+class RecordingWorkspace : public TileWorkspaceDefaults {
  public:
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*unused*/) override {}
   IZtMediaWidget* GetCurrentWorkspaceVW() override { return tile; }
   void SetCurrentWorkspaceActive() override { ++activated; }
   IZtMediaWidget* tile = nullptr;
@@ -102,7 +93,7 @@ class RecordingMonitor : public IZtVideoMonitorPlugin {
 };
 
 /// The export manager's listeners: takes the items handed to it.
-class RecordingExportManager : public CExportManager {
+class RecordingExportManager : public ExportManagerStub {
  public:
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
@@ -112,73 +103,6 @@ class RecordingExportManager : public CExportManager {
   void InitPlugin() override {}
   void AddItemToExportList(CExportItem* item) override { items.emplace_back(item); }
   std::vector<std::unique_ptr<CExportItem>> items;
-
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*unused*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
-  void SetStatusExportButton(QLabel* /*label*/) override {}
-  bool ExitMainWindowStatus() override { return true; }
-  void ShowExportManager() override {}
-  void UpdateTreeWidgetItem(CPlaylistItem* /*item*/) override {}
-  void AddRecExportItem(CPlaylistItem* /*item*/) override {}
-  void RemoveRecExportItem(CPlaylistItem* /*item*/) override {}
-  void UpdateRecExportItem(CPlaylistItem* /*item*/, CExportClips* /*clip*/) override {}
-  void AddLiveExportItem(CPlaylistItem* /*item*/) override {}
-  void RemoveLiveExportItem(CPlaylistItem* /*item*/) override {}
-  void UpdateLiveExportItem(CPlaylistItem* /*item*/) override {}
-  void AddLogExportItem(CPlaylistItem* /*item*/) override {}
-  void RemoveLogExportItem(CPlaylistItem* /*item*/) override {}
-  void UpdateLogExportItem(CPlaylistItem* /*item*/) override {}
-  void EstimateFileSize(CZtTime& /*start*/, CZtTime& /*end*/, StreamParameters* /*video*/,
-                        StreamParameters* /*audio*/, RK_UINT64& size) override {
-    size = 0;
-  }
-  void EstimateFileSize(CZtTime& /*start*/, CZtTime& /*end*/, RK_UINT32 /*video*/, RK_UINT32 /*audio*/,
-                        RK_UINT64& size) override {
-    size = 0;
-  }
-  RK_UINT64 ExportPlayerSize() const override { return 0; }
-  void BytesToSizeString(RK_UINT64 /*size*/, QString& /*text*/) override {}
-  void CreateDurationString(CZtTime& /*start*/, CZtTime& /*end*/, QString& /*text*/) override {}
-  void CreateDurationString(CZtTime /*duration*/, QString& /*text*/) override {}
-  void CopyOstrelPlayer(const QString& /*dir*/) override {}
-  bool MakeDirectory(QString& /*dir*/) override { return false; }
-  EXPORT_STATUS StartLiveExport(COnlineDeviceObj* /*device*/, QObject* /*msgObject*/) override {
-    return EXPORT_STATUS_FAILED;
-  }
-  void CancelLiveExport(CPlaylistItem* /*item*/) override {}
-  void CancelAllLiveExports() override {}
-  void StopLiveExport(QObject* /*msgObject*/) override {}
-  void StopLiveExport(CPlaylistItem* /*item*/) override {}
-  void StartRecordedExport(CPlaylistItem* /*item*/) override {}
-  void StartRecordedExport(COnlineDeviceObj* /*device*/, CZtTime& /*start*/, CZtTime& /*end*/) override {}
-  void StartDUIRecordedExport(COnlineDeviceObj* /*device*/, std::string /*start*/, std::string /*end*/,
-                              CZtTime& /*startTime*/, CZtTime& /*endTime*/, const QString& /*fileName*/,
-                              const QString& /*format*/, EXPORT_ITEM_TYPE /*type*/, QPoint /*nameLoc*/,
-                              RK_INT32 /*dateLoc*/, QPoint /*markLoc*/, const QString& /*mark*/,
-                              RK_INT32 /*nameColor*/, RK_INT32 /*dateColor*/,
-                              RK_INT32 /*markColor*/) override {}
-  void CancelRecordedExport(CPlaylistItem* /*item*/) override {}
-  void CancelAllRecordedExports(RK_BOOL /*send*/) override {}
-  void ExportStatusToString(EXPORT_STATUS /*status*/, QString& /*text*/) override {}
-  void PlaylistExportStatusToString(CPlaylistItem* /*item*/, QString& /*text*/) override {}
-  void ExportTypeToString(RK_BOOL /*video*/, RK_BOOL /*audio*/, QString& /*text*/) override {}
-  void AddLog(CPlaylistItem* /*item*/) override {}
-  void GetExportPluginDisplayName(const QString& /*name*/, QString& /*text*/) override {}
-  void GetAndSetAudioStreamParamsSync(COnlineDeviceObj* /*device*/) override {}
-  void AddExportManagerUpdate(IExportManagerUpdate* /*observer*/) override {}
-  void RemoveExportManagerUpdate(IExportManagerUpdate* /*observer*/) override {}
-  RK_BOOL IsExporting() override { return 0; }
-  void CurrentExporting(QString& /*name*/) override {}
-  bool IsExportManagerDlgBlockingRect(QRect /*rect*/) override { return false; }
-  bool IsExportManagerDlgShown() override { return false; }
-  void SetDiscCmdPath(QString& /*path*/) override {}
-  void SetWriteToDiskCmd(QString& /*path*/, RK_BOOL /*tool*/) override {}
 };
 
 /// The quick search of the main window with one recording on its timeline, 10:11:12 (start

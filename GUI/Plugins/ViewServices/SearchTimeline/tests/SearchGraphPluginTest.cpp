@@ -105,7 +105,7 @@ TEST_F(SearchGraphPluginTest, TheGatesComeBeforeTheTab) {
   Make()->Initialize(main->window.get(), nullptr);
   ASSERT_NE(plugin->Tab()->Graph(), nullptr);
   CZtSearchData* data = plugin->Tab()->Graph()->GetData();
-  COnlineDeviceObj* recorder = graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", QStringLiteral("R"));
+  COnlineDeviceObj* recorder = graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", "R");
   COnlineCameraDeviceObj* camera = graphtest::Camera(graphtest::kSearchable, 7);
 
   CUtility::SetSearchHasAccess(false);

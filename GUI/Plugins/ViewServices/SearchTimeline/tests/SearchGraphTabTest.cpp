@@ -193,8 +193,10 @@ TEST_F(SearchGraphTabTest, AQuickSearchTakesAListedSearchableCameraNotShownYet) 
   COnlineCameraDeviceObj unlisted(QString::fromLatin1(graphtest::kSearchable2), QString(), ZtStringMap(),
                                   ZtStringMap());
   tab->StartQuickSearch(&unlisted);
+  tab->StartQuickSearch(
+      graphtest::List<COnlineCameraDeviceObj>(graphtest::kSearchable2, "Camera", "Gone", DS_DELETED));
   tab->StartQuickSearch(nullptr);
-  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "no right, not listed, none";
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "no right, not listed, deleted, none";
   EXPECT_EQ(announced, 1);
 
   tab->RefreshBtnClicked();
@@ -209,7 +211,7 @@ TEST_F(SearchGraphTabTest, AQuickSearchTakesAListedSearchableCameraNotShownYet) 
 
 TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
   Camera(graphtest::kSearchable, 7);
-  Camera(graphtest::kSearchable2, 9, QStringLiteral("Yard"));
+  Camera(graphtest::kSearchable2, 9, "Yard");
   tab->SetQuickSearchCameraNumFocus(9);
   EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2));
   EXPECT_EQ(announced, 1);
@@ -220,6 +222,41 @@ TEST_F(SearchGraphTabTest, TypingANumberSearchesItsCamera) {
   tab->CameraNumberBox()->setValue(7);
   EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable));
   EXPECT_EQ(Form<QLabel>("CameraLabel")->text(), QStringLiteral("Gate"));
+}
+
+// A deleted camera gives its number way; the number written for the camera shown is not looked up
+// again, which would find the first listed camera of that number instead.
+TEST_F(SearchGraphTabTest, ANumberSharedByCamerasKeepsTheOneMeant) {
+  graphtest::List<COnlineCameraDeviceObj>(graphtest::kForbidden, "Camera", "Gone", DS_DELETED)
+      ->SetCameraNumber(5);
+  Camera(graphtest::kSearchable2, 5, "Yard");
+  tab->CameraNumberBox()->setValue(5);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable2)) << "the deleted camera is passed over";
+  graphtest::ClearDevices();
+  Camera(graphtest::kSearchable2, 7, "Yard");
+  tab->StartQuickSearch(Camera(graphtest::kSearchable, 7));
+  EXPECT_EQ(tab->CameraNumberBox()->value(), 7);
+  EXPECT_EQ(Shown(), QLatin1String(graphtest::kSearchable)) << "the camera asked for";
+  EXPECT_EQ(announced, 2);
+}
+
+// The box reaches the cameras at both of its ends; a number beyond them stops at the end.
+TEST_F(SearchGraphTabTest, TheNumberBoxRunsFromZeroToNineThousandNineHundredNinetyNine) {
+  Camera(graphtest::kSearchable, 0);
+  Camera(graphtest::kSearchable2, 9999, "Yard");
+  const struct {
+    int typed;
+    int value;
+    const char* shown;
+  } cases[] = {{9999, 9999, graphtest::kSearchable2},
+               {0, 0, graphtest::kSearchable},
+               {10000, 9999, graphtest::kSearchable2},
+               {-1, 0, graphtest::kSearchable}};
+  for (const auto& c : cases) {
+    tab->CameraNumberBox()->setValue(c.typed);
+    EXPECT_EQ(tab->CameraNumberBox()->value(), c.value) << c.typed;
+    EXPECT_EQ(Shown(), QLatin1String(c.shown)) << c.typed;
+  }
 }
 
 TEST_F(SearchGraphTabTest, LongNamesAreShortenedFromTheTwentyFourthCharacter) {
@@ -342,8 +379,8 @@ TEST_F(SearchGraphTabTest, AQuickSearchBringsTheDockForwardUnlessFullScreenOrClo
 }
 
 TEST_F(SearchGraphTabTest, OnlyRecorderListsAnnounceTheirRecordersThatAreNotDeleted) {
-  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", QStringLiteral("Recorder 1"));
-  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-2", "NVR", QStringLiteral("Recorder 2"), DS_DELETED);
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", "Recorder 1");
+  graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-2", "NVR", "Recorder 2", DS_DELETED);
   Camera(graphtest::kSearchable, 7);
   CZtSearchData* data = tab->Graph()->GetData();
   // Counted through the iterator: the list getter loads the store's recorders into an empty list.

@@ -1,33 +1,21 @@
-// SearchGraphTestHost.h: what the search graph's tests share: the factory on the search graph's device
-// directory, a logged-in operator whose rights come from a test script and whose attributes the case
-// sets, listed cameras and recorders, and a main window with the quick-search dock.
+// SearchGraphTestHost.h: what the search graph's tests add to the search views' host: the operators'
+// rights and the attributes the case sets, numbered cameras, and a main window with the quick-search dock.
 #ifndef ZT_SEARCHTIMELINE_TESTS_SEARCHGRAPHTESTHOST_H
 #define ZT_SEARCHTIMELINE_TESTS_SEARCHGRAPHTESTHOST_H
 
-#include "System/DataStore.h"
-#include "System/Factory.h"
+#include "SearchViewTestHost.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/SearchDisplay.h"
 #include "System/Utility.h"
-#include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDockWidget>
-#include <QFile>
 #include <QFrame>
 #include <QMainWindow>
-#include <QString>
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace graphtest {
 
@@ -43,71 +31,19 @@ inline std::map<std::string, std::string>& Attributes() {
   return attributes;
 }
 
-inline zttest::TempDir& Dir() {
-  static zttest::TempDir dir("searchgraph");
-  return dir;
-}
-
-/// The framework's class map of the testing device directory, put in place by a rename: the cases of
-/// one binary may start side by side in the directory, and read the old map or the new, never half.
-inline void UseLibmap() {
-  QDir().mkpath(QStringLiteral("Private"));
-  const QString mine = QStringLiteral("Private/Libmap.xml.%1").arg(QCoreApplication::applicationPid());
-  QFile::remove(mine);
-  if (QFile::copy(QStringLiteral(ZT_SEARCH_GRAPH_LIBMAP), mine) &&
-      std::rename(mine.toLocal8Bit().constData(), "Private/Libmap.xml") != 0)
-    QFile::remove(mine);
-}
-
 /// Once per process: user "op" (id 23) may search the two searchable cameras (and no other) and export;
 /// user "viewer" (id 24) may search the first and not export.
 inline bool Start() {
-  static int started = -1;
-  if (started != -1) return started == 1;
-  started = 0;
-  const std::string script = Dir().Write(
-      "script", std::string("credential op secret 23 en\n") + "grant 23 " + kSearchToken + " " + kSearchable +
-                    "\n" + "grant 23 " + kSearchToken + " " + kSearchable2 + "\n" +
-                    "grant 23 urn:schemas-varno-com#gui#RemoteUI#Export\n" +
-                    "credential viewer secret 24 en\ngrant 24 " + kSearchToken + " " + kSearchable + "\n");
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  UseLibmap();
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_SEARCH_GRAPH_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
-  const std::string types = Dir().Write(
-      "DeviceTypes.xml",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
-      " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"c\" "
-      "name=\"c\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:NVR\" class=\"COnlineNVRDeviceObj\" file=\"n\" "
-      "name=\"n\"/>\n"
-      " <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
-      " <text key=\"NVR\">urn:schemas-varno-com:device:NVR</text>\n"
-      "</DeviceTypes>\n");
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(types))) return false;
-  if (!CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"))) return false;
-  started = 1;
-  return true;
+  return searchtest::Start(
+      {std::string(kSearchToken) + " " + kSearchable, std::string(kSearchToken) + " " + kSearchable2,
+       "urn:schemas-varno-com#gui#RemoteUI#Export"},
+      std::string("credential viewer secret 24 en\ngrant 24 ") + kSearchToken + " " + kSearchable + "\n");
 }
 
-/// A device listed in the session store, of class `Class`, with the device type of `kind`.
-template <class Class>
-Class* List(const char* udn, const char* kind, const QString& name, DEVICE_STATES state = ONLINE) {
-  ZtStringMap attributes;
-  if (!name.isEmpty()) attributes.insert(QStringLiteral("friendlyName"), name);
-  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QString::fromLatin1(kind));
-  device->SetState(state);
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  return device;
-}
+using searchtest::ClearDevices;
+using searchtest::List;
 
-inline COnlineCameraDeviceObj* Camera(const char* udn, int number,
-                                      const QString& name = QStringLiteral("Gate")) {
+inline COnlineCameraDeviceObj* Camera(const char* udn, int number, const char* name = "Gate") {
   auto* camera = List<COnlineCameraDeviceObj>(udn, "Camera", name);
   camera->SetCameraNumber(number);
   return camera;
@@ -118,13 +54,6 @@ inline COnlineCameraDeviceObj* Camera(const char* udn, int number,
 inline void EndQuery(CZtSearchDisplay* graph) {
   if (graph == nullptr) return;
   graph->CancelQuery();
-  GuiTestHost::RunPostedEvents();
-}
-
-/// Takes every device out of the session store and lets their deletion run.
-inline void ClearDevices() {
-  CDataStore* store = CDataStore::Instance();
-  while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
   GuiTestHost::RunPostedEvents();
 }
 
