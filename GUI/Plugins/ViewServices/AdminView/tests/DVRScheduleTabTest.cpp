@@ -723,6 +723,11 @@ TEST_F(ScheduleTabTest, CopiesToDaysAreNewToTheRecorderAndOnlyValidDaysAreTarget
   const qsizetype before = Schedules().size();
   Tab().CopyScheduleToSlot(12);
   EXPECT_EQ(Schedules().size(), before);
+  // The first day is a target like the others.
+  const int tuesday = dayCount("tuesFrame");
+  ASSERT_EQ(days->currentIndex(), 1);
+  Tab().CopyToSlot(0);
+  EXPECT_EQ(Schedules().size() - before, tuesday);
 }
 
 // The alarm sources of a camera in the store, with a type table that names the alarm input kind too.
@@ -1361,18 +1366,7 @@ TEST_F(ScheduleTabTest, AroundTheClockNeedsEveryDayCoveredByChainsOfLiveSchedule
 
 // ---- The recorders: loading, saving, alarm entries, updates ----
 
-// Runs `act` the next time an event loop runs (a modal dialog's, a save's progress), while it lives.
-class Soon {
- public:
-  explicit Soon(const std::function<void()>& act) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, act);
-    m_timer.start(0);
-  }
-
- private:
-  QTimer m_timer;
-};
+using dvrschedule::Soon;
 
 // The installation of ScheduleModesTest with a recording agent that records every recorder action
 // and answers queries with the items a case serves.
@@ -1978,6 +1972,10 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
       COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa"), {}, {}, {}));
   virtualArray->SetPreAlarmList({QStringLiteral("7"), QString(), QStringLiteral("2")});
   virtualArray->SetPostAlarmList({QStringLiteral("14"), QStringLiteral("5")});
+  std::unique_ptr<COnlineVAADeviceObj> shortPre(
+      COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa-2"), {}, {}, {}));
+  shortPre->SetPreAlarmList({QStringLiteral("3")});
+  shortPre->SetPostAlarmList({QStringLiteral("4"), QStringLiteral("9")});
   std::unique_ptr<COnlineDeviceObj> other(
       COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:x"), {}, {}, {}));
   struct Case {
@@ -1992,6 +1990,8 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
       {virtualArray.get(), 0, "pre7 dur14"},
       {virtualArray.get(), 1, "pre1 dur5"},  // an empty text keeps the camera's value
       {virtualArray.get(), 2, "pre1 dur2"},  // past the post-alarm list
+      {shortPre.get(), 0, "pre3 dur4"},
+      {shortPre.get(), 1, "pre1 dur2"},  // past the pre-alarm list
       {other.get(), 0, "pre1 dur2"},
   };
   for (const Case& c : kCases) {
