@@ -353,7 +353,7 @@ bool CDVRScheduleTab::SaveSchedule(int nDVRIndex) {
   if (recorder != nullptr) {
     const QString recorderUid = recorder->m_strDVRUID;
     const int cameras = static_cast<int>(recorder->m_CameraUIDList.size());
-    if (cameras > 1) InitProgressBar(cameras);
+    InitProgressBar(cameras);
     for (int i = 0; i < cameras && result; ++i) {
       // The progress runs posted notices, which may have changed the records: the recorder and
       // its camera are looked up again for each camera.
