@@ -1974,7 +1974,7 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
   virtualArray->SetPostAlarmList({QStringLiteral("14"), QStringLiteral("5")});
   std::unique_ptr<COnlineVAADeviceObj> shortPre(
       COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa-2"), {}, {}, {}));
-  shortPre->SetPreAlarmList({QStringLiteral("3")});
+  shortPre->SetPreAlarmList({QStringLiteral("-3")});
   shortPre->SetPostAlarmList({QStringLiteral("4"), QStringLiteral("9")});
   std::unique_ptr<COnlineDeviceObj> other(
       COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:x"), {}, {}, {}));
@@ -1990,8 +1990,8 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
       {virtualArray.get(), 0, "pre7 dur14"},
       {virtualArray.get(), 1, "pre1 dur5"},  // an empty text keeps the camera's value
       {virtualArray.get(), 2, "pre1 dur2"},  // past the post-alarm list
-      {shortPre.get(), 0, "pre3 dur4"},
-      {shortPre.get(), 1, "pre1 dur2"},  // past the pre-alarm list
+      {shortPre.get(), 0, "pre0 dur4"},      // no negative time
+      {shortPre.get(), 1, "pre1 dur2"},      // past the pre-alarm list
       {other.get(), 0, "pre1 dur2"},
   };
   for (const Case& c : kCases) {
@@ -2013,6 +2013,19 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
     EXPECT_EQ(dvrschedule::Describe(entry.Raw()),
               QStringLiteral("| - dates[|] out[uuid:dock/* %1 prio2]").arg(QLatin1String(c.times)));
   }
+  // Nor from the camera's own attributes.
+  COnlineCameraDeviceObj::MotionAttributes negative;
+  negative.preAlarmSeconds = -5;
+  negative.postAlarmSeconds = -1;
+  recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock")))
+      ->SetMotionAttributes(negative);
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ZentorrLoader::LoadClass(90, &made, 1);
+  CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+  ASSERT_EQ(entry.IsEmpty(), 0);
+  Tab().SetScheduleVideoOutput(QStringLiteral("uuid:dock"), entry.Raw());
+  EXPECT_EQ(dvrschedule::Describe(entry.Raw()),
+            QStringLiteral("| - dates[|] out[uuid:dock/* pre0 dur0 prio2]"));
 }
 
 TEST_F(ScheduleRecorderTest, AssociationChangesReachTheRecorderAtOnceForCamerasInOneListOnly) {
