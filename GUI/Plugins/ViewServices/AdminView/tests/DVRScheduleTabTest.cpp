@@ -2124,6 +2124,34 @@ TEST_F(ScheduleRecorderTest, ACameraLosingItsMotionServiceDropsItsMotionSchedule
   EXPECT_EQ(m_agent->m_queries.size(), 1) << "already enabled: not asked again";
 }
 
+// The two ways a camera can be switched off and the two ways it can name its recorder.
+TEST_F(ScheduleRecorderTest, TheSelectionListsCamerasByEitherRecorderLinkAndLeavesOutEitherSwitchOff) {
+  Installation();
+  Camera(QStringLiteral("uuid:named"), QStringLiteral("Named"), "10.9.9.8", kNvrA);
+  Camera(QStringLiteral("uuid:flag"), QStringLiteral("Flag off"), "10.9.9.7", kNvrA)->SetDisabled(true);
+  // Its object says on, its registry attribute off.
+  COnlineCameraDeviceObj* attribute =
+      Camera(QStringLiteral("uuid:attr"), QStringLiteral("Attribute off"), "10.9.9.6", kNvrA);
+  attribute->SetDisabled(false);
+  attribute->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral(" TRUE "));
+  Camera(QStringLiteral("uuid:linked"), QStringLiteral("Linked"), "10.9.9.5")
+      ->SetNVRUdn(QLatin1String(kNvrA));
+  Camera(QStringLiteral("uuid:elsewhere"), QStringLiteral("Elsewhere"), "10.9.9.4", kNvrB)
+      ->SetNVRUdn(QLatin1String(kNvrA));
+  Build();
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  QStringList listed;
+  const Soon soon([&] {
+    for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i)
+      listed << dialog.List()->topLevelItem(i)->text(0);
+    dialog.CancelButtonSlot();
+  });
+  QStringList chosen;
+  EXPECT_FALSE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:yard"), chosen));
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("Named"), QStringLiteral("Linked")}))
+      << "the named recorder comes before the recorder link";
+}
+
 TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOtherCameras) {
   Installation();
   Camera(QStringLiteral("uuid:named"), QStringLiteral("Named"), "10.9.9.8", kNvrA);
