@@ -92,6 +92,14 @@ QString ServiceIdOf(const COnlineDeviceObj* device, const QString& type) {
 unsigned int Seconds(int seconds) { return static_cast<unsigned int>(std::max(0, seconds)); }
 
 void LogException(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+
+// A schedule sent as one entry: it and its backup now hold that entry alone.
+void KeepSentEntry(CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedule, unsigned int number,
+                   const QString& nvr) {
+  pSchedule->ClearEntries();
+  pSchedule->m_strEntryNum.append(new CDVRScheduleEntry(QString::number(number), nvr, QString(), -1));
+  if (pBackupSchedule != nullptr) pBackupSchedule->copyAll(pSchedule);
+}
 }  // namespace
 
 // ---- Loading ----
@@ -345,7 +353,7 @@ bool CDVRScheduleTab::SaveSchedule(int nDVRIndex) {
   if (recorder != nullptr) {
     const QString recorderUid = recorder->m_strDVRUID;
     const int cameras = static_cast<int>(recorder->m_CameraUIDList.size());
-    if (cameras > 1) InitProgressBar(cameras);
+    InitProgressBar(cameras);
     for (int i = 0; i < cameras && result; ++i) {
       // The progress runs posted notices, which may have changed the records: the recorder and
       // its camera are looked up again for each camera.
@@ -442,19 +450,13 @@ bool CDVRScheduleTab::SaveNewSchedule(const QString& strCameraUID, CDVRScheduleT
   try {
     CZtAutoRef<ScheduleEntry> entry(Create<ScheduleEntry>(kScheduleEntryId), 0);
     if (entry.IsEmpty() != 0) return false;
-    SetEntryGroupName(strCameraUID, pSchedule, entry.Raw());
-    SetScheduleTime(pSchedule, entry.Raw());
-    SetScheduleVideoOutput(strCameraUID, entry.Raw());
+    FillScheduleEntry(strCameraUID, pSchedule, entry.Raw());
     if (pSchedule->m_nRecordingType == 2)
       return SetScheduleEventEntry(strCameraUID, pSchedule, pBackupSchedule, entry.Raw(), true);
     SetScheduleMotionEventEntry(strCameraUID, pSchedule, entry.Raw());
     unsigned int number = entry->GetEntryNumber();
     const bool sent = agent->AddSchedule(nvr, entry.Raw(), number);
-    if (sent) {
-      pSchedule->ClearEntries();
-      pSchedule->m_strEntryNum.append(new CDVRScheduleEntry(QString::number(number), nvr, QString(), -1));
-      pBackupSchedule->copyAll(pSchedule);
-    }
+    if (sent) KeepSentEntry(pSchedule, pBackupSchedule, number, nvr);
     return sent;
   } catch (const CRkException& e) {
     LogException(e);
@@ -470,9 +472,7 @@ bool CDVRScheduleTab::SaveModifiedSchedule(const QString& strCameraUID, CDVRSche
   try {
     CZtAutoRef<ScheduleEntry> entry(Create<ScheduleEntry>(kScheduleEntryId), 0);
     if (entry.IsEmpty() != 0) return false;
-    SetEntryGroupName(strCameraUID, pSchedule, entry.Raw());
-    SetScheduleTime(pSchedule, entry.Raw());
-    SetScheduleVideoOutput(strCameraUID, entry.Raw());
+    FillScheduleEntry(strCameraUID, pSchedule, entry.Raw());
     if (pSchedule->m_nRecordingType == 2)
       return SetScheduleEventEntry(strCameraUID, pSchedule, pBackupSchedule, entry.Raw(), false);
     if (pSchedule->m_strEntryNum.isEmpty()) return false;
@@ -481,16 +481,19 @@ bool CDVRScheduleTab::SaveModifiedSchedule(const QString& strCameraUID, CDVRSche
     unsigned int number = pSchedule->m_strEntryNum.first()->m_strEntryNumber.toUInt();
     entry->SetEntryNumber(number);
     const bool sent = agent->ModifySchedule(nvr, entry.Raw(), number);
-    if (sent) {
-      pSchedule->ClearEntries();
-      pSchedule->m_strEntryNum.append(new CDVRScheduleEntry(QString::number(number), nvr, QString(), -1));
-      pBackupSchedule->copyAll(pSchedule);
-    }
+    if (sent) KeepSentEntry(pSchedule, pBackupSchedule, number, nvr);
     return sent;
   } catch (const CRkException& e) {
     LogException(e);
     return false;
   }
+}
+
+void CDVRScheduleTab::FillScheduleEntry(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
+                                        ScheduleEntry* pScheduleEntry) const {
+  SetEntryGroupName(strCameraUID, pSchedule, pScheduleEntry);
+  SetScheduleTime(pSchedule, pScheduleEntry);
+  SetScheduleVideoOutput(strCameraUID, pScheduleEntry);
 }
 
 void CDVRScheduleTab::SetEntryGroupName(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
@@ -578,6 +581,24 @@ void CDVRScheduleTab::SetScheduleMotionEventEntry(const QString& strCameraUID,
 
 // ---- Alarm schedules ----
 
+namespace {
+// The source's event on the entry, with the source's own pre/post-alarm times: an alarm input's
+// state, or input `index` of an array. False when the array input's state cannot be set.
+bool SetAlarmSourceEvent(ScheduleEntry* entry, EventEntry* event, COnlineDeviceObj* source, bool arrayInput,
+                         int index, const QString& type) {
+  CDVRScheduleTab::SavePreAlarmInformation(source, arrayInput ? index : 0, entry);
+  event->SetEventURI(Latin1(source->GetUDN()).constData(), Latin1(ServiceIdOf(source, type)).constData());
+  if (!arrayInput) {
+    event->AddProperty("alarmState", "1", "=");
+  } else if (!ZtGuiAgentBase::AddAlarmInputState(event, index)) {
+    return false;
+  }
+  event->SetEventType(Latin1(type).constData());
+  entry->SetScheduleEvent(event);
+  return true;
+}
+}  // namespace
+
 bool CDVRScheduleTab::SetScheduleEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
                                             CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry,
                                             bool bAdd) {
@@ -591,23 +612,6 @@ bool CDVRScheduleTab::SetScheduleEventEntry(const QString& strCameraUID, CDVRSch
     result = AlarmSourcePass(2, strCameraUID, pSchedule, pBackupSchedule, pScheduleEntry, bAdd, next);
   if (pBackupSchedule != nullptr) pBackupSchedule->copyAll(pSchedule);
   return result;
-}
-
-bool CDVRScheduleTab::SetScheduleAlarmEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
-                                                 CDVRScheduleType* pBackupSchedule,
-                                                 ScheduleEntry* pScheduleEntry, bool bAdd) {
-  int next = 0;
-  return AlarmSourcePass(0, strCameraUID, pSchedule, pBackupSchedule, pScheduleEntry, bAdd, next);
-}
-
-bool CDVRScheduleTab::SetScheduleAlarmArrayEventEntry(const QString& strCameraUID,
-                                                      CDVRScheduleType* pSchedule,
-                                                      CDVRScheduleType* pBackupSchedule,
-                                                      ScheduleEntry* pScheduleEntry, bool bAdd,
-                                                      bool bVirtualAlarms) {
-  int next = 0;
-  return AlarmSourcePass(bVirtualAlarms ? 2 : 1, strCameraUID, pSchedule, pBackupSchedule, pScheduleEntry,
-                         bAdd, next);
 }
 
 bool CDVRScheduleTab::AlarmSourcePass(int kind, const QString& strCameraUID, CDVRScheduleType* pSchedule,
@@ -648,16 +652,7 @@ bool CDVRScheduleTab::AlarmSourcePass(int kind, const QString& strCameraUID, CDV
       }
       if (!nvr.isEmpty() && event.IsEmpty() == 0) {
         SetEventDeletionPriority(pScheduleEntry);
-        SavePreAlarmInformation(device, kind == 0 ? 0 : index, pScheduleEntry);
-        event->SetEventURI(Latin1(device->GetUDN()).constData(),
-                           Latin1(ServiceIdOf(device, type)).constData());
-        if (kind == 0) {
-          event->AddProperty("alarmState", "1", "=");
-        } else if (!ZtGuiAgentBase::AddAlarmInputState(event.Raw(), index)) {
-          return false;
-        }
-        event->SetEventType(Latin1(type).constData());
-        pScheduleEntry->SetScheduleEvent(event.Raw());
+        if (!SetAlarmSourceEvent(pScheduleEntry, event.Raw(), device, kind != 0, index, type)) return false;
         unsigned int number = pScheduleEntry->GetEntryNumber();
         result = bAdd ? agent->AddSchedule(nvr, pScheduleEntry, number)
                       : agent->ModifySchedule(nvr, pScheduleEntry, number);
@@ -781,9 +776,7 @@ void CDVRScheduleTab::AddNewAlarmSchedule(const QString& strCameraUID, const QSt
   try {
     CZtAutoRef<ScheduleEntry> entry(Create<ScheduleEntry>(kScheduleEntryId), 0);
     if (entry.IsEmpty() != 0) return;
-    SetEntryGroupName(strCameraUID, pSchedule, entry.Raw());
-    SetScheduleTime(pSchedule, entry.Raw());
-    SetScheduleVideoOutput(strCameraUID, entry.Raw());
+    FillScheduleEntry(strCameraUID, pSchedule, entry.Raw());
     SendNewAlarmSchedule(strCameraUID, nvr, strAlarmUID, nAlarmIndex, pSchedule, pBackupSchedule,
                          entry.Raw());
   } catch (const CRkException& e) {
@@ -806,23 +799,12 @@ void CDVRScheduleTab::SendNewAlarmSchedule(const QString& /*strCameraUID*/, cons
     if (event.IsEmpty() != 0) return;
     pScheduleEntry->SetEntryNumber(kNewEntryNumber);
     const QString kind = ClassOf(source);
-    QString type;
-    if (kind == QLatin1String("COnlineAlarmDeviceObj")) {
-      SavePreAlarmInformation(source, 0, pScheduleEntry);
-      type = types.alarmControl;
-      event->SetEventURI(Latin1(source->GetUDN()).constData(), Latin1(ServiceIdOf(source, type)).constData());
-      event->AddProperty("alarmState", "1", "=");
-    } else if (kind == QLatin1String("COnlineAlarmArrayDeviceObj") ||
-               kind == QLatin1String("COnlineVAADeviceObj")) {
-      SavePreAlarmInformation(source, nAlarmIndex, pScheduleEntry);
-      type = types.alarmArray;
-      event->SetEventURI(Latin1(source->GetUDN()).constData(), Latin1(ServiceIdOf(source, type)).constData());
-      if (!ZtGuiAgentBase::AddAlarmInputState(event.Raw(), nAlarmIndex)) return;
-    } else {
+    const bool arrayInput =
+        kind == QLatin1String("COnlineAlarmArrayDeviceObj") || kind == QLatin1String("COnlineVAADeviceObj");
+    if (!arrayInput && kind != QLatin1String("COnlineAlarmDeviceObj")) return;
+    if (!SetAlarmSourceEvent(pScheduleEntry, event.Raw(), source, arrayInput, nAlarmIndex,
+                             arrayInput ? types.alarmArray : types.alarmControl))
       return;
-    }
-    event->SetEventType(Latin1(type).constData());
-    pScheduleEntry->SetScheduleEvent(event.Raw());
     unsigned int number = kNewEntryNumber;
     if (agent->AddSchedule(strNVRUID, pScheduleEntry, number)) {
       pSchedule->m_strEntryNum.append(
@@ -901,18 +883,13 @@ void CDVRScheduleTab::SendModifiedMotionSchedule(const QString& strCameraUID, CD
   try {
     CZtAutoRef<ScheduleEntry> entry(Create<ScheduleEntry>(kScheduleEntryId), 0);
     if (entry.IsEmpty() != 0) return;
-    SetEntryGroupName(strCameraUID, pSchedule, entry.Raw());
-    SetScheduleTime(pSchedule, entry.Raw());
-    SetScheduleVideoOutput(strCameraUID, entry.Raw());
+    FillScheduleEntry(strCameraUID, pSchedule, entry.Raw());
     SetScheduleMotionEventEntry(strCameraUID, pSchedule, entry.Raw());
     const QString nvr = pSchedule->m_strEntryNum.first()->m_strNVRUID;
     unsigned int number = pSchedule->m_strEntryNum.first()->m_strEntryNumber.toUInt();
     entry->SetEntryNumber(number);
-    if (agent->ModifySchedule(nvr, entry.Raw(), number)) {
-      pSchedule->ClearEntries();
-      pSchedule->m_strEntryNum.append(new CDVRScheduleEntry(QString::number(number), nvr, QString(), -1));
-      if (pBackupSchedule != nullptr) pBackupSchedule->copyAll(pSchedule);
-    }
+    if (agent->ModifySchedule(nvr, entry.Raw(), number))
+      KeepSentEntry(pSchedule, pBackupSchedule, number, nvr);
   } catch (const CRkException& e) {
     LogException(e);
   }

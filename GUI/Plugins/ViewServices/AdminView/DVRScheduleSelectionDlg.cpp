@@ -95,8 +95,7 @@ void CDVRScheduleSelectionDlg::InitControls(const QString& strDVRudn, const QStr
       QString nvr = device->GetAttribute(QStringLiteral("SYS_NvrAssoc"));
       if (nvr.isEmpty()) nvr = device->GetNVRUdn();
       if (nvr != strDVRudn) continue;
-      const COnlineCameraDeviceObj* camera = recordertabs::AsCamera(device);
-      if ((camera != nullptr && camera->GetDisabled()) || admincommon::IsDisabled(device)) continue;
+      if (recordertabs::CameraDisabled(device)) continue;
       rows.append({device->GetDeviceName(), device->GetUDN()});
     }
   }

@@ -101,12 +101,6 @@ constexpr const char* kScheduleAgent = "GuiRecordingScheduleAg";
 constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
 constexpr const char* kSomethingWrong = "Something went wrong";
 
-// A camera the operator switched off, by its object or by its registry attribute.
-bool Disabled(COnlineDeviceObj* device) {
-  if (auto* camera = recordertabs::AsCamera(device); camera != nullptr && camera->GetDisabled()) return true;
-  return admincommon::IsDisabled(device);
-}
-
 template <class T>
 T* Child(IZtUIBase* ui, QWidget* page, const char* name) {
   return qobject_cast<T*>(ui->SlotGetChildObject(page, QLatin1String(name)));
@@ -363,7 +357,7 @@ void CDVRScheduleTab::AddDVRToComboBox(COnlineDeviceObj* device) {
   if (m_nDVRIndex >= at) ++m_nDVRIndex;
   RefreshCombo(m_pDVRComboBox);
   for (COnlineDeviceObj* camera : OnlineOfKey("CAMERA")) {
-    if (!Disabled(camera) && BelongsTo(camera, record)) AddCameraToDVRList(camera);
+    if (!recordertabs::CameraDisabled(camera) && BelongsTo(camera, record)) AddCameraToDVRList(camera);
   }
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
   if (plugin.IsEmpty() == 0) {
@@ -380,7 +374,7 @@ void CDVRScheduleTab::AddDVRToComboBox(COnlineDeviceObj* device) {
 
 void CDVRScheduleTab::InitCameraList() {
   for (COnlineDeviceObj* camera : OnlineOfKey("CAMERA")) {
-    if (!Disabled(camera)) AddCameraToDVRList(camera);
+    if (!recordertabs::CameraDisabled(camera)) AddCameraToDVRList(camera);
   }
 }
 
@@ -420,7 +414,7 @@ void CDVRScheduleTab::AddCameraToComboBox(COnlineDeviceObj* camera) {
 void CDVRScheduleTab::AddDeviceToComboBox(COnlineDeviceObj* device) {
   if (device == nullptr || m_pDVRComboBox == nullptr || m_pCameraCombo == nullptr) return;
   if (IsCamera(device)) {
-    if (!Disabled(device)) AddCameraToComboBox(device);
+    if (!recordertabs::CameraDisabled(device)) AddCameraToComboBox(device);
   } else if (IsRecorder(device)) {
     AddDVRToComboBox(device);
   }
@@ -454,7 +448,7 @@ void CDVRScheduleTab::ModifyDVRInComboBox(COnlineDeviceObj* device) {
 
 void CDVRScheduleTab::ModifyCameraInComboBox(COnlineDeviceObj* device) {
   if (device == nullptr) return;
-  if (Disabled(device)) {
+  if (recordertabs::CameraDisabled(device)) {
     RemoveDeviceFromComboBox(device);
     return;
   }

@@ -338,6 +338,9 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
                        CDVRScheduleType* pBackupSchedule);
   bool SaveModifiedSchedule(const QString& strCameraUID, CDVRScheduleType* pSchedule,
                             CDVRScheduleType* pBackupSchedule);
+  /// What every entry of a schedule carries: its group, its times and the camera's video output.
+  void FillScheduleEntry(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
+                         ScheduleEntry* pScheduleEntry) const;
   void SetEntryGroupName(const QString& strCameraUID, const CDVRScheduleType* pSchedule,
                          ScheduleEntry* pScheduleEntry) const;
   /// The schedule's day and times in UTC by the console's bias alone: seconds 00 and 59, the
@@ -351,12 +354,6 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   // Alarm schedules: one recorder entry per alarm source of the camera.
   bool SetScheduleEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
                              CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry, bool bAdd);
-  bool SetScheduleAlarmEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
-                                  CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry,
-                                  bool bAdd);
-  bool SetScheduleAlarmArrayEventEntry(const QString& strCameraUID, CDVRScheduleType* pSchedule,
-                                       CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry,
-                                       bool bAdd, bool bVirtualAlarms);
   static void SavePreAlarmInformation(COnlineDeviceObj* pDevice, int nAlarmIndex,
                                       ScheduleEntry* pScheduleEntry);
   QStringList GetCameraAssociationList(const QString& strAlarmUID, int nAlarmIndex) const;

@@ -1,6 +1,8 @@
 // RecorderTabCommon.cpp: the recorder tabs' shared helpers.
 #include "RecorderTabCommon.h"
 
+#include "AdminCommon.h"
+
 #include "System/ConsolePlugins.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
@@ -110,6 +112,11 @@ bool SetAttribute(const QString& udn, const QString& name, const QString& value)
     CMsgLogger::Instance()->LogException(e, 1);
     return false;
   }
+}
+
+bool CameraDisabled(COnlineDeviceObj* device) {
+  if (auto* camera = AsCamera(device); camera != nullptr && camera->GetDisabled()) return true;
+  return admincommon::IsDisabled(device);
 }
 
 void CheckAllRows(QTreeWidget* list, bool checked) {

@@ -36,6 +36,8 @@ inline constexpr const char* kGetConfigurationRight =
 bool IsKind(COnlineDeviceObj* device, const char* className);
 /// The camera object of `device`, or null for any other kind.
 COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device);
+/// A camera the operator switched off, by its object or by its registry attribute.
+bool CameraDisabled(COnlineDeviceObj* device);
 /// This host's IPv4 address as text.
 QString HostAddress();
 /// The UDN of the recorder that records `camera`: its "SYS_NvrAssoc", else what the object holds,

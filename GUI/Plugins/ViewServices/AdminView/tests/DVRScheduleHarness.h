@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -144,6 +145,19 @@ inline QString Describe(ScheduleEntry* entry) {
   }
   return text;
 }
+
+/// Runs `act` the next time an event loop runs (a modal dialog's, a save's progress), while it lives.
+class Soon {
+ public:
+  explicit Soon(const std::function<void()>& act) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, act);
+    m_timer.start(0);
+  }
+
+ private:
+  QTimer m_timer;
+};
 
 /// The recording-schedule agent as the factory hands it out, with every recorder action recorded
 /// instead of sent. Adds number their entries from 100 on; an action `m_refuse` answers true for is

@@ -354,18 +354,7 @@ TEST_F(ScheduleRoadTest, SchedulesReachTheRecordersServiceInUtcAndComeBackThroug
   ClearStoredEntries(a);
 }
 
-// Runs `act` the next time an event loop runs (the selection dialog's), while it lives.
-class Soon {
- public:
-  explicit Soon(const std::function<void()>& act) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, act);
-    m_timer.start(0);
-  }
-
- private:
-  QTimer m_timer;
-};
+using dvrschedule::Soon;
 
 // The day and schedule menus' copies, a stretch to the whole day, a deletion, a cleared day and a
 // week copied to another camera through the selection dialog, saved as one multi-camera Apply. The

@@ -723,6 +723,11 @@ TEST_F(ScheduleTabTest, CopiesToDaysAreNewToTheRecorderAndOnlyValidDaysAreTarget
   const qsizetype before = Schedules().size();
   Tab().CopyScheduleToSlot(12);
   EXPECT_EQ(Schedules().size(), before);
+  // The first day is a target like the others.
+  const int tuesday = dayCount("tuesFrame");
+  ASSERT_EQ(days->currentIndex(), 1);
+  Tab().CopyToSlot(0);
+  EXPECT_EQ(Schedules().size() - before, tuesday);
 }
 
 // The alarm sources of a camera in the store, with a type table that names the alarm input kind too.
@@ -1361,18 +1366,7 @@ TEST_F(ScheduleTabTest, AroundTheClockNeedsEveryDayCoveredByChainsOfLiveSchedule
 
 // ---- The recorders: loading, saving, alarm entries, updates ----
 
-// Runs `act` the next time an event loop runs (a modal dialog's, a save's progress), while it lives.
-class Soon {
- public:
-  explicit Soon(const std::function<void()>& act) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, act);
-    m_timer.start(0);
-  }
-
- private:
-  QTimer m_timer;
-};
+using dvrschedule::Soon;
 
 // The installation of ScheduleModesTest with a recording agent that records every recorder action
 // and answers queries with the items a case serves.
@@ -1978,6 +1972,10 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
       COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa"), {}, {}, {}));
   virtualArray->SetPreAlarmList({QStringLiteral("7"), QString(), QStringLiteral("2")});
   virtualArray->SetPostAlarmList({QStringLiteral("14"), QStringLiteral("5")});
+  std::unique_ptr<COnlineVAADeviceObj> shortPre(
+      COnlineVAADeviceObj::CreateVAADevice(QStringLiteral("uuid:vaa-2"), {}, {}, {}));
+  shortPre->SetPreAlarmList({QStringLiteral("-3")});
+  shortPre->SetPostAlarmList({QStringLiteral("4"), QStringLiteral("9")});
   std::unique_ptr<COnlineDeviceObj> other(
       COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:x"), {}, {}, {}));
   struct Case {
@@ -1992,6 +1990,8 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
       {virtualArray.get(), 0, "pre7 dur14"},
       {virtualArray.get(), 1, "pre1 dur5"},  // an empty text keeps the camera's value
       {virtualArray.get(), 2, "pre1 dur2"},  // past the post-alarm list
+      {shortPre.get(), 0, "pre0 dur4"},      // no negative time
+      {shortPre.get(), 1, "pre1 dur2"},      // past the pre-alarm list
       {other.get(), 0, "pre1 dur2"},
   };
   for (const Case& c : kCases) {
@@ -2013,6 +2013,19 @@ TEST_F(ScheduleRecorderTest, AnAlarmSourcesOwnTimesReplaceTheCamerasOnlyWhereThe
     EXPECT_EQ(dvrschedule::Describe(entry.Raw()),
               QStringLiteral("| - dates[|] out[uuid:dock/* %1 prio2]").arg(QLatin1String(c.times)));
   }
+  // Nor from the camera's own attributes.
+  COnlineCameraDeviceObj::MotionAttributes negative;
+  negative.preAlarmSeconds = -5;
+  negative.postAlarmSeconds = -1;
+  recordertabs::AsCamera(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock")))
+      ->SetMotionAttributes(negative);
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ZentorrLoader::LoadClass(90, &made, 1);
+  CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+  ASSERT_EQ(entry.IsEmpty(), 0);
+  Tab().SetScheduleVideoOutput(QStringLiteral("uuid:dock"), entry.Raw());
+  EXPECT_EQ(dvrschedule::Describe(entry.Raw()),
+            QStringLiteral("| - dates[|] out[uuid:dock/* pre0 dur0 prio2]"));
 }
 
 TEST_F(ScheduleRecorderTest, AssociationChangesReachTheRecorderAtOnceForCamerasInOneListOnly) {
@@ -2109,6 +2122,34 @@ TEST_F(ScheduleRecorderTest, ACameraLosingItsMotionServiceDropsItsMotionSchedule
   EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("MotionButton"))->isEnabled());
   Tab().ModifyCameraInComboBox(zone);
   EXPECT_EQ(m_agent->m_queries.size(), 1) << "already enabled: not asked again";
+}
+
+// The two ways a camera can be switched off and the two ways it can name its recorder.
+TEST_F(ScheduleRecorderTest, TheSelectionListsCamerasByEitherRecorderLinkAndLeavesOutEitherSwitchOff) {
+  Installation();
+  Camera(QStringLiteral("uuid:named"), QStringLiteral("Named"), "10.9.9.8", kNvrA);
+  Camera(QStringLiteral("uuid:flag"), QStringLiteral("Flag off"), "10.9.9.7", kNvrA)->SetDisabled(true);
+  // Its object says on, its registry attribute off.
+  COnlineCameraDeviceObj* attribute =
+      Camera(QStringLiteral("uuid:attr"), QStringLiteral("Attribute off"), "10.9.9.6", kNvrA);
+  attribute->SetDisabled(false);
+  attribute->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral(" TRUE "));
+  Camera(QStringLiteral("uuid:linked"), QStringLiteral("Linked"), "10.9.9.5")
+      ->SetNVRUdn(QLatin1String(kNvrA));
+  Camera(QStringLiteral("uuid:elsewhere"), QStringLiteral("Elsewhere"), "10.9.9.4", kNvrB)
+      ->SetNVRUdn(QLatin1String(kNvrA));
+  Build();
+  CDVRScheduleSelectionDlg& dialog = Tab().SelectionDialog();
+  QStringList listed;
+  const Soon soon([&] {
+    for (int i = 0; dialog.List() != nullptr && i < dialog.List()->topLevelItemCount(); ++i)
+      listed << dialog.List()->topLevelItem(i)->text(0);
+    dialog.CancelButtonSlot();
+  });
+  QStringList chosen;
+  EXPECT_FALSE(dialog.Initialize(m_host->m_page, QLatin1String(kNvrA), QStringLiteral("uuid:yard"), chosen));
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("Named"), QStringLiteral("Linked")}))
+      << "the named recorder comes before the recorder link";
 }
 
 TEST_F(ScheduleRecorderTest, AWeekIsCopiedToTheCamerasChosenAmongTheRecordersOtherCameras) {
