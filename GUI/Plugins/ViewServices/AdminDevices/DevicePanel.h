@@ -39,6 +39,14 @@ class CDevicePanel : public QObject, public IZtUIBase {
   void Bind(T*& member, const QString& name) {
     if (member == nullptr) member = qobject_cast<T*>(SlotGetChildObject(m_pTypeStack, name));
   }
+  /// Binds as `Bind` does; true only when this call bound it, so that a page set up again
+  /// connects nothing twice.
+  template <class T>
+  bool BindFirst(T*& member, const QString& name) {
+    if (member != nullptr) return false;
+    Bind(member, name);
+    return member != nullptr;
+  }
   /// The receiver of the change signals: the tab's QObject part.
   QObject* TabObject() const;
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <utility>
+
 const QString CDeviceRelayCtrls::m_strRelayCfgBox = QStringLiteral("relayCfgBox");
 const QString CDeviceRelayCtrls::m_strRelayOutputLabel = QStringLiteral("outputLabel");
 const QString CDeviceRelayCtrls::m_strRelayMode = QStringLiteral("relayMode");
@@ -55,30 +57,19 @@ void CDeviceRelayCtrls::InitRelayPage(QPushButton* pApplyBtn) {
   QObject* tab = TabObject();
   Bind(m_pRelayCfgBox, m_strRelayCfgBox);
   Bind(m_pRelayOutputLabel, m_strRelayOutputLabel);
-  if (m_pRelayMode == nullptr) {
-    Bind(m_pRelayMode, m_strRelayMode);
-    if (m_pRelayMode != nullptr) connect(m_pRelayMode, SIGNAL(activated(int)), tab, SLOT(CfgChangedSlot()));
-  }
-  if (m_pRelayPeriod == nullptr) {
-    Bind(m_pRelayPeriod, m_strRelayPeriod);
-    if (m_pRelayPeriod != nullptr) {
-      connect(m_pRelayPeriod, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayMode != nullptr) QWidget::setTabOrder(m_pRelayMode, m_pRelayPeriod);
+  if (BindFirst(m_pRelayMode, m_strRelayMode))
+    connect(m_pRelayMode, SIGNAL(activated(int)), tab, SLOT(CfgChangedSlot()));
+  // Each spin box follows the widget before it in the tab order.
+  const std::pair<QSpinBox**, const QString*> boxes[] = {{&m_pRelayPeriod, &m_strRelayPeriod},
+                                                         {&m_pRelayCycles, &m_strRelayCycles},
+                                                         {&m_pRelayPulses, &m_strRelayPulses}};
+  QWidget* previous = m_pRelayMode;
+  for (const auto& [box, name] : boxes) {
+    if (BindFirst(*box, *name)) {
+      connect(*box, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
+      if (previous != nullptr) QWidget::setTabOrder(previous, *box);
     }
-  }
-  if (m_pRelayCycles == nullptr) {
-    Bind(m_pRelayCycles, m_strRelayCycles);
-    if (m_pRelayCycles != nullptr) {
-      connect(m_pRelayCycles, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayPeriod != nullptr) QWidget::setTabOrder(m_pRelayPeriod, m_pRelayCycles);
-    }
-  }
-  if (m_pRelayPulses == nullptr) {
-    Bind(m_pRelayPulses, m_strRelayPulses);
-    if (m_pRelayPulses != nullptr) {
-      connect(m_pRelayPulses, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayCycles != nullptr) QWidget::setTabOrder(m_pRelayCycles, m_pRelayPulses);
-    }
+    previous = *box;
   }
 }
 
