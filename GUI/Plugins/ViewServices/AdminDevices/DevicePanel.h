@@ -19,6 +19,9 @@ inline QString DeviceToken(const char* deviceServiceAction) {
   return QStringLiteral("urn:schemas-varno-com#action#") + QLatin1String(deviceServiceAction);
 }
 
+/// Whether the session store files the device's type under the kind `className`.
+bool IsDeviceTypeOf(const COnlineDeviceObj* device, const char* className);
+
 /// GUI thread. Constructed and destroyed with the tab, attached once (`SetParentWidget`), its page
 /// bound once by the panel's page set-up; widgets a form lacks stay unbound and are skipped.
 class CDevicePanel : public QObject, public IZtUIBase {

@@ -3,7 +3,6 @@
 
 #include "AdminDevicesTab.h"
 #include "GuiRelayCfgAg.h"
-#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -38,7 +37,7 @@ __attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDevic
 // The store's class test, and the object's own kind, as a relay's settings live in its object.
 bool IsRelay(COnlineDeviceObj* device) {
   return device != nullptr && device->GetClassName() == QLatin1String(kRelayClass) &&
-         CDataStore::Instance()->IsDeviceOfClass(QLatin1String(kRelayClass), device->GetDeviceType());
+         IsDeviceTypeOf(device, kRelayClass);
 }
 
 }  // namespace
