@@ -402,25 +402,26 @@ ZT_DEFINE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
 
 #undef ZT_DEFINE_DEVICE_KIND
 
+namespace {
+void SetRelayField(COnlineRelayDeviceObj& relay, unsigned int COnlineDeviceObj::RelayOutputConfig::*field,
+                   unsigned int value) {
+  COnlineDeviceObj::RelayOutputConfig config = relay.GetRelayOutputConfig();
+  config.*field = value;
+  relay.SetRelayOutputConfig(config);
+}
+}  // namespace
+
 void COnlineRelayDeviceObj::SetRelayMode(unsigned int mode) {
-  RelayOutputConfig config = GetRelayOutputConfig();
-  config.mode = mode;
-  SetRelayOutputConfig(config);
+  SetRelayField(*this, &RelayOutputConfig::mode, mode);
 }
 void COnlineRelayDeviceObj::SetRelayPeriod(unsigned int period) {
-  RelayOutputConfig config = GetRelayOutputConfig();
-  config.period = period;
-  SetRelayOutputConfig(config);
+  SetRelayField(*this, &RelayOutputConfig::period, period);
 }
 void COnlineRelayDeviceObj::SetRelayCycles(unsigned int cycles) {
-  RelayOutputConfig config = GetRelayOutputConfig();
-  config.dutyCycle = cycles;
-  SetRelayOutputConfig(config);
+  SetRelayField(*this, &RelayOutputConfig::dutyCycle, cycles);
 }
 void COnlineRelayDeviceObj::SetRelayPulses(unsigned int pulses) {
-  RelayOutputConfig config = GetRelayOutputConfig();
-  config.pulses = pulses;
-  SetRelayOutputConfig(config);
+  SetRelayField(*this, &RelayOutputConfig::pulses, pulses);
 }
 
 namespace {
@@ -468,7 +469,6 @@ COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& oth
   m_presetList = other.m_presetList;
   m_associatedAudio = other.m_associatedAudio;
   m_multicast = other.m_multicast;
-  m_multicastSet = other.m_multicastSet;
   m_StreamPresetMap = other.m_StreamPresetMap;
 }
 COnlineCameraDeviceObj* COnlineCameraDeviceObj::CreateCameraDevice(const QString& udn,
@@ -593,14 +593,13 @@ void COnlineCameraDeviceObj::SetPresetList(const QStringList& list) {
 bool COnlineCameraDeviceObj::GetMulticastEnabled() const {
   {
     Lock lock(m_cameraMutex);
-    if (m_multicastSet) return m_multicast;
+    if (m_multicast) return *m_multicast;
   }
   return AttributeFlag(*this, "enable", nullptr);
 }
 void COnlineCameraDeviceObj::SetMulticastEnabled(bool enabled) {
   Lock lock(m_cameraMutex);
   m_multicast = enabled;
-  m_multicastSet = true;
 }
 QStringList COnlineCameraDeviceObj::GetCameraGroups() const {
   const QString text = GetAttribute(QStringLiteral("SYS_PERM_Group"));

@@ -528,8 +528,8 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList m_patternList;
   QStringList m_presetList;
   std::optional<QStringList> m_associatedAudio;
-  bool m_multicast = false;
-  bool m_multicastSet = false;
+  /// Empty until set: the attribute stands until then.
+  std::optional<bool> m_multicast;
   StreamPresetMap m_StreamPresetMap;
 };
 

@@ -54,17 +54,23 @@ TEST(CameraDeviceObjTest, TheRecorderAndAudioAssociationsReadTheRegistryUntilSet
   ZtStringMap attributes;
   attributes[QStringLiteral("SYS_NvrAssoc")] = QStringLiteral(" uuid:nvr ");
   attributes[QStringLiteral("SYS_AssociatedAudioUdns")] = QStringLiteral("uuid:mic-a, ,uuid:mic-b,");
+  attributes[QStringLiteral("enable")] = QStringLiteral("1");
   auto camera = Camera(attributes);
   EXPECT_EQ(camera->GetNVRUdn(), QStringLiteral("uuid:nvr"));
   EXPECT_EQ(camera->GetAssociatedAudioList(),
             (QStringList{QStringLiteral("uuid:mic-a"), QStringLiteral("uuid:mic-b")}));
+  EXPECT_TRUE(camera->GetMulticastEnabled());
   std::unique_ptr<COnlineCameraDeviceObj> copy(static_cast<COnlineCameraDeviceObj*>(camera->Clone()));
   EXPECT_EQ(copy->GetNVRUdn(), QStringLiteral("uuid:nvr"));
   EXPECT_EQ(copy->GetAssociatedAudioList().size(), 2);
   camera->SetNVRUdn(QString());
   camera->SetAssociatedAudioList({});
+  camera->SetMulticastEnabled(false);
   EXPECT_EQ(camera->GetNVRUdn(), QString());
   EXPECT_TRUE(camera->GetAssociatedAudioList().isEmpty());
+  EXPECT_FALSE(camera->GetMulticastEnabled());
+  std::unique_ptr<COnlineCameraDeviceObj> unset(static_cast<COnlineCameraDeviceObj*>(camera->Clone()));
+  EXPECT_FALSE(unset->GetMulticastEnabled()) << "a copy keeps the value set";
   camera->SetAssociatedAudioList({QStringLiteral("uuid:mic-c")});
   EXPECT_EQ(camera->GetAssociatedAudioList(), QStringList{QStringLiteral("uuid:mic-c")});
   auto bare = Camera({});

@@ -112,6 +112,27 @@ bool ReadNumbers(const std::string& label, const char* name, const std::string& 
   return true;
 }
 
+// The installation file's element of each device kind.
+struct DeviceTag {
+  const char* tag;
+  PlannedDevice::Kind kind;
+};
+constexpr DeviceTag kDeviceTags[] = {
+    {"camera", PlannedDevice::Kind::Camera},
+    {"alarmArray", PlannedDevice::Kind::AlarmArray},
+    {"recorder", PlannedDevice::Kind::Recorder},
+    {"virtualAlarmArray", PlannedDevice::Kind::VirtualAlarmArray},
+    {"encoder", PlannedDevice::Kind::Encoder},
+    {"relay", PlannedDevice::Kind::Relay},
+    {"alarm", PlannedDevice::Kind::Alarm},
+};
+
+const DeviceTag* DeviceTagOf(const std::string& tag) {
+  for (const DeviceTag& entry : kDeviceTags)
+    if (tag == entry.tag) return &entry;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -261,19 +282,12 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       sawRtsp = true;
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
-    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder" || tag == "virtualAlarmArray" ||
-               tag == "encoder" || tag == "relay" || tag == "alarm") {
+    } else if (const DeviceTag* planned = DeviceTagOf(tag); planned != nullptr) {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
       }
       PlannedDevice device;
-      device.kind = tag == "camera"              ? PlannedDevice::Kind::Camera
-                    : tag == "alarmArray"        ? PlannedDevice::Kind::AlarmArray
-                    : tag == "virtualAlarmArray" ? PlannedDevice::Kind::VirtualAlarmArray
-                    : tag == "encoder"           ? PlannedDevice::Kind::Encoder
-                    : tag == "relay"             ? PlannedDevice::Kind::Relay
-                    : tag == "alarm"             ? PlannedDevice::Kind::Alarm
-                                                 : PlannedDevice::Kind::Recorder;
+      device.kind = planned->kind;
       const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
       device.name = AttributeOf(child, "name", &present);
       if (!present || device.name.empty()) return reader.Fail(label + ": name is missing");

@@ -306,9 +306,9 @@ bool Run::StartDevices() {
     spec.eventRouterUdn = m_routerUdn;
     siminstall::RunDevice device;
     device.name = d.name;
+    spec.kind = siminstall::SpecKindOf(d);
     switch (d.kind) {
       case siminstall::PlannedDevice::Kind::Camera:
-        spec.kind = siminstall::DeviceSpec::Kind::Camera;
         spec.codec = d.codec;
         spec.ptz = d.ptz;
         spec.presets = d.presets;
@@ -318,26 +318,18 @@ bool Run::StartDevices() {
         spec.transportUrl = device.rtspUrl;
         break;
       case siminstall::PlannedDevice::Kind::AlarmArray:
-        spec.kind = siminstall::DeviceSpec::Kind::AlarmArray;
         spec.alarmInputs = d.alarmInputs;
         spec.relays = d.relays;
         break;
       case siminstall::PlannedDevice::Kind::Recorder:
-        spec.kind = siminstall::DeviceSpec::Kind::Recorder;
         spec.channels = d.channels;
         break;
       case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
-        spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
         spec.alarmInputs = d.alarmInputs;
         break;
       case siminstall::PlannedDevice::Kind::Encoder:
-        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
-        break;
       case siminstall::PlannedDevice::Kind::Relay:
-        spec.kind = siminstall::DeviceSpec::Kind::Relay;
-        break;
       case siminstall::PlannedDevice::Kind::Alarm:
-        spec.kind = siminstall::DeviceSpec::Kind::Alarm;
         break;
     }
     device.kind = siminstall::KindName(d.kind);

@@ -450,4 +450,24 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
          CopyMessages(dir + "/Messages", error);
 }
 
+DeviceSpec::Kind SpecKindOf(const PlannedDevice& device) {
+  switch (device.kind) {
+    case PlannedDevice::Kind::Camera:
+      return DeviceSpec::Kind::Camera;
+    case PlannedDevice::Kind::AlarmArray:
+      return DeviceSpec::Kind::AlarmArray;
+    case PlannedDevice::Kind::Recorder:
+      return DeviceSpec::Kind::Recorder;
+    case PlannedDevice::Kind::VirtualAlarmArray:
+      return DeviceSpec::Kind::VirtualAlarmArray;
+    case PlannedDevice::Kind::Encoder:
+      return DeviceSpec::Kind::Encoder;
+    case PlannedDevice::Kind::Relay:
+      return DeviceSpec::Kind::Relay;
+    case PlannedDevice::Kind::Alarm:
+      return DeviceSpec::Kind::Alarm;
+  }
+  return DeviceSpec::Kind::Camera;
+}
+
 }  // namespace siminstall

@@ -7,6 +7,8 @@
 
 namespace siminstall {
 
+struct PlannedDevice;
+
 /// One simulated device of an installation.
 struct DeviceSpec {
   enum class Kind { Camera, AlarmArray, Recorder, VirtualAlarmArray, Encoder, Relay, Alarm };
@@ -59,6 +61,9 @@ constexpr const char* kSimHalRow =
 /// and other configuration sections; a new one gets fresh UDNs. False with
 /// the reason in `error` (when given) on any failure.
 bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::string* error);
+
+/// The layout kind of a device the installation file plans.
+DeviceSpec::Kind SpecKindOf(const PlannedDevice& device);
 
 }  // namespace siminstall
 

@@ -215,29 +215,7 @@ bool SimInstallation::LaunchDevices() {
     spec.relays = d.plan.relays;
     spec.channels = d.plan.channels;
     spec.eventRouterUdn = m_routerUdn;
-    switch (d.plan.kind) {
-      case siminstall::PlannedDevice::Kind::Camera:
-        spec.kind = siminstall::DeviceSpec::Kind::Camera;
-        break;
-      case siminstall::PlannedDevice::Kind::AlarmArray:
-        spec.kind = siminstall::DeviceSpec::Kind::AlarmArray;
-        break;
-      case siminstall::PlannedDevice::Kind::Recorder:
-        spec.kind = siminstall::DeviceSpec::Kind::Recorder;
-        break;
-      case siminstall::PlannedDevice::Kind::VirtualAlarmArray:
-        spec.kind = siminstall::DeviceSpec::Kind::VirtualAlarmArray;
-        break;
-      case siminstall::PlannedDevice::Kind::Encoder:
-        spec.kind = siminstall::DeviceSpec::Kind::Encoder;
-        break;
-      case siminstall::PlannedDevice::Kind::Relay:
-        spec.kind = siminstall::DeviceSpec::Kind::Relay;
-        break;
-      case siminstall::PlannedDevice::Kind::Alarm:
-        spec.kind = siminstall::DeviceSpec::Kind::Alarm;
-        break;
-    }
+    spec.kind = siminstall::SpecKindOf(d.plan);
     d.dir = m_root.Path("devices/" +
                         siminstall::DeviceDirName(d.plan.kind, ++ordinals[static_cast<int>(d.plan.kind)]));
     std::string error;

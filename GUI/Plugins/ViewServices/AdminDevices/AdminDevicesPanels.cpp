@@ -3,8 +3,6 @@
 // the device the operator stops at), enabling, and the save chain.
 #include "AdminDevicesTab.h"
 
-#include "System/DataStore.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +15,6 @@ namespace {
 
 // How long a chosen device waits before its page is filled.
 constexpr int kFillDelayMs = 250;
-
-bool IsOfClass(COnlineDeviceObj* device, const char* className) {
-  return CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className), device->GetDeviceType());
-}
 
 }  // namespace
 
@@ -121,7 +115,7 @@ void CAdminDevicesTab::TimeUpInitControls() {
   const bool whole = m_bInitCfg;
   bool shown = false;
   int page = NO_TYPE;
-  if (IsOfClass(device, "COnlineCameraDeviceObj")) {
+  if (IsDeviceTypeOf(device, "COnlineCameraDeviceObj")) {
     shown = m_CameraCtrls.InitCameraCtrls(device, whole);
     page = CAMERA_TYPE;
     m_CameraCtrls.CameraGrpSelectionChgd();
@@ -130,41 +124,41 @@ void CAdminDevicesTab::TimeUpInitControls() {
       m_CameraCtrls.ShowVideoAnalyticsTab();
       m_bShowAnalyticsFlag = false;
     }
-  } else if (IsOfClass(device, "COnlineAlarmDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineAlarmDeviceObj")) {
     shown = m_AlarmCtrls.InitAlarmCtrls(device, whole);
     page = ALARM_TYPE;
-  } else if (IsOfClass(device, "COnlineAlarmArrayDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineAlarmArrayDeviceObj")) {
     shown = m_AlarmArrayCtrls.InitAlarmArrayCtrls(device, whole);
     page = ALARM_ARRAY_TYPE;
-  } else if (IsOfClass(device, "COnlineNVRDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineNVRDeviceObj")) {
     shown = m_NVRCtrls.InitNVRCtrls(device, whole);
     page = NVR_TYPE;
-  } else if (IsOfClass(device, "COnlineDecoderDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineDecoderDeviceObj")) {
     shown = m_DecoderCtrls.InitDecoderCtrls(device, whole);
     page = DECODER_TYPE;
-  } else if (IsOfClass(device, "COnlineTXRDecoderDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineTXRDecoderDeviceObj")) {
     shown = m_DecoderCtrls.InitTXRDecoderCtrls(device, whole);
     page = DECODER_TYPE;
-  } else if (IsOfClass(device, "COnlineEncoderDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineEncoderDeviceObj")) {
     shown = m_EncoderCtrls.InitEncoderCtrls(device, whole);
     page = ENCODER_TYPE;
-  } else if (IsOfClass(device, "COnlineWirelessDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineWirelessDeviceObj")) {
     shown = m_WirelessCtrls.InitWirelessCtrls(device, whole);
     page = WIRELESS_TYPE;
-  } else if (IsOfClass(device, "COnlineUniversalDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineUniversalDeviceObj")) {
     shown = m_UniversalCtrls.InitUniversalCtrls(device, whole);
     page = UNIVERSAL_TYPE;
-  } else if (IsOfClass(device, "COnlineMonitorDeviceObj") ||
-             IsOfClass(device, "COnlineTXRMonitorDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineMonitorDeviceObj") ||
+             IsDeviceTypeOf(device, "COnlineTXRMonitorDeviceObj")) {
     shown = m_MonitorCtrls.InitMonitorCtrls(device, whole);
     page = MONITOR_TYPE;
-  } else if (IsOfClass(device, "COnlineRelayDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineRelayDeviceObj")) {
     shown = m_RelayCtrls.InitRelayCtrls(device, whole);
     page = RELAY_TYPE;
-  } else if (IsOfClass(device, "COnlineRelayArrayDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineRelayArrayDeviceObj")) {
     shown = m_RelayArrayCtrls.InitRelayArrayCtrls(device, whole);
     page = RELAY_ARRAY_TYPE;
-  } else if (IsOfClass(device, "COnlineSystemLoggerDeviceObj")) {
+  } else if (IsDeviceTypeOf(device, "COnlineSystemLoggerDeviceObj")) {
     shown = m_SystemLoggerCtrls.InitSystemLoggerCtrls(device, whole);
     page = SYSTEM_LOGGER_TYPE;
   } else {

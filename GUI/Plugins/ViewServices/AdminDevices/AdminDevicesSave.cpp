@@ -74,10 +74,6 @@ void SetDeviceLocation(COnlineDeviceObj* device, const QString& text) {
   device->AddAttribute(QStringLiteral("SYS_Location"), text);
 }
 
-bool IsOfClass(COnlineDeviceObj* device, const char* className) {
-  return CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className), device->GetDeviceType());
-}
-
 // The base page's rights by the session store's type key, matched in this order.
 struct BaseRights {
   const char* key;
@@ -327,8 +323,9 @@ bool CAdminDevicesTab::SaveDeviceNameLocation(QString strName, COnlineDeviceObj*
   if (pDevice == nullptr) return true;
   const bool changed = strName != pDevice->GetDeviceName() || locationList != DeviceLocation(pDevice);
   if (!changed) {
-    if (IsOfClass(pDevice, "COnlineCameraDeviceObj") || IsOfClass(pDevice, "COnlineMonitorDeviceObj") ||
-        IsOfClass(pDevice, "COnlineAlarmDeviceObj")) {
+    if (IsDeviceTypeOf(pDevice, "COnlineCameraDeviceObj") ||
+        IsDeviceTypeOf(pDevice, "COnlineMonitorDeviceObj") ||
+        IsDeviceTypeOf(pDevice, "COnlineAlarmDeviceObj")) {
       QMutexLocker lock(&m_listViewMutex);
       if (m_pDeviceListView != nullptr)
         AddDeviceNumberToListView(CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), pDevice),

@@ -155,11 +155,7 @@ void CDeviceCameraCtrls::InitCameraPage(QPushButton* pApplyBtn) {
   m_pApplyBtn = pApplyBtn;
   QObject* tab = TabObject();
   // A widget is set up when it is first bound only, so that a second call changes nothing.
-  auto bind = [this](auto*& member, const char* name) {
-    if (member != nullptr) return false;
-    Bind(member, QLatin1String(name));
-    return member != nullptr;
-  };
+  auto bind = [this](auto*& member, const char* name) { return BindFirst(member, QLatin1String(name)); };
   auto toTab = [tab](QObject* sender, const char* signal, const char* slot) {
     QObject::connect(sender, signal, tab, slot);
   };

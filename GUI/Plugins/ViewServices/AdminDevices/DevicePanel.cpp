@@ -3,6 +3,13 @@
 
 #include "AdminDevicesTab.h"
 
+#include "System/DataStore.h"
+#include "System/OnlineDeviceObj.h"
+
+bool IsDeviceTypeOf(const COnlineDeviceObj* device, const char* className) {
+  return CDataStore::Instance()->IsDeviceOfClass(QLatin1String(className), device->GetDeviceType());
+}
+
 QObject* CDevicePanel::TabObject() const { return m_pAdminDeviceTab; }
 
 bool CDeviceStubCtrls::InitStubCtrls(COnlineDeviceObj* pDevice, bool bInitCfg, const char* setToken,

@@ -19,6 +19,9 @@ inline QString DeviceToken(const char* deviceServiceAction) {
   return QStringLiteral("urn:schemas-varno-com#action#") + QLatin1String(deviceServiceAction);
 }
 
+/// Whether the session store files the device's type under the kind `className`.
+bool IsDeviceTypeOf(const COnlineDeviceObj* device, const char* className);
+
 /// GUI thread. Constructed and destroyed with the tab, attached once (`SetParentWidget`), its page
 /// bound once by the panel's page set-up; widgets a form lacks stay unbound and are skipped.
 class CDevicePanel : public QObject, public IZtUIBase {
@@ -38,6 +41,14 @@ class CDevicePanel : public QObject, public IZtUIBase {
   template <class T>
   void Bind(T*& member, const QString& name) {
     if (member == nullptr) member = qobject_cast<T*>(SlotGetChildObject(m_pTypeStack, name));
+  }
+  /// Binds as `Bind` does; true only when this call bound it, so that a page set up again
+  /// connects nothing twice.
+  template <class T>
+  bool BindFirst(T*& member, const QString& name) {
+    if (member != nullptr) return false;
+    Bind(member, name);
+    return member != nullptr;
   }
   /// The receiver of the change signals: the tab's QObject part.
   QObject* TabObject() const;

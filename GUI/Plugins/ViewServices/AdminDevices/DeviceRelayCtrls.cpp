@@ -3,7 +3,6 @@
 
 #include "AdminDevicesTab.h"
 #include "GuiRelayCfgAg.h"
-#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -17,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <utility>
 
 const QString CDeviceRelayCtrls::m_strRelayCfgBox = QStringLiteral("relayCfgBox");
 const QString CDeviceRelayCtrls::m_strRelayOutputLabel = QStringLiteral("outputLabel");
@@ -36,7 +37,7 @@ __attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDevic
 // The store's class test, and the object's own kind, as a relay's settings live in its object.
 bool IsRelay(COnlineDeviceObj* device) {
   return device != nullptr && device->GetClassName() == QLatin1String(kRelayClass) &&
-         CDataStore::Instance()->IsDeviceOfClass(QLatin1String(kRelayClass), device->GetDeviceType());
+         IsDeviceTypeOf(device, kRelayClass);
 }
 
 }  // namespace
@@ -55,30 +56,19 @@ void CDeviceRelayCtrls::InitRelayPage(QPushButton* pApplyBtn) {
   QObject* tab = TabObject();
   Bind(m_pRelayCfgBox, m_strRelayCfgBox);
   Bind(m_pRelayOutputLabel, m_strRelayOutputLabel);
-  if (m_pRelayMode == nullptr) {
-    Bind(m_pRelayMode, m_strRelayMode);
-    if (m_pRelayMode != nullptr) connect(m_pRelayMode, SIGNAL(activated(int)), tab, SLOT(CfgChangedSlot()));
-  }
-  if (m_pRelayPeriod == nullptr) {
-    Bind(m_pRelayPeriod, m_strRelayPeriod);
-    if (m_pRelayPeriod != nullptr) {
-      connect(m_pRelayPeriod, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayMode != nullptr) QWidget::setTabOrder(m_pRelayMode, m_pRelayPeriod);
+  if (BindFirst(m_pRelayMode, m_strRelayMode))
+    connect(m_pRelayMode, SIGNAL(activated(int)), tab, SLOT(CfgChangedSlot()));
+  // Each spin box follows the widget before it in the tab order.
+  const std::pair<QSpinBox**, const QString*> boxes[] = {{&m_pRelayPeriod, &m_strRelayPeriod},
+                                                         {&m_pRelayCycles, &m_strRelayCycles},
+                                                         {&m_pRelayPulses, &m_strRelayPulses}};
+  QWidget* previous = m_pRelayMode;
+  for (const auto& [box, name] : boxes) {
+    if (BindFirst(*box, *name)) {
+      connect(*box, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
+      if (previous != nullptr) QWidget::setTabOrder(previous, *box);
     }
-  }
-  if (m_pRelayCycles == nullptr) {
-    Bind(m_pRelayCycles, m_strRelayCycles);
-    if (m_pRelayCycles != nullptr) {
-      connect(m_pRelayCycles, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayPeriod != nullptr) QWidget::setTabOrder(m_pRelayPeriod, m_pRelayCycles);
-    }
-  }
-  if (m_pRelayPulses == nullptr) {
-    Bind(m_pRelayPulses, m_strRelayPulses);
-    if (m_pRelayPulses != nullptr) {
-      connect(m_pRelayPulses, SIGNAL(valueChanged(int)), tab, SLOT(CfgChangedSlot()));
-      if (m_pRelayCycles != nullptr) QWidget::setTabOrder(m_pRelayCycles, m_pRelayPulses);
-    }
+    previous = *box;
   }
 }
 

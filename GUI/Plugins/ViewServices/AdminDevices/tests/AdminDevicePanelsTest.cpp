@@ -494,6 +494,26 @@ TEST_F(DevicePanelsTest, ApplySendsTheRelaysSettingsThenWritesNameAndLocation) {
   Period()->setValue(760);
   ASSERT_TRUE(m_tab->SaveDeviceProperties());
   EXPECT_TRUE(DmWrites().isEmpty());
+
+  // The form's largest values and last mode pass unchanged; a combo with nothing chosen keeps the
+  // relay's mode.
+  struct Round {
+    int period, cycles, pulses, modeIndex;
+    const char* sent;
+  } rounds[] = {
+      {3600000, 100, 65535, 4, "relay:send uuid:r-set 3600000 100 65535 4"},
+      {0, 0, 0, -1, "relay:send uuid:r-set 0 0 0 4"},
+  };
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.sent);
+    Period()->setValue(r.period);
+    Widget<QSpinBox>("relayCycle")->setValue(r.cycles);
+    Widget<QSpinBox>("relayPulse")->setValue(r.pulses);
+    Widget<QComboBox>("relayMode")->setCurrentIndex(r.modeIndex);
+    GuiTestHost::TakeEvents();
+    ASSERT_TRUE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(Events("relay:"), QStringList{QLatin1String(r.sent)});
+  }
 }
 
 // A failed send or refused write answers false and keeps Apply on, so that Apply can try again;
@@ -867,6 +887,20 @@ TEST_F(CameraPictureQualityTest, TheSystemPairsAndTheirDetails) {
   EXPECT_TRUE(system->GetPictureQualityName().isEmpty());
   EXPECT_EQ(Details().mid(1, 3), (QStringList{QStringLiteral("704 x 480"), QStringLiteral("30 PQ_FPS"),
                                               QStringLiteral("1 PQ_BITRATE")}));
+
+  // The last size of the table is read from its PAL row; a custom size keeps its own width and height.
+  VideoQuality* custom = Quality(VIDEO::VS_CUSTOM, 64000, 6);
+  custom->SetResolutionWidth(640);
+  custom->SetResolutionHeight(360);
+  CZtAutoRef<VideoPair> edges(Pair("PAL_EDGE", Quality(VIDEO::_D1, 1000, 30), custom), 0);
+  CDataStore::Instance()->AddPictureQuality(QStringLiteral("Edges"), edges.Raw());
+  Show(local);
+  const int edgeIndex = Combo()->findText(QStringLiteral("Edges"));
+  ASSERT_GE(edgeIndex, 0);
+  Combo()->setCurrentIndex(edgeIndex);
+  EXPECT_EQ(Details().at(1), QStringLiteral("720 x 576"));
+  EXPECT_EQ(Details().at(5), QStringLiteral("640 x 360"));
+  Show(system);
 
   // A setting that cannot be read leaves the details empty and the page up.
   CDataStore::Instance()->SetSystemVideoPairXml(QStringLiteral("<broken"));

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -104,6 +105,14 @@ bool Shows(CAdminDevicesTab* tab, int page) {
     QThread::msleep(10);
   }
   return tab->TypeStack()->currentIndex() == page;
+}
+
+// Binds the tab's page into `tabs` with `apply`, shows it at `size` and waits for its second stage.
+void BindShown(CAdminDevicesTab* tab, QTabWidget* tabs, QPushButton* apply, const QSize& size) {
+  ASSERT_NE(tab->InitDeviceTab(tabs, apply), nullptr);
+  tabs->resize(size);
+  tabs->show();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
 }
 
 // The administration shell's part: the store's notices handed to the devices tab it holds.
@@ -226,10 +235,7 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
   QTabWidget tabs;
   QPushButton apply;
-  ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
-  tabs.resize(900, 600);
-  tabs.show();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(900, 600)));
   QTreeWidget* tree = tab->Tree();
   ASSERT_NE(tree, nullptr);
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
@@ -390,10 +396,7 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
   QTabWidget tabs;
   QPushButton apply;
-  ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
-  tabs.resize(1000, 680);
-  tabs.show();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(1000, 680)));
   COnlineDeviceObj* camera = nullptr;
   {
     CDataStore* store = CDataStore::Instance();
@@ -412,15 +415,7 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   tab->Tree()->setCurrentItem(row);
   EXPECT_EQ(tab->TypeStack()->currentIndex(), CAdminDevicesTab::NO_TYPE)
       << "the page waits for the choice to settle";
-  // The fill waits on a timer: the loop runs timers too.
-  const auto settled = [&] {
-    for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != CAdminDevicesTab::CAMERA_TYPE; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      QThread::msleep(10);
-    }
-    return tab->TypeStack()->currentIndex() == CAdminDevicesTab::CAMERA_TYPE;
-  };
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(Shows(tab, CAdminDevicesTab::CAMERA_TYPE));
   auto* settings = tab->Page()->findChild<QTabWidget*>(QStringLiteral("cameraSettings"));
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->count(), 3) << "the administrator sees the general, configuration and video tabs";
@@ -457,10 +452,7 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
   QTabWidget tabs;
   QPushButton apply;
-  ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
-  tabs.resize(900, 600);
-  tabs.show();
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(900, 600)));
   simtest::SimInstallation* installation = guiagenttest::Road::Installation();
   const std::size_t index = IndexOf(siminstall::PlannedDevice::Kind::Relay);
   ASSERT_LT(index, installation->Devices().size());
@@ -487,8 +479,11 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   auto* cycles = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayCycle"));
   auto* pulses = tab->Page()->findChild<QSpinBox*>(QStringLiteral("relayPulse"));
   auto* mode = tab->Page()->findChild<QComboBox*>(QStringLiteral("relayMode"));
-  ASSERT_TRUE(box != nullptr && period != nullptr && cycles != nullptr && pulses != nullptr &&
-              mode != nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(period, nullptr);
+  ASSERT_NE(cycles, nullptr);
+  ASSERT_NE(pulses, nullptr);
+  ASSERT_NE(mode, nullptr);
   EXPECT_TRUE(relay->IsDeviceCfgLoaded()) << "the page was filled from the relay";
   EXPECT_FALSE(box->isHidden());
   EXPECT_TRUE(box->isEnabled());
@@ -576,10 +571,7 @@ TEST_F(AdminDevicesRoadTest, TheRelaysPageFollowsTheOperatorsRightsOnTheRelay) {
     ASSERT_TRUE(
         CDataStore::Instance()->LogonUser(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
     if (!tab->IsInitialised()) {
-      ASSERT_NE(tab->InitDeviceTab(&tabs, &apply), nullptr);
-      tabs.resize(900, 600);
-      tabs.show();
-      ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
+      ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(900, 600)));
     }
     for (COnlineDeviceObj* chosen : {camera, relay}) {
       QTreeWidgetItem* row = RowOf(tab->Tree(), chosen);
