@@ -3,6 +3,7 @@
 #include "AdminUserNeighbours.h"
 #include "AdminUserRights.h"
 #include "AdminUserTab.h"
+#include "ListViewItem.h"
 
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
@@ -17,17 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Asks the page to show its current user as the list's current row again.
-class CUpdateListViewItem : public QEvent {
- public:
-  explicit CUpdateListViewItem(QTreeWidgetItem* item)
-      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminUpdateListViewItem)), m_pListViewItem(item) {}
-  QTreeWidgetItem* GetListViewItem() const { return m_pListViewItem; }
-
- private:
-  QTreeWidgetItem* m_pListViewItem;
-};
 
 // A stored text as a number; text that is none counts 0.
 int Number(const QString& text) { return text.toInt(nullptr, 10); }

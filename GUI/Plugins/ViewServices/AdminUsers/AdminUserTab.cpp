@@ -4,6 +4,7 @@
 
 #include "AdminUserNeighbours.h"
 #include "AdminUserSysTab.h"
+#include "ListViewItem.h"
 #include "UserAutoLogin.h"
 
 #include "System/GuiEvents.h"
@@ -26,16 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-
-// Asks the page for the set-up that waits for its first showing.
-class CInitAdminTab : public QEvent {
- public:
-  CInitAdminTab() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminInitTab)) {}
-};
-
-}  // namespace
 
 CAdminUserTab::CAdminUserTab() { setObjectName(QStringLiteral("CAdminUserTab")); }
 
