@@ -8,6 +8,7 @@
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
 #include "System/MsgLogger.h"
+#include "System/SysCfgPreferences.h"
 #include "System/Utility.h"
 
 #include <GuiTesting/GuiTestHost.h>
@@ -634,6 +635,25 @@ TEST_F(AdminUserTabTest, NewUserStartsWithThePreferencesDefaults) {
   EXPECT_TRUE(user->GetOfflineWarnFlag());
   EXPECT_EQ(user->GetOfflineType(), (QStringList{QStringLiteral("Camera"), QStringLiteral("Alarm")}));
   EXPECT_EQ(user->GetOfflineDevice(), QStringList{QStringLiteral("uuid:a")});
+}
+
+// The system page stores the password-length rule; the session's preferences must answer that
+// same rule, not a copy of their own that the page never sets.
+TEST_F(AdminUserTabTest, PasswordRuleIsTheSystemConfigurations) {
+  CSysCfgPreferences* sys = CSysCfgPreferences::Instance();
+  const bool wasOn = sys->GetPswdLenEnabled();
+  const int wasLength = sys->GetPswdLength();
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  sys->SetPswdLenEnabled(true);
+  sys->SetPswdLength(11);
+  EXPECT_TRUE(prefs->GetPswdLenEnabled());
+  EXPECT_EQ(prefs->GetMinPswdLen(), 11);
+  prefs->SetPswdLenEnabled(false);
+  prefs->SetMinPswdLen(5);
+  EXPECT_FALSE(sys->GetPswdLenEnabled());
+  EXPECT_EQ(sys->GetPswdLength(), 5);
+  sys->SetPswdLenEnabled(wasOn);
+  sys->SetPswdLength(wasLength);
 }
 
 TEST_F(AdminUserTabTest, FindsAUsersElementByItsExactName) {
