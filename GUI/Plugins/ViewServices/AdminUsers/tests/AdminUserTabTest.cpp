@@ -361,9 +361,11 @@ TEST_F(AdminUserTabTest, AttributesBecomeTheRecord) {
                                             {QStringLiteral("language"), QStringLiteral("de")},
                                             {QStringLiteral("OfflineByType"), QStringLiteral("a//b&slash;c")},
                                             {QStringLiteral("ExportDir"), QStringLiteral("/media/usb")},
-                                            {QStringLiteral("ExportFormat"), QStringLiteral("KVF")}};
+                                            {QStringLiteral("ExportFormat"), QStringLiteral("KVF")},
+                                            {QStringLiteral("WarnOfflineStartup"), QStringLiteral("1")}};
   S()->attributes[QStringLiteral("carol")] = {{QStringLiteral("TempPswd"), QStringLiteral("1")},
                                               {QStringLiteral("dsp_timezone"), QString()},
+                                              {QStringLiteral("AlarmSnooze"), QString()},
                                               {QStringLiteral("AlarmNotification"), QStringLiteral("0")}};
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   prefs->SetWarningFlag(CPreferences::kWarnCameraNum, false);
@@ -382,10 +384,13 @@ TEST_F(AdminUserTabTest, AttributesBecomeTheRecord) {
   EXPECT_EQ(bob->GetFirstName(), QStringLiteral("Bob"));
   EXPECT_TRUE(carol->GetFirstName().isEmpty());
   EXPECT_EQ(bob->GetAlarmSnoozeTime(), 0) << "a text that is no number counts 0";
-  EXPECT_EQ(carol->GetAlarmSnoozeTime(), 10);
+  EXPECT_EQ(carol->GetAlarmSnoozeTime(), 10) << "an empty value keeps the default";
   EXPECT_TRUE(bob->GetDsplyTimeZone());
   EXPECT_FALSE(carol->GetDsplyTimeZone());
   EXPECT_TRUE(bob->GetAlarmMajorWarning());
+  EXPECT_FALSE(bob->GetAlarmMinorWarning() || bob->GetAlarmNormalWarning() || bob->GetAlarmCriticalWarning())
+      << "each warning level from its own key";
+  EXPECT_TRUE(bob->GetOfflineWarnFlag());
   EXPECT_FALSE(bob->GetTempPswdChange());
   EXPECT_TRUE(carol->GetTempPswdChange());
   EXPECT_FALSE(carol->GetOfflineWarnFlag());
