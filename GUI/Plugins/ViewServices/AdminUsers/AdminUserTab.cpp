@@ -30,11 +30,7 @@
 
 CAdminUserTab::CAdminUserTab() { setObjectName(QStringLiteral("CAdminUserTab")); }
 
-CAdminUserTab::~CAdminUserTab() {
-  delete m_model;
-  m_model = nullptr;
-  m_RoleList.clear();
-}
+CAdminUserTab::~CAdminUserTab() { delete m_model; }
 
 QString CAdminUserTab::Text(const char* key) {
   return SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(key), QStringLiteral("text"));
