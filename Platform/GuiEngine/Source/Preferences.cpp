@@ -201,22 +201,11 @@ void CPreferences::SetNewUserDefaults(const NewUserDefaults& defaults) {
 
 QString CPreferences::GetDefaultLanguage() const { return Get(m_newUser.language); }
 
-bool CPreferences::GetPswdLenEnabled() const {
-  QMutexLocker lock(&m_mutex);
-  return m_bPswdLenEnabled;
-}
-void CPreferences::SetPswdLenEnabled(bool on) {
-  QMutexLocker lock(&m_mutex);
-  m_bPswdLenEnabled = on;
-}
-int CPreferences::GetMinPswdLen() const {
-  QMutexLocker lock(&m_mutex);
-  return m_nMinPswdLen;
-}
-void CPreferences::SetMinPswdLen(int length) {
-  QMutexLocker lock(&m_mutex);
-  m_nMinPswdLen = length;
-}
+// One rule for the console: the one the administration's system page reads and stores.
+bool CPreferences::GetPswdLenEnabled() const { return CSysCfgPreferences::Instance()->GetPswdLenEnabled(); }
+void CPreferences::SetPswdLenEnabled(bool on) { CSysCfgPreferences::Instance()->SetPswdLenEnabled(on); }
+int CPreferences::GetMinPswdLen() const { return CSysCfgPreferences::Instance()->GetPswdLength(); }
+void CPreferences::SetMinPswdLen(int length) { CSysCfgPreferences::Instance()->SetPswdLength(length); }
 bool CPreferences::GetPswdChangeLocked() const {
   QMutexLocker lock(&m_mutex);
   return m_bPswdChangeLocked;

@@ -138,7 +138,8 @@ class GUIENGINE_EXPORT CPreferences {
   NewUserDefaults GetNewUserDefaults() const;
   void SetNewUserDefaults(const NewUserDefaults& defaults);
   QString GetDefaultLanguage() const;
-  /// Whether passwords have a minimum length, and that length.
+  /// Whether passwords have a minimum length, and that length: the system configuration's
+  /// (CSysCfgPreferences), which these read and write.
   bool GetPswdLenEnabled() const;
   void SetPswdLenEnabled(bool on);
   int GetMinPswdLen() const;
@@ -179,8 +180,6 @@ class GUIENGINE_EXPORT CPreferences {
   bool m_showOfflineDevices = true;
   QString m_userPassword;
   NewUserDefaults m_newUser;
-  bool m_bPswdLenEnabled = false;
-  int m_nMinPswdLen = 0;
   bool m_bPswdChangeLocked = false;
 };
 

@@ -1,6 +1,7 @@
 // AdminUserLayout.cpp: the users page's form, its widgets and their connections, and what the
 // operator's rights hide.
 #include "AdminUserNeighbours.h"
+#include "AdminUserRights.h"
 #include "AdminUserTab.h"
 #include "UserAutoLogin.h"
 
@@ -23,10 +24,6 @@
 
 namespace {
 
-const char* const kExportRight = "urn:schemas-varno-com#gui#RemoteUI#Export";
-const char* const kCreateRight = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserCreate";
-const char* const kDeleteRight = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserDelete";
-
 QString FormFor(int displayFormat) {
   switch (displayFormat) {
     case 1:
@@ -39,8 +36,6 @@ QString FormFor(int displayFormat) {
       return QStringLiteral("fDUIAdminUserTab.ui");
   }
 }
-
-bool Granted(const char* token) { return CDataStore::Instance()->CheckAccess(QString::fromLatin1(token)); }
 
 // Font and geometry again after filling: the combo box sizes itself to its new entries.
 void Refit(QComboBox* combo) {
@@ -167,7 +162,7 @@ void CAdminUserTab::InitUserTab() {
   }
   if (m_pExportCfgBox == nullptr) m_pExportCfgBox = Child<QFrame>("exportCfgBox");
 
-  if (m_bDmOnline && !Granted(kExportRight)) {
+  if (m_bDmOnline && !UserRights::Granted(UserRights::kExport)) {
     if (m_pExportCfgBox != nullptr) m_pExportCfgBox->hide();
   } else {
     if (m_pExportFormatCB == nullptr) {
@@ -219,11 +214,12 @@ void CAdminUserTab::InitUserTab() {
   // The id-1 user and administrators keep both buttons: the system manager gives them every right.
   if (m_bDmOnline && dm && m_nCurUserID != 1 && !m_bAdminUser) {
     try {
-      const bool unrestricted =
-          Granted(kCreateRight) && dm->IsTokenSetExpressionEmpty(QStringLiteral("SYS_USER_AddModifyUsers"));
+      const bool unrestricted = UserRights::Granted(UserRights::kCreate) &&
+                                dm->IsTokenSetExpressionEmpty(QStringLiteral("SYS_USER_AddModifyUsers"));
       if (!unrestricted) {
         if (m_pAddUserButton != nullptr) m_pAddUserButton->hide();
-        if (m_pDeleteUserButton != nullptr && !Granted(kDeleteRight)) m_pDeleteUserButton->hide();
+        if (m_pDeleteUserButton != nullptr && !UserRights::Granted(UserRights::kDelete))
+          m_pDeleteUserButton->hide();
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);

@@ -1,7 +1,9 @@
 // AdminUserLoad.cpp: filling the users page's list from the device manager, and the selection of
 // a user in it.
 #include "AdminUserNeighbours.h"
+#include "AdminUserRights.h"
 #include "AdminUserTab.h"
+#include "ListViewItem.h"
 
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
@@ -16,26 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-const char* const kUserDelete = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserDelete";
-const char* const kUserModify = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserModify";
-const char* const kUserGetAll = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll";
-
-// Asks the page to show its current user as the list's current row again.
-class CUpdateListViewItem : public QEvent {
- public:
-  explicit CUpdateListViewItem(QTreeWidgetItem* item)
-      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminUpdateListViewItem)), m_pListViewItem(item) {}
-  QTreeWidgetItem* GetListViewItem() const { return m_pListViewItem; }
-
- private:
-  QTreeWidgetItem* m_pListViewItem;
-};
-
-bool UserGranted(const char* token, int uid) {
-  return CDataStore::Instance()->CheckAccess(QString::fromLatin1(token), QStringLiteral("SYS_PERM_UserId"),
-                                             QString::number(uid, 10));
-}
 
 // A stored text as a number; text that is none counts 0.
 int Number(const QString& text) { return text.toInt(nullptr, 10); }
@@ -85,7 +67,9 @@ void CAdminUserTab::InitUserListView() {
       const int uid = ids.at(i);
       // The three rights in this order, stopping at the first: a user the operator may neither
       // delete, modify nor list is not asked about at all.
-      if (!UserGranted(kUserDelete, uid) && !UserGranted(kUserModify, uid) && !UserGranted(kUserGetAll, uid))
+      if (!UserRights::GrantedOver(UserRights::kDelete, uid) &&
+          !UserRights::GrantedOver(UserRights::kModify, uid) &&
+          !UserRights::GrantedOver(UserRights::kGetAll, uid))
         continue;
       LoadOneUser(dm.get(), uid, names.at(i));
       UpdateProgressBar(i + 1);
@@ -209,6 +193,6 @@ void CAdminUserTab::EnableDeleteButton(QTreeWidgetItem* item) {
                    m_pUserListView != nullptr && m_pUserListView->topLevelItemCount() >= 2;
   // A right counts as granted offline and for a user not yet stored.
   if (deletable && m_bDmOnline && user->GetUserUID() != -1)
-    deletable = UserGranted(kUserDelete, user->GetUserUID());
+    deletable = UserRights::GrantedOver(UserRights::kDelete, user->GetUserUID());
   m_pDeleteUserButton->setEnabled(deletable);
 }

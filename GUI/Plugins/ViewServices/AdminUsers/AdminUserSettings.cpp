@@ -1,6 +1,7 @@
 // AdminUserSettings.cpp: the shown user's settings in the form, the modify right over them, and
 // what a new user starts with.
 #include "AdminUserNeighbours.h"
+#include "AdminUserRights.h"
 #include "AdminUserTab.h"
 
 #include "System/ConsoleServices.h"
@@ -18,8 +19,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-const char* const kUserModify = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserModify";
 
 void SetEnabled(QWidget* widget, bool on) {
   if (widget != nullptr) widget->setEnabled(on);
@@ -42,9 +41,7 @@ bool CAdminUserTab::InitControls(CUserTreeItem* user, bool bSave) {
     }
     // Offline and for a user not stored yet there is no right to ask.
     const bool editable = !m_bDmOnline || user->GetUserUID() == -1 ||
-                          CDataStore::Instance()->CheckAccess(QString::fromLatin1(kUserModify),
-                                                              QStringLiteral("SYS_PERM_UserId"),
-                                                              QString::number(user->GetUserUID(), 10));
+                          UserRights::GrantedOver(UserRights::kModify, user->GetUserUID());
     for (QWidget* box : std::initializer_list<QWidget*>{m_pUserAttrBox, m_pUserAlarmCfgBox, m_pExportCfgBox,
                                                         m_pDVRUserRoleCfgBox}) {
       SetEnabled(box, editable);

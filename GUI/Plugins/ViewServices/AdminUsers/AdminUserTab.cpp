@@ -4,6 +4,7 @@
 
 #include "AdminUserNeighbours.h"
 #include "AdminUserSysTab.h"
+#include "ListViewItem.h"
 #include "UserAutoLogin.h"
 
 #include "System/GuiEvents.h"
@@ -27,23 +28,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-
-// Asks the page for the set-up that waits for its first showing.
-class CInitAdminTab : public QEvent {
- public:
-  CInitAdminTab() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminInitTab)) {}
-};
-
-}  // namespace
-
 CAdminUserTab::CAdminUserTab() { setObjectName(QStringLiteral("CAdminUserTab")); }
 
-CAdminUserTab::~CAdminUserTab() {
-  delete m_model;
-  m_model = nullptr;
-  m_RoleList.clear();
-}
+CAdminUserTab::~CAdminUserTab() { delete m_model; }
 
 QString CAdminUserTab::Text(const char* key) {
   return SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(key), QStringLiteral("text"));

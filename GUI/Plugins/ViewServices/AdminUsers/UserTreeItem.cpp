@@ -21,7 +21,7 @@ CUserTreeItem::CUserTreeItem(QTreeWidget* view, QString name, int uid, QString p
   setIcon(0, QIcon(pixmap));
 }
 
-CUserTreeItem::~CUserTreeItem() { m_RolesList.clear(); }
+CUserTreeItem::~CUserTreeItem() = default;
 
 bool CUserTreeItem::operator<(const QTreeWidgetItem& other) const {
   const QTreeWidget* view = treeWidget();
@@ -54,12 +54,8 @@ void CUserTreeItem::CopyUserSettings(CUserTreeItem* source) {
   m_strOfflineDeviceList = source->m_strOfflineDeviceList;
   m_bTempPswdChange = source->m_bTempPswdChange;
   m_strPswdChangedDateTime = source->m_strPswdChangedDateTime;
-  // New objects: the two users must never share a role, or deleting one would free the other's.
-  m_RolesList.clear();
-  for (int i = 0; i < source->m_RolesList.count(); ++i) {
-    const CRoleObj* role = source->m_RolesList.at(i);
-    m_RolesList.append(new CRoleObj(*role));  // NOLINT(cppcoreguidelines-owning-memory): the list owns it
-  }
+  // The owning list copies its items: the two users never share a role object.
+  m_RolesList = source->m_RolesList;
 }
 
 void CUserTreeItem::AddRole(int uid, const QString& name) {

@@ -8,6 +8,7 @@
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
 #include "System/MsgLogger.h"
+#include "System/SysCfgPreferences.h"
 #include "System/Utility.h"
 
 #include <GuiTesting/GuiTestHost.h>
@@ -360,9 +361,11 @@ TEST_F(AdminUserTabTest, AttributesBecomeTheRecord) {
                                             {QStringLiteral("language"), QStringLiteral("de")},
                                             {QStringLiteral("OfflineByType"), QStringLiteral("a//b&slash;c")},
                                             {QStringLiteral("ExportDir"), QStringLiteral("/media/usb")},
-                                            {QStringLiteral("ExportFormat"), QStringLiteral("KVF")}};
+                                            {QStringLiteral("ExportFormat"), QStringLiteral("KVF")},
+                                            {QStringLiteral("WarnOfflineStartup"), QStringLiteral("1")}};
   S()->attributes[QStringLiteral("carol")] = {{QStringLiteral("TempPswd"), QStringLiteral("1")},
                                               {QStringLiteral("dsp_timezone"), QString()},
+                                              {QStringLiteral("AlarmSnooze"), QString()},
                                               {QStringLiteral("AlarmNotification"), QStringLiteral("0")}};
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   prefs->SetWarningFlag(CPreferences::kWarnCameraNum, false);
@@ -381,10 +384,13 @@ TEST_F(AdminUserTabTest, AttributesBecomeTheRecord) {
   EXPECT_EQ(bob->GetFirstName(), QStringLiteral("Bob"));
   EXPECT_TRUE(carol->GetFirstName().isEmpty());
   EXPECT_EQ(bob->GetAlarmSnoozeTime(), 0) << "a text that is no number counts 0";
-  EXPECT_EQ(carol->GetAlarmSnoozeTime(), 10);
+  EXPECT_EQ(carol->GetAlarmSnoozeTime(), 10) << "an empty value keeps the default";
   EXPECT_TRUE(bob->GetDsplyTimeZone());
   EXPECT_FALSE(carol->GetDsplyTimeZone());
   EXPECT_TRUE(bob->GetAlarmMajorWarning());
+  EXPECT_FALSE(bob->GetAlarmMinorWarning() || bob->GetAlarmNormalWarning() || bob->GetAlarmCriticalWarning())
+      << "each warning level from its own key";
+  EXPECT_TRUE(bob->GetOfflineWarnFlag());
   EXPECT_FALSE(bob->GetTempPswdChange());
   EXPECT_TRUE(carol->GetTempPswdChange());
   EXPECT_FALSE(carol->GetOfflineWarnFlag());
@@ -634,6 +640,25 @@ TEST_F(AdminUserTabTest, NewUserStartsWithThePreferencesDefaults) {
   EXPECT_TRUE(user->GetOfflineWarnFlag());
   EXPECT_EQ(user->GetOfflineType(), (QStringList{QStringLiteral("Camera"), QStringLiteral("Alarm")}));
   EXPECT_EQ(user->GetOfflineDevice(), QStringList{QStringLiteral("uuid:a")});
+}
+
+// The system page stores the password-length rule; the session's preferences must answer that
+// same rule, not a copy of their own that the page never sets.
+TEST_F(AdminUserTabTest, PasswordRuleIsTheSystemConfigurations) {
+  CSysCfgPreferences* sys = CSysCfgPreferences::Instance();
+  const bool wasOn = sys->GetPswdLenEnabled();
+  const int wasLength = sys->GetPswdLength();
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  sys->SetPswdLenEnabled(true);
+  sys->SetPswdLength(11);
+  EXPECT_TRUE(prefs->GetPswdLenEnabled());
+  EXPECT_EQ(prefs->GetMinPswdLen(), 11);
+  prefs->SetPswdLenEnabled(false);
+  prefs->SetMinPswdLen(5);
+  EXPECT_FALSE(sys->GetPswdLenEnabled());
+  EXPECT_EQ(sys->GetPswdLength(), 5);
+  sys->SetPswdLenEnabled(wasOn);
+  sys->SetPswdLength(wasLength);
 }
 
 TEST_F(AdminUserTabTest, FindsAUsersElementByItsExactName) {

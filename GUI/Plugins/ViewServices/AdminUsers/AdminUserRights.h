@@ -1,0 +1,30 @@
+// AdminUserRights.h: the rights the users page asks the operator's access checks about, and the
+// two forms of the question: over the installation, or over one user.
+#ifndef ZT_ADMINUSERS_ADMINUSERRIGHTS_H
+#define ZT_ADMINUSERS_ADMINUSERRIGHTS_H
+
+#include "System/DataStore.h"
+
+#include <QString>
+
+namespace UserRights {
+
+constexpr const char* kExport = "urn:schemas-varno-com#gui#RemoteUI#Export";
+constexpr const char* kCreate = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserCreate";
+constexpr const char* kDelete = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserDelete";
+constexpr const char* kModify = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserModify";
+constexpr const char* kGetAll = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll";
+
+inline bool Granted(const char* token) {
+  return CDataStore::Instance()->CheckAccess(QString::fromLatin1(token));
+}
+
+/// The right over the user with database id `uid`.
+inline bool GrantedOver(const char* token, int uid) {
+  return CDataStore::Instance()->CheckAccess(QString::fromLatin1(token), QStringLiteral("SYS_PERM_UserId"),
+                                             QString::number(uid, 10));
+}
+
+}  // namespace UserRights
+
+#endif
