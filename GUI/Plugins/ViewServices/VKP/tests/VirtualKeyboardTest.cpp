@@ -189,6 +189,12 @@ TEST_F(VirtualKeyboardTest, RefusedCharacterKeepsThePendingOneSelected) {
     EXPECT_EQ(work->text(), QStringLiteral("7"));
     EXPECT_EQ(work->selectedText(), QStringLiteral("7"));
     EXPECT_EQ(keyboard.pendingChoices(), 1);
+    // The cursor moved off the digit before its pause ran out: a refusal selects it again.
+    keyboard.nextCharacter();
+    ASSERT_FALSE(work->hasSelectedText());
+    Choose(keyboard, QStringLiteral("y"));
+    EXPECT_EQ(work->text(), QStringLiteral("7"));
+    EXPECT_EQ(work->selectedText(), QStringLiteral("7"));
     PostKey(Qt::Key_F4, work);
   });
 
