@@ -444,48 +444,32 @@ void VirtualKeyboard::selectionTimeOut() {
   updateBreadcrumbs(None);
 }
 
-void VirtualKeyboard::nextCharacter() {
-  switch (kind()) {
-    case LineKind:
-      if (_lineEdit != nullptr) {
-        _lineEdit->setFocus(Qt::OtherFocusReason);
-        _lineEdit->cursorForward(false, 1);
-      }
-      break;
-    case TextKind:
-      if (_textEdit != nullptr) {
-        _textEdit->setFocus(Qt::OtherFocusReason);
-        _textEdit->moveCursor(QTextCursor::NextCharacter, QTextCursor::MoveAnchor);
-      }
-      break;
-    case DateKind:
-    case TimeKind:
-      moveSection(1);
-      break;
-    case NoKind:
-      break;
-  }
-  chooseList();
-  updateBreadcrumbs(None);
-}
+void VirtualKeyboard::nextCharacter() { stepCharacter(1); }
 
-void VirtualKeyboard::previousCharacter() {
+void VirtualKeyboard::previousCharacter() { stepCharacter(-1); }
+
+void VirtualKeyboard::stepCharacter(int step) {
   switch (kind()) {
     case LineKind:
       if (_lineEdit != nullptr) {
         _lineEdit->setFocus(Qt::OtherFocusReason);
-        _lineEdit->cursorBackward(false, 1);
+        if (step > 0) {
+          _lineEdit->cursorForward(false, step);
+        } else {
+          _lineEdit->cursorBackward(false, -step);
+        }
       }
       break;
     case TextKind:
       if (_textEdit != nullptr) {
         _textEdit->setFocus(Qt::OtherFocusReason);
-        _textEdit->moveCursor(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor);
+        _textEdit->moveCursor(step > 0 ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+                              QTextCursor::MoveAnchor);
       }
       break;
     case DateKind:
     case TimeKind:
-      moveSection(-1);
+      moveSection(step);
       break;
     case NoKind:
       break;
@@ -544,11 +528,8 @@ void VirtualKeyboard::applyChanges() {
     case NoKind:
       break;
   }
-  _field = nullptr;
-  if (isSet()) {
-    clearFields();
-    m_pDlg->close();
-  }
+  // Written back: the keyboard closes as it does without.
+  discardChanges();
 }
 
 void VirtualKeyboard::discardChanges() {
@@ -562,38 +543,26 @@ void VirtualKeyboard::discardChanges() {
 void VirtualKeyboard::displayList(bool show) {
   using namespace VirtualKeyboardUI;
   auto widget = [this](const char* name) { return qobject_cast<QWidget*>(getItemPtr(name)); };
+  QWidget* spaceLabel = widget(SpaceButtonLabel);
+  QWidget* deleteLabel = widget(DeleteButtonLabel);
   for (QWidget* w :
        {widget(ListStack), static_cast<QWidget*>(_above), static_cast<QWidget*>(_above2),
         static_cast<QWidget*>(_above3), static_cast<QWidget*>(_below), static_cast<QWidget*>(_below2),
-        static_cast<QWidget*>(_below3), widget(DeleteButtonLabel)}) {
+        static_cast<QWidget*>(_below3), deleteLabel, spaceLabel}) {
     SetVisible(w, show);
   }
-  QWidget* spaceLabel = widget(SpaceButtonLabel);
-  QWidget* deleteLabel = widget(DeleteButtonLabel);
-  QWidget* spaceButton = widget(SpaceButton);
-  QWidget* deleteButton = widget(DeleteButton);
-  if (show) {
-    SetPolicy(deleteLabel, QSizePolicy::Minimum, QSizePolicy::Preferred);
-    SetPolicy(spaceLabel, QSizePolicy::Minimum, QSizePolicy::Preferred);
-    SetVisible(spaceLabel, true);
-    for (QWidget* button : {deleteButton, spaceButton}) {
-      if (button == nullptr) continue;
-      button->setVisible(true);
-      button->setMinimumSize(_buttonMinimumSize);
-      button->setMaximumSize(_buttonMaximumSize);
-      button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-  } else {
-    SetPolicy(deleteLabel, QSizePolicy::Ignored, QSizePolicy::Ignored);
-    SetPolicy(spaceLabel, QSizePolicy::Ignored, QSizePolicy::Ignored);
-    SetVisible(spaceLabel, false);
-    for (QWidget* button : {deleteButton, spaceButton}) {
-      if (button == nullptr) continue;
-      button->setVisible(false);
-      button->setMinimumSize(1, 1);
-      button->setMaximumSize(1, 1);
-      button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    }
+  // Hidden, the labels and buttons also give up their room in the layout.
+  const QSizePolicy::Policy labelWidth = show ? QSizePolicy::Minimum : QSizePolicy::Ignored;
+  const QSizePolicy::Policy labelHeight = show ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+  SetPolicy(deleteLabel, labelWidth, labelHeight);
+  SetPolicy(spaceLabel, labelWidth, labelHeight);
+  const QSizePolicy::Policy buttonPolicy = show ? QSizePolicy::Fixed : QSizePolicy::Ignored;
+  for (QWidget* button : {widget(DeleteButton), widget(SpaceButton)}) {
+    if (button == nullptr) continue;
+    button->setVisible(show);
+    button->setMinimumSize(show ? _buttonMinimumSize : QSize(1, 1));
+    button->setMaximumSize(show ? _buttonMaximumSize : QSize(1, 1));
+    button->setSizePolicy(buttonPolicy, buttonPolicy);
   }
   setKeyboardLightsOnEnter();
 }

@@ -120,6 +120,8 @@ class VirtualKeyboard : public ZtDlgBase {
   void updateBreadcrumbs(VirtualKeyboardDefinitions::Direction direction);
   void beginSelection();
   void displayList(bool show);
+  /// Moves the working copy's cursor `step` characters (a date or time: sections) without selecting.
+  void stepCharacter(int step);
   /// Focuses the working date or time editor and posts `key` to the focus widget.
   void postSectionKey(int key);
   /// The working date or time editor moves `step` sections; none past the first or the last.

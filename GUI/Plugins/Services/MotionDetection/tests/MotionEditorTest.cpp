@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -617,6 +618,14 @@ TEST_F(MotionEditorTest, TheFullPreviewHidesTheWindowUntilAKeyAndShowsMotionMean
   EXPECT_TRUE(hiddenDuring);
   EXPECT_FALSE(tile->showMotion);
   EXPECT_TRUE(owner->isVisible());
+}
+
+TEST_F(MotionEditorTest, F1OnTheCommentsOpensTheOnScreenKeyboardNotTheKeypad) {
+  Bound();
+  auto* comments = service->MotionTab()->findChild<QTextEdit*>(QStringLiteral("infoTextEdit"));
+  ASSERT_NE(comments, nullptr);
+  Key(comments, Qt::Key_F1);
+  EXPECT_EQ(g_host.keypadCalls, QStringList{QStringLiteral("keyboard infoTextEdit")});
 }
 
 }  // namespace

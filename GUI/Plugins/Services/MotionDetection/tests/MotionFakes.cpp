@@ -1,7 +1,8 @@
 // MotionFakes.cpp: the fixture plug-ins of the motion service's tests, by FAKE_KIND: 1 the device
 // manager "DMAbstract" (a logon of any user, the rights the test program grants and the attribute
 // writes it records, through its MotionTestHost), 2 the still-image source "DecoderMp4" (the
-// picture the test program holds, or none).
+// picture the test program holds, or none), 3 the on-screen keypad "VirtualKeypadPlugin" (the calls
+// it gets, in the order of the real plug-in's table).
 #include "MotionTestHost.h"
 
 #include "DecoderMp4.h"
@@ -11,6 +12,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -65,6 +67,23 @@ class FakeDecoder : public ZtProcessWidePlugin<FakeDecoder, CDecoderMp4> {
     return host->still.isNull() ? nullptr : new QImage(host->still);
   }
 };
+#elif FAKE_KIND == 3
+class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, IZtPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("VirtualKeypadPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("helper"); }
+  QString GetPluginSubType() override { return QStringLiteral("VirtualKeypadPlugin"); }
+  void InitPlugin() override {}
+  virtual int ShowKeypad(QWidget* /*parent*/, QWidget* /*receiver*/) {
+    if (MotionTestHost* host = Host()) host->keypadCalls << QStringLiteral("keypad");
+    return 1;
+  }
+  virtual int ShowKeyboard(QWidget* /*parent*/, QWidget* field) {
+    if (MotionTestHost* host = Host())
+      host->keypadCalls << QStringLiteral("keyboard ") + (field != nullptr ? field->objectName() : QString());
+    return 1;
+  }
+};
 #endif
 
 }  // namespace
@@ -73,4 +92,6 @@ class FakeDecoder : public ZtProcessWidePlugin<FakeDecoder, CDecoderMp4> {
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 2
 ZT_GUI_PLUGIN_ENTRY(FakeDecoder)
+#elif FAKE_KIND == 3
+ZT_GUI_PLUGIN_ENTRY(FakeKeypad)
 #endif

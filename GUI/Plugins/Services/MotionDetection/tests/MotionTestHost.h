@@ -21,6 +21,8 @@ struct MotionTestHost {
   /// The still the source hands out (none while null) and how often it was asked.
   QImage still;
   int stillsTaken = 0;
+  /// The on-screen keypad's operations called, as "keypad" or "keyboard <field's object name>".
+  QStringList keypadCalls;
 };
 
 #endif

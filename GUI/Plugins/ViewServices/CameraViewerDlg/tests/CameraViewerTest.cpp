@@ -188,6 +188,7 @@ TEST_F(CameraViewerTest, PresetModeFlagsReservedNumbersMovesTheCameraAndReturnsT
     const Step steps[] = {{7, true, ""},                                     // invalid: flagged, not moved
                           {9, true, "SetDevice uuid:cam-dome,RunPreset 9"},  // an algorithm's: flagged, moved
                           {0, false, ""},                                    // 0 never moves the camera
+                          {1, false, "SetDevice uuid:cam-dome,RunPreset 1"},  // the first that does
                           {12, false, "SetDevice uuid:cam-dome,RunPreset 12"}};
     for (const Step& s : steps) {
       g_calls.clear();
@@ -208,10 +209,11 @@ TEST_F(CameraViewerTest, PresetModeFlagsReservedNumbersMovesTheCameraAndReturnsT
   EXPECT_EQ(boundInside, QStringLiteral("uuid:cam-dome active")) << "bound once shown";
   EXPECT_FALSE(reservedAtStart);
   EXPECT_TRUE(okAtStart);
-  EXPECT_EQ(seen,
-            (QStringList{
-                QStringLiteral("7 label ok ok ok moves ok"), QStringLiteral("9 label ok ok ok moves ok"),
-                QStringLiteral("0 label ok ok ok moves ok"), QStringLiteral("12 label ok ok ok moves ok")}));
+  EXPECT_EQ(
+      seen,
+      (QStringList{QStringLiteral("7 label ok ok ok moves ok"), QStringLiteral("9 label ok ok ok moves ok"),
+                   QStringLiteral("0 label ok ok ok moves ok"), QStringLiteral("1 label ok ok ok moves ok"),
+                   QStringLiteral("12 label ok ok ok moves ok")}));
   EXPECT_EQ(Bound(), QStringLiteral("-")) << "the tile is let go as the dialog hides";
   EXPECT_FALSE(m_viewer->IsDialogShown());
 }

@@ -189,6 +189,12 @@ TEST_F(VirtualKeyboardTest, RefusedCharacterKeepsThePendingOneSelected) {
     EXPECT_EQ(work->text(), QStringLiteral("7"));
     EXPECT_EQ(work->selectedText(), QStringLiteral("7"));
     EXPECT_EQ(keyboard.pendingChoices(), 1);
+    // The cursor moved off the digit before its pause ran out: a refusal selects it again.
+    keyboard.nextCharacter();
+    ASSERT_FALSE(work->hasSelectedText());
+    Choose(keyboard, QStringLiteral("y"));
+    EXPECT_EQ(work->text(), QStringLiteral("7"));
+    EXPECT_EQ(work->selectedText(), QStringLiteral("7"));
     PostKey(Qt::Key_F4, work);
   });
 
@@ -267,6 +273,26 @@ TEST_F(VirtualKeyboardTest, AddressesUseTheNumberListAndTheMask) {
       }
       PostKey(Qt::Key_F4, work);
     });
+  }
+}
+
+TEST_F(VirtualKeyboardTest, AnAddressIsWrittenBackOnlyWithOctetsUpTo255) {
+  // The copy's mask takes any three digits; the field's own validator has the last word.
+  const struct {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"10.0.0.255", "10.0.0.255"}, {"10.0.0.256", "10.0.0.1"}, {"256.0.0.1", "10.0.0.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto* field = Field<QLineEdit>(QStringLiteral("10.0.0.1"));
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(kIpv4)), field));
+    Edit(field, [&c](VirtualKeyboard& /*keyboard*/, QDialog* dialog) {
+      QLineEdit* work = Working(dialog);
+      work->setText(QLatin1String(c.typed));
+      EXPECT_EQ(work->text(), QLatin1String(c.typed));
+      PostKey(Qt::Key_F3, work);
+    });
+    EXPECT_EQ(field->text(), QLatin1String(c.kept));
   }
 }
 
