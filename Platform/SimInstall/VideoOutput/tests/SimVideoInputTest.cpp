@@ -116,6 +116,25 @@ TEST_F(SimVideoInputTest, EachConnectedCameraIsRecordedUntilItsSessionEndsOrLaps
   EXPECT_NE(Call("RefreshSession", {{"sessionId", b.session}, {"refreshInterval", "600"}}), 0);
 }
 
+// With all its sessions in use the input refuses one more camera but still renews a recording; a
+// UDN that holds a blank stays one word of the listing.
+TEST_F(SimVideoInputTest, AFullInputStillRenewsAndTheListingKeepsACameraOneWord) {
+  Make();
+  constexpr const char* kBlank = "uuid:cam a";
+  std::string session;
+  std::string listed = "inputs " + std::to_string(SIM_VIDEO_INPUT::kMaxSessions);
+  for (unsigned i = 0; i < SIM_VIDEO_INPUT::kMaxSessions; ++i) {
+    const Reply r = Connect(i == 0 ? kBlank : kCamB);
+    ASSERT_EQ(r.code, 0) << i;
+    if (i == 0) session = r.session;
+    if (i > 0) listed += std::string(" ") + kCamB;
+  }
+  listed += " uuid:cam_a";
+  EXPECT_NE(Connect(kCamA).code, 0) << "one past the last session";
+  EXPECT_EQ(Connect(kBlank, session).session, session) << "a renewal takes no new session";
+  EXPECT_EQ(Inputs(), listed);
+}
+
 TEST_F(SimVideoInputTest, NoCameraOrNoRecorderIsRefusedAndNothingIsRecorded) {
   Make();
   EXPECT_NE(Connect("").code, 0);
