@@ -467,6 +467,20 @@ class ConsoleRoadTest : public ::testing::Test {
   void Snapshot(const std::string& step) {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }
+  // The light (text) pixels in the area (x0, y0)-(x1, y1) of `window` in the picture of `step`,
+  // taken now; -1 without a picture.
+  int LightPixels(const std::string& step, const XWin& window, int x0, int y0, int x1, int y1) {
+    Snapshot(step);
+    QImage screen;
+    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
+    int light = 0;
+    for (int y = window.y + y0; y < window.y + y1; ++y) {
+      for (int x = window.x + x0; x < window.x + x1; ++x) {
+        if (qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    return light;
+  }
   // Pictures of the screen until the first `tiles` tiles of the grid show pictures, at most 15 s;
   // the last one stays as the step's picture.
   void AwaitPictures(const std::string& step, int rows, int columns, int tiles) {
@@ -2696,18 +2710,7 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // Light (text) pixels in the result list below its header, in the picture of `step`: none while
   // the list is empty.
-  const auto rowPixels = [&](const std::string& step) {
-    Snapshot(step);
-    QImage screen;
-    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
-    int light = 0;
-    for (int y = setup.y + 185; y < setup.y + 305; ++y) {
-      for (int x = setup.x + 30; x < setup.x + 510; ++x) {
-        if (qGray(screen.pixel(x, y)) > 160) ++light;
-      }
-    }
-    return light;
-  };
+  const auto rowPixels = [&](const std::string& step) { return LightPixels(step, setup, 30, 185, 510, 305); };
   // The last tab, behind the tab bar's arrows: the tab half hidden there (the users page's), the
   // bar scrolled to its end, and the last tab where it then sits. The page finds its widgets as it
   // is first shown and gives the query button the keyboard.
@@ -3225,30 +3228,18 @@ TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-users-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  // Light (text) pixels of the dialog's area (x0, y0)-(x1, y1) in the picture of `step`.
-  const auto lightPixels = [&](const std::string& step, int x0, int y0, int x1, int y1) {
-    Snapshot(step);
-    QImage screen;
-    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
-    int light = 0;
-    for (int y = setup.y + y0; y < setup.y + y1; ++y) {
-      for (int x = setup.x + x0; x < setup.x + x1; ++x) {
-        if (qGray(screen.pixel(x, y)) > 160) ++light;
-      }
-    }
-    return light;
-  };
   m_x.Click(setup.x + 646, setup.y + 26);
   int rows = 0;
-  EXPECT_TRUE(
-      PollUntil([&] { return (rows = lightPixels("admin-users-01-page", 30, 80, 330, 350)) > 20; }, 20))
+  EXPECT_TRUE(PollUntil(
+      [&] { return (rows = LightPixels("admin-users-01-page", setup, 30, 80, 330, 350)) > 20; }, 20))
       << "no user listed: " << rows << " light pixels";
   // The administrator's row fills the form: his name in the name field.
-  const int before = lightPixels("admin-users-01-page", 512, 88, 664, 106);
+  const int before = LightPixels("admin-users-01-page", setup, 512, 88, 664, 106);
   m_x.Click(setup.x + 53, setup.y + 85);
   int name = 0;
   EXPECT_TRUE(PollUntil(
-      [&] { return (name = lightPixels("admin-users-02-chosen", 512, 88, 664, 106)) > before + 20; }, 10))
+      [&] { return (name = LightPixels("admin-users-02-chosen", setup, 512, 88, 664, 106)) > before + 20; },
+      10))
       << "the name field stayed as it was: " << before << " then " << name << " light pixels";
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
