@@ -114,6 +114,13 @@ TEST_F(SimVideoInputTest, EachConnectedCameraIsRecordedUntilItsSessionEndsOrLaps
   EXPECT_EQ(Inputs(), "inputs 0");
   EXPECT_NE(Call("Disconnect", {{"sessionId", a.session}}), 0) << "an ended session ends once";
   EXPECT_NE(Call("RefreshSession", {{"sessionId", b.session}, {"refreshInterval", "600"}}), 0);
+
+  // A refresh in the interval's last second restarts it, at no less than 600 s however little is asked.
+  const Reply c = Connect(kCamB);
+  clock.Advance(599);
+  ASSERT_EQ(Call("RefreshSession", {{"sessionId", c.session}, {"refreshInterval", "599"}}), 0);
+  clock.Advance(599);
+  EXPECT_EQ(Call("Disconnect", {{"sessionId", c.session}}), 0) << "the refresh gave it 600 s more";
 }
 
 // With all its sessions in use the input refuses one more camera but still renews a recording; a
