@@ -467,6 +467,20 @@ class ConsoleRoadTest : public ::testing::Test {
   void Snapshot(const std::string& step) {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }
+  // The light (text) pixels in the area (x0, y0)-(x1, y1) of `window` in the picture of `step`,
+  // taken now; -1 without a picture.
+  int LightPixels(const std::string& step, const XWin& window, int x0, int y0, int x1, int y1) {
+    Snapshot(step);
+    QImage screen;
+    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
+    int light = 0;
+    for (int y = window.y + y0; y < window.y + y1; ++y) {
+      for (int x = window.x + x0; x < window.x + x1; ++x) {
+        if (qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    return light;
+  }
   // Pictures of the screen until the first `tiles` tiles of the grid show pictures, at most 15 s;
   // the last one stays as the step's picture.
   void AwaitPictures(const std::string& step, int rows, int columns, int tiles) {
@@ -573,12 +587,66 @@ class ConsoleRoadTest : public ::testing::Test {
       if (m_installation.Devices()[i].udn == m_cameras.front()) return i;
     return m_installation.Devices().size();
   }
-  // The installation's index of its last alarm array; Devices().size() when it has none.
-  std::size_t AlarmArrayIndex() {
-    std::size_t array = m_installation.Devices().size();
+  // The installation's index of its last device of `kind`; Devices().size() when it has none.
+  std::size_t LastDeviceIndex(siminstall::PlannedDevice::Kind kind) {
+    std::size_t last = m_installation.Devices().size();
     for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-      if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray) array = i;
-    return array;
+      if (m_installation.Devices()[i].plan.kind == kind) last = i;
+    return last;
+  }
+  std::size_t AlarmArrayIndex() { return LastDeviceIndex(siminstall::PlannedDevice::Kind::AlarmArray); }
+  // Whether the console has subscribed to the alarms of the installation's device `index` within 60 s.
+  bool AlarmsSubscribed(std::size_t index) {
+    return m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[index].udn, 60);
+  }
+  // Raises input 2 of the alarm array `array` while `over` holds the alarm dialog back: longer than
+  // one of the dialog's 5 s polls, the alarm has arrived and waits. Pictured as `step`.
+  void RaiseHeldBackAlarm(std::size_t array, const char* over, const std::string& step) {
+    ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
+    EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the alarm dialog came over " << over;
+    Snapshot(step);
+  }
+  // Once the hold has ended, the held-back dialog comes at the next poll. Pictured as `step`.
+  void ExpectHeldBackAlarmShown(const std::string& step) {
+    EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the held-back alarm dialog did not come";
+    PollUntil([] { return false; }, 1);
+    Snapshot(step);
+  }
+  // Whether a video tile holds the keyboard, as in PTZ control.
+  static bool TileHoldsKeys(GuiTestHost::ControlClient& control) {
+    return control.Ask("focus").rfind("focus=CVideoWidget:", 0) == 0;
+  }
+  // Enter on the main window: PTZ control of the current tile, which takes the keyboard.
+  void EnterPtzControl(GuiTestHost::ControlClient& control) {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(PressUntilAnswered(
+        "Return", false, [&] { return TileHoldsKeys(control); }, 3))
+        << control.Ask("focus");
+  }
+  // The centre of the widget named `name` on the screen, as the control socket places it within 10 s.
+  static bool WidgetCentre(GuiTestHost::ControlClient& control, const std::string& name, int* x, int* y) {
+    std::string where;
+    int w = 0;
+    int h = 0;
+    const bool found = PollUntil(
+        [&] {
+          where = control.Ask("where " + name);
+          return where != "none";
+        },
+        10);
+    std::istringstream in(where);
+    if (!found || !(in >> *x >> *y >> w >> h)) {
+      ADD_FAILURE() << name << ": " << where;
+      return false;
+    }
+    *x += w / 2;
+    *y += h / 2;
+    return true;
+  }
+  // F4 closes the search dialog.
+  void CloseSearchDialog() {
+    ASSERT_TRUE(m_x.Press("F4"));
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
   }
   // Presses `key` (bound first when `bound`, see XDriver::PressBound) until `done` holds within
   // `seconds` of a press, at most ten times: the main view drops a key that comes while another of
@@ -1897,8 +1965,7 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
   const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log"));
-  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
-      << "the console did not subscribe to the array's alarms";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   Snapshot("alarm-01-subscribed");
   EXPECT_FALSE(Shown("Alarms"));
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
@@ -1963,8 +2030,7 @@ TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRec
       << bar;
   PollUntil([] { return false; }, 1);
   Snapshot("search-02-results");
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 
@@ -1996,8 +2062,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-keys-console.log", {"GUIENGINE_CONTROL=" + socket}));
   GuiTestHost::ControlClient control(socket);
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + udn, 60))
-      << "the console did not subscribe to the array's alarms";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   for (const char* input : {"alarm 1 on", "alarm 2 on", "alarm 3 on"})
     ASSERT_EQ(m_installation.Control(array, input), "ok") << input;
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's inputs";
@@ -2070,20 +2135,13 @@ TEST_F(ConsoleRoadTest, AnOpenAdministrationHoldsTheAlarmDialogBack) {
   const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-admin-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
-      << "the console did not subscribe to the array's alarms";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
-  // Longer than one poll: the alarm has arrived and waits.
-  EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7))
-      << "the alarm dialog came over the administration";
-  Snapshot("alarm-admin-01-held-back");
+  ASSERT_NO_FATAL_FAILURE(RaiseHeldBackAlarm(array, "the administration", "alarm-admin-01-held-back"));
   ASSERT_TRUE(m_x.Press("F4"));
   ASSERT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
-  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the held-back alarm dialog did not come";
-  PollUntil([] { return false; }, 1);
-  Snapshot("alarm-admin-02-shown");
+  ExpectHeldBackAlarmShown("alarm-admin-02-shown");
   CloseConsole();
 }
 
@@ -2184,8 +2242,7 @@ TEST_F(SearchRoadTest, EachRecorderIsAskedOnceAndAFailedOneCountsAsFinished) {
   Snapshot("search-fanout-02-both-recorders");
   EXPECT_EQ(m_installation.Control(first, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
   EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 
@@ -2293,8 +2350,7 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
                             return d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.udn == camera;
                           }))
       << camera << " is no camera of the installation";
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 
@@ -2482,8 +2538,7 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
   // The console reads only a script of its own user's that nobody else may read or write.
   ASSERT_EQ(::chmod(script.c_str(), 0600), 0);
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-info-console.log", {"GUIENGINE_SCRIPT=" + script}));
-  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
-      << "the console did not subscribe to the array's alarms";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
   const XWin dialog = m_x.FindTitled("Alarms");
@@ -2655,18 +2710,7 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // Light (text) pixels in the result list below its header, in the picture of `step`: none while
   // the list is empty.
-  const auto rowPixels = [&](const std::string& step) {
-    Snapshot(step);
-    QImage screen;
-    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
-    int light = 0;
-    for (int y = setup.y + 185; y < setup.y + 305; ++y) {
-      for (int x = setup.x + 30; x < setup.x + 510; ++x) {
-        if (qGray(screen.pixel(x, y)) > 160) ++light;
-      }
-    }
-    return light;
-  };
+  const auto rowPixels = [&](const std::string& step) { return LightPixels(step, setup, 30, 185, 510, 305); };
   // The last tab, behind the tab bar's arrows: the tab half hidden there (the users page's), the
   // bar scrolled to its end, and the last tab where it then sits. The page finds its widgets as it
   // is first shown and gives the query button the keyboard.
@@ -2758,28 +2802,21 @@ TEST_F(ConsoleRoadTest, PtzControlOfTheCurrentTileHoldsTheAlarmDialogBackUntilIt
   AwaitPictures("ptz-alarm-01-workspace", 2, 2, 4);
   GuiTestHost::ControlClient control(socket);
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(m_console.AwaitPrinted("AlarmControl:1 of " + m_installation.Devices()[array].udn, 60))
-      << "the console did not subscribe to the array's alarms";
-  const auto tileHoldsKeys = [&] { return control.Ask("focus").rfind("focus=CVideoWidget:", 0) == 0; };
-  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  ASSERT_FALSE(tileHoldsKeys()) << control.Ask("focus");
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  ASSERT_FALSE(TileHoldsKeys(control)) << control.Ask("focus");
 
-  ASSERT_TRUE(PressUntilAnswered("Return", false, tileHoldsKeys, 3)) << control.Ask("focus");
+  ASSERT_NO_FATAL_FAILURE(EnterPtzControl(control));
   const std::string ptz = Png("road-ptz-alarm-02-ptz-control.png");
   std::string frame;
   EXPECT_TRUE(PollUntil([&] { return m_xvfb.Snapshot(ptz) && (frame = FrameColour(ptz, 0)) == "0000ff"; }, 5))
       << "the tile's frame is " << frame;
-  ASSERT_EQ(m_installation.Control(array, "alarm 2 on"), "ok");
-  // Longer than one poll: the alarm has arrived and waits.
-  EXPECT_FALSE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the alarm dialog came over PTZ control";
-  Snapshot("ptz-alarm-03-held-back");
-  EXPECT_TRUE(tileHoldsKeys()) << "PTZ control ended by itself: " << control.Ask("focus");
+  ASSERT_NO_FATAL_FAILURE(RaiseHeldBackAlarm(array, "PTZ control", "ptz-alarm-03-held-back"));
+  EXPECT_TRUE(TileHoldsKeys(control)) << "PTZ control ended by itself: " << control.Ask("focus");
 
   ASSERT_TRUE(m_x.Press("Return"));
-  EXPECT_TRUE(PollUntil([&] { return !tileHoldsKeys(); }, 5)) << "Enter on the tile left PTZ control on";
-  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 7)) << "the held-back alarm dialog did not come";
-  PollUntil([] { return false; }, 1);
-  Snapshot("ptz-alarm-04-shown");
+  EXPECT_TRUE(PollUntil([&] { return !TileHoldsKeys(control); }, 5))
+      << "Enter on the tile left PTZ control on";
+  ExpectHeldBackAlarmShown("ptz-alarm-04-shown");
   CloseConsole();
 }
 
@@ -2810,9 +2847,7 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
   const std::string login = Field(control.Ask("store"), "id");
   ASSERT_FALSE(login.empty()) << control.Ask("store");
   const std::string camera = m_cameras.front();
-  const auto tileHoldsKeys = [&] { return control.Ask("focus").rfind("focus=CVideoWidget:", 0) == 0; };
-  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  ASSERT_TRUE(PressUntilAnswered("Return", false, tileHoldsKeys, 3)) << control.Ask("focus");
+  ASSERT_NO_FATAL_FAILURE(EnterPtzControl(control));
   std::string left;
   ASSERT_EQ(LockInformation(kPtzPort, login, camera, &left), "") << "locked before the operator locked it";
 
@@ -2850,7 +2885,7 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
       << "the camera is not locked for the operator: " << LockInformation(kPtzPort, login, camera, &left);
   EXPECT_TRUE(!left.empty() && std::stoi(left) > 7100 && std::stoi(left) <= 7200) << left << " s left";
   // Lock hands PTZ control back to the tile.
-  EXPECT_TRUE(PollUntil(tileHoldsKeys, 5)) << control.Ask("focus");
+  EXPECT_TRUE(PollUntil([&] { return TileHoldsKeys(control); }, 5)) << control.Ask("focus");
 
   // The dialog comes back as it was left; F2 releases the lock and closes it.
   ASSERT_NO_FATAL_FAILURE(openDialog());
@@ -2859,7 +2894,7 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
   EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ Lock"); }, 10)) << "F2 left the dialog open";
   EXPECT_TRUE(PollUntil([&] { return LockInformation(kPtzPort, login, camera, &left).empty(); }, 5))
       << "the lock stayed: " << LockInformation(kPtzPort, login, camera, &left);
-  EXPECT_TRUE(PollUntil(tileHoldsKeys, 5)) << control.Ask("focus");
+  EXPECT_TRUE(PollUntil([&] { return TileHoldsKeys(control); }, 5)) << control.Ask("focus");
   Snapshot("ptz-lock-04-unlocked");
   CloseConsole();
 }
@@ -2915,25 +2950,9 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_EQ(control.Ask("quicksearch"), "ok");
   const std::string before = m_installation.Control(recorder, "asked?");
-  const auto place = [&](const char* name, int* x, int* y) {
-    std::string where;
-    const bool found = PollUntil(
-        [&] {
-          where = control.Ask(std::string("where ") + name);
-          return where != "none";
-        },
-        10);
-    int w = 0;
-    int h = 0;
-    std::istringstream in(where);
-    EXPECT_TRUE(found && (in >> *x >> *y >> w >> h)) << name << ": " << where;
-    *x += w / 2;
-    *y += h / 2;
-    return found;
-  };
   int x = 0;
   int y = 0;
-  ASSERT_TRUE(place("cameraNumQS", &x, &y));
+  ASSERT_TRUE(WidgetCentre(control, "cameraNumQS", &x, &y));
   m_x.Click(x, y);
   ASSERT_TRUE(m_x.Press("End"));
   ASSERT_TRUE(m_x.Type("1"));
@@ -2952,7 +2971,7 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   PollUntil([] { return false; }, 2);
   EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_search.png")));
 
-  ASSERT_TRUE(place("BtnPlay", &x, &y));
+  ASSERT_TRUE(WidgetCentre(control, "BtnPlay", &x, &y));
   m_x.Click(x, y);
   // Every camera carries number 0, so which camera the box picked, and so which recorder keeps its
   // recordings, follows the order the cameras came online in.
@@ -2974,7 +2993,7 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   EXPECT_TRUE(std::regex_match(start, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)"))) << start;
   Snapshot("quick-search-02-played");
 
-  ASSERT_TRUE(place("BtnExportMgr", &x, &y));
+  ASSERT_TRUE(WidgetCentre(control, "BtnExportMgr", &x, &y));
   m_x.Click(x, y);
   PollUntil([] { return false; }, 2);
   EXPECT_FALSE(Shown("Ostrel")) << "no recording at the slider";
@@ -2997,9 +3016,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSo
                        "', 'SYS_AssociatedAudioUdns', '" + m_cameras[0] + "," + m_cameras[2] +
                        "') ON CONFLICT(udn, name) DO UPDATE SET value = excluded.value;"),
             1);
-  std::size_t recorder = m_installation.Devices().size();
-  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
-    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::Recorder) recorder = i;
+  const std::size_t recorder = LastDeviceIndex(siminstall::PlannedDevice::Kind::Recorder);
   ASSERT_LT(recorder, m_installation.Devices().size());
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-record-console.log", "record-01-workspace"));
   ASSERT_EQ(m_installation.Control(recorder, "inputs?"), "inputs 0");
@@ -3131,8 +3148,7 @@ TEST_F(SearchLimitRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheLimitBoxS
       << bar;
   EXPECT_LT(FoundIn(bar), kMore + 5 + 20) << bar;
   Snapshot("search-limit-02-list");
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 
@@ -3201,8 +3217,7 @@ TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
                                                  "*,MarkRecord,5"}))
         << name;
   }
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 
@@ -3213,30 +3228,18 @@ TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-users-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  // Light (text) pixels of the dialog's area (x0, y0)-(x1, y1) in the picture of `step`.
-  const auto lightPixels = [&](const std::string& step, int x0, int y0, int x1, int y1) {
-    Snapshot(step);
-    QImage screen;
-    if (!screen.load(QString::fromStdString(Png("road-" + step + ".png")))) return -1;
-    int light = 0;
-    for (int y = setup.y + y0; y < setup.y + y1; ++y) {
-      for (int x = setup.x + x0; x < setup.x + x1; ++x) {
-        if (qGray(screen.pixel(x, y)) > 160) ++light;
-      }
-    }
-    return light;
-  };
   m_x.Click(setup.x + 646, setup.y + 26);
   int rows = 0;
-  EXPECT_TRUE(
-      PollUntil([&] { return (rows = lightPixels("admin-users-01-page", 30, 80, 330, 350)) > 20; }, 20))
+  EXPECT_TRUE(PollUntil(
+      [&] { return (rows = LightPixels("admin-users-01-page", setup, 30, 80, 330, 350)) > 20; }, 20))
       << "no user listed: " << rows << " light pixels";
   // The administrator's row fills the form: his name in the name field.
-  const int before = lightPixels("admin-users-01-page", 512, 88, 664, 106);
+  const int before = LightPixels("admin-users-01-page", setup, 512, 88, 664, 106);
   m_x.Click(setup.x + 53, setup.y + 85);
   int name = 0;
   EXPECT_TRUE(PollUntil(
-      [&] { return (name = lightPixels("admin-users-02-chosen", 512, 88, 664, 106)) > before + 20; }, 10))
+      [&] { return (name = LightPixels("admin-users-02-chosen", setup, 512, 88, 664, 106)) > before + 20; },
+      10))
       << "the name field stayed as it was: " << before << " then " << name << " light pixels";
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
@@ -3325,13 +3328,10 @@ TEST_F(SearchRightRoadTest, ACameraTheOperatorMayNotSearchIsNotOfferedAndItsReco
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
 
   // The picker lists Camera 1 and Camera 3 alone.
-  std::istringstream where(control.Ask("where CameraSelectionButton"));
   int x = 0;
   int y = 0;
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(where >> x >> y >> width >> height) << "no cameras button";
-  m_x.Click(x + width / 2, y + height / 2);
+  ASSERT_TRUE(WidgetCentre(control, "CameraSelectionButton", &x, &y)) << "no cameras button";
+  m_x.Click(x, y);
   ASSERT_TRUE(PollUntil([&] { return Shown("Cameras"); }, 10)) << "the click opened no camera picker";
   PollUntil([] { return false; }, 1);
   Snapshot("search-right-01-cameras-offered");
@@ -3355,8 +3355,7 @@ TEST_F(SearchRightRoadTest, ACameraTheOperatorMayNotSearchIsNotOfferedAndItsReco
   Snapshot("search-right-03-cameras-1-and-3");
   EXPECT_EQ(m_installation.Control(first, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
   EXPECT_EQ(m_installation.Control(second, "asked?"), "asked 2 *,AllRecord,5 *,AllRecord,5");
-  ASSERT_TRUE(m_x.Press("F4"));
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Search Recorded Video"); }, 10)) << "F4 left the dialog open";
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }
 

@@ -1,9 +1,8 @@
 // RecordedConnect.cpp: the checks the recorder's outputs share.
 #include "RecordedConnect.h"
 
-#include "System/RkException.h"
-#include "System/RkText.h"
-#include "System/RkThrow.h"
+#include "SimServiceErrors.h"
+
 #include "System/StreamParameters.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
@@ -20,16 +19,12 @@ namespace simvo {
 namespace {
 
 constexpr const char* kSource = "Source/RecordedConnect";
-constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kRecorderType = "NetworkVideoRecorder";
 constexpr const char* kRecordingsFile = "Recordings.xml";
 constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
 
 [[noreturn]] void ThrowText(const std::string& text, unsigned line) {
-  CRkTextCs message(text);
-  CRkException e(-20, &message);
-  e.SetThrowPoint(line, kSource);
-  throw e;
+  simvo::ThrowText(kSource, -20, text, line);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ unsigned Unsigned32(const std::string& text, const char* name, const char* funct
     }
     value = value * 10 + static_cast<unsigned long long>(c - '0');
   }
-  if (!ok || value > 4294967295ull) RkThrow<0x23007530>(-7, kMsgGen, line, source, name, function);
+  if (!ok || value > 4294967295ull) simvo::ThrowInvalid(source, name, function, line);
   return static_cast<unsigned>(value);
 }
 

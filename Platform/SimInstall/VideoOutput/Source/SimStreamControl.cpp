@@ -2,8 +2,8 @@
 #include "SimStreamControl.h"
 
 #include "Recordings.h"
+#include "SimServiceErrors.h"
 #include "System/IRecordedQueries.h"
-#include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
 #include "System/ServiceManager.h"
 #include "System/UpnpActionRequest.h"
@@ -19,7 +19,6 @@ using namespace SIM_STREAM_CONTROL;
 namespace {
 
 constexpr const char* kSource = "Source/SimStreamControl";
-constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kFunction = "SimStreamControl::OnActionRequest";
 // The outputs whose recorded sessions are played here: the pictures and their sound.
 constexpr const char* kOutputIds[] = {"urn:varno-com:serviceId:VideoOutput-1",
@@ -37,7 +36,7 @@ constexpr long long kTailMs = 2000;
 constexpr int kMidOfStream = 3;
 
 [[noreturn]] void ThrowBadArgument(const char* name, const char* function, unsigned line) {
-  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
+  simvo::ThrowInvalid(kSource, name, function, line);
 }
 
 /// "YYYY-MM-DDTHH:MM:SS" of UTC seconds.

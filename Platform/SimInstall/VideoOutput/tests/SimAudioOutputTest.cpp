@@ -20,24 +20,7 @@ namespace {
 
 constexpr const char* kRecorderUdn = "uuid:sim-recorder-1";
 constexpr const char* kRecorderType = "urn:schemas-varno-com:device:NetworkVideoRecorder:1";
-constexpr const char* kAudioType = "urn:schemas-varno-com:service:AudioOutput:1";
-constexpr const char* kAudioId = "urn:varno-com:serviceId:AudioOutput-1";
 constexpr const char* kCamA = "uuid:cam-a";
-
-class AudioDevice : public ZentorrDevice {
- public:
-  explicit AudioDevice(simvo::Clock clock) : m_clock(std::move(clock)) {}
-  void CreateService(const char* type, ZentorrService** service) override {
-    if (type != nullptr && std::string(type) == kAudioType) {
-      *service = new SimAudioOutput(this, m_clock);
-      return;
-    }
-    ZentorrDevice::CreateService(type, service);
-  }
-
- private:
-  simvo::Clock m_clock;
-};
 
 struct Reply {
   int code = 0;  // 0: answered
@@ -56,30 +39,31 @@ class SimAudioOutputTest : public ::testing::Test {
               " type=\"MotionRecord\" priority=\"4\"/>"
               "<recording camera=\"uuid:cam-a\" start=\"2026-12-28T11:00:00\" end=\"2026-12-28T11:05:00\"/>"
               "</recordings>\n");
-    const std::string path = dir.Write(
-        "Public/Device.xml", hosttest::Description(hosttest::Device(
-                                 deviceType, kRecorderUdn, hosttest::Service(kAudioType, kAudioId))));
-    device.ptr = new AudioDevice(clock.Get());
+    const std::string path =
+        dir.Write("Public/Device.xml",
+                  hosttest::Description(hosttest::Device(
+                      deviceType, kRecorderUdn, hosttest::Service(kAudioOutputType, kAudioOutputId))));
+    device.ptr = new CameraDevice(clock.Get());
     device->Create(path.c_str(), nullptr);
-    ZentorrService* service = device->GetService(kAudioId, 0, 0);
+    ZentorrService* service = device->GetService(kAudioOutputId, 0, 0);
     ASSERT_NE(service, nullptr);
     service->Start();
     service->Release(-1);
   }
   SimAudioOutput* Service() {
-    ZentorrService* service = device->GetService(kAudioId, 0, 0);
+    ZentorrService* service = device->GetService(kAudioOutputId, 0, 0);
     service->Release(-1);
     return static_cast<SimAudioOutput*>(service);
   }
   /// The entries' start times; `first` gets the first entry's quality checked.
   std::vector<std::string> Ask(const std::string& camera, unsigned next = 0, unsigned* total = nullptr) {
     Held<StreamQuery> query(new StreamQuery());
-    query->SetSourceURI(camera.c_str(), kAudioId);
+    query->SetSourceURI(camera.c_str(), kAudioOutputId);
     query->SetEventURN("AllRecord");
     query->SetStartTime("2026-12-28T07:00:00");
     query->SetEndTime("2026-12-28T12:00:00");
     query->SetNextEntry(next);
-    zttest::ServiceRequest request(kRecorderUdn, kAudioType, kAudioId, "Query",
+    zttest::ServiceRequest request(kRecorderUdn, kAudioOutputType, kAudioOutputId, "Query",
                                    {{"streamQuery", ArgumentXml(query.ptr)}, {"asyncId", "2"}});
     request.Dispatch(*device.ptr);
     EXPECT_EQ(request.ErrorCode(), 0);
@@ -108,12 +92,12 @@ class SimAudioOutputTest : public ::testing::Test {
                 const std::string& end = "2026-12-28T08:11:00") {
     Held<StreamParameters> asked(new StreamParameters());
     asked->ChangeQualityType(MEDIA::AUDIO);
-    asked->SetSourceURI(camera.c_str(), kAudioId);
+    asked->SetSourceURI(camera.c_str(), kAudioOutputId);
     asked->SetTransportURL(transport.c_str());
     asked->SetStartTime(start.c_str());
     asked->SetEndTime(end.c_str());
     asked->SetRefreshInterval(600);
-    zttest::ServiceRequest request(kRecorderUdn, kAudioType, kAudioId, "Connect",
+    zttest::ServiceRequest request(kRecorderUdn, kAudioOutputType, kAudioOutputId, "Connect",
                                    {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "2"}});
     Held<StreamParameters> answer(new StreamParameters());
     const Refusal refusal = ConnectFrom(*Service(), request, peer, answer.ptr);
@@ -131,7 +115,7 @@ class SimAudioOutputTest : public ::testing::Test {
     return reply;
   }
   int Call(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
-    zttest::ServiceRequest request(kRecorderUdn, kAudioType, kAudioId, action, arguments);
+    zttest::ServiceRequest request(kRecorderUdn, kAudioOutputType, kAudioOutputId, action, arguments);
     request.Dispatch(*device.ptr);
     return request.ErrorCode();
   }
@@ -139,7 +123,7 @@ class SimAudioOutputTest : public ::testing::Test {
   hosttest::HostDir dir{""};
   zttest::LogCapture log;
   TestClock clock;
-  Held<AudioDevice> device{nullptr};
+  Held<CameraDevice> device{nullptr};
 };
 
 TEST_F(SimAudioOutputTest, TheRecordingsAreOfferedAsTheirMuLawTrackPageByPage) {

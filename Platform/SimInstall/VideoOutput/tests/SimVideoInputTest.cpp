@@ -19,26 +19,10 @@ namespace {
 
 constexpr const char* kRecorderUdn = "uuid:sim-recorder-1";
 constexpr const char* kRecorderType = "urn:schemas-varno-com:device:NetworkVideoRecorder:1";
-constexpr const char* kInputType = "urn:schemas-varno-com:service:VideoInput:1";
 constexpr const char* kInputId = "urn:varno-com:serviceId:VideoInput-1";
 constexpr const char* kCameraService = "urn:varno-com:serviceId:VideoOutput-1";
 constexpr const char* kCamA = "uuid:cam-a";
 constexpr const char* kCamB = "uuid:cam-b";
-
-class InputDevice : public ZentorrDevice {
- public:
-  explicit InputDevice(simvo::Clock clock) : m_clock(std::move(clock)) {}
-  void CreateService(const char* type, ZentorrService** service) override {
-    if (type != nullptr && std::string(type) == kInputType) {
-      *service = new SimVideoInput(this, m_clock);
-      return;
-    }
-    ZentorrDevice::CreateService(type, service);
-  }
-
- private:
-  simvo::Clock m_clock;
-};
 
 struct Reply {
   int code = 0;  // 0: answered
@@ -52,10 +36,10 @@ class SimVideoInputTest : public ::testing::Test {
     ASSERT_TRUE(dir.Ok());
     const std::string path = dir.Write(
         "Public/Device.xml", hosttest::Description(hosttest::Device(
-                                 kRecorderType, kRecorderUdn, hosttest::Service(kInputType, kInputId))));
+                                 kRecorderType, kRecorderUdn, hosttest::Service(kVideoInputType, kInputId))));
     manager.ptr = new devsim::SimServiceManager();
     if (withScript) manager->Attach(script);
-    device.ptr = new InputDevice(clock.Get());
+    device.ptr = new CameraDevice(clock.Get());
     device->SetServiceManager(manager.ptr);
     device->Create(path.c_str(), nullptr);
     ZentorrService* service = device->GetService(kInputId, 0, 0);
@@ -69,7 +53,7 @@ class SimVideoInputTest : public ::testing::Test {
     asked->SetOutputURI(camera.c_str(), kCameraService);
     asked->SetSessionId(session.c_str());
     asked->SetRefreshInterval(600);
-    zttest::ServiceRequest request(kRecorderUdn, kInputType, kInputId, "Connect",
+    zttest::ServiceRequest request(kRecorderUdn, kVideoInputType, kInputId, "Connect",
                                    {{"streamParameters", ArgumentXml(asked.ptr)}, {"asyncId", "2"}});
     request.Dispatch(*device.ptr);
     Reply reply;
@@ -86,7 +70,7 @@ class SimVideoInputTest : public ::testing::Test {
     return reply;
   }
   int Call(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
-    zttest::ServiceRequest request(kRecorderUdn, kInputType, kInputId, action, arguments);
+    zttest::ServiceRequest request(kRecorderUdn, kVideoInputType, kInputId, action, arguments);
     request.Dispatch(*device.ptr);
     return request.ErrorCode();
   }
@@ -102,7 +86,7 @@ class SimVideoInputTest : public ::testing::Test {
   std::shared_ptr<devsim::RecordedQueriesSimulation> script =
       std::make_shared<devsim::RecordedQueriesSimulation>();
   Held<devsim::SimServiceManager> manager{nullptr};
-  Held<InputDevice> device{nullptr};
+  Held<CameraDevice> device{nullptr};
 };
 
 TEST_F(SimVideoInputTest, EachConnectedCameraIsRecordedUntilItsSessionEndsOrLapses) {
@@ -130,6 +114,32 @@ TEST_F(SimVideoInputTest, EachConnectedCameraIsRecordedUntilItsSessionEndsOrLaps
   EXPECT_EQ(Inputs(), "inputs 0");
   EXPECT_NE(Call("Disconnect", {{"sessionId", a.session}}), 0) << "an ended session ends once";
   EXPECT_NE(Call("RefreshSession", {{"sessionId", b.session}, {"refreshInterval", "600"}}), 0);
+
+  // A refresh in the interval's last second restarts it, at no less than 600 s however little is asked.
+  const Reply c = Connect(kCamB);
+  clock.Advance(599);
+  ASSERT_EQ(Call("RefreshSession", {{"sessionId", c.session}, {"refreshInterval", "599"}}), 0);
+  clock.Advance(599);
+  EXPECT_EQ(Call("Disconnect", {{"sessionId", c.session}}), 0) << "the refresh gave it 600 s more";
+}
+
+// With all its sessions in use the input refuses one more camera but still renews a recording; a
+// UDN that holds a blank stays one word of the listing.
+TEST_F(SimVideoInputTest, AFullInputStillRenewsAndTheListingKeepsACameraOneWord) {
+  Make();
+  constexpr const char* kBlank = "uuid:cam a";
+  std::string session;
+  std::string listed = "inputs " + std::to_string(SIM_VIDEO_INPUT::kMaxSessions);
+  for (unsigned i = 0; i < SIM_VIDEO_INPUT::kMaxSessions; ++i) {
+    const Reply r = Connect(i == 0 ? kBlank : kCamB);
+    ASSERT_EQ(r.code, 0) << i;
+    if (i == 0) session = r.session;
+    if (i > 0) listed += std::string(" ") + kCamB;
+  }
+  listed += " uuid:cam_a";
+  EXPECT_NE(Connect(kCamA).code, 0) << "one past the last session";
+  EXPECT_EQ(Connect(kBlank, session).session, session) << "a renewal takes no new session";
+  EXPECT_EQ(Inputs(), listed);
 }
 
 TEST_F(SimVideoInputTest, NoCameraOrNoRecorderIsRefusedAndNothingIsRecorded) {

@@ -5,6 +5,7 @@
 #include "HostTestSupport.h"
 #include "SimAudioOutput.h"
 #include "SimStreamControl.h"
+#include "SimVideoInput.h"
 #include "SimVideoOutput.h"
 #include "System/RkException.h"
 #include "System/StreamParameters.h"
@@ -37,6 +38,7 @@ constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:Stream
 constexpr const char* kStreamControlId = "urn:varno-com:serviceId:StreamControl-1";
 constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:1";
 constexpr const char* kAudioOutputId = "urn:varno-com:serviceId:AudioOutput-1";
+constexpr const char* kVideoInputType = "urn:schemas-varno-com:service:VideoInput:1";
 
 using zttest::Held;
 
@@ -55,8 +57,9 @@ class TestClock {
 
 /// A camera whose VideoOutput service is the simulated one: loaded as the
 /// simulated devices load it (the library "SimVideoOutput") when no clock
-/// is given, else made here on that clock. A recorder's StreamControl and
-/// AudioOutput, where its description names them, are the simulated ones too.
+/// is given, else made here on that clock. A recorder's StreamControl,
+/// AudioOutput and VideoInput, where its description names them, are the
+/// simulated ones too.
 class CameraDevice : public ZentorrDevice {
  public:
   explicit CameraDevice(simvo::Clock clock = nullptr) : m_clock(std::move(clock)) {}
@@ -72,6 +75,10 @@ class CameraDevice : public ZentorrDevice {
     }
     if (type != nullptr && std::string(type) == kAudioOutputType) {
       *service = m_clock ? new SimAudioOutput(this, m_clock) : new SimAudioOutput(this);
+      return;
+    }
+    if (type != nullptr && std::string(type) == kVideoInputType) {
+      *service = m_clock ? new SimVideoInput(this, m_clock) : new SimVideoInput(this);
       return;
     }
     ZentorrDevice::CreateService(type, service);
