@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLibrary>
+#include <QPoint>
 #include <QWidget>
 
 #include <algorithm>
@@ -147,6 +148,13 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   Recorder target;
+  // Where the road test finds a widget: only a shown one, at its place on the screen.
+  auto* sign = new QWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  sign->setObjectName(QStringLiteral("roadSign"));
+  sign->setGeometry(5, 7, 30, 20);
+  auto* hidden = new QWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  hidden->setObjectName(QStringLiteral("hiddenSign"));
+  hidden->hide();
   target.show();
   target.activateWindow();
   target.setFocus();
@@ -175,6 +183,9 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
     if (i > 0) hooks += (i > 1 ? "|" : "") + event;
   }
   hooks.replace(hooks.find('\n'), 1, " ");
+
+  const QPoint signAt = sign->mapToGlobal(QPoint(0, 0));
+  const std::string signWhere = QStringLiteral("%1 %2 30 20").arg(signAt.x()).arg(signAt.y()).toStdString();
 
   // An answer is the text given, or, starting with "~", one that holds the rest.
   const struct {
@@ -232,6 +243,15 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"action roadAction", "1 Road sign"},
       {"action otherAction", "0"},
       {"action", "error"},
+      {"focus", "~current=-"},  // no media widget is current
+      {"focus now", "error"},
+      {"where roadSign", signWhere},
+      {"where hiddenSign", "none"},
+      {"where nothing", "none"},
+      {"where", "error"},
+      {"where roadSign now", "error"},
+      {"tile", "none"},
+      {"tile now", "error"},
       {"quit x", "error"},
   };
   std::vector<std::string> answers;

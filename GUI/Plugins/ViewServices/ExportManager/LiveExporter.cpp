@@ -281,15 +281,18 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
     m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
   }
   // The sessions this export connected end with it: nothing else refreshes or disconnects them,
-  // and their agents would hold them until the process ends.
-  try {
-    if (!m_videoSessionId.empty() && m_pVideoOutputAg.IsEmpty() == 0)
-      m_pVideoOutputAg->Disconnect(m_videoSessionId.c_str());
-    if (!m_audioSessionId.empty() && m_pAudioOutputAg.IsEmpty() == 0)
-      m_pAudioOutputAg->Disconnect(m_audioSessionId.c_str());
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-  }
+  // and their agents would hold them until the process ends. Each is ended on its own, so that a
+  // failing video disconnect does not leave the audio session held.
+  const auto disconnect = [](auto& agent, const std::string& sessionId) {
+    if (sessionId.empty() || agent.IsEmpty() != 0) return;
+    try {
+      agent->Disconnect(sessionId.c_str());
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  };
+  disconnect(m_pVideoOutputAg, m_videoSessionId);
+  disconnect(m_pAudioOutputAg, m_audioSessionId);
   m_videoSessionId.clear();
   m_audioSessionId.clear();
   m_videoState = VIDEO_STATE_UNKNOWN;

@@ -17,6 +17,7 @@ QStringList& Calls() {
   return calls;
 }
 bool g_failVideoQuery = false;
+bool g_failVideoDisconnect = false;
 
 void Settle() {
   for (int i = 0; i < 4; ++i) GuiTestHost::RunPostedEvents();
@@ -34,6 +35,14 @@ void FakeVideoAg::QueryAsync(StreamQuery* /*query*/, IZentorr* /*client*/, RK_UI
 }
 void FakeVideoAg::ConnectAsync(StreamParameters* params, IZentorr* /*client*/) {
   Calls() << QStringLiteral("video:Connect ") + Name(params);
+}
+
+void FakeVideoAg::Disconnect(const char* sessionId) {
+  Calls() << QStringLiteral("video:Disconnect ") + QString::fromLatin1(sessionId);
+  if (g_failVideoDisconnect) {
+    g_failVideoDisconnect = false;
+    RkThrowInvalidArg("disconnect", "FakeVideoAg::Disconnect", __LINE__, "LiveExportFakes");
+  }
 }
 
 void FakeAudioAg::SetDevice(COnlineDeviceObj* device) {

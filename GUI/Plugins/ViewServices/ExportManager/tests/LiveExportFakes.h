@@ -31,6 +31,8 @@ void Settle();
 QStringList& Calls();
 /// The next video query raises CRkException (as an agent without its service does).
 extern bool g_failVideoQuery;
+/// The next video disconnect raises CRkException after it is noted.
+extern bool g_failVideoDisconnect;
 
 class FakeVideoAg : public CGuiVideoOutputAg {
  public:
@@ -38,6 +40,7 @@ class FakeVideoAg : public CGuiVideoOutputAg {
   void QueryAsync(StreamQuery* query, IZentorr* client, RK_UINT32 timeoutSec) override;
   void ConnectAsync(StreamParameters* params, IZentorr* client) override;
   void ClearControlAsync() override { Calls() << QStringLiteral("video:Clear"); }
+  void Disconnect(const char* sessionId) override;
 };
 
 class FakeAudioAg : public CGuiAudioOutputAg {
@@ -46,6 +49,9 @@ class FakeAudioAg : public CGuiAudioOutputAg {
   void QueryAsync(StreamQuery* query, IZentorr* client) override;
   void ConnectAsync(StreamParameters* params, IZentorr* client) override;
   void ClearControlAsync() override { Calls() << QStringLiteral("audio:Clear"); }
+  void Disconnect(const char* sessionId) override {
+    Calls() << QStringLiteral("audio:Disconnect ") + QString::fromLatin1(sessionId);
+  }
 };
 
 /// Names the layout asked for; answers a layout whose first preferred quality asks for I-frames

@@ -56,6 +56,7 @@ class LiveExporterTest : public ::testing::Test {
     ASSERT_TRUE(types);
     Calls().clear();
     livetest::g_failVideoQuery = false;
+    livetest::g_failVideoDisconnect = false;
     emtest::Service().calls.clear();
     emtest::Service().liveResult = 1;
     m_camera.reset(emtest::AddCamera("uuid:live-cam", nullptr, nullptr));
@@ -316,6 +317,34 @@ TEST_F(LiveExporterTest, StaleRepliesAreDroppedAndReleaseTheirReferences) {
   EXPECT_EQ(m_exporter->AsyncId(), 0xFFFFFFFFu);
   m_exporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE);
   EXPECT_EQ(m_exporter->AsyncId(), 1u);
+}
+
+TEST_F(LiveExporterTest, StoppingDisconnectsTheGrantedSessionsEvenWhenOneDisconnectFails) {
+  for (const bool videoThrows : {false, true}) {
+    SCOPED_TRACE(videoThrows ? "the video disconnect throws" : "both succeed");
+    ASSERT_EQ(m_exporter->StartExport(m_item.get(), nullptr), 1);
+    VideoCatalog(Catalog({VideoEntry("v0", VIDEO::_D1)}));
+    StreamParameters* video = VideoEntry("granted-video", VIDEO::_D1);
+    video->SetSessionId("video-session");
+    VideoConnect(video);
+    AudioCatalog(Catalog({AudioEntry("a0", "G711")}));
+    StreamParameters* audio = AudioEntry("granted-audio", "G711");
+    audio->SetSessionId("audio-session");
+    AudioConnect(audio);
+    ASSERT_EQ(m_exporter->AudioState(), CLiveExporter::AUDIO_STATE_CONNECTED);
+    Calls().clear();
+    livetest::g_failVideoDisconnect = videoThrows;
+    m_exporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE);
+    EXPECT_EQ(Calls().filter(QStringLiteral("Disconnect")),
+              (Strings({"video:Disconnect video-session", "audio:Disconnect audio-session"})));
+
+    // The next export connects nothing: the ended sessions are not disconnected a second time.
+    ASSERT_EQ(m_exporter->StartExport(m_item.get(), nullptr), 1);
+    Calls().clear();
+    m_exporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE);
+    EXPECT_TRUE(Calls().filter(QStringLiteral("Disconnect")).isEmpty()) << Calls().join(u',').toStdString();
+    livetest::Settle();
+  }
 }
 
 TEST_F(LiveExporterTest, StartFailuresAreReportedOnce) {
