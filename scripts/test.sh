@@ -78,7 +78,9 @@ export CCACHE_BASEDIR=$top
 export CCACHE_NOHASHDIR=1
 # Precompiled headers: the cache compares the header's contents, not its time or its macros' origin.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# A CI machine's disk is shared with others and once filled up during the sanitizer build: the cache
+# holds a few builds' worth, not twenty gigabytes of old ones.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 if command -v ccache >/dev/null 2>&1; then ccache --zero-stats >/dev/null; fi
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
@@ -110,6 +112,10 @@ run_ctest clang "$clang_build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
 stage_done clang-tests
 finish sanitizer_build >"$logs/sanitizer_build.out" || { cat "$logs/sanitizer_build.out"; exit 1; }
 tail -n 3 "$logs/sanitizer_build.out"
+# The sanitizer tests need only what it linked; its objects and precompiled headers (about five
+# gigabytes) are in the compiler cache, so they go before the side builds add theirs (ZT_KEEP_OBJECTS
+# keeps them, for a rebuild that should not recompile).
+if [ -z "${ZT_KEEP_OBJECTS:-}" ]; then find "$build" -path "$build/fuzz" -prune -o \( -name '*.o' -o -name '*.gch' \) -type f -delete; fi
 stage_done sanitizer-build-wait
 
 # Beside the sanitizer tests: the fuzz targets' build (which the fuzz smoke tests share) and the
