@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
@@ -843,13 +842,14 @@ class AssociationBox {
     // A box of a page is a child: one never shown is no hidden one then.
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
     box = new QGroupBox(&window);
-    auto* layout = new QHBoxLayout(box);
+    int left = 0;
     for (QTreeWidget** list : {&alarms, &relays}) {
       // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
       *list = new QTreeWidget(box);
       (*list)->setColumnCount(2);
       (*list)->setRootIsDecorated(false);
-      layout->addWidget(*list);
+      (*list)->setGeometry(left, 0, 300, 240);
+      left += 300;
       EXPECT_TRUE(QObject::connect(*list, SIGNAL(itemClicked(QTreeWidgetItem*, int)),
                                    static_cast<QObject*>(tab),
                                    SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*))));

@@ -29,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -561,11 +560,12 @@ TEST_F(AdminDevicesRoadTest, AnAssociationTickedOnTheRelayIsSavedOnTheRelay) {
     QTreeWidget* relays = new QTreeWidget(box);  // NOLINT(cppcoreguidelines-owning-memory): as above
   };
   auto fill = [&](Lists& lists) {
-    auto* layout = new QHBoxLayout(lists.box);
+    int left = 0;
     for (QTreeWidget* list : {lists.alarms, lists.relays}) {
       list->setColumnCount(2);
       list->setRootIsDecorated(false);
-      layout->addWidget(list);
+      list->setGeometry(left, 0, 300, 200);
+      left += 300;
       QObject::connect(list, SIGNAL(itemClicked(QTreeWidgetItem*, int)), tabObject,
                        SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
     }
