@@ -17,8 +17,24 @@ class CZtCheckListItem : public QTreeWidgetItem {
     // Until the row is activated its check box is the program's to set.
     setFlags(flags() & ~Qt::ItemIsUserCheckable);
   }
-  /// Makes the check box the operator's to toggle; the other flags stay.
-  virtual void activate() { setFlags(flags() | Qt::ItemIsUserCheckable); }
+  /// Makes the check box the operator's to toggle; the other flags stay. The state the box holds
+  /// now is the one the first IsCheckChanged compares with.
+  virtual void activate() {
+    setFlags(flags() | Qt::ItemIsUserCheckable);
+    m_seenState = checkState(0);
+  }
+  /// Whether the check box differs from the state it had when the row was activated or last
+  /// asked; the state found becomes the one the next call compares with. So a click on the row's
+  /// text after a toggle that was already told reports no change again.
+  bool IsCheckChanged() {
+    const Qt::CheckState now = checkState(0);
+    const bool changed = now != m_seenState;
+    m_seenState = now;
+    return changed;
+  }
+
+ private:
+  Qt::CheckState m_seenState = Qt::Unchecked;
 };
 
 #endif

@@ -3,6 +3,7 @@
 // panels first, then the name and location in the device manager, whose failure is never taken
 // for a success.
 #include "AdminDevicesTab.h"
+#include "GuiRelayCfgAg.h"
 #include "TreeViewWidget.h"
 
 #include "System/DMAbstractSlots.h"
@@ -14,6 +15,7 @@
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtCheckListItem.h"
 #include "System/ZtMessageBox.h"
 
 #include <QApplication>
@@ -244,6 +246,16 @@ void CAdminDevicesTab::AlarmRelayChangedSlot() {
   m_bAlarmRelayModified = true;
 }
 
+void CAdminDevicesTab::AlarmRelayListViewSlot(QTreeWidgetItem* pItem) {
+  auto* row = dynamic_cast<CZtCheckListItem*>(pItem);
+  if (row != nullptr && row->IsCheckChanged()) AlarmRelayChangedSlot();
+}
+
+// The location dialog opens over the set-location button, which the page's form does not have,
+// and no menu entry of the tab leads here: there is nothing to open the dialog from.
+void CAdminDevicesTab::SetLocationBtn() {}
+void CAdminDevicesTab::SetLocationCM() {}
+
 void CAdminDevicesTab::CfgChanged() { SetApplyButton(); }
 void CAdminDevicesTab::AttrChanged() { AttrChangedSlot(); }
 
@@ -419,6 +431,44 @@ bool CAdminDevicesTab::SaveDeviceNameLocationToDM(QString strName, COnlineDevice
       SetDeviceLocation(pDevice, value);
     }
     return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
+bool CAdminDevicesTab::InitAlarmRelayListViews(QGroupBox* pBox, bool bSelectable, QTreeWidget* pAlarmLV,
+                                               QTreeWidget* pRelayLV) {
+  // Before its page is current a box is not visible yet: only one hidden on purpose counts.
+  if (pBox == nullptr || pAlarmLV == nullptr || pRelayLV == nullptr) return false;
+  if (pBox->isHidden() || pAlarmLV->isHidden() || pRelayLV->isHidden()) return false;
+  try {
+    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    if (agent.IsEmpty() != 0) {
+      LogMissingPlugin(STR_RELAYCFG_AGENT);
+      return false;
+    }
+    return AsRelayCfgAg(&*agent)->InitAlarmRelayListViews(m_pCurDevice, bSelectable, pAlarmLV, pRelayLV);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
+bool CAdminDevicesTab::SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QGroupBox* pBox,
+                                               QTreeWidget* pAlarmLV, QTreeWidget* pRelayLV) {
+  // A disabled list is one the operator may not change: what it holds is not the operator's.
+  if (pBox == nullptr || pAlarmLV == nullptr || pRelayLV == nullptr) return true;
+  if (pBox->isHidden() || !pAlarmLV->isEnabled() || !pRelayLV->isEnabled() || !m_bAlarmRelayModified)
+    return true;
+  try {
+    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    if (agent.IsEmpty() != 0) {
+      // Changed associations that were never sent are no saved ones.
+      LogMissingPlugin(STR_RELAYCFG_AGENT);
+      return false;
+    }
+    return AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(pDevice, pAlarmLV, pRelayLV);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;

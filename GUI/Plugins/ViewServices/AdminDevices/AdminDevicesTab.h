@@ -138,6 +138,15 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   bool SaveDeviceNameLocation(QString strName, COnlineDeviceObj* pDevice, QStringList locationList);
   /// The device-manager writes alone: the name first; a refused name leaves the location unwritten.
   bool SaveDeviceNameLocationToDM(QString strName, COnlineDeviceObj* pDevice, QStringList locationList);
+  /// Fills the two association lists of the device shown through the relay agent; false when
+  /// the box or a list is hidden or missing, or the agent fails or cannot be had.
+  Q_INVOKABLE bool InitAlarmRelayListViews(QGroupBox* pBox, bool bSelectable, QTreeWidget* pAlarmLV,
+                                           QTreeWidget* pRelayLV);
+  /// Sends the lists' check states as the device's associations when they were changed and may
+  /// be: true without a write when the box is hidden, a list is disabled or nothing changed.
+  Q_INVOKABLE bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QGroupBox* pBox, QTreeWidget* pAlarmLV,
+                                           QTreeWidget* pRelayLV);
+  bool AlarmRelayChanged() const { return m_bAlarmRelayModified; }
   void ShowPermissionNotice(bool bShow);
   /// The catalogue's message that a camera refused its stream preset, shown to the operator.
   void ReportPresetRefused();
@@ -224,11 +233,18 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void AttrChangedSlot();
   void AlarmRelayChangedSlot();
   void SetApplyButton();
+  /// The location dialog for the selected devices, or for the device shown; the page binds no
+  /// set-location button to open it from, so both return at once.
+  void SetLocationCM();
+  void SetLocationBtn();
   /// Every panel's save in a fixed order; the first false stops the chain.
   bool SaveDeviceTypeProperties(COnlineDeviceObj* pDevice);
   void DeviceListViewMouseClicked(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
   /// Shows the device the operator picks in the device tree dialog of the device shown.
   void ParentTreeBtn();
+  /// A click on an association row: Apply on and the associations marked changed when the click
+  /// toggled the row's check box.
+  void AlarmRelayListViewSlot(QTreeWidgetItem* pItem);
 
  private:
   // Runs the set-up that the page's first showing asks for, once.

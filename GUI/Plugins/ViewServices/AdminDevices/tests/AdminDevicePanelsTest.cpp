@@ -18,7 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -254,6 +259,28 @@ class DevicePanelsTest : public ::testing::Test {
     m_tab->ShowDeviceSettings(device, false);
     ASSERT_EQ(m_tab->CurrentDevice(), device);
     Refill();
+  }
+
+  // The tab's association operations, reached as the panels' pages reach them, by name.
+  bool InitLists(QGroupBox* box, bool selectable, QTreeWidget* alarms, QTreeWidget* relays) {
+    bool result = false;
+    EXPECT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "InitAlarmRelayListViews",
+                                          Q_RETURN_ARG(bool, result), Q_ARG(QGroupBox*, box),
+                                          Q_ARG(bool, selectable), Q_ARG(QTreeWidget*, alarms),
+                                          Q_ARG(QTreeWidget*, relays)));
+    return result;
+  }
+  bool SaveLists(COnlineDeviceObj* device, QGroupBox* box, QTreeWidget* alarms, QTreeWidget* relays) {
+    bool result = false;
+    EXPECT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "SaveAlarmRelayListViews",
+                                          Q_RETURN_ARG(bool, result), Q_ARG(COnlineDeviceObj*, device),
+                                          Q_ARG(QGroupBox*, box), Q_ARG(QTreeWidget*, alarms),
+                                          Q_ARG(QTreeWidget*, relays)));
+    return result;
+  }
+  void RowClicked(QTreeWidgetItem* row) {
+    EXPECT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "AlarmRelayListViewSlot",
+                                          Q_ARG(QTreeWidgetItem*, row)));
   }
 
   IZtPlugin* m_plugin = nullptr;
@@ -805,6 +832,230 @@ TEST_F(DevicePanelsTest, MulticastIsHiddenBehindAWirelessLinkOnly) {
   EXPECT_TRUE(Widget<QWidget>("enableMulticastGB")->isHidden());
   Show(near);
   EXPECT_FALSE(Widget<QWidget>("enableMulticastGB")->isHidden());
+}
+
+// An association box as the decoder and encoder pages hold one: the alarm and the relay list, each
+// click handed to the tab by the slot's name, as the panels connect them.
+class AssociationBox {
+ public:
+  explicit AssociationBox(CAdminDevicesTab* tab) {
+    // A box of a page is a child: one never shown is no hidden one then.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
+    box = new QGroupBox(&window);
+    int left = 0;
+    for (QTreeWidget** list : {&alarms, &relays}) {
+      // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
+      *list = new QTreeWidget(box);
+      (*list)->setColumnCount(2);
+      (*list)->setRootIsDecorated(false);
+      (*list)->setGeometry(left, 0, 300, 240);
+      left += 300;
+      EXPECT_TRUE(QObject::connect(*list, SIGNAL(itemClicked(QTreeWidgetItem*, int)),
+                                   static_cast<QObject*>(tab),
+                                   SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*))));
+    }
+    box->resize(600, 240);
+    window.resize(600, 240);
+  }
+  // A left click on the row's check box, or on its number when onCheckBox is false.
+  static void Click(QTreeWidget* list, int row, bool onCheckBox) {
+    list->window()->show();
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(item);
+    option.rect.setWidth(list->columnWidth(0));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    const QRect check = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    const QPoint at = onCheckBox ? check.center()
+                                 : QPoint(list->header()->sectionPosition(1) + 4, option.rect.center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(list->viewport(), &event);
+    }
+  }
+  static QStringList Texts(QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
+      rows << QStringLiteral("%1:%2:%3:%4")
+                  .arg(item->text(0), item->text(1))
+                  .arg(item->checkState(0) == Qt::Checked)
+                  .arg(item->flags().testFlag(Qt::ItemIsSelectable));
+    }
+    return rows;
+  }
+
+  QWidget window;
+  QGroupBox* box = nullptr;
+  QTreeWidget* alarms = nullptr;
+  QTreeWidget* relays = nullptr;
+};
+
+// The lists are filled through the relay agent for the device shown, only while the box and both
+// lists are shown; the agent's failure, its exception and its absence give false.
+TEST_F(DevicePanelsTest, TheAssociationListsAreFilledOnlyWhileShownAndAsTheAgentAnswers) {
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(relay);
+  enum Hide { kNone, kBox, kAlarms, kRelays };
+  const QStringList filled{QStringLiteral("Door:5:1:1"), QStringLiteral("Window:50:0:1")};
+  const struct Case {
+    const char* name;
+    Hide hide;
+    bool selectable;
+    int answer;
+    bool result;
+    bool asked;
+    QStringList alarms;
+  } cases[] = {
+      {"selectable", kNone, true, 0, true, true, filled},
+      {"not selectable",
+       kNone,
+       false,
+       0,
+       true,
+       true,
+       {QStringLiteral("Door:5:1:0"), QStringLiteral("Window:50:0:0")}},
+      {"no associations", kNone, true, 2, true, true, {}},
+      {"box hidden", kBox, true, 0, false, false, {}},
+      {"alarms hidden", kAlarms, true, 0, false, false, {}},
+      {"relays hidden", kRelays, true, 0, false, false, {}},
+      {"agent fails", kNone, true, 1, false, true, {}},
+      {"agent throws", kNone, true, -1, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssociationBox lists(m_tab);
+    if (c.hide == kBox) lists.box->hide();
+    if (c.hide == kAlarms) lists.alarms->hide();
+    if (c.hide == kRelays) lists.relays->hide();
+    Answers()["assoc:init"] = c.answer;
+    GuiTestHost::TakeEvents();
+    EXPECT_EQ(InitLists(lists.box, c.selectable, lists.alarms, lists.relays), c.result);
+    const QStringList asked{QStringLiteral("assoc:init uuid:r-set %1").arg(c.selectable ? 1 : 0)};
+    EXPECT_EQ(Events("assoc:"), c.asked ? asked : QStringList());
+    EXPECT_EQ(AssociationBox::Texts(lists.alarms), c.alarms);
+  }
+  AssociationBox lists(m_tab);
+  EXPECT_FALSE(InitLists(lists.box, true, nullptr, lists.relays));
+  EXPECT_FALSE(InitLists(lists.box, true, lists.alarms, nullptr));
+  EXPECT_FALSE(InitLists(nullptr, true, lists.alarms, lists.relays));
+}
+
+// Ticking an association switches Apply on and the save sends the lists as they are then; a click
+// that toggles nothing, or a toggle already told, is no change.
+TEST_F(DevicePanelsTest, ATickedAssociationSwitchesApplyOnAndIsSavedTicked) {
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(relay);
+  AssociationBox lists(m_tab);
+  ASSERT_TRUE(InitLists(lists.box, true, lists.alarms, lists.relays));
+  GuiTestHost::TakeEvents();
+  // A ticked row as filled and a row of no check test are no change.
+  AssociationBox::Click(lists.alarms, 0, false);
+  QTreeWidgetItem plain;
+  plain.setFlags(plain.flags() | Qt::ItemIsUserCheckable);
+  plain.setCheckState(0, Qt::Checked);
+  RowClicked(&plain);
+  RowClicked(nullptr);
+  EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_FALSE(m_tab->AlarmRelayChanged());
+  EXPECT_TRUE(SaveLists(relay, lists.box, lists.alarms, lists.relays));
+  EXPECT_TRUE(Events("assoc:").isEmpty()) << "nothing changed, nothing sent";
+
+  AssociationBox::Click(lists.alarms, 1, true);
+  ASSERT_EQ(lists.alarms->topLevelItem(1)->checkState(0), Qt::Checked);
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(m_tab->AlarmRelayChanged());
+  Picture(&lists.window, "associations");
+  EXPECT_TRUE(SaveLists(relay, lists.box, lists.alarms, lists.relays));
+  EXPECT_EQ(
+      Events("assoc:"),
+      QStringList{QStringLiteral("assoc:save uuid:r-set alarms=Door:5:1,Window:50:1 relays=Siren:0:0")});
+  EXPECT_TRUE(m_tab->AlarmRelayChanged()) << "the flag is the whole save's to clear";
+
+  // A successful Apply clears the mark; clicking the row's text then tells the toggle no more.
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_FALSE(m_tab->AlarmRelayChanged());
+  AssociationBox::Click(lists.alarms, 1, false);
+  EXPECT_FALSE(m_apply->isEnabled());
+  AssociationBox::Click(lists.relays, 0, true);
+  EXPECT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(m_tab->AlarmRelayChanged());
+}
+
+// Changed associations are sent only when the operator may change them; a refused or failed send,
+// and a missing agent, fail the save.
+TEST_F(DevicePanelsTest, TheAssociationsAreSavedOnlyWhenChangedAndChangeable) {
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(relay);
+  enum Guard { kNone, kUnchanged, kBoxHidden, kBoxDisabled, kAlarmsDisabled, kRelaysDisabled };
+  const struct Case {
+    const char* name;
+    Guard guard;
+    int answer;
+    bool result;
+    bool sent;
+  } cases[] = {
+      {"sent", kNone, 0, true, true},
+      {"unchanged", kUnchanged, 0, true, false},
+      {"box hidden", kBoxHidden, 0, true, false},
+      {"box disabled", kBoxDisabled, 0, true, false},
+      {"alarms disabled", kAlarmsDisabled, 0, true, false},
+      {"relays disabled", kRelaysDisabled, 0, true, false},
+      {"send fails", kNone, 1, false, true},
+      {"send throws", kNone, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Refill();
+    AssociationBox lists(m_tab);
+    Answers()["assoc:init"] = 0;
+    ASSERT_TRUE(InitLists(lists.box, true, lists.alarms, lists.relays));
+    if (c.guard != kUnchanged) AssociationBox::Click(lists.relays, 0, true);
+    ASSERT_EQ(m_tab->AlarmRelayChanged(), c.guard != kUnchanged);
+    if (c.guard == kBoxHidden) lists.box->hide();
+    if (c.guard == kBoxDisabled) lists.box->setEnabled(false);
+    if (c.guard == kAlarmsDisabled) lists.alarms->setEnabled(false);
+    if (c.guard == kRelaysDisabled) lists.relays->setEnabled(false);
+    Answers()["assoc:save"] = c.answer;
+    GuiTestHost::TakeEvents();
+    EXPECT_EQ(SaveLists(relay, lists.box, lists.alarms, lists.relays), c.result);
+    EXPECT_EQ(Events("assoc:save").size(), c.sent ? 1 : 0);
+  }
+
+  // A device without associations saves empty lists.
+  Refill();
+  AssociationBox empty(m_tab);
+  Answers()["assoc:init"] = 2;
+  Answers()["assoc:save"] = 0;
+  ASSERT_TRUE(InitLists(empty.box, true, empty.alarms, empty.relays));
+  ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "AlarmRelayChangedSlot"));
+  GuiTestHost::TakeEvents();
+  EXPECT_TRUE(SaveLists(relay, empty.box, empty.alarms, empty.relays));
+  EXPECT_EQ(Events("assoc:"), QStringList{QStringLiteral("assoc:save uuid:r-set alarms= relays=")});
+}
+
+// Without the relay agent the lists are not filled, and a change is never taken for a saved one;
+// without a change nothing is lost.
+TEST_F(DevicePanelsTest, WithoutTheRelayAgentNoAssociationIsFilledOrTakenForSaved) {
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r-set", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(Without({"GuiRelayCfgAg"}));
+  Show(relay);
+  AssociationBox lists(m_tab);
+  EXPECT_FALSE(InitLists(lists.box, true, lists.alarms, lists.relays));
+  EXPECT_TRUE(SaveLists(relay, lists.box, lists.alarms, lists.relays));
+  ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "AlarmRelayChangedSlot"));
+  EXPECT_FALSE(SaveLists(relay, lists.box, lists.alarms, lists.relays));
+  EXPECT_TRUE(Events("assoc:").isEmpty());
+  const QStringList ring = CMsgLogger::Instance()->Ring();
+  EXPECT_TRUE(!ring.isEmpty() && ring.last().contains(QLatin1String("GuiRelayCfgAg")));
 }
 
 VideoQuality* Quality(VIDEO::VIDEO_SIZE size, unsigned int bitRate, double frameRate) {

@@ -3,6 +3,7 @@
 // library's name, and the store's notices reach it as the administration shell forwards them.
 #include "AdminDevicesTab.h"
 #include "GuiAgentRoad.h"
+#include "GuiRelayCfgAg.h"
 #include "SimInstallation.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -16,21 +17,28 @@
 #include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtCheckListItem.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSize>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -522,6 +530,120 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
                udn, QString::fromLatin1(kRelayName))))
       << logged.toStdString();
   dmPlugin->Release(-1);
+  GuiTestHost::RunPostedEvents();
+  plugin->Release(-1);
+}
+
+// The operator ticks an association of the relay in the lists the tab fills through the console's
+// relay agent; the tab's save sends it to the relay, whose lists read it back ticked.
+TEST_F(AdminDevicesRoadTest, AnAssociationTickedOnTheRelayIsSavedOnTheRelay) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  auto* tabObject = static_cast<QObject*>(tab);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(900, 600)));
+  COnlineDeviceObj* relay = guiagenttest::Road::Device(IndexOf(siminstall::PlannedDevice::Kind::Relay));
+  ASSERT_NE(relay, nullptr);
+  QTreeWidgetItem* row = RowOf(tab->Tree(), relay);
+  ASSERT_NE(row, nullptr);
+  tab->Tree()->setCurrentItem(row);
+  ASSERT_TRUE(Shows(tab, CAdminDevicesTab::RELAY_TYPE));
+  ASSERT_EQ(tab->CurrentDevice(), relay);
+
+  // The two lists of an association box as a page holds them, each click handed to the tab.
+  struct Lists {
+    QWidget window;
+    QGroupBox* box = new QGroupBox(&window);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+    QTreeWidget* alarms = new QTreeWidget(box);  // NOLINT(cppcoreguidelines-owning-memory): as above
+    QTreeWidget* relays = new QTreeWidget(box);  // NOLINT(cppcoreguidelines-owning-memory): as above
+  };
+  auto fill = [&](Lists& lists) {
+    int left = 0;
+    for (QTreeWidget* list : {lists.alarms, lists.relays}) {
+      list->setColumnCount(2);
+      list->setRootIsDecorated(false);
+      list->setGeometry(left, 0, 300, 200);
+      left += 300;
+      QObject::connect(list, SIGNAL(itemClicked(QTreeWidgetItem*, int)), tabObject,
+                       SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
+    }
+    lists.window.resize(600, 200);
+    lists.box->resize(600, 200);
+    bool filled = false;
+    EXPECT_TRUE(QMetaObject::invokeMethod(
+        tabObject, "InitAlarmRelayListViews", Q_RETURN_ARG(bool, filled), Q_ARG(QGroupBox*, lists.box),
+        Q_ARG(bool, true), Q_ARG(QTreeWidget*, lists.alarms), Q_ARG(QTreeWidget*, lists.relays)));
+    return filled;
+  };
+  auto rows = [](QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      out << list->topLevelItem(i)->text(0) + QLatin1Char(':') + list->topLevelItem(i)->text(1) +
+                 QLatin1Char(':') + QString::number(list->topLevelItem(i)->checkState(0));
+    return out;
+  };
+
+  // The relay starts with no association: both lists are empty.
+  {
+    Lists none;
+    ASSERT_TRUE(fill(none));
+    EXPECT_TRUE(rows(none.alarms).isEmpty());
+    EXPECT_TRUE(rows(none.relays).isEmpty());
+  }
+  // Its associations as another console wrote them: the door alarm ticked, the siren not.
+  {
+    QTreeWidget alarms;
+    QTreeWidget relays;
+    alarms.setColumnCount(2);
+    relays.setColumnCount(2);
+    auto* door = new CZtCheckListItem(&alarms, QStringLiteral("Door"), QStringLiteral("1"));
+    door->setCheckState(0, Qt::Checked);
+    auto* siren = new CZtCheckListItem(&relays, QStringLiteral("Siren"), QStringLiteral("0"));
+    siren->setCheckState(0, Qt::Unchecked);
+    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    ASSERT_EQ(agent.IsEmpty(), 0);
+    ASSERT_TRUE(AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(relay, &alarms, &relays));
+  }
+  Lists lists;
+  ASSERT_TRUE(fill(lists));
+  EXPECT_EQ(rows(lists.alarms), QStringList{QStringLiteral("Door:1:2")});
+  ASSERT_EQ(rows(lists.relays), QStringList{QStringLiteral("Siren:0:0")});
+  EXPECT_FALSE(apply.isEnabled());
+
+  // A left click on the siren's check box.
+  lists.window.show();
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* siren = lists.relays->topLevelItem(0);
+  QStyleOptionViewItem option;
+  option.initFrom(lists.relays->viewport());
+  option.rect = lists.relays->visualItemRect(siren);
+  option.rect.setWidth(lists.relays->columnWidth(0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = siren->text(0);
+  const QPoint at = lists.relays->style()
+                        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, lists.relays)
+                        .center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), QPointF(lists.relays->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(lists.relays->viewport(), &event);
+  }
+  ASSERT_EQ(siren->checkState(0), Qt::Checked);
+  EXPECT_TRUE(apply.isEnabled());
+  EXPECT_TRUE(tab->AlarmRelayChanged());
+  lists.window.grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-associations.png"));
+
+  bool saved = false;
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      tabObject, "SaveAlarmRelayListViews", Q_RETURN_ARG(bool, saved), Q_ARG(COnlineDeviceObj*, relay),
+      Q_ARG(QGroupBox*, lists.box), Q_ARG(QTreeWidget*, lists.alarms), Q_ARG(QTreeWidget*, lists.relays)));
+  EXPECT_TRUE(saved);
+  Lists again;
+  ASSERT_TRUE(fill(again));
+  EXPECT_EQ(rows(again.alarms), QStringList{QStringLiteral("Door:1:2")});
+  EXPECT_EQ(rows(again.relays), QStringList{QStringLiteral("Siren:0:2")}) << "the relay holds the tick";
   GuiTestHost::RunPostedEvents();
   plugin->Release(-1);
 }

@@ -9,6 +9,9 @@
 
 #if FAKE_KIND == 1
 #include "GuiRelayCfgAg.h"
+#include "System/ZtCheckListItem.h"
+
+#include <QTreeWidget>
 #elif FAKE_KIND == 3
 #include "GuiCameraCfgAg.h"
 #elif FAKE_KIND == 4 || FAKE_KIND == 5
@@ -45,10 +48,45 @@ bool Answer(const char* what) {
 
 bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj*) { return false; }
 bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj*, int) { return false; }
-bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj*, bool, QTreeWidget*, QTreeWidget*) {
-  return false;
+// "assoc:init" 0 fills the alarms "Door" (5, ticked) and "Window" (50) and the relay "Siren" (0),
+// 2 succeeds with no associations, 1 fails; a save reports each row as name:number:ticked.
+namespace {
+void AddRow(QTreeWidget* list, const char* name, int number, bool ticked, bool selectable) {
+  auto* row = new CZtCheckListItem(list, QLatin1String(name), QString());
+  row->setText(1, QString::number(number));
+  row->setData(0, Qt::CheckStateRole, ticked ? Qt::Checked : Qt::Unchecked);
+  row->activate();
+  Qt::ItemFlags flags = row->flags();
+  flags.setFlag(Qt::ItemIsSelectable, selectable);
+  row->setFlags(flags);
 }
-bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj*, QTreeWidget*, QTreeWidget*) { return false; }
+QString Rows(QTreeWidget* list) {
+  QStringList rows;
+  for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    rows << QStringLiteral("%1:%2:%3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+  }
+  return rows.join(QLatin1Char(','));
+}
+}  // namespace
+bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj* device, bool selectable, QTreeWidget* alarms,
+                                             QTreeWidget* relays) {
+  Hook(QStringLiteral("assoc:init %1 %2").arg(Udn(device)).arg(selectable ? 1 : 0));
+  const int answer = Ask("PanelAnswer", "assoc:init");
+  if (answer < 0) RkThrowUnexpected(__LINE__, "AdminDevices/PanelFakes");
+  if (answer == 1) return false;
+  if (answer == 0) {
+    AddRow(alarms, "Door", 5, true, selectable);
+    AddRow(alarms, "Window", 50, false, selectable);
+    AddRow(relays, "Siren", 0, false, selectable);
+  }
+  return true;
+}
+bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj* device, QTreeWidget* alarms,
+                                             QTreeWidget* relays) {
+  Hook(QStringLiteral("assoc:save %1 alarms=%2 relays=%3").arg(Udn(device), Rows(alarms), Rows(relays)));
+  return Answer("assoc:save");
+}
 bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj* device, RK_UINT32 period, RK_UINT32 cycles,
                                        RK_UINT32 pulses, RK_UINT32 mode) {
   Hook(QStringLiteral("relay:send %1 %2 %3 %4 %5")
