@@ -3223,9 +3223,14 @@ TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
 
 // The administration's users page of the recorder: its tab sits before the system log's, half
 // hidden behind the tab bar's arrows until the bar scrolls; the page lists the system manager's
-// users (the administrator alone here) once it is first shown.
+// users (the administrator alone here) once it is first shown. The administration dialog does not
+// grow for its pages: every row of the form keeps the height of a line of the console's text.
 TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
-  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-users-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-users-console.log",
+                                        {"VARNO_PRODUCT=RDX2200", "GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   m_x.Click(setup.x + 646, setup.y + 26);
@@ -3233,13 +3238,33 @@ TEST_F(ConsoleRoadTest, TheUsersPageListsTheSystemManagersUsers) {
   EXPECT_TRUE(PollUntil(
       [&] { return (rows = LightPixels("admin-users-01-page", setup, 30, 80, 330, 350)) > 20; }, 20))
       << "no user listed: " << rows << " light pixels";
+  // The console's text is 12 points, 16 pixels; a squeezed row cuts it.
+  for (const char* name :
+       {"userNameEdit", "languageComboBox", "changePasswordBtn", "roleComboBox", "userSoundAlarmsWarning",
+        "userAlarmSnoozeSpin", "userAlarmMajorCB", "exportFormatCB", "imageFormatCB"}) {
+    std::istringstream where(control.Ask(std::string("where ") + name));
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(where >> x >> y >> w >> h) << name << " is not shown";
+    EXPECT_GE(h, 18) << name;
+  }
+  std::istringstream field(control.Ask("where userNameEdit"));
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(field >> x >> y >> w >> h) << "no name field";
+  const auto nameText = [&](const std::string& step) {
+    return LightPixels(step, setup, x - setup.x + 2, y - setup.y + 2, x - setup.x + w - 2,
+                       y - setup.y + h - 2);
+  };
   // The administrator's row fills the form: his name in the name field.
-  const int before = LightPixels("admin-users-01-page", setup, 512, 88, 664, 106);
+  const int before = nameText("admin-users-01-page");
   m_x.Click(setup.x + 53, setup.y + 85);
   int name = 0;
-  EXPECT_TRUE(PollUntil(
-      [&] { return (name = LightPixels("admin-users-02-chosen", setup, 512, 88, 664, 106)) > before + 20; },
-      10))
+  EXPECT_TRUE(PollUntil([&] { return (name = nameText("admin-users-02-chosen")) > before + 20; }, 10))
       << "the name field stayed as it was: " << before << " then " << name << " light pixels";
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();

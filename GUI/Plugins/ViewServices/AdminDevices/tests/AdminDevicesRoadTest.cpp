@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -427,6 +428,10 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   auto* settings = tab->Page()->findChild<QTabWidget*>(QStringLiteral("cameraSettings"));
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->count(), 3) << "the administrator sees the general, configuration and video tabs";
+  // The console's texts, not their keys.
+  EXPECT_EQ(settings->tabText(0), QStringLiteral("General"));
+  EXPECT_EQ(settings->tabText(1), QStringLiteral("Configuration"));
+  EXPECT_EQ(settings->tabText(2), QStringLiteral("Video"));
   EXPECT_TRUE(tab->Page()->findChild<QWidget*>(QStringLiteral("cameraCfgBox"))->isEnabled());
   EXPECT_FALSE(apply.isEnabled());
   tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-camera.png"));
@@ -497,6 +502,10 @@ TEST_F(AdminDevicesRoadTest, ARelaysNewSettingsReachTheRelayAndItsNameAndPlaceTh
   EXPECT_TRUE(box->isEnabled());
   EXPECT_FALSE(apply.isEnabled()) << "the fill is no change";
   EXPECT_EQ(tab->NameEdit()->text(), QString::fromLatin1(kRelayName));
+  // The simulated relay has no physical output: the console's text for that, not its key.
+  auto* output = tab->Page()->findChild<QLabel*>(QStringLiteral("outputLabel"));
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->text(), QStringLiteral("Software relay"));
   tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-relay.png"));
 
   period->setValue(1500);

@@ -12,11 +12,14 @@
 #include "System/Utility.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUiLoader>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -302,6 +307,58 @@ TEST_F(AdminUserTabTest, FormWithoutOptionalWidgetsStillLoads) {
   ASSERT_NE(m_tab->ProgressDialog(), nullptr);
   EXPECT_TRUE(m_tab->ProgressDialog()->isVisible());
   m_tab->HideProgressBar();
+}
+
+// The page in the console's smallest administration dialog, with the console's style sheet and
+// font: the dialog does not grow for its pages, so every row must fit as it is, at least as high as
+// it asks to be, inside the page and clear of the others.
+TEST_F(AdminUserTabTest, EveryRowFitsTheSmallestSetupDialog) {
+  S()->grants << kCreate << kDelete;
+  QFile form(QStringLiteral(ZT_ADMIN_SHELL_FORMS "/LMXAdminDlgNTSC.ui"));
+  ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+  QUiLoader loader;
+  std::unique_ptr<QWidget> dialog(loader.load(&form));
+  ASSERT_NE(dialog, nullptr);
+  QFile sheet(QStringLiteral(ZT_CONSOLE_STYLE_SHEET));
+  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+  dialog->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+  dialog->setFont(QFont(QStringLiteral("Univers Condensed"), 12));
+  auto* frame = dialog->findChild<QWidget*>(QStringLiteral("TabWidgetFrame"));
+  ASSERT_NE(frame, nullptr);
+  auto* frameLayout =
+      new QVBoxLayout(frame);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its frame owns it
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  auto* tabs = new QTabWidget(frame);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its frame owns it
+  frameLayout->addWidget(tabs);
+  QWidget* page = m_tab->InitUserTab(tabs, m_apply.get());
+  ASSERT_NE(page, nullptr);
+  dialog->show();
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] { return m_tab->IsInitialised() && Names(m_tab->UserList()).size() == 2; }, 10));
+  ASSERT_TRUE(m_tab->InitControls(Row(m_tab->UserList(), QStringLiteral("bob")), true));
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(dialog->size(), QSize(704, 460)) << "the dialog keeps the size of its form";
+
+  QList<QWidget*> rows;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    // The spin box's own line edit and the like are the widget's parts, not rows.
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (w->isVisibleTo(page) &&
+        (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+         qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) != nullptr))
+      rows.append(w);
+  }
+  ASSERT_EQ(rows.size(), 15);
+  const auto at = [&](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+  for (int i = 0; i < rows.size(); ++i) {
+    const QWidget* w = rows[i];
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_GE(w->height(), w->sizeHint().height());
+    EXPECT_TRUE(page->rect().contains(at(w)));
+    for (int j = i + 1; j < rows.size(); ++j) {
+      EXPECT_FALSE(at(w).intersects(at(rows[j]))) << rows[j]->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition) {
