@@ -1,7 +1,7 @@
 // DVDUtility.cpp: the optical drive through cdrecord and the eject program.
 #include "System/DVDUtility.h"
 
-#include "ExportText.h"
+#include "System/ExportText.h"
 #include "System/ZtMessageBox.h"
 
 #include <QEventLoop>
@@ -62,7 +62,8 @@ void Eject() {
     RunDiscTool(eject, {}, false, nullptr);
     return;
   }
-  Cdrecord({QStringLiteral("--eject"), QStringLiteral("-dev=%1").arg(QLatin1String(kDevice))}, false, nullptr);
+  Cdrecord({QStringLiteral("--eject"), QStringLiteral("-dev=%1").arg(QLatin1String(kDevice))}, false,
+           nullptr);
 }
 
 bool AnyLineHas(const QStringList& lines, std::initializer_list<const char*> needles) {
@@ -110,7 +111,8 @@ int RunDiscTool(const QString& program, const QStringList& arguments, bool withE
   });
   process.start(program, arguments, QIODevice::ReadOnly);
   // The operator's input waits: the drive is asked on the operator's behalf, in the order asked.
-  if (!failedToStart && process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!failedToStart && process.state() != QProcess::NotRunning)
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (failedToStart || process.exitStatus() == QProcess::CrashExit) return -1;
   if (lines != nullptr) {
     const QString text = QString::fromLocal8Bit(process.readAll());
@@ -134,7 +136,8 @@ RK_UINT64 GetMediaTypeSize(DRIVE_MEDIA_TYPE type) {
 
 bool CheckBlankDiscInDrive() {
   QStringList lines;
-  if (Cdrecord({QStringLiteral("-toc"), QStringLiteral("dev=%1").arg(QLatin1String(kDevice))}, true, &lines) < 0)
+  if (Cdrecord({QStringLiteral("-toc"), QStringLiteral("dev=%1").arg(QLatin1String(kDevice))}, true, &lines) <
+      0)
     return false;
   return AnyLineHas(lines, {"Cannot read TOC"});
 }
@@ -157,7 +160,8 @@ bool CheckMediaInDrive() {
 DRIVE_MEDIA_TYPE GetDriveMediaType() {
   if (!CheckMediaInDrive()) return DRIVE_MEDIA_TYPE_UNKNOWN;
   QStringList lines;
-  if (Cdrecord({QStringLiteral("dev=%1").arg(QLatin1String(kDevice)), QStringLiteral("-atip")}, false, &lines) < 0)
+  if (Cdrecord({QStringLiteral("dev=%1").arg(QLatin1String(kDevice)), QStringLiteral("-atip")}, false,
+               &lines) < 0)
     return DRIVE_MEDIA_TYPE_UNKNOWN;
   return AnyLineHas(lines, {"mmc_dvd", "mmc_mdvd"}) ? DRIVE_MEDIA_TYPE_DVD : DRIVE_MEDIA_TYPE_CD;
 }

@@ -1,7 +1,7 @@
 // ExportTargets.cpp: queueing one export job with the export manager, and the player program.
 #include "System/ExportTargets.h"
 
-#include "ExportText.h"
+#include "System/ExportText.h"
 #include "System/AppFile.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DVDUtility.h"
@@ -110,7 +110,8 @@ bool CExportBaseTarget::sendToQueue(const QString& fileName) {
   if (m_exportParams.Device == nullptr) return false;
   try {
     IZtPlugin* plugin = nullptr;
-    if (CFactory::Instance()->CreatePluginByName("ExportManager", &plugin) != 1 || plugin == nullptr) return false;
+    if (CFactory::Instance()->CreatePluginByName("ExportManager", &plugin) != 1 || plugin == nullptr)
+      return false;
     CZtAutoRef<CExportManager> manager(static_cast<CExportManager*>(plugin), 0);
     CZtTime start = m_exportParams.StartUTC;
     CZtTime end = m_exportParams.EndUTC;
@@ -128,9 +129,9 @@ bool CExportBaseTarget::sendToQueue(const QString& fileName) {
     std::string endText;
     start.GetUTC(startText);
     end.GetUTC(endText);
-    manager->StartDUIRecordedExport(m_exportParams.Device, startText, endText, start, end, fileName, _format, _type,
-                                    QPoint(-1, -1), kDateTimePlace, QPoint(-1, -1), QString(), kOverlayColour,
-                                    kOverlayColour, kOverlayColour);
+    manager->StartDUIRecordedExport(m_exportParams.Device, startText, endText, start, end, fileName, _format,
+                                    _type, QPoint(-1, -1), kDateTimePlace, QPoint(-1, -1), QString(),
+                                    kOverlayColour, kOverlayColour, kOverlayColour);
     return true;
   } catch (...) {
     // A job the manager could not take is not queued; the caller counts only queued ones.
@@ -151,8 +152,9 @@ bool CExportDVDTarget::SendToQueue() {
   if (_player) RunDiscTool(Locked(g_playerScript), {QStringLiteral("-player")}, false, nullptr);
   const QString fileName = StagingFileName();
   if (fileName.isEmpty()) {
-    ZtMessageBox::information(nullptr, QStringLiteral("Quick Export"), exporttext::Text("EXPORT_FOLDER_NOT_EXISTS"),
-                              QString(), exporttext::Text("DLG_CANCEL"), QString(), 0, -1);
+    ZtMessageBox::information(nullptr, QStringLiteral("Quick Export"),
+                              exporttext::Text("EXPORT_FOLDER_NOT_EXISTS"), QString(),
+                              exporttext::Text("DLG_CANCEL"), QString(), 0, -1);
     return false;
   }
   return sendToQueue(fileName);
@@ -193,7 +195,8 @@ void CExportUSBDriveTarget::CopyPlayer() {
   if (copied && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) copied = QFile::remove(target);
   if (copied) copied = QFile::copy(source, target);
   if (!copied)
-    displayMessage(QStringLiteral("LMX_EXPORT_CP_PLAYER_USB_FAILED"), QStringLiteral("CP_PLAYER_FAILED_TITLE"));
+    displayMessage(QStringLiteral("LMX_EXPORT_CP_PLAYER_USB_FAILED"),
+                   QStringLiteral("CP_PLAYER_FAILED_TITLE"));
 }
 
 void CExportUSBDriveTarget::displayMessage(const QString& messageID, const QString& title) {

@@ -15,36 +15,16 @@ namespace {
 constexpr int kOk = 0x400;
 constexpr int kCancel = 0x400000;
 
-// Each call is logged; "--load" exits with the next code of the file "load" (0 when none is left),
-// "-toc" prints the next output named in "toc" (a blank disc's message goes to the error output),
-// "-atip" prints the file "atip" and "mmc_dvd" on the error output, which is not read.
-const char* const kCdrecord = R"sh(#!/bin/sh
-d=$(dirname "$0")
-echo "cdrecord $*" >> "$d/calls"
-take() { if [ -s "$d/$1" ]; then head -n1 "$d/$1"; sed -i 1d "$d/$1"; else echo "$2"; fi; }
-case "$*" in
-  "--load -dev=/dev/cdrom") exit "$(take load 0)" ;;
-  "--eject -dev=/dev/cdrom") exit 0 ;;
-  "-toc dev=/dev/cdrom")
-    case "$(take toc full)" in
-      blank) echo "cdrecord: Input/output error. Cannot read TOC header" >&2; exit 255 ;;
-      at240) printf '%240s' '' | tr ' ' x; echo "Cannot read TOC"; exit 255 ;;
-      at241) printf '%241s' '' | tr ' ' x; echo "Cannot read TOC"; exit 255 ;;
-      *) echo "first: 1 last: 1"; exit 0 ;;
-    esac ;;
-  "dev=/dev/cdrom -atip") cat "$d/atip"; echo "mmc_dvd" >&2; exit 0 ;;
-esac
-exit 2
-)sh";
-
 class DVDUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!exportfixture::Start()) GTEST_SKIP() << "no application";
     ASSERT_TRUE(tools.isValid());
-    ASSERT_TRUE(Write(QStringLiteral("cdrecord"), kCdrecord, true));
-    ASSERT_TRUE(Write(QStringLiteral("eject"), "#!/bin/sh\necho \"eject $*\" >> \"$(dirname \"$0\")/calls\"\n", true));
-    SetDiscTools(Path("cdrecord"), Path("eject"), [this](int seconds) { Log(QStringLiteral("pause %1").arg(seconds)); });
+    ASSERT_TRUE(Write(QStringLiteral("cdrecord"), exportfixture::kStandInCdrecord, true));
+    ASSERT_TRUE(Write(QStringLiteral("eject"),
+                      "#!/bin/sh\necho \"eject $*\" >> \"$(dirname \"$0\")/calls\"\n", true));
+    SetDiscTools(Path("cdrecord"), Path("eject"),
+                 [this](int seconds) { Log(QStringLiteral("pause %1").arg(seconds)); });
     exportfixture::TakeBoxes();
   }
   void TearDown() override { SetDiscTools(QString(), QString(), nullptr); }
@@ -65,7 +45,8 @@ class DVDUtilityTest : public ::testing::Test {
   QStringList Calls() {
     QFile file(Path("calls"));
     QStringList calls;
-    if (file.open(QIODevice::ReadOnly)) calls = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (file.open(QIODevice::ReadOnly))
+      calls = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     file.remove();
     return calls;
   }
@@ -127,7 +108,8 @@ TEST_F(DVDUtilityTest, TheOperatorIsAskedUntilABlankMediumIsLoaded) {
   exportfixture::Answer({kOk, kOk});
   EXPECT_TRUE(CheckMediaInDrive());
   const QList<exportfixture::Box> boxes = exportfixture::TakeBoxes();
-  EXPECT_EQ(Texts(boxes), QStringList({QStringLiteral("INSERT_MEDIA_IN_DRIVE"), QStringLiteral("INSERT_BLANK_MEDIA_IN_DRIVE")}));
+  EXPECT_EQ(Texts(boxes), QStringList({QStringLiteral("INSERT_MEDIA_IN_DRIVE"),
+                                       QStringLiteral("INSERT_BLANK_MEDIA_IN_DRIVE")}));
   for (const auto& box : boxes) {
     EXPECT_EQ(box.caption, QStringLiteral("EXPORT_VIDEO_TITLE"));
     EXPECT_EQ(box.buttons, QStringLiteral("[DLG_OK][DLG_CANCEL][] 0 -1"));
@@ -161,24 +143,29 @@ TEST_F(DVDUtilityTest, ReloadingEjectsAndWaitsUntilTheDriveLoads) {
   ASSERT_TRUE(Write(QStringLiteral("load"), "1\n0\n"));
   exportfixture::Answer({kOk, kOk});
   EXPECT_TRUE(ReloadDisc());
-  EXPECT_EQ(Calls(), QStringList({QStringLiteral("eject "), QStringLiteral("pause 10"),
-                                  QStringLiteral("cdrecord --load -dev=/dev/cdrom"), QStringLiteral("eject "),
-                                  QStringLiteral("pause 10"), QStringLiteral("cdrecord --load -dev=/dev/cdrom")}));
+  EXPECT_EQ(Calls(),
+            QStringList({QStringLiteral("eject "), QStringLiteral("pause 10"),
+                         QStringLiteral("cdrecord --load -dev=/dev/cdrom"), QStringLiteral("eject "),
+                         QStringLiteral("pause 10"), QStringLiteral("cdrecord --load -dev=/dev/cdrom")}));
   EXPECT_EQ(Texts(exportfixture::TakeBoxes()),
             QStringList(2, QStringLiteral("REINSERT_MEDIA_IN_DRIVE_TO_VERIFY_EXPORT")));
 
-  SetDiscTools(Path("cdrecord"), Path("no-eject"), [this](int seconds) { Log(QStringLiteral("pause %1").arg(seconds)); });
+  SetDiscTools(Path("cdrecord"), Path("no-eject"),
+               [this](int seconds) { Log(QStringLiteral("pause %1").arg(seconds)); });
   exportfixture::Answer({kOk});
   EXPECT_TRUE(ReloadDisc());
-  EXPECT_EQ(Calls(), QStringList({QStringLiteral("cdrecord --eject -dev=/dev/cdrom"), QStringLiteral("pause 10"),
-                                  QStringLiteral("cdrecord --load -dev=/dev/cdrom")}));
+  EXPECT_EQ(Calls(),
+            QStringList({QStringLiteral("cdrecord --eject -dev=/dev/cdrom"), QStringLiteral("pause 10"),
+                         QStringLiteral("cdrecord --load -dev=/dev/cdrom")}));
 }
 
 // Arguments reach the tool one by one, never through a shell.
 TEST_F(DVDUtilityTest, ToolArgumentsAreNotInterpreted) {
   ASSERT_TRUE(Write(QStringLiteral("echo.sh"), "#!/bin/sh\nfor a in \"$@\"; do echo \"<$a>\"; done\n", true));
   QStringList lines;
-  EXPECT_EQ(RunDiscTool(Path("echo.sh"), {QStringLiteral("a b"), QStringLiteral("$(touch x); `id`")}, false, &lines), 0);
+  EXPECT_EQ(RunDiscTool(Path("echo.sh"), {QStringLiteral("a b"), QStringLiteral("$(touch x); `id`")}, false,
+                        &lines),
+            0);
   EXPECT_EQ(lines.mid(0, 2), QStringList({QStringLiteral("<a b>"), QStringLiteral("<$(touch x); `id`>")}));
   EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
   EXPECT_EQ(RunDiscTool(Path("missing"), {}, false, &lines), -1);

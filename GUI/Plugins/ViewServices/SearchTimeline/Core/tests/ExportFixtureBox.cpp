@@ -32,8 +32,8 @@ class ExportFixtureBox : public ZtPerRequestPlugin<ExportFixtureBox, ILMXMessage
                    .arg(button1, 0, 16)
                    .arg(button2, 0, 16));
   }
-  int ShowTexts(Kind /*kind*/, QWidget* parent, const QString& caption, const QString& text, const QString& t0,
-                const QString& t1, const QString& t2, int def, int esc) override {
+  int ShowTexts(Kind /*kind*/, QWidget* parent, const QString& caption, const QString& text,
+                const QString& t0, const QString& t1, const QString& t2, int def, int esc) override {
     return Ask(caption, text,
                QStringLiteral("%1[%2][%3][%4] %5 %6")
                    .arg(parent != nullptr ? QStringLiteral("parent ") : QString(), t0, t1, t2)

@@ -23,6 +23,15 @@ namespace exportfixture {
 /// The application and the factory; false when the application cannot be made.
 bool Start();
 
+/// A stand-in cdrecord. Each call is logged to the file "calls" beside it; "--load" exits with the
+/// next code of the file "load" (0 when none is left), "-toc" prints the next output named in "toc"
+/// (a blank disc's message goes to the error output), "-atip" prints the file "atip" and "mmc_dvd"
+/// on the error output, which is not read.
+extern const char* const kStandInCdrecord;
+
+bool WriteFile(const QString& path, const QByteArray& data, bool executable = false);
+QByteArray ReadFile(const QString& path);
+
 /// One box shown: its caption, text and buttons ("[ok][cancel][] 0 -1" or "4000 10000 0").
 struct Box {
   QString caption;
@@ -33,6 +42,8 @@ struct Box {
 void Answer(const QList<int>& codes);
 /// The boxes shown since the last call, oldest first; the answers left are dropped.
 QList<Box> TakeBoxes();
+/// How many boxes were shown in the process so far.
+int BoxesShown();
 
 /// The export manager as the targets and the model see it: the recorded requests, a fixed
 /// estimate per clip, the player's size and a size text.
@@ -55,13 +66,14 @@ class RecordingExportManager : public ExportManagerStub {
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  void StartDUIRecordedExport(COnlineDeviceObj* device, std::string startText, std::string endText, CZtTime& start,
-                              CZtTime& end, const QString& fileName, const QString& format, EXPORT_ITEM_TYPE type,
-                              QPoint nameAt, RK_INT32 dateAt, QPoint markAt, const QString& mark, RK_INT32 nameColour,
-                              RK_INT32 dateColour, RK_INT32 markColour) override {
+  void StartDUIRecordedExport(COnlineDeviceObj* device, std::string startText, std::string endText,
+                              CZtTime& start, CZtTime& end, const QString& fileName, const QString& format,
+                              EXPORT_ITEM_TYPE type, QPoint nameAt, RK_INT32 dateAt, QPoint markAt,
+                              const QString& mark, RK_INT32 nameColour, RK_INT32 dateColour,
+                              RK_INT32 markColour) override {
     if (throwOnExport) throw 1;  // NOLINT(hicpp-exception-baseclass): any exception the manager may throw
-    requests.push_back({device, startText, endText, start.GetTimeSeconds(), end.GetTimeSeconds(), fileName, format,
-                        type,
+    requests.push_back({device, startText, endText, start.GetTimeSeconds(), end.GetTimeSeconds(), fileName,
+                        format, type,
                         QStringLiteral("%1,%2 %3 %4,%5 [%6] %7 %8 %9")
                             .arg(nameAt.x())
                             .arg(nameAt.y())
@@ -73,13 +85,15 @@ class RecordingExportManager : public ExportManagerStub {
                             .arg(dateColour)
                             .arg(markColour)});
   }
-  void EstimateFileSize(CZtTime& /*start*/, CZtTime& /*end*/, StreamParameters* /*video*/, StreamParameters* audio,
-                        RK_UINT64& bytes) override {
+  void EstimateFileSize(CZtTime& /*start*/, CZtTime& /*end*/, StreamParameters* /*video*/,
+                        StreamParameters* audio, RK_UINT64& bytes) override {
     bytes = clipBytes;
     audioSeen.push_back(audio != nullptr);
   }
   RK_UINT64 ExportPlayerSize() const override { return 23068672ULL; }
-  void BytesToSizeString(RK_UINT64 bytes, QString& text) override { text = QStringLiteral("%1 B").arg(bytes); }
+  void BytesToSizeString(RK_UINT64 bytes, QString& text) override {
+    text = QStringLiteral("%1 B").arg(bytes);
+  }
 
   std::vector<Request> requests;
   std::vector<bool> audioSeen;
@@ -100,10 +114,13 @@ class ScriptedDrive : public LMXHotplugDriveListener {
   void AddHotplugDevice(const char* /*devicePath*/) override {}
   void RemoveHotplugDevice(const char* /*devicePath*/) override {}
   bool IsMounted() override {
+    boxesSeen = BoxesShown();
     calls << QStringLiteral("mounted?");
     return mounted;
   }
   bool Mount() override {
+    // The boxes shown since the last call come first, in their place among the calls.
+    for (const int shown = BoxesShown(); boxesSeen < shown; ++boxesSeen) calls << QStringLiteral("box");
     const bool ok = mountAnswers.isEmpty() || mountAnswers.takeFirst();
     calls << (ok ? QStringLiteral("mount") : QStringLiteral("mount failed"));
     mounted = mounted || ok;
@@ -121,6 +138,7 @@ class ScriptedDrive : public LMXHotplugDriveListener {
   QString GetUserExportDir() override { return exportDir; }
 
   QList<bool> mountAnswers;
+  int boxesSeen = BoxesShown();
   bool mounted = false;
   std::uint64_t freeBytes = 0;
   QString exportDir;

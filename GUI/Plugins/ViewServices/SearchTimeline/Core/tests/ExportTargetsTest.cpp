@@ -23,26 +23,15 @@
 
 namespace {
 
+using exportfixture::ReadFile;
 using exportfixture::RecordingExportManager;
 using exportfixture::ScriptedOptions;
+using exportfixture::WriteFile;
 
 CZtTime Utc(const char* text) {
   CZtTime t;
   t.SetUTC(text);
   return t;
-}
-
-bool WriteFile(const QString& path, const QByteArray& data, bool executable = false) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  file.write(data);
-  file.close();
-  return !executable || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class ExportTargetsTest : public ::testing::Test {
@@ -69,7 +58,8 @@ class ExportTargetsTest : public ::testing::Test {
 
   /// A recorder's stream object of the camera `name` whose session starts at `sessionStart`.
   COnlineDeviceObj* Device(const char* name, const char* sessionStart = "2010-03-04T10:00:00") {
-    auto* device = new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-1"), QString(), ZtStringMap(), ZtStringMap());
+    auto* device =
+        new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-1"), QString(), ZtStringMap(), ZtStringMap());
     devices.emplace_back(device);
     auto* parameters = new StreamParameters();
     parameters->SetDisplayName(name);
@@ -114,7 +104,7 @@ TEST_F(ExportTargetsTest, TheFileNameIsTheCamerasNameInTheStagingDirectory) {
     const char* camera;
     const char* file;
   } cases[] = {{"Front Door", "Front_Door"}, {"a/b\\c:d", "a_b_c_d"}, {"", "lmxexport"},  {".", "lmxexport"},
-               {"..", "lmxexport"},          {"...", "lmxexport"},  {".hall", ".hall"}, {"../up", ".._up"}};
+               {"..", "lmxexport"},          {"...", "lmxexport"},    {".hall", ".hall"}, {"../up", ".._up"}};
   for (const auto& c : cases) {
     manager.requests.clear();
     CExportUSBDriveTarget target(Params(Device(c.camera)), QStringLiteral("KVF"), false);
@@ -206,9 +196,11 @@ TEST_F(ExportTargetsTest, TheDiscJobStagesThePlayerFirst) {
   ASSERT_TRUE(tools.isValid());
   const QString log = tools.filePath(QStringLiteral("calls"));
   const QString script = tools.filePath(QStringLiteral("stage.sh"));
-  ASSERT_TRUE(WriteFile(script, QStringLiteral("#!/bin/sh\necho \"stage $*\" >> '%1'\n").arg(log).toUtf8(), true));
+  ASSERT_TRUE(
+      WriteFile(script, QStringLiteral("#!/bin/sh\necho \"stage $*\" >> '%1'\n").arg(log).toUtf8(), true));
   const QString other = tools.filePath(QStringLiteral("burn.sh"));
-  ASSERT_TRUE(WriteFile(other, QStringLiteral("#!/bin/sh\necho \"burn $*\" >> '%1'\n").arg(log).toUtf8(), true));
+  ASSERT_TRUE(
+      WriteFile(other, QStringLiteral("#!/bin/sh\necho \"burn $*\" >> '%1'\n").arg(log).toUtf8(), true));
   qputenv("LMX_BURN_SCRIPT", other.toUtf8());
   CExportDVDTarget::SetPlayerStagingScript(script);
 
