@@ -98,8 +98,8 @@ RK_UINT64 ExportModel::GetExportClipSize(StreamParameters* cameraParams, ExportP
 }
 
 bool ExportModel::Set(StreamParameters* cameraParams, ExportParamsList* params, EXPORT_ITEM_TYPE type,
-                      QString format, bool includePlayer, QDateTime startUTC, QDateTime endUTC, QString cameraName,
-                      bool verify) {
+                      QString format, bool includePlayer, QDateTime startUTC, QDateTime endUTC,
+                      QString cameraName, bool verify) {
   if (params == nullptr || params->count() == 0) return false;
   // The player's size and the size text are the export manager's: without it the job cannot be
   // checked against its destination.
@@ -130,8 +130,8 @@ bool ExportModel::Set(StreamParameters* cameraParams, ExportParamsList* params, 
       _exportManager->BytesToSizeString(required, size);
       const QString text =
           exporttext::Text("LMX_EXPORT_DEVICE_TOOSMALL_WARNING").arg(size, 0, QLatin1Char(' '));
-      const int answer =
-          ZtMessageBox::information(nullptr, exporttext::Text("EXPORT_VIDEO_FAILED_TITLE"), text, kYes, kNo, 0);
+      const int answer = ZtMessageBox::information(nullptr, exporttext::Text("EXPORT_VIDEO_FAILED_TITLE"),
+                                                   text, kYes, kNo, 0);
       if (answer == kNo) {
         UnmountUSB();
         return false;
@@ -171,8 +171,8 @@ bool ExportModel::MountUSB() {
         Pause(1);
       } else {
         ZtMessageBox::information(nullptr, exporttext::Text("EXPORT_VIDEO_TITLE"),
-                                  exporttext::Text("LMX_EXPORT_MOUNT_DRIVE"), exporttext::Text("DLG_OK"), QString(),
-                                  QString(), 0, -1);
+                                  exporttext::Text("LMX_EXPORT_MOUNT_DRIVE"), exporttext::Text("DLG_OK"),
+                                  QString(), QString(), 0, -1);
       }
     }
   } catch (...) {

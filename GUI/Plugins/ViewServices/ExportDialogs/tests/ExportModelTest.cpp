@@ -42,7 +42,8 @@ class ExportModelTest : public ::testing::Test {
     CZtTrans::Instance()->Flush();
     ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("cdrecord")), exportfixture::kStandInCdrecord, true));
     SetDiscTools(dir.filePath(QStringLiteral("cdrecord")), dir.filePath(QStringLiteral("no-eject")), nullptr);
-    ExportModel::SetMountPause([this](int seconds) { options.drive.calls << QStringLiteral("pause %1").arg(seconds); });
+    ExportModel::SetMountPause(
+        [this](int seconds) { options.drive.calls << QStringLiteral("pause %1").arg(seconds); });
     CFactory::Instance()->ShareInstance("ExportManager", &manager);
     CFactory::Instance()->ShareInstance("LMXOptions", &options);
     exportfixture::TakeBoxes();
@@ -59,7 +60,8 @@ class ExportModelTest : public ::testing::Test {
   }
 
   COnlineDeviceObj* Device(bool audio = false) {
-    auto* device = new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-1"), QString(), ZtStringMap(), ZtStringMap());
+    auto* device =
+        new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-1"), QString(), ZtStringMap(), ZtStringMap());
     devices.emplace_back(device);
     if (audio) {
       auto* parameters = new StreamParameters();
@@ -79,9 +81,10 @@ class ExportModelTest : public ::testing::Test {
     return list;
   }
   bool Set(ExportModel& model, ExportParamsList* list, EXPORT_ITEM_TYPE type, bool player) {
-    const bool stored = model.Set(&camera, list, type, QStringLiteral("KVF"), player,
-                                  QDateTime(QDate(2010, 3, 4), QTime(10, 0), Qt::UTC),
-                                  QDateTime(QDate(2010, 3, 4), QTime(11, 0), Qt::UTC), QStringLiteral("Gate"), true);
+    const bool stored =
+        model.Set(&camera, list, type, QStringLiteral("KVF"), player,
+                  QDateTime(QDate(2010, 3, 4), QTime(10, 0), Qt::UTC),
+                  QDateTime(QDate(2010, 3, 4), QTime(11, 0), Qt::UTC), QStringLiteral("Gate"), true);
     if (!stored) delete list;
     return stored;
   }
@@ -106,7 +109,8 @@ TEST_F(ExportModelTest, TheClipsEstimateAddsUpInSixtyFourBits) {
   withAudio->Device = Device(true);
   list->append(withAudio);
   EXPECT_EQ(ExportModel::GetExportClipSize(&camera, list.get()), 9000000000ULL);
-  EXPECT_EQ(manager.audioSeen, std::vector<bool>({false, false, true})) << "the clip without a device is skipped";
+  EXPECT_EQ(manager.audioSeen, std::vector<bool>({false, false, true}))
+      << "the clip without a device is skipped";
   EXPECT_EQ(ExportModel::GetExportClipSize(nullptr, list.get()), 0ULL);
   CFactory::Instance()->WithdrawInstance(&manager);
   EXPECT_EQ(ExportModel::GetExportClipSize(&camera, list.get()), 0ULL) << "no export manager";
@@ -239,9 +243,13 @@ TEST_F(ExportModelTest, TheDriveIsMountedAfreshWithTheOperatorsHelp) {
   } cases[] = {
       {{true}, false, true, "mounted?|mount"},
       {{false, true}, false, true, "mounted?|mount failed|pause 1|mount"},
-      {{false, false, false, true}, false, true,
+      {{false, false, false, true},
+       false,
+       true,
        "mounted?|mount failed|pause 1|mount failed|pause 1|mount failed|box|mount"},
-      {{false, false, false, false}, false, false,
+      {{false, false, false, false},
+       false,
+       false,
        "mounted?|mount failed|pause 1|mount failed|pause 1|mount failed|box|mount failed"},
       {{true}, true, true, "mounted?|unmount|mount"},
   };
