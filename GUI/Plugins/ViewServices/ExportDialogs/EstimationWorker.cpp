@@ -3,6 +3,7 @@
 
 #include "System/ExportText.h"
 #include "System/Factory.h"
+#include "System/GuiThreadPost.h"
 #include "System/InfoBar.h"
 #include "System/Interval.h"
 #include "System/MsgLogger.h"
@@ -100,7 +101,29 @@ EstimationWorkerThread::EstimationWorkerThread() {
 
 EstimationWorkerThread::~EstimationWorkerThread() {
   wait();
+  // The run's last steps are taken under the lock: taking it orders them before the object goes
+  // for the race checker too, which does not see the wait.
+  std::lock_guard<std::recursive_mutex> lock(_lock);
   delete _params;
+}
+
+void EstimationWorkerThread::SetEventReceiver(QObject* receiver) {
+  _receiver = receiver;
+  _receiverRef = receiver != nullptr ? std::make_shared<QPointer<QObject>>(receiver) : nullptr;
+}
+
+void EstimationWorkerThread::Notify(int type) const {
+  const std::shared_ptr<QPointer<QObject>> receiver = _receiverRef;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (receiver == nullptr || app == nullptr) return;
+  PostToGuiThread(app, [receiver, type] {
+    if (receiver->isNull()) return;
+    if (type == EstimationCompletedEvent::kType) {
+      QCoreApplication::postEvent(receiver->data(), new EstimationCompletedEvent());
+    } else {
+      QCoreApplication::postEvent(receiver->data(), new ExportWorkerCompleteEvent());
+    }
+  });
 }
 
 void EstimationWorkerThread::SetPassHook(std::function<void(const char* point)> hook) {
@@ -207,10 +230,9 @@ void EstimationWorkerThread::Estimate() {
   const CZtTime startTime = ToZtTime(qStart);
   const CZtTime endTime = ToZtTime(qEnd);
 
-  // Sorted by time; a point goes after the points of its own time, so that a recording that
-  // begins as another ends stays apart from it.
+  // The points in the order met, each recording's start before its end, then ordered by time with
+  // equal times kept in that order: a recording that begins as another ends stays apart from it.
   std::vector<ExportTime> sweep;
-  const auto later = [](const CZtTime& t, const ExportTime& point) { return t < point.Time; };
   CZtSearchData* data = display->GetData();
   if (data != nullptr) {
     data->ForEachRecordInterval([&](CInterval* interval) {
@@ -219,17 +241,19 @@ void EstimationWorkerThread::Estimate() {
       COnlineDeviceObj* device = interval->GetDevice();
       CZtTime s;
       CZtTime e;
-      // A recording whose session gives no range cannot be bounded: it is left out.
+      // A recording whose session gives no range, or none inside the marked one, cannot be
+      // bounded: it is left out.
       if (!SessionRange(device, &s, &e)) return true;
       const ExportTime start{device, s < startTime ? startTime : s};
       const ExportTime end{nullptr, e > endTime ? endTime : e};
-      const auto startAt = std::upper_bound(sweep.begin(), sweep.end(), start.Time, later);
-      const auto position = startAt - sweep.begin();
-      sweep.insert(startAt, start);
-      sweep.insert(std::upper_bound(sweep.begin() + position, sweep.end(), end.Time, later), end);
+      if (end.Time < start.Time) return true;
+      sweep.push_back(start);
+      sweep.push_back(end);
       return true;
     });
   }
+  std::stable_sort(sweep.begin(), sweep.end(),
+                   [](const ExportTime& a, const ExportTime& b) { return a.Time < b.Time; });
 
   {
     std::unique_lock<std::recursive_mutex> lock(_lock);
@@ -274,7 +298,7 @@ void EstimationWorkerThread::Estimate() {
   delete _params;
   _params = result.release();
   _startNew = true;
-  if (_receiver != nullptr) QCoreApplication::postEvent(_receiver, new EstimationCompletedEvent());
+  Notify(EstimationCompletedEvent::kType);
   lock.unlock();
   Hook("published");
 }
@@ -300,5 +324,6 @@ void ExportWorkerThread::run() {
     _targetInfo = QString::number(entry);
   }
   Pause(1);
-  if (_receiver != nullptr) QCoreApplication::postEvent(_receiver, new ExportWorkerCompleteEvent());
+  std::lock_guard<std::recursive_mutex> lock(_lock);
+  Notify(ExportWorkerCompleteEvent::kType);
 }

@@ -9,11 +9,13 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class COnlineDeviceObj;
@@ -49,7 +51,8 @@ class EstimationWorkerThread : public QThread {
   virtual ExportParamsList* TakeParams();
 
   void SetSearchDisplay(CZtSearchDisplay* display) { _searchDisplay = display; }
-  void SetEventReceiver(QObject* receiver) { _receiver = receiver; }
+  /// GUI thread: the receiver is watched there, so that an event for one that is gone is dropped.
+  void SetEventReceiver(QObject* receiver);
   int ParamsCount();
   /// The device and the start of the earliest clip of the last pass; null without clips.
   COnlineDeviceObj* Device();
@@ -82,6 +85,12 @@ class EstimationWorkerThread : public QThread {
   QObject* _receiver = nullptr;
   QDateTime _start;
   QDateTime _end;
+  // The receiver as the GUI thread watches it; the events reach it through the GUI thread's own
+  // hand-over, which orders them for the race checker too.
+  std::shared_ptr<QPointer<QObject>> _receiverRef;
+
+  /// Posts an event of `type` to the receiver by way of the GUI thread.
+  void Notify(int type) const;
 
  private:
   // Whether run() goes on: a request after a pass published but before its thread ended is

@@ -36,7 +36,14 @@ std::string Text(CZtTime t) {
   return text;
 }
 
-std::string Iso(const QDateTime& utc) { return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString(); }
+std::string Iso(const QDateTime& utc) {
+  return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
+
+/// The workers' events come by way of the GUI thread's queue: two turns of it.
+void Drain() {
+  for (int turn = 0; turn < 3; ++turn) GuiTestHost::RunPostedEvents();
+}
 
 /// The dialog's side: the types of the events it was sent, in order.
 class Receiver : public QObject {
@@ -48,6 +55,8 @@ class Receiver : public QObject {
 struct Recording {
   int fromH, fromM, toH, toM;
   int recorder;
+  /// The session's range when it is not the recording's own, hours and minutes.
+  int sessionFromH = -1, sessionFromM = 0, sessionToH = 0, sessionToM = 0;
 };
 
 class EstimationWorkerTest : public ::testing::Test {
@@ -59,8 +68,8 @@ class EstimationWorkerTest : public ::testing::Test {
     display->SetCameraBounds(QDateTimePlus(Utc(8, 0)), QDateTimePlus(Utc(14, 0)));
     display->SetBounds(QDateTimePlus(Utc(8, 0)), QDateTimePlus(Utc(14, 0)), false);
     for (int i = 0; i < 2; ++i) {
-      recorders.emplace_back(
-          new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-%1").arg(i), QString(), ZtStringMap(), ZtStringMap()));
+      recorders.emplace_back(new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-%1").arg(i), QString(),
+                                                     ZtStringMap(), ZtStringMap()));
     }
     LMXInfoBar::closeAll();
   }
@@ -72,12 +81,14 @@ class EstimationWorkerTest : public ::testing::Test {
 
   /// A recording of the camera; its stream object carries the session of its range.
   COnlineDeviceObj* Add(const Recording& r) {
-    auto* device = new COnlineNVRDeviceObj(recorders[r.recorder]->GetUdn(), QString(), ZtStringMap(), ZtStringMap());
+    auto* device =
+        new COnlineNVRDeviceObj(recorders[r.recorder]->GetUdn(), QString(), ZtStringMap(), ZtStringMap());
     streams.push_back(device);
     auto* parameters = new StreamParameters();
     auto* session = new StreamSession();
-    session->SetStartTime(Iso(Utc(r.fromH, r.fromM)).c_str());
-    session->SetEndTime(Iso(Utc(r.toH, r.toM)).c_str());
+    const bool own = r.sessionFromH < 0;
+    session->SetStartTime(Iso(own ? Utc(r.fromH, r.fromM) : Utc(r.sessionFromH, r.sessionFromM)).c_str());
+    session->SetEndTime(Iso(own ? Utc(r.toH, r.toM) : Utc(r.sessionToH, r.sessionToM)).c_str());
     parameters->SetStreamSession(session);
     session->Release(-1);
     device->SetStreamParameters(parameters);
@@ -135,7 +146,10 @@ TEST_F(EstimationWorkerTest, ARangeBecomesOneClipPerStretchOfRecording) {
       {{{10, 0, 10, 10, 0}, {10, 20, 10, 30, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:10@0", "10:20-10:30@1"}},
       {{{10, 0, 10, 30, 1}, {10, 0, 10, 30, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:30@0"}},
       {{{10, 0, 10, 30, 0}}, Utc(10, 30), Utc(12, 0), {}},
-      {{{10, 0, 10, 30, 0}, {11, 0, 11, 30, 0}}, Utc(10, 15), Utc(11, 10), {"10:15-10:30@0", "11:00-11:10@1"}},
+      {{{10, 0, 10, 30, 0}, {11, 0, 11, 30, 0}},
+       Utc(10, 15),
+       Utc(11, 10),
+       {"10:15-10:30@0", "11:00-11:10@1"}},
   };
   for (const auto& c : cases) {
     display->GetData()->Clear();
@@ -147,7 +161,7 @@ TEST_F(EstimationWorkerTest, ARangeBecomesOneClipPerStretchOfRecording) {
     worker.SetSearchDisplay(display.get());
     worker.SetEventReceiver(&receiver);
     ASSERT_TRUE(Pass(worker));
-    GuiTestHost::RunPostedEvents();
+    Drain();
     EXPECT_EQ(receiver.types, QList<int>({1424}));
     std::unique_ptr<ExportParamsList> list(worker.TakeParams());
     ASSERT_NE(list, nullptr);
@@ -161,15 +175,18 @@ TEST_F(EstimationWorkerTest, ARangeBecomesOneClipPerStretchOfRecording) {
     }
     EXPECT_EQ(worker.Device(), list->at(0)->Device);
     // The earliest clip's start, as a UTC time.
-    EXPECT_EQ(worker.PlaybackTime(), std::max(Utc(c.recordings[0].fromH, c.recordings[0].fromM),
-                                              std::min(c.mark, c.selected)));
+    EXPECT_EQ(worker.PlaybackTime(),
+              std::max(Utc(c.recordings[0].fromH, c.recordings[0].fromM), std::min(c.mark, c.selected)));
     EXPECT_EQ(worker.PlaybackTime().timeSpec(), Qt::UTC);
   }
 }
 
-// A recording whose stream object carries no session cannot be bounded and is left out.
+// A recording whose stream object carries no session, or one outside the range, cannot be bounded
+// and is left out; the clips are bounded by the sessions.
 TEST_F(EstimationWorkerTest, ARecordingWithoutSessionIsLeftOut) {
   Add({10, 0, 10, 30, 0});
+  Add({10, 40, 10, 50, 0, 8, 0, 8, 30});
+  Add({11, 40, 11, 50, 0, 11, 42, 11, 48});
   QDateTime start = Utc(11, 0);
   QDateTime end = Utc(11, 30);
   auto* bare = new CInterval(start, end);
@@ -181,7 +198,7 @@ TEST_F(EstimationWorkerTest, ARecordingWithoutSessionIsLeftOut) {
   worker.SetSearchDisplay(display.get());
   ASSERT_TRUE(Pass(worker));
   std::unique_ptr<ExportParamsList> list(worker.TakeParams());
-  EXPECT_EQ(Clips(list.get()), std::vector<std::string>({"10:00-10:30@0"}));
+  EXPECT_EQ(Clips(list.get()), std::vector<std::string>({"10:00-10:30@0", "11:42-11:48@2"}));
 }
 
 TEST_F(EstimationWorkerTest, AnEmptyRangePublishesAnEmptyListSilently) {
@@ -191,14 +208,14 @@ TEST_F(EstimationWorkerTest, AnEmptyRangePublishesAnEmptyListSilently) {
   worker.SetEventReceiver(&receiver);
   Mark(Utc(10, 0), Utc(10, 30));
   ASSERT_TRUE(Pass(worker));
-  GuiTestHost::RunPostedEvents();
+  Drain();
   delete worker.TakeParams();
   ASSERT_NE(worker.Device(), nullptr);
   receiver.types.clear();
 
   Mark(Utc(10, 30), Utc(10, 30));
   ASSERT_TRUE(Pass(worker));
-  GuiTestHost::RunPostedEvents();
+  Drain();
   EXPECT_TRUE(receiver.types.isEmpty());
   std::unique_ptr<ExportParamsList> list(worker.TakeParams());
   ASSERT_NE(list, nullptr);
@@ -237,7 +254,7 @@ TEST_F(EstimationWorkerTest, RequestsDuringAPassAreServedOnce) {
     worker.StartOver();
     proceed.set_value();
     ASSERT_TRUE(GuiTestHost::WaitFor([&] { return passes.load() == 2 && worker.isFinished(); }, 30)) << point;
-    GuiTestHost::RunPostedEvents();
+    Drain();
     EXPECT_EQ(passes.load(), 2) << point;
     std::unique_ptr<ExportParamsList> list(worker.TakeParams());
     EXPECT_EQ(Clips(list.get()), std::vector<std::string>({"10:40-10:50@0"})) << point;
@@ -274,7 +291,7 @@ TEST_F(EstimationWorkerTest, TheExportWorkerLooksForTheDestinationWhenThereAreCl
     worker.Destination(c.destination);
     worker.start();
     ASSERT_TRUE(GuiTestHost::WaitFor([&] { return worker.isFinished(); }, 30));
-    GuiTestHost::RunPostedEvents();
+    Drain();
     {
       std::lock_guard<std::mutex> lock(pausesMutex);
       EXPECT_EQ(pauses, QList<int>({1, 1}));
