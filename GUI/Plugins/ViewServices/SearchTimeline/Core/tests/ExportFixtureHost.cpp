@@ -4,6 +4,8 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -59,9 +61,32 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+// The export manager and the options plug-in are the tests' own fakes, shared while a test holds
+// them: the device directory's catalogue also lists the real ones, which the factory would load,
+// where they are built, once a test withdraws its fake to see how the code does without.
+bool StartWithoutRealPlugins() {
+  const QByteArray catalogue = ReadFile(QStringLiteral(ZT_EXPORT_TEST_CATALOGUE));
+  if (catalogue.isEmpty()) return false;
+  QByteArray kept;
+  for (const QByteArray& line : catalogue.split('\n')) {
+    if (line.contains("name=\"ExportManager\"") || line.contains("name=\"LMXOptions\"")) continue;
+    kept += line + '\n';
+  }
+  const QString path =
+      QDir::temp().filePath(QStringLiteral("zt-export-catalogue-%1.xml").arg(QCoreApplication::applicationPid()));
+  const bool written = WriteFile(path, kept, false);
+  const bool read = written && CFactory::Instance()->InitializeFrom(path);
+  QFile::remove(path);
+  return read;
+}
+
+}  // namespace
+
 bool Start() {
   if (!GuiTestHost::EnsureApp()) return false;
-  static const bool started = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_EXPORT_TEST_CATALOGUE));
+  static const bool started = StartWithoutRealPlugins();
   return started;
 }
 
