@@ -27,7 +27,9 @@ namespace {
 constexpr int kRecordings = 10001;
 constexpr int kRounds = 15;
 
-std::string Iso(const QDateTime& utc) { return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString(); }
+std::string Iso(const QDateTime& utc) {
+  return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
 
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
@@ -89,9 +91,10 @@ int main(int argc, char** argv) {
     theirs.push_back(Ms(timer));
   }
   const bench::Ratios r = bench::PairRatios(ours, theirs);
-  std::printf("ExportEstimateBench: Estimate over %d recordings (%d clip) / std::sort of %zu points: "
-              "min %.2f median %.2f max %.2f (Estimate median %.2f ms, sort median %.3f ms)\n",
-              kRecordings, clips, points.size(), r.min, r.median, r.max, bench::Median(ours), bench::Median(theirs));
+  std::printf(
+      "ExportEstimateBench: Estimate over %d recordings (%d clip) / std::sort of %zu points: "
+      "min %.2f median %.2f max %.2f (Estimate median %.2f ms, sort median %.3f ms)\n",
+      kRecordings, clips, points.size(), r.min, r.median, r.max, bench::Median(ours), bench::Median(theirs));
 
   // StartOver on the GUI thread while a pass runs and one restart follows it with the lock held.
   std::vector<double> waits;
@@ -108,7 +111,8 @@ int main(int argc, char** argv) {
   }
   worker.wait();
   delete worker.TakeParams();
-  std::printf("ExportEstimateBench: StartOver on the GUI thread over %zu calls: median %.3f ms, max %.2f ms\n",
-              waits.size(), bench::Median(waits), *std::max_element(waits.begin(), waits.end()));
+  std::printf(
+      "ExportEstimateBench: StartOver on the GUI thread over %zu calls: median %.3f ms, max %.2f ms\n",
+      waits.size(), bench::Median(waits), *std::max_element(waits.begin(), waits.end()));
   return clips == 1 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -74,8 +74,8 @@ bool StartWithoutRealPlugins() {
     if (line.contains("name=\"ExportManager\"") || line.contains("name=\"LMXOptions\"")) continue;
     kept += line + '\n';
   }
-  const QString path =
-      QDir::temp().filePath(QStringLiteral("zt-export-catalogue-%1.xml").arg(QCoreApplication::applicationPid()));
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("zt-export-catalogue-%1.xml").arg(QCoreApplication::applicationPid()));
   const bool written = WriteFile(path, kept, false);
   const bool read = written && CFactory::Instance()->InitializeFrom(path);
   QFile::remove(path);
