@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDockWidget>
 #include <QFile>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
@@ -28,6 +30,24 @@ namespace {
 const char* const kResetFlag = "reset_configuration";
 
 bool RemoveIfExists(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
+
+// The quick search and the alarm tab build into this frame, and the media workspace toggles the dock
+// by its name: both must exist before the view services are initialised. The dock starts shown, as
+// its toggle starts checked; the search graph takes it away again where the operator may not search.
+// The console has no menu that holds the toggle, so a dock closed here could not be opened again:
+// it can be moved and floated, not closed.
+void AddQuickSearchDock(QWidget* window) {
+  auto* main = qobject_cast<QMainWindow*>(window);
+  if (main == nullptr || main->findChild<QDockWidget*>(QStringLiteral("quickSearchDockWidget")) != nullptr)
+    return;
+  auto* dock = new QDockWidget(main);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
+  dock->setObjectName(QStringLiteral("quickSearchDockWidget"));
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  auto* frame = new QFrame(dock);  // NOLINT(cppcoreguidelines-owning-memory): the dock owns it
+  frame->setObjectName(QStringLiteral("quickSearch"));
+  dock->setWidget(frame);
+  main->addDockWidget(Qt::BottomDockWidgetArea, dock);
+}
 
 }  // namespace
 
@@ -148,6 +168,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   m_pScreenStacks.append(m_pMainScreenStack);
   CUtility::SetMainWidget(m_pMainWindow);
   store->SetMainView(this);
+  AddQuickSearchDock(m_pMainWindow);
 
   Initialize();
   LoadViewServices();

@@ -23,9 +23,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
@@ -228,6 +230,17 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
                                 QStringLiteral("vs:Initialize VSrvB MainWindow -"),
                                 QStringLiteral("vs:Initialize DUIToolbar"),
                                 QStringLiteral("vs:Initialize VSrvA MainWindow -")}));
+  // Screen 0's window has the quick-search dock with its frame before the first view service is
+  // initialised, shown; the other screens' windows have none.
+  EXPECT_TRUE(s_loadEvents.contains(QStringLiteral("vs:frame VSrvB")));
+  EXPECT_TRUE(s_loadEvents.contains(QStringLiteral("vs:frame VSrvA")));
+  auto* dock = s_window->findChild<QDockWidget*>(QStringLiteral("quickSearchDockWidget"));
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->isHidden());
+  EXPECT_FALSE(dock->features().testFlag(QDockWidget::DockWidgetClosable)) << "nothing would bring it back";
+  EXPECT_EQ(qobject_cast<QMainWindow*>(s_window)->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+  for (int b = 1; b < boards; ++b)
+    EXPECT_EQ(s_view->m_pScreenStacks.at(b)->window()->findChild<QDockWidget*>(), nullptr);
   // The user's reset removed the workspaces file before the workspaces were made; the reset itself
   // cleared the boards, so its flag is gone.
   EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/Workspaces.xml")));
