@@ -1960,11 +1960,24 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
 
 // An alarm raised on an input of the installation's alarm array reaches the console's alarm
 // dialog through the console's own subscription, made once the console has heard the array. F2
-// chooses every row, F3 acknowledges them, and the dialog goes with no row left.
+// chooses every row, F3 acknowledges them, and the dialog goes with no row left. The alarm tab's
+// list sits in the main window's quick-search dock all along.
 TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3AcknowledgesIt) {
   const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
-  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log"));
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient control(socket);
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  std::string tab;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tab = control.Ask("where alarmTab");
+        return tab != "none";
+      },
+      10))
+      << "no alarm tab in the dock";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("alarm_tab.png")));
   ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   Snapshot("alarm-01-subscribed");
   EXPECT_FALSE(Shown("Alarms"));
@@ -2934,8 +2947,8 @@ TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
   CloseConsole();
 }
 
-// The quick search in the main window's dock (the console builds no docks: the control socket gives
-// the screen window one and has the search graph build into it). A camera number typed into its box
+// The quick search in the main window's dock, shown from the start below the workspace. A camera
+// number typed into its box
 // (every installed camera carries 0, so 1 and then back to 0) shows the first camera of that number
 // and asks the recorders for its recordings; Play, clicked, puts the recording under the slider into
 // the current tile with its start in the stream session, to the second; the export button hands the
@@ -2948,7 +2961,6 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   AwaitPictures("quick-search-01-workspace", 2, 2, 4);
   GuiTestHost::ControlClient control(socket);
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_EQ(control.Ask("quicksearch"), "ok");
   const std::string before = m_installation.Control(recorder, "asked?");
   int x = 0;
   int y = 0;
