@@ -25,11 +25,29 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kResetFlag = "reset_configuration";
 
 bool RemoveIfExists(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
+
+// The alarm tab's list and the quick search's timeline together would take the dock to nearly half
+// the screen, away from the live video: it starts at most a quarter of the screen tall, or as tall
+// as its contents need at the least. Only the start is bounded; the operator can drag it taller.
+class QuickSearchFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+  QSize sizeHint() const override {
+    QSize hint = QFrame::sizeHint();
+    const QScreen* shown = screen();
+    if (shown == nullptr) return hint;
+    const int bound = std::max(minimumSizeHint().height(), shown->geometry().height() / 4);
+    hint.setHeight(std::min(hint.height(), bound));
+    return hint;
+  }
+};
 
 // The quick search and the alarm tab build into this frame, and the media workspace toggles the dock
 // by its name: both must exist before the view services are initialised. The dock starts shown, as
@@ -43,7 +61,7 @@ void AddQuickSearchDock(QWidget* window) {
   auto* dock = new QDockWidget(main);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
   dock->setObjectName(QStringLiteral("quickSearchDockWidget"));
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  auto* frame = new QFrame(dock);  // NOLINT(cppcoreguidelines-owning-memory): the dock owns it
+  auto* frame = new QuickSearchFrame(dock);  // NOLINT(cppcoreguidelines-owning-memory): the dock owns it
   frame->setObjectName(QStringLiteral("quickSearch"));
   dock->setWidget(frame);
   main->addDockWidget(Qt::BottomDockWidgetArea, dock);
