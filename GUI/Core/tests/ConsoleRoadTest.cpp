@@ -1754,23 +1754,27 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
   // The last character of the first tile's camera name turns from 4 to 1: the picture of the step
   // is taken once it has and every tile shows a picture again. The name lies on the picture in a
-  // translucent box, so the video's own noise shows through: a mean difference, not equality.
-  const QRect digit(128, 66, 22, 30);
+  // translucent box whose place and font follow the tile's size, left of the date and the clock
+  // that ticks on: the strip of the tile's top left up to before the clock is watched for a
+  // character's worth of pixels that changed clearly, the video's own noise showing through the
+  // box only faintly.
+  Area grid;
+  std::string why;
+  ASSERT_TRUE(PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) << why;
+  const QRect name(grid.x + 6, grid.y + 6, grid.width / 2 * 45 / 100, grid.height / 2 / 5);
   QImage before;
   ASSERT_TRUE(before.load(QString::fromStdString(Png("road-camfolder-01-reversed.png"))));
   const auto changed = [&](const QImage& now) {
-    long sum = 0;
-    for (int y = digit.top(); y <= digit.bottom(); ++y)
-      for (int x = digit.left(); x <= digit.right(); ++x)
-        sum += std::abs(qGray(now.pixel(x, y)) - qGray(before.pixel(x, y)));
-    return sum / (digit.width() * digit.height()) > 15;
+    int clear = 0;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+      for (int x = name.left(); x <= name.right(); ++x)
+        if (std::abs(qGray(now.pixel(x, y)) - qGray(before.pixel(x, y))) > 60) ++clear;
+    return clear >= 25;
   };
   const std::string png = Png("road-camfolder-05-folder-started.png");
-  std::string why;
   EXPECT_TRUE(PollUntil(
       [&] {
         QImage now;
-        Area grid;
         return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) && now.load(QString::fromStdString(png)) &&
                changed(now) && TilesShowPictures(png, grid, 2, 2, 4, &why);
       },
