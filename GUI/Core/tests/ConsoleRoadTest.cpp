@@ -184,11 +184,25 @@ std::string LockInformation(int port, const std::string& login, const std::strin
   return holder;
 }
 
-// Whether each of the first `tiles` cells of a `rows` x `columns` grid of tiles in the picture
-// `png` shows a picture rather than one flat colour. The grid fills the screen below the tab bar;
-// each cell is sampled inside a margin, clear of its frame and the overlays at its edges.
-bool TilesShowPictures(const std::string& png, int rows, int columns, int tiles, std::string* why) {
-  constexpr int kTabBar = 40;
+// A rectangle on the screen.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The middle of tile `k` of a grid of `columns` tiles a row in `grid`.
+void TileCentre(const Area& grid, int rows, int columns, int k, int* x, int* y) {
+  *x = grid.x + (k % columns) * grid.width / columns + grid.width / columns / 2;
+  *y = grid.y + (k / columns) * grid.height / rows + grid.height / rows / 2;
+}
+
+// Whether each of the first `tiles` cells of a `rows` x `columns` grid of tiles that fills `grid`
+// in the picture `png` shows a picture rather than one flat colour. Each cell is sampled inside a
+// margin, clear of its frame and the overlays at its edges.
+bool TilesShowPictures(const std::string& png, const Area& grid, int rows, int columns, int tiles,
+                       std::string* why) {
   constexpr int kSamples = 24;
   constexpr int kContrast = 40;
   QImage image;
@@ -196,12 +210,17 @@ bool TilesShowPictures(const std::string& png, int rows, int columns, int tiles,
     *why = "no picture " + png;
     return false;
   }
-  const int width = image.width() / columns;
-  const int height = (image.height() - kTabBar) / rows;
+  if (grid.width < columns || grid.height < rows || grid.x < 0 || grid.y < 0 ||
+      grid.x + grid.width > image.width() || grid.y + grid.height > image.height()) {
+    *why = "the grid is not on the picture";
+    return false;
+  }
+  const int width = grid.width / columns;
+  const int height = grid.height / rows;
   std::ostringstream flat;
   for (int k = 0; k < tiles; ++k) {
-    const int left = (k % columns) * width;
-    const int top = kTabBar + (k / columns) * height;
+    const int left = grid.x + (k % columns) * width;
+    const int top = grid.y + (k / columns) * height;
     int darkest = 255;
     int lightest = 0;
     for (int i = 0; i < kSamples; ++i) {
@@ -487,9 +506,39 @@ class ConsoleRoadTest : public ::testing::Test {
     const std::string png = Png("road-" + step + ".png");
     std::string why;
     const bool shown = PollUntil(
-        [&] { return m_xvfb.Snapshot(png) && TilesShowPictures(png, rows, columns, tiles, &why); }, 15);
+        [&] {
+          Area grid;
+          return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) &&
+                 TilesShowPictures(png, grid, rows, columns, tiles, &why);
+        },
+        15);
     RecordProperty(step, shown ? "pictures in every tile" : why);
     EXPECT_TRUE(shown) << step << ": " << why;
+  }
+  // The console's control socket, connected on first use after each start of the console.
+  GuiTestHost::ControlClient& Control() {
+    if (!m_control) m_control = std::make_unique<GuiTestHost::ControlClient>(m_runtime.Path("control"));
+    return *m_control;
+  }
+  // Where the shown workspace's tiles lie on the screen: the main window's quick-search dock and
+  // the tab bar take their share of it. False with `why` while no workspace is shown.
+  bool WorkspaceGrid(Area* grid, std::string* why) {
+    const std::string where = Control().Ask("where WorkspaceWidget");
+    std::istringstream in(where);
+    if (in >> grid->x >> grid->y >> grid->width >> grid->height) return true;
+    *why = "no workspace on the screen: " + where;
+    return false;
+  }
+  // The middle of tile `k` of the shown workspace's 2x2 grid, within 10 s.
+  bool TileOfFour(int k, int* x, int* y) {
+    Area grid;
+    std::string why;
+    if (!PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) {
+      ADD_FAILURE() << why;
+      return false;
+    }
+    TileCentre(grid, 2, 2, k, x, y);
+    return true;
   }
   // The login dialog of a console that has just started, read once the console has heard the
   // system manager: a logon before that would be checked against the console's own users.
@@ -543,6 +592,10 @@ class ConsoleRoadTest : public ::testing::Test {
         "QT_QPA_PLATFORM=xcb",
         "DBUS_SESSION_BUS_ADDRESS=disabled:"};
     settings.insert(settings.end(), extra.begin(), extra.end());
+    // Every console opens its control socket: the road reads the workspace's place through it.
+    const std::string control = "GUIENGINE_CONTROL=" + m_runtime.Path("control");
+    if (std::find(settings.begin(), settings.end(), control) == settings.end()) settings.push_back(control);
+    m_control.reset();
     return m_console.Start(m_prefix.Path(), settings, Png(log));
   }
   // The administrator's saved workspace of board 0: layout 2x2, the first four cameras of the
@@ -770,6 +823,7 @@ class ConsoleRoadTest : public ::testing::Test {
   zttest::XDriver m_x;
   simtest::SimInstallation m_installation;
   Console m_console;
+  std::unique_ptr<GuiTestHost::ControlClient> m_control;
   std::vector<std::string> m_cameras;
   std::string m_workspaceFile;
 };
@@ -1181,8 +1235,14 @@ TEST_F(ConsoleRoadTest, TheTabsMenuDisconnectsTheWorkspaceAndTearsItOff) {
   EXPECT_TRUE(PollUntil([&] { return !menu(); }, 5)) << "the menu stays";
   std::string why;
   const std::string dark = Png("road-tabmenu-03-disconnected.png");
-  EXPECT_TRUE(PollUntil([&] { return m_xvfb.Snapshot(dark) && !TilesShowPictures(dark, 2, 2, 1, &why); }, 15))
-      << "the first camera plays on";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        Area grid;
+        return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(dark) &&
+               !TilesShowPictures(dark, grid, 2, 2, 1, &why);
+      },
+      15))
+      << "the first camera plays on " << why;
   RecordProperty("disconnected", why);
 
   items = openMenu();
@@ -1433,7 +1493,7 @@ TEST_F(SetupPageRoadTest, TheMonitorSetupPageOpensTheMonitorOverlays) {
 TEST_F(ConsoleRoadTest, TheExportManagerAddsItsActionToTheMainWindow) {
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-export-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   std::string action;
   EXPECT_TRUE(PollUntil(
@@ -1694,24 +1754,29 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
   // The last character of the first tile's camera name turns from 4 to 1: the picture of the step
   // is taken once it has and every tile shows a picture again. The name lies on the picture in a
-  // translucent box, so the video's own noise shows through: a mean difference, not equality.
-  const QRect digit(128, 66, 22, 30);
+  // translucent box whose place and font follow the tile's size, left of the date and the clock
+  // that ticks on: the strip of the tile's top left up to before the clock is watched for a
+  // character's worth of pixels that changed clearly, the video's own noise showing through the
+  // box only faintly.
+  Area grid;
+  std::string why;
+  ASSERT_TRUE(PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) << why;
+  const QRect name(grid.x + 6, grid.y + 6, grid.width / 2 * 45 / 100, grid.height / 2 / 5);
   QImage before;
   ASSERT_TRUE(before.load(QString::fromStdString(Png("road-camfolder-01-reversed.png"))));
   const auto changed = [&](const QImage& now) {
-    long sum = 0;
-    for (int y = digit.top(); y <= digit.bottom(); ++y)
-      for (int x = digit.left(); x <= digit.right(); ++x)
-        sum += std::abs(qGray(now.pixel(x, y)) - qGray(before.pixel(x, y)));
-    return sum / (digit.width() * digit.height()) > 15;
+    int clear = 0;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+      for (int x = name.left(); x <= name.right(); ++x)
+        if (std::abs(qGray(now.pixel(x, y)) - qGray(before.pixel(x, y))) > 60) ++clear;
+    return clear >= 25;
   };
   const std::string png = Png("road-camfolder-05-folder-started.png");
-  std::string why;
   EXPECT_TRUE(PollUntil(
       [&] {
         QImage now;
-        return m_xvfb.Snapshot(png) && now.load(QString::fromStdString(png)) && changed(now) &&
-               TilesShowPictures(png, 2, 2, 4, &why);
+        return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) && now.load(QString::fromStdString(png)) &&
+               changed(now) && TilesShowPictures(png, grid, 2, 2, 4, &why);
       },
       15))
       << "the first tile kept its camera " << why;
@@ -1779,7 +1844,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-brightness-console.log",
                                         {"VARNO_PRODUCT=RDX2200", "GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
@@ -1960,11 +2025,24 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
 
 // An alarm raised on an input of the installation's alarm array reaches the console's alarm
 // dialog through the console's own subscription, made once the console has heard the array. F2
-// chooses every row, F3 acknowledges them, and the dialog goes with no row left.
+// chooses every row, F3 acknowledges them, and the dialog goes with no row left. The alarm tab's
+// list sits in the main window's quick-search dock all along.
 TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3AcknowledgesIt) {
   const std::size_t array = AlarmArrayIndex();
   ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
-  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log"));
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  std::string tab;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tab = control.Ask("where alarmTab");
+        return tab != "none";
+      },
+      10))
+      << "no alarm tab in the dock";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("alarm_tab.png")));
   ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   Snapshot("alarm-01-subscribed");
   EXPECT_FALSE(Shown("Alarms"));
@@ -2004,7 +2082,7 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
 TEST_F(ConsoleRoadTest, TheToolbarOpensTheSearchDialogWhoseMenuKeySearchesTheRecorders) {
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(ToolbarAtTop("Toolbar"));
@@ -2060,7 +2138,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
                        m_prefix.Path("lib/libGuiFakeHidManager.so")));
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-keys-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   for (const char* input : {"alarm 1 on", "alarm 2 on", "alarm 3 on"})
@@ -2227,7 +2305,7 @@ TEST_F(SearchRoadTest, EachRecorderIsAskedOnceAndAFailedOneCountsAsFinished) {
   ASSERT_EQ(m_installation.Control(first, "query-fault 501"), "ok");
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-fanout-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
   const std::string failed = SearchWithTheMenuKey(control, "");
@@ -2258,7 +2336,7 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
   ASSERT_LT(second, m_installation.Devices().size());
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-pickers-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
   // The console keyboard's keys as its driver posts them: Qt's key codes, from the keyboard.
@@ -2371,6 +2449,9 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScrip
                        "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
             1);
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
+  int tileX = 0;
+  int tileY = 0;
+  ASSERT_TRUE(TileOfFour(0, &tileX, &tileY));
   // At most asked for its scripts so far.
   ASSERT_EQ(m_installation.Control(camera, "scripts?").find(':'), std::string::npos);
   // The row of the Pattern sub-menu in the tile's menu, behind the items of the services listed
@@ -2392,7 +2473,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScrip
     before.clear();
     for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
     for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      m_x.RightClick(320, 286);
+      m_x.RightClick(tileX, tileY);
       shown = PollUntil([&] { return popups() > 0; }, 5);
     }
     ASSERT_TRUE(shown) << "no context menu on the tile";
@@ -2737,8 +2818,9 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
 TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tile-menu-console.log", "tile-menu-01-workspace"));
   // The middle of the second tile, the top right one of the grid.
-  constexpr int kTileX = 960;
-  constexpr int kTileY = 286;
+  int tileX = 0;
+  int tileY = 0;
+  ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
   std::vector<unsigned long> before;
   const auto opened = [&] {
     for (const XWin& w : m_x.Descendants(m_x.Root()))
@@ -2760,7 +2842,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
     for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
     bool shown = false;
     for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      m_x.RightClick(kTileX, kTileY);
+      m_x.RightClick(tileX, tileY);
       shown = PollUntil(opened, 5);
     }
     ASSERT_TRUE(shown) << "no context menu on the tile";
@@ -2800,7 +2882,7 @@ TEST_F(ConsoleRoadTest, PtzControlOfTheCurrentTileHoldsTheAlarmDialogBackUntilIt
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-ptz-alarm-console.log", {"GUIENGINE_CONTROL=" + socket}));
   AwaitPictures("ptz-alarm-01-workspace", 2, 2, 4);
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
   ASSERT_FALSE(TileHoldsKeys(control)) << control.Ask("focus");
@@ -2842,7 +2924,7 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("ptz-lock-01-workspace", 2, 2, 4);
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   const std::string login = Field(control.Ask("store"), "id");
   ASSERT_FALSE(login.empty()) << control.Ask("store");
@@ -2934,8 +3016,8 @@ TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
   CloseConsole();
 }
 
-// The quick search in the main window's dock (the console builds no docks: the control socket gives
-// the screen window one and has the search graph build into it). A camera number typed into its box
+// The quick search in the main window's dock, shown from the start below the workspace. A camera
+// number typed into its box
 // (every installed camera carries 0, so 1 and then back to 0) shows the first camera of that number
 // and asks the recorders for its recordings; Play, clicked, puts the recording under the slider into
 // the current tile with its start in the stream session, to the second; the export button hands the
@@ -2946,9 +3028,8 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-quick-search-console.log", {"GUIENGINE_CONTROL=" + socket}));
   AwaitPictures("quick-search-01-workspace", 2, 2, 4);
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_EQ(control.Ask("quicksearch"), "ok");
   const std::string before = m_installation.Control(recorder, "asked?");
   int x = 0;
   int y = 0;
@@ -3021,8 +3102,9 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSo
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-record-console.log", "record-01-workspace"));
   ASSERT_EQ(m_installation.Control(recorder, "inputs?"), "inputs 0");
 
-  constexpr int kTileX = 960;
-  constexpr int kTileY = 286;
+  int tileX = 0;
+  int tileY = 0;
+  ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
   // The rows of the tile's menu, behind Disconnect (row 0).
   constexpr int kRecordRow = 1;
   constexpr int kAudioRow = 2;
@@ -3041,7 +3123,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSo
     for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
     bool shown = false;
     for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      m_x.RightClick(kTileX, kTileY);
+      m_x.RightClick(tileX, tileY);
       shown = PollUntil([&] { return popups() > 0; }, 5);
     }
     ASSERT_TRUE(shown) << "no context menu on the tile";
@@ -3105,7 +3187,7 @@ TEST_F(SearchLimitRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheLimitBoxS
   ASSERT_LT(second, m_installation.Devices().size());
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-limit-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
   // The message box: a window of the box's least size that the console did not show before.
@@ -3158,7 +3240,7 @@ TEST_F(SearchLimitRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheLimitBoxS
 TEST_F(SearchRoadTest, F4LeavesTheTypePickerKeepingWhatWasUnticked) {
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-cancel-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
   const auto key = [&](const char* code) { return control.Ask(std::string("key ") + code + " 527") == "ok"; };
@@ -3348,7 +3430,7 @@ TEST_F(SearchRightRoadTest, ACameraTheOperatorMayNotSearchIsNotOfferedAndItsReco
   const std::string socket = m_runtime.Path("control");
   ASSERT_TRUE(StartConsole("road-search-right-console.log", {"GUIENGINE_CONTROL=" + socket}));
   ASSERT_NO_FATAL_FAILURE(LogInAs(kUser, m_installation.AdminPassword()));
-  GuiTestHost::ControlClient control(socket);
+  GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
 

@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDockWidget>
 #include <QFile>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
@@ -23,11 +25,47 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kResetFlag = "reset_configuration";
 
 bool RemoveIfExists(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
+
+// The alarm tab's list and the quick search's timeline together would take the dock to nearly half
+// the screen, away from the live video: it starts at most a quarter of the screen tall, or as tall
+// as its contents need at the least. Only the start is bounded; the operator can drag it taller.
+class QuickSearchFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+  QSize sizeHint() const override {
+    QSize hint = QFrame::sizeHint();
+    const QScreen* shown = screen();
+    if (shown == nullptr) return hint;
+    const int bound = std::max(minimumSizeHint().height(), shown->geometry().height() / 4);
+    hint.setHeight(std::min(hint.height(), bound));
+    return hint;
+  }
+};
+
+// The quick search and the alarm tab build into this frame, and the media workspace toggles the dock
+// by its name: both must exist before the view services are initialised. The dock starts shown, as
+// its toggle starts checked; the search graph takes it away again where the operator may not search.
+// The console has no menu that holds the toggle, so a dock closed here could not be opened again:
+// it can be moved and floated, not closed.
+void AddQuickSearchDock(QWidget* window) {
+  auto* main = qobject_cast<QMainWindow*>(window);
+  if (main == nullptr || main->findChild<QDockWidget*>(QStringLiteral("quickSearchDockWidget")) != nullptr)
+    return;
+  auto* dock = new QDockWidget(main);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
+  dock->setObjectName(QStringLiteral("quickSearchDockWidget"));
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  auto* frame = new QuickSearchFrame(dock);  // NOLINT(cppcoreguidelines-owning-memory): the dock owns it
+  frame->setObjectName(QStringLiteral("quickSearch"));
+  dock->setWidget(frame);
+  main->addDockWidget(Qt::BottomDockWidgetArea, dock);
+}
 
 }  // namespace
 
@@ -148,6 +186,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   m_pScreenStacks.append(m_pMainScreenStack);
   CUtility::SetMainWidget(m_pMainWindow);
   store->SetMainView(this);
+  AddQuickSearchDock(m_pMainWindow);
 
   Initialize();
   LoadViewServices();

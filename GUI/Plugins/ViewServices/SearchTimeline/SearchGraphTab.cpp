@@ -148,9 +148,14 @@ void CSearchGraphTab::CreateSearchTab(QWidget* mainWidget, QWidget* tabWidget) {
   if (m_pQuickSearch == nullptr) return;
   m_pQuickSearch->setParent(m_pQuickSearchFrame);
   m_pQuickSearch->installEventFilter(this);
-  delete m_pQuickSearchFrame->layout();
-  auto* frameLayout = new QVBoxLayout(m_pQuickSearchFrame);
-  frameLayout->setContentsMargins(0, 0, 0, 0);
+  // The alarm tab may have put its page into the frame first: the form goes below it, in the same
+  // layout, rather than taking the page's place.
+  auto* frameLayout = qobject_cast<QBoxLayout*>(m_pQuickSearchFrame->layout());
+  if (frameLayout == nullptr) {
+    delete m_pQuickSearchFrame->layout();
+    frameLayout = new QVBoxLayout(m_pQuickSearchFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+  }
   frameLayout->addWidget(m_pQuickSearch);
   m_pQuickSearch->show();
   m_pQuickSearchFrame->show();

@@ -17,11 +17,6 @@
 //   device system <kind 0-3> <0|1>      a system device came (1) or went (0) (SYSTEM_DEVICE_TYPE)
 //   focus                               the focus widget's and the active window's class and
 //                                       object names, and the current media widget's
-//   quicksearch                         gives the main window the quick-search dock "quickSearchDockWidget"
-//                                       with its frame "quickSearch" (the console builds no docks) and
-//                                       has "VSrvSearchGraphPlugin" initialise on it: "ok" with the
-//                                       camera-number box focused, "removed" when the plug-in took the
-//                                       dock away, "error" without a main window or the plug-in
 //   where <object name>                 the first visible widget of that name: "x y w h" on the screen
 //   tile                                the current media widget's device: "<udn> <stream start text>",
 //                                       "none" without a widget or a device
@@ -40,7 +35,6 @@
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/SearchGraphService.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/ZtMediaWidget.h"
@@ -49,9 +43,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
-#include <QFrame>
-#include <QMainWindow>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSocketNotifier>
@@ -281,7 +272,6 @@ class Control : public QObject {
       }
       return QByteArray::number(n);
     }
-    if (verb == QLatin1String("quicksearch") && words.size() == 1) return QuickSearch();
     if (verb == QLatin1String("where") && words.size() == 2) {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         for (QWidget* c : w->findChildren<QWidget*>(words[1])) {
@@ -351,28 +341,6 @@ class Control : public QObject {
     return "error";
   }
 
-  static QByteArray QuickSearch() {
-    auto* window = qobject_cast<QMainWindow*>(CUtility::MainWidget());
-    if (window == nullptr) return "error";
-    const QString dockName = QStringLiteral("quickSearchDockWidget");
-    if (window->findChild<QDockWidget*>(dockName) == nullptr) {
-      auto* dock = new QDockWidget(window);  // NOLINT(cppcoreguidelines-owning-memory): the window owns it
-      dock->setObjectName(dockName);
-      auto* frame = new QFrame(dock);  // NOLINT(cppcoreguidelines-owning-memory): the dock owns it
-      frame->setObjectName(QStringLiteral("quickSearch"));
-      frame->setMinimumHeight(180);
-      dock->setWidget(frame);
-      window->addDockWidget(Qt::BottomDockWidgetArea, dock);
-    }
-    IZtPlugin* plugin = CFactory::Instance()->GetPlugin("VSrvSearchGraphPlugin");
-    if (plugin == nullptr) return "error";
-    auto* graph = static_cast<IZtSearchGraphService*>(plugin);
-    graph->Initialize(window, nullptr);
-    const bool kept = window->findChild<QDockWidget*>(dockName) != nullptr;
-    if (kept) graph->SetQuickSearchCameraNumFocus(-1);
-    plugin->Release(-1);
-    return kept ? "ok" : "removed";
-  }
   static QByteArray Tile() {
     IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentMediaWidget();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;

@@ -25,6 +25,7 @@
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMap>
@@ -486,6 +487,13 @@ class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExpo
     Hook(QStringLiteral("vs:Initialize " FAKE_STR(FAKE_NAME) " %1 %2")
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
                   mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
+    // The quick search and the alarm tab build into the dock's frame when they are initialised.
+    const auto* dock = parent != nullptr
+                           ? parent->findChild<QDockWidget*>(QStringLiteral("quickSearchDockWidget"))
+                           : nullptr;
+    if (dock != nullptr && dock->widget() != nullptr &&
+        dock->widget()->objectName() == QLatin1String("quickSearch"))
+      Hook(QStringLiteral("vs:frame " FAKE_STR(FAKE_NAME)));
   }
   void InstallActionEventFilter(QWidget* /*widget*/) override {}
   void SetEnabledFlag() override {}

@@ -23,14 +23,19 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +233,17 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
                                 QStringLiteral("vs:Initialize VSrvB MainWindow -"),
                                 QStringLiteral("vs:Initialize DUIToolbar"),
                                 QStringLiteral("vs:Initialize VSrvA MainWindow -")}));
+  // Screen 0's window has the quick-search dock with its frame before the first view service is
+  // initialised, shown; the other screens' windows have none.
+  EXPECT_TRUE(s_loadEvents.contains(QStringLiteral("vs:frame VSrvB")));
+  EXPECT_TRUE(s_loadEvents.contains(QStringLiteral("vs:frame VSrvA")));
+  auto* dock = s_window->findChild<QDockWidget*>(QStringLiteral("quickSearchDockWidget"));
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->isHidden());
+  EXPECT_FALSE(dock->features().testFlag(QDockWidget::DockWidgetClosable)) << "nothing would bring it back";
+  EXPECT_EQ(qobject_cast<QMainWindow*>(s_window)->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+  for (int b = 1; b < boards; ++b)
+    EXPECT_EQ(s_view->m_pScreenStacks.at(b)->window()->findChild<QDockWidget*>(), nullptr);
   // The user's reset removed the workspaces file before the workspaces were made; the reset itself
   // cleared the boards, so its flag is gone.
   EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/Workspaces.xml")));
@@ -240,6 +256,36 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
     WaitFor([] { return false; }, 300);
     const QPixmap shot = screen->grabWindow(0);
     EXPECT_TRUE(shot.save(QStringLiteral(ZT_MAINVIEW_PNG_DIR "/MainView-screen%1.png").arg(s)));
+  }
+}
+
+// The alarm tab and the quick search in the dock would take the screen from the live video: the
+// dock's frame asks for at most a quarter of the screen's height, but never less than its contents
+// need at the least.
+TEST_F(MainViewTest, TheQuickSearchFrameAsksForAtMostAQuarterOfTheScreen) {
+  auto* frame = s_window->findChild<QFrame*>(QStringLiteral("quickSearch"));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->layout(), nullptr);
+  ASSERT_NE(frame->screen(), nullptr);
+  const int quarter = frame->screen()->geometry().height() / 4;
+  const struct {
+    int least;
+    int natural;
+    int asked;
+  } cases[] = {{10, 3 * quarter, quarter},
+               {10, quarter + 1, quarter},
+               {10, quarter - 1, quarter - 1},
+               {quarter + 1, 3 * quarter, quarter + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.least << " at least, " << c.natural << " natural");
+    auto* layout = new QVBoxLayout(frame);  // NOLINT(cppcoreguidelines-owning-memory): deleted below
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addItem(new QSpacerItem(0, c.least, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    layout->addItem(new QSpacerItem(0, c.natural - c.least, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    ASSERT_EQ(frame->minimumSizeHint().height(), c.least);
+    EXPECT_EQ(frame->sizeHint().height(), c.asked);
+    delete layout;
   }
 }
 

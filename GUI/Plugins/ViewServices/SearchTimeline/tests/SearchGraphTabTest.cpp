@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,21 @@ TEST_F(SearchGraphTabTest, TheFormGoesIntoTheDocksFrameWithTheTimelineInItsGraph
   EXPECT_EQ(autoQs->toolTip(), QStringLiteral("Switch automatic quick search off"));
   EXPECT_EQ(autoQs->iconSize(), QSize(24, 24)) << "the icon's own size";
   EXPECT_EQ(Form<QPushButton>("autoPlaySearchBtn")->toolTip(), QStringLiteral("Switch automatic play off"));
+}
+
+// The alarm tab builds into the same frame before the quick search: its page keeps its place above
+// the form.
+TEST_F(SearchGraphTabTest, APageAlreadyInTheFrameStaysInItsLayoutAboveTheForm) {
+  main = std::make_unique<graphtest::MainWindow>();
+  auto* layout = new QVBoxLayout(main->frame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
+  auto* page = new QWidget(main->frame);        // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
+  layout->addWidget(page);
+  Build();
+  ASSERT_NE(tab->Form(), nullptr);
+  ASSERT_EQ(main->frame->layout(), layout);
+  ASSERT_EQ(layout->count(), 2);
+  EXPECT_EQ(layout->itemAt(0)->widget(), page);
+  EXPECT_EQ(layout->itemAt(1)->widget(), tab->Form());
 }
 
 TEST_F(SearchGraphTabTest, TheExportManagerButtonIsOnlyForAUserWhoMayExport) {
