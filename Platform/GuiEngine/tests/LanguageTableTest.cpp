@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,22 @@ class LanguageTableTest : public TextsFixture {
   zttest::TempDir m_device{"zt-languages"};
   QString m_oldDir;
 };
+
+// Users carry the short language id ("en" unless set otherwise), which the language combo boxes
+// look up among the file's ids: the installation's file must use those ids, not display names.
+TEST_F(LanguageTableTest, TheShippedFileHoldsTheUsersLanguageIds) {
+  QFile shipped(QStringLiteral(ZT_SHIPPED_LANGUAGES));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  m_device.Write("Packages/Resources/Languages.xml", shipped.readAll().toStdString());
+  QWidget form;
+  auto* combo = new QComboBox(&form);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  combo->setObjectName(QStringLiteral("languageComboBox"));
+  CLanguageSelection selection;
+  ASSERT_TRUE(selection.InitComboBox(&form, nullptr, QStringLiteral("languageComboBox")));
+  for (const char* id : {"en", "de", "ar"})
+    EXPECT_GE(selection.GetLanguageIndex(QString::fromLatin1(id)), 0) << id;
+  EXPECT_EQ(CUtility::GetLanguageCC(QStringLiteral("de")), QStringLiteral("de"));
+}
 
 TEST_F(LanguageTableTest, TheTableInFileOrderWithItsDefaults) {
   EXPECT_EQ(CUtility::GetLangIDByIndex(0), QStringLiteral("en")) << "no file";
