@@ -115,6 +115,8 @@ void CSearchGraphTab::SetAutoPlayOff(int off) {
 CSearchGraphTab::CSearchGraphTab() { setObjectName(QStringLiteral("SearchGraphTab")); }
 
 CSearchGraphTab::~CSearchGraphTab() {
+  // The plug-in may go, and its library with it, while the timeline's query still runs.
+  if (m_pSearchGraph != nullptr) m_pSearchGraph->CancelQuery();
   // The timeline outlives the tab in the main window's tree: it must not keep the copy deleted here.
   if (m_pSearchGraph != nullptr && m_pSearchGraph->GetDevice() == m_deviceCopy.get())
     m_pSearchGraph->SetDevice(nullptr);

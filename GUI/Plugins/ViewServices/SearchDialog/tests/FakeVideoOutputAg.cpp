@@ -1,6 +1,7 @@
 // FakeVideoOutputAg.cpp: a video-output agent "GuiVideoOutputAg" that sends nothing: it reports each
-// query it is given to the test host (GuiFixtureHook) and throws for a recorder the host's
-// "SearchFakeAgentFails" names.
+// query it is given to the test host (GuiFixtureHook), throws for a recorder the host's
+// "SearchFakeAgentFails" names, and answers a query only once the host's "SearchFakeAgentHold"
+// returns (a recorder that is slow to answer).
 #include "GuiVideoOutputAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -19,6 +20,12 @@ void Hook(const QString& event) {
   using HookFn = int (*)(const char*);
   auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
   if (fn != nullptr) fn(event.toUtf8().constData());
+}
+
+void Hold(const QString& udn) {
+  using HoldFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HoldFn>(dlsym(RTLD_DEFAULT, "SearchFakeAgentHold"));
+  if (fn != nullptr) fn(udn.toUtf8().constData());
 }
 
 bool Fails(const QString& udn) {
@@ -69,6 +76,7 @@ class FakeVideoOutputAg : public CGuiVideoOutputAg {
   }
   StreamCatalog* Query(StreamQuery* query, RK_UINT32 timeout, RK_UINT32 retries) override {
     Hook(Describe("sync", GetDevice(), query) + QStringLiteral(" t=%1 r=%2").arg(timeout).arg(retries));
+    Hold(GetDevice() != nullptr ? GetDevice()->GetUdn() : QString());
     return new StreamCatalog();
   }
   void ClearControlAsync() override {

@@ -1,8 +1,10 @@
 // SearchGraphPluginTest.cpp: the search graph view service: one instance and its count, building the
-// quick search or removing its dock, and its gates (the search right, the shut-down flag).
+// quick search or removing its dock, its gates (the search right, the shut-down flag), and a query still
+// asking a recorder when the quick search goes.
 #include "SearchGraphPlugin.h"
 #include "SearchGraphTestHost.h"
 
+#include "System/IntervalQuery.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
 
@@ -10,7 +12,39 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+
+namespace {
+
+/// A recorder slow to answer: while armed, the video-output agent's query waits here until the case
+/// lets it go or a second passes.
+struct SlowRecorder {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false;
+  bool asked = false;
+  bool answer = false;
+};
+
+SlowRecorder& Slow() {
+  static SlowRecorder slow;
+  return slow;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int SearchFakeAgentHold(const char* /*udn*/) {
+  SlowRecorder& slow = Slow();
+  std::unique_lock<std::mutex> lock(slow.mutex);
+  if (!slow.armed) return 0;
+  slow.asked = true;
+  slow.changed.notify_all();
+  slow.changed.wait_for(lock, std::chrono::seconds(1), [&slow] { return slow.answer; });
+  return 0;
+}
 
 namespace {
 
@@ -133,6 +167,57 @@ TEST_F(SearchGraphPluginTest, TheGatesComeBeforeTheTab) {
   EXPECT_NE(plugin->Tab()->ShownDevice(), nullptr);
   plugin->HideDlg();
   EXPECT_TRUE(plugin->Tab()->Form()->isHidden()) << "only the notices stop";
+}
+
+// The console's shut-down takes the quick search away while a recorder still answers its query: the
+// plug-in unloaded while the main window stands, or the main window deleted first. Either way the
+// query has ended when that returns: nothing stops it later, and its thread would run on into the
+// unloaded libraries.
+TEST_F(SearchGraphPluginTest, AQueryStillAskingARecorderHasEndedWhenTheQuickSearchGoes) {
+  for (const bool pluginFirst : {true, false}) {
+    SCOPED_TRACE(pluginFirst ? "plug-in first" : "main window first");
+    main = std::make_unique<graphtest::MainWindow>();
+    Make()->Initialize(main->window.get(), nullptr);
+    ASSERT_NE(plugin->Tab()->Graph(), nullptr);
+    graphtest::List<COnlineNVRDeviceObj>("uuid:nvr-1", "NVR", "R");
+    SlowRecorder& slow = Slow();
+    {
+      std::lock_guard<std::mutex> lock(slow.mutex);
+      slow.armed = true;
+      slow.asked = false;
+      slow.answer = false;
+    }
+    plugin->StartQuickSearch(graphtest::Camera(graphtest::kSearchable, 7));
+    CIntervalQuery* query = plugin->Tab()->Graph()->GetData()->FirstStageQuery();
+    ASSERT_NE(query, nullptr);
+    {
+      std::unique_lock<std::mutex> lock(slow.mutex);
+      ASSERT_TRUE(slow.changed.wait_for(lock, std::chrono::seconds(20), [&slow] { return slow.asked; }))
+          << "the recorder was asked";
+    }
+    if (pluginFirst) {
+      plugin->Release(-1);
+      plugin = nullptr;
+    } else {
+      main.reset();
+    }
+    EXPECT_TRUE(query->isFinished()) << "the query outlives the quick search";
+    {
+      std::lock_guard<std::mutex> lock(slow.mutex);
+      slow.armed = false;
+      slow.answer = true;
+      slow.changed.notify_all();
+    }
+    ASSERT_TRUE(query->wait(QDeadlineTimer(20000)));
+    // The thread clean-up deletes the finished query.
+    GuiTestHost::RunPostedEvents();
+    if (plugin != nullptr) {
+      plugin->Release(-1);
+      plugin = nullptr;
+    }
+    main.reset();
+    graphtest::ClearDevices();
+  }
 }
 
 }  // namespace

@@ -123,7 +123,11 @@ CZtSearchDisplay::CZtSearchDisplay(QWidget* parent) {
 }
 
 // The model is not deleted here: hosts share it beyond the display's life (they delete it themselves).
-CZtSearchDisplay::~CZtSearchDisplay() = default;
+// A query of the display's own model is stopped and joined, though: nothing stops it later, and a
+// thread still asking a recorder when the console unloads its plug-ins runs into freed code.
+CZtSearchDisplay::~CZtSearchDisplay() {
+  if (m_pOwnData != nullptr) m_pOwnData->CancelQuery();
+}
 
 CZtSearchData* CZtSearchDisplay::GetData() {
   QMutexLocker lock(&m_snapshotMutex);
