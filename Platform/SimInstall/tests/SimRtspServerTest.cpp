@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -361,6 +362,35 @@ bool Connects(const std::string& address, int port) {
   return ok;
 }
 
+// The local addresses of the sockets listening on `port`, from the kernel's tables ("::" for an IPv6
+// socket on every address). A connection to another address cannot tell the server's socket from
+// another test's that drew the same port number there; the tables name the address bound.
+std::vector<std::string> ListeningAddresses(int port) {
+  std::vector<std::string> found;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      if (!(fields >> slot >> local >> remote >> state) || state != "0A") continue;  // 0A: listening
+      const auto colon = local.find(':');
+      if (colon == std::string::npos || std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
+      const std::string address = local.substr(0, colon);
+      if (address.size() == 8) {
+        in_addr a{};
+        a.s_addr = static_cast<in_addr_t>(std::stoul(address, nullptr, 16));  // as the kernel holds it
+        char text[INET_ADDRSTRLEN] = {};
+        found.emplace_back(inet_ntop(AF_INET, &a, text, sizeof text) != nullptr ? text : address);
+      } else {
+        found.emplace_back(address.find_first_not_of('0') == std::string::npos ? "::" : address);
+      }
+    }
+  }
+  return found;
+}
+
 class SimRtspServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -403,7 +433,10 @@ TEST_F(SimRtspServerTest, ServesEachCodecAt640x480OnItsAddressAlone) {
   EXPECT_EQ(FfProbe(RtspUrl("127.0.0.2", port, "cam1")).out, "h264,640,480");
   EXPECT_FALSE(FfProbe(RtspUrl("127.0.0.2", port, "cam4")).ran);
   // Bound to the address given, not to every address of the host.
-  EXPECT_FALSE(Connects("127.0.0.1", port));
+  const std::vector<std::string> listening = ListeningAddresses(port);
+  EXPECT_NE(std::find(listening.begin(), listening.end(), "127.0.0.2"), listening.end());
+  for (const char* every : {"0.0.0.0", "::"})
+    EXPECT_EQ(std::find(listening.begin(), listening.end(), every), listening.end()) << every;
   EXPECT_TRUE(Connects("127.0.0.2", port));
   EXPECT_EQ(server.Stop(SIGTERM, 15000), 0) << ReadAll(m_dir->Path("errors"));
   // The labels were drawn as text, not read as markup.
