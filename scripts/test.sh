@@ -115,7 +115,7 @@ tail -n 3 "$logs/sanitizer_build.out"
 # The sanitizer tests need only what it linked; its objects and precompiled headers (about five
 # gigabytes) are in the compiler cache, so they go before the side builds add theirs (ZT_KEEP_OBJECTS
 # keeps them, for a rebuild that should not recompile).
-if [ -z "${ZT_KEEP_OBJECTS:-}" ]; then find "$build" -path "$build/fuzz" -prune -o \( -name '*.o' -o -name '*.gch' \) -type f -delete; fi
+if [ -z "${ZT_KEEP_OBJECTS:-}" ]; then find "$build" \( -name '*.o' -o -name '*.gch' \) -type f -not -path "$build/fuzz/*" -delete; fi
 stage_done sanitizer-build-wait
 
 # Beside the sanitizer tests: the fuzz targets' build (which the fuzz smoke tests share) and the
