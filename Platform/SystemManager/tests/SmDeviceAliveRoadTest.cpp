@@ -391,7 +391,12 @@ class DeviceAliveRoadTest : public ::testing::Test {
     int online = -1;
     int offline = -1;
     for (std::size_t i = 1; i < events.size(); ++i) {
-      EXPECT_GT(events[i].seq, events[i - 1].seq) << "event numbers grow strictly";
+      // The subscription's first event carries the state of the moment, which a change sent just
+      // before it was answered may carry as well: a number is repeated only with the same entries.
+      EXPECT_GE(events[i].seq, events[i - 1].seq) << "event numbers never go back" << seen;
+      if (events[i].seq == events[i - 1].seq) {
+        EXPECT_EQ(events[i].entries, events[i - 1].entries) << "one number, one state" << seen;
+      }
       const auto cam = events[i].entries.find(kCamUdn);
       if (cam != events[i].entries.end() && cam->second == "2" && online < 0) online = static_cast<int>(i);
       if (cam != events[i].entries.end() && cam->second == "3") offline = static_cast<int>(i);
