@@ -7,6 +7,8 @@
 #include "System/GuiBaseAg.h"
 #include "System/RkTypes.h"
 
+#include <chrono>
+#include <deque>
 #include <mutex>
 
 class ServiceAgent;
@@ -20,6 +22,10 @@ inline constexpr const char* STR_LENSCTRL_AGENT = "GuiLensCtrlAg";
 /// codes of 3 or more are refused on the framework path. Zoom goes to the system manager's PTZ lock
 /// service while it answers. A zoom value offered while another is being sent waits and goes when
 /// that send ends without success, on its reply or on its error reply; a newer value replaces it.
+/// Iris and focus steps of one camera keep their order: the asynchronous sends may overtake each
+/// other on their way, so a step waits for the reply (or error) to the one before it, and a stop
+/// never overtakes the move it ends. A reply that never comes holds the next step back for at most
+/// kStepReplyWait; of steps held back, the newest kMaxWaitingSteps are kept.
 /// Steps return false without a device or service agent, the automatic switches true. GUI thread;
 /// replies arrive on the reply thread, and the zoom gate is kept under a lock.
 class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, public LensControlAsync {
@@ -48,7 +54,9 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   virtual bool AutoFocusAsync(bool boolAutoFocus);
   virtual bool AutoIrisAsync(bool boolAutoIris);
   void OnZoomAsync() override;
-  /// An error reply to "Zoom" sends the waiting value, if any.
+  void OnIrisAsync() override;
+  void OnFocusAsync() override;
+  /// An error reply to "Zoom", "Iris" or "Focus" sends the waiting value, if any.
   void OnActionError(UpnpActionResponse& response, CRkException& error) override;
   /// Takes the sink off the held service agent, so that no reply reaches this object after its
   /// holder lets it go.
@@ -60,7 +68,26 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   void SetServiceAgent();
   bool SendZoomAsync(RK_UINT16 inOutStop);
 
+  static constexpr std::size_t kMaxWaitingSteps = 8;
+  static constexpr std::chrono::seconds kStepReplyWait{20};
+  /// Tests shorten the wait for a lost reply; zero restores kStepReplyWait.
+  void SetStepReplyWaitForTesting(std::chrono::milliseconds wait) { m_stepReplyWait = wait; }
+
  private:
+  // One kind of lens step: whether one is on its way, since when, and the steps held back.
+  struct StepGate {
+    bool inFlight = false;
+    std::chrono::steady_clock::time_point sentAt;
+    std::deque<RK_UINT16> waiting;
+  };
+  enum class StepKind { Iris, Focus };
+  StepGate& GateOf(StepKind kind) { return kind == StepKind::Iris ? m_irisGate : m_focusGate; }
+  // Sends `value` now, or holds it back behind the step on its way.
+  bool OfferStep(StepKind kind, RK_UINT16 value);
+  // Sends `value`, then, for as long as sends fail (no reply will come), the next held-back step.
+  bool SendStep(StepKind kind, RK_UINT16 value);
+  // The step on its way was answered: the next held-back one goes.
+  void StepAnswered(StepKind kind);
   // Sends `inOutStop`; `bind` only on the GUI thread.
   bool SendZoom(RK_UINT16 inOutStop, bool bind);
   // Sends the waiting value, if any.
@@ -72,7 +99,10 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   bool m_boolSetZoomWaiting = false;
   RK_UINT16 m_inOutStop = 0;
   ServiceAgent* m_pServiceAgent = nullptr;
-  // Guards the zoom gate and the held agent's pointer.
+  StepGate m_irisGate;
+  StepGate m_focusGate;
+  std::chrono::milliseconds m_stepReplyWait{0};
+  // Guards the zoom gate, the step gates and the held agent's pointer.
   std::mutex m_gateMutex;
 };
 

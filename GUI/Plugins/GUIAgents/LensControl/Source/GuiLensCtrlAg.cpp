@@ -69,6 +69,9 @@ void CGuiLensCtrlAg::SetServiceAgent() {
     {
       std::lock_guard<std::mutex> lock(m_gateMutex);
       m_pServiceAgent = agent;
+      // The replies to the old agent's steps go to no one now.
+      m_irisGate = StepGate();
+      m_focusGate = StepGate();
     }
     m_bDeviceAgentReset = false;
     const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
@@ -89,10 +92,7 @@ bool CGuiLensCtrlAg::IrisAsync(RK_UINT16 openCloseStop) {
     qDebug("CGuiLensCtrlAg::IrisAsync bad value for OpenCloseStop(%d)", openCloseStop);
     return false;
   }
-  AgentRef agent(HeldAgent());
-  ILensControlAgent* lens = agent.Lens();
-  if (lens == nullptr) return false;
-  return Sent([&] { lens->IrisAsync(openCloseStop); });
+  return OfferStep(StepKind::Iris, openCloseStop);
 }
 
 bool CGuiLensCtrlAg::FocusAsync(RK_UINT16 nearFarStop) {
@@ -101,11 +101,84 @@ bool CGuiLensCtrlAg::FocusAsync(RK_UINT16 nearFarStop) {
     qDebug("CGuiLensCtrlAg::FocusAsync bad value for nearFarStop(%d)", nearFarStop);
     return false;
   }
-  AgentRef agent(HeldAgent());
-  ILensControlAgent* lens = agent.Lens();
-  if (lens == nullptr) return false;
-  return Sent([&] { lens->FocusAsync(nearFarStop); });
+  return OfferStep(StepKind::Focus, nearFarStop);
 }
+
+bool CGuiLensCtrlAg::OfferStep(StepKind kind, RK_UINT16 value) {
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    StepGate& gate = GateOf(kind);
+    const auto wait =
+        m_stepReplyWait.count() > 0 ? m_stepReplyWait : std::chrono::milliseconds(kStepReplyWait);
+    if (gate.inFlight && std::chrono::steady_clock::now() - gate.sentAt < wait) {
+      // Without a service nothing could go: the caller hears so now, not after the reply.
+      if (m_pServiceAgent == nullptr) return false;
+      gate.waiting.push_back(value);
+      if (gate.waiting.size() > kMaxWaitingSteps) gate.waiting.pop_front();
+      return true;
+    }
+    // A reply lost on the way must not hold the lens back for good; the send's own time-out
+    // answers with an error well before the wait is over.
+    gate.waiting.clear();
+    gate.inFlight = true;
+    gate.sentAt = std::chrono::steady_clock::now();
+  }
+  return SendStep(kind, value);
+}
+
+bool CGuiLensCtrlAg::SendStep(StepKind kind, RK_UINT16 value) {
+  bool first = true;
+  bool firstSent = false;
+  for (;;) {
+    bool sent = false;
+    {
+      AgentRef agent(HeldAgent());
+      ILensControlAgent* lens = agent.Lens();
+      if (lens != nullptr) {
+        sent = Sent([&] {
+          if (kind == StepKind::Iris) {
+            lens->IrisAsync(value);
+          } else {
+            lens->FocusAsync(value);
+          }
+        });
+      }
+    }
+    if (first) firstSent = sent;
+    first = false;
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    StepGate& gate = GateOf(kind);
+    if (sent) return firstSent;
+    // No reply will come for a step that did not go out.
+    if (gate.waiting.empty()) {
+      gate.inFlight = false;
+      return firstSent;
+    }
+    value = gate.waiting.front();
+    gate.waiting.pop_front();
+    gate.sentAt = std::chrono::steady_clock::now();
+  }
+}
+
+void CGuiLensCtrlAg::StepAnswered(StepKind kind) {
+  RK_UINT16 value = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    StepGate& gate = GateOf(kind);
+    if (gate.waiting.empty()) {
+      gate.inFlight = false;
+      return;
+    }
+    value = gate.waiting.front();
+    gate.waiting.pop_front();
+    gate.sentAt = std::chrono::steady_clock::now();
+  }
+  SendStep(kind, value);
+}
+
+void CGuiLensCtrlAg::OnIrisAsync() { StepAnswered(StepKind::Iris); }
+
+void CGuiLensCtrlAg::OnFocusAsync() { StepAnswered(StepKind::Focus); }
 
 bool CGuiLensCtrlAg::AutoFocusAsync(bool boolAutoFocus) {
   SetServiceAgent();
@@ -190,5 +263,11 @@ void CGuiLensCtrlAg::OnZoomAsync() { SendWaitingZoom(false); }
 
 void CGuiLensCtrlAg::OnActionError(UpnpActionResponse& response, CRkException& /*error*/) {
   const std::string action = response.GetActionName();
-  if (action == "Zoom" || action == "ZoomResponse") SendWaitingZoom(false);
+  if (action == "Zoom" || action == "ZoomResponse") {
+    SendWaitingZoom(false);
+  } else if (action == "Iris" || action == "IrisResponse") {
+    StepAnswered(StepKind::Iris);
+  } else if (action == "Focus" || action == "FocusResponse") {
+    StepAnswered(StepKind::Focus);
+  }
 }

@@ -1,6 +1,7 @@
 // GuiLensCtrlAgTest.cpp: the lens agent passes step codes unchanged and refuses those of 3 or more,
 // answers the automatic switches without a service, sets the operator's id itself, sends every zoom
-// at once on the GUI thread and lets a replaced service agent go.
+// at once on the GUI thread and lets a replaced service agent go; iris and focus steps keep their
+// order behind the reply to the step before.
 #include "GuiLensCtrlAg.h"
 #include "PtzAgentFakes.h"
 
@@ -10,6 +11,8 @@
 #include "System/GuiAgentBaseTesting.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
+#include "System/RkException.h"
+#include "System/UpnpActionResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -171,6 +176,73 @@ TEST_F(GuiLensCtrlAgTest, AReplacedServiceAgentIsReleasedAndAFailedZoomLeavesThe
   EXPECT_EQ(ptztest::TheScript().servicesDeleted, 1);
   agent->PrepFinalRelease();
   EXPECT_EQ(ptztest::RegisteredSink(), nullptr);
+}
+
+// A stop sent straight after the move it ends could overtake it on the way and leave the lens
+// moving: each step waits for the answer to the one before.
+TEST_F(GuiLensCtrlAgTest, AStepWaitsForTheAnswerToTheOneBeforeSoAStopNeverOvertakesItsMove) {
+  agent->SetDevice(device.get());
+  auto sent = [] {
+    Lines lines;
+    for (const std::string& line : Calls::Take()) {
+      if (line.rfind("SetUserID", 0) != 0) lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_TRUE(agent->FocusAsync(2));
+  EXPECT_TRUE(agent->FocusAsync(0));
+  // Iris steps have a gate of their own.
+  EXPECT_TRUE(agent->IrisAsync(1));
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 2", "IrisAsync 1"}));
+  agent->OnFocusAsync();
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 0"}));
+  // Answered with nothing waiting: the next step goes at once.
+  agent->OnFocusAsync();
+  EXPECT_TRUE(agent->FocusAsync(1));
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 1"}));
+
+  // An error answer lets the next step go too.
+  EXPECT_TRUE(agent->IrisAsync(0));
+  EXPECT_TRUE(sent().empty());
+  UpnpActionResponse response;
+  response.SetActionName("Iris");
+  CRkException error;
+  agent->OnActionError(response, error);
+  EXPECT_EQ(sent(), (Lines{"IrisAsync 0"}));
+
+  // Of the steps held back, the newest eight are kept, in order.
+  agent->OnFocusAsync();
+  EXPECT_TRUE(agent->FocusAsync(0));
+  for (RK_UINT16 i = 0; i < CGuiLensCtrlAg::kMaxWaitingSteps + 1; ++i) {
+    EXPECT_TRUE(agent->FocusAsync(static_cast<RK_UINT16>(i % 2 + 1)));
+  }
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 0"}));
+  Lines expected;
+  for (RK_UINT16 i = 1; i < CGuiLensCtrlAg::kMaxWaitingSteps + 1; ++i) {
+    agent->OnFocusAsync();
+    expected.push_back("FocusAsync " + std::to_string(i % 2 + 1));
+  }
+  // The ninth answer finds the first held-back step dropped: nothing is left.
+  agent->OnFocusAsync();
+  agent->OnFocusAsync();
+  EXPECT_EQ(sent(), expected);
+
+  // A step whose send fails gets no answer: the one held back behind it goes at once.
+  EXPECT_TRUE(agent->FocusAsync(2));
+  EXPECT_TRUE(agent->FocusAsync(0));
+  ptztest::TheScript().throwOn = "FocusAsync";
+  agent->OnFocusAsync();
+  ptztest::TheScript().throwOn.clear();
+  EXPECT_TRUE(agent->FocusAsync(1));
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 2", "FocusAsync 0", "FocusAsync 1"}));
+
+  // A lost answer holds the next step back only for a while.
+  agent->SetStepReplyWaitForTesting(std::chrono::milliseconds(500));
+  EXPECT_TRUE(agent->FocusAsync(0));
+  EXPECT_TRUE(sent().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(agent->FocusAsync(2));
+  EXPECT_EQ(sent(), (Lines{"FocusAsync 2"}));
 }
 
 }  // namespace
