@@ -35,11 +35,18 @@ std::mutex g_hooksMutex;
 std::function<void(const char*)> g_passHook;
 std::function<void(int)> g_pause;
 
-/// A point of the sweep: a recording's start (with its device) or its end (no device).
+/// A point of the sweep: a recording's start (with its device) or its end (no device). Among
+/// points of one time, ends come first so that a recording that begins as another ends stays
+/// apart from it whichever was met first; the end of a recording without length comes after its
+/// own start.
 struct ExportTime {
   COnlineDeviceObj* Device;
   CZtTime Time;
+  int Rank;
 };
+constexpr int kRankEnd = 0;
+constexpr int kRankStart = 1;
+constexpr int kRankEndOfEmpty = 2;
 
 CZtTime ToZtTime(const QDateTime& utc) {
   CZtTime t;
@@ -230,8 +237,7 @@ void EstimationWorkerThread::Estimate() {
   const CZtTime startTime = ToZtTime(qStart);
   const CZtTime endTime = ToZtTime(qEnd);
 
-  // The points in the order met, each recording's start before its end, then ordered by time with
-  // equal times kept in that order: a recording that begins as another ends stays apart from it.
+  // The points in the order met, then ordered by time and rank, equal ones kept in that order.
   std::vector<ExportTime> sweep;
   CZtSearchData* data = display->GetData();
   if (data != nullptr) {
@@ -244,16 +250,20 @@ void EstimationWorkerThread::Estimate() {
       // A recording whose session gives no range, or none inside the marked one, cannot be
       // bounded: it is left out.
       if (!SessionRange(device, &s, &e)) return true;
-      const ExportTime start{device, s < startTime ? startTime : s};
-      const ExportTime end{nullptr, e > endTime ? endTime : e};
+      const ExportTime start{device, s < startTime ? startTime : s, kRankStart};
+      ExportTime end{nullptr, e > endTime ? endTime : e, kRankEnd};
       if (end.Time < start.Time) return true;
+      if (!(start.Time < end.Time)) end.Rank = kRankEndOfEmpty;
       sweep.push_back(start);
       sweep.push_back(end);
       return true;
     });
   }
-  std::stable_sort(sweep.begin(), sweep.end(),
-                   [](const ExportTime& a, const ExportTime& b) { return a.Time < b.Time; });
+  std::stable_sort(sweep.begin(), sweep.end(), [](const ExportTime& a, const ExportTime& b) {
+    if (a.Time < b.Time) return true;
+    if (b.Time < a.Time) return false;
+    return a.Rank < b.Rank;
+  });
 
   {
     std::unique_lock<std::recursive_mutex> lock(_lock);

@@ -120,7 +120,8 @@ class VirtualKeyboard : public ZtDlgBase {
   void updateBreadcrumbs(VirtualKeyboardDefinitions::Direction direction);
   void beginSelection();
   void displayList(bool show);
-  /// Moves the working copy's cursor `step` characters (a date or time: sections) without selecting.
+  /// Moves the working copy's cursor without selecting: `step` characters on a line, one character
+  /// in a text, `step` sections in a date or time.
   void stepCharacter(int step);
   /// Focuses the working date or time editor and posts `key` to the focus widget.
   void postSectionKey(int key);

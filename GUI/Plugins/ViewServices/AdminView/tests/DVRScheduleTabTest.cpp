@@ -40,7 +40,6 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
-#include <QTimer>
 
 #include <functional>
 #include <memory>

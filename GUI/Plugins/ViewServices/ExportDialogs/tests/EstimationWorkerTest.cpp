@@ -40,7 +40,7 @@ std::string Iso(const QDateTime& utc) {
   return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
 }
 
-/// The workers' events come by way of the GUI thread's queue: two turns of it.
+/// The workers' events come by way of the GUI thread's queue: a few turns of it.
 void Drain() {
   for (int turn = 0; turn < 3; ++turn) GuiTestHost::RunPostedEvents();
 }
@@ -143,6 +143,12 @@ TEST_F(EstimationWorkerTest, ARangeBecomesOneClipPerStretchOfRecording) {
       {{{10, 0, 11, 0, 0}}, Utc(12, 0), Utc(10, 30), {"10:30-11:00@0"}},
       {{{10, 0, 10, 20, 0}, {10, 10, 10, 40, 1}}, Utc(9, 0), Utc(12, 0), {"10:00-10:40@0"}},
       {{{10, 0, 10, 20, 0}, {10, 20, 10, 40, 1}}, Utc(9, 0), Utc(12, 0), {"10:00-10:20@0", "10:20-10:40@1"}},
+      // Met in the other order (the second recorder answered first), they stay apart all the same.
+      {{{10, 20, 10, 40, 1}, {10, 0, 10, 20, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:20@1", "10:20-10:40@0"}},
+      // A recording without length is a clip without length, not a start left open.
+      {{{10, 0, 10, 0, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:00@0"}},
+      // A recording that begins as the range ends adds nothing.
+      {{{10, 0, 10, 20, 0}, {10, 30, 10, 40, 1}}, Utc(9, 0), Utc(10, 30), {"10:00-10:20@0"}},
       {{{10, 0, 10, 10, 0}, {10, 20, 10, 30, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:10@0", "10:20-10:30@1"}},
       {{{10, 0, 10, 30, 1}, {10, 0, 10, 30, 0}}, Utc(9, 0), Utc(12, 0), {"10:00-10:30@0"}},
       {{{10, 0, 10, 30, 0}}, Utc(10, 30), Utc(12, 0), {}},
@@ -175,8 +181,9 @@ TEST_F(EstimationWorkerTest, ARangeBecomesOneClipPerStretchOfRecording) {
     }
     EXPECT_EQ(worker.Device(), list->at(0)->Device);
     // The earliest clip's start, as a UTC time.
-    EXPECT_EQ(worker.PlaybackTime(),
-              std::max(Utc(c.recordings[0].fromH, c.recordings[0].fromM), std::min(c.mark, c.selected)));
+    QDateTime earliest = Utc(c.recordings[0].fromH, c.recordings[0].fromM);
+    for (const Recording& r : c.recordings) earliest = std::min(earliest, Utc(r.fromH, r.fromM));
+    EXPECT_EQ(worker.PlaybackTime(), std::max(earliest, std::min(c.mark, c.selected)));
     EXPECT_EQ(worker.PlaybackTime().timeSpec(), Qt::UTC);
   }
 }

@@ -4,7 +4,6 @@
 #include "ExportModel.h"
 
 #include "ExportFixtureHost.h"
-#include "GuiTesting/GuiTestHost.h"
 #include "System/DVDUtility.h"
 #include "System/Factory.h"
 #include "System/InfoBar.h"

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -257,8 +258,28 @@ TEST_F(ExportTargetsTest, ThePlayerIsCopiedOntoTheDrive) {
   EXPECT_EQ(CloseLoggerBoxes(title), 1) << "no player to copy";
   EXPECT_EQ(ReadFile(onDrive), QByteArray("player")) << "the drive's copy is removed only for a new one";
 
-  options.hasDrive = false;
+  // A link left on the drive is replaced, never followed out of it.
   CExportUSBDriveTarget::SetPlayerProgram(player);
+  ASSERT_TRUE(QFile::remove(onDrive));
+  const QString outside = place.filePath(QStringLiteral("outside.exe"));
+  ASSERT_TRUE(QFile::link(outside, onDrive));
+  std::thread([] { CExportUSBDriveTarget::CopyPlayer(); }).join();
+  EXPECT_EQ(CloseLoggerBoxes(title), 0);
+  EXPECT_FALSE(QFileInfo(onDrive).isSymLink());
+  EXPECT_EQ(ReadFile(onDrive), QByteArray("player"));
+  EXPECT_FALSE(QFileInfo::exists(outside));
+
+  // A drive that names no directory is a failure, not the working directory.
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir(place.path()).mkdir(QStringLiteral("cwd")));
+  ASSERT_TRUE(QDir::setCurrent(place.filePath(QStringLiteral("cwd"))));
+  options.drive.exportDir.clear();
+  std::thread([] { CExportUSBDriveTarget::CopyPlayer(); }).join();
+  ASSERT_TRUE(QDir::setCurrent(cwd));
+  EXPECT_EQ(CloseLoggerBoxes(title), 1);
+  EXPECT_FALSE(QFileInfo::exists(place.filePath(QStringLiteral("cwd/VarnoExportPlayer.exe"))));
+
+  options.hasDrive = false;
   std::thread([] { CExportUSBDriveTarget::CopyPlayer(); }).join();
   EXPECT_EQ(CloseLoggerBoxes(title), 0) << "no drive: nothing to copy to, nothing said";
 }
