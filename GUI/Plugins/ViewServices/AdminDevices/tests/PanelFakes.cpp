@@ -109,9 +109,25 @@ bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* device, RK_UINT32& perio
   output = Ask("PanelAnswer", "relay:output");
   return true;
 }
-bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
-                                     RK_INT32&) {
-  return false;
+// "relay:restore" 0 fails; 1 resets to period 100, one cycle, one pulse, mode 0 and output 5; 2 as
+// 1, the device also renaming and re-placing itself as some devices do after a reset.
+bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj* device, RK_UINT32& period, RK_UINT32& cycles,
+                                     RK_UINT32& pulses, RK_UINT32& mode, RK_INT32& output) {
+  Hook(QStringLiteral("relay:restore ") + Udn(device));
+  const int answer = Ask("PanelAnswer", "relay:restore");
+  if (answer <= 0) return false;
+  period = 100;
+  cycles = 1;
+  pulses = 1;
+  mode = 0;
+  output = 5;
+  if (answer == 2 && device != nullptr) {
+    for (const char* name : {"friendlyName", "SYS_UpnpFriendlyName"})
+      device->AddAttribute(QLatin1String(name), QStringLiteral("Relay default"));
+    for (const char* name : {"SYS_PERM_Location", "SYS_Location"})
+      device->AddAttribute(QLatin1String(name), QStringLiteral("Default/Hall"));
+  }
+  return true;
 }
 bool CGuiRelayCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&,
                                RK_UINT32&, RK_INT32&) {
