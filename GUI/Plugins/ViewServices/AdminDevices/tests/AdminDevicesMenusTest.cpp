@@ -368,6 +368,22 @@ TEST_F(AdminDevicesMenusTest, ARightClickOnTheTreeOpensTheMenuOfTheRowUnderIt) {
   tree->hide();
 }
 
+// Properties opens the dialog of the device shown, over the page and modal, whatever row was
+// right-clicked; without a device shown nothing opens.
+TEST_F(AdminDevicesMenusTest, PropertiesShowsTheDeviceShown) {
+  auto* camera = Add<COnlineCameraDeviceObj>("uuid:c1-ok", "Camera", "Gate");
+  auto* relay = Add<COnlineRelayDeviceObj>("uuid:r1-ok", "Relay", "Bell");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  ClearEvents();
+  Choice(18);
+  EXPECT_TRUE(Events("properties:").isEmpty());
+  Fill(camera);
+  RightClick(Row(relay));
+  Choice(18);
+  EXPECT_EQ(Events("properties:"), QStringList{QStringLiteral("properties:uuid:c1-ok ") +
+                                               m_tab->Page()->objectName() + QStringLiteral(" 1")});
+}
+
 // Delete removes the selected offline devices the operator may delete from the registry and the
 // console; an online one, or one without the right, stays unasked.
 TEST_F(AdminDevicesMenusTest, DeleteRemovesTheOfflineDevicesTheOperatorMayDelete) {
