@@ -418,6 +418,34 @@ TEST_F(AdminDevicesMenusTest, DeleteRemovesTheOfflineDevicesTheOperatorMayDelete
   EXPECT_TRUE(DmWrites().isEmpty());
 }
 
+// Under the physical-connection filter a device's row holds the rows of the devices connected to
+// it: those are not collected below a collected one; under the other filters they are.
+TEST_F(AdminDevicesMenusTest, UnderThePhysicalConnectionFilterConnectedDevicesAreNotCollected) {
+  auto* base = Add<COnlineRelayDeviceObj>("uuid:gone", "Relay", "Old bell", "Site", OFFLINE);
+  auto* connected = Add<COnlineRelayDeviceObj>("uuid:gone2", "Relay", "Old horn", "Site", OFFLINE);
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  QTreeWidgetItem* child = Row(connected);
+  ASSERT_NE(child, nullptr);
+  child->parent()->removeChild(child);
+  Row(base)->addChild(child);
+  struct Case {
+    int filter;
+    const char* question;
+  } cases[] = {{ZT_FILTER_PHY_CONN, "box:3|0|RDX2200|ADMIN_DELETE_DEVICE"},
+               {ZT_FILTER_ALL, "box:3|0|RDX2200|ADMIN_DELETE_DEVICES"}};
+  Answers()["box"] = kNo;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    m_tab->SetFilterType(c.filter);
+    Choose(Row(base));
+    child->setSelected(true);
+    ClearEvents();
+    Choice(9);
+    EXPECT_EQ(Events("box:"), QStringList{QLatin1String(c.question)});
+  }
+  m_tab->SetFilterType(ZT_FILTER_ALL);
+}
+
 // A deletion the registry refuses, or that the device manager cannot perform, is reported and
 // leaves the device in place; the copy of it is forgotten all the same.
 TEST_F(AdminDevicesMenusTest, ARefusedDeletionIsReportedAndKeepsTheDevice) {
