@@ -304,6 +304,17 @@ bool CAdminDevicesTab::SaveDeviceProperties() {
     }
     return false;
   }
+  if (CheckToDuplicateName(name, device->GetDeviceUDN())) {
+    if (m_pDeviceNameEdit != nullptr) {
+      m_pDeviceNameEdit->selectAll();
+      m_pDeviceNameEdit->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+  }
+  if (CheckToDuplicateNumber(device, device->GetDeviceUDN())) {
+    if (IsDeviceTypeOf(device, "COnlineCameraDeviceObj")) m_CameraCtrls.SetCameraNumberFocus();
+    return false;
+  }
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   if (!SaveDeviceTypeProperties(device)) {
     SaveDeviceNameLocation(name, device, m_LocationsList);

@@ -13,6 +13,7 @@
 #include "System/Utility.h"
 #include "System/ZtDlgBase.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -165,6 +166,13 @@ bool CAdminDevicesTab::eventFilter(QObject* pObject, QEvent* pEvent) {
     return true;
   if (pEvent->type() == QEvent::Show && pObject == m_pDevCfgDlg && !m_bInit)
     QCoreApplication::postEvent(this, new CInitAdminTab());
+  if (pEvent->type() == QEvent::ContextMenu && pObject == m_pDeviceListView && m_pDeviceListView != nullptr) {
+    auto* menuEvent = static_cast<QContextMenuEvent*>(pEvent);
+    QPoint pos = menuEvent->pos();
+    if (!m_pDeviceListView->isHeaderHidden()) pos.ry() -= m_pDeviceListView->header()->height();
+    DeviceListViewRClicked(m_pDeviceListView->itemAt(pos), menuEvent->globalPos(), 0);
+    return false;
+  }
   return QObject::eventFilter(pObject, pEvent);
 }
 
@@ -187,7 +195,10 @@ void CAdminDevicesTab::CleanUpSelections(bool bFlag) {
 
 void CAdminDevicesTab::InitTempVariables(bool bFlag) {
   m_pCurDevice = nullptr;
-  if (bFlag) m_pCopiedDevice = nullptr;
+  if (bFlag) {
+    m_pCopiedDevice = nullptr;
+    m_strCopiedDeviceUdn.clear();
+  }
 }
 
 void CAdminDevicesTab::InitProgressBar(int nTotalCount) {

@@ -12,6 +12,7 @@
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtUIBase.h"
+#include "System/ZtPopupMenu.h"
 
 #include <QDialog>
 #include <QList>
@@ -339,6 +340,61 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   CDeviceRelayArrayCtrls m_RelayArrayCtrls;
   CDeviceSystemLoggerCtrls m_SystemLoggerCtrls;
   CDeviceUniversalCtrls m_UniversalCtrls;
+
+  // The tree's context menus, deletion, the duplicate checks, and copy, paste and restore.
+ public:
+  QString GetCopyTxt();
+  QString GetPasteTxt();
+  QString GetResetTxt();
+  QString GetPasteSettingNameTxt();
+  QString GetRestoreDeviceTxt();
+  /// True when the name must not be used: another listed device has it exactly and the operator
+  /// chose not to go on.
+  Q_INVOKABLE bool CheckToDuplicateName(QString strName, const QString& strUID);
+  /// True when the number being edited for the device's class must not be used.
+  Q_INVOKABLE bool CheckToDuplicateNumber(COnlineDeviceObj* pCamDevice, const QString& strUID);
+  /// Deletes the selected offline devices from the registry, after the operator's yes.
+  Q_INVOKABLE void DeleteDevice(QTreeWidgetItem* pItem);
+  Q_INVOKABLE void PasteDeviceSettings(QTreeWidgetItem* pItem);
+  Q_INVOKABLE void RestoreDefaults(COnlineDeviceObj* pDevice);
+  /// The copied device while the store still lists it, else none.
+  Q_INVOKABLE COnlineDeviceObj* CopiedDevice();
+  ZtPopupMenu* DevicePopup() const { return m_pDevicePopup; }
+  ZtPopupMenu* OpenAreaPopup() const { return m_pOpenAreaPopup; }
+
+ public slots:  // NOLINT(readability-redundant-access-specifiers)
+  void DeviceListViewRClicked(QTreeWidgetItem* pItem, const QPoint& pt, int column);
+  void CreateOpenAreaPopupMenu();
+  void DeviceListViewContextMenu(int nIndex);
+  void OpenAreaListViewContextMenu(int nIndex);
+  void PropertiesBtn();
+  void DeviceListViewRenamed(QTreeWidgetItem* pItem, int nCol);
+
+ private:
+  void CreateDevicePopupMenu();
+  bool MenuText(QString& member, const char* key);
+  // Held by UDN: the object may leave the store while it is copied.
+  QString m_strCopiedDeviceUdn;
+  QPointer<ZtPopupMenu> m_pDevicePopup;
+  QPointer<ZtPopupMenu> m_pOpenAreaPopup;
+  QString m_strCopyCMTr;
+  QString m_strPasteCMTr;
+  QString m_strResetCMTr;
+  QString m_strPasteSettingsNameTr;
+  QString m_strRestoreDeviceTr;
+  QString m_strDeleteCMTr;
+  QString m_strCMShowOfflineTr;
+  QString m_strCMHideOfflineTr;
+  QString m_strExpandAllCMTr;
+  QString m_strCollapseAllCMTr;
+  QString m_strSetLocationCMTr;
+  QString m_strCMPropertiesTr;
+  QString m_strAddLocationCMTr;
+  QString m_strRefreshCMTr;
+  QString m_strDeleteDevicesTr;
+  QString m_strNoRenamePermTr;
+  QString m_strCopyOfTr;
+  QString m_strRestoreDevicesTr;
 };
 
 #endif

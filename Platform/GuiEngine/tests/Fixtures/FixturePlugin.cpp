@@ -162,6 +162,13 @@ class FixturePlugin : public FixtureBase {
     if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
     return answer > 0;
   }
+  // A deletion is heard as "delete:<udn>" by the host's "GuiFixtureDMAnswer" (1 deleted, 0
+  // refused, -1 throws); a host without it refuses every deletion.
+  bool DeleteDevice(const QString& udn) override {
+    const int answer = DMAnswer(("delete:" + udn.toStdString()).c_str(), 0);
+    if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+    return answer > 0;
+  }
   int GetUserDbID() override { return DMAnswer("userdbid", 0); }
   bool UserIsAdmin(int userId) override {
     return DMAnswer(("admin:" + std::to_string(userId)).c_str(), 0) > 0;

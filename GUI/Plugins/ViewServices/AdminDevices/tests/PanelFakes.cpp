@@ -1,8 +1,9 @@
 // PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1), the console message box
-// (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4) and the stream
-// configuration agent (5) of the device panels' device directory. Each call is reported to the host's
-// GuiFixtureHook and answered by its PanelAnswer: for the agent's read and send 0 succeeds, 1
-// fails, -1 throws; for the box a non-zero answer is the button pressed, else the first button.
+// (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4), the stream
+// configuration agent (5) and the device properties service (6) of the device panels' device
+// directory. Each call is reported to the host's GuiFixtureHook and answered by its PanelAnswer: for the
+// agent's read and send 0 succeeds, 1 fails, -1 throws; for the box a non-zero answer is the button pressed,
+// else the first button.
 #include "FixtureHostCalls.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
@@ -14,6 +15,10 @@
 #include <QTreeWidget>
 #elif FAKE_KIND == 3
 #include "GuiCameraCfgAg.h"
+#elif FAKE_KIND == 6
+#include "System/ToolbarNeighbours.h"
+
+#include <QWidget>
 #elif FAKE_KIND == 4 || FAKE_KIND == 5
 #include "CameraNeighbours.h"
 #include "System/ZtStreamPreset.h"
@@ -109,9 +114,25 @@ bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* device, RK_UINT32& perio
   output = Ask("PanelAnswer", "relay:output");
   return true;
 }
-bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
-                                     RK_INT32&) {
-  return false;
+// "relay:restore" 0 fails; 1 resets to period 100, one cycle, one pulse, mode 0 and output 5; 2 as
+// 1, the device also renaming and re-placing itself as some devices do after a reset.
+bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj* device, RK_UINT32& period, RK_UINT32& cycles,
+                                     RK_UINT32& pulses, RK_UINT32& mode, RK_INT32& output) {
+  Hook(QStringLiteral("relay:restore ") + Udn(device));
+  const int answer = Ask("PanelAnswer", "relay:restore");
+  if (answer <= 0) return false;
+  period = 100;
+  cycles = 1;
+  pulses = 1;
+  mode = 0;
+  output = 5;
+  if (answer == 2 && device != nullptr) {
+    for (const char* name : {"friendlyName", "SYS_UpnpFriendlyName"})
+      device->AddAttribute(QLatin1String(name), QStringLiteral("Relay default"));
+    for (const char* name : {"SYS_PERM_Location", "SYS_Location"})
+      device->AddAttribute(QLatin1String(name), QStringLiteral("Default/Hall"));
+  }
+  return true;
 }
 bool CGuiRelayCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&,
                                RK_UINT32&, RK_INT32&) {
@@ -283,6 +304,27 @@ class PanelStreamAgent : public ZtProcessWidePlugin<PanelStreamAgent, IZtStreamC
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelStreamAgent)
+
+#elif FAKE_KIND == 6
+namespace {
+// The device properties service: each showing is reported with the device, the parent's object
+// name and whether it is modal.
+class PanelProperties : public ZtProcessWidePlugin<PanelProperties, CSrvProperties> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("SrvProperties"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget*) override {}
+  bool AddContextMenu(ZtPopupMenu*, COnlineDeviceObj*, bool) override { return false; }
+  void DisplayProperties(QWidget* parent, COnlineDeviceObj* device, bool modal) override {
+    Hook(QStringLiteral("properties:%1 %2 %3")
+             .arg(Udn(device), parent != nullptr ? parent->objectName() : QString())
+             .arg(modal ? 1 : 0));
+  }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelProperties)
 
 #else
 namespace {
