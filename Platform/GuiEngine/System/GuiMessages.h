@@ -93,6 +93,9 @@ inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
 /// did not have exactly one) and the new one's.
 inline constexpr RK_UINT32 MSG_INFO_USER_ROLE_CHANGED_4 = 0x410138D4;
 
+/// The device (its name, else its UDN) could not be deleted from the installation.
+inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_DELETE_DEVICE_1 = 0x130138B6;
+
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_LOGIN_1,
@@ -146,6 +149,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_HUE_5,
                                              MSG_INFO_CAMERA_SATURATION_5,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
-                                             MSG_INFO_USER_ROLE_CHANGED_4};
+                                             MSG_INFO_USER_ROLE_CHANGED_4,
+                                             MSG_ERR_UNABLE_TO_DELETE_DEVICE_1};
 
 #endif

@@ -36,8 +36,6 @@ constexpr const char* kCaption = "RDX2200";
 constexpr int kOk = 0x400;
 constexpr int kYes = 0x4000;
 constexpr int kNo = 0x10000;
-// The registry refused to delete a device (its name, or its UDN without one).
-constexpr RK_UINT32 kUnableToDeleteDevice1 = 0x130138B6;
 constexpr const char* kDeleteRight = "SystemManagerDevice#DeviceRegistry#DeleteDevice";
 
 // The device menu's entries; 0 and 4 have handlers but are not offered.
@@ -392,7 +390,7 @@ void CAdminDevicesTab::DeleteDevice(QTreeWidgetItem* pItem) {
       }
       QApplication::restoreOverrideCursor();
       CMsgLogger::Instance()->DisplayMessage(
-          CatalogueText(kUnableToDeleteDevice1, "UNABLE_TO_DELETE_DEVICE_1", NameOrUdn(device).toUtf8()),
+          CatalogueText(MSG_ERR_UNABLE_TO_DELETE_DEVICE_1, "UNABLE_TO_DELETE_DEVICE_1", NameOrUdn(device).toUtf8()),
           Caption());
       QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }

@@ -417,6 +417,11 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
     }
   }
   ASSERT_NE(camera, nullptr);
+  // The simulated cameras carry no numbers, and two cameras sharing 0 would make the save ask
+  // about a duplicate number (the menus' cases ask it): this one gets a number of its own.
+  auto* numbered = dynamic_cast<COnlineCameraDeviceObj*>(camera);
+  ASSERT_NE(numbered, nullptr);
+  numbered->SetCameraNumber(2);
   guiagenttest::Road::TakeLogLines();
   QTreeWidgetItem* row = RowOf(tab->Tree(), camera);
   ASSERT_NE(row, nullptr);
