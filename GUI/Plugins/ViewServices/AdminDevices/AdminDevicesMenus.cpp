@@ -390,7 +390,8 @@ void CAdminDevicesTab::DeleteDevice(QTreeWidgetItem* pItem) {
       }
       QApplication::restoreOverrideCursor();
       CMsgLogger::Instance()->DisplayMessage(
-          CatalogueText(MSG_ERR_UNABLE_TO_DELETE_DEVICE_1, "UNABLE_TO_DELETE_DEVICE_1", NameOrUdn(device).toUtf8()),
+          CatalogueText(MSG_ERR_UNABLE_TO_DELETE_DEVICE_1, "UNABLE_TO_DELETE_DEVICE_1",
+                        NameOrUdn(device).toUtf8()),
           Caption());
       QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
