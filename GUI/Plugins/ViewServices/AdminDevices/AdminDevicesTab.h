@@ -7,6 +7,7 @@
 #include "DeviceCameraCtrls.h"
 #include "DevicePanelStubs.h"
 #include "DeviceRelayCtrls.h"
+#include "SetLocationDlg.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
@@ -339,6 +340,13 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   CDeviceRelayArrayCtrls m_RelayArrayCtrls;
   CDeviceSystemLoggerCtrls m_SystemLoggerCtrls;
   CDeviceUniversalCtrls m_UniversalCtrls;
+
+  // The location dialog, one for the tab's lifetime: its tree survives between openings.
+ public:
+  CSetLocationDlg& LocationDialog() { return m_SetLocationDlg; }
+
+ private:
+  CSetLocationDlg m_SetLocationDlg;
 };
 
 #endif
