@@ -109,8 +109,8 @@ void CCameraGroupListView::dropEvent(QDropEvent* pEvent) {
   QTreeWidgetItem* target = tree->itemAt(pEvent->position().toPoint());
   if (target == nullptr) {
     // Over empty space: the last row of the list, as the rows are shown.
-    for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr; item != nullptr;
-         item = tree->itemBelow(item))
+    for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+         item != nullptr; item = tree->itemBelow(item))
       target = item;
   }
   if (target == nullptr || target == dragged) return;
@@ -131,13 +131,15 @@ void CCameraGroupListView::dropEvent(QDropEvent* pEvent) {
     if (m_strMoveCameraGroupTr.isEmpty())
       m_strMoveCameraGroupTr = m_pOwner->Tr(CSetCameraGroupDlg::m_strMoveCameraGroup);
     ZtMessageBox::critical(nullptr, Caption(),
-                           m_strMoveCameraGroupTr + QLatin1Char('"') + groupName + QStringLiteral("\"."), kOk);
+                           m_strMoveCameraGroupTr + QLatin1Char('"') + groupName + QStringLiteral("\"."),
+                           kOk);
     return;
   }
   const QString udn = device->GetDeviceUDN();
   const QString rowText = dragged->text(0);
   const QString oldGroupName = oldGroup->text(0);
-  auto* row = new CSimpleListViewItem(group, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* row =
+      new CSimpleListViewItem(group, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
   row->setFlags((row->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
   row->setIcon(0, dragged->icon(0));
   QStringList after = before;
@@ -175,7 +177,8 @@ void CCameraGroupListView::dropEvent(QDropEvent* pEvent) {
   for (int i = 0; i < tree->topLevelItemCount() && back == nullptr; ++i)
     if (tree->topLevelItem(i)->text(0) == oldGroupName) back = tree->topLevelItem(i);
   if (back == nullptr) return;
-  auto* restored = new CSimpleListViewItem(back, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* restored =
+      new CSimpleListViewItem(back, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
   restored->setFlags((restored->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
   restored->setIcon(0, row->icon(0));
   delete row;  // NOLINT(cppcoreguidelines-owning-memory): the list's row
@@ -198,8 +201,9 @@ void CSetCameraGroupDlg::MakeEditable(QTreeWidgetItem* pItem) {
 }
 
 bool CSetCameraGroupDlg::BuildDialog(QWidget* pParent) {
-  QWidget* loaded = SlotLoadDialog(QLatin1String(m_strSetCameraGroupUI), pParent, QLatin1String(m_strSetCameraGrpDlg),
-                                   QStringLiteral("adminDeviceTab"), QString(), QString());
+  QWidget* loaded =
+      SlotLoadDialog(QLatin1String(m_strSetCameraGroupUI), pParent, QLatin1String(m_strSetCameraGrpDlg),
+                     QStringLiteral("adminDeviceTab"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(loaded);
   if (dialog == nullptr) {
     delete loaded;  // NOLINT(cppcoreguidelines-owning-memory): not a dialog, of no use
@@ -213,14 +217,17 @@ bool CSetCameraGroupDlg::BuildDialog(QWidget* pParent) {
   m_pSetCameraGrpDlg = dialog;
   CUtility::ReparentDlg(pParent, dialog, QStringLiteral("Packages/Resources/AppIcon.png"), true);
   m_pCameraGrpListView = tree;
-  m_pView = new CCameraGroupListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
+  m_pView =
+      new CCameraGroupListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
   tree->setSortingEnabled(true);
   tree->sortByColumn(0, Qt::AscendingOrder);
   if (QTreeWidgetItem* header = tree->headerItem()) header->setText(0, Tr(m_strCameraGrpHeader));
   connect(tree, &QTreeWidget::itemDoubleClicked, this, &CSetCameraGroupDlg::CGListViewDClickSlot);
-  connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { CGListViewCurChgd(item); });
+  connect(tree, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item, int) { CGListViewCurChgd(item); });
   connect(tree, &QTreeWidget::itemChanged, this, &CSetCameraGroupDlg::CGListViewRenamed);
-  connect(tree, &QTreeWidget::itemSelectionChanged, this, qOverload<>(&CSetCameraGroupDlg::CGListViewCurChgd));
+  connect(tree, &QTreeWidget::itemSelectionChanged, this,
+          qOverload<>(&CSetCameraGroupDlg::CGListViewCurChgd));
   tree->installEventFilter(this);
   const auto button = [&](const char* name, void (CSetCameraGroupDlg::*slot)()) {
     auto* b = qobject_cast<QPushButton*>(SlotGetChildObject(dialog, QLatin1String(name)));
@@ -305,7 +312,8 @@ void CSetCameraGroupDlg::InitListView() {
       if (group == nullptr) continue;
       group->setFlags(group->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
       if (group->data(0, Qt::CheckStateRole).isNull()) group->setCheckState(0, Qt::Unchecked);
-      auto* row = new CSimpleListViewItem(group, camera.name, camera.device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
+      auto* row = new CSimpleListViewItem(group, camera.name, camera.device,
+                                          QString());  // NOLINT(cppcoreguidelines-owning-memory)
       row->setFlags((row->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
     }
   }
@@ -336,8 +344,8 @@ void CSetCameraGroupDlg::CGListViewCurChgd() {
   if (!selected.isEmpty()) CGListViewCurChgd(selected.first());
 }
 
-void CSetCameraGroupDlg::CGListViewMouseClicked(int /*nButton*/, QTreeWidgetItem* pItem, const QPoint& /*pos*/,
-                                                int /*c*/) {
+void CSetCameraGroupDlg::CGListViewMouseClicked(int /*nButton*/, QTreeWidgetItem* pItem,
+                                                const QPoint& /*pos*/, int /*c*/) {
   CGListViewCurChgd(pItem);
 }
 
@@ -419,7 +427,8 @@ void CSetCameraGroupDlg::CGListViewRenamed(QTreeWidgetItem* pItem, int nCol) {
   }
   if (m_strRenameCameraGroupTr.isEmpty()) m_strRenameCameraGroupTr = Tr(m_strRenameCameraGroup);
   const int answer = ZtMessageBox::warning(
-      nullptr, Caption(), m_strRenameCameraGroupTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes, kNo);
+      nullptr, Caption(), m_strRenameCameraGroupTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(),
+      kYes, kNo);
   if (answer != kYes) {
     SetQuietly(pItem, m_strOrgCameraGroupName);
     return;
@@ -436,7 +445,8 @@ void CSetCameraGroupDlg::DeleteButtonSlot() {
   if (current == nullptr || current->parent() != nullptr) return;
   if (m_strDelCameraGroupTr.isEmpty()) m_strDelCameraGroupTr = Tr(m_strDelCameraGroup);
   const int answer = ZtMessageBox::warning(
-      nullptr, Caption(), m_strDelCameraGroupTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes, kNo);
+      nullptr, Caption(), m_strDelCameraGroupTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes,
+      kNo);
   if (answer != kYes || current != tree->currentItem()) return;
   const QString name = current->text(0);
   WithGroupEditor([&](ICreateCamGrpDlg* editor) {
@@ -507,7 +517,8 @@ void CSetCameraGroupDlg::OKButtonSlot() {
     }
   }
   if (m_pDeviceTab != nullptr)
-    QMetaObject::invokeMethod(m_pDeviceTab, "SetNewCameraGroup", Qt::DirectConnection, Q_ARG(QStringList, checked));
+    QMetaObject::invokeMethod(m_pDeviceTab, "SetNewCameraGroup", Qt::DirectConnection,
+                              Q_ARG(QStringList, checked));
   if (m_pSetCameraGrpDlg != nullptr) m_pSetCameraGrpDlg->accept();
 }
 

@@ -81,15 +81,15 @@ struct Repath {
 // The new location of a device at `location` when the folder `org` becomes `neu`: directly in
 // the folder, or in one of the tree's sub-folders below `folder` (a stored location the tree
 // does not show is left alone).
-std::optional<QStringList> NewLocationBelow(QTreeWidgetItem* folder, const QStringList& org, const QStringList& neu,
-                                            const QStringList& location) {
+std::optional<QStringList> NewLocationBelow(QTreeWidgetItem* folder, const QStringList& org,
+                                            const QStringList& neu, const QStringList& location) {
   if (location == org) return neu;
   if (folder == nullptr || location.size() <= org.size() || location.mid(0, org.size()) != org)
     return std::nullopt;
   for (int i = 0; i < folder->childCount(); ++i) {
     QTreeWidgetItem* child = folder->child(i);
-    const auto found = NewLocationBelow(child, QStringList(org) << child->text(0),
-                                        QStringList(neu) << child->text(0), location);
+    auto found = NewLocationBelow(child, QStringList(org) << child->text(0),
+                                  QStringList(neu) << child->text(0), location);
     if (found) return found;
   }
   return std::nullopt;
@@ -175,7 +175,8 @@ CLocationListViewItem::CLocationListViewItem(QTreeWidget* pParent, const QString
   setText(0, strName);
 }
 
-CLocationListViewItem::CLocationListViewItem(QTreeWidgetItem* pParent, const QString& strName, bool bCanBeDeleted)
+CLocationListViewItem::CLocationListViewItem(QTreeWidgetItem* pParent, const QString& strName,
+                                             bool bCanBeDeleted)
     : QTreeWidgetItem(pParent), m_bCanBeDeleted(bCanBeDeleted) {
   setText(0, strName);
 }
@@ -222,20 +223,22 @@ void CLocationListView::dropEvent(QDropEvent* pEvent) {
     return;
   }
   if (!CSetLocationDlg::CheckSubFolder(target, dragged)) {
-    if (m_strLocationMoveErTr.isEmpty()) m_strLocationMoveErTr = m_pOwner->Tr(CSetLocationDlg::m_strLocationMoveEr);
+    if (m_strLocationMoveErTr.isEmpty())
+      m_strLocationMoveErTr = m_pOwner->Tr(CSetLocationDlg::m_strLocationMoveEr);
     if (m_strLocationMoveEr2Tr.isEmpty())
       m_strLocationMoveEr2Tr = m_pOwner->Tr(CSetLocationDlg::m_strLocationMoveEr2);
     ForgetDrag();
-    ZtMessageBox::critical(nullptr, Caption(),
-                           m_strLocationMoveErTr.arg(dragged->text(0)) + QLatin1Char('\n') + m_strLocationMoveEr2Tr,
-                           kOk);
+    ZtMessageBox::critical(
+        nullptr, Caption(),
+        m_strLocationMoveErTr.arg(dragged->text(0)) + QLatin1Char('\n') + m_strLocationMoveEr2Tr, kOk);
     return;
   }
   if (m_strMoveLocationTr.isEmpty()) m_strMoveLocationTr = m_pOwner->Tr(CSetLocationDlg::m_strMoveLocation);
   // The question runs an event loop: the rows are looked up again after it.
   const QString name = dragged->text(0);
   const int answer = ZtMessageBox::warning(
-      nullptr, Caption(), m_strMoveLocationTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes, kNo);
+      nullptr, Caption(), m_strMoveLocationTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes,
+      kNo);
   dragged = DragSource();
   ForgetDrag();
   if (answer != kYes || dragged == nullptr) return;
@@ -283,8 +286,9 @@ void CSetLocationDlg::MakeEditable(QTreeWidgetItem* pItem) {
 }
 
 bool CSetLocationDlg::BuildDialog(QWidget* pParent) {
-  QWidget* loaded = SlotLoadDialog(QLatin1String(m_strSetLocationUI), pParent, QLatin1String(m_strSetLocationDlg),
-                                   QStringLiteral("adminDeviceTab"), QString(), QString());
+  QWidget* loaded =
+      SlotLoadDialog(QLatin1String(m_strSetLocationUI), pParent, QLatin1String(m_strSetLocationDlg),
+                     QStringLiteral("adminDeviceTab"), QString(), QString());
   auto* dialog = qobject_cast<QDialog*>(loaded);
   if (dialog == nullptr) {
     delete loaded;  // NOLINT(cppcoreguidelines-owning-memory): not a dialog, of no use
@@ -297,7 +301,8 @@ bool CSetLocationDlg::BuildDialog(QWidget* pParent) {
   }
   m_pSetLocationDlg = dialog;
   CUtility::ReparentDlg(pParent, dialog, QStringLiteral("Packages/Resources/AppIcon.png"), true);
-  m_pLocationsListView = new CLocationListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
+  m_pLocationsListView =
+      new CLocationListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
   if (QTreeWidgetItem* header = tree->headerItem()) header->setText(0, Tr(m_strLocationCol));
   connect(tree, &QTreeWidget::itemDoubleClicked, this, &CSetLocationDlg::LocListViewDClickSlot);
   connect(tree, &QTreeWidget::currentItemChanged, this,
@@ -351,7 +356,8 @@ void CSetLocationDlg::InitListView(COnlineDeviceObj* pCurDevice) {
   if (tree == nullptr) return;
   ++m_nQuiet;
   tree->clear();
-  new CLocationListViewItem(tree, CUtility::GetUnknownText(), false);  // NOLINT(cppcoreguidelines-owning-memory)
+  new CLocationListViewItem(tree, CUtility::GetUnknownText(),
+                            false);  // NOLINT(cppcoreguidelines-owning-memory)
   --m_nQuiet;
   // The locations are copied under the list mutex one device at a time; the folders are made
   // after it was released.
@@ -419,7 +425,8 @@ QTreeWidgetItem* CSetLocationDlg::InsertListViewFolder(QTreeWidget* pParent, con
     if (QTreeWidgetItem* found = m_pListViewPairHndlr->FindFolderItem(pParent, strName)) return found;
   }
   ++m_nQuiet;
-  auto* folder = new CLocationListViewItem(pParent, strName, bDeleteAble);  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* folder =
+      new CLocationListViewItem(pParent, strName, bDeleteAble);  // NOLINT(cppcoreguidelines-owning-memory)
   --m_nQuiet;
   return folder;
 }
@@ -431,7 +438,8 @@ QTreeWidgetItem* CSetLocationDlg::InsertListViewFolder(QTreeWidgetItem* pParent,
     if (QTreeWidgetItem* found = m_pListViewPairHndlr->FindFolderItem(pParent, strName)) return found;
   }
   ++m_nQuiet;
-  auto* folder = new CLocationListViewItem(pParent, strName, bDeleteAble);  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* folder =
+      new CLocationListViewItem(pParent, strName, bDeleteAble);  // NOLINT(cppcoreguidelines-owning-memory)
   --m_nQuiet;
   return folder;
 }
@@ -554,7 +562,8 @@ void CSetLocationDlg::LocListViewRenamed(QTreeWidgetItem* pSelItem, int nCol) {
   }
   if (m_strRenameLocationTr.isEmpty()) m_strRenameLocationTr = Tr(m_strRenameLocation);
   const int answer = ZtMessageBox::warning(
-      nullptr, Caption(), m_strRenameLocationTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes, kNo);
+      nullptr, Caption(), m_strRenameLocationTr + QLatin1Char('\n') + CUtility::GetQuesContinueText(), kYes,
+      kNo);
   if (answer != kYes) {
     RestoreName(pSelItem, orgPath);
     return;
@@ -633,10 +642,11 @@ void CSetLocationDlg::MoveDevices(QTreeWidgetItem* pSelItem, const QStringList& 
     }
     if (!refused.isEmpty()) {
       QApplication::restoreOverrideCursor();
-      ZtMessageBox::information(nullptr, Caption(),
-                                Tr("ADMIN_NO_DEV_ATTR_PERM") + QLatin1Char('\n') +
-                                    QStringLiteral("%1: %2").arg(refused.size()).arg(refused.join(QStringLiteral(", "))),
-                                kOk);
+      ZtMessageBox::information(
+          nullptr, Caption(),
+          Tr("ADMIN_NO_DEV_ATTR_PERM") + QLatin1Char('\n') +
+              QStringLiteral("%1: %2").arg(refused.size()).arg(refused.join(QStringLiteral(", "))),
+          kOk);
       QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
   } catch (const CRkException& e) {
@@ -695,7 +705,9 @@ QString CSetLocationDlg::DisplayAddLocationDlg(QWidget* pParent) {
   try {
     plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
     if (plugin != nullptr)
-      name = AsAdmin(plugin)->LaunchAddDlg(pParent, m_strAddLocationCapTr, m_strAddLocationTr, QString()).trimmed();
+      name = AsAdmin(plugin)
+                 ->LaunchAddDlg(pParent, m_strAddLocationCapTr, m_strAddLocationTr, QString())
+                 .trimmed();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     name.clear();
@@ -736,8 +748,8 @@ void CSetLocationDlg::DeleteButtonSlot() {
   QTreeWidgetItem* current = tree->currentItem();
   if (current == nullptr || !DeleteAble(current)) return;
   if (m_strDelLocationTr.isEmpty()) m_strDelLocationTr = Tr(m_strDelLocation);
-  const int answer =
-      ZtMessageBox::question(nullptr, Caption(), m_strDelLocationTr.arg(current->text(0), 0, QLatin1Char(' ')), kYes, kNo);
+  const int answer = ZtMessageBox::question(
+      nullptr, Caption(), m_strDelLocationTr.arg(current->text(0), 0, QLatin1Char(' ')), kYes, kNo);
   if (answer != kYes || current != tree->currentItem()) return;
   QTreeWidgetItem* parent = current->parent();
   delete current;  // NOLINT(cppcoreguidelines-owning-memory): the tree's row, with its sub-folders

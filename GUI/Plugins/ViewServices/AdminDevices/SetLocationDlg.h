@@ -125,14 +125,15 @@ class CSetLocationDlg : public QObject, public IZtUIBase {
   /// Opens the dialog modally with the folder of *pStrLocations chosen; true when OK produced a
   /// result, which then replaces *pStrLocations. With *bInitLoc the tree is rebuilt first and the
   /// flag cleared.
-  bool Initialize(QWidget* pParent, COnlineDeviceObj* pCurDevice, bool bAlwaysReturn, QStringList* pStrLocations,
-                  bool* bInitLoc);
+  bool Initialize(QWidget* pParent, COnlineDeviceObj* pCurDevice, bool bAlwaysReturn,
+                  QStringList* pStrLocations, bool* bInitLoc);
   /// The name prompt: the trimmed name, or empty.
   QString DisplayAddLocationDlg(QWidget* pParent);
 
   void InitListView(COnlineDeviceObj* pCurDevice);
   void SetCurrentItem(const QStringList& strLocations);
-  void AddNewLocation(QTreeWidgetItem* pItem, const QStringList& strLocations, bool bSelected, bool bDeleteAble);
+  void AddNewLocation(QTreeWidgetItem* pItem, const QStringList& strLocations, bool bSelected,
+                      bool bDeleteAble);
   QTreeWidgetItem* InsertListViewFolder(QTreeWidget* pParent, const QString& strName, bool bDeleteAble);
   QTreeWidgetItem* InsertListViewFolder(QTreeWidgetItem* pParent, const QString& strName, bool bDeleteAble);
   void CreateListViewHndlr();

@@ -17,11 +17,13 @@ CSimpleListViewItem::CSimpleListViewItem(QTreeWidgetItem* parent, const QString&
   setText(1, strPriority);
 }
 
-CSimpleListViewItem::CSimpleListViewItem(QTreeWidgetItem* parent, const QString& strText, const QString& strUID,
-                                         const QString& strPriority)
+CSimpleListViewItem::CSimpleListViewItem(QTreeWidgetItem* parent, const QString& strText,
+                                         const QString& strUID, const QString& strPriority)
     : QTreeWidgetItem(parent), m_strUID(strUID) {
   setText(0, strText);
   setText(1, strPriority);
 }
 
-bool CSimpleListViewItem::operator<(const QTreeWidgetItem& other) const { return ZtLowerTextLess(*this, other); }
+bool CSimpleListViewItem::operator<(const QTreeWidgetItem& other) const {
+  return ZtLowerTextLess(*this, other);
+}

@@ -3,6 +3,7 @@
 // below, the group list with its checks, a camera's move between groups, OK and Cancel. The
 // device manager's writes, the message box and the camera-group editor are fixtures answered by
 // this host; modal runs are driven by a queued single shot.
+#include "DialogsTestPanel.h"
 #include "SetCameraGroupDlg.h"
 #include "SetLocationDlg.h"
 #include "SimpleListViewItem.h"
@@ -89,7 +90,8 @@ bool Start() {
   static bool started = false;
   if (started) return true;
   std::string s = "credential op secret 23 en\n";
-  for (const char* udn : {"uuid:l1", "uuid:l2", "uuid:l4", "uuid:l5", "uuid:lc", "uuid:g1", "uuid:g2", "uuid:g4"})
+  for (const char* udn :
+       {"uuid:l1", "uuid:l2", "uuid:l4", "uuid:l5", "uuid:lc", "uuid:g1", "uuid:g2", "uuid:g4"})
     s += std::string("grant 23 ") + kAttrToken + " " + udn + "\n";
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
@@ -114,7 +116,8 @@ bool Start() {
 // A device in the store, named and placed as the registry's record and the device manager's
 // attributes have it.
 template <class Class>
-Class* Add(const char* udn, const char* kind, const char* name, const char* location, const char* groups = "") {
+Class* Add(const char* udn, const char* kind, const char* name, const char* location,
+           const char* groups = "") {
   ZtStringMap attributes;
   attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
   attributes.insert(QStringLiteral("SYS_Location"), QString::fromUtf8(location));
@@ -131,19 +134,24 @@ QString Location(const COnlineDeviceObj* device) {
   return device->GetAttribute(QStringLiteral("SYS_PERM_Location"));
 }
 
-// The boxes shown since the last call, as "kind|caption|text".
-QStringList Boxes() {
-  QStringList boxes;
-  for (const QString& event : GuiTestHost::TakeEvents())
-    if (event.startsWith(QLatin1String("box:"))) boxes << event.mid(4);
-  return boxes;
-}
-QStringList HookEvents(const char* prefix) {
+// The fixtures' reports since the last take of their kind: those starting with `prefix`, the
+// prefix cut off; the others wait for their own take.
+QStringList Take(const char* prefix) {
+  static QStringList pending;
+  pending << GuiTestHost::TakeEvents();
   QStringList found;
-  for (const QString& event : GuiTestHost::TakeEvents())
-    if (event.startsWith(QLatin1String(prefix))) found << event;
+  for (auto it = pending.begin(); it != pending.end();) {
+    if (it->startsWith(QLatin1String(prefix))) {
+      found << it->mid(static_cast<int>(qstrlen(prefix)));
+      it = pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
   return found;
 }
+// The boxes shown, as "kind|caption|text".
+QStringList Boxes() { return Take("box:"); }
 
 // The tree as "name[*]" lines, indented by level; * marks a deletable folder.
 void Dump(QTreeWidgetItem* item, int level, QStringList& out) {
@@ -191,7 +199,8 @@ void Drop(CDialogDragView* view, QTreeWidgetItem* dragged, QTreeWidgetItem* targ
 void Picture(QWidget* window, const char* name) {
   window->show();
   QCoreApplication::processEvents();
-  window->grab().save(QStringLiteral(ZT_DIALOGS_PNG_DIR "/dialogs-") + QLatin1String(name) + QStringLiteral(".png"));
+  window->grab().save(QStringLiteral(ZT_DIALOGS_PNG_DIR "/dialogs-") + QLatin1String(name) +
+                      QStringLiteral(".png"));
 }
 
 QDialog* Modal() { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }
@@ -203,7 +212,7 @@ class LocationDialogTest : public ::testing::Test {
     BoxAnswers().clear();
     DmWrites().clear();
     WriteAnswer() = 1;
-    GuiTestHost::TakeEvents();
+    Take("");
     m_devices = {
         Add<COnlineCameraDeviceObj>("uuid:l1", "Camera", "Cam A", "Building A/Floor 2"),
         Add<COnlineCameraDeviceObj>("uuid:l2", "Camera", "Cam B", "Building A/Floor 2/Room 1"),
@@ -222,7 +231,8 @@ class LocationDialogTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents();
   }
   // One modal opening, `during` run inside it; `close` then presses OK (or Cancel).
-  bool Open(QStringList* path, bool always, const std::function<void(CSetLocationDlg&)>& during, bool ok = true) {
+  bool Open(QStringList* path, bool always, const std::function<void(CSetLocationDlg&)>& during,
+            bool ok = true) {
     GuiTestHost::Soon([this, during, ok] {
       if (Modal() == nullptr) return;
       if (during) during(*m_dialog);
@@ -262,8 +272,8 @@ TEST_F(LocationDialogTest, BuildsTheTreeAndReturnsOnlyAChangedChoice) {
   // The unknown folder on top; the own device's new folder deletable, the others' not; a name
   // holding "/" is one folder.
   EXPECT_EQ(tree, (QStringList{unknown, QStringLiteral("Building A"), QStringLiteral("  Floor 2"),
-                               QStringLiteral("    Room 1"), QStringLiteral("  Annex*"), QStringLiteral("Yard"),
-                               QStringLiteral("In/Out")}));
+                               QStringLiteral("    Room 1"), QStringLiteral("  Annex*"),
+                               QStringLiteral("Yard"), QStringLiteral("In/Out")}));
   EXPECT_EQ(label, QStringLiteral("Building A/Floor 2"));
   EXPECT_FALSE(m_init);
   EXPECT_EQ(path, (QStringList{QStringLiteral("Building A"), QStringLiteral("Floor 2")}));
@@ -273,7 +283,8 @@ TEST_F(LocationDialogTest, BuildsTheTreeAndReturnsOnlyAChangedChoice) {
   EXPECT_EQ(path, (QStringList{QStringLiteral("Building A"), QStringLiteral("Floor 2")}));
 
   // Another folder chosen; Cancel returns nothing.
-  EXPECT_FALSE(Open(&path, false, [&](CSetLocationDlg&) { Choose({QStringLiteral("Yard")}); }, false));
+  EXPECT_FALSE(Open(
+      &path, false, [&](CSetLocationDlg&) { Choose({QStringLiteral("Yard")}); }, false));
   EXPECT_TRUE(Open(&path, false, [&](CSetLocationDlg&) { Choose({QStringLiteral("In/Out")}); }));
   EXPECT_EQ(path, QStringList{QStringLiteral("In/Out")});
 
@@ -385,8 +396,8 @@ TEST_F(LocationDialogTest, RenameRefusalsRestoreTheName) {
       EXPECT_TRUE(boxes.isEmpty());
     } else {
       ASSERT_EQ(boxes.size(), 1);
-      const QString wanted = QString::fromLatin1(c.box) == QLatin1String("FIELD_LIMIT") ? limitText
-                                                                                        : QString::fromLatin1(c.box);
+      const QString wanted =
+          QString::fromLatin1(c.box) == QLatin1String("FIELD_LIMIT") ? limitText : QString::fromLatin1(c.box);
       EXPECT_TRUE(boxes[0].contains(wanted)) << boxes[0].toStdString();
     }
   }
@@ -445,9 +456,10 @@ TEST_F(LocationDialogTest, MovesByDropCopyTheSubtreeAndRepath) {
     BoxAnswers() = {kYes};
     Drop(view, Item({QStringLiteral("Building A"), QStringLiteral("Annex")}), nullptr);
   });
-  EXPECT_EQ(tree, (QStringList{CUtility::GetUnknownText(), QStringLiteral("Building A"), QStringLiteral("  Annex*"),
-                               QStringLiteral("Yard"), QStringLiteral("  Floor 2"), QStringLiteral("    Room 1"),
-                               QStringLiteral("In/Out")}));
+  EXPECT_EQ(tree,
+            (QStringList{CUtility::GetUnknownText(), QStringLiteral("Building A"), QStringLiteral("  Annex*"),
+                         QStringLiteral("Yard"), QStringLiteral("  Floor 2"), QStringLiteral("    Room 1"),
+                         QStringLiteral("In/Out")}));
   const QStringList boxes = Boxes();
   ASSERT_GE(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].startsWith(QLatin1String("1|")));
@@ -512,17 +524,6 @@ TEST_F(LocationDialogTest, ContextMenuEntriesFollowTheItemHit) {
   });
 }
 
-// The camera panel's side: what OK hands over.
-class FakePanel : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QStringList> handed;
-
- public slots:  // NOLINT(readability-redundant-access-specifiers)
-  void SetNewCameraGroup(QStringList groups) { handed << groups; }
-};
-
 class CameraGroupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -530,7 +531,7 @@ class CameraGroupDialogTest : public ::testing::Test {
     BoxAnswers().clear();
     DmWrites().clear();
     WriteAnswer() = 1;
-    GuiTestHost::TakeEvents();
+    Take("");
     m_devices = {
         Add<COnlineCameraDeviceObj>("uuid:g1", "Camera", "Cam 1", "", "Lobby/Gates"),
         Add<COnlineCameraDeviceObj>("uuid:g2", "Camera", "Cam 2", "", "Gates"),
@@ -547,7 +548,8 @@ class CameraGroupDialogTest : public ::testing::Test {
     for (COnlineDeviceObj* device : m_devices) CDataStore::Instance()->RemoveOnlineDevice(device);
     QCoreApplication::sendPostedEvents();
   }
-  void Open(const QStringList& groups, const std::function<void(CSetCameraGroupDlg&)>& during, bool ok = true) {
+  void Open(const QStringList& groups, const std::function<void(CSetCameraGroupDlg&)>& during,
+            bool ok = true) {
     GuiTestHost::Soon([this, during, ok] {
       if (Modal() == nullptr) return;
       if (during) during(*m_dialog);
@@ -565,7 +567,8 @@ class CameraGroupDialogTest : public ::testing::Test {
     QTreeWidget* tree = m_dialog->Tree();
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
       QTreeWidgetItem* group = tree->topLevelItem(i);
-      out << group->text(0) + (group->checkState(0) == Qt::Checked ? QStringLiteral(" [x]") : QStringLiteral(" [ ]"));
+      out << group->text(0) +
+                 (group->checkState(0) == Qt::Checked ? QStringLiteral(" [x]") : QStringLiteral(" [ ]"));
       for (int j = 0; j < group->childCount(); ++j) out << QStringLiteral("  ") + group->child(j)->text(0);
     }
     return out;
@@ -573,7 +576,7 @@ class CameraGroupDialogTest : public ::testing::Test {
 
   std::vector<COnlineDeviceObj*> m_devices;
   std::unique_ptr<QWidget> m_parent;
-  FakePanel m_panel;
+  DialogsTestPanel m_panel;
   std::unique_ptr<CSetCameraGroupDlg> m_dialog = std::make_unique<CSetCameraGroupDlg>();
   bool m_init = true;
 };
@@ -586,14 +589,16 @@ TEST_F(CameraGroupDialogTest, ListsTheCamerasGroupsAndHandsTheCheckedOnes) {
     Group("Gates")->setCheckState(0, Qt::Checked);
   });
   // Cameras with a name only; a camera naming a group twice is listed twice; rows sort by name.
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("Gates [ ]"), QStringLiteral("  Cam 1"), QStringLiteral("  Cam 2"),
-                                QStringLiteral("  Cam 9"), QStringLiteral("Lobby [x]"), QStringLiteral("  Cam 1"),
-                                QStringLiteral("  Cam 4"), QStringLiteral("  Cam 4")}));
+  EXPECT_EQ(lines,
+            (QStringList{QStringLiteral("Gates [ ]"), QStringLiteral("  Cam 1"), QStringLiteral("  Cam 2"),
+                         QStringLiteral("  Cam 9"), QStringLiteral("Lobby [x]"), QStringLiteral("  Cam 1"),
+                         QStringLiteral("  Cam 4"), QStringLiteral("  Cam 4")}));
   EXPECT_FALSE(m_init);
   ASSERT_EQ(m_panel.handed.size(), 1);
   EXPECT_EQ(m_panel.handed[0], (QStringList{QStringLiteral("Gates"), QStringLiteral("Lobby")}));
   // Cancel hands nothing; the checks follow the caller's groups at each opening.
-  Open({}, [&](CSetCameraGroupDlg&) { lines = Lines(); }, false);
+  Open(
+      {}, [&](CSetCameraGroupDlg&) { lines = Lines(); }, false);
   EXPECT_EQ(m_panel.handed.size(), 1);
   EXPECT_TRUE(m_dialog->WasCanceled());
   EXPECT_EQ(lines[0], QStringLiteral("Gates [ ]"));
@@ -645,10 +650,16 @@ TEST_F(CameraGroupDialogTest, RenameAndDeleteGoToTheGroupEditor) {
     EXPECT_TRUE(d.RenameButton()->isEnabled());
     gates->setText(0, QStringLiteral("  "));
     EXPECT_EQ(gates->text(0), QStringLiteral("Gates"));
-    // Cut to 100 characters, then confirmed.
+    // 100 characters are kept as typed; 101 are cut to 100 with the notice first.
+    Boxes();
+    BoxAnswers() = {kYes};
+    gates->setText(0, QString(100, QLatin1Char('h')));
+    EXPECT_EQ(gates->text(0), QString(100, QLatin1Char('h')));
+    EXPECT_EQ(Boxes().size(), 1);
     BoxAnswers() = {0, kYes};
     gates->setText(0, QString(101, QLatin1Char('g')));
     EXPECT_EQ(gates->text(0), QString(100, QLatin1Char('g')));
+    EXPECT_EQ(Boxes().size(), 2);
     // Answered No: the name comes back.
     BoxAnswers() = {kNo};
     gates->setText(0, QStringLiteral("Doors"));
@@ -663,13 +674,14 @@ TEST_F(CameraGroupDialogTest, RenameAndDeleteGoToTheGroupEditor) {
     d.DeleteButtonSlot();
     EXPECT_EQ(Group("Lobby"), nullptr);
   });
-  const QStringList events = HookEvents("group:");
-  EXPECT_EQ(events, (QStringList{QStringLiteral("group:rename Gates>") + QString(100, QLatin1Char('g')) +
-                                     QStringLiteral(" 0"),
-                                 QStringLiteral("group:delete Lobby")}));
+  const QStringList events = Take("group:");
+  EXPECT_EQ(
+      events,
+      (QStringList{QStringLiteral("rename Gates>") + QString(100, QLatin1Char('h')) + QStringLiteral(" 0"),
+                   QStringLiteral("rename ") + QString(100, QLatin1Char('h')) + QStringLiteral(">") +
+                       QString(100, QLatin1Char('g')) + QStringLiteral(" 0"),
+                   QStringLiteral("delete Lobby")}));
   EXPECT_TRUE(DmWrites().isEmpty());
 }
 
 }  // namespace
-
-#include "AdminDevicesDialogsTest.moc"
