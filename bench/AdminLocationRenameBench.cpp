@@ -60,11 +60,12 @@ void Report(const char* what, std::vector<double> ratios) {
 int main() {
   if (!StartAdminBench("AdminLocationRenameBench")) return 0;
   const QString dir = QStringLiteral(ZT_ADMIN_BENCH_DIR);
-  const QString token =
-      QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue");
+  const QString token = QStringLiteral(
+      "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue");
   if (!WriteFile(dir + QStringLiteral("/script"),
                  QByteArrayLiteral("credential op secret 23 en\ngrant 23 ") + token.toUtf8() + '\n') ||
-      !QFile::setPermissions(dir + QStringLiteral("/script"), QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      !QFile::setPermissions(dir + QStringLiteral("/script"),
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
       !WriteFile(dir + QStringLiteral("/GuiCatalogue.xml"),
                  QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
                                    "  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" "
@@ -90,8 +91,8 @@ int main() {
     ZtStringMap attributes;
     attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Camera %1").arg(i));
     attributes.insert(QStringLiteral("SYS_PERM_Location"), QStringLiteral("Site/Floor"));
-    auto* device =
-        new COnlineCameraDeviceObj(QStringLiteral("uuid:bench-%1").arg(i), QString(), attributes, ZtStringMap());
+    auto* device = new COnlineCameraDeviceObj(QStringLiteral("uuid:bench-%1").arg(i), QString(), attributes,
+                                              ZtStringMap());
     device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
     device->SetState(ONLINE);
     store->AddOnlineDevice(1, device);

@@ -23,6 +23,8 @@
 
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -142,6 +144,7 @@ void CCameraGroupListView::dropEvent(QDropEvent* pEvent) {
       new CSimpleListViewItem(group, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
   row->setFlags((row->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
   row->setIcon(0, dragged->icon(0));
+  row->SetPixmap(dragged->GetPixmap());
   QStringList after = before;
   after.removeAll(oldGroupName);
   after.append(groupName);
@@ -181,6 +184,7 @@ void CCameraGroupListView::dropEvent(QDropEvent* pEvent) {
       new CSimpleListViewItem(back, rowText, device, QString());  // NOLINT(cppcoreguidelines-owning-memory)
   restored->setFlags((restored->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
   restored->setIcon(0, row->icon(0));
+  restored->SetPixmap(row->GetPixmap());
   delete row;  // NOLINT(cppcoreguidelines-owning-memory): the list's row
 }
 
@@ -221,6 +225,8 @@ bool CSetCameraGroupDlg::BuildDialog(QWidget* pParent) {
       new CCameraGroupListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
   tree->setSortingEnabled(true);
   tree->sortByColumn(0, Qt::AscendingOrder);
+  // A double click asks for a new group; the in-place editor opens from Rename only.
+  tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   if (QTreeWidgetItem* header = tree->headerItem()) header->setText(0, Tr(m_strCameraGrpHeader));
   connect(tree, &QTreeWidget::itemDoubleClicked, this, &CSetCameraGroupDlg::CGListViewDClickSlot);
   connect(tree, &QTreeWidget::itemClicked, this,
@@ -276,6 +282,7 @@ void CSetCameraGroupDlg::InitListView() {
     COnlineDeviceObj* device;
     QString name;
     QStringList groups;
+    QString pixmap;
   };
   std::vector<Camera> cameras;
   CDataStore* store = CDataStore::Instance();
@@ -294,7 +301,8 @@ void CSetCameraGroupDlg::InitListView() {
       const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
       if (device->GetDeviceState() != DS_DELETED && camera != nullptr && !device->GetDeviceName().isEmpty() &&
           store->IsDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"), device->GetDeviceType()))
-        cameras.push_back({device, device->GetDeviceName(), camera->GetCameraGroups()});
+        cameras.push_back(
+            {device, device->GetDeviceName(), camera->GetCameraGroups(), device->GetOnlineBM()});
       ++*it;
     }
   } catch (const CRkException& e) {
@@ -306,6 +314,8 @@ void CSetCameraGroupDlg::InitListView() {
   }
   m_bUserChanged = false;
   for (const Camera& camera : cameras) {
+    QPixmap pixmap;
+    const bool hasIcon = CUtility::GetCachedPixmapFullPath(camera.pixmap, pixmap);
     for (const QString& name : camera.groups) {
       if (name.isEmpty()) continue;
       QTreeWidgetItem* group = helper->InsertCheckListViewFolder(tree, name);
@@ -315,6 +325,8 @@ void CSetCameraGroupDlg::InitListView() {
       auto* row = new CSimpleListViewItem(group, camera.name, camera.device,
                                           QString());  // NOLINT(cppcoreguidelines-owning-memory)
       row->setFlags((row->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsEditable);
+      row->SetPixmap(camera.pixmap);
+      if (hasIcon) row->setIcon(0, QIcon(pixmap));
     }
   }
   m_bUserChanged = true;

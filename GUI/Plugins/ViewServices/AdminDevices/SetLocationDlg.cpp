@@ -304,6 +304,8 @@ bool CSetLocationDlg::BuildDialog(QWidget* pParent) {
   m_pLocationsListView =
       new CLocationListView(tree, this);  // NOLINT(cppcoreguidelines-owning-memory): the tree owns it
   if (QTreeWidgetItem* header = tree->headerItem()) header->setText(0, Tr(m_strLocationCol));
+  // A double click asks for a new folder; the in-place editor opens from Rename only.
+  tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   connect(tree, &QTreeWidget::itemDoubleClicked, this, &CSetLocationDlg::LocListViewDClickSlot);
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { LocListViewCurChgd(current); });
