@@ -7,6 +7,7 @@
 #include "DeviceCameraCtrls.h"
 #include "DevicePanelStubs.h"
 #include "DeviceRelayCtrls.h"
+#include "SetLocationDlg.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
@@ -395,6 +396,12 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QString m_strNoRenamePermTr;
   QString m_strCopyOfTr;
   QString m_strRestoreDevicesTr;
+  // The location dialog, one for the tab's lifetime: its tree survives between openings.
+ public:
+  CSetLocationDlg& LocationDialog() { return m_SetLocationDlg; }
+
+ private:
+  CSetLocationDlg m_SetLocationDlg;
 };
 
 #endif
