@@ -513,10 +513,8 @@ void DUIExportVideoDialog::updateGraph(bool isStart) {
   if (!start.date().isValid() || !end.date().isValid()) return;
   const QDateTimePlus startUTC(start.toTimeSpec(Qt::UTC));
   const QDateTimePlus endUTC(end.toTimeSpec(Qt::UTC));
-  if (!m_SearchGraph->isMarking()) {
-    m_SearchGraph->SetMarkStart(startUTC);
-    m_SearchGraph->SetPosFromTime(endUTC);
-  } else if (end < start) {
+  const bool marking = m_SearchGraph->isMarking();
+  if (marking && end < start) {
     // Crossing edits leave an empty range at the edit just made.
     const QDateTimePlus at = isStart ? startUTC : endUTC;
     if (isStart) {
@@ -526,7 +524,7 @@ void DUIExportVideoDialog::updateGraph(bool isStart) {
       m_SearchGraph->SetMarkStart(at);
       m_SearchGraph->SetPosFromTime(at);
     }
-  } else if (isStart) {
+  } else if (marking && isStart) {
     m_SearchGraph->SetPosFromTime(endUTC);
     m_SearchGraph->SetMarkStart(startUTC);
   } else {

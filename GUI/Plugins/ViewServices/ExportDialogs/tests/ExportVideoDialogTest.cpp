@@ -8,6 +8,7 @@
 #include "EstimationWorker.h"
 #include "ExportFixtureHost.h"
 #include "ExportModel.h"
+#include "FrameTile.h"
 #include "SearchGraphTestHost.h"
 #include "ViewServiceStubs.h"
 
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -154,19 +156,6 @@ class StoringDM : public ZtDMFailClosed<IDMAbstract> {
     return true;
   }
   std::map<std::string, std::string> stored;
-};
-
-/// A tile that tells the instant of its picture, as the console's tile does.
-class FrameTile : public ZtPerRequestPlugin<FrameTile, IZtMediaWidget> {
-  Q_OBJECT
-
- public:
-  QString GetPluginName() override { return QStringLiteral("FrameTile"); }
-  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  Q_INVOKABLE QDateTime GetCurrentFrameTime() { return frame; }
-  QDateTime frame;
 };
 
 /// The dialog with its parts in reach.
@@ -332,6 +321,7 @@ TEST_F(ExportVideoDialogTest, TheCurrentTileAndACameraGiveTenMinutesAtMost) {
     QString duration;
     int startAgo;
   } cases[] = {{playing, 100, QStringLiteral("00:01:40"), 100},
+               {playing, 601, QStringLiteral("00:10:00"), 601},
                {playing, 1000, QStringLiteral("00:10:00"), 1000},
                {camera, 100, QStringLiteral("00:10:00"), 600}};
   for (const auto& c : cases) {
@@ -510,7 +500,9 @@ TEST_F(ExportVideoDialogTest, AnExportIsHandedToTheModelAndThePlugin) {
   CFactory::Instance()->WithdrawInstance(&dm);
   EXPECT_EQ(exporter.begun, 1);
   EXPECT_FALSE(d->Form()->isVisible());
-  if (hidden) EXPECT_FALSE(front.isVisible()) << "the hidden dialog stays hidden";
+  if (hidden) {
+    EXPECT_FALSE(front.isVisible()) << "the hidden dialog stays hidden";
+  }
   EXPECT_EQ(d->Show(source.get()), 1) << "the result of the handed-over export";
   ASSERT_NE(model.Params(), nullptr);
   EXPECT_EQ(model.Params()->count(), 1);
@@ -548,6 +540,25 @@ TEST_F(ExportVideoDialogTest, BeginExportWithAnEmptyRangeOrWithoutModelHandsNoth
   EXPECT_TRUE(LMXInfoBar::entries().isEmpty()) << "an empty range shows nothing";
 }
 
+// The console keys press the dialog's buttons wherever the focus is among its widgets; the shuttle
+// zooms the timeline.
+TEST_F(ExportVideoDialogTest, TheConsoleKeysDriveTheDialog) {
+  Dialog* d = NewDialog();
+  d->Show(Source(Utc(10, 20)));
+  CZtSearchDisplay* timeline = d->SearchDisplay();
+  const int scale = timeline->MSecPerPx();
+  EXPECT_TRUE(d->onShuttleDown(timeline));
+  const int zoomedIn = timeline->MSecPerPx();
+  EXPECT_LT(zoomedIn, scale) << "zoomed in";
+  EXPECT_TRUE(d->onShuttleUp(timeline));
+  EXPECT_GT(timeline->MSecPerPx(), zoomedIn) << "zoomed out";
+  EXPECT_TRUE(d->onJogUp(d->m_BeginExportButton)) << "a button hands the jog to the timeline";
+
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  EXPECT_TRUE(d->eventFilter(d->m_FormatField, &f4));
+  EXPECT_FALSE(d->Form()->isVisible()) << "F4 cancels";
+}
+
 TEST_F(ExportVideoDialogTest, ThePictureOfTheDialog) {
   manager.clipBytes = 3000000;
   Dialog* d = NewDialog();
@@ -557,5 +568,3 @@ TEST_F(ExportVideoDialogTest, ThePictureOfTheDialog) {
 }
 
 }  // namespace
-
-#include "ExportVideoDialogTest.moc"
