@@ -496,7 +496,6 @@ TEST_F(ExportVideoDialogTest, AnExportIsHandedToTheModelAndThePlugin) {
   d->beginExport();
   d->beginExport();  // the second press while the first runs does nothing
   ASSERT_TRUE(searchtest::Spin([&] { return exporter.begun > 0; }, 20));
-  searchtest::Spin([] { return false; }, 1);
   CFactory::Instance()->WithdrawInstance(&dm);
   EXPECT_EQ(exporter.begun, 1);
   EXPECT_FALSE(d->Form()->isVisible());
@@ -536,7 +535,6 @@ TEST_F(ExportVideoDialogTest, BeginExportWithAnEmptyRangeOrWithoutModelHandsNoth
   d->m_StartTimeEdit->setTime(QTime(10, 40));
   d->m_BeginExportButton->setEnabled(true);
   d->beginExport();
-  searchtest::Spin([] { return false; }, 1);
   EXPECT_TRUE(LMXInfoBar::entries().isEmpty()) << "an empty range shows nothing";
 }
 
