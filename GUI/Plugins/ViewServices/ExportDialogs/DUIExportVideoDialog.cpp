@@ -616,9 +616,9 @@ void DUIExportVideoDialog::DisplayInfoBar(const QString& key, float factor) {
   }
   const QString text = exporttext::Text(key);
   const int seconds = static_cast<int>(std::max(3.0F, static_cast<float>(text.size()) * 0.1F) * factor);
-  // The search messages share one entry while it lives.
-  if (m_infoBar != LMXInfoBar::INVALID_INFO_BAR_ID && LMXInfoBar::update(m_infoBar, text, kSearchPriority))
-    return;
+  // The search messages share one entry; it is made afresh, as each message has its own lifetime,
+  // which the engine's bar fixes when an entry is made.
+  if (m_infoBar != LMXInfoBar::INVALID_INFO_BAR_ID) LMXInfoBar::close(m_infoBar);
   m_infoBar = LMXInfoBar::createInfoBar(kInfoBarMessage, text, kSearchPriority, seconds);
 }
 

@@ -15,6 +15,7 @@
 #include "System/ConsoleServices.h"
 #include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
+#include "System/GuiEvents.h"
 #include "System/InfoBar.h"
 #include "System/Interval.h"
 #include "System/MainViewNeighbours.h"
@@ -303,6 +304,34 @@ TEST_F(ExportVideoDialogTest, ACamerasRangeIsSearchedAnHourEitherSideAndMarked) 
   EXPECT_TRUE(query.contains(QStringLiteral("urn=urn:event:7"))) << query.toStdString();
   EXPECT_TRUE(query.contains(QStringLiteral("from=2026-03-04T09:00:00"))) << query.toStdString();
   EXPECT_TRUE(query.contains(QStringLiteral("to=2026-03-04T11:30:00"))) << query.toStdString();
+}
+
+// The search's progress on the information bar, in one entry; a hidden dialog closes it. A stream
+// created while the dialog is hidden changes nothing.
+TEST_F(ExportVideoDialogTest, TheSearchReportsOnTheInformationBarWhileTheDialogShows) {
+  const auto texts = [] {
+    QStringList shown;
+    for (const auto& e : LMXInfoBar::entries()) shown << e.text;
+    return shown;
+  };
+  Dialog* d = NewDialog();
+  d->Show(camera, Utc(10, 0), Utc(10, 30), QString());
+  LMXInfoBar::closeAll();
+  d->updateSearchResults(false, 0);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("VIDEO_SEARCH_STATUS")});
+  d->updateSearchResults(true, 0);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("LMX_NO_RESULTS")}) << "the same entry";
+  EXPECT_TRUE(d->m_SizeLabel->text().isEmpty());
+  d->updateSearchResults(true, 3);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("VIDEO_SEARCH_DONE")});
+  d->Form()->hide();
+  d->updateSearchResults(false, 0);
+  EXPECT_TRUE(texts().isEmpty()) << "closed once the dialog is hidden";
+
+  d->m_SizeLabel->setText(QStringLiteral("kept"));
+  QEvent created(static_cast<QEvent::Type>(ZtGuiEvent::kAVStreamCreated));
+  QCoreApplication::sendEvent(d, &created);
+  EXPECT_EQ(d->m_SizeLabel->text(), QStringLiteral("kept"));
 }
 
 // The tile's frame time starts the range; the range ends now, or ten minutes later when the frame
