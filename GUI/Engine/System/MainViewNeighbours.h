@@ -36,6 +36,8 @@ class CVSrvDUIExportPlugin : public IZtViewService {
   /// True when no export or burn keeps running: a burn is reported, a running export is offered to
   /// the operator to stop.
   virtual bool CanBeginNewExport() = 0;
+  /// Starts the export the export video dialog stored in the plug-in's model.
+  virtual void BeginExport() = 0;
 };
 
 /// The video-input agent of a monitor.

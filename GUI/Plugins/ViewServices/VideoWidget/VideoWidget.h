@@ -122,7 +122,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   // The media-widget operations the engine base leaves to the tile.
   virtual bool StartRecord();
   virtual bool StopRecord();
-  virtual QDateTime GetCurrentFrameTime();
+  /// Invokable: the dialogs that export from the current tile reach it by name, without this class.
+  Q_INVOKABLE virtual QDateTime GetCurrentFrameTime();
   virtual bool GetRenderFrameTime(QDateTime& frameTime);
   virtual bool GetRenderFrameTime(CZtTime& frameTime);
   virtual bool IsVideoPlaybackCtrlShown();

@@ -508,6 +508,7 @@ class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExpo
   bool IsBurning() override { return false; }
   bool IsExporting() override { return false; }
   bool CanBeginNewExport() override { return true; }
+  void BeginExport() override {}
 };
 ZT_GUI_PLUGIN_ENTRY(FakeViewService)
 #elif FAKE_KIND == 7
