@@ -181,7 +181,9 @@ void CExportView::BurnADiscBiatch(bool bImageOnly, bool bVerifyOnly) {
           [this](int /*code*/, QProcess::ExitStatus /*status*/) { completeExportProcess(); });
   // A script that cannot start ends the run as a failed burn would.
   connect(m_BurnProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) QTimer::singleShot(0, this, &CExportView::completeExportProcess);
+    if (error == QProcess::FailedToStart) {
+      QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(BurnNotStartedEventType())));
+    }
   });
   m_verifyOnlyRun = bVerifyOnly;
   clock_gettime(CLOCK_REALTIME_COARSE, &m_burnStarted);
@@ -274,7 +276,7 @@ void CExportView::completeExportProcess() {
   if (verify && burnt && skipped && !m_verifyOnlyRun) {
     if (ReloadDisc()) {
       Trace("RELOAD", verifyText);
-      m_BurnProcess->deleteLater();
+      if (m_BurnProcess != nullptr) m_BurnProcess->deleteLater();
       m_BurnProcess = nullptr;
       BurnADiscBiatch(true, true);
     } else {
@@ -316,11 +318,11 @@ QString USBTransferThread::FreeTargetName(const QString& target) {
   const QFileInfo info(target);
   const QString dir = info.path() + QLatin1Char('/');
   const QString name = info.fileName();
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   // The name of the staged file: camera, "_date_time", the 4-character extension.
   if (dot > 0) {
-    const int last = name.lastIndexOf(QLatin1Char('_'), dot - 1);
-    const int underscore = last > 0 ? name.lastIndexOf(QLatin1Char('_'), last - 1) : -1;
+    const qsizetype last = name.lastIndexOf(QLatin1Char('_'), dot - 1);
+    const qsizetype underscore = last > 0 ? name.lastIndexOf(QLatin1Char('_'), last - 1) : -1;
     if (underscore >= 0) {
       try {
         IZtPlugin* plugin = CFactory::Instance()->GetPlugin("SrvVideoExport");
@@ -340,7 +342,7 @@ QString USBTransferThread::FreeTargetName(const QString& target) {
   const QString stem = dot > 0 ? name.left(dot) : name;
   const QString extension = dot > 0 ? name.mid(dot) : QString();
   for (int n = 1; n <= 9999; ++n) {
-    const QString candidate = dir + stem + QStringLiteral("_%1").arg(n) + extension;
+    QString candidate = dir + stem + QStringLiteral("_%1").arg(n) + extension;
     if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
   }
   return QString();

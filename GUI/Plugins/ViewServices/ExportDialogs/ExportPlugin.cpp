@@ -333,7 +333,17 @@ void CExportView::reportCompletion() {
                             QString(), exporttext::Text("DIALOG_CLOSE"), QString(), 0, -1);
 }
 
+int CExportView::BurnNotStartedEventType() {
+  static const int type = QEvent::registerEventType();
+  return type;
+}
+
 void CExportView::customEvent(QEvent* event) {
+  // Handled from the event loop: the process object that failed is not replaced inside its signal.
+  if (event->type() == static_cast<QEvent::Type>(BurnNotStartedEventType())) {
+    completeExportProcess();
+    return;
+  }
   if (event->type() == static_cast<QEvent::Type>(USBTransferCompleteEvent::kType)) {
     const auto* done = static_cast<USBTransferCompleteEvent*>(event);
     // The thread posts as its last act; its end is awaited so IsBurning turns false with the event.

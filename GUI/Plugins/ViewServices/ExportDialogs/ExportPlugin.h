@@ -142,6 +142,8 @@ class CExportView : public CExportViewBase, public IExportManagerUpdate {
   /// The export video dialog when it was made; never makes it.
   DUIExportVideoDialog* ExistingExportDialog() { return m_pExportVideoDialog; }
   ExportState State() const { return m_state; }
+  /// The event the plug-in posts itself when the burn script could not be started.
+  static int BurnNotStartedEventType();
   /// The pause between the checks of a cancelled export, for tests; empty restores the sleep.
   static void SetCancelPause(std::function<void(int seconds)> pause);
 

@@ -7,6 +7,8 @@
 m=${LMX_EXPORT_MARKER_DIR:-/tmp}
 d=${ZT_BURN_STANDIN_DIR:?}
 echo "run $*" >> "$d/calls"
+# One line longer than the console reads at once.
+printf '%300s\n' '' | tr ' ' y
 if [ -f "$m/verify_cd" ] && [ ! -L "$m/verify_cd" ]; then echo "verify requested" >> "$d/calls"; fi
 outcome=success
 if [ -s "$d/outcomes" ]; then outcome=$(head -n1 "$d/outcomes"); sed -i 1d "$d/outcomes"; fi

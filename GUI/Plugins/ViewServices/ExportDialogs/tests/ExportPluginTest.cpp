@@ -16,6 +16,7 @@
 #include "System/ExportTargets.h"
 #include "System/Factory.h"
 #include "System/InfoBar.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/ZtTrans.h"
@@ -430,6 +431,15 @@ TEST(ExportFreeNameTest, ANameTakenOnTheDriveGetsTheNextNumber) {
               dir.filePath(QLatin1String(c.expected)))
         << c.existing;
   }
+  // Numbers end at 9999: the last free one is used, then there is none.
+  QDir(dir.path()).removeRecursively();
+  QDir().mkpath(dir.path());
+  ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("full")), "x"));
+  for (int n = 1; n < 9999; ++n) ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("full_%1").arg(n)), ""));
+  EXPECT_EQ(USBTransferThread::FreeTargetName(dir.filePath(QStringLiteral("full"))),
+            dir.filePath(QStringLiteral("full_9999")));
+  ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("full_9999")), ""));
+  EXPECT_EQ(USBTransferThread::FreeTargetName(dir.filePath(QStringLiteral("full"))), QString());
 }
 
 // Free bytes equal to the need fit; one byte less is reported with the need; a failed mount or copy
@@ -527,6 +537,10 @@ TEST_F(ExportBurnTest, AVerifiedBurnShowsEachPhase) {
   EXPECT_EQ(BurnCalls(), QStringList({QStringLiteral("run "), QStringLiteral("verify requested")}));
   EXPECT_TRUE(BoxTexts().isEmpty());
   EXPECT_LT(msgget(51005100, 0), 0) << "the queue is removed at the end";
+  // The script's output is read in pieces of 255 characters at most.
+  const QStringList logged = CMsgLogger::Instance()->Ring();
+  EXPECT_TRUE(logged.contains(QString(255, QLatin1Char('y'))));
+  EXPECT_TRUE(logged.contains(QString(45, QLatin1Char('y'))));
 }
 
 // The outcomes the script leaves and what the operator answers: retry after a failed
@@ -609,6 +623,20 @@ TEST_F(ExportBurnTest, OnlyThisRunsOwnMarkersCount) {
   EXPECT_FALSE(plugin->IsBurning());
   EXPECT_TRUE(BurnCalls().isEmpty());
   EXPECT_EQ(BoxTexts().size(), 1);
+}
+
+TEST_F(ExportBurnTest, AScriptThatCannotStartIsAFailedBurn) {
+  qputenv("LMX_BURN_SCRIPT", Path("no-such-script").toUtf8());
+  Job(1, EXPORT_ITEM_TYPE_DVD, false, false);
+  plugin->BeginExport();
+  exportfixture::Answer({kCancel});
+  manager.Finish(0, EXPORT_STATUS_SUCCESSFUL);
+  ASSERT_TRUE(WaitFor(
+      [] { return exportfixture::BoxesShown() > 0 && Entry(LMXInfoBar::INFO_BAR_PROGRESS).id == -1; }));
+  const QStringList boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QLatin1String("EXPORT_BURN_DISC_FAILURE")));
+  EXPECT_FALSE(plugin->IsBurning());
 }
 
 // Staged files as large as the disc are burnt; one byte more is refused with the size needed.
