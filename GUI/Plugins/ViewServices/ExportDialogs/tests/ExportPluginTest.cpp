@@ -491,7 +491,9 @@ class ExportBurnTest : public ExportPluginTest {
  protected:
   void StartBurn(bool verify, const char* outcomes, bool steps) {
     ASSERT_TRUE(WriteFile(Path("burn/outcomes"), outcomes));
-    if (steps) ASSERT_TRUE(WriteFile(Path("burn/steps"), ""));
+    if (steps) {
+      ASSERT_TRUE(WriteFile(Path("burn/steps"), ""));
+    }
     Job(1, EXPORT_ITEM_TYPE_DVD, false, verify);
     plugin->BeginExport();
     manager.Finish(0, EXPORT_STATUS_SUCCESSFUL);
