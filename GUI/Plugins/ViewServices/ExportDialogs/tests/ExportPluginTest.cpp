@@ -409,6 +409,18 @@ TEST_F(ExportPluginTest, TheFilesAreCopiedOntoTheDriveUnderFreeNames) {
   EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).id, -1);
 }
 
+// The sweep of a transfer climbs by tenths to 100 and starts again.
+TEST_F(ExportPluginTest, TheProgressSweepClimbsAndStartsAgain) {
+  Job(1, EXPORT_ITEM_TYPE_USB, false, false);
+  plugin->BeginExport();
+  QList<int> shown;
+  for (int i = 0; i < 13; ++i) {
+    plugin->usbTransferTimerUpdate();
+    shown << Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent;
+  }
+  EXPECT_EQ(shown, QList<int>({0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0, 10}));
+}
+
 TEST(ExportFreeNameTest, ANameTakenOnTheDriveGetsTheNextNumber) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -531,6 +543,10 @@ TEST_F(ExportBurnTest, AVerifiedBurnShowsEachPhase) {
   ASSERT_TRUE(WaitFor([this] { return plugin->State() == CExportView::Finalizing; }));
   EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text, QStringLiteral("LMX_INFO_EXPORT_DISC_VERIFICATION"));
 
+  // Asked to burn again meanwhile, it only closes the progress entry.
+  plugin->BurnADiscBiatch(false, false);
+  EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).id, -1);
+
   ASSERT_TRUE(Go("go3"));
   ASSERT_TRUE(BurnEnded());
   ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_MESSAGE).id != -1; }));
@@ -543,6 +559,34 @@ TEST_F(ExportBurnTest, AVerifiedBurnShowsEachPhase) {
   const QStringList logged = CMsgLogger::Instance()->Ring();
   EXPECT_TRUE(logged.contains(QString(255, QLatin1Char('y'))));
   EXPECT_TRUE(logged.contains(QString(45, QLatin1Char('y'))));
+}
+
+// The fractions in turn: 0 leaves the preparation, one inside (0, 1) writes with its percentage, one
+// that is not a number ends the writing.
+TEST_F(ExportBurnTest, TheFractionsDriveThePhases) {
+  StartBurn(false, "success\n", true);
+  const struct {
+    const char* fraction;
+    CExportView::ExportState state;
+    const char* text;
+    int percent;
+  } steps[] = {{"0", CExportView::Preparing, "LMX_INFO_EXPORT_DISC_PREPARATION", -1},
+               {"0.25", CExportView::Writing, "LMX_EXPORTING_DVD_UPDATE", 25},
+               {"0.5", CExportView::Writing, "LMX_EXPORTING_DVD_UPDATE", 50},
+               {"nan", CExportView::Finalizing, "LMX_INFO_EXPORT_DISC_FINALIZATION", -1}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(SendProgress(step.fraction, "16"), 0);
+    plugin->updateBurnProcess();
+    EXPECT_EQ(plugin->State(), step.state) << step.fraction;
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text, QLatin1String(step.text)) << step.fraction;
+    if (step.percent >= 0) {
+      EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, step.percent);
+    }
+  }
+  for (const char* step : {"go1", "go2", "go3"}) ASSERT_TRUE(Go(step));
+  ASSERT_TRUE(BurnEnded());
+  ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_MESSAGE).id != -1; }));
+  EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text, QStringLiteral("LMX_EXPORT_COMPLETE"));
 }
 
 // The outcomes the script leaves and what the operator answers: retry after a failed
