@@ -8,6 +8,7 @@
 
 #include "System/DUICamCtrlPlugin.h"
 #include "System/DUICamListViewPlugin.h"
+#include "System/DUIExportPlugin.h"
 #include "System/DUIScreenControl.h"
 #include "System/DUIMonitorIdentify.h"
 #include "System/DUIToolbar.h"
@@ -23,22 +24,6 @@
 
 class COnlineDeviceObj;
 class ZtPopupMenu;
-
-/// The export view service.
-class CVSrvDUIExportPlugin : public IZtViewService {
- public:
-  /// Creates the quick export dialog on first use and shows it.
-  virtual void ShowQuickExportDialog() = 0;
-  /// Whether a disc is being written.
-  virtual bool IsBurning() = 0;
-  /// Whether an export runs.
-  virtual bool IsExporting() = 0;
-  /// True when no export or burn keeps running: a burn is reported, a running export is offered to
-  /// the operator to stop.
-  virtual bool CanBeginNewExport() = 0;
-  /// Starts the export the export video dialog stored in the plug-in's model.
-  virtual void BeginExport() = 0;
-};
 
 /// The video-input agent of a monitor.
 class CGuiVideoInputAg : public CGuiBaseAg {

@@ -508,7 +508,14 @@ class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExpo
   bool IsBurning() override { return false; }
   bool IsExporting() override { return false; }
   bool CanBeginNewExport() override { return true; }
+  void ShowExportDialog() override {}
+  bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
+  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
+  void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*startUTC*/, QDateTime /*endUTC*/,
+                        QString /*eventUrn*/) override {}
+  void CancelExporting() override {}
   void BeginExport() override {}
+  void customEvent(QEvent* /*event*/) override {}
 };
 ZT_GUI_PLUGIN_ENTRY(FakeViewService)
 #elif FAKE_KIND == 7

@@ -95,6 +95,8 @@ QString ExportStagingDir() {
 CExportBaseTarget::CExportBaseTarget(const ExportParams& params, const QString& format, bool player)
     : m_exportParams(params), _format(format), _player(player) {}
 
+CExportBaseTarget::~CExportBaseTarget() = default;
+
 QString CExportBaseTarget::StagingFileName() const {
   const QString dir = ExportStagingDir();
   if (!QFileInfo(dir).isDir()) return QString();

@@ -45,7 +45,8 @@ class SEARCHCORE_EXPORT CExportBaseTarget {
   CExportBaseTarget(const ExportParams& params, const QString& format, bool player);
   CExportBaseTarget(const CExportBaseTarget&) = delete;
   CExportBaseTarget& operator=(const CExportBaseTarget&) = delete;
-  virtual ~CExportBaseTarget() = default;
+  // Out of line: the class's tables live in this library, not in every user of the targets.
+  virtual ~CExportBaseTarget();
 
   /// Queues the job; whether the export manager took it.
   virtual bool SendToQueue() = 0;

@@ -1,0 +1,4 @@
+// DUIQuickExportDlg.cpp: the quick export dialog.
+#include "DUIQuickExportDlg.h"
+
+void DUIQuickExportDlg::Show() {}
