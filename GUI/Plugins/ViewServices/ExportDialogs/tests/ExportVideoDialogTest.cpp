@@ -138,7 +138,14 @@ class ExportPlugin : public ViewServiceStubs<CVSrvDUIExportPlugin> {
   bool IsBurning() override { return false; }
   bool IsExporting() override { return false; }
   bool CanBeginNewExport() override { return true; }
+  void ShowExportDialog() override {}
+  bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
+  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
+  void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*startUTC*/, QDateTime /*endUTC*/,
+                        QString /*eventUrn*/) override {}
+  void CancelExporting() override {}
   void BeginExport() override { ++begun; }
+  void customEvent(QEvent* /*event*/) override {}
   int begun = 0;
 };
 
