@@ -35,6 +35,7 @@ bool IsCamera(COnlineDeviceObj* device) {
 }
 
 QStringList CameraGroups(COnlineDeviceObj* device) {
+  if (device == nullptr) return {};
   if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device)) return camera->GetCameraGroups();
   QStringList groups;
   for (QString group :
@@ -153,7 +154,9 @@ void CAdminDevicesTab::InitFilterCntrl() {
                     {&m_strFilterPCTr, ZT_FILTER_PHY_CONN}};
     if (CUtility::DMIsAvailable()) rows.append({&m_strFilterNVRTr, ZT_FILTER_NVR_ASSOC});
     QTreeWidgetItem* stored = nullptr;
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the list owns its rows
     for (const Row& row : rows) {
+      // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the list owns its rows
       auto* item = new QTreeWidgetItem(m_pFilterTypeLV, QStringList{*row.text});
       if (row.type == m_nFilterType) stored = item;
     }
@@ -294,6 +297,7 @@ void CAdminDevicesTab::AddDeviceTypeItem(QTreeWidget* pList) {
     for (const QString& name : store->GetTypeNamesOfKind(static_cast<ZT_DEVICE_TYPES>(kind)))
       if (!name.isEmpty() && !names.contains(name)) names.append(name);
   for (const QString& name : names) {
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the list owns its rows
     auto* item = new QTreeWidgetItem(pList, QStringList{name});
     if (replayFirst) {
       if (name == first) {

@@ -423,6 +423,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QLabel* FilterSummary() const { return m_pFilterLabel1; }
   QGroupBox* FilterBox() const { return m_pFilterBox; }
   QPushButton* ShowFilterButton() const { return m_pShowFilterBtn; }
+  QRecursiveMutex* ListViewMutex() { return &m_listViewMutex; }
 
  public slots:  // NOLINT(readability-redundant-access-specifiers)
   void MainFilterChanged(QTreeWidgetItem* pItem);

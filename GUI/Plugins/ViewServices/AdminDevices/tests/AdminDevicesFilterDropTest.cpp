@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRecursiveMutex>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -30,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +42,19 @@ constexpr const char* kAttrToken =
 QStringList& DmWrites() {
   static QStringList writes;
   return writes;
+}
+// The tab whose mutexes each write looks at, and the writes made while another thread could
+// not take one of them.
+CAdminDevicesTab* g_tab = nullptr;
+int g_writesUnderMutex = 0;
+bool FreeForOthers(QRecursiveMutex* mutex) {
+  bool free = false;
+  std::thread probe([&] {
+    free = mutex->tryLock();
+    if (free) mutex->unlock();
+  });
+  probe.join();
+  return free;
 }
 // UDNs whose writes the device manager refuses (0) or throws for (-1).
 std::map<std::string, int>& Refusals() {
@@ -54,6 +69,9 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const c
   const std::string asked(what);
   if (asked.rfind("setattr:", 0) != 0) return 0;
   DmWrites() << QString::fromUtf8(what + 8);
+  if (g_tab != nullptr && (!FreeForOthers(g_tab->ListViewMutex()) ||
+                           !FreeForOthers(CDataStore::Instance()->GetDeviceListMutex())))
+    ++g_writesUnderMutex;
   const std::string udn = asked.substr(8, asked.find(' ') - 8);
   auto it = Refusals().find(udn);
   return it == Refusals().end() ? 1 : it->second;
@@ -177,10 +195,12 @@ class AdminDevicesFilterDropTest : public ::testing::Test {
     m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
     ASSERT_NE(m_plugin, nullptr);
     m_tab = AsTab(m_plugin);
+    g_tab = m_tab;
     DmWrites().clear();
     Refusals().clear();
   }
   void TearDown() override {
+    g_tab = nullptr;
     m_tabs.reset();
     m_apply.reset();
     if (m_plugin != nullptr) m_plugin->Release(-1);
@@ -496,6 +516,7 @@ TEST_F(AdminDevicesFilterDropTest, DroppedCamerasMoveToTheFolderOfTheRowUnderThe
   Select({"uuid:c1", "uuid:c2"});
   EXPECT_TRUE(DropAt(At(RowOf(Tree(), "uuid:c3"))));
   EXPECT_EQ(DmWrites(), (L({"uuid:c1 SYS_PERM_Location=C", "uuid:c2 SYS_PERM_Location=C"})));
+  EXPECT_EQ(g_writesUnderMutex, 0) << "a write ran while the tree's or the device list's mutex was held";
   const QStringList rows = DeviceRows(Tree());
   EXPECT_TRUE(rows.contains(QStringLiteral("C/uuid:c1")) && rows.contains(QStringLiteral("C/uuid:c2")))
       << rows.join(QLatin1Char(' ')).toStdString();
@@ -536,6 +557,7 @@ TEST_F(AdminDevicesFilterDropTest, RefusedDevicesStayAndTheOthersMove) {
   const int before = static_cast<int>(CMsgLogger::Instance()->Ring().size());
   DropAt(At(FolderOf(Tree(), {"C"})));
   EXPECT_EQ(DmWrites(), (L({"uuid:c1 SYS_PERM_Location=C", "uuid:c2 SYS_PERM_Location=C"})));
+  EXPECT_EQ(g_writesUnderMutex, 0) << "a write ran while the tree's or the device list's mutex was held";
   const QStringList rows = DeviceRows(Tree());
   EXPECT_TRUE(rows.contains(QStringLiteral("A/B/uuid:c8")));
   EXPECT_TRUE(rows.contains(QStringLiteral("A/B/uuid:c2")));
