@@ -187,7 +187,7 @@ void CAdminDevicesTab::InitFilterCntrl() {
 
 void CAdminDevicesTab::ApplyFilter() {
   InitListView();
-  if (m_pDeviceListView != nullptr) m_pDeviceListView->expandAll();
+  OpenAreaListViewContextMenu(6);  // the open-area menu's expand-all
 }
 
 void CAdminDevicesTab::MainFilterChanged(QTreeWidgetItem* pItem) {
