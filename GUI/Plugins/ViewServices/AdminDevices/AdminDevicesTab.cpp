@@ -151,6 +151,8 @@ void CAdminDevicesTab::InitDeviceTab() {
             SLOT(DeviceListViewCurrentChgd(QTreeWidgetItem*)));
   }
   InitDeviceWidgetStack(nullptr);
+  InitFilterCntrl();
+  InitDeviceListDrops();
 }
 
 void CAdminDevicesTab::RunInitAdminTab() {

@@ -41,6 +41,7 @@ class QTreeWidgetItem;
 class QWidget;
 
 class CAdminDevicesTab;
+class CDeviceListView;
 using CAdminDevicesTabBase = ZtProcessWidePlugin<CAdminDevicesTab, IZtViewServiceHlpr, ZtTearDown::AtZero>;
 
 /// GUI thread, except the device notifications, which any thread may call.
@@ -187,7 +188,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void SetLocationCount(QTreeWidgetItem* pItem);
   /// Whether the tree lists the device; with bOffline, a device that is not online only while the
   /// user lists offline devices.
-  bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
+  Q_INVOKABLE bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
   /// Applies the item form to the folder that holds the device in the applied shape; nothing when
   /// the tree has no such folder.
   void UpdateLocationCount(COnlineDeviceObj* pDevice, bool bAdd);
@@ -402,6 +403,68 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
 
  private:
   CSetLocationDlg m_SetLocationDlg;
+
+  // The filter box above the tree, and drops of devices onto its folders.
+ public:
+  /// Binds the filter widgets, fills the main list once and replays the stored choice into them
+  /// without applying it.
+  void InitFilterCntrl();
+  /// Fills a list with the type names of the device-type table.
+  void AddDeviceTypeItem(QTreeWidget* pList);
+  /// Fills a list with the location folders of the listed devices, or with their camera groups.
+  void AddLocOrCamGrpItem(QTreeWidget* pList, ZT_ADMIN_FILTER_TYPES type);
+  /// The one-line summary shown while the filter box is hidden.
+  Q_INVOKABLE void DisplaySelectedFilters();
+  /// Makes the drop handler over the tree once; the tree owns it.
+  void InitDeviceListDrops();
+  QTreeWidget* FilterTypeList() const { return m_pFilterTypeLV; }
+  QTreeWidget* FilterList() const { return m_pFilterLV; }
+  QTreeWidget* Filter2List() const { return m_pFilter2List; }
+  QLabel* FilterSummary() const { return m_pFilterLabel1; }
+  QGroupBox* FilterBox() const { return m_pFilterBox; }
+  QPushButton* ShowFilterButton() const { return m_pShowFilterBtn; }
+  QRecursiveMutex* ListViewMutex() { return &m_listViewMutex; }
+
+ public slots:  // NOLINT(readability-redundant-access-specifiers)
+  void MainFilterChanged(QTreeWidgetItem* pItem);
+  void FilterChanged(QTreeWidgetItem* pItem);
+  void Filter2Changed(QTreeWidgetItem* pItem);
+  void MainFilterMouseclick(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
+  void FilterMouseclick(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
+  void Filter2Mouseclick(int button, QTreeWidgetItem* pItem, const QPoint& pos, int column);
+  void ShowFilterBox();
+
+ private:
+  friend class CDeviceListView;
+  // Stores an applied choice and shows the tree in its shape, expanded.
+  void ApplyFilter();
+  QGroupBox* m_pMainFilterBox = nullptr;
+  QGroupBox* m_pFilterBox = nullptr;
+  QPushButton* m_pShowFilterBtn = nullptr;
+  QTreeWidget* m_pFilterTypeLV = nullptr;
+  QTreeWidget* m_pFilterLV = nullptr;
+  QTreeWidget* m_pFilter2List = nullptr;  // m_pFilter2LV as the list it is
+  QLabel* m_pFilterLabel1 = nullptr;
+  QString strSelection;
+  QString strFilter;
+  QString strFilter2;
+  bool m_bFilterInit = false;
+  int m_nTempFilterType = 0;
+  QString m_strFilterAllTr;
+  QString m_strFilterTypeTr;
+  QString m_strFilterLocationTr;
+  QString m_strFilterCGTr;
+  QString m_strFilterNVRTr;
+  QString m_strFilterPCTr;
+  // The drop handler's code is this library's, while the tree it sits on may outlive the tab.
+  struct DropsHolder {
+    DropsHolder() = default;
+    DropsHolder(const DropsHolder&) = delete;
+    DropsHolder& operator=(const DropsHolder&) = delete;
+    ~DropsHolder();
+    QPointer<CDeviceListView> view;
+  };
+  DropsHolder m_pDeviceListDrops;
 };
 
 #endif

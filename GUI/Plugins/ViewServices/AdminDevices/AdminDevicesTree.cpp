@@ -75,16 +75,6 @@ QTreeWidgetItem* WithListIterator(QRecursiveMutex* listMutex, Walk walk) {
 
 }  // namespace
 
-bool CAdminDevicesTab::CheckFilters(COnlineDeviceObj* pDevice, bool bOffline) {
-  if (pDevice == nullptr) return true;
-  if (bOffline && !CDataStore::Instance()->GetPreferences()->GetShowOfflineDevices() &&
-      pDevice->GetDeviceState() != ONLINE)
-    return false;
-  if (!CUtility::IsDVR1Type(pDevice)) return false;
-  // The other filters come with the filter controls; until then every listed kind passes.
-  return true;
-}
-
 void CAdminDevicesTab::InitListView() {
   if (m_pDeviceListView == nullptr) return;
   if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {

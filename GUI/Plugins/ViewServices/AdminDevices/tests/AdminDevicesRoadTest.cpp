@@ -322,6 +322,9 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   ASSERT_NE(camera1, nullptr);
   for (const auto& c : kShapes) {
     if (c.shape == ZT_FILTER_NVR_ASSOC) camera1->SetNVRUdn(recorder->GetUdn());
+    // The physical connections start at the base devices of the chosen location.
+    if (c.shape == ZT_FILTER_PHY_CONN)
+      CDataStore::Instance()->GetPreferences()->SetAdminFilter1(CUtility::GetUnknownText());
     tab->SetFilterType(c.shape);
     tab->DeviceListUpdated(ZT_ALL_TYPES);
     EXPECT_EQ(Dump(tree), c.dump) << "shape " << c.shape;

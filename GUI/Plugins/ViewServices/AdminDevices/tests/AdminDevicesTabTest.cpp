@@ -397,6 +397,8 @@ TEST_F(AdminDevicesTabTest, TheTreeHangsDevicesUnderTheirConnectionsAndEndsALoop
   // Its UDN is the base's parent: below it the base would come again.
   store.Add("COnlineEncoderDeviceObj", "uuid:p-up", "Encoder", "Encoder", "Uplink", "Site", ONLINE,
             "uuid:p-base");
+  // The physical connections start at the base devices of the chosen location.
+  CDataStore::Instance()->GetPreferences()->SetAdminFilter1(QStringLiteral("Site"));
   ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_PHY_CONN));
   EXPECT_EQ(Dump(m_tab->Tree()),
             "Site (1)\n"
@@ -783,6 +785,7 @@ TEST_F(AdminDevicesTabTest, TheSelectedDevicesOfAStateAreCollected) {
   store.Add("COnlineEncoderDeviceObj", "uuid:s-enc", "Encoder", "Encoder", "Rack", "Site", OFFLINE,
             "uuid:s-base");
   store.Add("COnlineCameraDeviceObj", "uuid:s-cam", "Camera", "Camera", "Door", "Site", ONLINE, "uuid:s-enc");
+  CDataStore::Instance()->GetPreferences()->SetAdminFilter1(QStringLiteral("Site"));
   ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_PHY_CONN));
   QTreeWidget* tree = m_tab->Tree();
   m_tab->Tree()->setSelectionMode(QAbstractItemView::MultiSelection);

@@ -1,0 +1,278 @@
+// AdminDevicesDrop.cpp: devices dragged onto a location folder of the devices tab's tree: their
+// new location goes to the device manager, then their rows move into the folder.
+#include "AdminDevicesDrop.h"
+
+#include "AdminDevicesTab.h"
+#include "DeviceTreeView.h"
+#include "TreeViewWidget.h"
+
+#include "System/DMAbstractSlots.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/GuiMessages.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
+#include "System/Utility.h"
+#include "System/ZtAutoRef.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <string>
+
+namespace {
+
+__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
+  return static_cast<IZtTreeViewWidget*>(plugin);
+}
+
+__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
+  return static_cast<IDMAbstract*>(plugin);
+}
+
+QString Format() { return QString::fromLatin1(kDevViewDragFormat); }
+
+// The catalogue's text that the device's attribute could not be saved; the name alone without one.
+QString UnableToSaveText(const COnlineDeviceObj* device) {
+  const QByteArray name = device->GetDeviceName().toUtf8();
+  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, MSG_ERROR_DEVICE_ATTRIBUTE_1, name.constData());
+  if (text == nullptr) return QString::fromUtf8(name);
+  std::string words;
+  {
+    CRkTextEvaluator evaluator;
+    text->Eval(&evaluator, words, nullptr);
+  }
+  text->Release(-1);
+  return QString::fromUtf8(words.c_str());
+}
+
+bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
+  for (const QTreeWidgetItem* p = item != nullptr ? item->parent() : nullptr; p != nullptr; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+QString LocName(QTreeWidgetItem* item) {
+  CTreeViewItem* row = CTreeViewItem::From(item);
+  return row != nullptr ? row->GetLocName() : item->text(0);
+}
+
+}  // namespace
+
+CDeviceListView::CDeviceListView(QTreeWidget* pTree, CAdminDevicesTab* pTab)
+    : QObject(pTree), m_pTree(pTree), m_pTab(pTab) {
+  setObjectName(QStringLiteral("deviceListViewDrops"));
+  m_pTree->setAcceptDrops(true);
+  m_pTree->viewport()->setAcceptDrops(true);
+  m_pTree->viewport()->installEventFilter(this);
+  m_pTree->setSortingEnabled(true);
+}
+
+CDeviceListView::~CDeviceListView() {
+  m_SelectedItemsList.clear();
+  m_pDragSourceItem = nullptr;
+}
+
+bool CDeviceListView::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pObject != m_pTree->viewport()) return false;
+  switch (pEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* e = static_cast<QDragMoveEvent*>(pEvent);
+      if (e->mimeData() != nullptr && e->mimeData()->hasFormat(Format())) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop:
+      dropEvent(static_cast<QDropEvent*>(pEvent));
+      return true;
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(pEvent);
+      if (e->button() == Qt::LeftButton) {
+        m_pressPos = e->position().toPoint();
+        m_pPressedItem = m_pTree->itemAt(m_pressPos);
+      }
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(pEvent);
+      if ((e->buttons() & Qt::LeftButton) == 0 || m_pPressedItem == nullptr) return false;
+      if ((e->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return false;
+      return StartDrag();
+    }
+    case QEvent::MouseButtonRelease:
+      m_pPressedItem = nullptr;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool CDeviceListView::StartDrag() {
+  QTreeWidgetItem* item = m_pPressedItem;
+  m_pPressedItem = nullptr;
+  // A rebuild since the press may have taken the row.
+  if (!m_pTab->InTree(item) || (item->flags() & Qt::ItemIsDragEnabled) == 0) return false;
+  COnlineDeviceObj* device = CDataStore::GetItemDevice(item);
+  auto* mime = new QMimeData;  // NOLINT(cppcoreguidelines-owning-memory): the drag owns it
+  mime->setData(Format(), device != nullptr ? device->GetUdn().toUtf8() : LocName(item).toUtf8());
+  auto* drag = new QDrag(m_pTree);  // NOLINT(cppcoreguidelines-owning-memory): Qt deletes it after exec
+  drag->setMimeData(mime);
+  m_pDragSourceItem = item;
+  CUtility::SetDragType(DRAG_TREE);
+  drag->exec(Qt::MoveAction);
+  // A drag that ended elsewhere or was cancelled leaves no source behind for the next drop.
+  m_pDragSourceItem = nullptr;
+  return true;
+}
+
+void CDeviceListView::FindSelectedItems(QTreeWidgetItem* pItem) {
+  for (QTreeWidgetItem* item = pItem; item != nullptr; item = CUtility::GetNextItem(item)) {
+    if (item->isSelected()) m_SelectedItemsList.append(item);
+    if (item->childCount() > 0) FindSelectedItems(item->child(0));
+  }
+}
+
+void CDeviceListView::GetNewLocation(QTreeWidgetItem* pSelItem, QStringList* pNewLocationList) {
+  if (pNewLocationList == nullptr) return;
+  for (QTreeWidgetItem* item = pSelItem; item != nullptr; item = item->parent())
+    pNewLocationList->prepend(LocName(item));
+}
+
+void CDeviceListView::dropEvent(QDropEvent* e) {
+  QTreeWidgetItem* const source = m_pDragSourceItem;
+  m_pDragSourceItem = nullptr;
+  // Only a drag that this tree started: anything else, another program's data included, is ignored.
+  if (e->mimeData() == nullptr || !e->mimeData()->hasFormat(Format()) || source == nullptr) {
+    e->ignore();
+    return;
+  }
+  e->setDropAction(Qt::MoveAction);
+  e->accept();
+  CDataStore* store = CDataStore::Instance();
+  const QString unknown = CUtility::GetUnknownText();
+  IZtTreeViewWidget* helper =
+      m_pTab->m_pTreeViewWidget != nullptr ? TreeHelper(m_pTab->m_pTreeViewWidget) : nullptr;
+  QTreeWidgetItem* target = nullptr;
+  QStringList location;
+  QList<Move> moves;
+  {
+    QMutexLocker lock(&m_pTab->m_listViewMutex);
+    target = m_pTree->itemAt(e->position().toPoint());
+    while (target != nullptr && CDataStore::GetItemDevice(target) != nullptr) target = target->parent();
+    if (target != nullptr && target == source) return;
+    if (helper == nullptr) {
+      m_pTab->LogMissingPlugin("TreeViewWidget");
+      return;
+    }
+    if (target == nullptr) target = helper->InsertListViewFolder(m_pTree, unknown, QString());
+    if (target == nullptr) return;
+    GetNewLocation(target, &location);
+    // The unknown folder stands for no location, as the location dialog reads it.
+    if (target->parent() == nullptr && location == QStringList{unknown}) location.clear();
+    m_SelectedItemsList.clear();
+    FindSelectedItems(m_pTree->topLevelItem(0));
+    for (QTreeWidgetItem* item : m_SelectedItemsList)
+      if (COnlineDeviceObj* device = CDataStore::GetItemDevice(item)) moves.append({device->GetUdn(), item});
+    m_SelectedItemsList.clear();
+  }
+  // The writes go over the network: the tree's mutex is not held while they run.
+  try {
+    CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("DMAbstract"), 0);
+    IDMAbstract* dm = plugin.IsEmpty() != 0 ? nullptr : AsDeviceManager(&*plugin);
+    if (dm == nullptr) m_pTab->LogMissingPlugin("DMAbstract");
+    const QString text = dm != nullptr ? dm->ConvertStringListToString(location) : QString();
+    for (int i = 0; i < moves.size(); ++i) {
+      const Move move = moves.at(i);
+      COnlineDeviceObj* device = store->GetOnlineDevice(move.udn);
+      if (device == nullptr || !store->HasDeviceAttrPermission(device)) continue;
+      if (dm == nullptr ||
+          !dm->SetDeviceAttributeValue(move.udn, QStringLiteral("SYS_PERM_Location"), text)) {
+        CMsgLogger::Instance()->DisplayMessage(UnableToSaveText(device), QStringLiteral("RDX2200"));
+        continue;
+      }
+      QMutexLocker lock(&m_pTab->m_listViewMutex);
+      device = store->GetOnlineDevice(move.udn);
+      if (device == nullptr) continue;
+      // The registry's record places a device by "SYS_Location", the device manager's write by
+      // "SYS_PERM_Location": the object keeps both, as every other writer does.
+      device->AddAttribute(QStringLiteral("SYS_PERM_Location"), text);
+      device->AddAttribute(QStringLiteral("SYS_Location"), text);
+      store->NotifyDeviceModified(device, MODIFIED_LOCALLY);
+      if (!m_pTab->InTree(target)) continue;
+      QList<Move> rest = moves.mid(i + 1);
+      MoveItem(move, target, location, &rest);
+      for (int j = 0; j < rest.size(); ++j) moves[i + 1 + j] = rest.at(j);
+    }
+  } catch (const CRkException& ex) {
+    CMsgLogger::Instance()->LogException(ex, 1);
+  }
+}
+
+void CDeviceListView::MoveItem(const Move& move, QTreeWidgetItem* target, const QStringList& location,
+                               QList<Move>* pending) {
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* device = store->GetOnlineDevice(move.udn);
+  if (device == nullptr || m_pTab->m_pTreeViewWidget == nullptr) return;
+  QTreeWidgetItem* old = move.item;
+  if (old != nullptr && (!m_pTab->InTree(old) || CDataStore::GetItemDevice(old) != device))
+    old = CDataStore::FindDeviceItem(m_pTree->topLevelItem(0), device);
+  QTreeWidgetItem* item = TreeHelper(m_pTab->m_pTreeViewWidget)->CreateTreeViewItem(target, device);
+  if (item == nullptr) return;
+  store->InitDeviceTreeItem(item, device);
+  item->setData(1, Qt::DisplayRole, device->GetTypeName());
+  item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+  item->setSelected(true);
+  m_pTree->setCurrentItem(item);
+  ShowLocation(location);
+  if (old != nullptr && old->isExpanded()) item->setExpanded(true);
+  if (item->parent() != nullptr) item->parent()->setExpanded(true);
+  m_pTab->AddDeviceNumberToListView(item, device);
+  m_pTab->UpdateLocationCount(item, true);
+  if (old == nullptr) return;
+  QTreeWidgetItem* oldParent = old->parent();
+  // Nothing may keep the old row, or a row below it, once it is deleted.
+  if (m_pTab->m_pCurTreeItem == old || IsBelow(m_pTab->m_pCurTreeItem, old)) m_pTab->m_pCurTreeItem = nullptr;
+  if (m_pPressedItem == old || IsBelow(m_pPressedItem, old)) m_pPressedItem = nullptr;
+  for (Move& next : *pending)
+    if (next.item == old || IsBelow(next.item, old)) next.item = nullptr;
+  delete old;  // NOLINT(cppcoreguidelines-owning-memory): the tree's row, taken out of it by its deletion
+  m_pTab->UpdateLocationCount(oldParent, false);
+  if (m_pTab->m_pCurTreeItem == nullptr && m_pTab->m_pCurDevice != nullptr)
+    m_pTab->m_pCurTreeItem = CDataStore::FindDeviceItem(m_pTree->topLevelItem(0), m_pTab->m_pCurDevice);
+}
+
+void CDeviceListView::ShowLocation(const QStringList& location) {
+  if (m_pLocationLabel == nullptr) {
+    QWidget* parent = m_pTree->parentWidget();
+    QWidget* grandparent = parent != nullptr ? parent->parentWidget() : nullptr;
+    if (grandparent == nullptr) return;
+    m_pLocationLabel =
+        qobject_cast<QLabel*>(m_pTab->SlotGetChildObject(grandparent, QStringLiteral("deviceLocationLabel")));
+  }
+  if (m_pLocationLabel == nullptr) return;
+  m_pLocationLabel->setText(location.isEmpty() ? CUtility::GetUnknownText()
+                                               : location.join(QLatin1Char('/')));
+}
+
+void CAdminDevicesTab::InitDeviceListDrops() {
+  if (m_pDeviceListDrops.view.isNull() && m_pDeviceListView != nullptr)
+    m_pDeviceListDrops.view =
+        new CDeviceListView(m_pDeviceListView, this);  // NOLINT: the tree or the tab deletes it
+}
+
+CAdminDevicesTab::DropsHolder::~DropsHolder() { delete view.data(); }
