@@ -339,6 +339,10 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   CDeviceRelayArrayCtrls m_RelayArrayCtrls;
   CDeviceSystemLoggerCtrls m_SystemLoggerCtrls;
   CDeviceUniversalCtrls m_UniversalCtrls;
+
+  // The camera panel's own tests reach it here.
+ public:
+  CDeviceCameraCtrls& CameraPanel() { return m_CameraCtrls; }
 };
 
 #endif

@@ -14,6 +14,12 @@
 #include <QTreeWidget>
 #elif FAKE_KIND == 3
 #include "GuiCameraCfgAg.h"
+
+#include <QStringList>
+#elif FAKE_KIND == 6
+#include "System/SrvMotionDevicePlugin.h"
+
+#include <QTabWidget>
 #elif FAKE_KIND == 4 || FAKE_KIND == 5
 #include "CameraNeighbours.h"
 #include "System/ZtStreamPreset.h"
@@ -186,12 +192,40 @@ bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION:
                                         RK_BOOL, QString, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
   return false;
 }
-bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
-                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
-                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
-                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
-                                        RK_BOOL, VideoPair*, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
-  return false;
+// Records its arguments as one line "camera:send <udn> a,b,..." (the pair as 0 or 1); "camera:send"
+// 0 succeeds, 1 fails, 2 throws.
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj* device, CAMERA_CONFIGURATION::CAMERA_TYPE type,
+                                        ZENTORR::_TRI_STATE_CONFIG motion, ZENTORR::_TRI_STATE_CONFIG audio,
+                                        ZENTORR::_TRI_STATE_CONFIG mce,
+                                        CAMERA_CONFIGURATION::CONTROL_MODE control, int address, int filter,
+                                        int brightnessMode, RK_UINT32 brightness, int contrastMode,
+                                        RK_UINT32 contrast, int hueMode, RK_UINT32 hue, int saturationMode,
+                                        RK_UINT32 saturation, RK_BOOL local, VideoPair* pair,
+                                        CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT audioHardware) {
+  const QList<long long> values = {type,
+                                   motion,
+                                   audio,
+                                   mce,
+                                   control,
+                                   address,
+                                   filter,
+                                   brightnessMode,
+                                   brightness,
+                                   contrastMode,
+                                   contrast,
+                                   hueMode,
+                                   hue,
+                                   saturationMode,
+                                   saturation,
+                                   local,
+                                   pair != nullptr ? 1 : 0,
+                                   audioHardware};
+  QStringList texts;
+  for (long long v : values) texts << QString::number(v);
+  Hook(QStringLiteral("camera:send %1 %2").arg(Udn(device), texts.join(QLatin1Char(','))));
+  const int answer = Ask("PanelAnswer", "camera:send");
+  if (answer == 2) RkThrowUnexpected(__LINE__, "AdminDevices/PanelFakes");
+  return answer == 0;
 }
 bool CGuiCameraCfgAg::RestoreDefaults(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE&, RK_BOOL&,
                                       ZENTORR::_TRI_STATE_CONFIG&, ZENTORR::_TRI_STATE_CONFIG&,
@@ -221,6 +255,10 @@ class PanelQuellmark : public ZtProcessWidePlugin<PanelQuellmark, IZtQuellmarkDl
   void SetAnalyticsActive(bool active) override {
     Hook(QStringLiteral("quellmark:active %1").arg(active ? 1 : 0));
   }
+  void ApplyAnalyticsChanges() override { Hook(QStringLiteral("quellmark:apply")); }
+  void CancelAnalyticsChanges() override { Hook(QStringLiteral("quellmark:cancel")); }
+  bool IsAnalyticsActive() override { return Ask("PanelAnswer", "quellmark:isactive") == 1; }
+  QWidget* GetAnalyticsPage() override { return nullptr; }
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelQuellmark)
@@ -283,6 +321,49 @@ class PanelStreamAgent : public ZtProcessWidePlugin<PanelStreamAgent, IZtStreamC
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelStreamAgent)
+
+#elif FAKE_KIND == 6
+namespace {
+// The motion page of a camera: "motion:tab" 1 adds it; "motion:cb" 1 reports its switch changed,
+// "motion:attr" 1 its alarm attributes (comment "Gate", severity "motion:severity"). Apply, cancel
+// and the switch's calls are recorded.
+class PanelMotion : public ZtProcessWidePlugin<PanelMotion, CSrvMotionDevicePlugin> {
+ public:
+  QString GetPluginName() override {
+    return QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1");
+  }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget*) override {}
+  bool AddContextMenu(ZtPopupMenu*, COnlineDeviceObj*, bool) override { return false; }
+  bool AddTab(COnlineDeviceObj* camera, QTabWidget*, QObject*) override {
+    Hook(QStringLiteral("motion:tab ") + Udn(camera));
+    return Ask("PanelAnswer", "motion:tab") == 1;
+  }
+  void RemoveTab() override {}
+  bool ApplyChanges() override {
+    Hook(QStringLiteral("motion:apply"));
+    return true;
+  }
+  void CancelChanges() override { Hook(QStringLiteral("motion:cancel")); }
+  void SetMotionServiceCB(bool enabled, COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:setcb %1 %2").arg(enabled ? 1 : 0).arg(Udn(camera)));
+  }
+  void SaveMotionServiceCB(COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:savecb ") + Udn(camera));
+  }
+  bool IsMotionServiceCBModified(COnlineDeviceObj*) override { return Ask("PanelAnswer", "motion:cb") == 1; }
+  bool AttributeHasChanged() override { return Ask("PanelAnswer", "motion:attr") == 1; }
+  QString GetMotionDetectionComment() override { return QStringLiteral("Gate"); }
+  bool GetShowMotionFlag() override { return false; }
+  int GetMotionDetectionSeverity() override { return Ask("PanelAnswer", "motion:severity"); }
+  int GetMotionDetectionNumber() override { return 0; }
+  QTime GetMotionPreAlarm() override { return {}; }
+  QTime GetMotionPostAlarm() override { return {}; }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelMotion)
 
 #else
 namespace {
