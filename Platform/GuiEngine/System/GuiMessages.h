@@ -148,6 +148,8 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_CONTRAST_5,
                                              MSG_INFO_CAMERA_HUE_5,
                                              MSG_INFO_CAMERA_SATURATION_5,
+                                             MSG_INFO_CAMERA_PICTURE_QUALITY_5,
+                                             MSG_ERROR_STREAM_PRESET_CONFIG_0,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
                                              MSG_INFO_USER_ROLE_CHANGED_4};
 

@@ -183,13 +183,11 @@ bool CDeviceCameraCtrls::SaveCameraConfiguration(COnlineCameraDeviceObj* camera)
     // The picture-quality test reads the object before the page is stored in it.
     const QString current = m_pPicQualityCB != nullptr ? m_pPicQualityCB->currentText() : QString();
     const QString storedName = camera->GetPictureQualityName();
-    bool qualityChanged = false;
-    if (camera->GetPictureQualityLocal() == 0 && current != m_strUseSystemSettingsCMTr)
-      qualityChanged = true;
-    else if (!storedName.isEmpty() && current == m_strCustomCMTr)
-      qualityChanged = true;
-    else
-      qualityChanged = current != storedName;
+    // A camera left on the system-settings or custom entry has no stored name, so it counts as
+    // changed at every save.
+    const bool qualityChanged =
+        (camera->GetPictureQualityLocal() == 0 && current != m_strUseSystemSettingsCMTr) ||
+        (!storedName.isEmpty() && current == m_strCustomCMTr) || current != storedName;
 
     if (m_pFilterLevel != nullptr && camera->GetFilterLevel() != m_pFilterLevel->currentIndex())
       LogChange(MSG_INFO_CAMERA_FILTER_LEVEL_5, camera, ItemText(m_pFilterLevel, camera->GetFilterLevel()),

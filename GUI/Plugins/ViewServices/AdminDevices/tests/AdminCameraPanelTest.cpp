@@ -281,8 +281,8 @@ TEST_F(CameraPanelTest, ApplyWritesTheAttributesInOrderAndSendsTheConfigurationR
     // The covert mark is hidden from this user, so it is not written.
     EXPECT_EQ(DmWrites(), expected);
     const QStringList events = GuiTestHost::TakeEvents();
-    const int reload = events.indexOf(QStringLiteral("camera:read uuid:c-set"));
-    const int send = events.indexOf(
+    const qsizetype reload = events.indexOf(QStringLiteral("camera:read uuid:c-set"));
+    const qsizetype send = events.indexOf(
         SendLine("uuid:c-set", {2, -1, -1, 0, 3, 7, 3, 0, 100, 1, 110, 0, 121, 1, 130, 0, 0, -1}));
     EXPECT_GE(reload, 0) << events.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(send, reload) << "the type is written and the configuration reloaded before the send";
