@@ -631,4 +631,55 @@ TEST_F(CameraPanelTest, TheAudioListKeepsItsBoxAndItsUdnsInOneOrder) {
   EXPECT_FALSE(buttons[1]->isEnabled()) << "one entry leaves the moves as they were";
 }
 
+// Each lens command sends its start value at once and 0 after the stop delay, on a timer of its
+// function, never a wait; a second command within the delay restarts that stop only. The agent is
+// bound again for another camera.
+TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
+  auto* door = AddCamera("uuid:c-set", "Door");
+  auto* gate = AddCamera("uuid:c-hd", "Gate");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Panel()->SetLensStopDelay(300);
+  Show(door);
+  const struct {
+    const char* slot;
+    const char* start;
+    const char* stop;
+  } commands[] = {{"IrisOpenSlot", "lens:iris 2", "lens:iris 0"},
+                  {"IrisClosedSlot", "lens:iris 1", "lens:iris 0"},
+                  {"FocusFarSlot", "lens:focus 1", "lens:focus 0"},
+                  {"FocusNearSlot", "lens:focus 2", "lens:focus 0"}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.slot);
+    Call(c.slot);
+    QStringList started;
+    // The agent is bound to the camera at its first command.
+    if (&c == &commands[0]) started << QStringLiteral("lens:clear");
+    started << QLatin1String(c.start) + QStringLiteral(" uuid:c-set");
+    EXPECT_EQ(Events("lens:"), started);
+    Run(150);
+    EXPECT_TRUE(Events("lens:").isEmpty()) << "not before the delay";
+    Run(300);
+    EXPECT_EQ(Events("lens:"), QStringList{QLatin1String(c.stop) + QStringLiteral(" uuid:c-set")});
+  }
+  // A focus command within the delay restarts the focus stop; the iris stop runs its own course.
+  Call("IrisOpenSlot");
+  Run(150);
+  Call("FocusNearSlot");
+  Run(200);
+  Call("FocusFarSlot");
+  Run(200);
+  EXPECT_EQ(
+      Events("lens:"),
+      (QStringList{QStringLiteral("lens:iris 2 uuid:c-set"), QStringLiteral("lens:focus 2 uuid:c-set"),
+                   QStringLiteral("lens:iris 0 uuid:c-set"), QStringLiteral("lens:focus 1 uuid:c-set")}));
+  Run(300);
+  EXPECT_EQ(Events("lens:"), QStringList{QStringLiteral("lens:focus 0 uuid:c-set")});
+
+  Show(gate);
+  Panel()->SetLensStopDelay(20000);
+  Call("FocusNearSlot");
+  EXPECT_EQ(Events("lens:"),
+            (QStringList{QStringLiteral("lens:clear"), QStringLiteral("lens:focus 2 uuid:c-hd")}));
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include "GuiCameraCfgAg.h"
 
 #include <QStringList>
+#elif FAKE_KIND == 7
+#include "GuiLensCtrlAg.h"
 #elif FAKE_KIND == 6
 #include "System/SrvMotionDevicePlugin.h"
 
@@ -364,6 +366,36 @@ class PanelMotion : public ZtProcessWidePlugin<PanelMotion, CSrvMotionDevicePlug
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelMotion)
+
+#elif FAKE_KIND == 7
+// The lens agent records each step with the device it is bound to, and its clear and final
+// release; it sends nothing.
+CGuiLensCtrlAg::~CGuiLensCtrlAg() = default;
+bool CGuiLensCtrlAg::IrisAsync(RK_UINT16 openCloseStop) {
+  Hook(QStringLiteral("lens:iris %1 %2").arg(openCloseStop).arg(Udn(GetDevice())));
+  return true;
+}
+bool CGuiLensCtrlAg::FocusAsync(RK_UINT16 nearFarStop) {
+  Hook(QStringLiteral("lens:focus %1 %2").arg(nearFarStop).arg(Udn(GetDevice())));
+  return true;
+}
+// No zoom: the gate stays shut.
+bool CGuiLensCtrlAg::ZoomAsync(RK_UINT16 inOutStop) {
+  m_inOutStop = inOutStop;
+  return m_boolSettingZoom && m_boolSetZoomWaiting && m_pServiceAgent != nullptr;
+}
+bool CGuiLensCtrlAg::AutoFocusAsync(bool) { return true; }
+bool CGuiLensCtrlAg::AutoIrisAsync(bool) { return true; }
+void CGuiLensCtrlAg::OnZoomAsync() {}
+void CGuiLensCtrlAg::OnActionError(UpnpActionResponse&, CRkException&) {}
+void CGuiLensCtrlAg::PrepFinalRelease() { Hook(QStringLiteral("lens:prepfinal")); }
+void CGuiLensCtrlAg::ClearServiceAgent() { Hook(QStringLiteral("lens:clear")); }
+void CGuiLensCtrlAg::SetServiceAgent() {}
+bool CGuiLensCtrlAg::SendZoomAsync(RK_UINT16) { return false; }
+bool CGuiLensCtrlAg::SendZoom(RK_UINT16, bool) { return false; }
+void CGuiLensCtrlAg::SendWaitingZoom(bool) {}
+ServiceAgent* CGuiLensCtrlAg::HeldAgent() { return nullptr; }
+ZT_GUI_PLUGIN_ENTRY(CGuiLensCtrlAg)
 
 #else
 namespace {
