@@ -350,6 +350,16 @@ void CDeviceCameraCtrls::LensCommand(bool focus, unsigned short start) {
   CGuiLensCtrlAg* lens = AsLensCtrlAg(m_pLensCtrl);
   try {
     if (lens->GetDevice() != device) {
+      // A lens still moving on the camera the agent leaves is stopped first: its stop would
+      // otherwise reach the new camera.
+      if (m_pIrisStopTimer != nullptr && m_pIrisStopTimer->isActive()) {
+        m_pIrisStopTimer->stop();
+        lens->IrisAsync(0);
+      }
+      if (m_pFocusStopTimer != nullptr && m_pFocusStopTimer->isActive()) {
+        m_pFocusStopTimer->stop();
+        lens->FocusAsync(0);
+      }
       lens->ClearAgent();
       lens->ClearServiceAgent();
       lens->SetDevice(device);

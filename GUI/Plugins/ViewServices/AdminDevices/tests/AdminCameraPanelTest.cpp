@@ -633,7 +633,7 @@ TEST_F(CameraPanelTest, TheAudioListKeepsItsBoxAndItsUdnsInOneOrder) {
 
 // Each lens command sends its start value at once and 0 after the stop delay, on a timer of its
 // function, never a wait; a second command within the delay restarts that stop only. The agent is
-// bound again for another camera.
+// bound again for another camera, after the lens moving on the camera it leaves was stopped.
 TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
   auto* door = AddCamera("uuid:c-set", "Door");
   auto* gate = AddCamera("uuid:c-hd", "Gate");
@@ -675,11 +675,15 @@ TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
   Run(300);
   EXPECT_EQ(Events("lens:"), QStringList{QStringLiteral("lens:focus 0 uuid:c-set")});
 
-  Show(gate);
+  // The iris still opening on the first camera is stopped there before the agent moves on.
   Panel()->SetLensStopDelay(20000);
+  Call("IrisOpenSlot");
+  EXPECT_EQ(Events("lens:"), QStringList{QStringLiteral("lens:iris 2 uuid:c-set")});
+  Show(gate);
   Call("FocusNearSlot");
   EXPECT_EQ(Events("lens:"),
-            (QStringList{QStringLiteral("lens:clear"), QStringLiteral("lens:focus 2 uuid:c-hd")}));
+            (QStringList{QStringLiteral("lens:iris 0 uuid:c-set"), QStringLiteral("lens:clear"),
+                         QStringLiteral("lens:focus 2 uuid:c-hd")}));
 }
 
 }  // namespace
