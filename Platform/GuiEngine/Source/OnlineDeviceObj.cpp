@@ -622,6 +622,80 @@ COnlineCameraDeviceObj::StreamPresetMap COnlineCameraDeviceObj::GetStreamPresetM
 void COnlineCameraDeviceObj::SetStreamPresetMap(const StreamPresetMap& presets) {
   Write(m_cameraMutex, m_StreamPresetMap, presets);
 }
+void COnlineCameraDeviceObj::SetCameraGroups(const QStringList& groups) {
+  // The form GetCameraGroups reads: names joined by "/", a "/" inside a name escaped.
+  QStringList escaped;
+  for (QString group : groups) escaped << group.replace(QLatin1String("/"), QLatin1String("&slash;"));
+  AddAttribute(QStringLiteral("SYS_PERM_Group"), escaped.join(QLatin1Char('/')));
+}
+void COnlineCameraDeviceObj::SetCameraAlarmComment(const QString& comment) {
+  Lock lock(m_cameraMutex);
+  m_motion.comment = comment;
+}
+void COnlineCameraDeviceObj::SetCameraAlarmNumber(int number) {
+  Lock lock(m_cameraMutex);
+  m_motion.alarmNumber = number;
+}
+void COnlineCameraDeviceObj::SetCameraAlarmSeverity(int severity) {
+  Lock lock(m_cameraMutex);
+  m_motion.severity = severity;
+}
+int COnlineCameraDeviceObj::GetAudioEnabled() const {
+  const int stored = GetAudio();
+  return stored != -1 ? stored : GetConfig().audio;
+}
+void COnlineCameraDeviceObj::SetMCEEnabled(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.mce = value;
+}
+void COnlineCameraDeviceObj::SetFilterLevel(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.filterLevel = value;
+}
+void COnlineCameraDeviceObj::SetControlMode(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.controlMode = value;
+}
+void COnlineCameraDeviceObj::SetProtocolAddress(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.protocolAddress = value;
+}
+void COnlineCameraDeviceObj::SetBrightnessMode(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.brightnessMode = value;
+}
+void COnlineCameraDeviceObj::SetBrightnessValue(unsigned int value) {
+  Lock lock(m_cameraMutex);
+  m_config.brightnessValue = value;
+}
+void COnlineCameraDeviceObj::SetContrastMode(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.contrastMode = value;
+}
+void COnlineCameraDeviceObj::SetContrastValue(unsigned int value) {
+  Lock lock(m_cameraMutex);
+  m_config.contrastValue = value;
+}
+void COnlineCameraDeviceObj::SetHueMode(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.hueMode = value;
+}
+void COnlineCameraDeviceObj::SetHueValue(unsigned int value) {
+  Lock lock(m_cameraMutex);
+  m_config.hueValue = value;
+}
+void COnlineCameraDeviceObj::SetSaturationMode(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.saturationMode = value;
+}
+void COnlineCameraDeviceObj::SetSaturationValue(unsigned int value) {
+  Lock lock(m_cameraMutex);
+  m_config.saturationValue = value;
+}
+void COnlineCameraDeviceObj::SetAudioHardware(int value) {
+  Lock lock(m_cameraMutex);
+  m_config.audioHardware = value;
+}
 void COnlineCameraDeviceObj::SetIPAddress(const QString& address) {
   if (address.isEmpty()) {
     SetURLBase(QString());

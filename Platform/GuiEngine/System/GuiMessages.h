@@ -86,6 +86,9 @@ inline constexpr RK_UINT32 MSG_INFO_CAMERA_BRIGHTNESS_5 = 0x510138E9;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_CONTRAST_5 = 0x510138EA;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_HUE_5 = 0x510138EB;
 inline constexpr RK_UINT32 MSG_INFO_CAMERA_SATURATION_5 = 0x510138EC;
+inline constexpr RK_UINT32 MSG_INFO_CAMERA_PICTURE_QUALITY_5 = 0x510138ED;
+/// A camera with stream presets did not take its configuration.
+inline constexpr RK_UINT32 MSG_ERROR_STREAM_PRESET_CONFIG_0 = 0x03013905;
 /// A user (its name) switched a camera's audio (its display name and UID) on, or off.
 inline constexpr RK_UINT32 MSG_INFO_AUDIO_ENABLED_3 = 0x310138E4;
 inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
@@ -148,6 +151,8 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_CONTRAST_5,
                                              MSG_INFO_CAMERA_HUE_5,
                                              MSG_INFO_CAMERA_SATURATION_5,
+                                             MSG_INFO_CAMERA_PICTURE_QUALITY_5,
+                                             MSG_ERROR_STREAM_PRESET_CONFIG_0,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
                                              MSG_INFO_USER_ROLE_CHANGED_4,
                                              MSG_ERR_UNABLE_TO_DELETE_DEVICE_1};

@@ -506,6 +506,32 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   StreamPresetMap GetStreamPresetMap() const;
   void SetStreamPresetMap(const StreamPresetMap& presets);
 
+  // The administration's camera save stores what it wrote or is about to send, field by field.
+  void SetCameraGroups(const QStringList& groups);
+  void SetAudioAssoc(const QStringList& uids) { SetAssociatedAudioList(uids); }
+  void SetCameraAlarmComment(const QString& comment);
+  void SetCameraAlarmNumber(int number);
+  void SetCameraAlarmSeverity(int severity);
+  int GetMotionEnabled() const { return GetConfig().motion; }
+  /// The audio tab's setting once it stored one, else what the camera reported.
+  int GetAudioEnabled() const;
+  void SetMCEEnabled(int mce);
+  void SetFilterLevel(int level);
+  void SetControlMode(int mode);
+  void SetProtocolAddress(int address);
+  void SetBrightnessMode(int mode);
+  void SetBrightnessValue(unsigned int value);
+  void SetContrastMode(int mode);
+  void SetContrastValue(unsigned int value);
+  void SetHueMode(int mode);
+  void SetHueValue(unsigned int value);
+  void SetSaturationMode(int mode);
+  void SetSaturationValue(unsigned int value);
+  int GetAudioHardware() const { return GetConfig().audioHardware; }
+  void SetAudioHardware(int input);
+  /// LoadCameraCfg without the agent's message.
+  bool LoadDeviceCfg() { return LoadCameraCfg(0); }
+
  private:
   std::atomic<int> m_audio{-1};
   mutable std::mutex m_cameraMutex;

@@ -465,6 +465,9 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
     QPointer<CDeviceListView> view;
   };
   DropsHolder m_pDeviceListDrops;
+  // The camera panel's own tests reach it here.
+ public:
+  CDeviceCameraCtrls& CameraPanel() { return m_CameraCtrls; }
 };
 
 #endif

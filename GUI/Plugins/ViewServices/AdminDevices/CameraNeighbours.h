@@ -10,6 +10,7 @@
 class CAdminDevicesTab;
 class QComboBox;
 class QTabWidget;
+class QWidget;
 
 inline constexpr const char* kQuellmarkDlg = "QuellmarkDlg";
 inline constexpr const char* kStreamConfigurationAg = "GuiStreamConfigurationAg";
@@ -20,6 +21,11 @@ class IZtQuellmarkDlg : public IZtPlugin {
   /// Adds the camera's analytics page to `pTabs` when the camera has one; whether a page is shown.
   virtual bool AddAnalyticsTab(COnlineDeviceObj* pCamera, QTabWidget* pTabs, CAdminDevicesTab* pTab) = 0;
   virtual void SetAnalyticsActive(bool bActive) = 0;
+  virtual void ApplyAnalyticsChanges() = 0;
+  virtual void CancelAnalyticsChanges() = 0;
+  virtual bool IsAnalyticsActive() = 0;
+  /// The page it added, or none.
+  virtual QWidget* GetAnalyticsPage() = 0;
 };
 
 /// A camera's stream presets. GUI thread; each call may ask the camera.

@@ -5,12 +5,15 @@
 #include "AdminDevicesTab.h"
 #include "CameraNeighbours.h"
 #include "System/DMAbstractSlots.h"
+#include "GuiLensCtrlAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/SrvMotionDevicePlugin.h"
 #include "System/Utility.h"
+#include "System/VSrvAudioTab.h"
 #include "System/VideoPair.h"
 #include "System/VideoQuality.h"
 #include "System/XMLDocument.h"
@@ -32,6 +35,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -99,8 +103,41 @@ Qt::ItemFlags CZtComboBoxModel::flags(const QModelIndex& index) const {
 CDeviceCameraCtrls::CDeviceCameraCtrls() { InitCameraPtrs(); }
 
 CDeviceCameraCtrls::~CDeviceCameraCtrls() {
-  if (m_pQuellmarkTab != nullptr) m_pQuellmarkTab->Release(-1);
+  StopVideoWidgetTimers();
+  delete m_VideoAttrTimer;
+  delete m_VideoCfgTimer;
+  m_VideoAttrTimer = m_VideoCfgTimer = nullptr;
+  m_CameraGroupList.clear();
+  m_AudioAssocList.clear();
+  // What the operator left pending in the sub-panels is applied, as on leaving the device.
+  try {
+    if (m_pMotionPlugin != nullptr) {
+      m_pMotionPlugin->ApplyChanges();
+      m_pMotionPlugin->Release(-1);
+    }
+    if (m_pAudioTab != nullptr) {
+      m_pAudioTab->ApplyChanges();
+      m_pAudioTab->Release(-1);
+    }
+    if (m_pQuellmarkTab != nullptr) {
+      m_pQuellmarkTab->ApplyAnalyticsChanges();
+      m_pQuellmarkTab->Release(-1);
+    }
+    if (m_pLensCtrl != nullptr) {
+      CGuiLensCtrlAg* lens = AsLensCtrlAg(m_pLensCtrl);
+      // A lens still moving is stopped now: its stop timer goes with the panel.
+      if (m_pIrisStopTimer != nullptr && m_pIrisStopTimer->isActive()) lens->IrisAsync(0);
+      if (m_pFocusStopTimer != nullptr && m_pFocusStopTimer->isActive()) lens->FocusAsync(0);
+      lens->PrepFinalRelease();
+      m_pLensCtrl->Release(-1);
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  m_pMotionPlugin = nullptr;
+  m_pAudioTab = nullptr;
   m_pQuellmarkTab = nullptr;
+  m_pLensCtrl = nullptr;
 }
 
 QString CDeviceCameraCtrls::Text(const char* key) {
@@ -153,6 +190,14 @@ void CDeviceCameraCtrls::InitCameraPtrs() {
 
 void CDeviceCameraCtrls::InitCameraPage(QPushButton* pApplyBtn) {
   m_pApplyBtn = pApplyBtn;
+  if (m_VideoCfgTimer == nullptr) {
+    m_VideoCfgTimer = new QTimer(this);  // NOLINT(cppcoreguidelines-owning-memory): the panel owns it
+    connect(m_VideoCfgTimer, SIGNAL(timeout()), this, SLOT(InitCamConfigVideoWidget()));
+  }
+  if (m_VideoAttrTimer == nullptr) {
+    m_VideoAttrTimer = new QTimer(this);  // NOLINT(cppcoreguidelines-owning-memory): the panel owns it
+    connect(m_VideoAttrTimer, SIGNAL(timeout()), this, SLOT(InitCamAttrVideoWidget()));
+  }
   QObject* tab = TabObject();
   // A widget is set up when it is first bound only, so that a second call changes nothing.
   auto bind = [this](auto*& member, const char* name) { return BindFirst(member, QLatin1String(name)); };
@@ -250,6 +295,8 @@ void CDeviceCameraCtrls::InitCameraPage(QPushButton* pApplyBtn) {
   if (bind(m_pConfigCamGB, "configureCamGB")) m_pConfigCamGB->hide();
   if (bind(m_pConfigCamBtn, "configureCamBtn"))
     connect(m_pConfigCamBtn, SIGNAL(clicked()), this, SLOT(ConfigureCameraBtn()));
+  CreatePreviewTile();
+  m_pCamCfgVideoWidget = nullptr;
 
   // The covert mark is the administrators' alone: offered only when the device manager says the
   // user is one (no built-in user id is trusted).
@@ -333,13 +380,16 @@ bool CDeviceCameraCtrls::InitCameraCtrls(COnlineDeviceObj* pCurDevice, bool bIni
     }
   }
   bool result = false;
+  bool available = true;
   if (!bInitCfg) {
+    AddTabs(camera, pageShown);
     tab->InitAttributesCtrls();
   } else {
     if (m_pQuellmarkTab != nullptr && pageShown) m_pQuellmarkTab->SetAnalyticsActive(true);
     if (!tab->SetPermGroupBox(m_pCameraCfgBox, camera,
                               DeviceToken("Camera#CameraConfiguration#SetConfiguration"),
                               DeviceToken("Camera#CameraConfiguration#GetConfiguration"))) {
+      AddTabs(camera, pageShown);
       tab->InitAttributes(true, false);
       tab->ShowPermissionNotice(!pageShown);
       result = pageShown;
@@ -369,12 +419,18 @@ bool CDeviceCameraCtrls::InitCameraCtrls(COnlineDeviceObj* pCurDevice, bool bIni
       if (m_pEnableMultiCastRB != nullptr) m_pEnableMultiCastRB->setChecked(multicast);
       if (m_pEnableUniCastRB != nullptr) m_pEnableUniCastRB->setChecked(!multicast);
       QApplication::restoreOverrideCursor();
-      const bool available = camera->IsDeviceCfgLoaded() || camera->LoadCameraCfg(1);
+      available = camera->IsDeviceCfgLoaded() || camera->LoadCameraCfg(1);
+      AddTabs(camera, pageShown);
+      StopVideoWidgetTimers();
       if (!available) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_pCameraCfgBox, m_pCameraCfgBox2, m_pMCEServiceCB,
                                                           m_pRadeziraz, m_pProtocolAddr, m_pCameraTypeCB})
           Enable(w, false);
+        if (m_pMotionPlugin != nullptr) m_pMotionPlugin->SetMotionServiceCB(false, pCurDevice);
+        if (m_pAudioTab != nullptr) m_pAudioTab->SetAudioServiceCB(false, pCurDevice);
       } else {
+        if (m_pMotionPlugin != nullptr) m_pMotionPlugin->SetMotionServiceCB(true, pCurDevice);
+        if (m_pAudioTab != nullptr) m_pAudioTab->SetAudioServiceCB(true, pCurDevice);
         Enable(m_pMCEServiceCB, true);
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         const int filter = camera->GetFilterLevel();
@@ -437,6 +493,7 @@ bool CDeviceCameraCtrls::InitCameraCtrls(COnlineDeviceObj* pCurDevice, bool bIni
       m_pCameraCfgBox2->setEnabled(m_pCameraCfgBox->isEnabled());
       m_pCameraCfgBox2->setVisible(!m_pCameraCfgBox->isHidden());
     }
+    ArmPreview(available);
   }
   m_CameraGroupList = camera->GetCameraGroups();
   if (m_pCameraNumber != nullptr) m_pCameraNumber->setValue(camera->GetCameraNumber());
@@ -444,6 +501,7 @@ bool CDeviceCameraCtrls::InitCameraCtrls(COnlineDeviceObj* pCurDevice, bool bIni
   m_AudioAssocList = camera->GetAudioAssoc();
   if (m_pCovertCameraCB != nullptr) m_pCovertCameraCB->setChecked(camera->GetCovertCamera() != 0);
   SetCameraGroupListBox();
+  SetAudioListBox();
   return result;
 }
 

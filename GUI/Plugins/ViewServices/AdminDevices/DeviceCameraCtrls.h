@@ -10,8 +10,16 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+class COnlineCameraDeviceObj;
+class CSrvMotionDevicePlugin;
+class CVSrvAudioTab;
+class CVideoWidget;
+class IZtPlugin;
 class IZtQuellmarkDlg;
 class QCheckBox;
+class QEvent;
+class QListWidget;
+class QTimer;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -55,16 +63,16 @@ class CDeviceCameraCtrls : public CDevicePanel {
   void InitCamControls();
   int GetCameraNumber() const;
   void SetCameraNumberFocus();
-  /// The camera's save comes with the camera's attributes and settings: until then nothing is
-  /// written here.
-  bool SaveVideoDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  // Selections, sub-panels and lists come with the camera's preview and lists.
-  void ShowVideoAnalyticsTab() {}
-  void CameraDeviceModified() {}
-  void CleanUpSelections() {}
-  void CancelSelections() {}
-  void UpdateCameraGroups() {}
-  void AudioSelectionChgd() {}
+  /// Writes the attributes through the device manager and sends the configuration; false when a
+  /// write, the send or the stream preset failed, the configuration fields then as they were.
+  bool SaveVideoDeviceProperties(COnlineDeviceObj* pDevice, bool bSaveAlways);
+  void ShowVideoAnalyticsTab();
+  void CameraDeviceModified();
+  /// Applies the sub-panels' pending changes.
+  void CleanUpSelections();
+  /// Discards them.
+  void CancelSelections();
+  void UpdateCameraGroups();
 
   // The picture quality.
   void InitPQCtrls(COnlineDeviceObj* pCurDevice);
@@ -90,7 +98,6 @@ class CDeviceCameraCtrls : public CDevicePanel {
 
  public slots:  // NOLINT(readability-redundant-access-specifiers)
   void CoaxModeChangedSlot();
-  void CameraGrpSelectionChgd() {}
   void PictureQualityChgSlot();
   void CustomizePictureQuality() {}
   void BrightnessModeSlot();
@@ -99,7 +106,6 @@ class CDeviceCameraCtrls : public CDevicePanel {
   void SaturationModeSlot();
   void CameraTypeSlot();
   void ConfigureCameraBtn() {}
-  void SetCameraGroupListBox() {}
 
  private:
   QString Text(const char* key);
@@ -164,6 +170,71 @@ class CDeviceCameraCtrls : public CDevicePanel {
   QString m_strCustomCMTr;
   QString m_strFPSTr;
   QString m_strBitrateTr;
+
+  // The preview, the sub-panels, the lens commands and the group and audio lists.
+ public:
+  /// The page set-up's tile in "cameraVW"; none when the form or the factory has none.
+  void CreatePreviewTile();
+  void StopVideoWidgetTimers();
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  /// Obtains the motion and audio sub-panels; sets bTabShown when the motion page was added.
+  void AddTabs(COnlineDeviceObj* pDevice, bool& bTabShown);
+  /// After a fill: the tile reset, and the preview armed when the camera can be shown.
+  void ArmPreview(bool bAvailable);
+  /// The lens stop's delay; 20 s unless a test shortens it.
+  void SetLensStopDelay(int ms) { m_nLensStopMs = ms; }
+  CVideoWidget* PreviewTile() const { return m_pCamAttrVideoWidget; }
+  QTimer* PreviewTimer() const { return m_VideoAttrTimer; }
+  /// Binds the list boxes and buttons the product form leaves out, found by these object names.
+  Q_INVOKABLE void BindListWidgets(QWidget* pForm);
+
+ public slots:  // NOLINT(readability-redundant-access-specifiers)
+  void SetNewCameraGroup(QStringList strCGList);
+  virtual void SetNewAudioAssoc(QStringList strAudioList);
+  void InitCamAttrVideoWidget();
+  void InitCamConfigVideoWidget();
+  void CameraGrpSelectionChgd() {}
+  void SetCameraGroupListBox() {}
+  void AddCameraGroupBtn() {}
+  void DeleteCameraGroupBtn() {}
+  void SetAudioListBox();
+  void AddAudioBtn();
+  void DeleteAudioBtn();
+  void MoveUpAudioBtn();
+  void MoveDownAudioBtn();
+  void AudioSelectionChgd();
+  void IrisOpenSlot();
+  void IrisClosedSlot();
+  void FocusNearSlot();
+  void FocusFarSlot();
+
+ private:
+  void ResetPreviewTile();
+  bool AttrBoxShown() const;
+  void MoveAudio(int step);
+  void MarkAudioIfChanged();
+  /// Sends the start value now and 0 after the stop delay; `focus` picks the operation.
+  void LensCommand(bool focus, unsigned short start);
+  bool SaveCameraAttributes(COnlineCameraDeviceObj* camera);
+  bool SaveCameraConfiguration(COnlineCameraDeviceObj* camera);
+  void LogChange(unsigned int message, COnlineCameraDeviceObj* camera, const QString& before,
+                 const QString& after);
+
+  CVideoWidget* m_pCamAttrVideoWidget = nullptr;
+  CVideoWidget* m_pCamCfgVideoWidget = nullptr;
+  QTimer* m_VideoAttrTimer = nullptr;
+  QTimer* m_VideoCfgTimer = nullptr;
+  CSrvMotionDevicePlugin* m_pMotionPlugin = nullptr;
+  CVSrvAudioTab* m_pAudioTab = nullptr;
+  IZtPlugin* m_pLensCtrl = nullptr;
+  QTimer* m_pIrisStopTimer = nullptr;
+  QTimer* m_pFocusStopTimer = nullptr;
+  int m_nLensStopMs = 20000;
+  QListWidget* m_pAudioListBox = nullptr;
+  QPushButton* m_pAddAudioBtn = nullptr;
+  QPushButton* m_pDeleteAudioBtn = nullptr;
+  QPushButton* m_pMoveUpAudioBtn = nullptr;
+  QPushButton* m_pMoveDownAudioBtn = nullptr;
 };
 
 #endif

@@ -1,7 +1,7 @@
 // PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1), the console message box
 // (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4), the stream
-// configuration agent (5) and the device properties service (6) of the device panels' device
-// directory. Each call is reported to the host's GuiFixtureHook and answered by its PanelAnswer: for the
+// configuration agent (5), the device properties service (6), the motion page (8) and the lens agent
+// (9) of the device panels' device directory. Each call is reported to the host's GuiFixtureHook and answered by its PanelAnswer: for the
 // agent's read and send 0 succeeds, 1 fails, -1 throws; for the box a non-zero answer is the button pressed,
 // else the first button.
 #include "FixtureHostCalls.h"
@@ -15,10 +15,18 @@
 #include <QTreeWidget>
 #elif FAKE_KIND == 3
 #include "GuiCameraCfgAg.h"
+
+#include <QStringList>
 #elif FAKE_KIND == 6
 #include "System/ToolbarNeighbours.h"
 
 #include <QWidget>
+#elif FAKE_KIND == 8
+#include "System/SrvMotionDevicePlugin.h"
+
+#include <QTabWidget>
+#elif FAKE_KIND == 9
+#include "GuiLensCtrlAg.h"
 #elif FAKE_KIND == 4 || FAKE_KIND == 5
 #include "CameraNeighbours.h"
 #include "System/ZtStreamPreset.h"
@@ -207,12 +215,40 @@ bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION:
                                         RK_BOOL, QString, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
   return false;
 }
-bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE,
-                                        ZENTORR::_TRI_STATE_CONFIG, ZENTORR::_TRI_STATE_CONFIG,
-                                        ZENTORR::_TRI_STATE_CONFIG, CAMERA_CONFIGURATION::CONTROL_MODE, int,
-                                        int, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32, int, RK_UINT32,
-                                        RK_BOOL, VideoPair*, CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT) {
-  return false;
+// Records its arguments as one line "camera:send <udn> a,b,..." (the pair as 0 or 1); "camera:send"
+// 0 succeeds, 1 fails, 2 throws.
+bool CGuiCameraCfgAg::SendConfiguration(COnlineDeviceObj* device, CAMERA_CONFIGURATION::CAMERA_TYPE type,
+                                        ZENTORR::_TRI_STATE_CONFIG motion, ZENTORR::_TRI_STATE_CONFIG audio,
+                                        ZENTORR::_TRI_STATE_CONFIG mce,
+                                        CAMERA_CONFIGURATION::CONTROL_MODE control, int address, int filter,
+                                        int brightnessMode, RK_UINT32 brightness, int contrastMode,
+                                        RK_UINT32 contrast, int hueMode, RK_UINT32 hue, int saturationMode,
+                                        RK_UINT32 saturation, RK_BOOL local, VideoPair* pair,
+                                        CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT audioHardware) {
+  const QList<long long> values = {type,
+                                   motion,
+                                   audio,
+                                   mce,
+                                   control,
+                                   address,
+                                   filter,
+                                   brightnessMode,
+                                   brightness,
+                                   contrastMode,
+                                   contrast,
+                                   hueMode,
+                                   hue,
+                                   saturationMode,
+                                   saturation,
+                                   local,
+                                   pair != nullptr ? 1 : 0,
+                                   audioHardware};
+  QStringList texts;
+  for (long long v : values) texts << QString::number(v);
+  Hook(QStringLiteral("camera:send %1 %2").arg(Udn(device), texts.join(QLatin1Char(','))));
+  const int answer = Ask("PanelAnswer", "camera:send");
+  if (answer == 2) RkThrowUnexpected(__LINE__, "AdminDevices/PanelFakes");
+  return answer == 0;
 }
 bool CGuiCameraCfgAg::RestoreDefaults(COnlineDeviceObj*, CAMERA_CONFIGURATION::CAMERA_TYPE&, RK_BOOL&,
                                       ZENTORR::_TRI_STATE_CONFIG&, ZENTORR::_TRI_STATE_CONFIG&,
@@ -242,6 +278,10 @@ class PanelQuellmark : public ZtProcessWidePlugin<PanelQuellmark, IZtQuellmarkDl
   void SetAnalyticsActive(bool active) override {
     Hook(QStringLiteral("quellmark:active %1").arg(active ? 1 : 0));
   }
+  void ApplyAnalyticsChanges() override { Hook(QStringLiteral("quellmark:apply")); }
+  void CancelAnalyticsChanges() override { Hook(QStringLiteral("quellmark:cancel")); }
+  bool IsAnalyticsActive() override { return Ask("PanelAnswer", "quellmark:isactive") == 1; }
+  QWidget* GetAnalyticsPage() override { return nullptr; }
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelQuellmark)
@@ -325,6 +365,81 @@ class PanelProperties : public ZtProcessWidePlugin<PanelProperties, CSrvProperti
 };
 }  // namespace
 ZT_GUI_PLUGIN_ENTRY(PanelProperties)
+
+#elif FAKE_KIND == 8
+namespace {
+// The motion page of a camera: "motion:tab" 1 adds it; "motion:cb" 1 reports its switch changed,
+// "motion:attr" 1 its alarm attributes (comment "Gate", severity "motion:severity"). Apply, cancel
+// and the switch's calls are recorded.
+class PanelMotion : public ZtProcessWidePlugin<PanelMotion, CSrvMotionDevicePlugin> {
+ public:
+  QString GetPluginName() override {
+    return QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1");
+  }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget*) override {}
+  bool AddContextMenu(ZtPopupMenu*, COnlineDeviceObj*, bool) override { return false; }
+  bool AddTab(COnlineDeviceObj* camera, QTabWidget*, QObject*) override {
+    Hook(QStringLiteral("motion:tab ") + Udn(camera));
+    return Ask("PanelAnswer", "motion:tab") == 1;
+  }
+  void RemoveTab() override {}
+  bool ApplyChanges() override {
+    Hook(QStringLiteral("motion:apply"));
+    return true;
+  }
+  void CancelChanges() override { Hook(QStringLiteral("motion:cancel")); }
+  void SetMotionServiceCB(bool enabled, COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:setcb %1 %2").arg(enabled ? 1 : 0).arg(Udn(camera)));
+  }
+  void SaveMotionServiceCB(COnlineDeviceObj* camera) override {
+    Hook(QStringLiteral("motion:savecb ") + Udn(camera));
+  }
+  bool IsMotionServiceCBModified(COnlineDeviceObj*) override { return Ask("PanelAnswer", "motion:cb") == 1; }
+  bool AttributeHasChanged() override { return Ask("PanelAnswer", "motion:attr") == 1; }
+  QString GetMotionDetectionComment() override { return QStringLiteral("Gate"); }
+  bool GetShowMotionFlag() override { return false; }
+  int GetMotionDetectionSeverity() override { return Ask("PanelAnswer", "motion:severity"); }
+  int GetMotionDetectionNumber() override { return 0; }
+  QTime GetMotionPreAlarm() override { return {}; }
+  QTime GetMotionPostAlarm() override { return {}; }
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(PanelMotion)
+
+#elif FAKE_KIND == 9
+// The lens agent records each step with the device it is bound to, and its clear and final
+// release; it sends nothing.
+CGuiLensCtrlAg::~CGuiLensCtrlAg() = default;
+bool CGuiLensCtrlAg::IrisAsync(RK_UINT16 openCloseStop) {
+  Hook(QStringLiteral("lens:iris %1 %2").arg(openCloseStop).arg(Udn(GetDevice())));
+  return true;
+}
+bool CGuiLensCtrlAg::FocusAsync(RK_UINT16 nearFarStop) {
+  Hook(QStringLiteral("lens:focus %1 %2").arg(nearFarStop).arg(Udn(GetDevice())));
+  return true;
+}
+// No zoom: the gate stays shut.
+bool CGuiLensCtrlAg::ZoomAsync(RK_UINT16 inOutStop) {
+  m_inOutStop = inOutStop;
+  return m_boolSettingZoom && m_boolSetZoomWaiting && m_pServiceAgent != nullptr;
+}
+bool CGuiLensCtrlAg::AutoFocusAsync(bool) { return true; }
+bool CGuiLensCtrlAg::AutoIrisAsync(bool) { return true; }
+void CGuiLensCtrlAg::OnZoomAsync() {}
+void CGuiLensCtrlAg::OnIrisAsync() {}
+void CGuiLensCtrlAg::OnFocusAsync() {}
+void CGuiLensCtrlAg::OnActionError(UpnpActionResponse&, CRkException&) {}
+void CGuiLensCtrlAg::PrepFinalRelease() { Hook(QStringLiteral("lens:prepfinal")); }
+void CGuiLensCtrlAg::ClearServiceAgent() { Hook(QStringLiteral("lens:clear")); }
+void CGuiLensCtrlAg::SetServiceAgent() {}
+bool CGuiLensCtrlAg::SendZoomAsync(RK_UINT16) { return false; }
+bool CGuiLensCtrlAg::SendZoom(RK_UINT16, bool) { return false; }
+void CGuiLensCtrlAg::SendWaitingZoom(bool) {}
+ServiceAgent* CGuiLensCtrlAg::HeldAgent() { return nullptr; }
+ZT_GUI_PLUGIN_ENTRY(CGuiLensCtrlAg)
 
 #else
 namespace {
