@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -149,6 +150,9 @@ TEST_F(AdminCameraRoadTest, ApplyReachesTheRegistryAndTheCameraAndIsLogged) {
   number->setValue(42);
   multicast->setChecked(true);
   emit multicast->clicked();
+  // Each simulated camera shares its name with the device it is embedded in, which the save would
+  // question as a duplicate name (the menus' cases ask it): the camera gets a name of its own.
+  tab->NameEdit()->setText(QStringLiteral("Yard camera"));
   ASSERT_TRUE(apply.isEnabled());
   guiagenttest::Road::TakeLogLines();
   ASSERT_TRUE(tab->SaveDeviceProperties());

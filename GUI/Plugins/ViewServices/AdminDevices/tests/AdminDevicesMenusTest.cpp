@@ -676,7 +676,11 @@ TEST_F(AdminDevicesMenusTest, TheDuplicateChecksAskAndTheSaveStopsOnNo) {
   EXPECT_TRUE(DmWrites().isEmpty());
   number->setValue(5);
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
-  EXPECT_EQ(DmWrites(), QStringList{QStringLiteral("uuid:c1-ok friendlyName=Gate 2")});
+  // The camera page's attributes, then the name.
+  EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:c1-ok CameraNumber=5")))
+      << DmWrites().join(QLatin1Char('|')).toStdString();
+  ASSERT_FALSE(DmWrites().isEmpty());
+  EXPECT_EQ(DmWrites().last(), QStringLiteral("uuid:c1-ok friendlyName=Gate 2"));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // PanelFakes.cpp: the relay configuration agent (FAKE_KIND 1), the console message box
 // (FAKE_KIND 2), the camera configuration agent (3), the video-analytics page (4), the stream
 // configuration agent (5), the device properties service (6), the motion page (8) and the lens agent
-// (9) of the device panels' device directory. Each call is reported to the host's GuiFixtureHook and answered by its PanelAnswer: for the
-// agent's read and send 0 succeeds, 1 fails, -1 throws; for the box a non-zero answer is the button pressed,
-// else the first button.
+// (9) of the device panels' device directory. Each call is reported to the host's GuiFixtureHook and answered
+// by its PanelAnswer: for the agent's read and send 0 succeeds, 1 fails, -1 throws; for the box a non-zero
+// answer is the button pressed, else the first button.
 #include "FixtureHostCalls.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
