@@ -93,6 +93,16 @@ inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
 /// did not have exactly one) and the new one's.
 inline constexpr RK_UINT32 MSG_INFO_USER_ROLE_CHANGED_4 = 0x410138D4;
 
+/// A user (name) changed a recorder's (name, UDN) storage setting: old and new values where given.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5 = 0x510138D8;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3 = 0x310138D9;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3 = 0x310138DA;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DELAY_5 = 0x510138DB;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5 = 0x510138DC;
+/// Its catalogue identifier is the media framework's (MSG_ERROR_AVPLAYER_FRAMEWORK_1): not listed
+/// below until one of the two numbers moves.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_LOCKED_VIDEO_5 = 0x510138F8;
+
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_LOGIN_1,
@@ -146,6 +156,11 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_CAMERA_HUE_5,
                                              MSG_INFO_CAMERA_SATURATION_5,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
-                                             MSG_INFO_USER_ROLE_CHANGED_4};
+                                             MSG_INFO_USER_ROLE_CHANGED_4,
+                                             MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DELAY_5,
+                                             MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5};
 
 #endif

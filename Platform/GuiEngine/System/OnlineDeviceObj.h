@@ -264,10 +264,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
 
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineEncoderDeviceObj, CreateEncoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
@@ -303,6 +301,107 @@ class GUIENGINE_EXPORT COnlineRelayDeviceObj : public COnlineDeviceObj {
   /// Reads the settings through the relay configuration agent and marks them read; false, the
   /// fields as they were, when the agent is missing or the relay does not answer. GUI thread.
   bool LoadDeviceCfg();
+};
+
+/// A network video recorder. Its storage settings are what the recorder last reported or what
+/// the administration last set; the setters change only the object (sending is the recorder
+/// configuration agent's). Any thread: the settings are under the object's own lock.
+class GUIENGINE_EXPORT COnlineNVRDeviceObj : public COnlineDeviceObj {
+ public:
+  struct StorageConfig {
+    unsigned int storageTime = 0;  ///< estimated storage time, hours
+    bool pruneEnabled = false;
+    unsigned int pruneDelay = 0;
+    unsigned int delVideo = 0;        ///< days; 0: no limit
+    unsigned int delLockedVideo = 0;  ///< days; 0: no limit
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineNVRDeviceObj(const COnlineNVRDeviceObj& other);
+  COnlineNVRDeviceObj& operator=(const COnlineNVRDeviceObj&) = delete;
+  ~COnlineNVRDeviceObj() override = default;
+  static COnlineNVRDeviceObj* CreateNVRDevice(const QString& udn, const QString& parentUdn,
+                                              const ZtStringMap& attributes, const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  StorageConfig GetStorageConfig() const;
+  void SetStorageConfig(const StorageConfig& config);
+  unsigned int GetDeviceStorageTime() const { return GetStorageConfig().storageTime; }
+  void SetDeviceStorageTime(unsigned int hours);
+  bool GetDevicePruneEnabled() const { return GetStorageConfig().pruneEnabled; }
+  void SetDevicePruneEnabled(bool enabled);
+  unsigned int GetDevicePruneDelay() const { return GetStorageConfig().pruneDelay; }
+  void SetDevicePruneDelay(unsigned int delay);
+  unsigned int GetDeviceDelVideo() const { return GetStorageConfig().delVideo; }
+  void SetDeviceDelVideo(unsigned int days);
+  unsigned int GetDeviceDelLockedVideo() const { return GetStorageConfig().delLockedVideo; }
+  void SetDeviceDelLockedVideo(unsigned int days);
+  QString GetDeviceIPAddress() const { return GetIPAddress(); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  void SetDeviceCfgLoaded(bool loaded) { SetConfigRead(loaded); }
+  /// Reads the settings through the recorder configuration agent and marks them read; false, the
+  /// settings as they were, when the agent is missing or the recorder does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  mutable std::mutex m_storageMutex;
+  StorageConfig m_storage;
+};
+
+/// A video encoder (also the encoder part of a recorder, at the recorder's address). Its relay
+/// follow and serial settings as last reported or set; the setters change only the object. Any
+/// thread: the settings are under the object's own lock.
+class GUIENGINE_EXPORT COnlineEncoderDeviceObj : public COnlineDeviceObj {
+ public:
+  struct EncoderSettings {
+    int relayFollow1 = 0;  ///< negative: the encoder has no relay follow
+    int relayFollow2 = 0;
+    int relayFollow3 = 0;
+    bool relayFollowConfigurable = false;
+    int bps = 0;
+    int dataBits = 0;
+    int parity = 0;
+    int stopBits = 0;
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineEncoderDeviceObj(const COnlineEncoderDeviceObj& other);
+  COnlineEncoderDeviceObj& operator=(const COnlineEncoderDeviceObj&) = delete;
+  ~COnlineEncoderDeviceObj() override = default;
+  static COnlineEncoderDeviceObj* CreateEncoderDevice(const QString& udn, const QString& parentUdn,
+                                                      const ZtStringMap& attributes,
+                                                      const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  EncoderSettings GetEncoderSettings() const;
+  void SetEncoderSettings(const EncoderSettings& settings);
+  int GetDeviceRelayFollow1() const { return GetEncoderSettings().relayFollow1; }
+  void SetDeviceRelayFollow1(int follow);
+  int GetDeviceRelayFollow2() const { return GetEncoderSettings().relayFollow2; }
+  void SetDeviceRelayFollow2(int follow);
+  int GetDeviceRelayFollow3() const { return GetEncoderSettings().relayFollow3; }
+  void SetDeviceRelayFollow3(int follow);
+  bool GetDeviceRelayFollowConfigurable() const { return GetEncoderSettings().relayFollowConfigurable; }
+  int GetDeviceSerialBps() const { return GetEncoderSettings().bps; }
+  void SetDeviceSerialBps(int bps);
+  int GetDeviceSerialDataBits() const { return GetEncoderSettings().dataBits; }
+  void SetDeviceSerialDataBits(int bits);
+  int GetDeviceSerialParity() const { return GetEncoderSettings().parity; }
+  void SetDeviceSerialParity(int parity);
+  int GetDeviceSerialStopBits() const { return GetEncoderSettings().stopBits; }
+  void SetDeviceSerialStopBits(int bits);
+  /// The registry's model name ("SYS_UpnpModelName").
+  QString GetDeviceModel() const;
+  QString GetDeviceIPAddress() const { return GetIPAddress(); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  void SetDeviceCfgLoaded(bool loaded) { SetConfigRead(loaded); }
+  /// Reads the settings through the encoder configuration agent and marks them read; false, the
+  /// settings as they were, when the agent is missing or the encoder does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  mutable std::mutex m_encoderMutex;
+  EncoderSettings m_encoder;
 };
 
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console

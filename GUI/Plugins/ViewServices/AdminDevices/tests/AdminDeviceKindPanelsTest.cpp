@@ -1,0 +1,534 @@
+// The recorder and encoder panels of the devices tab: their fill from the device object (read
+// through the kind's configuration agent the first time), their save to the agents with the values
+// read back from the object, the recorder's user-change log and its encoder part found by address,
+// and the failures that must leave the object as the device holds it. The agents, the relay agent
+// (the encoder's association lists) and the message box are fixtures answered by this host.
+#include "AdminDevicesTab.h"
+
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/MsgLogger.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
+#include "ZtTesting/TempDir.h"
+
+#include <GuiTesting/GuiTestHost.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::map<std::string, int>& Answers() {
+  static std::map<std::string, int> answers;
+  return answers;
+}
+int AnswerFor(const std::string& what, int fallback) {
+  auto it = Answers().find(what);
+  return it == Answers().end() ? fallback : it->second;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
+  return AnswerFor(what, 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
+  const std::string asked(what);
+  if (asked.rfind("setattr:", 0) == 0) return 1;
+  return AnswerFor(asked, 0);
+}
+
+namespace {
+
+constexpr const char* kNVRSet =
+    "urn:schemas-varno-com#action#NetworkVideoRecorder#NVRConfiguration#SetConfiguration";
+constexpr const char* kNVRView =
+    "urn:schemas-varno-com#action#NetworkVideoRecorder#NVRConfiguration#GetConfiguration";
+constexpr const char* kEncoderSet =
+    "urn:schemas-varno-com#action#Encoder#EncoderConfiguration#SetConfiguration";
+constexpr const char* kEncoderView =
+    "urn:schemas-varno-com#action#Encoder#EncoderConfiguration#GetConfiguration";
+
+__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
+  return static_cast<CAdminDevicesTab*>(plugin);
+}
+
+zttest::TempDir& Dir() {
+  static zttest::TempDir dir("kindpanels");
+  return dir;
+}
+
+// User "op" (id 23) holds the recorder rights on "uuid:n*" and the encoder rights on "uuid:e*";
+// only the view right on "uuid:n-view".
+bool Start() {
+  static bool started = false;
+  if (started) return true;
+  std::string s = "credential op secret 23 en\nanswer MsgLoggerBox OK\n";
+  for (const char* udn : {"uuid:n1", "uuid:n2", "uuid:n3"}) {
+    s += std::string("grant 23 ") + kNVRSet + " " + udn + "\n";
+    s += std::string("grant 23 ") + kNVRView + " " + udn + "\n";
+  }
+  s += std::string("grant 23 ") + kNVRView + " uuid:n-view\n";
+  for (const char* udn : {"uuid:e1", "uuid:e2", "uuid:e3"}) {
+    s += std::string("grant 23 ") + kEncoderSet + " " + udn + "\n";
+    s += std::string("grant 23 ") + kEncoderView + " " + udn + "\n";
+  }
+  const std::string script = Dir().Write("script", s);
+  if (chmod(script.c_str(), 0600) != 0) return false;
+  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
+  if (!GuiTestHost::EnsureApp()) return false;
+  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE))) return false;
+  GuiTestHost::SetDMAnswer(1);
+  CUtility::SetDMIsAvailable();
+  CUtility::SetRunningFlag();
+  std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
+  const char* kinds[][2] = {{"NetworkVideoRecorder", "COnlineNVRDeviceObj"},
+                            {"Encoder", "COnlineEncoderDeviceObj"},
+                            {"Relay", "COnlineRelayDeviceObj"}};
+  for (const auto& kind : kinds)
+    types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" +
+             kind[1] + "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
+  for (const char* service : {"Wireless", "AlarmRelay"})
+    types += std::string(" <service name=\"") + service +
+             "\" type=\"urn:schemas-varno-com:service:" + service + ":1\" record=\"r\"/>\n";
+  types += " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
+  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
+    return false;
+  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  return started;
+}
+
+// A device of `kind` in the store at the address `ip`, with the services named.
+template <class Class>
+Class* Add(const char* udn, const char* kind, const char* ip, DEVICE_STATES state = ONLINE,
+           const char* model = "", std::initializer_list<const char*> services = {}) {
+  ZtStringMap attributes;
+  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Dev ") + QLatin1String(udn + 5));
+  attributes.insert(QStringLiteral("SYS_PERM_Location"), QStringLiteral("Site"));
+  attributes.insert(QStringLiteral("SYS_UpnpModelName"), QLatin1String(model));
+  ZtStringMap serviceMap;
+  for (const char* service : services)
+    serviceMap.insert(
+        QStringLiteral("urn:schemas-varno-com:service:") + QLatin1String(service) + QStringLiteral(":1"),
+        QLatin1String(service));
+  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, serviceMap);
+  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(kind));
+  device->SetURLBase(QStringLiteral("http://") + QLatin1String(ip) + QStringLiteral(":80/desc.xml"));
+  device->SetState(state);
+  CDataStore::Instance()->AddOnlineDevice(1, device);
+  return device;
+}
+
+int RingCount(const QString& text) {
+  int n = 0;
+  for (const QString& line : CMsgLogger::Instance()->Ring())
+    if (line.contains(text)) ++n;
+  return n;
+}
+
+void Picture(QWidget* window, const char* name) {
+  window->resize(1000, 680);
+  window->show();
+  QCoreApplication::processEvents();
+  window->grab().save(QStringLiteral(ZT_KINDPANELS_PNG_DIR "/kindpanels-") + QLatin1String(name) +
+                      QStringLiteral(".png"));
+}
+
+class KindPanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
+    Answers().clear();
+    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+    ASSERT_NE(m_plugin, nullptr);
+    m_tab = AsTab(m_plugin);
+    m_tabs = std::make_unique<QTabWidget>();
+    m_apply = std::make_unique<QPushButton>();
+    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
+    m_tab->ShowDeviceSettings(nullptr, false);
+    ASSERT_NE(m_tab->TypeStack(), nullptr);
+    GuiTestHost::RunPostedEvents();
+    GuiTestHost::TakeEvents();
+  }
+  void TearDown() override {
+    m_tabs.reset();
+    m_apply.reset();
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE));
+    CDataStore* store = CDataStore::Instance();
+    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
+    GuiTestHost::RunPostedEvents();
+    GuiTestHost::TakeEvents();
+  }
+  template <class T>
+  T* Widget(const char* name) {
+    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QSpinBox* Spin(const char* name) { return Widget<QSpinBox>(name); }
+  QCheckBox* Check(const char* name) { return Widget<QCheckBox>(name); }
+  QComboBox* Combo(const char* name) { return Widget<QComboBox>(name); }
+  void Show(COnlineDeviceObj* device) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
+    m_tab->ShowDeviceSettings(device, false);
+    ASSERT_EQ(m_tab->CurrentDevice(), device);
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
+  }
+  QStringList Events(const char* prefix) {
+    QStringList out;
+    for (const QString& e : GuiTestHost::TakeEvents())
+      if (e.startsWith(QLatin1String(prefix))) out << e;
+    return out;
+  }
+  // The operator's change: Apply on and the configuration marked changed.
+  void Changed() { ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "CfgChangedSlot")); }
+  static void Without(std::initializer_list<const char*> names) {
+    QFile file(QStringLiteral(ZT_KINDPANELS_CATALOGUE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::string kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      bool named = false;
+      for (const char* name : names) named = named || line.contains(QByteArray("name=\"") + name + '"');
+      if (!named) kept += line.toStdString() + "\n";
+    }
+    ASSERT_TRUE(
+        CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
+  }
+
+  IZtPlugin* m_plugin = nullptr;
+  CAdminDevicesTab* m_tab = nullptr;
+  std::unique_ptr<QTabWidget> m_tabs;
+  std::unique_ptr<QPushButton> m_apply;
+};
+
+COnlineNVRDeviceObj* ReadRecorder(COnlineNVRDeviceObj* nvr, COnlineNVRDeviceObj::StorageConfig c) {
+  nvr->SetStorageConfig(c);
+  nvr->SetDeviceCfgLoaded(true);
+  return nvr;
+}
+
+// ---- Recorder ----
+
+// The first fill reads the recorder and the serial settings of the first online encoder at its
+// address; a later fill reads neither again and keeps what the serial combos show.
+TEST_F(KindPanelsTest, TheRecorderPageReadsTheRecorderAndItsEncoderPartOnce) {
+  Add<COnlineEncoderDeviceObj>("uuid:e-off", "Encoder", "10.0.0.5", OFFLINE);
+  Add<COnlineEncoderDeviceObj>("uuid:e-other", "Encoder", "10.0.0.6");
+  Add<COnlineEncoderDeviceObj>("uuid:e-first", "Encoder", "10.0.0.5");
+  Add<COnlineEncoderDeviceObj>("uuid:e-second", "Encoder", "10.0.0.5");
+  auto* nvr = Add<COnlineNVRDeviceObj>("uuid:n1", "NetworkVideoRecorder", "10.0.0.5");
+  Answers()["enc:bps"] = 31250;  // a speed the combo does not list
+  Show(nvr);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::NVR_TYPE);
+  EXPECT_EQ(Events(""),
+            (QStringList{QStringLiteral("nvr:read uuid:n1"), QStringLiteral("enc:read uuid:e-first")}));
+  EXPECT_TRUE(Widget<QGroupBox>("nvrCfgBox")->isEnabled());
+  EXPECT_EQ(Spin("NVRStorageTime")->value(), 100);
+  EXPECT_TRUE(Check("pruningEnabledCB")->isChecked());
+  EXPECT_TRUE(Spin("pruningDelay")->isEnabled());
+  EXPECT_EQ(Spin("pruningDelay")->value(), 12);
+  // No video limit: unchecked, proposing 100 / 24 days, its spin box off.
+  EXPECT_FALSE(Check("deleteVideoCB")->isChecked());
+  EXPECT_EQ(Spin("deleteVideoSB")->value(), 4);
+  EXPECT_FALSE(Spin("deleteVideoSB")->isEnabled());
+  EXPECT_TRUE(Check("deleteLockedVideoCB")->isChecked());
+  EXPECT_EQ(Spin("deleteLockedVideoSB")->value(), 7);
+  EXPECT_TRUE(Spin("deleteLockedVideoSB")->isEnabled());
+  // The unlisted speed replaces the current item's text of the non-editable combo.
+  EXPECT_EQ(Combo("dvr_bpsCombo")->currentText(), QStringLiteral("31250"));
+  EXPECT_EQ(Combo("dvr_dataBitsCombo")->currentText(), QStringLiteral("8"));
+  EXPECT_EQ(Combo("dvr_parityCombo")->currentIndex(), 2);
+  EXPECT_EQ(Combo("dvr_stopBitsCombo")->currentText(), QStringLiteral("1"));
+  Picture(m_tabs.get(), "recorder");
+
+  Combo("dvr_dataBitsCombo")->setCurrentIndex(0);
+  Show(nvr);
+  EXPECT_TRUE(Events("").isEmpty());
+  EXPECT_EQ(Combo("dvr_dataBitsCombo")->currentText(), QStringLiteral("7"));
+
+  // The serial settings go to the first online encoder at the address, the unlisted speed too.
+  Changed();
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Events("enc:"), QStringList{QStringLiteral("enc:serial uuid:e-first 31250 7 2 1")});
+}
+
+// A switched-off period proposes storage time / 24 days from 24 hours on, else 1.
+TEST_F(KindPanelsTest, ASwitchedOffPeriodProposesADayPerTwentyFourHoursAtLeastOne) {
+  auto* nvr = Add<COnlineNVRDeviceObj>("uuid:n1", "NetworkVideoRecorder", "10.0.0.5");
+  const struct {
+    unsigned int storage;
+    int proposed;
+  } cases[] = {{0, 1}, {23, 1}, {24, 1}, {47, 1}, {48, 2}, {100, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storage);
+    ReadRecorder(nvr, {c.storage, false, 0, 0, 0});
+    Show(nvr);
+    EXPECT_EQ(Spin("deleteVideoSB")->value(), c.proposed);
+    EXPECT_EQ(Spin("deleteLockedVideoSB")->value(), c.proposed);
+    EXPECT_FALSE(Spin("pruningDelay")->isEnabled());
+  }
+}
+
+// The recorder's values go to its agent as the object holds them; each change is logged once the
+// recorder took it, and a period switched off is stored as 0 without a message.
+TEST_F(KindPanelsTest, TheRecorderSaveSendsTheObjectsValuesAndLogsTheChangesAfterwards) {
+  auto* nvr = ReadRecorder(Add<COnlineNVRDeviceObj>("uuid:n1", "NetworkVideoRecorder", "10.0.0.5"),
+                           {100, true, 12, 30, 7});
+  Add<COnlineEncoderDeviceObj>("uuid:e1", "Encoder", "10.0.0.5");
+  Show(nvr);
+  const int storageLogs = RingCount(QStringLiteral("storage time of recorder Dev n1"));
+  const int delayLogs = RingCount(QStringLiteral("pruning delay of recorder"));
+  const int pruneLogs = RingCount(QStringLiteral("pruning of recorder"));
+  const int videoLogs = RingCount(QStringLiteral("video deletion period"));
+
+  // Nothing changed: nothing sent.
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("nvr:").isEmpty());
+
+  Spin("NVRStorageTime")->setValue(240);
+  Check("pruningEnabledCB")->click();
+  Check("pruningEnabledCB")->click();  // back as it was: no message
+  Spin("pruningDelay")->setValue(24);
+  Check("deleteLockedVideoCB")->click();  // switched off: 0, no message
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Events("nvr:"), QStringList{QStringLiteral("nvr:send uuid:n1 240 1 24 30 0")});
+  EXPECT_EQ(nvr->GetDeviceDelLockedVideo(), 0U);
+  EXPECT_EQ(nvr->GetDeviceStorageTime(), 240U);
+  EXPECT_EQ(RingCount(QStringLiteral(
+                "User op changed the storage time of recorder Dev n1 (uuid:n1) from 100 to 240.")),
+            storageLogs + 1);
+  EXPECT_EQ(RingCount(QStringLiteral("pruning delay of recorder Dev n1 (uuid:n1) from 12 to 24.")),
+            delayLogs + 1);
+  EXPECT_EQ(RingCount(QStringLiteral("pruning of recorder")), pruneLogs);
+  EXPECT_EQ(RingCount(QStringLiteral("video deletion period")), videoLogs);
+
+  // Switching pruning off and a period on with its proposal logs both.
+  Show(nvr);
+  Check("pruningEnabledCB")->click();
+  Check("deleteLockedVideoCB")->click();
+  EXPECT_EQ(Spin("deleteLockedVideoSB")->value(), 10);
+  Spin("deleteVideoSB")->setValue(31);
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Events("nvr:"), QStringList{QStringLiteral("nvr:send uuid:n1 240 0 24 31 10")});
+  EXPECT_EQ(RingCount(QStringLiteral("User op switched pruning of recorder Dev n1 (uuid:n1) off.")), 1);
+  EXPECT_EQ(RingCount(QStringLiteral("video deletion period of recorder Dev n1 (uuid:n1) from 30 to 31.")),
+            videoLogs + 1);
+}
+
+// A failed or thrown send, or a missing agent, answers false: Apply stays on, the object keeps the
+// recorder's values, and no change is logged. The encoder part is not asked then.
+TEST_F(KindPanelsTest, AFailedRecorderSendKeepsTheObjectAndLogsNothing) {
+  auto* nvr = ReadRecorder(Add<COnlineNVRDeviceObj>("uuid:n1", "NetworkVideoRecorder", "10.0.0.5"),
+                           {100, true, 12, 30, 7});
+  Add<COnlineEncoderDeviceObj>("uuid:e1", "Encoder", "10.0.0.5");
+  const struct {
+    int answer;
+    bool withoutAgent;
+  } cases[] = {{0, true}, {1, false}, {-1, false}};
+  // The factory keeps a process-wide agent once made: the case without one comes first.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE)));
+    if (c.withoutAgent) ASSERT_NO_FATAL_FAILURE(Without({"GuiNVRCfgAg"}));
+    Answers()["nvr:send"] = c.answer;
+    Show(nvr);
+    Spin("NVRStorageTime")->setValue(555);
+    Changed();
+    GuiTestHost::TakeEvents();
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    const QStringList sent = Events("");
+    EXPECT_TRUE(sent.filter(QStringLiteral("enc:")).isEmpty()) << sent.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(nvr->GetDeviceStorageTime(), 100U);
+    EXPECT_EQ(nvr->GetDeviceDelVideo(), 30U);
+    EXPECT_TRUE(m_apply->isEnabled());
+    EXPECT_EQ(RingCount(QStringLiteral("from 100 to 555")), 0);
+  }
+}
+
+// The encoder part: offline at the first fill, the box is disabled, the operator told, and the next
+// fill reads again; gone at the save, the save fails; a refused serial send keeps its object.
+TEST_F(KindPanelsTest, TheRecordersEncoderPartMustBeThereAndTakeItsSettings) {
+  auto* nvr = Add<COnlineNVRDeviceObj>("uuid:n1", "NetworkVideoRecorder", "10.0.0.5");
+  auto* encoder = Add<COnlineEncoderDeviceObj>("uuid:e1", "Encoder", "10.0.0.5", OFFLINE);
+  const int told = RingCount(QStringLiteral("Dev n1"));
+  Show(nvr);
+  EXPECT_FALSE(Widget<QGroupBox>("nvrCfgBox")->isEnabled());
+  EXPECT_FALSE(nvr->IsDeviceCfgLoaded());
+  EXPECT_GT(RingCount(QStringLiteral("Dev n1")), told);
+
+  encoder->SetState(ONLINE);
+  GuiTestHost::TakeEvents();
+  Show(nvr);
+  EXPECT_EQ(Events(""),
+            (QStringList{QStringLiteral("nvr:read uuid:n1"), QStringLiteral("enc:read uuid:e1")}));
+  EXPECT_TRUE(Widget<QGroupBox>("nvrCfgBox")->isEnabled());
+
+  Answers()["enc:serial"] = 1;
+  Combo("dvr_stopBitsCombo")->setCurrentIndex(1);
+  Changed();
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(encoder->GetDeviceSerialStopBits(), 1);
+  EXPECT_TRUE(m_apply->isEnabled());
+
+  encoder->SetState(OFFLINE);
+  Answers()["enc:serial"] = 0;
+  GuiTestHost::TakeEvents();
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("enc:").isEmpty());
+}
+
+// Without the view right the page is hidden and the notice shown; the save sends nothing.
+TEST_F(KindPanelsTest, WithoutTheViewRightTheRecorderPageIsHidden) {
+  auto* nvr = Add<COnlineNVRDeviceObj>("uuid:n-none", "NetworkVideoRecorder", "10.0.0.5");
+  auto* viewer = Add<COnlineNVRDeviceObj>("uuid:n-view", "NetworkVideoRecorder", "10.0.0.7");
+  Show(nvr);
+  EXPECT_TRUE(Widget<QGroupBox>("nvrCfgBox")->isHidden());
+  EXPECT_FALSE(m_tab->PermissionNotice()->isHidden());
+  EXPECT_TRUE(Events("nvr:").isEmpty());
+  ReadRecorder(viewer, {100, false, 0, 0, 0});
+  Show(viewer);
+  EXPECT_FALSE(Widget<QGroupBox>("nvrCfgBox")->isHidden());
+  EXPECT_FALSE(Widget<QGroupBox>("nvrCfgBox")->isEnabled());
+  Changed();
+  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("nvr:").isEmpty());
+}
+
+// ---- Encoder ----
+
+COnlineEncoderDeviceObj* ReadEncoder(COnlineEncoderDeviceObj* encoder,
+                                     COnlineEncoderDeviceObj::EncoderSettings s) {
+  encoder->SetEncoderSettings(s);
+  encoder->SetDeviceCfgLoaded(true);
+  return encoder;
+}
+
+// The page follows the encoder: relay follow read through the agent, the serial box for the
+// EXN52 and EXN61 families, the wireless group and the association lists by the services.
+TEST_F(KindPanelsTest, TheEncoderPageFollowsTheEncodersModelAndServices) {
+  auto* full = Add<COnlineEncoderDeviceObj>("uuid:e1", "Encoder", "10.0.0.8", ONLINE, "EXN5200",
+                                            {"Wireless", "AlarmRelay"});
+  Show(full);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::ENCODER_TYPE);
+  EXPECT_EQ(Events("enc:"), QStringList{QStringLiteral("enc:read uuid:e1")});
+  EXPECT_FALSE(Widget<QFrame>("encoderRelayBox")->isHidden());
+  EXPECT_TRUE(Check("camAlarm1CB")->isChecked());
+  EXPECT_FALSE(Check("camAlarm2CB")->isChecked());
+  EXPECT_TRUE(Check("camAlarm3CB")->isChecked());
+  EXPECT_FALSE(Check("camAlarm2CB")->isHidden());
+  EXPECT_FALSE(Widget<QFrame>("encoderSerialBox")->isHidden());
+  EXPECT_FALSE(Widget<QFrame>("encoderWirelessGroupBox")->isHidden());
+  EXPECT_FALSE(Widget<QGroupBox>("alarmRelayEncoderBox")->isHidden());
+  EXPECT_TRUE(Widget<QGroupBox>("alarmRelayEncoderBox")->isEnabled());
+  EXPECT_EQ(Widget<QTreeWidget>("alarmEncoderLV")->topLevelItemCount(), 2);
+  EXPECT_EQ(Combo("cam_bpsCombo")->currentText(), QStringLiteral("9600"));
+  EXPECT_EQ(Combo("cam_parityCombo")->currentIndex(), 2);
+  Picture(m_tabs.get(), "encoder");
+
+  const struct {
+    const char* udn;
+    const char* model;
+    int follow1;
+    bool relayBox, serialBox, oneAlarm;
+  } cases[] = {
+      {"uuid:e2", "EXN6100", 1, true, true, true},
+      {"uuid:e3", "VX-4", -1, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto* encoder = ReadEncoder(Add<COnlineEncoderDeviceObj>(c.udn, "Encoder", "10.0.0.9", ONLINE, c.model),
+                                {c.follow1, 0, 0, true, 9600, 8, 0, 1});
+    Show(encoder);
+    EXPECT_EQ(!Widget<QFrame>("encoderRelayBox")->isHidden(), c.relayBox);
+    EXPECT_EQ(!Widget<QFrame>("encoderSerialBox")->isHidden(), c.serialBox);
+    EXPECT_EQ(Check("camAlarm2CB")->isHidden(), c.oneAlarm);
+    EXPECT_EQ(Check("camAlarm3CB")->isHidden(), c.oneAlarm);
+    EXPECT_TRUE(Widget<QFrame>("encoderWirelessGroupBox")->isHidden());
+    EXPECT_TRUE(Widget<QGroupBox>("alarmRelayEncoderBox")->isHidden());
+    EXPECT_EQ(Widget<QTreeWidget>("alarmEncoderLV")->topLevelItemCount(), 0);
+  }
+}
+
+// The save sends the three boxes, hidden ones included, as the encoder shown set them, and the
+// serial values the (maybe hidden) combos hold; the association lists go to the tab every time.
+TEST_F(KindPanelsTest, TheEncoderSaveSendsTheShownEncodersStateAndTheLists) {
+  auto* first = ReadEncoder(Add<COnlineEncoderDeviceObj>("uuid:e1", "Encoder", "10.0.0.8", ONLINE, "EXN6100"),
+                            {1, 1, 1, true, 9600, 8, 0, 1});
+  auto* second =
+      ReadEncoder(Add<COnlineEncoderDeviceObj>("uuid:e2", "Encoder", "10.0.0.9", ONLINE, "EXN6100"),
+                  {0, 0, 0, true, 31250, 7, 1, 2});
+  Show(first);
+  Show(second);
+  GuiTestHost::TakeEvents();
+  Check("camAlarm1CB")->click();
+  EXPECT_TRUE(m_apply->isEnabled());
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  const QStringList events = Events("");
+  ASSERT_FALSE(events.isEmpty());
+  EXPECT_EQ(events.first(), QStringLiteral("enc:send uuid:e2 1 0 0 31250 7 1 2"));
+  EXPECT_EQ(second->GetDeviceRelayFollow1(), 1);
+
+  // Nothing changed: only the lists are handed to the tab, which saves nothing unchanged.
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("enc:").isEmpty());
+
+  // A refused or thrown send answers false and keeps the object; the lists are not saved.
+  for (int answer : {1, -1}) {
+    SCOPED_TRACE(answer);
+    Answers()["enc:send"] = answer;
+    Show(second);
+    Combo("cam_dataBitsCombo")->setCurrentIndex(1);
+    Changed();
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(second->GetDeviceSerialDataBits(), 7);
+    EXPECT_TRUE(m_apply->isEnabled());
+  }
+}
+
+// The combo rule of the serial settings: the match, else the edit text of an editable combo, else
+// the current item's text.
+TEST(SerialCombo, TheMatchElseTheEditTextElseTheCurrentItemsText) {
+  ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
+  QComboBox fixed;
+  fixed.addItems({QStringLiteral("2400"), QStringLiteral("9600")});
+  SetComboCurrentText(&fixed, QStringLiteral("9600"));
+  EXPECT_EQ(fixed.currentIndex(), 1);
+  SetComboCurrentText(&fixed, QStringLiteral("96"));
+  EXPECT_EQ(fixed.currentIndex(), 1);
+  EXPECT_EQ(fixed.itemText(1), QStringLiteral("96"));
+  EXPECT_EQ(fixed.itemText(0), QStringLiteral("2400"));
+  EXPECT_EQ(ComboNumber(&fixed), 96);
+  QComboBox editable;
+  editable.setEditable(true);
+  editable.addItems({QStringLiteral("2400"), QStringLiteral("9600")});
+  SetComboCurrentText(&editable, QStringLiteral("4800"));
+  EXPECT_EQ(editable.currentText(), QStringLiteral("4800"));
+  EXPECT_EQ(editable.itemText(0), QStringLiteral("2400"));
+  SetComboCurrentText(&editable, QStringLiteral("odd"));
+  EXPECT_EQ(ComboNumber(&editable), 0);
+  EXPECT_EQ(ComboNumber(nullptr), 0);
+}
+
+}  // namespace
