@@ -1,8 +1,9 @@
-// DeviceKindConfig.cpp: the recorder's and the encoder's settings as their objects keep them, read
-// through their configuration agents, which the factory hands out by name (reached through their
-// tables only).
+// DeviceKindConfig.cpp: the recorder's, the encoder's and the monitor's settings as their objects keep them,
+// read through their configuration agents, which the factory hands out by name (reached through their tables
+// only).
 #include "GuiEncoderCfgAg.h"
 #include "GuiNVRCfgAg.h"
+#include "System/GuiMonitorCfgAg.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtAutoRef.h"
@@ -156,3 +157,132 @@ bool COnlineEncoderDeviceObj::LoadDeviceCfg() {
   SetConfigRead(true);
   return true;
 }
+
+COnlineMonitorDeviceObj* COnlineMonitorDeviceObj::CreateMonitorDevice(const QString& udn,
+                                                                      const QString& parentUdn,
+                                                                      const ZtStringMap& attributes,
+                                                                      const ZtStringMap& services) {
+  return new COnlineMonitorDeviceObj(udn, parentUdn, attributes, services);
+}
+
+COnlineMonitorDeviceObj::COnlineMonitorDeviceObj(const COnlineMonitorDeviceObj& other)
+    : COnlineDeviceObj(other),
+      m_monitor(other.m_monitor),
+      m_monitorNumber(other.m_monitorNumber),
+      m_monitorNumberSet(other.m_monitorNumberSet) {
+  m_layoutList = other.m_layoutList;
+}
+
+QString COnlineMonitorDeviceObj::GetClassName() const { return QStringLiteral("COnlineMonitorDeviceObj"); }
+COnlineDeviceObj* COnlineMonitorDeviceObj::Clone() const { return new COnlineMonitorDeviceObj(*this); }
+
+int COnlineMonitorDeviceObj::GetDeviceMonitorNum() {
+  {
+    CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+    if (m_monitorNumberSet) return m_monitorNumber;
+  }
+  return GetAttribute(QStringLiteral("MonitorNumber")).toInt();
+}
+
+void COnlineMonitorDeviceObj::SetDeviceMonitorNum(int number) {
+  CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+  m_monitorNumber = number;
+  m_monitorNumberSet = true;
+}
+
+int COnlineMonitorDeviceObj::GetDeviceMonLayoutListCount() {
+  CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+  return static_cast<int>(m_layoutList.size());
+}
+
+int COnlineMonitorDeviceObj::GetDeviceMonitorLayoutList(int index) {
+  CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+  return m_layoutList.value(index, -1);
+}
+
+void COnlineMonitorDeviceObj::SetDeviceMonitorLayoutList(const QList<int>& layouts) {
+  CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+  m_layoutList = layouts;
+}
+
+COnlineMonitorDeviceObj::MonitorSettings COnlineMonitorDeviceObj::GetMonitorSettings() {
+  MonitorSettings s;
+  s.audioEnabled = GetDeviceAudioEnabled();
+  s.monitorType = GetDeviceMonitorType();
+  s.layout = GetDeviceMonitorLayout();
+  s.timeFormat = GetDeviceTimeFormat();
+  s.borderColor = GetDeviceBorderColor();
+  s.activeBorderColor = GetDeviceActiveBorderColor();
+  s.textColor = GetDeviceTextColor();
+  s.textBkgrdColor = GetDeviceTextBkgrdColor();
+  s.alertTextColor = GetDeviceAlertTextColor();
+  s.alertTextBkgrdColor = GetDeviceAlertTextBkgrdColor();
+  s.alertBlinkRate = GetDeviceAlertBlinkRate();
+  s.alertStampLoc = GetDeviceAlertStampLoc();
+  s.timeStampLoc = GetDeviceTimeStampLoc();
+  s.nameStampLoc = GetDeviceNameStampLoc();
+  s.displayMotion = GetDeviceDisplayMotion();
+  s.displayAnalytics = GetDeviceDisplayAnalytics();
+  s.nameFontSize = GetDeviceNameFontSize();
+  s.dateTimeFontSize = GetDeviceDateTimeFontSize();
+  s.alertFontSize = GetDeviceAlertFontSize();
+  return s;
+}
+
+void COnlineMonitorDeviceObj::SetMonitorSettings(const MonitorSettings& s) {
+  SetDeviceMonitorLayout(s.layout);
+  SetDeviceMonitorType(s.monitorType);
+  SetDeviceTimeFormat(s.timeFormat);
+  SetDeviceBorderColor(s.borderColor);
+  SetDeviceActiveBorderColor(s.activeBorderColor);
+  SetDeviceTextColor(s.textColor);
+  SetDeviceTextBkgrdColor(s.textBkgrdColor);
+  SetDeviceAlertTextColor(s.alertTextColor);
+  SetDeviceAlertTextBkgrdColor(s.alertTextBkgrdColor);
+  SetDeviceAlertBlinkRate(s.alertBlinkRate);
+  SetDeviceAlertStampLoc(s.alertStampLoc);
+  SetDeviceTimeStampLoc(s.timeStampLoc);
+  SetDeviceNameStampLoc(s.nameStampLoc);
+  SetDeviceDisplayMotion(s.displayMotion);
+  SetDeviceDisplayAnalytics(s.displayAnalytics);
+  SetDeviceAudioEnabled(s.audioEnabled);
+  SetDeviceNameFontSize(s.nameFontSize);
+  SetDeviceDateTimeFontSize(s.dateTimeFontSize);
+  SetDeviceAlertFontSize(s.alertFontSize);
+}
+
+QString COnlineMonitorDeviceObj::GetDeviceModel() const {
+  return GetAttribute(QStringLiteral("SYS_UpnpModelName"));
+}
+
+bool COnlineMonitorDeviceObj::LoadDeviceCfg() {
+  CZtAutoRef<IZtPlugin> agent(Agent(STR_MONITORCFG_AGENT), 0);
+  if (agent.IsEmpty() != 0) return false;
+  CGuiMonitorCfgAg* monitor = AsMonitorCfgAg(&*agent);
+  MonitorSettings s;
+  QList<int> layouts;
+  if (!monitor->GetConfiguration(this, s.audioEnabled, s.monitorType, s.layout, s.timeFormat, s.borderColor,
+                                 s.activeBorderColor, s.textColor, s.textBkgrdColor, &layouts,
+                                 s.alertTextColor, s.alertTextBkgrdColor, s.alertBlinkRate))
+    return false;
+  if (!monitor->GetChannelConfiguration(this, 0, s.timeStampLoc, s.nameStampLoc, s.displayMotion,
+                                        s.displayAnalytics, s.alertStampLoc, s.nameFontSize,
+                                        s.dateTimeFontSize, s.alertFontSize))
+    return false;
+  SetMonitorSettings(s);
+  SetDeviceMonitorLayoutList(layouts);
+  SetConfigRead(true);
+  return true;
+}
+
+COnlineTXRMonitorDeviceObj* COnlineTXRMonitorDeviceObj::CreateTXRMonitorDevice(const QString& udn,
+                                                                               const QString& parentUdn,
+                                                                               const ZtStringMap& attributes,
+                                                                               const ZtStringMap& services) {
+  return new COnlineTXRMonitorDeviceObj(udn, parentUdn, attributes, services);
+}
+
+QString COnlineTXRMonitorDeviceObj::GetClassName() const {
+  return QStringLiteral("COnlineTXRMonitorDeviceObj");
+}
+COnlineDeviceObj* COnlineTXRMonitorDeviceObj::Clone() const { return new COnlineTXRMonitorDeviceObj(*this); }

@@ -391,8 +391,6 @@ ZT_DEFINE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 

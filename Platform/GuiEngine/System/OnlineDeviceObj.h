@@ -3,6 +3,7 @@
 #define ZT_GUIENGINE_ONLINEDEVICEOBJ_H
 
 #include "GuiEngineExport.h"
+#include "System/RkTypes.h"
 #include "System/ZtMutexLockFarm.h"
 
 #include <QDataStream>
@@ -268,8 +269,6 @@ ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
@@ -402,6 +401,135 @@ class GUIENGINE_EXPORT COnlineEncoderDeviceObj : public COnlineDeviceObj {
  private:
   mutable std::mutex m_encoderMutex;
   EncoderSettings m_encoder;
+};
+
+/// A monitor: a video output of a decoder or a console. Its settings are what the monitor last
+/// reported or what the administration last set; the setters change only the object. Every field is
+/// read and written under the object's lock-farm lock (waiting), one field at a time, so a fill or
+/// save is not atomic as a whole; the supported layouts are the base object's `m_layoutList`.
+class GUIENGINE_EXPORT COnlineMonitorDeviceObj : public COnlineDeviceObj {
+ public:
+  struct MonitorSettings {
+    int audioEnabled = 0;
+    int monitorType = 0;
+    int layout = 0;
+    int timeFormat = 0;
+    RK_UINT32 borderColor = 0;
+    RK_UINT32 activeBorderColor = 0;
+    RK_UINT32 textColor = 0;
+    RK_UINT32 textBkgrdColor = 0;
+    RK_UINT32 alertTextColor = 0;
+    RK_UINT32 alertTextBkgrdColor = 0;
+    RK_UINT32 alertBlinkRate = 5;
+    int alertStampLoc = 1;  ///< counted from 1
+    int timeStampLoc = 0;
+    int nameStampLoc = 0;
+    bool displayMotion = false;
+    bool displayAnalytics = false;
+    int nameFontSize = 0;
+    int dateTimeFontSize = 0;
+    int alertFontSize = 0;
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineMonitorDeviceObj(const COnlineMonitorDeviceObj& other);
+  COnlineMonitorDeviceObj& operator=(const COnlineMonitorDeviceObj&) = delete;
+  ~COnlineMonitorDeviceObj() override = default;
+  static COnlineMonitorDeviceObj* CreateMonitorDevice(const QString& udn, const QString& parentUdn,
+                                                      const ZtStringMap& attributes,
+                                                      const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// The registry's "MonitorNumber" until set.
+  int GetDeviceMonitorNum();
+  void SetDeviceMonitorNum(int number);
+  int GetDeviceAudioEnabled() { return Field(&MonitorSettings::audioEnabled); }
+  void SetDeviceAudioEnabled(int enabled) { SetField(&MonitorSettings::audioEnabled, enabled); }
+  int GetDeviceMonitorType() { return Field(&MonitorSettings::monitorType); }
+  void SetDeviceMonitorType(int type) { SetField(&MonitorSettings::monitorType, type); }
+  int GetDeviceMonitorLayout() { return Field(&MonitorSettings::layout); }
+  void SetDeviceMonitorLayout(int layout) { SetField(&MonitorSettings::layout, layout); }
+  int GetDeviceMonLayoutListCount();
+  /// The supported layout at `index`; -1 past the list.
+  int GetDeviceMonitorLayoutList(int index);
+  void SetDeviceMonitorLayoutList(const QList<int>& layouts);
+  int GetDeviceTimeFormat() { return Field(&MonitorSettings::timeFormat); }
+  void SetDeviceTimeFormat(int format) { SetField(&MonitorSettings::timeFormat, format); }
+  RK_UINT32 GetDeviceBorderColor() { return Field(&MonitorSettings::borderColor); }
+  void SetDeviceBorderColor(RK_UINT32 color) { SetField(&MonitorSettings::borderColor, color); }
+  RK_UINT32 GetDeviceActiveBorderColor() { return Field(&MonitorSettings::activeBorderColor); }
+  void SetDeviceActiveBorderColor(RK_UINT32 color) { SetField(&MonitorSettings::activeBorderColor, color); }
+  RK_UINT32 GetDeviceTextColor() { return Field(&MonitorSettings::textColor); }
+  void SetDeviceTextColor(RK_UINT32 color) { SetField(&MonitorSettings::textColor, color); }
+  RK_UINT32 GetDeviceTextBkgrdColor() { return Field(&MonitorSettings::textBkgrdColor); }
+  void SetDeviceTextBkgrdColor(RK_UINT32 color) { SetField(&MonitorSettings::textBkgrdColor, color); }
+  RK_UINT32 GetDeviceAlertTextColor() { return Field(&MonitorSettings::alertTextColor); }
+  void SetDeviceAlertTextColor(RK_UINT32 color) { SetField(&MonitorSettings::alertTextColor, color); }
+  RK_UINT32 GetDeviceAlertTextBkgrdColor() { return Field(&MonitorSettings::alertTextBkgrdColor); }
+  void SetDeviceAlertTextBkgrdColor(RK_UINT32 color) {
+    SetField(&MonitorSettings::alertTextBkgrdColor, color);
+  }
+  RK_UINT32 GetDeviceAlertBlinkRate() { return Field(&MonitorSettings::alertBlinkRate); }
+  void SetDeviceAlertBlinkRate(RK_UINT32 rate) { SetField(&MonitorSettings::alertBlinkRate, rate); }
+  int GetDeviceAlertStampLoc() { return Field(&MonitorSettings::alertStampLoc); }
+  void SetDeviceAlertStampLoc(int location) { SetField(&MonitorSettings::alertStampLoc, location); }
+  int GetDeviceTimeStampLoc() { return Field(&MonitorSettings::timeStampLoc); }
+  void SetDeviceTimeStampLoc(int location) { SetField(&MonitorSettings::timeStampLoc, location); }
+  int GetDeviceNameStampLoc() { return Field(&MonitorSettings::nameStampLoc); }
+  void SetDeviceNameStampLoc(int location) { SetField(&MonitorSettings::nameStampLoc, location); }
+  bool GetDeviceDisplayMotion() { return Field(&MonitorSettings::displayMotion); }
+  void SetDeviceDisplayMotion(bool display) { SetField(&MonitorSettings::displayMotion, display); }
+  bool GetDeviceDisplayAnalytics() { return Field(&MonitorSettings::displayAnalytics); }
+  void SetDeviceDisplayAnalytics(bool display) { SetField(&MonitorSettings::displayAnalytics, display); }
+  int GetDeviceNameFontSize() { return Field(&MonitorSettings::nameFontSize); }
+  void SetDeviceNameFontSize(int size) { SetField(&MonitorSettings::nameFontSize, size); }
+  int GetDeviceDateTimeFontSize() { return Field(&MonitorSettings::dateTimeFontSize); }
+  void SetDeviceDateTimeFontSize(int size) { SetField(&MonitorSettings::dateTimeFontSize, size); }
+  int GetDeviceAlertFontSize() { return Field(&MonitorSettings::alertFontSize); }
+  void SetDeviceAlertFontSize(int size) { SetField(&MonitorSettings::alertFontSize, size); }
+  /// Every setting, each read under the lock on its own.
+  MonitorSettings GetMonitorSettings();
+  /// Every setting, each written under the lock on its own.
+  void SetMonitorSettings(const MonitorSettings& settings);
+
+  /// The registry's model name ("SYS_UpnpModelName").
+  QString GetDeviceModel() const;
+  QString GetDeviceParentUDN() const { return GetParentUdn(); }
+  QString GetDeviceVersion() const { return GetSoftwareVersion(); }
+  void SetDeviceVersion(const QString& version) { SetSoftwareVersion(version); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the settings, the supported layouts and the overlay settings of channel 0 through the
+  /// monitor configuration agent and marks them read; false, the settings as they were, when the
+  /// agent is missing or the monitor does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  // The farm lock when it can be had, else directly, as the expiration time is kept.
+  template <class T>
+  T Field(T MonitorSettings::*field) {
+    CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+    return m_monitor.*field;
+  }
+  template <class T>
+  void SetField(T MonitorSettings::*field, T value) {
+    CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+    m_monitor.*field = value;
+  }
+
+  MonitorSettings m_monitor;
+  int m_monitorNumber = 0;
+  bool m_monitorNumberSet = false;
+};
+
+/// A decoder-display monitor: a monitor under a class name of its own.
+class GUIENGINE_EXPORT COnlineTXRMonitorDeviceObj : public COnlineMonitorDeviceObj {
+ public:
+  using COnlineMonitorDeviceObj::COnlineMonitorDeviceObj;
+  static COnlineTXRMonitorDeviceObj* CreateTXRMonitorDevice(const QString& udn, const QString& parentUdn,
+                                                            const ZtStringMap& attributes,
+                                                            const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
 };
 
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console

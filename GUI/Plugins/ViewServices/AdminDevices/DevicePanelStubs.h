@@ -6,20 +6,10 @@
 
 #include "DevicePanel.h"
 #include "DeviceEncoderCtrls.h"
+#include "DeviceMonitorCtrls.h"
 #include "DeviceRecorderCtrls.h"
 
 #include <QStringList>
-
-class CDeviceMonitorCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceMonitorCtrls()
-      : CDeviceStubCtrls("Monitor#MonitorConfiguration#SetDummyConfiguration",
-                         "Monitor#MonitorConfiguration#ViewDummyConfiguration") {}
-  void InitMonitorPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitMonitorCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  bool SaveMonitorDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitMonAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-};
 
 class CDeviceDecoderCtrls : public CDeviceStubCtrls {
  public:

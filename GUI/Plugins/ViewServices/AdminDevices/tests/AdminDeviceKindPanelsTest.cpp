@@ -13,21 +13,27 @@
 #include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -52,7 +58,10 @@ extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* wh
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
   const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) return 1;
+  if (asked.rfind("setattr:", 0) == 0) {
+    const std::string::size_type space = asked.find(' ');
+    return AnswerFor("setattr " + asked.substr(space + 1, asked.find('=') - space - 1), 1);
+  }
   return AnswerFor(asked, 0);
 }
 
@@ -66,6 +75,10 @@ constexpr const char* kEncoderSet =
     "urn:schemas-varno-com#action#Encoder#EncoderConfiguration#SetConfiguration";
 constexpr const char* kEncoderView =
     "urn:schemas-varno-com#action#Encoder#EncoderConfiguration#GetConfiguration";
+constexpr const char* kMonitorSet =
+    "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration";
+constexpr const char* kMonitorView =
+    "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#ViewDummyConfiguration";
 
 __attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
   return static_cast<CAdminDevicesTab*>(plugin);
@@ -91,6 +104,10 @@ bool Start() {
     s += std::string("grant 23 ") + kEncoderSet + " " + udn + "\n";
     s += std::string("grant 23 ") + kEncoderView + " " + udn + "\n";
   }
+  for (const char* udn : {"uuid:m1", "uuid:m2", "uuid:m3", "uuid:tm"}) {
+    s += std::string("grant 23 ") + kMonitorSet + " " + udn + "\n";
+    s += std::string("grant 23 ") + kMonitorView + " " + udn + "\n";
+  }
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
@@ -102,7 +119,10 @@ bool Start() {
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"NetworkVideoRecorder", "COnlineNVRDeviceObj"},
                             {"Encoder", "COnlineEncoderDeviceObj"},
-                            {"Relay", "COnlineRelayDeviceObj"}};
+                            {"Relay", "COnlineRelayDeviceObj"},
+                            {"Monitor", "COnlineMonitorDeviceObj"},
+                            {"TXRMonitor", "COnlineTXRMonitorDeviceObj"},
+                            {"Decoder", "COnlineDecoderDeviceObj"}};
   for (const auto& kind : kinds)
     types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" +
              kind[1] + "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
@@ -505,6 +525,235 @@ TEST_F(KindPanelsTest, TheEncoderSaveSendsTheShownEncodersStateAndTheLists) {
     EXPECT_EQ(second->GetDeviceSerialDataBits(), 7);
     EXPECT_TRUE(m_apply->isEnabled());
   }
+}
+
+// ---- Monitor ----
+
+COnlineMonitorDeviceObj* AddMonitor(const char* udn, const char* kind = "Monitor", const char* model = "VX-4",
+                                    const char* parent = "") {
+  ZtStringMap attributes;
+  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Wall ") + QLatin1String(udn + 5));
+  attributes.insert(QStringLiteral("SYS_PERM_Location"), QStringLiteral("Site"));
+  attributes.insert(QStringLiteral("SYS_UpnpModelName"), QLatin1String(model));
+  attributes.insert(QStringLiteral("MonitorNumber"), QStringLiteral("12"));
+  COnlineMonitorDeviceObj* monitor =
+      QLatin1String(kind) == QLatin1String("TXRMonitor")
+          ? new COnlineTXRMonitorDeviceObj(QLatin1String(udn), QLatin1String(parent), attributes,
+                                           ZtStringMap())
+          : new COnlineMonitorDeviceObj(QLatin1String(udn), QLatin1String(parent), attributes, ZtStringMap());
+  monitor->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(kind));
+  monitor->SetState(ONLINE);
+  CDataStore::Instance()->AddOnlineDevice(1, monitor);
+  return monitor;
+}
+
+// While it lives, answers the colour dialog that opens: `color` chosen, or cancelled when invalid;
+// it looks for the dialog every 10 ms, at most 200 times.
+class ColorAnswer {
+ public:
+  explicit ColorAnswer(QColor color) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, color] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        if (++m_tries >= 200) m_timer.stop();
+        return;
+      }
+      m_timer.stop();
+      if (color.isValid()) {
+        dialog->setCurrentColor(color);
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+    m_timer.start(10);
+  }
+
+ private:
+  QTimer m_timer;
+  int m_tries = 0;
+};
+
+// The first fill reads the monitor and its channels; the layout combo holds the supported layouts
+// by name (4x3 is 7, 3x2 is 8, values outside 0 to 8 none), and the other values by their indexes.
+TEST_F(KindPanelsTest, TheMonitorPageShowsTheMonitorsSettings) {
+  auto* monitor = AddMonitor("uuid:m1");
+  Show(monitor);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::MONITOR_TYPE);
+  EXPECT_EQ(Events("mon:"),
+            (QStringList{QStringLiteral("mon:read uuid:m1"), QStringLiteral("mon:readchannel uuid:m1 0")}));
+  QComboBox* layouts = Combo("monitorLayoutCB");
+  QStringList names;
+  for (int i = 0; i < layouts->count(); ++i) names << layouts->itemText(i);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("ADMIN_SINGLE"), QStringLiteral("ADMIN_QUAD"),
+                                QStringLiteral("ADMIN_3x2"), QStringLiteral("ADMIN_4x3")}));
+  EXPECT_EQ(layouts->currentText(), QStringLiteral("ADMIN_4x3"));
+  EXPECT_TRUE(Check("monitorAudioServiceCB")->isChecked());
+  EXPECT_EQ(Combo("monitorTypeCB")->currentIndex(), 1);
+  EXPECT_EQ(Combo("monitorTimeFormatCB")->currentIndex(), 1);
+  EXPECT_EQ(Combo("monitorTimeStampLoc")->currentIndex(), 2);
+  EXPECT_EQ(Combo("monitorNameStampLoc")->currentIndex(), 3);
+  EXPECT_EQ(Combo("monitorDisplayMotion")->currentIndex(), 1);
+  EXPECT_EQ(Combo("monitorDisplayAnalytics")->currentIndex(), 0);
+  EXPECT_EQ(Combo("alertBlinkRate")->currentIndex(), 1);
+  EXPECT_EQ(Combo("nameFontSize")->currentIndex(), 1);
+  EXPECT_EQ(Combo("dateTimeFontSize")->currentIndex(), 2);
+  EXPECT_EQ(Widget<QSpinBox>("monitorNumber")->value(), 12);
+  EXPECT_EQ(Widget<QFrame>("monitorBorderColorFrame")->palette().color(QPalette::Window).rgb(), 0xFF112233U);
+  EXPECT_TRUE(Widget<QFrame>("monitorActiveBorderColorFrame")->isHidden());
+  Picture(m_tabs.get(), "monitor");
+}
+
+// Saving maps the names back, stores colours as 0x00RRGGBB and the alert stamp as index + 1, and
+// sends the monitor's settings, then every channel's, read back from the object.
+TEST_F(KindPanelsTest, TheMonitorSaveSendsTheSettingsThenEveryChannel) {
+  auto* monitor = AddMonitor("uuid:m1");
+  // A stored alert stamp of 0 leaves the combo where it was; a blink rate of 7 shows as slow.
+  Answers()["mon:blink"] = 7;
+  Show(monitor);
+  Combo("monitorAlertStampLoc")->setCurrentIndex(2);
+  Show(monitor);
+  EXPECT_EQ(Combo("monitorAlertStampLoc")->currentIndex(), 2);
+  EXPECT_EQ(Combo("alertBlinkRate")->currentIndex(), 2);
+  const struct {
+    int index;
+    int layout;
+  } cases[] = {{0, 0}, {1, 1}, {2, 8}, {3, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    Combo("monitorLayoutCB")->setCurrentIndex(c.index);
+    Changed();
+    GuiTestHost::TakeEvents();
+    ASSERT_TRUE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(
+        Events("mon:"),
+        (QStringList{QStringLiteral("mon:set uuid:m1 1 1 %1 1 00112233 00445566 00ffffff 00000000 00ff0000 "
+                                    "000000ff 10")
+                         .arg(c.layout),
+                     QStringLiteral("mon:channel uuid:m1 -1 2 3 1 0 3 1 2 0")}));
+    EXPECT_EQ(monitor->GetDeviceMonitorLayout(), c.layout);
+  }
+  EXPECT_EQ(monitor->GetDeviceAlertBlinkRate(), 10U);
+  EXPECT_EQ(monitor->GetDeviceAlertStampLoc(), 3);
+}
+
+// A click on a colour frame opens the chooser as its button does; a chosen colour enables Apply and
+// is saved without alpha, a cancelled one changes nothing.
+TEST_F(KindPanelsTest, AColourFrameOpensTheChooser) {
+  auto* monitor = AddMonitor("uuid:m1");
+  Show(monitor);
+  QFrame* frame = Widget<QFrame>("monitorTextBkgrdColorFrame");
+  ASSERT_FALSE(m_apply->isEnabled());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  {
+    ColorAnswer cancel{QColor()};
+    QApplication::sendEvent(frame, &press);
+  }
+  EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_EQ(frame->palette().color(frame->backgroundRole()).rgb(), 0xFF000000U);
+  {
+    ColorAnswer chosen{QColor(0x12, 0x34, 0x56, 0x80)};
+    QApplication::sendEvent(frame, &press);
+  }
+  EXPECT_TRUE(m_apply->isEnabled());
+  {
+    ColorAnswer white{QColor(Qt::white)};
+    Widget<QPushButton>("monitorBorderColorBtn")->click();
+  }
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(monitor->GetDeviceTextBkgrdColor(), 0x00123456U);
+  EXPECT_EQ(monitor->GetDeviceBorderColor(), 0x00FFFFFFU);
+  EXPECT_EQ(Events("mon:set").value(0).section(QLatin1Char(' '), 6, 9),
+            QStringLiteral("00ffffff 00445566 00ffffff 00123456"));
+}
+
+// A refused monitor-wide send keeps every value; a refused channel send keeps the channels'
+// values only. Apply stays on; a refused monitor number is reported and fails the save.
+TEST_F(KindPanelsTest, ARefusedMonitorSendKeepsWhatTheMonitorHolds) {
+  auto* monitor = AddMonitor("uuid:m1");
+  Show(monitor);
+  for (const char* what : {"mon:set", "mon:channel"}) {
+    SCOPED_TRACE(what);
+    Answers().clear();
+    Answers()[what] = 1;
+    Show(monitor);
+    Combo("monitorTypeCB")->setCurrentIndex(0);
+    Combo("nameFontSize")->setCurrentIndex(0);
+    Changed();
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(monitor->GetDeviceMonitorType(), std::string(what) == "mon:set" ? 1 : 0);
+    EXPECT_EQ(monitor->GetDeviceNameFontSize(), 1);
+    EXPECT_TRUE(m_apply->isEnabled());
+  }
+  Answers().clear();
+  monitor->SetDeviceMonitorType(1);
+  Show(monitor);
+  Answers()["setattr MonitorNumber"] = 0;
+  Widget<QSpinBox>("monitorNumber")->setValue(44);
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(monitor->GetDeviceMonitorNum(), 12);
+  Answers().clear();
+  Widget<QSpinBox>("monitorNumber")->setValue(45);
+  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(monitor->GetDeviceMonitorNum(), 45);
+}
+
+// A decoder-display monitor shows no attributes box: its number is not saved, its settings are.
+TEST_F(KindPanelsTest, ADecoderDisplayMonitorSavesNoNumber) {
+  auto* monitor = AddMonitor("uuid:tm", "TXRMonitor");
+  Show(monitor);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::MONITOR_TYPE);
+  EXPECT_TRUE(Widget<QGroupBox>("monAttrBox")->isHidden());
+  EXPECT_TRUE(Widget<QGroupBox>("layoutGroupBox")->isHidden());
+  Widget<QSpinBox>("monitorNumber")->setValue(44);
+  Changed();
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Events("mon:").size(), 2);
+  EXPECT_EQ(monitor->GetDeviceMonitorNum(), 12);
+}
+
+// Analytics by the monitor's model, in this order: "LMX2600" off, "LMX2602" on, "TQ" from version
+// 1.5, "EXN" and "WXR" from 1.4, others on; without the software-update agent the version is
+// unknown.
+TEST_F(KindPanelsTest, AnalyticsFollowTheModelAndVersion) {
+  const struct {
+    const char* udn;
+    const char* model;
+    const char* version;
+    bool enabled;
+  } cases[] = {{"uuid:m1", "LMX2600TQ", "2.0", false},   {"uuid:m2", "TQ2700", "01.05.00", true},
+               {"uuid:m3", "TQ2700", "01.04.00", false}, {"uuid:m1", "EXN6100", "01.04.00", true},
+               {"uuid:m2", "EXN6100", "", false},        {"uuid:m3", "WXR10", "1.5", false},
+               {"uuid:m1", "LMX2602", "", true},         {"uuid:m2", "VX-4", "", true}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model + std::string(" ") + c.version);
+    CDataStore* store = CDataStore::Instance();
+    if (COnlineDeviceObj* old = store->GetOnlineDevice(QLatin1String(c.udn))) {
+      Show(nullptr);
+      store->RemoveOnlineDevice(old);
+      GuiTestHost::RunPostedEvents();
+    }
+    auto* monitor = AddMonitor(c.udn, "Monitor", c.model);
+    monitor->SetSoftwareVersion(QLatin1String(c.version));
+    Show(monitor);
+    EXPECT_EQ(Combo("monitorDisplayAnalytics")->isEnabled(), c.enabled) << round++;
+  }
+}
+
+TEST(MonitorVersion, TheSecondNumberCountsOnlyBeforeASecondDot) {
+  const struct {
+    const char* version;
+    int n;
+    bool above;
+  } cases[] = {{"2.0", 9, true},  {"01.04.00", 3, true}, {"01.04.00", 4, false}, {"01.05.00", 4, true},
+               {"1.5", 0, false}, {"1.10.0", 9, true},   {"x.y.z", 0, false},    {"", 0, false},
+               {"2", 0, false},   {".9.", 3, true},      {"1..", 0, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VersionAbove01x(QLatin1String(c.version), c.n), c.above) << c.version << " " << c.n;
 }
 
 // The combo rule of the serial settings: the match, else the edit text of an editable combo, else

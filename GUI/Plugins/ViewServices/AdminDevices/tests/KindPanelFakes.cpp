@@ -1,14 +1,17 @@
 // KindPanelFakes.cpp: the recorder configuration agent (FAKE_KIND 1) and the encoder configuration
-// agent (FAKE_KIND 2) of the kind panels' device directory. Each read and send is reported to the
-// host's GuiFixtureHook and answered by its PanelAnswer: 0 succeeds, 1 fails, -1 throws.
+// agent (FAKE_KIND 2) and the monitor configuration agent (FAKE_KIND 3, the real agent's class
+// with its monitor calls answered here) of the kind panels' device directory. Each read and send is reported
+// to the host's GuiFixtureHook and answered by its PanelAnswer: 0 succeeds, 1 fails, -1 throws.
 #include "FixtureHostCalls.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
 
 #if FAKE_KIND == 1
 #include "GuiNVRCfgAg.h"
-#else
+#elif FAKE_KIND == 2
 #include "GuiEncoderCfgAg.h"
+#else
+#include "System/GuiMonitorCfgAg.h"
 #endif
 
 #include <QString>
@@ -68,7 +71,7 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj*, RK_UINT32, RK_BOOL, RK_
 bool CGuiNVRCfgAg::GetHDCapacity(COnlineDeviceObj*, RK_UINT32&) { return false; }
 ZT_GUI_PLUGIN_ENTRY(CGuiNVRCfgAg)
 
-#else
+#elif FAKE_KIND == 2
 bool CGuiEncoderCfgAg::SendConfiguration(COnlineDeviceObj* device, RK_BOOL a1, RK_BOOL a2, RK_BOOL a3,
                                          int bps, int dataBits, int parity, int stopBits) {
   Hook(QStringLiteral("enc:send %1 %2 %3 %4 %5 %6 %7 %8")
@@ -124,4 +127,97 @@ bool CGuiEncoderCfgAg::GetUniversalPresentationURLForCamera(COnlineDeviceObj*, C
   return false;
 }
 ZT_GUI_PLUGIN_ENTRY(CGuiEncoderCfgAg)
+
+#else
+namespace {
+QString Hex(RK_UINT32 value) { return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')); }
+
+// The monitor holds audio on, type 1, layout "mon:layout" (7 unless set) among the layouts
+// 0, 1, 8, 7, 9 and -1, time format 1, border 0x00112233, active border 0x00445566, text white,
+// text background black, alert text red, alert background blue, blink rate "mon:blink" (8 unless
+// set); channel 0 stamps 2 and 3, motion on, analytics off, alert stamp "mon:alertstamp", fonts
+// 1, 2 and 0.
+class KindPanelMonitorAgent : public ZtPerRequestPlugin<KindPanelMonitorAgent, CGuiMonitorCfgAg> {
+ public:
+  QString GetPluginName() override { return QLatin1String(STR_MONITORCFG_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetDevice(COnlineDeviceObj* device) override { m_udn = Udn(device); }
+  bool SetConfiguration(COnlineDeviceObj* device, RK_BOOL audio, int type, int layout, int timeFormat,
+                        RK_UINT32 border, RK_UINT32 active, RK_UINT32 text, RK_UINT32 textBk, RK_UINT32 alert,
+                        RK_UINT32 alertBk, RK_UINT32 blink) override {
+    Hook(QStringLiteral("mon:set %1 %2 %3 %4 %5 ")
+             .arg(Udn(device))
+             .arg(audio)
+             .arg(type)
+             .arg(layout)
+             .arg(timeFormat) +
+         QStringList{Hex(border), Hex(active), Hex(text), Hex(textBk), Hex(alert), Hex(alertBk)}.join(
+             QLatin1Char(' ')) +
+         QStringLiteral(" %1").arg(blink));
+    return Answer("mon:set");
+  }
+  bool SetChannelConfiguration(COnlineDeviceObj* device, int channel, int timeStamp, int nameStamp,
+                               bool motion, bool analytics, int alertStamp, int nameFont, int dateFont,
+                               int alertFont) override {
+    Hook(QStringLiteral("mon:channel %1 %2 %3 %4 %5 %6 %7 %8 %9 ")
+             .arg(Udn(device))
+             .arg(channel)
+             .arg(timeStamp)
+             .arg(nameStamp)
+             .arg(motion ? 1 : 0)
+             .arg(analytics ? 1 : 0)
+             .arg(alertStamp)
+             .arg(nameFont)
+             .arg(dateFont) +
+         QString::number(alertFont));
+    return Answer("mon:channel");
+  }
+  bool GetConfiguration(COnlineDeviceObj* device, RK_BOOL& audio, int& type, int& layout, int& timeFormat,
+                        RK_UINT32& border, RK_UINT32& active, RK_UINT32& text, RK_UINT32& textBk,
+                        QList<int>* layouts, RK_UINT32& alert, RK_UINT32& alertBk,
+                        RK_UINT32& blink) override {
+    Hook(QStringLiteral("mon:read ") + Udn(device));
+    if (!Answer("mon:read")) return false;
+    audio = 1;
+    type = 1;
+    const int asked = Ask("PanelAnswer", "mon:layout");
+    layout = asked != 0 ? asked : 7;
+    timeFormat = 1;
+    border = 0x00112233;
+    active = 0x00445566;
+    text = 0x00FFFFFF;
+    textBk = 0;
+    alert = 0x00FF0000;
+    alertBk = 0x000000FF;
+    const int rate = Ask("PanelAnswer", "mon:blink");
+    blink = rate != 0 ? static_cast<RK_UINT32>(rate) : 8U;
+    if (layouts != nullptr) *layouts = {0, 1, 8, 7, 9, -1};
+    return true;
+  }
+  bool GetChannelConfiguration(COnlineDeviceObj* device, int channel, int& timeStamp, int& nameStamp,
+                               bool& motion, bool& analytics, int& alertStamp, int& nameFont, int& dateFont,
+                               int& alertFont) override {
+    Hook(QStringLiteral("mon:readchannel %1 %2").arg(Udn(device)).arg(channel));
+    timeStamp = 2;
+    nameStamp = 3;
+    motion = true;
+    analytics = false;
+    alertStamp = Ask("PanelAnswer", "mon:alertstamp");
+    nameFont = 1;
+    dateFont = 2;
+    alertFont = 0;
+    return true;
+  }
+  bool Identify(QString name) override {
+    Hook(QStringLiteral("mon:identify %1 %2").arg(m_udn, name));
+    return true;
+  }
+
+ private:
+  QString m_udn;
+};
+}  // namespace
+ZT_GUI_PLUGIN_ENTRY(KindPanelMonitorAgent)
 #endif
