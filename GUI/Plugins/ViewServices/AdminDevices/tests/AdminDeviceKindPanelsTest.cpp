@@ -473,7 +473,7 @@ TEST_F(KindPanelsTest, TheEncoderPageFollowsTheEncodersModelAndServices) {
     int follow1;
     bool relayBox, serialBox, oneAlarm;
   } cases[] = {
-      {"uuid:e2", "EXN6100", 1, true, true, true},
+      {"uuid:e2", "EXN6100", 0, true, true, true},
       {"uuid:e3", "VX-4", -1, false, false, false},
   };
   for (const auto& c : cases) {
@@ -602,6 +602,15 @@ TEST_F(KindPanelsTest, TheMonitorPageShowsTheMonitorsSettings) {
   EXPECT_EQ(Widget<QFrame>("monitorBorderColorFrame")->palette().color(QPalette::Window).rgb(), 0xFF112233U);
   EXPECT_TRUE(Widget<QFrame>("monitorActiveBorderColorFrame")->isHidden());
   Picture(m_tabs.get(), "monitor");
+
+  // The lowest stored alert stamp (1) is the first item; a rate of 5 is the first rate.
+  Answers()["mon:blink"] = 5;
+  Answers()["mon:alertstamp"] = 1;
+  Combo("monitorAlertStampLoc")->setCurrentIndex(2);
+  monitor->SetConfigRead(false);
+  Show(monitor);
+  EXPECT_EQ(Combo("monitorAlertStampLoc")->currentIndex(), 0);
+  EXPECT_EQ(Combo("alertBlinkRate")->currentIndex(), 0);
 }
 
 // Saving maps the names back, stores colours as 0x00RRGGBB and the alert stamp as index + 1, and
