@@ -371,7 +371,9 @@ TEST_F(KindPanelsTest, AFailedRecorderSendKeepsTheObjectAndLogsNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE)));
-    if (c.withoutAgent) ASSERT_NO_FATAL_FAILURE(Without({"GuiNVRCfgAg"}));
+    if (c.withoutAgent) {
+      ASSERT_NO_FATAL_FAILURE(Without({"GuiNVRCfgAg"}));
+    }
     Answers()["nvr:send"] = c.answer;
     Show(nvr);
     Spin("NVRStorageTime")->setValue(555);
