@@ -387,14 +387,10 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
 
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineEncoderDeviceObj, CreateEncoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 

@@ -98,6 +98,15 @@ inline constexpr RK_UINT32 MSG_INFO_USER_ROLE_CHANGED_4 = 0x410138D4;
 
 /// The device (its name, else its UDN) could not be deleted from the installation.
 inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_DELETE_DEVICE_1 = 0x130138B6;
+/// A user (name) changed a recorder's (name, UDN) storage setting: old and new values where given.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5 = 0x510138D8;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3 = 0x310138D9;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3 = 0x310138DA;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DELAY_5 = 0x510138DB;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5 = 0x510138DC;
+/// Its catalogue identifier is the media framework's (MSG_ERROR_AVPLAYER_FRAMEWORK_1): not listed
+/// below until one of the two numbers moves.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_LOCKED_VIDEO_5 = 0x510138F8;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -155,6 +164,11 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_STREAM_PRESET_CONFIG_0,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
                                              MSG_INFO_USER_ROLE_CHANGED_4,
-                                             MSG_ERR_UNABLE_TO_DELETE_DEVICE_1};
+                                             MSG_ERR_UNABLE_TO_DELETE_DEVICE_1,
+                                             MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3,
+                                             MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DELAY_5,
+                                             MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5};
 
 #endif

@@ -3,6 +3,7 @@
 #define ZT_GUIENGINE_ONLINEDEVICEOBJ_H
 
 #include "GuiEngineExport.h"
+#include "System/RkTypes.h"
 #include "System/ZtMutexLockFarm.h"
 
 #include <QDataStream>
@@ -264,14 +265,10 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
 
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineEncoderDeviceObj, CreateEncoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
@@ -303,6 +300,236 @@ class GUIENGINE_EXPORT COnlineRelayDeviceObj : public COnlineDeviceObj {
   /// Reads the settings through the relay configuration agent and marks them read; false, the
   /// fields as they were, when the agent is missing or the relay does not answer. GUI thread.
   bool LoadDeviceCfg();
+};
+
+/// A network video recorder. Its storage settings are what the recorder last reported or what
+/// the administration last set; the setters change only the object (sending is the recorder
+/// configuration agent's). Any thread: the settings are under the object's own lock.
+class GUIENGINE_EXPORT COnlineNVRDeviceObj : public COnlineDeviceObj {
+ public:
+  struct StorageConfig {
+    unsigned int storageTime = 0;  ///< estimated storage time, hours
+    bool pruneEnabled = false;
+    unsigned int pruneDelay = 0;
+    unsigned int delVideo = 0;        ///< days; 0: no limit
+    unsigned int delLockedVideo = 0;  ///< days; 0: no limit
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineNVRDeviceObj(const COnlineNVRDeviceObj& other);
+  COnlineNVRDeviceObj& operator=(const COnlineNVRDeviceObj&) = delete;
+  ~COnlineNVRDeviceObj() override = default;
+  static COnlineNVRDeviceObj* CreateNVRDevice(const QString& udn, const QString& parentUdn,
+                                              const ZtStringMap& attributes, const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  StorageConfig GetStorageConfig() const;
+  void SetStorageConfig(const StorageConfig& config);
+  unsigned int GetDeviceStorageTime() const { return GetStorageConfig().storageTime; }
+  void SetDeviceStorageTime(unsigned int hours);
+  bool GetDevicePruneEnabled() const { return GetStorageConfig().pruneEnabled; }
+  void SetDevicePruneEnabled(bool enabled);
+  unsigned int GetDevicePruneDelay() const { return GetStorageConfig().pruneDelay; }
+  void SetDevicePruneDelay(unsigned int delay);
+  unsigned int GetDeviceDelVideo() const { return GetStorageConfig().delVideo; }
+  void SetDeviceDelVideo(unsigned int days);
+  unsigned int GetDeviceDelLockedVideo() const { return GetStorageConfig().delLockedVideo; }
+  void SetDeviceDelLockedVideo(unsigned int days);
+  QString GetDeviceIPAddress() const { return GetIPAddress(); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  void SetDeviceCfgLoaded(bool loaded) { SetConfigRead(loaded); }
+  /// Reads the settings through the recorder configuration agent and marks them read; false, the
+  /// settings as they were, when the agent is missing or the recorder does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  mutable std::mutex m_storageMutex;
+  StorageConfig m_storage;
+};
+
+/// A video encoder (also the encoder part of a recorder, at the recorder's address). Its relay
+/// follow and serial settings as last reported or set; the setters change only the object. Any
+/// thread: the settings are under the object's own lock.
+class GUIENGINE_EXPORT COnlineEncoderDeviceObj : public COnlineDeviceObj {
+ public:
+  struct EncoderSettings {
+    int relayFollow1 = 0;  ///< negative: the encoder has no relay follow
+    int relayFollow2 = 0;
+    int relayFollow3 = 0;
+    bool relayFollowConfigurable = false;
+    int bps = 0;
+    int dataBits = 0;
+    int parity = 0;
+    int stopBits = 0;
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineEncoderDeviceObj(const COnlineEncoderDeviceObj& other);
+  COnlineEncoderDeviceObj& operator=(const COnlineEncoderDeviceObj&) = delete;
+  ~COnlineEncoderDeviceObj() override = default;
+  static COnlineEncoderDeviceObj* CreateEncoderDevice(const QString& udn, const QString& parentUdn,
+                                                      const ZtStringMap& attributes,
+                                                      const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  EncoderSettings GetEncoderSettings() const;
+  void SetEncoderSettings(const EncoderSettings& settings);
+  int GetDeviceRelayFollow1() const { return GetEncoderSettings().relayFollow1; }
+  void SetDeviceRelayFollow1(int follow);
+  int GetDeviceRelayFollow2() const { return GetEncoderSettings().relayFollow2; }
+  void SetDeviceRelayFollow2(int follow);
+  int GetDeviceRelayFollow3() const { return GetEncoderSettings().relayFollow3; }
+  void SetDeviceRelayFollow3(int follow);
+  bool GetDeviceRelayFollowConfigurable() const { return GetEncoderSettings().relayFollowConfigurable; }
+  int GetDeviceSerialBps() const { return GetEncoderSettings().bps; }
+  void SetDeviceSerialBps(int bps);
+  int GetDeviceSerialDataBits() const { return GetEncoderSettings().dataBits; }
+  void SetDeviceSerialDataBits(int bits);
+  int GetDeviceSerialParity() const { return GetEncoderSettings().parity; }
+  void SetDeviceSerialParity(int parity);
+  int GetDeviceSerialStopBits() const { return GetEncoderSettings().stopBits; }
+  void SetDeviceSerialStopBits(int bits);
+  /// The registry's model name ("SYS_UpnpModelName").
+  QString GetDeviceModel() const;
+  QString GetDeviceIPAddress() const { return GetIPAddress(); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  void SetDeviceCfgLoaded(bool loaded) { SetConfigRead(loaded); }
+  /// Reads the settings through the encoder configuration agent and marks them read; false, the
+  /// settings as they were, when the agent is missing or the encoder does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  mutable std::mutex m_encoderMutex;
+  EncoderSettings m_encoder;
+};
+
+/// A monitor: a video output of a decoder or a console. Its settings are what the monitor last
+/// reported or what the administration last set; the setters change only the object. Every field is
+/// read and written under the object's lock-farm lock (waiting), one field at a time, so a fill or
+/// save is not atomic as a whole; the supported layouts are the base object's `m_layoutList`.
+class GUIENGINE_EXPORT COnlineMonitorDeviceObj : public COnlineDeviceObj {
+ public:
+  struct MonitorSettings {
+    int audioEnabled = 0;
+    int monitorType = 0;
+    int layout = 0;
+    int timeFormat = 0;
+    RK_UINT32 borderColor = 0;
+    RK_UINT32 activeBorderColor = 0;
+    RK_UINT32 textColor = 0;
+    RK_UINT32 textBkgrdColor = 0;
+    RK_UINT32 alertTextColor = 0;
+    RK_UINT32 alertTextBkgrdColor = 0;
+    RK_UINT32 alertBlinkRate = 5;
+    int alertStampLoc = 1;  ///< counted from 1
+    int timeStampLoc = 0;
+    int nameStampLoc = 0;
+    bool displayMotion = false;
+    bool displayAnalytics = false;
+    int nameFontSize = 0;
+    int dateTimeFontSize = 0;
+    int alertFontSize = 0;
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineMonitorDeviceObj(const COnlineMonitorDeviceObj& other);
+  COnlineMonitorDeviceObj& operator=(const COnlineMonitorDeviceObj&) = delete;
+  ~COnlineMonitorDeviceObj() override = default;
+  static COnlineMonitorDeviceObj* CreateMonitorDevice(const QString& udn, const QString& parentUdn,
+                                                      const ZtStringMap& attributes,
+                                                      const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// The registry's "MonitorNumber" until set.
+  int GetDeviceMonitorNum();
+  void SetDeviceMonitorNum(int number);
+  int GetDeviceAudioEnabled() { return Field(&MonitorSettings::audioEnabled); }
+  void SetDeviceAudioEnabled(int enabled) { SetField(&MonitorSettings::audioEnabled, enabled); }
+  int GetDeviceMonitorType() { return Field(&MonitorSettings::monitorType); }
+  void SetDeviceMonitorType(int type) { SetField(&MonitorSettings::monitorType, type); }
+  int GetDeviceMonitorLayout() { return Field(&MonitorSettings::layout); }
+  void SetDeviceMonitorLayout(int layout) { SetField(&MonitorSettings::layout, layout); }
+  int GetDeviceMonLayoutListCount();
+  /// The supported layout at `index`; -1 past the list.
+  int GetDeviceMonitorLayoutList(int index);
+  void SetDeviceMonitorLayoutList(const QList<int>& layouts);
+  int GetDeviceTimeFormat() { return Field(&MonitorSettings::timeFormat); }
+  void SetDeviceTimeFormat(int format) { SetField(&MonitorSettings::timeFormat, format); }
+  RK_UINT32 GetDeviceBorderColor() { return Field(&MonitorSettings::borderColor); }
+  void SetDeviceBorderColor(RK_UINT32 color) { SetField(&MonitorSettings::borderColor, color); }
+  RK_UINT32 GetDeviceActiveBorderColor() { return Field(&MonitorSettings::activeBorderColor); }
+  void SetDeviceActiveBorderColor(RK_UINT32 color) { SetField(&MonitorSettings::activeBorderColor, color); }
+  RK_UINT32 GetDeviceTextColor() { return Field(&MonitorSettings::textColor); }
+  void SetDeviceTextColor(RK_UINT32 color) { SetField(&MonitorSettings::textColor, color); }
+  RK_UINT32 GetDeviceTextBkgrdColor() { return Field(&MonitorSettings::textBkgrdColor); }
+  void SetDeviceTextBkgrdColor(RK_UINT32 color) { SetField(&MonitorSettings::textBkgrdColor, color); }
+  RK_UINT32 GetDeviceAlertTextColor() { return Field(&MonitorSettings::alertTextColor); }
+  void SetDeviceAlertTextColor(RK_UINT32 color) { SetField(&MonitorSettings::alertTextColor, color); }
+  RK_UINT32 GetDeviceAlertTextBkgrdColor() { return Field(&MonitorSettings::alertTextBkgrdColor); }
+  void SetDeviceAlertTextBkgrdColor(RK_UINT32 color) {
+    SetField(&MonitorSettings::alertTextBkgrdColor, color);
+  }
+  RK_UINT32 GetDeviceAlertBlinkRate() { return Field(&MonitorSettings::alertBlinkRate); }
+  void SetDeviceAlertBlinkRate(RK_UINT32 rate) { SetField(&MonitorSettings::alertBlinkRate, rate); }
+  int GetDeviceAlertStampLoc() { return Field(&MonitorSettings::alertStampLoc); }
+  void SetDeviceAlertStampLoc(int location) { SetField(&MonitorSettings::alertStampLoc, location); }
+  int GetDeviceTimeStampLoc() { return Field(&MonitorSettings::timeStampLoc); }
+  void SetDeviceTimeStampLoc(int location) { SetField(&MonitorSettings::timeStampLoc, location); }
+  int GetDeviceNameStampLoc() { return Field(&MonitorSettings::nameStampLoc); }
+  void SetDeviceNameStampLoc(int location) { SetField(&MonitorSettings::nameStampLoc, location); }
+  bool GetDeviceDisplayMotion() { return Field(&MonitorSettings::displayMotion); }
+  void SetDeviceDisplayMotion(bool display) { SetField(&MonitorSettings::displayMotion, display); }
+  bool GetDeviceDisplayAnalytics() { return Field(&MonitorSettings::displayAnalytics); }
+  void SetDeviceDisplayAnalytics(bool display) { SetField(&MonitorSettings::displayAnalytics, display); }
+  int GetDeviceNameFontSize() { return Field(&MonitorSettings::nameFontSize); }
+  void SetDeviceNameFontSize(int size) { SetField(&MonitorSettings::nameFontSize, size); }
+  int GetDeviceDateTimeFontSize() { return Field(&MonitorSettings::dateTimeFontSize); }
+  void SetDeviceDateTimeFontSize(int size) { SetField(&MonitorSettings::dateTimeFontSize, size); }
+  int GetDeviceAlertFontSize() { return Field(&MonitorSettings::alertFontSize); }
+  void SetDeviceAlertFontSize(int size) { SetField(&MonitorSettings::alertFontSize, size); }
+  /// Every setting, each read under the lock on its own.
+  MonitorSettings GetMonitorSettings();
+  /// Every setting, each written under the lock on its own.
+  void SetMonitorSettings(const MonitorSettings& settings);
+
+  /// The registry's model name ("SYS_UpnpModelName").
+  QString GetDeviceModel() const;
+  QString GetDeviceParentUDN() const { return GetParentUdn(); }
+  QString GetDeviceVersion() const { return GetSoftwareVersion(); }
+  void SetDeviceVersion(const QString& version) { SetSoftwareVersion(version); }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the settings, the supported layouts and the overlay settings of channel 0 through the
+  /// monitor configuration agent and marks them read; false, the settings as they were, when the
+  /// agent is missing or the monitor does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  // The farm lock when it can be had, else directly, as the expiration time is kept.
+  template <class T>
+  T Field(T MonitorSettings::*field) {
+    CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+    return m_monitor.*field;
+  }
+  template <class T>
+  void SetField(T MonitorSettings::*field, T value) {
+    CZtMutexLfAutoLock<unsigned int> lock(GetLockFarm(), &m_nLockKey, 1);
+    m_monitor.*field = value;
+  }
+
+  MonitorSettings m_monitor;
+  int m_monitorNumber = 0;
+  bool m_monitorNumberSet = false;
+};
+
+/// A decoder-display monitor: a monitor under a class name of its own.
+class GUIENGINE_EXPORT COnlineTXRMonitorDeviceObj : public COnlineMonitorDeviceObj {
+ public:
+  using COnlineMonitorDeviceObj::COnlineMonitorDeviceObj;
+  static COnlineTXRMonitorDeviceObj* CreateTXRMonitorDevice(const QString& udn, const QString& parentUdn,
+                                                            const ZtStringMap& attributes,
+                                                            const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
 };
 
 /// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console

@@ -5,30 +5,11 @@
 #define ZT_ADMINDEVICES_DEVICEPANELSTUBS_H
 
 #include "DevicePanel.h"
+#include "DeviceEncoderCtrls.h"
+#include "DeviceMonitorCtrls.h"
+#include "DeviceRecorderCtrls.h"
 
 #include <QStringList>
-
-class CDeviceMonitorCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceMonitorCtrls()
-      : CDeviceStubCtrls("Monitor#MonitorConfiguration#SetDummyConfiguration",
-                         "Monitor#MonitorConfiguration#ViewDummyConfiguration") {}
-  void InitMonitorPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitMonitorCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  bool SaveMonitorDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitMonAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-};
-
-class CDeviceNVRCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceNVRCtrls()
-      : CDeviceStubCtrls("NetworkVideoRecorder#NVRConfiguration#SetConfiguration",
-                         "NetworkVideoRecorder#NVRConfiguration#GetConfiguration") {}
-  void InitNVRPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
-  bool InitNVRCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  void EnableNVRControls(bool /*bEnabled*/) {}
-  bool SaveNVRDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
 
 class CDeviceDecoderCtrls : public CDeviceStubCtrls {
  public:
@@ -45,18 +26,6 @@ class CDeviceDecoderCtrls : public CDeviceStubCtrls {
   void EnableDecoderControls(bool /*bEnabled*/) {}
   bool SaveDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
   bool SaveTXRDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
-
-class CDeviceEncoderCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceEncoderCtrls()
-      : CDeviceStubCtrls("Encoder#EncoderConfiguration#SetConfiguration",
-                         "Encoder#EncoderConfiguration#GetConfiguration") {}
-  void InitEncoderPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitEncoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  void EnableEncoderControls(bool /*bEnabled*/) {}
-  bool SaveEncoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  bool m_bEncoderAlarmModified = false;
 };
 
 class CDeviceWirelessCtrls : public CDeviceStubCtrls {
