@@ -1,6 +1,7 @@
 // AdminDevicesFilters.cpp: the filter box above the devices tab's tree: the three lists, the
 // stored choice they restore, the summary line, and the admission test of every placed device.
 #include "AdminDevicesTab.h"
+#include "OnlineListWalk.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -329,28 +330,10 @@ void CAdminDevicesTab::AddLocOrCamGrpItem(QTreeWidget* pList, ZT_ADMIN_FILTER_TY
     // The devices are taken under the list mutex, one step at a time; the folders are made after
     // the walk, as a replayed choice fills the other list and walks the list again.
     QList<COnlineDeviceObj*> devices;
-    QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-    std::optional<CDataStore::OnlineIterator> it;
-    {
-      ZtOnlineListLocker lock(listMutex);
-      it.emplace(store->m_onlineDeviceList);
-      it->toFirst();
-    }
-    try {
-      while (true) {
-        ZtOnlineListLocker step(listMutex);
-        COnlineDeviceObj* device = it->current();
-        if (device == nullptr) break;
-        if (device->GetDeviceState() != DS_DELETED) devices.append(device);
-        ++*it;
-      }
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
-    }
-    {
-      ZtOnlineListLocker lock(listMutex);
-      it.reset();
-    }
+    WalkOnlineDevices([&](COnlineDeviceObj* device) {
+      if (device->GetDeviceState() != DS_DELETED) devices.append(device);
+      return true;
+    });
     for (COnlineDeviceObj* device : devices) {
       if (type == ZT_FILTER_LOCATION || type == ZT_FILTER_NVR_ASSOC || type == ZT_FILTER_PHY_CONN) {
         QTreeWidgetItem* folder = pairs->CreateJustLocationFolders(device, pList, nullptr);

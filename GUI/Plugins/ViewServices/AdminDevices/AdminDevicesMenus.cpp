@@ -2,6 +2,7 @@
 // shown, the duplicate name and number checks the save runs first, and the deletion of offline
 // devices from the device registry.
 #include "AdminDevicesTab.h"
+#include "OnlineListWalk.h"
 #include "TreeViewWidget.h"
 
 #include "System/DMAbstractSlots.h"
@@ -92,33 +93,13 @@ QString NameOrUdn(COnlineDeviceObj* device) {
 // that device, or none. The iterator is made and dropped under the mutex as well.
 template <class Test>
 COnlineDeviceObj* FindListed(Test test) {
-  CDataStore* store = CDataStore::Instance();
-  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-  std::optional<CDataStore::OnlineIterator> it;
-  {
-    ZtOnlineListLocker lock(listMutex);
-    it.emplace(store->m_onlineDeviceList);
-    it->toFirst();
-  }
   COnlineDeviceObj* found = nullptr;
-  try {
-    while (true) {
-      ZtOnlineListLocker step(listMutex);
-      COnlineDeviceObj* device = it->current();
-      if (device == nullptr) break;
-      ++*it;
-      if (device->GetDeviceState() != DS_DELETED && test(device)) {
-        found = device;
-        break;
-      }
-    }
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    found = nullptr;
-  }
-  ZtOnlineListLocker lock(listMutex);
-  it.reset();
-  return found;
+  const bool completed = WalkOnlineDevices([&](COnlineDeviceObj* device) {
+    if (device->GetDeviceState() == DS_DELETED || !test(device)) return true;
+    found = device;
+    return false;
+  });
+  return completed ? found : nullptr;
 }
 
 }  // namespace

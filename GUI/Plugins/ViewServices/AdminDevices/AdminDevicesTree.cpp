@@ -1,6 +1,7 @@
 // AdminDevicesTree.cpp: the devices tab's tree: the full rebuild, the placing of one device, the
 // number texts of cameras, monitors and alarms and the device counts of the folders.
 #include "AdminDevicesEvents.h"
+#include "OnlineListWalk.h"
 #include "AdminDevicesTab.h"
 #include "DeviceTreeView.h"
 #include "TreeViewWidget.h"
@@ -95,29 +96,10 @@ void CAdminDevicesTab::InitListView() {
     m_pCurTreeItem = nullptr;
     m_pDeviceListView->setUpdatesEnabled(false);
     m_pDeviceListView->setSortingEnabled(false);
-    CDataStore* store = CDataStore::Instance();
-    QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-    // The iterator is made, stepped and dropped under the list mutex, each step a short hold.
-    // A device removed between two steps moves the iterator onto its successor.
-    std::optional<CDataStore::OnlineIterator> it;
-    {
-      ZtOnlineListLocker lock(listMutex);
-      it.emplace(store->m_onlineDeviceList);
-      it->toFirst();
-    }
-    try {
-      while (true) {
-        ZtOnlineListLocker step(listMutex);
-        COnlineDeviceObj* device = it->current();
-        if (device == nullptr) break;
-        if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true)) admitted.append(device);
-        ++*it;
-      }
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
-    }
-    ZtOnlineListLocker lock(listMutex);
-    it.reset();
+    WalkOnlineDevices([&](COnlineDeviceObj* device) {
+      if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true)) admitted.append(device);
+      return true;
+    });
   }
   AddItemsToTree(&admitted);
   if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);

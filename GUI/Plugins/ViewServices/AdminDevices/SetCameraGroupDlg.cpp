@@ -2,6 +2,7 @@
 // once; a write the device manager refuses, or that cannot be made, puts the camera's old list and
 // its row back, so that the list never shows what is not stored.
 #include "SetCameraGroupDlg.h"
+#include "OnlineListWalk.h"
 
 #include "AdminPlugin.h"
 #include "SimpleListViewItem.h"
@@ -286,32 +287,13 @@ void CSetCameraGroupDlg::InitListView() {
   };
   std::vector<Camera> cameras;
   CDataStore* store = CDataStore::Instance();
-  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-  std::optional<CDataStore::OnlineIterator> it;
-  {
-    ZtOnlineListLocker lock(listMutex);
-    it.emplace(store->m_onlineDeviceList);
-    it->toFirst();
-  }
-  try {
-    while (true) {
-      ZtOnlineListLocker step(listMutex);
-      COnlineDeviceObj* device = it->current();
-      if (device == nullptr) break;
-      const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
-      if (device->GetDeviceState() != DS_DELETED && camera != nullptr && !device->GetDeviceName().isEmpty() &&
-          store->IsDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"), device->GetDeviceType()))
-        cameras.push_back(
-            {device, device->GetDeviceName(), camera->GetCameraGroups(), device->GetOnlineBM()});
-      ++*it;
-    }
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-  }
-  {
-    ZtOnlineListLocker lock(listMutex);
-    it.reset();
-  }
+  WalkOnlineDevices([&](COnlineDeviceObj* device) {
+    const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
+    if (device->GetDeviceState() != DS_DELETED && camera != nullptr && !device->GetDeviceName().isEmpty() &&
+        store->IsDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"), device->GetDeviceType()))
+      cameras.push_back({device, device->GetDeviceName(), camera->GetCameraGroups(), device->GetOnlineBM()});
+    return true;
+  });
   m_bUserChanged = false;
   for (const Camera& camera : cameras) {
     QPixmap pixmap;

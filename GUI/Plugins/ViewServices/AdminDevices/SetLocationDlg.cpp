@@ -3,6 +3,7 @@
 // Re-pathing collects the devices under the device-list mutex and writes with it released: a
 // write goes over the network.
 #include "SetLocationDlg.h"
+#include "OnlineListWalk.h"
 
 #include "AdminPlugin.h"
 
@@ -364,30 +365,11 @@ void CSetLocationDlg::InitListView(COnlineDeviceObj* pCurDevice) {
   // The locations are copied under the list mutex one device at a time; the folders are made
   // after it was released.
   std::vector<QStringList> locations;
-  CDataStore* store = CDataStore::Instance();
-  QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-  std::optional<CDataStore::OnlineIterator> it;
-  {
-    ZtOnlineListLocker lock(listMutex);
-    it.emplace(store->m_onlineDeviceList);
-    it->toFirst();
-  }
-  try {
-    while (true) {
-      ZtOnlineListLocker step(listMutex);
-      COnlineDeviceObj* device = it->current();
-      if (device == nullptr) break;
-      if (device->GetDeviceState() != DS_DELETED && device != pCurDevice)
-        locations.push_back(device->GetLocationList());
-      ++*it;
-    }
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-  }
-  {
-    ZtOnlineListLocker lock(listMutex);
-    it.reset();
-  }
+  WalkOnlineDevices([&](COnlineDeviceObj* device) {
+    if (device->GetDeviceState() != DS_DELETED && device != pCurDevice)
+      locations.push_back(device->GetLocationList());
+    return true;
+  });
   for (const QStringList& location : locations) AddNewLocation(nullptr, location, false, false);
   if (pCurDevice != nullptr) AddNewLocation(nullptr, pCurDevice->GetLocationList(), false, true);
 }
@@ -586,34 +568,16 @@ void CSetLocationDlg::MoveDevices(QTreeWidgetItem* pSelItem, const QStringList& 
       QApplication::restoreOverrideCursor();
       return;
     }
-    QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-    std::optional<CDataStore::OnlineIterator> it;
-    {
-      ZtOnlineListLocker lock(listMutex);
-      it.emplace(store->m_onlineDeviceList);
-      it->toFirst();
-    }
-    try {
-      while (true) {
-        ZtOnlineListLocker step(listMutex);
-        COnlineDeviceObj* device = it->current();
-        if (device == nullptr) break;
-        if (device->GetDeviceState() != DS_DELETED) {
-          const QStringList location = device->GetLocationList();
-          if (!location.isEmpty()) {
-            const auto moved = NewLocationBelow(pSelItem, orgPath, newPath, location);
-            if (moved) work.push_back({device->GetDeviceUDN(), device, *moved});
-          }
+    WalkOnlineDevices([&](COnlineDeviceObj* device) {
+      if (device->GetDeviceState() != DS_DELETED) {
+        const QStringList location = device->GetLocationList();
+        if (!location.isEmpty()) {
+          const auto moved = NewLocationBelow(pSelItem, orgPath, newPath, location);
+          if (moved) work.push_back({device->GetDeviceUDN(), device, *moved});
         }
-        ++*it;
       }
-    } catch (const CRkException& e) {
-      CMsgLogger::Instance()->LogException(e, 1);
-    }
-    {
-      ZtOnlineListLocker lock(listMutex);
-      it.reset();
-    }
+      return true;
+    });
     QStringList refused;
     for (const Repath& r : work) {
       // A device the store dropped meanwhile is passed over.
