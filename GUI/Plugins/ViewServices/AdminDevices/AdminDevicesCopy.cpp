@@ -1,5 +1,6 @@
 // AdminDevicesCopy.cpp: pasting one device's settings onto another through the panel of the
 // target's kind, and returning the selected online devices to their default settings.
+#include "AdminDevicesCommon.h"
 #include "AdminDevicesTab.h"
 #include "GuiCameraCfgAg.h"
 #include "GuiRelayCfgAg.h"
@@ -20,12 +21,6 @@
 #include <functional>
 
 namespace {
-
-constexpr const char* kCaption = "RDX2200";
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-
-QString Caption() { return QLatin1String(kCaption); }
 
 // The settings a camera's page saves, carried from one camera object to another; what belongs
 // to the camera itself (its number, address, what it supports) stays.

@@ -1,5 +1,6 @@
 // AdminDevicesDrop.cpp: devices dragged onto a location folder of the devices tab's tree: their
 // new location goes to the device manager, then their rows move into the folder.
+#include "AdminDevicesCommon.h"
 #include "AdminDevicesDrop.h"
 
 #include "AdminDevicesTab.h"
@@ -35,24 +36,11 @@ __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* pl
   return static_cast<IZtTreeViewWidget*>(plugin);
 }
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
-
 QString Format() { return QString::fromLatin1(kDevViewDragFormat); }
 
 // The catalogue's text that the device's attribute could not be saved; the name alone without one.
 QString UnableToSaveText(const COnlineDeviceObj* device) {
-  const QByteArray name = device->GetDeviceName().toUtf8();
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, MSG_ERROR_DEVICE_ATTRIBUTE_1, name.constData());
-  if (text == nullptr) return QString::fromUtf8(name);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {device->GetDeviceName().toUtf8()});
 }
 
 bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {

@@ -1,6 +1,7 @@
 // AdminDevicesMenus.cpp: the device tree's two context menus, the properties dialog of the device
 // shown, the duplicate name and number checks the save runs first, and the deletion of offline
 // devices from the device registry.
+#include "AdminDevicesCommon.h"
 #include "AdminDevicesTab.h"
 #include "OnlineListWalk.h"
 #include "TreeViewWidget.h"
@@ -33,10 +34,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "RDX2200";
-constexpr int kOk = 0x400;
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 constexpr const char* kDeleteRight = "SystemManagerDevice#DeviceRegistry#DeleteDevice";
 
 // The device menu's entries; 0 and 4 have handlers but are not offered.
@@ -55,27 +52,14 @@ enum DeviceMenuId {
 // The open-area menu's; 0 (add a location folder) is not offered.
 enum OpenAreaMenuId { kAddLocation = 0, kToggleOffline = 2, kRefresh = 4, kExpand = 6, kCollapse = 7 };
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) CSrvProperties* AsProperties(IZtPlugin* plugin) {
   return static_cast<CSrvProperties*>(plugin);
 }
 
-QString Caption() { return QLatin1String(kCaption); }
-
 // The catalogue's text of the message, or the key and its argument where the catalogue lacks it,
 // so that the operator still learns which device is meant.
 QString CatalogueText(RK_UINT32 id, const char* key, const QByteArray& arg) {
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, arg.constData(), nullptr, nullptr, nullptr);
-  if (text == nullptr) return QLatin1String(key) + QLatin1Char(' ') + QString::fromUtf8(arg);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueLookup(id, {arg}).value_or(QLatin1String(key) + QLatin1Char(' ') + QString::fromUtf8(arg));
 }
 
 bool MayDelete(COnlineDeviceObj* device) {

@@ -2,6 +2,7 @@
 // change tracking behind Apply, the question before a changed device is left, and the save: the
 // panels first, then the name and location in the device manager, whose failure is never taken
 // for a success.
+#include "AdminDevicesCommon.h"
 #include "AdminDevicesTab.h"
 #include "GuiRelayCfgAg.h"
 #include "TreeViewWidget.h"
@@ -30,33 +31,8 @@
 
 namespace {
 
-constexpr const char* kCaption = "RDX2200";
-constexpr int kOk = 0x400;
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-
 __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
   return static_cast<IZtTreeViewWidget*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
-
-QString Caption() { return QLatin1String(kCaption); }
-
-QString CatalogueText(RK_UINT32 id, const QList<QByteArray>& args) {
-  QByteArray a[4];
-  for (int i = 0; i < 4; ++i) a[i] = args.value(i);
-  CRkText* text =
-      CRkText::MfiMsg(kMsgGUIGen, id, a[0].constData(), a[1].constData(), a[2].constData(), a[3].constData());
-  if (text == nullptr) return QString::fromUtf8(args.value(0));
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
 }
 
 void ReportAttributeFailure(COnlineDeviceObj* device) {

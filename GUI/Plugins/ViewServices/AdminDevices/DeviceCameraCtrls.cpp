@@ -1,5 +1,6 @@
 // DeviceCameraCtrls.cpp: the camera panel's page, its fill from the camera object, its small
 // slots and the picture quality with its stream details.
+#include "AdminDevicesCommon.h"
 #include "DeviceCameraCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -48,9 +49,6 @@ __attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCamera(COnlineDev
   return device != nullptr && device->GetClassName() == QLatin1String(kCameraClass)
              ? static_cast<COnlineCameraDeviceObj*>(device)
              : nullptr;
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
 }
 __attribute__((no_sanitize("vptr"))) IZtQuellmarkDlg* AsQuellmark(IZtPlugin* plugin) {
   return static_cast<IZtQuellmarkDlg*>(plugin);

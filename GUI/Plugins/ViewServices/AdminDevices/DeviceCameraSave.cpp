@@ -1,6 +1,7 @@
 // DeviceCameraSave.cpp: the camera panel's save: the camera's attributes through the device
 // manager, its configuration through the camera configuration agent, the chosen stream preset,
 // and the change log of the operator's picture settings.
+#include "AdminDevicesCommon.h"
 #include "DeviceCameraCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -29,30 +30,15 @@
 namespace {
 
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
-constexpr const char* kCaption = "RDX2200";
 constexpr int kAudioHardwareUnsupported = -1;
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCameraObject(COnlineDeviceObj* device) {
   return static_cast<COnlineCameraDeviceObj*>(device);
 }
 
 // A catalogue message of "GUI/MsgGUIGen" with up to five text parameters, as the operator reads it.
 QString Catalogue(RK_UINT32 id, const QList<QByteArray>& args) {
-  QByteArray a[5];
-  for (int i = 0; i < 5; ++i) a[i] = args.value(i);
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, a[0].constData(), a[1].constData(), a[2].constData(),
-                                  a[3].constData(), a[4].constData());
-  if (text == nullptr) return QString::number(id, 16);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueLookup(id, args).value_or(QString::number(id, 16));
 }
 
 void Display(RK_UINT32 id, const QList<QByteArray>& args) {

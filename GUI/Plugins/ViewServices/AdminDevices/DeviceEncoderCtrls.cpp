@@ -1,4 +1,5 @@
 // DeviceEncoderCtrls.cpp: the encoder panel's page, its fill from the encoder object and its save.
+#include "AdminDevicesCommon.h"
 #include "DeviceEncoderCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -43,9 +44,6 @@ const QString CDeviceEncoderCtrls::m_strEncoderAlarmRebootWarn =
 namespace {
 
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
-constexpr const char* kCaption = "RDX2200";
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 
 __attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);

@@ -1,5 +1,6 @@
 // DeviceMonitorCtrls.cpp: the monitor panel's page, its fill from the monitor object, the colour
 // pickers and its save.
+#include "AdminDevicesCommon.h"
 #include "DeviceMonitorCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -86,14 +87,10 @@ namespace {
 
 constexpr const char* kMonitorClass = "COnlineMonitorDeviceObj";
 constexpr const char* kTXRMonitorClass = "COnlineTXRMonitorDeviceObj";
-constexpr const char* kCaption = "RDX2200";
 constexpr int kLayoutCount = 9;
 
 __attribute__((no_sanitize("vptr"))) COnlineMonitorDeviceObj* AsMonitor(COnlineDeviceObj* device) {
   return static_cast<COnlineMonitorDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
 }
 
 // Both kinds' objects are monitor objects; the store's class test decides which one a device is.
@@ -107,17 +104,7 @@ QString ModelOf(const COnlineDeviceObj* device) {
   return device != nullptr ? device->GetAttribute(QStringLiteral("SYS_UpnpModelName")) : QString();
 }
 
-QString MessageText(RK_UINT32 id, const QByteArray& arg) {
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, arg.constData());
-  if (text == nullptr) return QString::fromUtf8(arg);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
-}
+QString MessageText(RK_UINT32 id, const QByteArray& arg) { return CatalogueText(id, {arg}); }
 
 void ShowIf(QWidget* widget, bool shown) {
   if (widget != nullptr) widget->setVisible(shown);

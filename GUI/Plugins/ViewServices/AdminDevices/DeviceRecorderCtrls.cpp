@@ -1,5 +1,6 @@
 // DeviceRecorderCtrls.cpp: the recorder panel's page, its fill from the recorder object and its
 // encoder part, and its save.
+#include "AdminDevicesCommon.h"
 #include "DeviceRecorderCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -49,7 +50,6 @@ namespace {
 
 constexpr const char* kNVRClass = "COnlineNVRDeviceObj";
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
-constexpr const char* kCaption = "RDX2200";
 
 __attribute__((no_sanitize("vptr"))) COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) {
   return static_cast<COnlineNVRDeviceObj*>(device);
@@ -65,18 +65,7 @@ bool IsNVR(COnlineDeviceObj* device) {
 }
 
 QString MessageText(RK_UINT32 id, const std::vector<QByteArray>& args) {
-  QByteArray a[5];
-  for (size_t i = 0; i < 5 && i < args.size(); ++i) a[i] = args[i];
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, a[0].constData(), a[1].constData(), a[2].constData(),
-                                  a[3].constData(), a[4].constData());
-  if (text == nullptr) return QString();
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueLookup(id, QList<QByteArray>(args.begin(), args.end())).value_or(QString());
 }
 
 // The user's change of one storage setting: user, recorder name and UDN, then the values given.

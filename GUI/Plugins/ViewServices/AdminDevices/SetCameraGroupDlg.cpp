@@ -1,6 +1,7 @@
 // SetCameraGroupDlg.cpp: the camera-group dialog. A move of a camera between groups is written at
 // once; a write the device manager refuses, or that cannot be made, puts the camera's old list and
 // its row back, so that the list never shows what is not stored.
+#include "AdminDevicesCommon.h"
 #include "SetCameraGroupDlg.h"
 #include "OnlineListWalk.h"
 
@@ -38,15 +39,6 @@
 
 namespace {
 
-constexpr int kOk = 0x400;
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-
-QString Caption() { return QStringLiteral("RDX2200"); }
-
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) {
   return static_cast<IZtTreeViewWidget*>(plugin);
 }
@@ -58,16 +50,7 @@ __attribute__((no_sanitize("vptr"))) ICreateCamGrpDlg* AsGroupEditor(IZtPlugin* 
 }
 
 QString AttributeFailureText(const QString& name) {
-  const QByteArray utf8 = name.toUtf8();
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, MSG_ERROR_DEVICE_ATTRIBUTE_1, utf8.constData());
-  if (text == nullptr) return name;
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name.toUtf8()});
 }
 
 // Runs `call` with the group editor when the factory has one.

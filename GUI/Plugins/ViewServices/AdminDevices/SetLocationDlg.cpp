@@ -2,6 +2,7 @@
 // name holding "/" stays one level; the device manager's list text is made only by its converter.
 // Re-pathing collects the devices under the device-list mutex and writes with it released: a
 // write goes over the network.
+#include "AdminDevicesCommon.h"
 #include "SetLocationDlg.h"
 #include "OnlineListWalk.h"
 
@@ -43,15 +44,6 @@
 
 namespace {
 
-constexpr int kOk = 0x400;
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-
-QString Caption() { return QStringLiteral("RDX2200"); }
-
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) {
   return static_cast<CListViewPairHndlr*>(plugin);
 }
@@ -60,16 +52,7 @@ __attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
 }
 
 QString AttributeFailureText(const QString& name) {
-  const QByteArray utf8 = name.toUtf8();
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, MSG_ERROR_DEVICE_ATTRIBUTE_1, utf8.constData());
-  if (text == nullptr) return name;
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name.toUtf8()});
 }
 
 // A device to re-path, found under the list mutex and written after it was released.
