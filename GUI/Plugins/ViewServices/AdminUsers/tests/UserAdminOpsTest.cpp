@@ -239,7 +239,9 @@ TEST_F(UserAdminOpsTest, ACreationThatFailsIsShownKeepsApplyAndSendsNothingMore)
     const QStringList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.at(0).startsWith(QLatin1String("1|")));
-    if (c.createId == 0) EXPECT_EQ(boxes.at(0), QStringLiteral("1|The user could not be saved."));
+    if (c.createId == 0) {
+      EXPECT_EQ(boxes.at(0), QStringLiteral("1|The user could not be saved."));
+    }
     EXPECT_TRUE(m_apply->isEnabled());
     EXPECT_EQ(m_tab->CurrentUser()->GetUserUID(), -1);
     EXPECT_FALSE(RingSince(before).join(QLatin1Char(' ')).contains(QLatin1String("created the user")));
@@ -542,16 +544,19 @@ TEST_F(UserAdminOpsTest, DeletingTheAutoLoginUserAsksTwiceAndClearsItOnlyOnceDel
     EXPECT_EQ(boxes.at(1),
               QStringLiteral("3|bob is the auto-login user. Delete bob and switch auto-login off?"));
     EXPECT_EQ(S()->writes.contains(QStringLiteral("DeleteUser(5)")), c.deleteSent);
-    if (c.refuse) EXPECT_EQ(boxes.value(2), QStringLiteral("1|The user could not be deleted."));
+    if (c.refuse) {
+      EXPECT_EQ(boxes.value(2), QStringLiteral("1|The user could not be deleted."));
+    }
     EXPECT_EQ(Row(m_tab->UserList(), QStringLiteral("bob")) == nullptr, c.gone);
     EXPECT_EQ(AutoLoginUser(), QString::fromLatin1(c.autoUser));
     EXPECT_EQ(
         RingSince(before).join(QLatin1Char(' ')).contains(QLatin1String("User admin deleted the user bob.")),
         c.gone);
     // The form lets go of the deleted user; the list may show the next one.
-    if (c.gone)
+    if (c.gone) {
       EXPECT_TRUE(m_tab->CurrentUser() == nullptr ||
                   m_tab->UserList()->indexOfTopLevelItem(m_tab->CurrentUser()) >= 0);
+    }
   }
 }
 
