@@ -12,6 +12,7 @@
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/Utility.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -74,8 +75,8 @@ TEST_F(AdminUserSaveRoadTest, AnAddedUserIsCreatedWithItsPasswordRoleAndAttribut
   CAdminUserTab* tab = AsTab(plugin);
   CUtility::SetDMIsAvailable();
   ASSERT_TRUE(CUtility::DMIsAvailable());
-  CMsgLogger::Instance()->Ring();
   int id = -1;
+  zttest::LogCapture syslog;
   {
     QTabWidget tabs;
     QPushButton apply;
@@ -127,8 +128,16 @@ TEST_F(AdminUserSaveRoadTest, AnAddedUserIsCreatedWithItsPasswordRoleAndAttribut
   if (plugin->Release(-1) > 0) plugin->Release(-1);
   GuiTestHost::RunPostedEvents();
 
+  // Neither the console's ring nor syslog carries the password; syslog has the creation.
   for (const QString& line : CMsgLogger::Instance()->Ring())
     EXPECT_FALSE(line.contains(password)) << line.toStdString();
+  bool created = false;
+  for (const auto& line : syslog.Lines()) {
+    EXPECT_EQ(line.second.find(password.toStdString()), std::string::npos) << line.second;
+    // The creation's audit line names the new user (as text, or as the message's parameter).
+    created = created || line.second.find("roadie") != std::string::npos;
+  }
+  EXPECT_TRUE(created);
 
   // The new user logs in with the password typed on the page.
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
