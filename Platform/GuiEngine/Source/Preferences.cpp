@@ -215,6 +215,15 @@ void CPreferences::SetPswdChangeLocked(bool locked) {
   m_bPswdChangeLocked = locked;
 }
 
+CPreferences::LiveAlarm CPreferences::GetLiveAlarm() const {
+  QMutexLocker lock(&m_mutex);
+  return m_liveAlarm;
+}
+void CPreferences::SetLiveAlarm(const LiveAlarm& alarm) {
+  QMutexLocker lock(&m_mutex);
+  m_liveAlarm = alarm;
+}
+
 int CPreferences::GetAdminFilterType() const {
   QMutexLocker lock(&m_mutex);
   return m_adminFilterType;

@@ -95,6 +95,12 @@ inline constexpr RK_UINT32 MSG_INFO_AUDIO_DISABLED_3 = 0x310138E5;
 /// A user (its name) gave a user (its name) another role: the old role's name (empty when the user
 /// did not have exactly one) and the new one's.
 inline constexpr RK_UINT32 MSG_INFO_USER_ROLE_CHANGED_4 = 0x410138D4;
+/// A user (its name) created a user (its name), or deleted one.
+inline constexpr RK_UINT32 MSG_INFO_USER_CREATED_2 = 0x210138D0;
+inline constexpr RK_UINT32 MSG_INFO_USER_DELETED_2 = 0x210138D1;
+/// A user (its name) changed the alarm levels a user (its name) is told of: the states of the
+/// minor, normal, major and critical levels.
+inline constexpr RK_UINT32 MSG_INFO_USER_ALARM_LEVELS_6 = 0x610138D2;
 
 /// The device (its name, else its UDN) could not be deleted from the installation.
 inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_DELETE_DEVICE_1 = 0x130138B6;
@@ -169,6 +175,9 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3,
                                              MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3,
                                              MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DELAY_5,
-                                             MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5};
+                                             MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5,
+                                             MSG_INFO_USER_CREATED_2,
+                                             MSG_INFO_USER_DELETED_2,
+                                             MSG_INFO_USER_ALARM_LEVELS_6};
 
 #endif

@@ -148,6 +148,18 @@ class GUIENGINE_EXPORT CPreferences {
   bool GetPswdChangeLocked() const;
   void SetPswdChangeLocked(bool locked);
 
+  /// The logged-in user's alarm announcement: the sound and the four levels announced (the
+  /// snooze time is GetSnoozeMinutes'); the users page writes them when it saves that user.
+  struct LiveAlarm {
+    bool notification = false;
+    bool minor = false;
+    bool normal = false;
+    bool major = false;
+    bool critical = false;
+  };
+  LiveAlarm GetLiveAlarm() const;
+  void SetLiveAlarm(const LiveAlarm& alarm);
+
  private:
   QString Get(const QString& field) const;
   void Set(QString& field, const QString& value);
@@ -181,6 +193,7 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_userPassword;
   NewUserDefaults m_newUser;
   bool m_bPswdChangeLocked = false;
+  LiveAlarm m_liveAlarm;
 };
 
 #endif

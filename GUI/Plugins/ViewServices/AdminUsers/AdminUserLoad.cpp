@@ -124,10 +124,6 @@ void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   AddUserRoles(item);
 }
 
-// The warning preferences file is read with the page's second half; until then a user keeps the
-// record's default.
-void CAdminUserTab::LoadUserPreferences(CUserTreeItem* /*user*/) {}
-
 void CAdminUserTab::UpdateUsers(int nRoleUID, QString strName, bool bDeleted) {
   if (m_pUserListView == nullptr) return;
   InitRoleComboBox();
@@ -182,17 +178,4 @@ void CAdminUserTab::UserListViewCurrentChgd(QTreeWidgetItem* item) {
     }
   }
   EnableDeleteButton(item);
-}
-
-void CAdminUserTab::EnableDeleteButton(QTreeWidgetItem* item) {
-  const bool selectable = item != nullptr && (item->flags() & Qt::ItemIsSelectable) != 0;
-  auto* user = static_cast<CUserTreeItem*>(item);
-  if (selectable && m_pRoleComboBox != nullptr) m_pRoleComboBox->setEnabled(user->GetUserUID() != 1);
-  if (m_pDeleteUserButton == nullptr) return;
-  bool deletable = selectable && user->GetUserUID() != 1 && user->GetUserUID() != m_nCurUserID &&
-                   m_pUserListView != nullptr && m_pUserListView->topLevelItemCount() >= 2;
-  // A right counts as granted offline and for a user not yet stored.
-  if (deletable && m_bDmOnline && user->GetUserUID() != -1)
-    deletable = UserRights::GrantedOver(UserRights::kDelete, user->GetUserUID());
-  m_pDeleteUserButton->setEnabled(deletable);
 }

@@ -188,16 +188,7 @@ bool CAdminUserTab::FindUserNameTag(QDomElement* elem, const QString& name) {
   return found;
 }
 
-// The operations below belong to the list operations and saving, which come with the page's
-// second half; until then they keep the page consistent and change nothing stored.
-bool CAdminUserTab::CheckToSaveUserProperties(bool /*bReload*/) { return true; }
-bool CAdminUserTab::SaveUserProperties() { return false; }
-void CAdminUserTab::CleanUpSelections() {}
-void CAdminUserTab::UserListViewRenamed(QTreeWidgetItem* /*item*/, int /*column*/) {}
-void CAdminUserTab::UserListViewRClicked(QTreeWidgetItem* /*item*/, const QPoint& /*globalPos*/,
-                                         int /*column*/) {}
-void CAdminUserTab::AddUserBtn() {}
-void CAdminUserTab::DeleteUserBtn() {}
+// The password change comes with the account dialogs.
 void CAdminUserTab::ChangePasswordBtn() {}
 
 ZT_GUI_PLUGIN_ENTRY(CAdminUserTab)

@@ -36,6 +36,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class CUserAutoLogin;
+class ZtPopupMenu;
 
 class CAdminUserTab;
 using CAdminUserTabBase = ZtProcessWidePlugin<CAdminUserTab, IZtViewServiceHlpr, ZtTearDown::AtZero>;
@@ -220,6 +221,51 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   // Made once, a child of the form.
   QPointer<QDialog> m_pProgressDlg;
   QProgressBar* m_pProgressBar = nullptr;
+
+  // Saving, the warning preferences and the list operations.
+ public:
+  /// Writes the shown user; false when a facade call failed or no id came back for a new user
+  /// (the operator has been told, Apply stays on).
+  virtual bool SaveCurUserSettings();
+  virtual bool SaveUserSettingsToDM(CUserTreeItem* user);
+  virtual bool SaveAttribuesToDM(CUserTreeItem* user);
+  /// True when a user other than `user` has exactly `name`; with `isPromptMsg` the operator is told.
+  virtual bool CheckForDuplicateName(const QString& name, CUserTreeItem* user, bool isPromptMsg);
+  /// The delete of the current user without the questions.
+  virtual void ModifiedDeleteUser();
+  virtual void SelectUser(CUserTreeItem* user);
+  virtual void UserListViewMouseClicked(int button, QTreeWidgetItem* item, const QPoint& pos, int column);
+  virtual void UserListViewContextMenu(int id);
+  /// The add-user operation once the dialog gave a name and a password.
+  virtual void AddNamedUser(QString name, const QString& password);
+  /// Runs the add-user dialog at the Add button; false when it was cancelled or cannot be shown.
+  virtual bool RunAddUserDialog(QString& name, QString& password);
+  ZtPopupMenu* UserPopup() const { return m_pUserPopup; }
+
+ private slots:
+  void ReopenNameEditor();
+
+ private:
+  bool Deletable(CUserTreeItem* user);
+  bool RenameGranted(CUserTreeItem* user);
+  /// Deletes the user in the device manager and from the list; false, the user kept, when refused.
+  bool DeleteUser(CUserTreeItem* user, bool clearAutoLogin);
+  void ReportSaveFailure(const QString& text);
+  void LogUserEvent(unsigned int number, const QString& userName);
+  QString Lazy(QString& member, const char* key);
+
+  ZtPopupMenu* m_pUserPopup = nullptr;
+  // The row whose name editor opens again once the refused edit has closed.
+  QTreeWidgetItem* m_pReopenItem = nullptr;
+  QString m_strLangChgTr;
+  QString m_strAlarmChgTr;
+  QString m_strAlarmStateOnTr;
+  QString m_strAlarmStateOffTr;
+  QString m_strUserDeleteTr;
+  QString m_strAutoUserDeleteTr;
+  QString m_strDelUserErTr;
+  QString m_strNoRenamePermTr;
+  QString m_strSaveErTr;
 };
 
 #endif

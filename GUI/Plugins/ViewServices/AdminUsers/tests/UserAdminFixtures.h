@@ -30,6 +30,17 @@ struct UserAdminFixtureState {
   /// "convert:<text>", "decrypt", "rolesTab:<name>:<0|1>".
   QStringList calls;
 
+  /// The id the next created user gets; 0 or less: the creation gives none.
+  int createId = 40;
+  /// The device manager refuses every deletion.
+  bool refuseDelete = false;
+  /// The write of this attribute key (or "CreateUser") throws; none by default.
+  QString throwOnWrite;
+  /// The writes, in order: "CreateUser(name,type,password,role)", "ModifyUserPswd(...)",
+  /// "ModifyUser(id,name)", "DeleteUser(id)", "RoleUserAdd(role,user)", "RoleUserDelete(role,user)",
+  /// "set:<user>:<key>=<value>".
+  QStringList writes;
+
   bool Granted(const QString& token, const QString& value) const {
     return grants.contains(token) || grants.contains(token + QLatin1Char(' ') + value);
   }

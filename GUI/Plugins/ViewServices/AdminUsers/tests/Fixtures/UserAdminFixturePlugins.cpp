@@ -79,6 +79,52 @@ class FixtureUserDM : public ZtProcessWidePlugin<FixtureUserDM, ZtDMFailClosed<I
     for (QString& part : parts) part.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
     return parts;
   }
+
+  // The writes of saving and of the list operations, recorded in order.
+  bool CreateUser(const QString& name, int type, const QString& password, int roleId, int* userId) override {
+    State()->writes
+        << QStringLiteral("CreateUser(%1,%2,%3,%4)").arg(name).arg(type).arg(password).arg(roleId);
+    if (State()->throwOnWrite == QLatin1String("CreateUser"))
+      RkThrowUnexpected(__LINE__, "AdminUsers/FixtureUserDM");
+    if (State()->createId <= 0) return false;
+    State()->users.insert(State()->createId, name);
+    *userId = State()->createId;
+    return true;
+  }
+  bool ModifyUserPswd(const QString& name, int type, const QString& data, int newType,
+                      const QString& newData) override {
+    State()->writes << QStringLiteral("ModifyUserPswd(%1,%2,%3,%4,%5)")
+                           .arg(name)
+                           .arg(type)
+                           .arg(data)
+                           .arg(newType)
+                           .arg(newData);
+    return true;
+  }
+  QString PasswordLettersToDigits(QString password) override { return QStringLiteral("keypad-") + password; }
+  bool ModifyUser(int userId, const QString& name) override {
+    State()->writes << QStringLiteral("ModifyUser(%1,%2)").arg(userId).arg(name);
+    return true;
+  }
+  bool DeleteUser(int userId) override {
+    State()->writes << QStringLiteral("DeleteUser(%1)").arg(userId);
+    if (State()->refuseDelete) return false;
+    State()->users.remove(userId);
+    return true;
+  }
+  bool RoleUserAdd(int roleId, int userId) override {
+    State()->writes << QStringLiteral("RoleUserAdd(%1,%2)").arg(roleId).arg(userId);
+    return true;
+  }
+  bool RoleUserDelete(int roleId, int userId) override {
+    State()->writes << QStringLiteral("RoleUserDelete(%1,%2)").arg(roleId).arg(userId);
+    return true;
+  }
+  bool SetUserAttributeValue(const QString& name, const QString& key, const QString& value) override {
+    if (State()->throwOnWrite == key) RkThrowUnexpected(__LINE__, "AdminUsers/FixtureUserDM");
+    State()->writes << QStringLiteral("set:%1:%2=%3").arg(name, key, value);
+    return true;
+  }
 };
 ZT_GUI_PLUGIN_ENTRY(FixtureUserDM)
 #else
