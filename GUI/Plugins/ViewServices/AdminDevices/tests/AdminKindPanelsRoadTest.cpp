@@ -140,8 +140,8 @@ bool ReadEncoder(COnlineDeviceObj* encoder, SerialRead* out) {
   CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT), 0);
   if (agent.IsEmpty() != 0) return false;
   return AsEncoderCfgAg(&*agent)->GetConfiguration(encoder, out->follow[0], out->follow[1], out->follow[2],
-                                                    out->configurable, out->bps, out->dataBits, out->parity,
-                                                    out->stopBits);
+                                                   out->configurable, out->bps, out->dataBits, out->parity,
+                                                   out->stopBits);
 }
 
 class AdminKindPanelsRoadTest : public ::testing::Test {
@@ -198,7 +198,7 @@ class AdminKindPanelsRoadTest : public ::testing::Test {
   static COnlineEncoderDeviceObj* Encoder() {
     COnlineDeviceObj* d = guiagenttest::Road::Device(kEncoder);
     return d != nullptr && d->GetClassName() == QLatin1String("COnlineEncoderDeviceObj") ? AsEncoder(d)
-                                                                                           : nullptr;
+                                                                                         : nullptr;
   }
 };
 
@@ -264,12 +264,13 @@ TEST_F(AdminKindPanelsRoadTest, RecorderStorageAndItsEncodersSerialPortAreShownA
 
   // The storage change is logged with the user, the recorder and both values, after the send.
   const QString logged = guiagenttest::Road::TakeLogLines().join(QLatin1Char('\n'));
-  EXPECT_TRUE(logged.contains(QStringLiteral("msgId(%1) P1(\"%2\") P2(\"%3\") P3(\"%4\") P4(\"%5\") P5(\"%6\")")
-                                  .arg(QString::number(MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5),
-                                       QString::fromStdString(guiagenttest::Road::Installation()->AdminUser()),
-                                       name, recorder->GetUdn())
-                                  .arg(held.storageTime)
-                                  .arg(hours)))
+  EXPECT_TRUE(
+      logged.contains(QStringLiteral("msgId(%1) P1(\"%2\") P2(\"%3\") P3(\"%4\") P4(\"%5\") P5(\"%6\")")
+                          .arg(QString::number(MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5),
+                               QString::fromStdString(guiagenttest::Road::Installation()->AdminUser()), name,
+                               recorder->GetUdn())
+                          .arg(held.storageTime)
+                          .arg(hours)))
       << logged.toStdString();
   tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-recorder-saved.png"));
 }
@@ -286,8 +287,8 @@ TEST_F(AdminKindPanelsRoadTest, EncoderRelayFollowAndSerialPortAreShownAndSent) 
   auto* dataBits = Child<QComboBox>(tab, "cam_dataBitsCombo");
   auto* parity = Child<QComboBox>(tab, "cam_parityCombo");
   auto* stopBits = Child<QComboBox>(tab, "cam_stopBitsCombo");
-  for (QWidget* w : std::initializer_list<QWidget*>{alarms[0], alarms[1], alarms[2], bps, dataBits, parity,
-                                                    stopBits})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{alarms[0], alarms[1], alarms[2], bps, dataBits, parity, stopBits})
     ASSERT_NE(w, nullptr);
 
   SerialRead device;
@@ -302,13 +303,13 @@ TEST_F(AdminKindPanelsRoadTest, EncoderRelayFollowAndSerialPortAreShownAndSent) 
   alarms[1]->setChecked(!alarms[1]->isChecked());
   emit alarms[1]->clicked();
   for (QComboBox* combo : {bps, dataBits, parity, stopBits}) PickOther(combo);
-  const SerialRead wanted{{alarms[0]->isChecked() ? 1 : 0, alarms[1]->isChecked() ? 1 : 0,
-                           alarms[2]->isChecked() ? 1 : 0},
-                          0,
-                          bps->currentText().toInt(),
-                          dataBits->currentText().toInt(),
-                          parity->currentIndex(),
-                          stopBits->currentText().toInt()};
+  const SerialRead wanted{
+      {alarms[0]->isChecked() ? 1 : 0, alarms[1]->isChecked() ? 1 : 0, alarms[2]->isChecked() ? 1 : 0},
+      0,
+      bps->currentText().toInt(),
+      dataBits->currentText().toInt(),
+      parity->currentIndex(),
+      stopBits->currentText().toInt()};
   ASSERT_TRUE(shown.apply.isEnabled());
   ASSERT_TRUE(tab->SaveDeviceProperties());
   EXPECT_FALSE(shown.apply.isEnabled());
