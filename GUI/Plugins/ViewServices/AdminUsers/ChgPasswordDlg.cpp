@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -136,6 +135,8 @@ AuthenticateAdminDlg::~AuthenticateAdminDlg() = default;
 bool AuthenticateAdminDlg::Build() {
   const UserDlg::CWaitCursor wait;
   if (!LoadForm(this, kForm, kDialog)) return false;
+  m_waitTimer.setSingleShot(true);
+  connect(&m_waitTimer, &QTimer::timeout, this, &AuthenticateAdminDlg::EndWait);
   m_pDlg->installEventFilter(this);
   m_pUserUIDLabel = getLabelPtr(kNameLabel);
   m_pAdminPasswordEdit = getEditPtr(kPasswordEdit);
@@ -155,6 +156,7 @@ bool AuthenticateAdminDlg::Build() {
 bool AuthenticateAdminDlg::Initialize(QWidget* /*parent*/, QString strName) {
   if (m_pDlg == nullptr && !Build()) return false;
   m_bExit = false;
+  m_waitTimer.stop();
   m_bWaiting = false;
   m_nFailures = 0;
   if (m_pUserUIDLabel != nullptr) m_pUserUIDLabel->setText(strName);
@@ -221,15 +223,17 @@ void AuthenticateAdminDlg::Refused() {
   m_bWaiting = true;
   if (m_pAdminPasswordEdit != nullptr) m_pAdminPasswordEdit->setEnabled(false);
   TextChged(QString());
-  QTimer::singleShot(kFirstDelayMs << (m_nFailures - 1), this, [this] {
-    m_bWaiting = false;
-    if (m_pAdminPasswordEdit != nullptr) {
-      m_pAdminPasswordEdit->setEnabled(true);
-      m_pAdminPasswordEdit->selectAll();
-      m_pAdminPasswordEdit->setFocus(Qt::OtherFocusReason);
-    }
-    TextChged(QString());
-  });
+  m_waitTimer.start(kFirstDelayMs << (m_nFailures - 1));
+}
+
+void AuthenticateAdminDlg::EndWait() {
+  m_bWaiting = false;
+  if (m_pAdminPasswordEdit != nullptr) {
+    m_pAdminPasswordEdit->setEnabled(true);
+    m_pAdminPasswordEdit->selectAll();
+    m_pAdminPasswordEdit->setFocus(Qt::OtherFocusReason);
+  }
+  TextChged(QString());
 }
 
 void AuthenticateAdminDlg::CancelButtonSlot() {

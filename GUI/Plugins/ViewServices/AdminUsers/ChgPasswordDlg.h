@@ -9,6 +9,7 @@
 #include "System/ZtDlgBase.h"
 
 #include <QString>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -107,6 +108,8 @@ class AuthenticateAdminDlg : public ZtDlgBase {
   QPushButton* OkButton() const { return m_pOKButton; }
   QPushButton* CancelButton() const { return m_pCancelButton; }
   int Failures() const { return m_nFailures; }
+  /// The wait the last refusal started.
+  int WaitMs() const { return m_waitTimer.interval(); }
 
  public slots:
   void TextChged(const QString& text);
@@ -117,6 +120,7 @@ class AuthenticateAdminDlg : public ZtDlgBase {
   bool Build();
   bool Verify(const QString& password);
   void Refused();
+  void EndWait();
 
   QLabel* m_pUserUIDLabel = nullptr;
   QLineEdit* m_pAdminPasswordEdit = nullptr;
@@ -124,6 +128,7 @@ class AuthenticateAdminDlg : public ZtDlgBase {
   QPushButton* m_pCancelButton = nullptr;
   bool m_bExit = false;
   bool m_bWaiting = false;
+  QTimer m_waitTimer;
   int m_nFailures = 0;
   QString m_strUserName;
   QString m_strAdminPasswordErrTr;

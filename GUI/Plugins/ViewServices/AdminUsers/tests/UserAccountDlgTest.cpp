@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdminFixtures() {
@@ -334,11 +336,13 @@ TEST(AuthenticateAdminDlgTest, TheThirdRefusalClosesAndIsLoggedWithoutThePasswor
   AuthenticateAdminDlg dlg;
   std::vector<std::function<void()>> steps;
   std::vector<bool> openAfter;
+  std::vector<int> waits;
   for (int i = 0; i < AuthenticateAdminDlg::kMaxTries; ++i) {
     steps.emplace_back([&, i] {
       dlg.PasswordEdit()->setText(QStringLiteral("wrong-guess-%1").arg(i));
       dlg.OKButtonSlot();
       openAfter.push_back(dlg.dialogPtr()->isVisible());
+      waits.push_back(dlg.WaitMs());
     });
   }
   // The waits double: the gap covers the longest one before the last try.
@@ -347,6 +351,8 @@ TEST(AuthenticateAdminDlgTest, TheThirdRefusalClosesAndIsLoggedWithoutThePasswor
                                 (AuthenticateAdminDlg::kFirstDelayMs << (AuthenticateAdminDlg::kMaxTries - 2)) + 200);
   EXPECT_FALSE(accepted);
   EXPECT_EQ(openAfter, (std::vector<bool>{true, true, false}));
+  const int first = AuthenticateAdminDlg::kFirstDelayMs;
+  EXPECT_EQ(waits, (std::vector<int>{first, 2 * first, 2 * first}));
   EXPECT_EQ(S()->calls.size(), AuthenticateAdminDlg::kMaxTries);
   const QStringList ring = CMsgLogger::Instance()->Ring();
   EXPECT_FALSE(ring.filter(QStringLiteral("the password of admin was refused 3 times")).isEmpty());
