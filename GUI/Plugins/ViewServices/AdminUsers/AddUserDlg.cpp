@@ -57,12 +57,13 @@ bool CAddUserDlg::Build() {
     widget->installEventFilter(this);
     m_pMap->add(widget, cell.row, cell.column, 1, cell.columnSpan);
   }
-  if (m_pVkpButton != nullptr) connect(m_pVkpButton, &QPushButton::clicked, this, &CAddUserDlg::VkpButtonSlot);
+  if (m_pVkpButton != nullptr)
+    connect(m_pVkpButton, &QPushButton::clicked, this, &CAddUserDlg::VkpButtonSlot);
   if (m_pOKButton != nullptr) connect(m_pOKButton, &QPushButton::clicked, this, &CAddUserDlg::OKButtonSlot);
   if (m_pCancelButton != nullptr)
     connect(m_pCancelButton, &QPushButton::clicked, this, &CAddUserDlg::CancelButtonSlot);
-  installMappedWidgets(this);
   addWidgetMap(m_pMap.get());
+  installMappedWidgets(this);
   UserDlg::PaintFrame(getFramePtr(kFrame));
   return true;
 }

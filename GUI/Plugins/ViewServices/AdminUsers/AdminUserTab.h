@@ -4,6 +4,8 @@
 #ifndef ZT_ADMINUSERS_ADMINUSERTAB_H
 #define ZT_ADMINUSERS_ADMINUSERTAB_H
 
+#include "AddUserDlg.h"
+#include "ChgPasswordDlg.h"
 #include "RoleObj.h"
 #include "UserTreeItem.h"
 
@@ -220,6 +222,11 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   // Made once, a child of the form.
   QPointer<QDialog> m_pProgressDlg;
   QProgressBar* m_pProgressBar = nullptr;
+
+  // The account dialogs, each built at its first run and kept with the page.
+  CAddUserDlg m_AddUserDlg;
+  CChgPasswordDlg m_PasswordDlg;
+  AuthenticateAdminDlg m_AuthAdminDlg;
 };
 
 #endif

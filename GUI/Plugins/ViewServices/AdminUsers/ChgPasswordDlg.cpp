@@ -1,10 +1,8 @@
 // ChgPasswordDlg.cpp: the users page's change-password and authentication dialogs.
 #include "ChgPasswordDlg.h"
 
-#include "AdminUserNeighbours.h"
 #include "UserDlgCommon.h"
 
-#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
@@ -23,8 +21,9 @@ namespace {
 bool LoadForm(ZtDlgBase* dlg, const char* form, const char* dialog) {
   QByteArray formName(form);
   QByteArray dialogName(dialog);
-  dlg->Initialize(reinterpret_cast<RK_BUFFER>(formName.data()), reinterpret_cast<RK_BUFFER>(dialogName.data()),
-                  ZTDLGINIT_MapWidgets, QStringLiteral("adminUserTab"), QString());
+  dlg->Initialize(reinterpret_cast<RK_BUFFER>(formName.data()),
+                  reinterpret_cast<RK_BUFFER>(dialogName.data()), ZTDLGINIT_MapWidgets,
+                  QStringLiteral("adminUserTab"), QString());
   return dlg->dialogPtr() != nullptr;
 }
 
@@ -60,7 +59,8 @@ bool CChgPasswordDlg::Build() {
   return true;
 }
 
-bool CChgPasswordDlg::Initialize(QWidget* /*parent*/, QString strName, int intUserUID, QString& strNewPassword) {
+bool CChgPasswordDlg::Initialize(QWidget* /*parent*/, QString strName, int intUserUID,
+                                 QString& strNewPassword) {
   if (m_pDlg == nullptr && !Build()) return false;
   m_bExit = false;
   if (m_pUserUIDLabel != nullptr) m_pUserUIDLabel->setText(strName);
@@ -122,7 +122,9 @@ bool CChgPasswordDlg::handleF1Key(QObject* object) {
   return UserDlg::ShowKeyboard(m_pDlg, widget) == 1;
 }
 
-bool CChgPasswordDlg::handleF3Key(QObject* /*object*/) { return fireButtonClickEvent(getButtonPtr(kOkButton)); }
+bool CChgPasswordDlg::handleF3Key(QObject* /*object*/) {
+  return fireButtonClickEvent(getButtonPtr(kOkButton));
+}
 
 bool CChgPasswordDlg::handleF4Key(QObject* /*object*/) {
   return fireButtonClickEvent(getButtonPtr(kCancelButton));
@@ -180,15 +182,12 @@ void AuthenticateAdminDlg::TextChged(const QString& /*text*/) {
 }
 
 bool AuthenticateAdminDlg::Verify(const QString& password) {
-  CHeldPlugin<IDMAbstract> dm("DMAbstract");
-  if (!dm) return false;
-  try {
-    // Rewriting the password with itself succeeds only for the user's current one.
-    return dm->ModifyUserPswd(m_strUserName, 1, password, 1, password);
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return false;
-  }
+  // Proven by a logon of the session's own user: rewriting the password with itself would prove
+  // nothing for an operator with the write right, whom the system manager lets set any password
+  // without the current one, and would replace his password with whatever was typed. A logon of
+  // anyone else would take the session over, so another name is refused unasked.
+  if (m_strUserName.isEmpty() || m_strUserName != Session()->GetUserName()) return false;
+  return CDataStore::Instance()->LogonUser(m_strUserName, password);
 }
 
 void AuthenticateAdminDlg::OKButtonSlot() {

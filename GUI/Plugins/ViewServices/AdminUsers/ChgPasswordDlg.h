@@ -72,9 +72,9 @@ class CChgPasswordDlg : public ZtDlgBase {
   QString m_stPswdLenErrTr;
 };
 
-/// Verifies the password typed for a user through the device manager, which accepts it only when
-/// it is the user's current one. A run allows a few tries, each refusal waiting longer before the
-/// next; after the last one the dialog closes refused and the refusal is logged (never the
+/// Verifies the password the logged-in user types for himself by a logon through the session store;
+/// a name other than the session's user is refused. A run allows a few tries, each refusal waiting longer
+/// before the next; after the last one the dialog closes refused and the refusal is logged (never the
 /// password). GUI thread; modal.
 class AuthenticateAdminDlg : public ZtDlgBase {
   Q_OBJECT

@@ -31,11 +31,10 @@ extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdm
 
 namespace {
 
-UserAdminFixtureState* S() { return UserAdminFixtures(); }
-
 bool Start() {
   if (!GuiTestHost::EnsureApp()) return false;
-  static const bool catalogue = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERACCOUNT_CATALOGUE));
+  static const bool catalogue =
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERACCOUNT_CATALOGUE));
   if (!catalogue) return false;
   CUtility::SetRunningFlag();
   CUtility::SetDMIsAvailable();
@@ -43,8 +42,8 @@ bool Start() {
          CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("secret"));
 }
 
-#define START_OR_SKIP()                                                     \
-  GUI_APP_OR_SKIP();                                                        \
+#define START_OR_SKIP()                                                    \
+  GUI_APP_OR_SKIP();                                                       \
   if (!Start()) GTEST_SKIP() << "the fixture device directory is missing"; \
   GuiTestHost::TakeEvents()
 
@@ -52,27 +51,27 @@ bool Start() {
 // one before, then closes `dialog` should a step have left it open, so that a fault ends the run.
 bool RunWith(const std::function<bool()>& run, const std::function<QDialog*()>& dialog,
              std::vector<std::function<void()>> steps, int gapMs = 0) {
-  auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-  auto next = std::make_shared<std::function<void()>>();
-  *next = [remaining, next, dialog, gapMs] {
-    if (remaining->empty()) {
+  size_t done = 0;
+  QTimer timer;
+  timer.setInterval(gapMs);
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+    if (done == steps.size()) {
+      timer.stop();
       QDialog* open = dialog();
       if (open != nullptr && open->isVisible()) open->reject();
       return;
     }
-    const std::function<void()> step = remaining->front();
-    remaining->erase(remaining->begin());
-    step();
-    QTimer::singleShot(gapMs, QCoreApplication::instance(), [next] { (*next)(); });
-  };
-  QTimer::singleShot(0, QCoreApplication::instance(), [next] { (*next)(); });
+    steps[done++]();
+  });
+  timer.start();
   const bool result = run();
-  // The chain holds itself; it ends with the run.
-  *next = [] {};
+  timer.stop();
   return result;
 }
 
-QString Light(int key, int value) { return QStringLiteral("hid:SetLightOn %1 %2").arg(key, 0, 16).arg(value); }
+QString Light(int key, int value) {
+  return QStringLiteral("hid:SetLightOn %1 %2").arg(key, 0, 16).arg(value);
+}
 
 QStringList Boxes() {
   QStringList boxes;
@@ -102,11 +101,10 @@ TEST(AddUserDlgTest, OkFollowsTheTrimmedNameAndBothPasswords) {
     const char* confirm;
     bool enabled;
   };
-  const Case cases[] = {{"bob", "pw", "", false},  {"bob", "", "pw", false}, {"", "pw", "pw", false},
+  const Case cases[] = {{"bob", "pw", "", false},   {"bob", "", "pw", false},  {"", "pw", "pw", false},
                         {"   ", "pw", "pw", false}, {"bob", "pw", "pw", true}, {" bob ", "a", "b", true}};
   std::vector<bool> seen;
-  RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
-          {[&] {
+  RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
             for (const Case& c : cases) {
               dlg.NameEdit()->setText(QString::fromLatin1(c.name));
               dlg.PasswordEdit()->setText(QString::fromLatin1(c.password));
@@ -129,22 +127,21 @@ TEST(AddUserDlgTest, MismatchIsCheckedFirstThenEmptyFieldsAsTyped) {
   QWidget* focusAfterMismatch = nullptr;
   QWidget* focusAfterEmpty = nullptr;
   bool openAfterBoxes = false;
-  const bool accepted = RunWith(
-      [&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
-      {[&] {
-         dlg.PasswordEdit()->setText(QStringLiteral("one"));
-         dlg.ConfirmEdit()->setText(QStringLiteral("two"));
-         dlg.OKButtonSlot();  // an empty name: the mismatch still comes first
-         focusAfterMismatch = dlg.dialogPtr()->focusWidget();
-         dlg.ConfirmEdit()->setText(QStringLiteral("one"));
-         dlg.OKButtonSlot();
-         focusAfterEmpty = dlg.dialogPtr()->focusWidget();
-         boxes = Boxes();
-         openAfterBoxes = dlg.dialogPtr()->isVisible();
-         // Blanks pass here; the caller trims them.
-         dlg.NameEdit()->setText(QStringLiteral("  carol "));
-         dlg.OKButtonSlot();
-       }});
+  const bool accepted =
+      RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
+                dlg.PasswordEdit()->setText(QStringLiteral("one"));
+                dlg.ConfirmEdit()->setText(QStringLiteral("two"));
+                dlg.OKButtonSlot();  // an empty name: the mismatch still comes first
+                focusAfterMismatch = dlg.dialogPtr()->focusWidget();
+                dlg.ConfirmEdit()->setText(QStringLiteral("one"));
+                dlg.OKButtonSlot();
+                focusAfterEmpty = dlg.dialogPtr()->focusWidget();
+                boxes = Boxes();
+                openAfterBoxes = dlg.dialogPtr()->isVisible();
+                // Blanks pass here; the caller trims them.
+                dlg.NameEdit()->setText(QStringLiteral("  carol "));
+                dlg.OKButtonSlot();
+              }});
   EXPECT_EQ(boxes, (QStringList{Box(QStringLiteral("The password and its confirmation differ.")),
                                 Box(QStringLiteral("Fill in every field."))}));
   EXPECT_EQ(focusAfterMismatch, dlg.ConfirmEdit());
@@ -160,8 +157,7 @@ TEST(AddUserDlgTest, CancelHandsBackTheTextsAndTheNextRunStartsEmpty) {
   CAddUserDlg dlg;
   QString name, password;
   const bool accepted =
-      RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
-              {[&] {
+      RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
                 dlg.NameEdit()->setText(QStringLiteral(" dave "));
                 dlg.PasswordEdit()->setText(QStringLiteral("pw1"));
                 dlg.ConfirmEdit()->setText(QStringLiteral("pw1"));
@@ -175,8 +171,7 @@ TEST(AddUserDlgTest, CancelHandsBackTheTextsAndTheNextRunStartsEmpty) {
 
   bool emptyAgain = false;
   bool okOff = false;
-  RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
-          {[&] {
+  RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
             emptyAgain = dlg.NameEdit()->text().isEmpty() && dlg.PasswordEdit()->text().isEmpty() &&
                          dlg.ConfirmEdit()->text().isEmpty();
             okOff = !dlg.OkButton()->isEnabled();
@@ -190,22 +185,23 @@ TEST(AddUserDlgTest, F3LightFollowsOkFromItsRepaintAndF3ClicksOk) {
   CAddUserDlg dlg;
   QString name, password;
   QStringList whileOff, whileOn;
-  const bool accepted = RunWith(
-      [&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
-      {[] {},  // until the window is exposed: only then is the button painted
-       [&] {
-         GuiTestHost::TakeEvents();
-         dlg.OkButton()->repaint();
-         whileOff = GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"));
-         dlg.NameEdit()->setText(QStringLiteral("erin"));
-         dlg.PasswordEdit()->setText(QStringLiteral("pw"));
-         dlg.ConfirmEdit()->setText(QStringLiteral("pw"));
-         dlg.OkButton()->repaint();
-         whileOn = GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"));
-         dlg.handleF3Key(dlg.NameEdit());
-       }},
-      400);
-  const QStringList head{QStringLiteral("hid:ApplyLightTemplate 11"), Light(Qt::Key_F1, 6), Light(Qt::Key_F4, 1)};
+  const bool accepted =
+      RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); },
+              {[] {},  // until the window is exposed: only then is the button painted
+               [&] {
+                 GuiTestHost::TakeEvents();
+                 dlg.OkButton()->repaint();
+                 whileOff = GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"));
+                 dlg.NameEdit()->setText(QStringLiteral("erin"));
+                 dlg.PasswordEdit()->setText(QStringLiteral("pw"));
+                 dlg.ConfirmEdit()->setText(QStringLiteral("pw"));
+                 dlg.OkButton()->repaint();
+                 whileOn = GuiTestHost::TakeEvents().filter(QStringLiteral("hid:"));
+                 dlg.handleF3Key(dlg.NameEdit());
+               }},
+              400);
+  const QStringList head{QStringLiteral("hid:ApplyLightTemplate 11"), Light(Qt::Key_F1, 6),
+                         Light(Qt::Key_F4, 1)};
   EXPECT_EQ(whileOff.mid(0, 5), (head + QStringList{Light(Qt::Key_F3, 0), QStringLiteral("hid:Apply")}));
   EXPECT_EQ(whileOn.mid(0, 5), (head + QStringList{Light(Qt::Key_F3, 2), QStringLiteral("hid:Apply")}));
   EXPECT_TRUE(accepted);
@@ -223,15 +219,14 @@ TEST(ChgPasswordDlgTest, LengthRuleBoundsAndEmptyField) {
     bool accepted;
   };
   const Case cases[] = {{true, 6, "12345", false}, {true, 6, "123456", true}, {true, 6, "1234567", true},
-                        {false, 6, "1", true},      {true, 1, "a", true},       {true, 2, "a", false}};
+                        {false, 6, "1", true},     {true, 1, "a", true},      {true, 2, "a", false}};
   for (const Case& c : cases) {
     session->SetPswdLenEnabled(c.ruleOn);
     session->SetMinPswdLen(c.minimum);
     QString typed;
     QStringList boxes;
     const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("frank"), 7, typed); },
-                                  [&] { return dlg.dialogPtr(); },
-                                  {[&] {
+                                  [&] { return dlg.dialogPtr(); }, {[&] {
                                     GuiTestHost::TakeEvents();
                                     dlg.PasswordEdit()->setText(QString::fromLatin1(c.password));
                                     dlg.OKButtonSlot();
@@ -241,7 +236,8 @@ TEST(ChgPasswordDlgTest, LengthRuleBoundsAndEmptyField) {
     EXPECT_EQ(typed, QString::fromLatin1(c.password));
     const QStringList expected =
         c.accepted ? QStringList()
-                   : QStringList{Box(QStringLiteral("The password must have at least %1 characters.").arg(c.minimum))};
+                   : QStringList{Box(
+                         QStringLiteral("The password must have at least %1 characters.").arg(c.minimum))};
     EXPECT_EQ(boxes, expected) << c.password;
   }
 
@@ -251,8 +247,7 @@ TEST(ChgPasswordDlgTest, LengthRuleBoundsAndEmptyField) {
   bool okOff = false;
   QString label;
   const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("frank"), 7, typed); },
-                                [&] { return dlg.dialogPtr(); },
-                                {[&] {
+                                [&] { return dlg.dialogPtr(); }, {[&] {
                                   GuiTestHost::TakeEvents();
                                   okOff = !dlg.OkButton()->isEnabled();
                                   label = dlg.NameLabel()->text();
@@ -286,8 +281,7 @@ TEST(ChgPasswordDlgTest, SessionPasswordChangesOnlyForTheLoggedInUsersStoredReco
     session->SetUserPassword(QStringLiteral("before"));
     QString typed;
     const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, c.name, c.id, typed); },
-                                  [&] { return dlg.dialogPtr(); },
-                                  {[&] {
+                                  [&] { return dlg.dialogPtr(); }, {[&] {
                                     dlg.PasswordEdit()->setText(QStringLiteral("after"));
                                     dlg.handleF3Key(dlg.PasswordEdit());
                                   }},
@@ -299,15 +293,17 @@ TEST(ChgPasswordDlgTest, SessionPasswordChangesOnlyForTheLoggedInUsersStoredReco
   session->SetUserPassword(QStringLiteral("secret"));
 }
 
-TEST(AuthenticateAdminDlgTest, AcceptsTheCurrentPasswordAfterARefusal) {
+TEST(AuthenticateAdminDlgTest, AcceptsTheSessionUsersPasswordAfterARefusal) {
   START_OR_SKIP();
-  S()->passwords[QStringLiteral("admin")] = QStringLiteral("secret");
-  S()->calls.clear();
+  CPreferences* session = CDataStore::Instance()->GetPreferences();
+  const QString me = session->GetUserName();
+  ASSERT_EQ(me, QStringLiteral("admin"));
   AuthenticateAdminDlg dlg;
   QStringList boxes;
   bool waited = false;
-  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); },
-                                [&] { return dlg.dialogPtr(); },
+  bool stillOpen = false;
+  int failures = -1;
+  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, me); }, [&] { return dlg.dialogPtr(); },
                                 {[&] {
                                    GuiTestHost::TakeEvents();
                                    dlg.PasswordEdit()->setText(QStringLiteral("guess-one"));
@@ -315,7 +311,10 @@ TEST(AuthenticateAdminDlgTest, AcceptsTheCurrentPasswordAfterARefusal) {
                                    boxes = Boxes();
                                    // While it waits a second try is not taken.
                                    waited = !dlg.PasswordEdit()->isEnabled() && !dlg.OkButton()->isEnabled();
+                                   dlg.PasswordEdit()->setText(QStringLiteral("secret"));
                                    dlg.OKButtonSlot();
+                                   failures = dlg.Failures();
+                                   stillOpen = dlg.dialogPtr()->isVisible();
                                  },
                                  [&] {
                                    dlg.PasswordEdit()->setText(QStringLiteral("secret"));
@@ -325,14 +324,36 @@ TEST(AuthenticateAdminDlgTest, AcceptsTheCurrentPasswordAfterARefusal) {
                                 AuthenticateAdminDlg::kFirstDelayMs + 200);
   EXPECT_TRUE(accepted);
   EXPECT_TRUE(waited);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(failures, 1);
   EXPECT_EQ(boxes, QStringList{Box(QStringLiteral("The password is not valid."))});
-  EXPECT_EQ(S()->calls, (QStringList{QStringLiteral("pswd:admin:0"), QStringLiteral("pswd:admin:1")}));
+  EXPECT_EQ(session->GetUserName(), me);
+}
+
+TEST(AuthenticateAdminDlgTest, ANameOtherThanTheSessionUserIsRefusedUnasked) {
+  START_OR_SKIP();
+  CPreferences* session = CDataStore::Instance()->GetPreferences();
+  const QString me = session->GetUserName();
+  const QString id = session->GetUserID();
+  // The fixture would log "admin" in with "secret": the session of "carol" must not be taken over.
+  session->SetUserName(QStringLiteral("carol"));
+  AuthenticateAdminDlg dlg;
+  int failures = -1;
+  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); },
+                                [&] { return dlg.dialogPtr(); }, {[&] {
+                                  dlg.PasswordEdit()->setText(QStringLiteral("secret"));
+                                  dlg.OKButtonSlot();
+                                  failures = dlg.Failures();
+                                }});
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(session->GetUserName(), QStringLiteral("carol"));
+  EXPECT_EQ(session->GetUserID(), id);
+  session->SetUserName(me);
 }
 
 TEST(AuthenticateAdminDlgTest, TheThirdRefusalClosesAndIsLoggedWithoutThePassword) {
   START_OR_SKIP();
-  S()->passwords[QStringLiteral("admin")] = QStringLiteral("secret");
-  S()->calls.clear();
   AuthenticateAdminDlg dlg;
   std::vector<std::function<void()>> steps;
   std::vector<bool> openAfter;
@@ -346,28 +367,24 @@ TEST(AuthenticateAdminDlgTest, TheThirdRefusalClosesAndIsLoggedWithoutThePasswor
     });
   }
   // The waits double: the gap covers the longest one before the last try.
-  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); },
-                                [&] { return dlg.dialogPtr(); }, std::move(steps),
-                                (AuthenticateAdminDlg::kFirstDelayMs << (AuthenticateAdminDlg::kMaxTries - 2)) + 200);
+  const bool accepted = RunWith(
+      [&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); }, [&] { return dlg.dialogPtr(); },
+      std::move(steps), (AuthenticateAdminDlg::kFirstDelayMs << (AuthenticateAdminDlg::kMaxTries - 2)) + 200);
   EXPECT_FALSE(accepted);
   EXPECT_EQ(openAfter, (std::vector<bool>{true, true, false}));
   const int first = AuthenticateAdminDlg::kFirstDelayMs;
   EXPECT_EQ(waits, (std::vector<int>{first, 2 * first, 2 * first}));
-  EXPECT_EQ(S()->calls.size(), AuthenticateAdminDlg::kMaxTries);
   const QStringList ring = CMsgLogger::Instance()->Ring();
   EXPECT_FALSE(ring.filter(QStringLiteral("the password of admin was refused 3 times")).isEmpty());
   EXPECT_TRUE(ring.filter(QStringLiteral("wrong-guess")).isEmpty());
   EXPECT_TRUE(ring.filter(QStringLiteral("secret")).isEmpty());
 
-  // A new run counts afresh; Cancel refuses without asking the device manager.
-  S()->calls.clear();
+  // A new run counts afresh; Cancel refuses even with the right password typed.
   const bool cancelled = RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); },
-                                 [&] { return dlg.dialogPtr(); },
-                                 {[&] {
+                                 [&] { return dlg.dialogPtr(); }, {[&] {
                                    dlg.PasswordEdit()->setText(QStringLiteral("secret"));
                                    dlg.CancelButtonSlot();
                                  }});
   EXPECT_FALSE(cancelled);
-  EXPECT_TRUE(S()->calls.isEmpty());
   EXPECT_EQ(dlg.Failures(), 0);
 }

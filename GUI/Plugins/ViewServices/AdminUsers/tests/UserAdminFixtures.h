@@ -30,10 +30,6 @@ struct UserAdminFixtureState {
   /// "convert:<text>", "decrypt", "rolesTab:<name>:<0|1>".
   QStringList calls;
 
-  /// The account dialogs: each user's current password, which a rewrite with itself must name;
-  /// every rewrite is listed in `calls` as "pswd:<name>:<accepted 0|1>".
-  QMap<QString, QString> passwords;
-
   bool Granted(const QString& token, const QString& value) const {
     return grants.contains(token) || grants.contains(token + QLatin1Char(' ') + value);
   }

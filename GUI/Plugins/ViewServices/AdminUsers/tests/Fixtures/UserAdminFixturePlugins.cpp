@@ -79,14 +79,6 @@ class FixtureUserDM : public ZtProcessWidePlugin<FixtureUserDM, ZtDMFailClosed<I
     for (QString& part : parts) part.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
     return parts;
   }
-  bool ModifyUserPswd(const QString& name, int pswdType, const QString& pswdData, int newPswdType,
-                      const QString& newPswdData) override {
-    const bool accepted = pswdType == 1 && newPswdType == 1 && State()->passwords.contains(name) &&
-                          State()->passwords.value(name) == pswdData;
-    if (accepted) State()->passwords[name] = newPswdData;
-    State()->calls << QStringLiteral("pswd:%1:%2").arg(name).arg(accepted ? 1 : 0);
-    return accepted;
-  }
 };
 ZT_GUI_PLUGIN_ENTRY(FixtureUserDM)
 #else
