@@ -4,6 +4,8 @@
 #ifndef ZT_ADMINUSERS_ADMINUSERTAB_H
 #define ZT_ADMINUSERS_ADMINUSERTAB_H
 
+#include "AddUserDlg.h"
+#include "ChgPasswordDlg.h"
 #include "RoleObj.h"
 #include "UserTreeItem.h"
 
@@ -266,6 +268,10 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   QString m_strDelUserErTr;
   QString m_strNoRenamePermTr;
   QString m_strSaveErTr;
+  // The account dialogs, each built at its first run and kept with the page.
+  CAddUserDlg m_AddUserDlg;
+  CChgPasswordDlg m_PasswordDlg;
+  AuthenticateAdminDlg m_AuthAdminDlg;
 };
 
 #endif

@@ -1,5 +1,6 @@
-// UserAddDialogRun.cpp: where the Add button meets the add-user dialog, which comes with the
-// account dialogs; until then adding ends as a cancelled dialog does.
+// UserAddDialogRun.cpp: where the Add button meets the add-user dialog.
 #include "AdminUserTab.h"
 
-bool CAdminUserTab::RunAddUserDialog(QString& /*name*/, QString& /*password*/) { return false; }
+bool CAdminUserTab::RunAddUserDialog(QString& name, QString& password) {
+  return m_AddUserDlg.Initialize(m_pAddUserButton, name, password);
+}
