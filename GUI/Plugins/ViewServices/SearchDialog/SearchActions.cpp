@@ -180,8 +180,8 @@ void CSearchTab::SlotExport() {
   COnlineDeviceObj* device = row != nullptr ? row->GetDevice() : nullptr;
   if (device == nullptr) return;
   if (_pExportButton != nullptr) _pExportButton->setFocus(Qt::OtherFocusReason);
-  const QString eventUrn =
-      row->EventUrn() == QLatin1String("TimedRecord") ? QStringLiteral("TimedRecord") : QStringLiteral("AllRecord");
+  const QString eventUrn = row->EventUrn() == QLatin1String("TimedRecord") ? QStringLiteral("TimedRecord")
+                                                                           : QStringLiteral("AllRecord");
   HideDlg();
   COnlineDeviceObj* alternate = nullptr;
   IZtPlugin* plugin = nullptr;

@@ -59,6 +59,7 @@ QString Describe(const char* kind, COnlineDeviceObj* device, StreamQuery* query)
 
 class FakeVideoOutputAg : public CGuiVideoOutputAg {
  public:
+  using CGuiVideoOutputAg::SetStreamPriority;
   IZtPlugin* Clone(IPluginParams* /*params*/) override {
     auto* p = new FakeVideoOutputAg();
     GetNonSingletonRefCntPtr()->AddRef(1);

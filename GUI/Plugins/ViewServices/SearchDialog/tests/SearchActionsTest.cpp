@@ -101,8 +101,8 @@ class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
   void ShowExportDialog(COnlineDeviceObj* device, QDateTime start, QDateTime end, QString urn) override {
     // The times as they came: wall-clock fields, local spec.
     shown << QStringLiteral("%1 %2/%3 %4 %5")
-                 .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"), ZtIsoText(start), ZtIsoText(end),
-                      urn)
+                 .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"), ZtIsoText(start),
+                      ZtIsoText(end), urn)
                  .arg(start.timeSpec() == Qt::LocalTime && end.timeSpec() == Qt::LocalTime);
   }
   void CancelExporting() override {}
@@ -133,7 +133,8 @@ void Picture(const char* path, Qt::GlobalColor colour) {
 }
 
 QRgb IconColour(QTreeWidgetItem* row) {
-  const QIcon icon = qvariant_cast<QIcon>(row->data(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole));
+  const QIcon icon =
+      qvariant_cast<QIcon>(row->data(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole));
   if (icon.isNull()) return 0;
   return icon.pixmap(2, 2).toImage().pixel(0, 0);
 }
@@ -237,19 +238,51 @@ TEST_F(SearchActionsTest, AnInstantInsideOneRecordingPlaysAndExportsItsMinuteEls
     const char* range;
     const char* urn;
   } kCases[] = {
-      {"a clip", "2026-01-05T11:00:00", "2026-01-05T13:00:00", "TimedRecord", {}, 0, false,
-       "2026-01-05T11:00:00/2026-01-05T13:00:00", "TimedRecord"},
-      {"the instant's minute", "2026-01-05T12:00:00", "2026-01-05T12:00:00", "MotionRecord",
-       {{"2026-01-05T11:59:58", "2026-01-05T12:00:00"}}, 1, true, "2026-01-05T11:59:58/2026-01-05T12:01:00",
+      {"a clip",
+       "2026-01-05T11:00:00",
+       "2026-01-05T13:00:00",
+       "TimedRecord",
+       {},
+       0,
+       false,
+       "2026-01-05T11:00:00/2026-01-05T13:00:00",
+       "TimedRecord"},
+      {"the instant's minute",
+       "2026-01-05T12:00:00",
+       "2026-01-05T12:00:00",
+       "MotionRecord",
+       {{"2026-01-05T11:59:58", "2026-01-05T12:00:00"}},
+       1,
+       true,
+       "2026-01-05T11:59:58/2026-01-05T12:01:00",
        "AllRecord"},
-      {"two recordings", "2026-01-05T12:00:00", "2026-01-05T12:00:00", "MotionRecord",
-       {{"2026-01-05T11:59:58", "2026-01-05T12:00:00"}}, 2, true, "2026-01-05T12:00:00/2026-01-05T12:00:00",
+      {"two recordings",
+       "2026-01-05T12:00:00",
+       "2026-01-05T12:00:00",
+       "MotionRecord",
+       {{"2026-01-05T11:59:58", "2026-01-05T12:00:00"}},
+       2,
+       true,
+       "2026-01-05T12:00:00/2026-01-05T12:00:00",
        "AllRecord"},
-      {"an entry of other times", "2026-01-05T12:00:00", "2026-01-05T12:00:00", "AlarmRecord",
-       {{"2026-01-05T11:59:58", "2026-01-05T12:00:01"}}, 1, true, "2026-01-05T12:00:00/2026-01-05T12:00:00",
+      {"an entry of other times",
+       "2026-01-05T12:00:00",
+       "2026-01-05T12:00:00",
+       "AlarmRecord",
+       {{"2026-01-05T11:59:58", "2026-01-05T12:00:01"}},
+       1,
+       true,
+       "2026-01-05T12:00:00/2026-01-05T12:00:00",
        "AllRecord"},
-      {"none", "2026-01-05T12:00:00", "2026-01-05T12:00:00", "MotionRecord", {}, 0, true,
-       "2026-01-05T12:00:00/2026-01-05T12:00:00", "AllRecord"},
+      {"none",
+       "2026-01-05T12:00:00",
+       "2026-01-05T12:00:00",
+       "MotionRecord",
+       {},
+       0,
+       true,
+       "2026-01-05T12:00:00/2026-01-05T12:00:00",
+       "AllRecord"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.why);
@@ -263,17 +296,19 @@ TEST_F(SearchActionsTest, AnInstantInsideOneRecordingPlaysAndExportsItsMinuteEls
     EXPECT_EQ(main().streamed, QStringList{QStringLiteral("uuid:r1 %1 100").arg(QLatin1String(c.range))});
     const QStringList asked = Heard("sync ");
     if (c.asks) {
-      EXPECT_EQ(asked, QStringList{QStringLiteral("sync uuid:r1 src=uuid:c1 urn=AllRecord prio=5 from=2026-01-05T11:"
-                                                  "59:58 to=%1 out= id= next=0 t=300 r=0")
-                                       .arg(QLatin1String(c.end))});
+      EXPECT_EQ(asked,
+                QStringList{QStringLiteral("sync uuid:r1 src=uuid:c1 urn=AllRecord prio=5 from=2026-01-05T11:"
+                                           "59:58 to=%1 out= id= next=0 t=300 r=0")
+                                .arg(QLatin1String(c.end))});
     } else {
       EXPECT_TRUE(asked.isEmpty());
     }
     Answers(c.answer, c.total);
     exporter().shown.clear();
     EXPECT_TRUE(Press(Qt::Key_F1));
-    EXPECT_EQ(exporter().shown,
-              QStringList{QStringLiteral("uuid:r1 %1 %2 1").arg(QLatin1String(c.range), QLatin1String(c.urn))});
+    EXPECT_EQ(
+        exporter().shown,
+        QStringList{QStringLiteral("uuid:r1 %1 %2 1").arg(QLatin1String(c.range), QLatin1String(c.urn))});
     EXPECT_FALSE(tab->IsShown()) << "the export dialog takes the screen";
   }
 }
@@ -297,7 +332,8 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   auto* label = Child<QLabel>("lockLabel");
   EXPECT_EQ(label->text(), QStringLiteral("LMX_LOCK"));
   EXPECT_EQ(IconColour(row), QColor(Qt::green).rgb());
-  const QString sent = QStringLiteral("priority uuid:r1 src=uuid:c1 from=2026-01-05T11:00:00 to=2026-01-05T12:00:00");
+  const QString sent =
+      QStringLiteral("priority uuid:r1 src=uuid:c1 from=2026-01-05T11:00:00 to=2026-01-05T12:00:00");
 
   // Refused: nothing changes.
   FailingRecorders() << QStringLiteral("uuid:r1");
@@ -331,13 +367,14 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
 
 TEST_F(SearchActionsTest, ARowWithoutAnEndOrARangeTheRecorderCannotTakeIsNotLocked) {
   // A mark shows no end: the button stays disabled, also after the focus moved.
-  auto* mark = Row("2026-01-05T11:00:00", "2026-01-05T11:00:00", "MarkRecord");
+  auto* mark = Row("2026-01-05T11:00:00", "2026-01-05T11:05:00", "MarkRecord");
   EXPECT_FALSE(Child<QPushButton>("lockButton")->isEnabled());
   QFocusEvent focus(QEvent::FocusIn);
   tab->eventFilter(tab->ResultList(), &focus);
   EXPECT_FALSE(Child<QPushButton>("lockButton")->isEnabled());
   EXPECT_TRUE(Press(Qt::Key_F2));
   EXPECT_FALSE(mark->IsLocked());
+  EXPECT_TRUE(Heard("priority ").isEmpty());
   // An instant has an end, but no range to lock: nothing is sent and the row stays as it was.
   auto* instant = Row("2026-01-05T11:00:00", "2026-01-05T11:00:00", "MotionRecord");
   EXPECT_TRUE(Child<QPushButton>("lockButton")->isEnabled());
@@ -351,7 +388,8 @@ namespace {
 class SearchActionsWithoutExportTest : public SearchActionsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(searchtest::Start({std::string(kSearchRight) + " uuid:c1"})) << GuiTestHost::SkipReason().toStdString();
+    ASSERT_TRUE(searchtest::Start({std::string(kSearchRight) + " uuid:c1"}))
+        << GuiTestHost::SkipReason().toStdString();
     Start();
   }
 };
@@ -360,6 +398,8 @@ class SearchActionsWithoutExportTest : public SearchActionsTest {
 
 TEST_F(SearchActionsWithoutExportTest, F1DoesNothingEvenWithRows) {
   Row("2026-01-05T11:00:00", "2026-01-05T12:00:00");
+  // Not the button's state: the right itself keeps the export dialog closed.
+  Child<QPushButton>("btnExport")->setEnabled(true);
   EXPECT_TRUE(Press(Qt::Key_F1));
   tab->SlotExport();
   EXPECT_TRUE(exporter().shown.isEmpty());
