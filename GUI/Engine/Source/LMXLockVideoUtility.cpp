@@ -139,13 +139,15 @@ bool LMXLockVideoUtility::markDeviceStream(COnlineDeviceObj* pDevice, const QDat
   return true;
 }
 
-void LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end) {
-  if (markDeviceStream(pDevice, start, end, true)) lockClip(pDevice, true);
+bool LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end) {
+  if (!markDeviceStream(pDevice, start, end, true)) return false;
+  lockClip(pDevice, true);
+  return true;
 }
 
-void LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, const QDateTime& start,
+bool LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, const QDateTime& start,
                                      const QDateTime& end) {
-  if (markDeviceStream(pDevice, start, end, true)) unlockClip(pDevice, true);
+  return markDeviceStream(pDevice, start, end, true) && unlockClip(pDevice, true);
 }
 
 void LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, bool useStreamTime) {
@@ -158,14 +160,16 @@ void LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, bool useStreamTime
   }
 }
 
-void LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, bool useStreamTime) {
-  if (pDevice == nullptr) return;
+bool LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, bool useStreamTime) {
+  if (pDevice == nullptr) return false;
   try {
     Apply(pDevice, false, useStreamTime);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     CMsgLogger::Instance()->DisplayMessage(MessageText(MSG_ERR_UNLOCK_FAILED_0), QStringLiteral("Ostrel"));
+    return false;
   }
+  return true;
 }
 
 void LMXLockVideoUtility::logMaster(bool lock, StreamParameters* pStream) {

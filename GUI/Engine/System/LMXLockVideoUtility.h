@@ -30,11 +30,12 @@ class GUIENGINE_EXPORT LMXLockVideoUtility {
   /// Locks the range in the stream parameters (`useStreamTime`) or the device's own stream;
   /// failures are logged and passed on as CRkException.
   static void lockClip(COnlineDeviceObj* pDevice, bool useStreamTime);
-  /// As lockClip; failures are logged and reported to the operator, not passed on.
-  static void unlockClip(COnlineDeviceObj* pDevice, bool useStreamTime);
-  /// The local range `start` to `end`, when markDeviceStream takes it.
-  static void lockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end);
-  static void unlockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end);
+  /// As lockClip; failures are logged and reported to the operator, not passed on: false then.
+  static bool unlockClip(COnlineDeviceObj* pDevice, bool useStreamTime);
+  /// The local range `start` to `end`, when markDeviceStream takes it; false when nothing was sent.
+  static bool lockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end);
+  /// As above; false also when the recorder refused (already reported to the operator).
+  static bool unlockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end);
   /// Writes the range (local with `local`, else UTC) into the device's stream parameters as UTC;
   /// false, nothing changed, unless it starts before it ends and ends no later than now.
   static bool markDeviceStream(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end,

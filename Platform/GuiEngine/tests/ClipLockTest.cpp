@@ -146,8 +146,9 @@ TEST_F(ClipLockTest, LocalRangesAreWrittenAsUtcAndUtcOnesUnconverted) {
 }
 
 TEST_F(ClipLockTest, LockAndUnlockGoThroughTheAgentUnderTheWaitCursorAndAreLogged) {
-  LMXLockVideoUtility::lockClip(m_camera, Wall("2010-01-15T08:00:00"), Wall("2010-01-15T09:00:00"));
-  LMXLockVideoUtility::unlockClip(m_camera, false);
+  EXPECT_TRUE(
+      LMXLockVideoUtility::lockClip(m_camera, Wall("2010-01-15T08:00:00"), Wall("2010-01-15T09:00:00")));
+  EXPECT_TRUE(LMXLockVideoUtility::unlockClip(m_camera, false));
   const QString service = [] {
     QString type;
     CDataStore::Instance()->GetServiceInfo(QStringLiteral("VideoOutput"), &type, nullptr);
@@ -166,8 +167,11 @@ TEST_F(ClipLockTest, LockAndUnlockGoThroughTheAgentUnderTheWaitCursorAndAreLogge
           .join(QLatin1Char('\n'))
           .toStdString());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  // A range that is not taken locks nothing.
-  LMXLockVideoUtility::lockClip(m_camera, Wall("2010-01-15T09:00:00"), Wall("2010-01-15T08:00:00"));
+  // A range that is not taken locks nothing, and says so.
+  EXPECT_FALSE(
+      LMXLockVideoUtility::lockClip(m_camera, Wall("2010-01-15T09:00:00"), Wall("2010-01-15T08:00:00")));
+  EXPECT_FALSE(
+      LMXLockVideoUtility::unlockClip(m_camera, Wall("2010-01-15T09:00:00"), Wall("2010-01-15T08:00:00")));
   EXPECT_EQ(AgentEvents(), "");
 }
 
@@ -175,7 +179,9 @@ TEST_F(ClipLockTest, ALockFailurePassesOnAndAnUnlockFailureIsReported) {
   g_agentFails = 1;
   EXPECT_THROW(LMXLockVideoUtility::lockClip(m_camera, false), CRkException);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_NO_THROW(LMXLockVideoUtility::unlockClip(m_camera, true));
+  bool unlocked = true;
+  EXPECT_NO_THROW(unlocked = LMXLockVideoUtility::unlockClip(m_camera, true));
+  EXPECT_FALSE(unlocked) << "a refused unlock is no unlock";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   const QStringList ring = CMsgLogger::Instance()->Ring();
   EXPECT_TRUE(ring.last().contains(QStringLiteral("The recorded video could not be unlocked.")))

@@ -46,6 +46,13 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
+  // First of the agent's own calls, in this order: the engine's clip lock reaches them through its
+  // interface of the agent (System/GuiVideoOutputAg.h), which knows them by their place.
+  virtual void LockStream(StreamParameters* pStream);
+  virtual void LockStream(QString strComment);
+  virtual void UnlockStream(StreamParameters* pStream);
+  virtual void UnlockStream();
+
   /// Binds `pDevice` and connects its current video stream parameters.
   virtual StreamParameters* Connect(COnlineDeviceObj* pDevice);
   /// Binds `pDevice` without the device agent's time-to-live check and connects `pParams`.
@@ -66,10 +73,6 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   virtual StreamCatalog* Query(StreamQuery* pQuery, RK_UINT32 ntimeoutSec, RK_UINT32 nRetryQuery);
   /// The catalog reaches `pClient`'s OnQueryAsync. Throws CRkException without a service agent.
   virtual void QueryAsync(StreamQuery* pQuery, IZentorr* pClient, RK_UINT32 ntimeoutSec);
-  virtual void LockStream(QString strComment);
-  virtual void LockStream(StreamParameters* pStream);
-  virtual void UnlockStream();
-  virtual void UnlockStream(StreamParameters* pStream);
   virtual void SetStreamPriority(StreamParameters* pStream, RK_UINT32 priority);
   virtual void SetStreamPriority(const char* sourceUDN, const char* startTime, const char* endTime,
                                  RK_UINT32 priority, QString strComment);

@@ -210,7 +210,11 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
       connect(_pTypeSelectionButton, &QPushButton::clicked, this, &CSearchTab::PopupTypeSelection);
   }
   if (_pLockLabel == nullptr) _pLockLabel = Child<QLabel>(this, dialog, "lockLabel");
-  if (_pLockButton == nullptr) _pLockButton = Child<QPushButton>(this, dialog, "lockButton");
+  if (_pLockButton == nullptr) {
+    _pLockButton = Child<QPushButton>(this, dialog, "lockButton");
+    if (_pLockButton != nullptr)
+      connect(_pLockButton, &QPushButton::clicked, this, &CSearchTab::lockClipSlot);
+  }
 
   if (_pListFrame != nullptr) {
     auto* layout = new QHBoxLayout(_pListFrame);
@@ -226,6 +230,8 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
     _pCustomSearchList->setColumnCount(5);
     _pCustomSearchList->header()->setDefaultAlignment(Qt::AlignLeft);
     _pCustomSearchList->installEventFilter(this);
+    connect(_pCustomSearchList, &QTreeWidget::currentItemChanged, this, &CSearchTab::currentItemChanged);
+    connect(_pCustomSearchList, &QTreeWidget::itemSelectionChanged, this, &CSearchTab::updateLockButtonSlot);
     const struct {
       const char* key;
       int width;
@@ -245,15 +251,21 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
     for (int i = 0; i < 5; ++i) _pCustomSearchList->setColumnWidth(i, kColumns[i].width);
   }
 
+  loadLockIcons();
   for (QComboBox* list : {_pTimeRangeList, _pTypeFilterList, _pCameraFilterList}) {
     if (list != nullptr) list->setCurrentIndex(0);
   }
   TimeRangeListSlot();
+  updateLockButtonSlot();
   if (_pSearchButton != nullptr)
     connect(_pSearchButton, &QPushButton::clicked, this, &CSearchTab::SearchButtonSlot);
+  if (_pPlayButton != nullptr) connect(_pPlayButton, &QPushButton::clicked, this, &CSearchTab::SlotPlay);
 
   if (CDataStore::Instance()->CheckAccess(QString::fromLatin1(kExportRight), QString(), QString())) {
-    if (_pExportButton != nullptr) _pExportButton->installEventFilter(this);
+    if (_pExportButton != nullptr) {
+      _pExportButton->installEventFilter(this);
+      connect(_pExportButton, &QPushButton::clicked, this, &CSearchTab::SlotExport);
+    }
   } else {
     if (_pExportButton != nullptr) _pExportButton->hide();
     if (auto* label = dialog->findChild<QWidget*>(QStringLiteral("exportLabel"))) label->hide();
@@ -572,7 +584,8 @@ void CSearchTab::UpdateKeyBoardBtns() {
       light(Qt::Key_Minus, 7);
     }
     if (_pPlayButton != nullptr) _pPlayButton->setEnabled(rows);
-    if (_pLockButton != nullptr) _pLockButton->setEnabled(rows);
+    // A focus change must not make a row without an end lockable again.
+    if (_pLockButton != nullptr) _pLockButton->setEnabled(rows && LockAllowed());
     if (rows && mayExport) {
       light(Qt::Key_F3, 2);
       if (_pExportButton != nullptr) _pExportButton->setEnabled(true);
@@ -613,6 +626,21 @@ bool CSearchTab::eventFilter(QObject* object, QEvent* event) {
     if (key == Ostrel::Key_LMenu || key == Ostrel::Key_RMenu) return onMenuPressed(object);
   }
   return filter(object, event, true);
+}
+
+bool CSearchTab::onF1Pressed(QObject* /*object*/) {
+  SlotExport();
+  return true;
+}
+
+bool CSearchTab::onF2Pressed(QObject* /*object*/) {
+  lockClipSlot();
+  return true;
+}
+
+bool CSearchTab::onF3Pressed(QObject* /*object*/) {
+  SlotPlay();
+  return true;
 }
 
 bool CSearchTab::onF4Pressed(QObject* /*object*/) {

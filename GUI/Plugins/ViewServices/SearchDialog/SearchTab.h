@@ -27,6 +27,7 @@
 
 class CDUIList;
 class CGuiVideoOutputAg;
+class LMXEnhancedSearchResultItem;
 class CQueryHandler;
 class DUISearchResults;
 class QComboBox;
@@ -89,9 +90,19 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   void AddReplacedDevicesToList(QStringList& udns);
 
   bool eventFilter(QObject* object, QEvent* event) override;
+  bool onF1Pressed(QObject* object) override;
+  bool onF2Pressed(QObject* object) override;
+  bool onF3Pressed(QObject* object) override;
   bool onF4Pressed(QObject* object) override;
   bool onMenuPressed(QObject* object) override;
   bool onResize(QObject* object);
+
+  void Play(QTreeWidgetItem* item);
+  /// For an instant event that lies within exactly one recording of its recorder: a new recorder
+  /// object (the caller's) whose stream runs from 2 s before the event to 60 s after it; else null.
+  COnlineDeviceObj* GetAlternateDevice(COnlineDeviceObj* device);
+  void SetSearchItemIcons(LMXEnhancedSearchResultItem* row);
+  void loadLockIcons();
 
   // What the tests look at.
   QDialog* Dialog() const { return _pDlg; }
@@ -117,6 +128,16 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   void PopupTypeSelection();
   void CloseSlot();
   void SearchButtonSlot();
+  /// Plays the current row in the main window's current tile.
+  void SlotPlay();
+  void triggerClickedSlot(QTreeWidgetItem* item);
+  /// The current row's recording into the export dialog; the dialog is hidden meanwhile.
+  void SlotExport();
+  /// Locks the current row's recording on its recorder, or unlocks a locked one. The row shows the
+  /// new state only when the recorder took the request.
+  void lockClipSlot();
+  void updateLockButtonSlot();
+  void currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 
  private slots:
   /// The camera list reload a device-manager thread asked for.
@@ -144,6 +165,10 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   void AskAsBefore(StreamQuery* query, StreamParameters* lastEntry, const std::string& cameraService);
   bool OnGuiThread() const;
   void ReloadCamerasSoon();
+  /// The current row, or null.
+  LMXEnhancedSearchResultItem* CurrentRow() const;
+  /// Whether the lock button may be pressed for the current row: one with an end.
+  bool LockAllowed() const;
 
   WidgetMap _Map;
   QPointer<QWidget> _pParentWidget;

@@ -135,26 +135,55 @@ std::vector<std::size_t> MatchRecordings(const RecordingsTable& table, const Rec
   return found;
 }
 
-std::shared_ptr<const RecordingsTable> RecordingsFile::Get() {
+namespace {
+
+std::string ReadTableText(const std::string& path) {
   // Read whole each time, parsed again only when the text changed: a file rewritten within the
   // clock's tick keeps its time and may keep its size.
   std::string text;
   struct stat st {};
-  if (::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<std::uint64_t>(st.st_size) <= RecordingsTable::kMaxFileBytes) {
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     text = all.str();
   }
+  return text;
+}
+
+}  // namespace
+
+void RecordingsFile::Refresh(std::string text) {
+  if (m_table != nullptr && text == m_text) return;
+  auto table = std::make_shared<RecordingsTable>();
+  if (!text.empty()) table->Parse(text);
+  m_table = table;
+  m_text = std::move(text);
+}
+
+std::shared_ptr<const RecordingsTable> RecordingsFile::Get() {
+  std::string text = ReadTableText(m_path);
   std::lock_guard<std::mutex> held(m_lock);
-  if (m_table == nullptr || text != m_text) {
-    auto table = std::make_shared<RecordingsTable>();
-    if (!text.empty()) table->Parse(text);
-    m_table = table;
-    m_text = std::move(text);
-  }
+  Refresh(std::move(text));
   return m_table;
+}
+
+std::size_t RecordingsFile::SetPriority(const std::string& camera, long from, long to, int priority) {
+  std::string text = ReadTableText(m_path);
+  std::lock_guard<std::mutex> held(m_lock);
+  Refresh(std::move(text));
+  // A new table: answers being built keep the one they read.
+  auto table = std::make_shared<RecordingsTable>(*m_table);
+  std::size_t changed = 0;
+  for (Recording& r : table->entries) {
+    if (r.camera != camera || !r.startKnown || !r.endKnown) continue;
+    if (r.startSec < from || r.endSec > to) continue;
+    r.priority = priority;
+    ++changed;
+  }
+  m_table = table;
+  return changed;
 }
 
 }  // namespace simvo

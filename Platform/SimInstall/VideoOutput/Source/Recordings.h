@@ -87,8 +87,16 @@ class RecordingsFile {
   explicit RecordingsFile(std::string path) : m_path(std::move(path)) {}
   std::shared_ptr<const RecordingsTable> Get();
   const std::string& Path() const { return m_path; }
+  /// Gives `priority` to every entry of `camera` that lies wholly within
+  /// `from` to `to` (seconds, both ends included; an open end lies within
+  /// nothing); the number changed. Kept in memory only, until the file's
+  /// text changes.
+  std::size_t SetPriority(const std::string& camera, long from, long to, int priority);
 
  private:
+  /// The table of `text`, parsed when it is not the one held. Under m_lock.
+  void Refresh(std::string text);
+
   std::string m_path;
   std::mutex m_lock;
   std::shared_ptr<const RecordingsTable> m_table;

@@ -303,6 +303,46 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
   request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
 }
 
+int SimVideoOutput::ScriptFault() {
+  ZentorrDevice* owner = GetOwner();
+  if (owner == nullptr) return 0;
+  ServiceManager* manager = nullptr;
+  IRecordedQueries* script = QueryScript(owner, &manager);
+  const int fault = script != nullptr ? script->QueryFault() : 0;
+  if (manager != nullptr) manager->Release(-1);
+  owner->Release(-1);
+  return fault;
+}
+
+void SimVideoOutput::RecordedPriority(UpnpActionRequest& request, simvo::RecordingsFile& file) {
+  constexpr const char* kPriorityFunction = "SimVideoOutput::SetStreamPriority";
+  const auto text = [&request](const char* name, unsigned line) {
+    return svcframe::RequiredText(request, name, kPriorityFunction, line, kSource);
+  };
+  const std::string camera = text("sourceUDN", __LINE__);
+  const std::string startText = text("startTime", __LINE__);
+  const std::string endText = text("endTime", __LINE__);
+  const unsigned priority =
+      simvo::Unsigned32(text("priority", __LINE__), "priority", kPriorityFunction, kSource, __LINE__);
+  // A range it cannot read, or no camera, would lock nothing or everything: neither is asked for.
+  if (camera.empty()) simvo::ThrowInvalid(kSource, "sourceUDN", kPriorityFunction, __LINE__);
+  if (priority > static_cast<unsigned>(MEDIA::UNDEFINED))
+    simvo::ThrowInvalid(kSource, "priority", kPriorityFunction, __LINE__);
+  long from = 0;
+  long to = 0;
+  if (!simvo::ReadUtc(startText, &from))
+    simvo::ThrowInvalid(kSource, "startTime", kPriorityFunction, __LINE__);
+  if (!simvo::ReadUtc(endText, &to) || to < from)
+    simvo::ThrowInvalid(kSource, "endTime", kPriorityFunction, __LINE__);
+  if (const int fault = ScriptFault()) {
+    request.SetErrorCode(fault);
+    request.SetErrorString("Simulated query fault");
+    return;
+  }
+  file.SetPriority(camera, from, to, static_cast<int>(priority));
+  svcframe::Respond(request, *this);
+}
+
 int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();
   const auto text = [&request](const char* name, unsigned line) {
@@ -388,6 +428,10 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
     svcframe::Respond(request, *this);
     request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
   } else if (action == ACT_NAME_SET_STREAM_PRIORITY) {
+    if (const std::shared_ptr<simvo::RecordingsFile> recordings = Recordings()) {
+      RecordedPriority(request, *recordings);
+      return 1;
+    }
     svcframe::Respond(request, *this);
   } else if (action == ACT_NAME_GET_CUSTOM_CONFIGURATION) {
     std::lock_guard<std::mutex> lock(m_customLock);

@@ -57,6 +57,11 @@ constexpr const char* PAR_NAME_SESSION = "session";
 /// query script (IRecordedQueries on its service manager, where there is
 /// one) for a delay and a fault, and notes the query there.
 ///
+/// A recorder's SetStreamPriority (a lock or unlock) gives the priority to
+/// the table's entries of the source camera that lie within the range; it is
+/// refused with the query script's fault while one is set. The change lasts
+/// until the table file changes.
+///
 /// A recorder's Connect with a transport URL "rtp://host:port" asks for
 /// playback of a recording of the asked camera and times, pushed by RTP:
 /// it is refused unless host is the requesting peer's own address (RTP goes
@@ -93,6 +98,9 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
   /// The recordings file when the device is a recorder, else null.
   std::shared_ptr<simvo::RecordingsFile> Recordings();
   void RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file);
+  void RecordedPriority(UpnpActionRequest& request, simvo::RecordingsFile& file);
+  /// The fault the device's query script sets now; 0 without a script.
+  int ScriptFault();
   void RecordedConnect(UpnpActionRequest& request, StreamParameters& asked, simvo::RecordingsFile& file);
   /// The stream quality the stream is served in: the device's own codec,
   /// or for a recording the codec it is played in.

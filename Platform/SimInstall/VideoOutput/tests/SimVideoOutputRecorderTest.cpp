@@ -47,6 +47,7 @@ struct Page {
   unsigned entries = 0, next = 0, total = 0;
   std::string id;
   std::vector<std::string> starts;
+  std::vector<int> priorities;
 };
 
 /// A recorder device with the simulated video output, its directory holding the table, and the
@@ -99,6 +100,9 @@ class SimVideoOutputRecorderTest : public ::testing::Test {
       catalog->GetEntry(i, &entry);
       Held<StreamParameters> held(entry);
       page.starts.push_back(entry->GetStartTime());
+      Held<StreamSession> session(entry->GetStreamSession());
+      page.priorities.push_back(session.ptr != nullptr ? static_cast<int>(session->GetDeletionPriority())
+                                                       : -1);
     }
     return page;
   }
@@ -264,6 +268,61 @@ TEST_F(SimVideoOutputRecorderTest, TheScriptsFaultAndDelayHoldEveryQueryUntilTak
   std::string reply;
   ASSERT_TRUE(script->Answer("queries?", &reply));
   EXPECT_EQ(reply, "queries 4 0/1 0/1 0/1 0/1");
+}
+
+TEST_F(SimVideoOutputRecorderTest, ALockGivesThePriorityToTheCamerasEntriesWithinTheRangeUnlessFaulted) {
+  Make(Table(Row(kCamA, "2026-12-28T08:00:00.480", "2026-12-28T09:00:00") +
+             Row(kCamA, "2026-12-28T08:30:00", "2026-12-28T08:30:00", "MotionRecord") +
+             // One second outside the range at either end, an open end, another camera.
+             Row(kCamA, "2026-12-28T07:59:59", "2026-12-28T08:10:00") +
+             Row(kCamA, "2026-12-28T08:50:00", "2026-12-28T09:00:01") +
+             Row(kCamA, "2026-12-28T08:55:00", "") +
+             Row(kCamB, "2026-12-28T08:10:00", "2026-12-28T08:20:00")));
+  const auto set = [this](const char* camera, const char* start, const char* end, const char* priority) {
+    zttest::ServiceRequest request(kRecorderUdn, kType, kId, "SetStreamPriority",
+                                   {{"sourceUDN", camera},
+                                    {"startTime", start},
+                                    {"endTime", end},
+                                    {"priority", priority},
+                                    {"comment", ""}});
+    request.Dispatch(*device.ptr);
+    return request.ErrorCode();
+  };
+  EXPECT_EQ(set(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "4"), 0);
+  EXPECT_EQ(Ask(kCamA).priorities, (std::vector<int>{4, 4, 2, 2, 2}));
+  EXPECT_EQ(Ask(kCamB).priorities, (std::vector<int>{2}));
+  // The locked entries are what a query for locked video finds.
+  EXPECT_EQ(Ask(kCamA, "", 0, [](StreamQuery& q) { q.SetDeletionPriority(MEDIA::LOCK); }).starts,
+            (std::vector<std::string>{"2026-12-28T08:00:00.480", "2026-12-28T08:30:00"}));
+
+  // Under a fault nothing changes; without one the unlock takes.
+  ASSERT_TRUE(script->SetFault(501));
+  EXPECT_EQ(set(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "2"), 501);
+  ASSERT_TRUE(script->SetFault(0));
+  EXPECT_EQ(Ask(kCamA).priorities, (std::vector<int>{4, 4, 2, 2, 2}));
+  EXPECT_EQ(set(kCamA, "2026-12-28T08:00:00", "2026-12-28T08:59:59", "2"), 0);
+  EXPECT_EQ(Ask(kCamA).priorities, (std::vector<int>{4, 2, 2, 2, 2})) << "the range's end holds";
+  EXPECT_EQ(set(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "2"), 0);
+  EXPECT_EQ(Ask(kCamA).priorities, (std::vector<int>{2, 2, 2, 2, 2}));
+
+  // Refused, nothing changed: no camera, a priority out of its range, a range it cannot read or
+  // that ends before it starts.
+  const struct {
+    const char* camera;
+    const char* start;
+    const char* end;
+    const char* priority;
+  } refused[] = {{"", "2026-12-28T08:00:00", "2026-12-28T09:00:00", "4"},
+                 {kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "6"},
+                 {kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "x"},
+                 {kCamA, "yesterday", "2026-12-28T09:00:00", "4"},
+                 {kCamA, "2026-12-28T09:00:00", "2026-12-28T08:00:00", "4"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.camera) + " " + c.start + " " + c.priority);
+    EXPECT_NE(set(c.camera, c.start, c.end, c.priority), 0);
+  }
+  EXPECT_EQ(Ask(kCamA).priorities, (std::vector<int>{2, 2, 2, 2, 2}));
+  EXPECT_EQ(set(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00", "5"), 0) << "5 is a priority too";
 }
 
 // Recorded playback pushed by RTP: Connect with "rtp://host:port" from the peer `peer`.

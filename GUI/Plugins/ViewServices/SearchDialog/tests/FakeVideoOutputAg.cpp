@@ -1,7 +1,8 @@
 // FakeVideoOutputAg.cpp: a video-output agent "GuiVideoOutputAg" that sends nothing: it reports each
-// query it is given to the test host (GuiFixtureHook), throws for a recorder the host's
-// "SearchFakeAgentFails" names, and answers a query only once the host's "SearchFakeAgentHold"
-// returns (a recorder that is slow to answer).
+// query and priority change it is given to the test host (GuiFixtureHook), throws for a recorder
+// the host's "SearchFakeAgentFails" names, and answers a query only once the host's
+// "SearchFakeAgentHold" returns (a recorder that is slow to answer), with the catalogue the host's
+// "SearchFakeAgentAnswer" gives, else an empty one.
 #include "GuiVideoOutputAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -28,6 +29,13 @@ void Hold(const QString& udn) {
   if (fn != nullptr) fn(udn.toUtf8().constData());
 }
 
+StreamCatalog* Answer(const QString& udn) {
+  using AnswerFn = StreamCatalog* (*)(const char*);
+  auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "SearchFakeAgentAnswer"));
+  StreamCatalog* answer = fn != nullptr ? fn(udn.toUtf8().constData()) : nullptr;
+  return answer != nullptr ? answer : new StreamCatalog();
+}
+
 bool Fails(const QString& udn) {
   using FailsFn = int (*)(const char*);
   auto fn = reinterpret_cast<FailsFn>(dlsym(RTLD_DEFAULT, "SearchFakeAgentFails"));
@@ -51,6 +59,7 @@ QString Describe(const char* kind, COnlineDeviceObj* device, StreamQuery* query)
 
 class FakeVideoOutputAg : public CGuiVideoOutputAg {
  public:
+  using CGuiVideoOutputAg::SetStreamPriority;
   IZtPlugin* Clone(IPluginParams* /*params*/) override {
     auto* p = new FakeVideoOutputAg();
     GetNonSingletonRefCntPtr()->AddRef(1);
@@ -76,8 +85,21 @@ class FakeVideoOutputAg : public CGuiVideoOutputAg {
   }
   StreamCatalog* Query(StreamQuery* query, RK_UINT32 timeout, RK_UINT32 retries) override {
     Hook(Describe("sync", GetDevice(), query) + QStringLiteral(" t=%1 r=%2").arg(timeout).arg(retries));
-    Hold(GetDevice() != nullptr ? GetDevice()->GetUdn() : QString());
-    return new StreamCatalog();
+    const QString udn = GetDevice() != nullptr ? GetDevice()->GetUdn() : QString();
+    Hold(udn);
+    return Answer(udn);
+  }
+  void SetStreamPriority(const char* source, const char* start, const char* end, RK_UINT32 priority,
+                         QString /*comment*/) override {
+    const QString udn = GetDevice() != nullptr ? GetDevice()->GetUdn() : QStringLiteral("-");
+    Hook(QStringLiteral("priority %1 src=%2 from=%3 to=%4 prio=%5")
+             .arg(udn, QString::fromUtf8(source), QString::fromUtf8(start), QString::fromUtf8(end))
+             .arg(priority));
+    if (Fails(udn)) {
+      CRkException e;
+      e.SetThrowPoint(__LINE__, "FakeVideoOutputAg");
+      throw e;
+    }
   }
   void ClearControlAsync() override {
     Hook(

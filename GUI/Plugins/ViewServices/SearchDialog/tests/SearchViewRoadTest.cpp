@@ -1,6 +1,7 @@
 // SearchViewRoadTest.cpp: the search dialog against the simulated installation's two recorders,
 // through the real video-output agent and control point: the fan-out by camera and type, pages
-// followed on their recorder, and the cut-off above the result limit with the closing query.
+// followed on their recorder, the cut-off above the result limit with the closing query, and a
+// clip locked and unlocked on its recorder.
 #include "DUIList.h"
 #include "DUISearchResults.h"
 #include "EnhancedSearchResultItem.h"
@@ -170,4 +171,36 @@ TEST_F(SearchViewRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheListKeepsW
   EXPECT_EQ(heard1.back(), "1000/1000");
   // Pages were followed until the limit: no entry was asked twice.
   for (std::size_t i = before1 + 1; i + 1 < heard1.size(); ++i) EXPECT_NE(heard1[i], heard1[i - 1]);
+}
+
+TEST_F(SearchViewRoadTest, ALockReachesTheRecorderWhichALockedSearchReadsBackARefusedOneChangesNothing) {
+  tab->DeviceMap()->value(Udn(kYard))->search = true;
+  Combo("filterList2")->setCurrentIndex(1);
+  Combo("filterList1")->setCurrentIndex(3);
+  ASSERT_TRUE(Search());
+  ASSERT_EQ(Rows(), 25);
+  auto* row = static_cast<LMXEnhancedSearchResultItem*>(tab->ResultList()->currentItem());
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->IsLocked());
+  const QString start = row->text(LMXEnhancedSearchResultItem::StartColumn);
+
+  Road::Installation()->Control(kRack2, "query-fault 501");
+  tab->lockClipSlot();
+  Road::Installation()->Control(kRack2, "query-fault 0");
+  EXPECT_FALSE(row->IsLocked()) << "the recorder refused";
+  tab->lockClipSlot();
+  EXPECT_TRUE(row->IsLocked());
+
+  // The recorder keeps it: a search for locked clips finds that one recording, locked.
+  Combo("filterList1")->setCurrentIndex(2);
+  ASSERT_TRUE(Search());
+  ASSERT_EQ(Rows(), 1);
+  row = static_cast<LMXEnhancedSearchResultItem*>(tab->ResultList()->currentItem());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(LMXEnhancedSearchResultItem::StartColumn), start);
+  EXPECT_TRUE(row->IsLocked());
+  tab->lockClipSlot();
+  EXPECT_FALSE(row->IsLocked());
+  ASSERT_TRUE(Search());
+  EXPECT_EQ(Rows(), 0);
 }
