@@ -3,7 +3,11 @@
 // event timer.
 #include "TimeSearchPlugin.h"
 
+#include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/GuiInputEvents.h"
+#include "System/OstrelDevice.h"
 #include "System/InfoBar.h"
 #include "System/LMXDateTimeRangeDialog.h"
 #include "System/LMXStyle.h"
@@ -23,7 +27,9 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -45,6 +51,11 @@ constexpr const char* kTranslationBase = "dui_timedateconfig";
 constexpr const char* kProcessed = "___PROCESSED___";
 constexpr int kInfoBarPriority = 20;
 constexpr int kMaxCameraListItems = 6;
+constexpr int kConsoleAxisEvent = 1925;
+// The console keys' light codes: '+', '-' and Enter, then each button's own.
+constexpr unsigned char kLightOnCode = 7;
+constexpr unsigned char kButtonLight[CTimeSearchView::UI_BUTTON_COUNT] = {6, 6, 3, 3, 3, 2, 2, 1, 4, 4};
+constexpr unsigned char kBrightness = 175;
 
 const char* const kLegendFrames[] = {"legendContinuousFrame", "legendMotionFrame", "legendAlarmFrame",
                                      "legendManualFrame",     "legendMarkedFrame", "legendLockedFrame"};
@@ -69,14 +80,14 @@ const char* const CTimeSearchView::m_strButtonBox[UI_BUTTON_COUNT] = {
     "buttonExportBox", "buttonEnhancedBox", "buttonLockBox",  "buttonUnlockBox",  "buttonMarkBox",
     "buttonPlayBox",   "buttonSnapshotBox", "buttonCloseBox", "buttonMore_UpBox", "buttonMore_DownBox"};
 const char* const CTimeSearchView::m_strButtonLabel[UI_BUTTON_COUNT] = {
-    "buttonExportLabel", "buttonEnhancedLabel", "buttonLockLabel",  "buttonUnlockLabel",
-    "buttonMarkLabel",   "buttonPlayLabel",     "buttonSnapshotLabel", "buttonCloseLabel",
+    "buttonExportLabel",  "buttonEnhancedLabel", "buttonLockLabel",     "buttonUnlockLabel",
+    "buttonMarkLabel",    "buttonPlayLabel",     "buttonSnapshotLabel", "buttonCloseLabel",
     "buttonMore_UpLabel", "buttonMore_DownLabel"};
-const int CTimeSearchView::m_buttonKey[UI_BUTTON_COUNT] = {
-    Qt::Key_F1, Qt::Key_F1, Qt::Key_F2, Qt::Key_F2, Qt::Key_F2,
-    Qt::Key_F3, Qt::Key_F3, Qt::Key_F4, Qt::Key_M,  Qt::Key_M};
+const int CTimeSearchView::m_buttonKey[UI_BUTTON_COUNT] = {Qt::Key_F1, Qt::Key_F1, Qt::Key_F2, Qt::Key_F2,
+                                                           Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_F4,
+                                                           Qt::Key_M,  Qt::Key_M};
 const int CTimeSearchView::m_buttonOstrelKey[UI_BUTTON_COUNT] = {
-    Qt::Key_F1, Qt::Key_F1, Qt::Key_F2, Qt::Key_F2, Qt::Key_F2,
+    Qt::Key_F1, Qt::Key_F1, Qt::Key_F2, Qt::Key_F2,  Qt::Key_F2,
     Qt::Key_F3, Qt::Key_F3, Qt::Key_F4, Qt::Key_F19, Qt::Key_F19};
 
 CTimeSearchView::~CTimeSearchView() {
@@ -105,8 +116,8 @@ void CTimeSearchView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidget*/
   // Built once: device notices and SetQuickSearchFlag may ask again.
   if (m_pTimeDateDlg != nullptr) return;
   QWidget* form = SlotLoadDialog(QString::fromLatin1(m_strDUITimeDateUI), nullptr,
-                                 QString::fromLatin1(m_strDUITimeDateCofig), QString::fromLatin1(kTranslationBase),
-                                 QString(), QString());
+                                 QString::fromLatin1(m_strDUITimeDateCofig),
+                                 QString::fromLatin1(kTranslationBase), QString(), QString());
   m_pTimeDateDlg = qobject_cast<QDialog*>(form);
   if (m_pTimeDateDlg == nullptr) {
     delete form;
@@ -145,15 +156,15 @@ void CTimeSearchView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidget*/
   }
   using Slot = void (CTimeSearchView::*)();
   const Slot handlers[UI_BUTTON_COUNT] = {nullptr,
-                                       &CTimeSearchView::handleButtonEnhanced,
-                                       &CTimeSearchView::handleButtonLock,
-                                       &CTimeSearchView::handleButtonUnlock,
-                                       &CTimeSearchView::handleButtonMark,
-                                       &CTimeSearchView::handleButtonPlay,
-                                       &CTimeSearchView::handleButtonSnapshot,
-                                       &CTimeSearchView::handleButtonClose,
-                                       &CTimeSearchView::handleButtonMore_Up,
-                                       &CTimeSearchView::handleButtonMore_Down};
+                                          &CTimeSearchView::handleButtonEnhanced,
+                                          &CTimeSearchView::handleButtonLock,
+                                          &CTimeSearchView::handleButtonUnlock,
+                                          &CTimeSearchView::handleButtonMark,
+                                          &CTimeSearchView::handleButtonPlay,
+                                          &CTimeSearchView::handleButtonSnapshot,
+                                          &CTimeSearchView::handleButtonClose,
+                                          &CTimeSearchView::handleButtonMore_Up,
+                                          &CTimeSearchView::handleButtonMore_Down};
   for (int i = UI_BUTTON_ENHANCED; i < UI_BUTTON_COUNT; ++i)
     if (m_pButton[i] != nullptr) connect(m_pButton[i], &QPushButton::clicked, this, handlers[i]);
 
@@ -184,7 +195,8 @@ void CTimeSearchView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidget*/
     UpdateDateTimeEdits(m_pSearchGraph->GetSelectedTime(), false);
   }
   if (m_pCameraFilterList != nullptr) {
-    connect(m_pCameraFilterList, qOverload<int>(&QComboBox::activated), this, &CTimeSearchView::CameraListSlot);
+    connect(m_pCameraFilterList, qOverload<int>(&QComboBox::activated), this,
+            &CTimeSearchView::CameraListSlot);
     m_pCameraFilterList->addItems(getCameraNames());
   }
 
@@ -232,6 +244,7 @@ void CTimeSearchView::ShowDlg(bool bShowSearchStatus) {
   if (m_pCameraFilterList != nullptr) m_pCameraFilterList->setEnabled(true);
   m_bCameraListHadFocus = false;
   if (bShowSearchStatus) infoBar(QStringLiteral("VIDEO_SEARCH_STATUS"), ARG_NONE, 300.0F);
+  UpdateStatus();
   CUtility::ResizeDlg(m_pTimeDateDlg);
   m_playbackSinceLastTimeChange = false;
   // Another run is under way (a caller of a caller): the dialog is up already, and a second exec
@@ -473,6 +486,7 @@ void CTimeSearchView::displayButtons() {
   setButtonState(UI_BUTTON_MARK, !first, haveVideo);
   setButtonState(UI_BUTTON_SNAPSHOT, !first, true);
   setButtonState(UI_BUTTON_MORE_UP, !first, true);
+  UpdateStatus();
 }
 
 void CTimeSearchView::setLoadingDataFlag(bool loading) {
@@ -494,8 +508,10 @@ bool CTimeSearchView::activateButtonIfVisible(UI_BUTTON button) {
 }
 
 void CTimeSearchView::UpdateDateTimeEdits(const QDateTime& newDateTime, bool inLockedInterval) {
-  if (m_pTimeEdit != nullptr && m_pTimeEdit->time() != newDateTime.time()) m_pTimeEdit->setTime(newDateTime.time());
-  if (m_pDateEdit != nullptr && m_pDateEdit->date() != newDateTime.date()) m_pDateEdit->setDate(newDateTime.date());
+  if (m_pTimeEdit != nullptr && m_pTimeEdit->time() != newDateTime.time())
+    m_pTimeEdit->setTime(newDateTime.time());
+  if (m_pDateEdit != nullptr && m_pDateEdit->date() != newDateTime.date())
+    m_pDateEdit->setDate(newDateTime.date());
   m_bInLockedInterval = inLockedInterval;
   displayButtons();
 }
@@ -509,6 +525,11 @@ void CTimeSearchView::startEventTimer(TIMER_EVENT event, int tries) {
 void CTimeSearchView::eventTimerFired() {
   --m_timerEventTries;
   switch (m_timerEventType) {
+    case TIMER_EVENT_MARK:
+      m_bBlockInfoBarUpdates = false;
+      break;
+    case TIMER_EVENT_SNAPSHOT:
+      break;
     case TIMER_EVENT_LOAD:
       if (m_timerEventTries <= 0) {
         m_bBlockInfoBarUpdates = true;
@@ -534,7 +555,177 @@ void CTimeSearchView::handleButtonClose() {
   ToggleVisibility();
 }
 
+bool CTimeSearchView::IsButton(const QObject* object) const {
+  return object != nullptr && std::find(m_pButton.begin(), m_pButton.end(), object) != m_pButton.end();
+}
+
+bool CTimeSearchView::clickButtonIfVisible(UI_BUTTON button) {
+  if (m_pButtonBox[button] == nullptr || m_pButtonBox[button]->isHidden()) return false;
+  fireButtonClickEvent(m_pButton[button]);
+  return true;
+}
+
+void CTimeSearchView::UpdateStatus() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("HIDManager");
+  if (plugin == nullptr) return;
+  auto* hid = static_cast<HIDManager*>(plugin);
+  try {
+    for (RK_UINT16 light :
+         {static_cast<RK_UINT16>(Ostrel::JogPadOff), static_cast<RK_UINT16>(Ostrel::NumPadOff),
+          static_cast<RK_UINT16>(Ostrel::JoyPadOff)})
+      hid->ApplyLightTemplate(light);
+    for (int key : {static_cast<int>('+'), static_cast<int>('-'), static_cast<int>(Ostrel::Key_Enter)})
+      hid->SetLightOn(static_cast<Ostrel::KeyType>(key), kLightOnCode, false);
+    for (int key : {Ostrel::Key_Help, Ostrel::Key_Aux, Ostrel::Key_F1, Ostrel::Key_F2, Ostrel::Key_F3,
+                    Ostrel::Key_F4, Ostrel::Key_LMenu})
+      hid->SetLightOn(static_cast<Ostrel::KeyType>(key), 0, false);
+    for (int i = 0; i < UI_BUTTON_COUNT; ++i) {
+      if (m_pButton[i] == nullptr || !m_pButton[i]->isEnabled()) continue;
+      hid->SetLightOn(static_cast<Ostrel::KeyType>(m_buttonOstrelKey[i]), kButtonLight[i], false);
+    }
+    hid->SetDeviceBrightness(kBrightness, -1);
+    hid->Apply();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  plugin->Release(-1);
+}
+
 bool CTimeSearchView::eventFilter(QObject* object, QEvent* event) {
   if (!CUtility::IsRunning()) return false;
+  const int type = static_cast<int>(event->type());
+  if (type == QEvent::FocusIn) return handleNavFocusIn(object) || LMXEventFilter::filter(object, event, true);
+  if (type == QEvent::FocusOut)
+    return handleNavFocusOut(object) || LMXEventFilter::filter(object, event, true);
+  if (type == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    int code = key->key();
+    if (key->modifiers() == Qt::ShiftModifier) {
+      bool done = false;
+      if (code == Qt::Key_Left) done = handleNavLeft(object);
+      if (code == Qt::Key_Up) done = handleNavUp(object);
+      if (code == Qt::Key_Right) done = handleNavRight(object);
+      if (code == Qt::Key_Down) done = handleNavDown(object);
+      if (done) return true;
+      return FilterTail(object, event);
+    }
+    if (code == Ostrel::Key_LMenu) code = Ostrel::Key_RMenu;
+    if (code == Qt::Key_Less || code == Qt::Key_Greater || code == Qt::Key_Comma || code == Qt::Key_Period) {
+      if (m_pSearchGraph == nullptr) return FilterTail(object, event);
+      QKeyEvent step(QEvent::KeyPress, code, key->modifiers(), key->text());
+      QCoreApplication::sendEvent(m_pSearchGraph, &step);
+      return true;
+    }
+    if (code == Ostrel::Key_RMenu || (code >= Qt::Key_F1 && code <= Qt::Key_F4)) {
+      for (int i = 0; i < UI_BUTTON_COUNT; ++i)
+        if (m_buttonKey[i] == code && clickButtonIfVisible(static_cast<UI_BUTTON>(i))) return true;
+    }
+    return FilterTail(object, event);
+  }
+  if (type == kConsoleAxisEvent) return FilterTail(object, event);
   return LMXEventFilter::filter(object, event, true);
+}
+
+bool CTimeSearchView::FilterTail(QObject* object, QEvent* event) {
+  const bool combo = QLatin1String(object->metaObject()->className()) == QLatin1String("QComboBox");
+  if (static_cast<int>(event->type()) == kConsoleAxisEvent) {
+    const auto* step = static_cast<CKBOneAxisEvent*>(event);
+    if (combo && step->value > 0) {
+      static_cast<QComboBox*>(object)->showPopup();
+      // The open list hears the jog too, so that turning back closes it.
+      if (QObject* view = LMXEventFilter::FindChildOfType(object, "QComboBoxListView"))
+        view->installEventFilter(this);
+    } else if (step->value < 0) {
+      if (auto* open = qobject_cast<QComboBox*>(LMXEventFilter::FindParentOfType(object, "QComboBox")))
+        open->hidePopup();
+    }
+    if (!combo && m_pSearchGraph != nullptr && m_pSearchGraph->hasFocus() &&
+        step->axis == CKBOneAxisEvent::Jog)
+      m_playbackSinceLastTimeChange = false;
+  }
+  return LMXEventFilter::filter(object, event, true);
+}
+
+bool CTimeSearchView::onJogUp(QObject* object) {
+  if (IsButton(object) && m_pSearchGraph != nullptr) {
+    m_pSearchGraph->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return LMXEventFilter::onJogUp(object);
+}
+
+bool CTimeSearchView::onJogDown(QObject* object) {
+  if (IsButton(object) && m_pSearchGraph != nullptr) {
+    m_pSearchGraph->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return LMXEventFilter::onJogDown(object);
+}
+
+bool CTimeSearchView::onShuttleDown(QObject* object) {
+  if (m_pSearchGraph != nullptr && object == m_pSearchGraph)
+    m_pSearchGraph->ZoomIn();
+  else if (m_pSearchGraph != nullptr && IsButton(object))
+    m_pSearchGraph->setFocus(Qt::OtherFocusReason);
+  else
+    LMXEventFilter::onShuttleDown(object);
+  return true;
+}
+
+bool CTimeSearchView::onShuttleUp(QObject* object) {
+  if (m_pSearchGraph != nullptr && object == m_pSearchGraph) {
+    m_pSearchGraph->ZoomOut();
+    return true;
+  }
+  if (m_pSearchGraph != nullptr && IsButton(object)) {
+    m_pSearchGraph->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return LMXEventFilter::onShuttleUp(object);
+}
+
+bool CTimeSearchView::Navigate(QObject* /*object*/, QWidget* to) {
+  if (to != nullptr) to->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool CTimeSearchView::handleNavLeft(QObject* object) {
+  return Navigate(object, CDUIWidgetMapper::FindLeftWidget(m_pTimeDateDlg, object, m_pChildControls));
+}
+
+bool CTimeSearchView::handleNavRight(QObject* object) {
+  return Navigate(object, CDUIWidgetMapper::FindRightWidget(m_pTimeDateDlg, object, m_pChildControls));
+}
+
+bool CTimeSearchView::handleNavUp(QObject* object) {
+  return Navigate(object, CDUIWidgetMapper::FindTopWidget(m_pTimeDateDlg, object, m_pChildControls));
+}
+
+bool CTimeSearchView::handleNavDown(QObject* object) {
+  return Navigate(object, CDUIWidgetMapper::FindBottomWidget(m_pTimeDateDlg, object, m_pChildControls));
+}
+
+namespace {
+void PaintFrame(QObject* object, const QColor& colour) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  auto* frame = widget != nullptr ? qobject_cast<QFrame*>(widget->parentWidget()) : nullptr;
+  if (frame != nullptr) LMXStyle::setColor(frame, frame->foregroundRole(), colour);
+}
+}  // namespace
+
+bool CTimeSearchView::handleNavFocusIn(QObject* object) {
+  if (auto* button = qobject_cast<QPushButton*>(object))
+    TooglePushButtonFocus(button);
+  else
+    PaintFrame(object, QColor(255, 255, 0));
+  UpdateStatus();
+  return false;
+}
+
+bool CTimeSearchView::handleNavFocusOut(QObject* object) {
+  if (auto* button = qobject_cast<QPushButton*>(object))
+    TooglePushButtonFocus(button);
+  else
+    PaintFrame(object, QColor(255, 250, 250));
+  return false;
 }

@@ -102,6 +102,16 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   void DeviceListUpdated(ZT_DEVICE_TYPES type) override;
 
   bool eventFilter(QObject* object, QEvent* event) override;
+  bool onJogUp(QObject* object) override;
+  bool onJogDown(QObject* object) override;
+  bool onShuttleUp(QObject* object) override;
+  bool onShuttleDown(QObject* object) override;
+  bool handleNavFocusIn(QObject* object) override;
+  bool handleNavFocusOut(QObject* object) override;
+  bool handleNavLeft(QObject* object) override;
+  bool handleNavRight(QObject* object) override;
+  bool handleNavUp(QObject* object) override;
+  bool handleNavDown(QObject* object) override;
 
   /// Runs the dialog modally; returns when it is hidden.
   virtual void ShowDlg(bool bShowSearchStatus);
@@ -159,6 +169,13 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   void setLoadingDataFlag(bool loading);
   void handleButtonMore(bool showFirstSet);
   bool activateButtonIfVisible(UI_BUTTON button);
+  bool clickButtonIfVisible(UI_BUTTON button);
+  /// The console keyboard's lights for the buttons enabled now.
+  void UpdateStatus();
+  bool IsButton(const QObject* object) const;
+  /// The common end of the filter for keys and console axis events not consumed before.
+  bool FilterTail(QObject* object, QEvent* event);
+  bool Navigate(QObject* object, QWidget* to);
   void startEventTimer(TIMER_EVENT event, int tries);
   void SetUpEdits();
   template <class T>

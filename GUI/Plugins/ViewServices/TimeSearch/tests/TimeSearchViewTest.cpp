@@ -5,6 +5,7 @@
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
+#include "System/GuiInputEvents.h"
 #include "System/Factory.h"
 #include "System/InfoBar.h"
 #include "System/OnlineDeviceObj.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -51,7 +53,8 @@ class OperatorRights : public ::testing::Environment {
     setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   }
 };
-[[maybe_unused]] ::testing::Environment* const g_rights = ::testing::AddGlobalTestEnvironment(new OperatorRights);
+[[maybe_unused]] ::testing::Environment* const g_rights =
+    ::testing::AddGlobalTestEnvironment(new OperatorRights);
 
 template <class Class>
 Class* List(const char* udn, const char* kind, const char* name) {
@@ -84,7 +87,8 @@ bool LogOn() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
       " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"c\" "
       "name=\"c\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:NVR\" class=\"COnlineNVRDeviceObj\" file=\"n\" name=\"n\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:NVR\" class=\"COnlineNVRDeviceObj\" file=\"n\" "
+      "name=\"n\"/>\n"
       " <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
       " <text key=\"NVR\">urn:schemas-varno-com:device:NVR</text>\n"
       "</DeviceTypes>\n");
@@ -143,8 +147,10 @@ class TimeSearchViewTest : public ::testing::Test {
 };
 
 TEST_F(TimeSearchViewTest, ListsSearchableEnabledCamerasSortedWithEqualNamesPairedInListOrder) {
-  EXPECT_EQ(view->CameraNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gate"), QStringLiteral("Gate")}));
-  EXPECT_EQ(view->CameraUdns(), (QStringList{QStringLiteral("uuid:c3"), QStringLiteral("uuid:c1"), QStringLiteral("uuid:c2")}));
+  EXPECT_EQ(view->CameraNames(),
+            (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gate"), QStringLiteral("Gate")}));
+  EXPECT_EQ(view->CameraUdns(),
+            (QStringList{QStringLiteral("uuid:c3"), QStringLiteral("uuid:c1"), QStringLiteral("uuid:c2")}));
   QComboBox* list = view->CameraList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count(), 3);
@@ -327,10 +333,116 @@ TEST_F(TimeSearchViewTest, RunsModallyUntilClosedAndTellsWhichTimeWasAsked) {
     visible = view->Dialog()->isVisible();
     view->ToggleVisibility();
   });
-  QCoreApplication::postEvent(view.get(), new QEvent(static_cast<QEvent::Type>(CTimeSearchView::kShowAgainEvent)));
+  QCoreApplication::postEvent(view.get(),
+                              new QEvent(static_cast<QEvent::Type>(CTimeSearchView::kShowAgainEvent)));
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return visible; }, 5));
   EXPECT_EQ(start, 0);
   EXPECT_EQ(stop, 2);
+}
+
+// Sends a key as the console keyboard does, through the filters of `target`; true when consumed.
+bool Key(QObject* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  return !QCoreApplication::sendEvent(target, &event) || event.isAccepted();
+}
+
+void Axis(QObject* target, std::int16_t value, int axis) {
+  CKBOneAxisEvent event(value, axis, 0);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(TimeSearchViewTest, FunctionAndMenuKeysClickTheVisibleButtonOfTheirKey) {
+  QStringList clicked;
+  for (const char* name : {"buttonExport", "buttonEnhanced", "buttonLock", "buttonMark", "buttonPlay",
+                           "buttonSnapshot", "buttonMore_Up", "buttonMore_Down"})
+    QObject::connect(Child<QPushButton>(name), &QPushButton::clicked,
+                     [&clicked, name] { clicked << QString::fromLatin1(name); });
+  auto* close = Child<QPushButton>("buttonClose");
+  const auto press = [&](int key) {
+    clicked.clear();
+    const bool consumed = Key(close, key);
+    // The click is animated: let it land.
+    QElapsedTimer clock;
+    clock.start();
+    while (clicked.isEmpty() && clock.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return consumed;
+  };
+  // First set, no export right: F1 clicks the hidden Export, which nothing in the dialog hears.
+  EXPECT_TRUE(press(Qt::Key_F1));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonExport")});
+  EXPECT_TRUE(Child<QPushButton>("buttonExport")->isHidden());
+  EXPECT_TRUE(press(Qt::Key_F2));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonLock")});
+  // Both menu keys reach the visible More button.
+  EXPECT_TRUE(press(0x01000042));  // the left menu key
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonMore_Down")});
+  EXPECT_TRUE(press(Qt::Key_F1));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonEnhanced")}) << "second set: F1 is Enhanced";
+  EXPECT_TRUE(press(Qt::Key_F3));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonSnapshot")});
+  // Mark is shown but disabled without video: F2 finds it visible, the click goes nowhere.
+  EXPECT_TRUE(press(Qt::Key_F2));
+  EXPECT_EQ(clicked, QStringList());
+  EXPECT_TRUE(press(Qt::Key_M));
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("buttonMore_Up")});
+  // Keys of no button go on to the filter.
+  EXPECT_FALSE(press(Qt::Key_Q));
+}
+
+TEST_F(TimeSearchViewTest, LightsTheKeysOfTheEnabledButtons) {
+  GuiTestHost::TakeEvents();
+  Child<QPushButton>("buttonMore_Down")->click();
+  const QStringList lights = GuiTestHost::TakeEvents().filter(QStringLiteral("hid:SetLightOn"));
+  // '+', '-', Enter lit; Help, Aux, F1-F4 and the left menu key dark; then the second set's enabled
+  // buttons: Enhanced (F1, 6), Snapshot (F3, 2), Close (F4, 1) and More_Up (left menu, 4).
+  const QStringList want = {
+      QStringLiteral("hid:SetLightOn 2b 7"),      QStringLiteral("hid:SetLightOn 2d 7"),
+      QStringLiteral("hid:SetLightOn 1000005 7"), QStringLiteral("hid:SetLightOn 1000058 0"),
+      QStringLiteral("hid:SetLightOn 1000049 0"), QStringLiteral("hid:SetLightOn 1000030 0"),
+      QStringLiteral("hid:SetLightOn 1000031 0"), QStringLiteral("hid:SetLightOn 1000032 0"),
+      QStringLiteral("hid:SetLightOn 1000033 0"), QStringLiteral("hid:SetLightOn 1000042 0"),
+      QStringLiteral("hid:SetLightOn 1000030 6"), QStringLiteral("hid:SetLightOn 1000032 2"),
+      QStringLiteral("hid:SetLightOn 1000033 1"), QStringLiteral("hid:SetLightOn 1000042 4")};
+  ASSERT_GE(lights.size(), want.size());
+  EXPECT_EQ(lights.mid(lights.size() - want.size()), want);
+}
+
+TEST_F(TimeSearchViewTest, ShuttleZoomsTheTimelineAndJogOrShuttleOnAButtonFocusesIt) {
+  CZtSearchDisplay* graph = view->Graph();
+  const int before = graph->MSecPerPx();
+  EXPECT_TRUE(view->onShuttleDown(graph));
+  GuiTestHost::WaitFor([graph, before] { return graph->MSecPerPx() < before; }, 5);
+  const int zoomedIn = graph->MSecPerPx();
+  EXPECT_LT(zoomedIn, before) << "shuttle down zooms in";
+  EXPECT_TRUE(view->onShuttleUp(graph));
+  GuiTestHost::WaitFor([graph, zoomedIn] { return graph->MSecPerPx() > zoomedIn; }, 5);
+  EXPECT_GT(graph->MSecPerPx(), zoomedIn) << "shuttle up zooms out";
+  struct Row {
+    bool (CTimeSearchView::*handler)(QObject*);
+    const char* name;
+  };
+  for (const Row& row :
+       {Row{&CTimeSearchView::onJogUp, "jog up"}, Row{&CTimeSearchView::onJogDown, "jog down"},
+        Row{&CTimeSearchView::onShuttleUp, "shuttle up"},
+        Row{&CTimeSearchView::onShuttleDown, "shuttle down"}}) {
+    ASSERT_TRUE(GuiTestHost::Focus(*Child<QPushButton>("buttonClose"), 5));
+    EXPECT_TRUE((view.get()->*row.handler)(Child<QPushButton>("buttonClose"))) << row.name;
+    EXPECT_TRUE(GuiTestHost::WaitFor([graph] { return graph->hasFocus(); }, 5)) << row.name;
+  }
+  view->Dialog()->hide();
+}
+
+TEST_F(TimeSearchViewTest, AJogOnTheCameraListOpensItsDropDownAndTurningBackClosesIt) {
+  QComboBox* list = view->CameraList();
+  view->Dialog()->show();
+  Axis(list, 1, CKBOneAxisEvent::Jog);
+  QObject* popup = LMXEventFilter::FindChildOfType(list, "QComboBoxListView");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(GuiTestHost::WaitFor([popup] { return static_cast<QWidget*>(popup)->isVisible(); }, 5));
+  Axis(popup, -1, CKBOneAxisEvent::Jog);
+  EXPECT_TRUE(GuiTestHost::WaitFor([popup] { return !static_cast<QWidget*>(popup)->isVisible(); }, 5));
+  view->Dialog()->hide();
 }
 
 TEST_F(TimeSearchViewTest, Picture) {
