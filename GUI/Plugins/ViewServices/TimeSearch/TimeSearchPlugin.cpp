@@ -1,12 +1,7 @@
-// TimeSearchPlugin.cpp: the time-search plug-in.
+// TimeSearchPlugin.cpp: the time-search plug-in's range dialog maker.
 #include "TimeSearchPlugin.h"
 
 #include "DateTimeRangeDlg.h"
-
-CTimeSearchView::~CTimeSearchView() {
-  // Made dialogs would run this library's code: none may be made once it is handed back.
-  LMXDateTimeRangeDialog::SetMaker({});
-}
 
 void CTimeSearchView::InitPlugin() {
   LMXDateTimeRangeDialog::SetMaker(
