@@ -5,6 +5,7 @@
 #define ZT_ADMINDEVICES_DEVICEPANELSTUBS_H
 
 #include "DevicePanel.h"
+#include "DeviceAlarmArrayCtrls.h"
 #include "DeviceAlarmCtrls.h"
 #include "DeviceEncoderCtrls.h"
 #include "DeviceMonitorCtrls.h"
@@ -53,20 +54,6 @@ class CDeviceUniversalCtrls : public CDeviceStubCtrls {
   }
   void EnableUniversalControls(bool /*bEnabled*/) {}
   bool SaveUniversalDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
-
-class CDeviceAlarmArrayCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceAlarmArrayCtrls()
-      : CDeviceStubCtrls("AlarmArray#AlarmArrayConfiguration#SetConfiguration",
-                         "AlarmArray#AlarmArrayConfiguration#GetConfiguration") {}
-  void InitAlarmArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitAlarmArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveAlarmArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitAlarmArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-  QStringList m_AlarmArrayLocationsList;
 };
 
 class CDeviceRelayArrayCtrls : public CDeviceStubCtrls {

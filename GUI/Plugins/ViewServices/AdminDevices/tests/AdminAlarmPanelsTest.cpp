@@ -24,11 +24,13 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +71,10 @@ namespace {
 
 constexpr const char* kAlarmSet = "urn:schemas-varno-com#action#Alarm#AlarmControl#SetConfiguration";
 constexpr const char* kAlarmView = "urn:schemas-varno-com#action#Alarm#AlarmControl#GetConfiguration";
+constexpr const char* kArraySet =
+    "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration";
+constexpr const char* kArrayView =
+    "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration";
 
 __attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
   return static_cast<CAdminDevicesTab*>(plugin);
@@ -79,7 +85,8 @@ zttest::TempDir& Dir() {
   return dir;
 }
 
-// User "op" (id 23) holds the alarm rights on "uuid:a*", only the view right on "uuid:a-view".
+// User "op" (id 23) holds the alarm rights on "uuid:a1" and "uuid:a2", only the view right on
+// "uuid:a-view", and the alarm array rights on "uuid:aa1".
 bool Start() {
   static bool started = false;
   if (started) return true;
@@ -89,6 +96,8 @@ bool Start() {
     s += std::string("grant 23 ") + kAlarmView + " " + udn + "\n";
   }
   s += std::string("grant 23 ") + kAlarmView + " uuid:a-view\n";
+  s += std::string("grant 23 ") + kArraySet + " uuid:aa1\n";
+  s += std::string("grant 23 ") + kArrayView + " uuid:aa1\n";
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
@@ -141,6 +150,12 @@ COnlineAlarmDeviceObj* Alarm(const char* udn, unsigned int dwell = 20, int super
   alarm->SetAlarmInputConfig(c);
   alarm->SetConfigRead(true);
   return alarm;
+}
+
+QStringList Strings(std::initializer_list<const char*> texts) {
+  QStringList out;
+  for (const char* t : texts) out << QLatin1String(t);
+  return out;
 }
 
 int RingCount(const QString& text) {
@@ -444,6 +459,151 @@ TEST_F(AlarmPanelsTest, AnUnreadAlarmIsReadThroughTheAgent) {
   Answers()["alarm:read"] = 1;
   Show(unread);
   EXPECT_FALSE(Widget<QGroupBox>("alarmCfgBox")->isEnabled());
+}
+
+// ---- Alarm array ----
+
+class AlarmArrayPanelTest : public AlarmPanelsTest {
+ protected:
+  // The array "uuid:aa1" of `count` inputs read through the agent; input 1 has no physical input.
+  COnlineAlarmArrayDeviceObj* Array(int count) {
+    Answers()["alarm:inputs"] = count;
+    Answers()["alarm:input 1"] = -1;
+    auto* array = Add<COnlineAlarmArrayDeviceObj>("uuid:aa1", "AlarmArray");
+    array->AddAttribute(QStringLiteral("Alarm_Comment_2"), QStringLiteral("Gate"));
+    return array;
+  }
+  QTreeWidget* List() { return Widget<QTreeWidget>("alarmArrayLV"); }
+  QStringList Labels() {
+    QStringList labels;
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) labels << List()->topLevelItem(r)->text(0);
+    return labels;
+  }
+  void Current(int row) { List()->setCurrentItem(List()->topLevelItem(row)); }
+  void Menu(int id) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab->AlarmArrayPanelObject(), "AlarmArrayListViewContextMenu",
+                                          Q_ARG(int, id)));
+  }
+  QStringList Writes(const char* suffix) {
+    QStringList out;
+    for (const QString& w : DmWrites()) {
+      const QString name = w.section(QLatin1Char(' '), 1).section(QLatin1Char('='), 0, 0);
+      if (name.endsWith(QLatin1String(suffix))) out << name;
+    }
+    return out;
+  }
+};
+
+// One row per input with a physical input, labelled by zero-padded number and sorted as text;
+// filling the rows marks nothing.
+TEST_F(AlarmArrayPanelTest, RowsAreTheInputsWithAPhysicalInputSortedByLabel) {
+  auto* array = Array(10);
+  Show(array);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::ALARM_ARRAY_TYPE);
+  EXPECT_EQ(Labels(), Strings({"01", "03", "04", "05", "06", "07", "08", "09", "10"}));
+  EXPECT_FALSE(m_apply->isEnabled());
+  Current(1);
+  EXPECT_EQ(Widget<QTextEdit>("aaInfoTextEdit")->toPlainText(), QStringLiteral("Gate"));
+  EXPECT_EQ(Widget<QLabel>("aaInputLabel")->text(), QStringLiteral("3"));
+  EXPECT_FALSE(m_apply->isEnabled());
+  Picture("alarm-array");
+}
+
+// Severity marks the attributes, polarity, dwell time, supervision and enable the configuration;
+// follow over a dwell time of 0 marks nothing.
+TEST_F(AlarmArrayPanelTest, TheChangeSlotsEditTheCurrentRowsCopy) {
+  auto* array = Array(3);
+  Show(array);
+  ASSERT_TRUE(QMetaObject::invokeMethod(Combo("aaSeverityCombo"), "activated", Q_ARG(int, 2)));
+  EXPECT_TRUE(m_tab->AttributesChanged());
+  EXPECT_FALSE(m_tab->ConfigurationChanged());
+  ASSERT_TRUE(QMetaObject::invokeMethod(Combo("aaPolarityCombo"), "activated", Q_ARG(int, 1)));
+  EXPECT_TRUE(m_tab->ConfigurationChanged());
+  EXPECT_EQ(array->GetAlarmInputs().at(0)->GetAlarmSeverity(), 0) << "the input waits for the save";
+}
+
+// Apply writes every input with a row under its position's names and sends one entry per input of
+// the array, the one without a row with its object's values.
+TEST_F(AlarmArrayPanelTest, TheSaveWritesEveryRowAndSendsOneEntryPerInput) {
+  auto* array = Array(3);
+  Show(array);
+  Current(1);
+  Check("aaFollowCheck")->setChecked(true);
+  Widget<QTextEdit>("aaInfoTextEdit")->setPlainText(QStringLiteral("Yard"));
+  GuiTestHost::TakeEvents();
+  DmWrites().clear();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  const QStringList bases = Strings({"friendlyName", "SYS_PERM_Location", "Alarm_Comment", "AlarmNumber",
+                                     "Alarm_Severity", "PreAlarm", "PostAlarm", "cameraAssoc"});
+  QStringList first, third;
+  for (const QString& b : bases) {
+    first << b + QStringLiteral("_0");
+    third << b + QStringLiteral("_2");
+  }
+  EXPECT_EQ(Writes("_0"), first);
+  EXPECT_EQ(Writes("_2"), third);
+  EXPECT_TRUE(Writes("_1").isEmpty());
+  EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:aa1 Alarm_Comment_2=Yard")));
+  EXPECT_EQ(m_cameraNotices.size(), 2u);
+  EXPECT_EQ(Events("alarm:array "),
+            QStringList{QStringLiteral("alarm:array uuid:aa1 p=0,1,0 e=1,1,1 s=0,0,0 d=10,20,0")});
+  EXPECT_EQ(array->GetAlarmInputs().at(2)->GetAlarmDwellTime(), 0u);
+  EXPECT_EQ(array->GetAlarmInputs().at(2)->GetAlarmComment(), QStringLiteral("Yard"));
+}
+
+// A refused or throwing send fails the save and puts the inputs' configuration back; a refused
+// write ends the attribute phase there and fails the save.
+TEST_F(AlarmArrayPanelTest, FailuresFailTheSaveAndUnsentValuesDoNotStay) {
+  auto* array = Array(3);
+  Show(array);
+  Current(1);
+  Check("aaFollowCheck")->setChecked(true);
+  AttrChanged();
+  for (int answer : {1, -1}) {
+    SCOPED_TRACE(answer);
+    Answers()["alarm:array"] = answer;
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(array->GetAlarmInputs().at(2)->GetAlarmDwellTime(), 30u);
+    EXPECT_TRUE(m_apply->isEnabled());
+  }
+  Answers().clear();
+  Answers()["setattr AlarmNumber_0"] = 0;
+  DmWrites().clear();
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Writes("_0"),
+            Strings({"friendlyName_0", "SYS_PERM_Location_0", "Alarm_Comment_0", "AlarmNumber_0"}));
+  EXPECT_TRUE(Writes("_2").isEmpty());
+}
+
+// Copy keeps a copy of its own: showing the array again rebuilds the rows and Paste still works;
+// Reset relabels with the number even for a named input and marks nothing.
+TEST_F(AlarmArrayPanelTest, CopyPasteAndResetFromTheRowMenu) {
+  auto* array = Array(3);
+  array->AddAttribute(QStringLiteral("friendlyName_2"), QStringLiteral("Porch"));
+  Show(array);
+  ASSERT_EQ(Labels(), Strings({"01", "Porch"}));
+  Current(1);
+  Menu(0);
+  Show(array);
+  Current(0);
+  Menu(1);
+  EXPECT_EQ(Widget<QTextEdit>("aaInfoTextEdit")->toPlainText(), QStringLiteral("Gate"));
+  EXPECT_TRUE(m_tab->AttributesChanged());
+  EXPECT_TRUE(m_tab->ConfigurationChanged());
+  DmWrites().clear();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:aa1 Alarm_Comment_0=Gate")));
+  EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:aa1 friendlyName_0=Porch")));
+
+  Show(array);
+  const bool pending = m_apply->isEnabled();
+  Current(0);
+  const QString label = List()->currentItem()->text(0);
+  ASSERT_EQ(label, QStringLiteral("Porch"));
+  Menu(3);
+  const QString reset = List()->currentItem()->text(0);
+  EXPECT_TRUE(reset == QStringLiteral("01") || reset == QStringLiteral("03")) << reset.toStdString();
+  EXPECT_EQ(m_apply->isEnabled(), pending);
 }
 
 }  // namespace
