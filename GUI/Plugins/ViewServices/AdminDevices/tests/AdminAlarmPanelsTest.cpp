@@ -606,4 +606,20 @@ TEST_F(AlarmArrayPanelTest, CopyPasteAndResetFromTheRowMenu) {
   EXPECT_EQ(m_apply->isEnabled(), pending);
 }
 
+// Inputs are numbered from 1 in list order; a working copy keeps everything but the physical input.
+TEST_F(AlarmArrayPanelTest, InputsAreNumberedFromOneAndCopiesLeaveThePhysicalInput) {
+  auto* array = Array(3);
+  ASSERT_TRUE(array->LoadAlarmArrayCfg(true));
+  const QList<std::shared_ptr<COnlineAlarmDeviceObj>> inputs = array->GetAlarmInputs();
+  ASSERT_EQ(inputs.size(), 3);
+  EXPECT_EQ(array->GetAlarmInput(0), nullptr);
+  EXPECT_EQ(array->GetAlarmInput(1), inputs.at(0));
+  EXPECT_EQ(array->GetAlarmInput(3), inputs.at(2));
+  EXPECT_EQ(array->GetAlarmInput(4), nullptr);
+  const COnlineAlarmDeviceObj copy(inputs.at(2).get());
+  EXPECT_EQ(copy.GetAlarmPhysicalInput(), 0);
+  EXPECT_EQ(copy.GetAlarmDwellTime(), 30u);
+  EXPECT_EQ(copy.GetAlarmComment(), QStringLiteral("Gate"));
+}
+
 }  // namespace
