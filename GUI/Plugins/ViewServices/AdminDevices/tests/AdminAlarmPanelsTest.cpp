@@ -274,12 +274,12 @@ TEST_F(AlarmPanelsTest, TheFillShowsTheAlarmsValuesInThePanelsEncodings) {
     EXPECT_EQ(Check("enableAlarmChkBox")->isChecked(), c.enabled == 0);
     EXPECT_EQ(Check("followCheck")->isChecked(), c.dwell == 0);
     EXPECT_EQ(Spin("dwellTimeSpin")->isEnabled(), c.dwell != 0);
-    if (c.dwell != 0) EXPECT_EQ(Spin("dwellTimeSpin")->value(), static_cast<int>(c.dwell));
+    if (c.dwell != 0) {
+      EXPECT_EQ(Spin("dwellTimeSpin")->value(), static_cast<int>(c.dwell));
+    }
     EXPECT_EQ(Check("supervisedAlarmChkBox")->isChecked(), c.supervised != 0);
-    if (c.input < 0)
-      EXPECT_EQ(Widget<QLabel>("inputLabel")->text(), QStringLiteral("ADMIN_SOFTWARE_ALARM"));
-    else
-      EXPECT_EQ(Widget<QLabel>("inputLabel")->text(), QString::number(c.input));
+    const QString input = c.input < 0 ? QStringLiteral("ADMIN_SOFTWARE_ALARM") : QString::number(c.input);
+    EXPECT_EQ(Widget<QLabel>("inputLabel")->text(), input);
     for (const char* name :
          {"supervisedAlarmChkBox", "polarityText", "polarityGB", "dwellTimeText", "dwellTimeGB"})
       EXPECT_EQ(Widget<QWidget>(name)->isHidden(), c.supervised == -1) << name;
