@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 
 /// The online list is locked through it.
 using ZtOnlineListLocker = ZtRecursiveLocker;
@@ -331,6 +332,23 @@ class GUIENGINE_EXPORT CDataStore {
   bool IsDeviceOfClass(const QString& className, const QString& type) {
     return IsDeviceObjClass(className, type);
   }
+  /// An alarm's camera association (`index` -1) or that of an array's input `index` was written;
+  /// what follows the alarms' cameras or their recording times hears of it through the listener
+  /// set for it, none by default. GUI thread.
+  using CameraAssocListener = std::function<void(const QString& udn, int index, const QStringList& previous,
+                                                 const QStringList& next)>;
+  using AlarmPrePostListener = std::function<void(const QString& udn, int index)>;
+  void SetAlarmAssocListeners(CameraAssocListener cameras, AlarmPrePostListener prePost) {
+    m_cameraAssocListener = std::move(cameras);
+    m_alarmPrePostListener = std::move(prePost);
+  }
+  void NotifyCameraAssocChanged(const QString& udn, int index, const QStringList& previous,
+                                const QStringList& next) {
+    if (m_cameraAssocListener) m_cameraAssocListener(udn, index, previous, next);
+  }
+  void NotifyAlarmPrePostChanged(const QString& udn, int index) {
+    if (m_alarmPrePostListener) m_alarmPrePostListener(udn, index);
+  }
   /// The text the table holds for `key` ("CAMERA", "VIDEO_DEVICE", "VARNO_BASE", "REMOTE_UI" ...),
   /// empty when none.
   QString GetDeviceTypeByKey(const QString& key);
@@ -479,6 +497,8 @@ class GUIENGINE_EXPORT CDataStore {
   // Empty until set: a cursor of its own would outlive the application in this process-wide store.
   std::optional<QCursor> m_digitalZoomCursor;
   bool m_bDigitalZoomAllowed = true;
+  CameraAssocListener m_cameraAssocListener;
+  AlarmPrePostListener m_alarmPrePostListener;
 };
 
 #endif

@@ -104,6 +104,8 @@ inline constexpr RK_UINT32 MSG_INFO_USER_ALARM_LEVELS_6 = 0x610138D2;
 
 /// The device (its name, else its UDN) could not be deleted from the installation.
 inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_DELETE_DEVICE_1 = 0x130138B6;
+/// A user (name) changed an alarm's (name, UDN) severity from one text to another.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_ALARM_SEVERITY_5 = 0x510138D7;
 /// A user (name) changed a recorder's (name, UDN) storage setting: old and new values where given.
 inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5 = 0x510138D8;
 inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3 = 0x310138D9;
@@ -171,6 +173,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_MOTION_REGIONS_APPLIED_3,
                                              MSG_INFO_USER_ROLE_CHANGED_4,
                                              MSG_ERR_UNABLE_TO_DELETE_DEVICE_1,
+                                             MSG_INFO_USER_MODIFIED_ALARM_SEVERITY_5,
                                              MSG_INFO_USER_MODIFIED_NVR_STORAGETIME_5,
                                              MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_ENABLED_3,
                                              MSG_INFO_USER_MODIFIED_NVR_OSTRELSTOR_DISABLED_3,

@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -263,8 +264,6 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   };
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
@@ -273,6 +272,89 @@ ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A single alarm input, or one input of an alarm array. Its settings are the base object's alarm
+/// input fields; the setters change only the object (sending is the alarm configuration agent's).
+/// Severity and comment also go into the attributes the base object reads them from.
+class GUIENGINE_EXPORT COnlineAlarmDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineAlarmDeviceObj(const COnlineAlarmDeviceObj& other) = default;
+  /// A working copy of `source`: everything but the physical input, which is the input's own.
+  explicit COnlineAlarmDeviceObj(const COnlineAlarmDeviceObj* source);
+  COnlineAlarmDeviceObj& operator=(const COnlineAlarmDeviceObj&) = delete;
+  ~COnlineAlarmDeviceObj() override = default;
+  static COnlineAlarmDeviceObj* CreateAlarmDevice(const QString& udn, const QString& parentUdn,
+                                                  const ZtStringMap& attributes, const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  int GetAlarmSeverity() const { return GetAlarmInputConfig().severity; }
+  void SetAlarmSeverity(int severity);
+  /// The device's enable value (the console shows its inverse).
+  int GetAlarmEnableFlag() const { return GetAlarmInputConfig().enabled; }
+  void SetAlarmEnableFlag(int enabled);
+  int GetAlarmPolarity() const { return GetAlarmInputConfig().polarity; }
+  void SetAlarmPolarity(int polarity);
+  /// Seconds; 0: the alarm follows its input.
+  unsigned int GetAlarmDwellTime() const {
+    return static_cast<unsigned int>(GetAlarmInputConfig().dwellTime);
+  }
+  void SetAlarmDwellTime(unsigned int seconds);
+  /// -1: the input cannot be supervised.
+  int GetAlarmSupervised() const { return GetAlarmInputConfig().supervised; }
+  void SetAlarmSupervised(int supervised);
+  QString GetAlarmComment() const { return GetAlarmInputConfig().infoText; }
+  void SetAlarmComment(const QString& comment);
+  unsigned int GetAlarmNumber() const { return static_cast<unsigned int>(GetAlarmInputConfig().alarmNumber); }
+  void SetAlarmNumber(unsigned int number);
+  QStringList GetAlarmCameraAssoc() const { return GetAlarmInputConfig().cameraAssoc; }
+  void SetAlarmCameraAssoc(const QStringList& cameras);
+  int GetPreAlarmTime() const { return GetAlarmInputConfig().preAlarmSeconds; }
+  void SetPreAlarmTime(int seconds);
+  int GetPostAlarmTime() const { return GetAlarmInputConfig().postAlarmSeconds; }
+  void SetPostAlarmTime(int seconds);
+  /// Negative for a software alarm.
+  int GetAlarmPhysicalInput() const { return GetAlarmInputConfig().input; }
+  void SetAlarmPhysicalInput(int input);
+  void SetDeviceName(const QString& name);
+  QStringList GetDeviceLocation() const { return GetLocationList(); }
+  void SetDeviceLocation(const QStringList& location);
+  /// Takes `source`'s configuration and descriptive values; keeps name, location and physical input.
+  void CopyAlarmSettings(const COnlineAlarmDeviceObj* source);
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the input's configuration through the alarm configuration agent and the descriptive
+  /// values from the attributes; false, the fields as they were, when the agent or the alarm does
+  /// not answer. GUI thread.
+  bool LoadDeviceCfg();
+};
+
+/// An alarm array: its inputs are alarm objects, one per input in input order. The list mutex
+/// guards the list's replacement by a load; an entry's own fields are guarded by the entry.
+class GUIENGINE_EXPORT COnlineAlarmArrayDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineAlarmArrayDeviceObj(const COnlineAlarmArrayDeviceObj& other) : COnlineDeviceObj(other) {}
+  COnlineAlarmArrayDeviceObj& operator=(const COnlineAlarmArrayDeviceObj&) = delete;
+  ~COnlineAlarmArrayDeviceObj() override = default;
+  static COnlineAlarmArrayDeviceObj* CreateAlarmArrayDevice(const QString& udn, const QString& parentUdn,
+                                                            const ZtStringMap& attributes,
+                                                            const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// A copy of the input list; an entry may be empty.
+  QList<std::shared_ptr<COnlineAlarmDeviceObj>> GetAlarmInputs() const;
+  QMutex* GetAlarmInputsMutex() { return &m_inputsMutex; }
+  /// The input numbered `number` (its position plus 1), or none.
+  std::shared_ptr<COnlineAlarmDeviceObj> GetAlarmInput(int number) const;
+  bool IsDeviceCfgLoaded() const { return GetMembersLoaded(); }
+  /// Reads the inputs again through the alarm configuration agent, under the list mutex.
+  bool LoadAlarmArrayCfg(bool bWarnUser);
+
+ private:
+  QMutex m_inputsMutex;
+};
 
 /// A single relay output. Its settings are the base object's relay output fields; they are what
 /// the relay last reported or what the administration last set, and the setters change only the

@@ -468,6 +468,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   // The camera panel's own tests reach it here.
  public:
   CDeviceCameraCtrls& CameraPanel() { return m_CameraCtrls; }
+  // The alarm array panel's own tests reach its slots here.
+  QObject* AlarmArrayPanelObject() { return &m_AlarmArrayCtrls; }
 };
 
 #endif

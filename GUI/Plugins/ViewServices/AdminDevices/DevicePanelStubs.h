@@ -5,6 +5,8 @@
 #define ZT_ADMINDEVICES_DEVICEPANELSTUBS_H
 
 #include "DevicePanel.h"
+#include "DeviceAlarmArrayCtrls.h"
+#include "DeviceAlarmCtrls.h"
 #include "DeviceEncoderCtrls.h"
 #include "DeviceMonitorCtrls.h"
 #include "DeviceRecorderCtrls.h"
@@ -52,31 +54,6 @@ class CDeviceUniversalCtrls : public CDeviceStubCtrls {
   }
   void EnableUniversalControls(bool /*bEnabled*/) {}
   bool SaveUniversalDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
-
-class CDeviceAlarmCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceAlarmCtrls()
-      : CDeviceStubCtrls("Alarm#AlarmControl#SetConfiguration", "Alarm#AlarmControl#GetConfiguration") {}
-  void InitAlarmPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
-  bool InitAlarmCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  void EnableAlarmControls(bool /*bEnabled*/) {}
-  bool SaveAlarmDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitAlarmAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-};
-
-class CDeviceAlarmArrayCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceAlarmArrayCtrls()
-      : CDeviceStubCtrls("AlarmArray#AlarmArrayConfiguration#SetConfiguration",
-                         "AlarmArray#AlarmArrayConfiguration#GetConfiguration") {}
-  void InitAlarmArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitAlarmArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveAlarmArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitAlarmArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-  QStringList m_AlarmArrayLocationsList;
 };
 
 class CDeviceRelayArrayCtrls : public CDeviceStubCtrls {
