@@ -79,19 +79,8 @@ class CDeviceAlarmArrayCtrls : public CDeviceStubCtrls {
   QStringList m_AlarmArrayLocationsList;
 };
 
-class CDeviceRelayArrayCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceRelayArrayCtrls()
-      : CDeviceStubCtrls("RelayArray#RelayArrayConfiguration#SetConfiguration",
-                         "RelayArray#RelayArrayConfiguration#GetConfiguration") {}
-  void InitRelayArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitRelayArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveRelayArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitRelayArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-  QStringList m_RelayArrayLocationsList;
-};
+// The relay array panel is real.
+#include "DeviceRelayArrayCtrls.h"
 
 class CDeviceSystemLoggerCtrls : public CDeviceStubCtrls {
  public:
