@@ -74,7 +74,8 @@ bool IsArray(const COnlineDeviceObj* device) {
 std::vector<std::shared_ptr<COnlineDeviceObj>> Outputs(const COnlineDeviceObj* array) {
   std::vector<std::shared_ptr<COnlineDeviceObj>> outputs;
   for (const std::shared_ptr<COnlineDeviceObj>& relay : array->GetRelayObjects())
-    outputs.push_back(relay != nullptr && relay->GetClassName() == QLatin1String(kRelayClass) ? relay : nullptr);
+    outputs.push_back(relay != nullptr && relay->GetClassName() == QLatin1String(kRelayClass) ? relay
+                                                                                              : nullptr);
   return outputs;
 }
 
@@ -110,7 +111,8 @@ void CopySettings(COnlineRelayDeviceObj* to, const COnlineRelayDeviceObj* from) 
   to->SetRelayOutputConfig(config);
 }
 
-COnlineRelayDeviceObj* WorkingCopy(const COnlineDeviceObj* array, const COnlineDeviceObj* output, int position) {
+COnlineRelayDeviceObj* WorkingCopy(const COnlineDeviceObj* array, const COnlineDeviceObj* output,
+                                   int position) {
   auto* copy = AsRelay(output->Clone());
   SetCopyLocation(copy, OutputLocation(array, position));
   return copy;
@@ -177,7 +179,8 @@ void CDeviceRelayArrayCtrls::InitRelayArrayPage(QPushButton* pApplyBtn) {
             SLOT(RelayArrayListViewCurrentChgd(QTreeWidgetItem*)));
   }
   if (BindFirst(m_pRADeviceNameEdit, m_strRADeviceNameEdit))
-    connect(m_pRADeviceNameEdit, SIGNAL(textChanged(const QString&)), this, SLOT(RelayArrayAttrChangedSlot()));
+    connect(m_pRADeviceNameEdit, SIGNAL(textChanged(const QString&)), this,
+            SLOT(RelayArrayAttrChangedSlot()));
   Bind(m_pRARelayOutputLabel, m_strRARelayOutputLabel);
   if (BindFirst(m_pRARelayMode, m_strRARelayMode))
     connect(m_pRARelayMode, SIGNAL(activated(int)), this, SLOT(RelayArrayCfgChangedSlot()));
@@ -293,7 +296,8 @@ void CDeviceRelayArrayCtrls::UpdateRelayArrayAttr(COnlineDeviceObj* pRelayArrayO
     auto* row = dynamic_cast<CRelayArrayListViewItem*>(m_pRelayArrayLV->topLevelItem(i));
     if (row == nullptr || row->GetDevice() == nullptr) continue;
     const int position = row->Position();
-    if (position >= static_cast<int>(outputs.size()) || outputs[static_cast<size_t>(position)] == nullptr) continue;
+    if (position >= static_cast<int>(outputs.size()) || outputs[static_cast<size_t>(position)] == nullptr)
+      continue;
     auto* output = AsRelay(outputs[static_cast<size_t>(position)].get());
     SetName(row->GetDevice(), output->GetDeviceName());
     SetCopyLocation(row->GetDevice(), OutputLocation(pRelayArrayObj, position));
@@ -334,7 +338,9 @@ bool CDeviceRelayArrayCtrls::IsRow(const CRelayArrayListViewItem* row) const {
   return false;
 }
 
-void CDeviceRelayArrayCtrls::RelayArrayListViewCurrentChgd(QTreeWidgetItem* pItem) { InitRelayArrayControls(pItem); }
+void CDeviceRelayArrayCtrls::RelayArrayListViewCurrentChgd(QTreeWidgetItem* pItem) {
+  InitRelayArrayControls(pItem);
+}
 
 void CDeviceRelayArrayCtrls::RelayArrayCfgChangedSlot() {
   CRelayArrayListViewItem* row = EditedRow();
@@ -366,9 +372,11 @@ void CDeviceRelayArrayCtrls::RelayArrayAttrChangedSlot() {
   m_pAdminDeviceTab->AttrChangedSlot();
 }
 
-void CDeviceRelayArrayCtrls::RelayArrayListViewRClicked(QTreeWidgetItem* pItem, const QPoint& pos, int /*column*/) {
+void CDeviceRelayArrayCtrls::RelayArrayListViewRClicked(QTreeWidgetItem* pItem, const QPoint& pos,
+                                                        int /*column*/) {
   CAdminDevicesTab* tab = m_pAdminDeviceTab;
-  if (pItem == nullptr || tab == nullptr || tab->CurrentDevice() == nullptr || m_pRelayArrayLV == nullptr) return;
+  if (pItem == nullptr || tab == nullptr || tab->CurrentDevice() == nullptr || m_pRelayArrayLV == nullptr)
+    return;
   COnlineDeviceObj* device = tab->CurrentDevice();
   if (m_pRelayArrayPopup == nullptr) {
     m_pRelayArrayPopup = new ZtPopupMenu(  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it

@@ -25,7 +25,8 @@ class ZtPopupMenu;
 /// place in the array's list, from 0; the registry keeps the output's values under it.
 class CRelayArrayListViewItem : public QTreeWidgetItem {
  public:
-  CRelayArrayListViewItem(QTreeWidget* list, const QString& label, COnlineRelayDeviceObj* relay, int position);
+  CRelayArrayListViewItem(QTreeWidget* list, const QString& label, COnlineRelayDeviceObj* relay,
+                          int position);
   ~CRelayArrayListViewItem() override;
   CRelayArrayListViewItem(const CRelayArrayListViewItem&) = delete;
   CRelayArrayListViewItem& operator=(const CRelayArrayListViewItem&) = delete;
