@@ -82,16 +82,7 @@ class CDeviceAlarmArrayCtrls : public CDeviceStubCtrls {
 // The relay array panel is real.
 #include "DeviceRelayArrayCtrls.h"
 
-class CDeviceSystemLoggerCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceSystemLoggerCtrls()
-      : CDeviceStubCtrls("SystemLogDevice#SystemLog#SetConfiguration",
-                         "SystemLogDevice#SystemLog#GetConfiguration") {}
-  void InitSystemLoggerPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
-  bool InitSystemLoggerCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveSystemLoggerDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+// The system logger panel is real.
+#include "DeviceSystemLoggerCtrls.h"
 
 #endif

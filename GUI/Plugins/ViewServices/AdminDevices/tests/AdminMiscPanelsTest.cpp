@@ -6,12 +6,14 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
 #include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -66,9 +68,12 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const c
 
 namespace {
 
-constexpr const char* kArraySet = "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#SetConfiguration";
+constexpr const char* kArraySet =
+    "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#SetConfiguration";
 constexpr const char* kArrayView =
     "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#GetConfiguration";
+constexpr const char* kLogSet = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#SetConfiguration";
+constexpr const char* kLogView = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#GetConfiguration";
 constexpr int kYes = 0x4000;
 constexpr int kNo = 0x10000;
 
@@ -91,9 +96,11 @@ bool Start() {
   if (started) return true;
   std::string s = "credential op secret 23 en\nanswer MsgLoggerBox OK\n";
   for (const char* udn : {"uuid:ra1", "uuid:ra2"}) {
-    for (const char* token : {kArraySet, kArrayView, CDataStore::kDeviceAttrToken, CDataStore::kDeviceCopyToken})
+    for (const char* token :
+         {kArraySet, kArrayView, CDataStore::kDeviceAttrToken, CDataStore::kDeviceCopyToken})
       s += std::string("grant 23 ") + token + " " + udn + "\n";
   }
+  for (const char* token : {kLogSet, kLogView}) s += std::string("grant 23 ") + token + " uuid:sl\n";
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
@@ -106,6 +113,8 @@ bool Start() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
       " <device type=\"urn:schemas-varno-com:device:RelayArray\" class=\"COnlineRelayArrayDeviceObj\" "
       "file=\"f\" name=\"RelayArray\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:SystemLogDevice\" class=\"COnlineSystemLoggerDeviceObj\" "
+      "file=\"f\" name=\"SystemLogDevice\"/>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
   if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
     return false;
@@ -119,12 +128,32 @@ COnlineRelayArrayDeviceObj* AddArray(const char* udn, DEVICE_STATES state = ONLI
   // Output 5 (position 4) has a name and output 1 a location of their own in the registry.
   attributes.insert(QStringLiteral("friendlyName_4"), QStringLiteral("Horn"));
   attributes.insert(QStringLiteral("SYS_PERM_Location_0"), QStringLiteral("Site/Gate&slash;North"));
-  auto* device = new COnlineRelayArrayDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
+  auto* device =
+      new COnlineRelayArrayDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
   device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:RelayArray"));
   device->SetURLBase(QStringLiteral("http://10.0.0.9:80/desc.xml"));
   device->SetState(state);
   CDataStore::Instance()->AddOnlineDevice(1, device);
   return device;
+}
+
+COnlineSystemLoggerDeviceObj* AddLogger(const char* udn) {
+  ZtStringMap attributes;
+  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("System log"));
+  auto* device =
+      new COnlineSystemLoggerDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
+  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:SystemLogDevice"));
+  device->SetURLBase(QStringLiteral("http://10.0.0.1:80/desc.xml"));
+  device->SetState(ONLINE);
+  CDataStore::Instance()->AddOnlineDevice(1, device);
+  return device;
+}
+
+int RingCount(const QString& text) {
+  int n = 0;
+  for (const QString& line : CMsgLogger::Instance()->Ring())
+    if (line.contains(text)) ++n;
+  return n;
 }
 
 COnlineRelayDeviceObj* Output(COnlineDeviceObj* array, int position) {
@@ -188,12 +217,20 @@ class MiscPanelsTest : public ::testing::Test {
     EXPECT_EQ(found.size(), 1) << label;
     return found.value(0);
   }
+  void Picture(const char* name) {
+    m_tabs->resize(1000, 680);
+    m_tabs->show();
+    QCoreApplication::processEvents();
+    m_tabs->grab().save(QStringLiteral(ZT_MISCPANELS_PNG_DIR "/miscpanels-") + QLatin1String(name) +
+                        QStringLiteral(".png"));
+  }
   void Select(const char* label) { List()->setCurrentItem(Row(label)); }
   // The row menu over `label`, as a right click opens it; null when none opened.
   ZtPopupMenu* Menu(const char* label) {
     QTreeWidget* list = List();
     const QRect rect = list->visualItemRect(Row(label));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                            list->viewport()->mapToGlobal(rect.center()));
     QCoreApplication::sendEvent(list->viewport(), &event);
     auto* menu = list->findChild<ZtPopupMenu*>(QStringLiteral("RelayArrayListViewCM"));
     if (menu != nullptr) menu->hide();
@@ -238,10 +275,7 @@ TEST_F(MiscPanelsTest, TheRelayArrayPageListsEveryOutputAndShowsTheFirst) {
   EXPECT_FALSE(m_tab->ConfigurationChanged());
   EXPECT_FALSE(m_tab->AttributesChanged());
   EXPECT_FALSE(m_apply->isEnabled());
-  m_tabs->resize(1000, 680);
-  m_tabs->show();
-  QCoreApplication::processEvents();
-  m_tabs->grab().save(QStringLiteral(ZT_MISCPANELS_PNG_DIR "/miscpanels-relayarray.png"));
+  Picture("relayarray");
 
   // Shown again, the array is not read again.
   Show(array);
@@ -378,6 +412,98 @@ TEST_F(MiscPanelsTest, TheRowMenuCopiesPastesAndResetsOutputs) {
 
   array->SetState(OFFLINE);
   EXPECT_FALSE(Menu("01")->isItemEnabled(1));
+}
+
+// ---- System logger ----
+
+// A pruning the log reports as 0 shows unchecked with its proposal and its spin box off; others
+// show checked with their value. The record count and the sizes take up to 100000000.
+TEST_F(MiscPanelsTest, TheSystemLoggerPageShowsPruningOffWithItsProposals) {
+  const struct {
+    int period, record;
+    bool periodOn, recordOn;
+    int periodShown, recordShown;
+  } cases[] = {
+      {0, 0, false, false, 7, 1000}, {30, 20000, true, true, 30, 20000}, {1, 0, true, false, 1, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period);
+    Answers()["log:period"] = c.period;
+    Answers()["log:record"] = c.record;
+    auto* logger = AddLogger("uuid:sl");
+    Show(logger);
+    EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::SYSTEM_LOGGER_TYPE);
+    EXPECT_EQ(Events("log:"), QStringList{QStringLiteral("log:read uuid:sl")});
+    EXPECT_TRUE(Widget<QGroupBox>("syslogCfgBox")->isEnabled());
+    EXPECT_EQ(Widget<QCheckBox>("syslogPrunePeriodCB")->isChecked(), c.periodOn);
+    EXPECT_EQ(Spin("syslogPrunePeriod")->isEnabled(), c.periodOn);
+    EXPECT_EQ(Spin("syslogPrunePeriod")->value(), c.periodShown);
+    EXPECT_EQ(Widget<QCheckBox>("syslogPruneRecordCB")->isChecked(), c.recordOn);
+    EXPECT_EQ(Spin("syslogPruneRecord")->isEnabled(), c.recordOn);
+    EXPECT_EQ(Spin("syslogPruneRecord")->value(), c.recordShown);
+    EXPECT_EQ(Spin("syslogMaxLog")->value(), 5000);
+    EXPECT_EQ(Spin("syslogMaxQue")->value(), 200);
+    EXPECT_EQ(Widget<QComboBox>("syslogLogLevel")->currentIndex(), 1);
+    EXPECT_TRUE(Widget<QGroupBox>("syslogNotUsedGB")->isHidden());
+    CDataStore::Instance()->RemoveOnlineDevice(logger);
+  }
+  for (const char* name : {"syslogPruneRecord", "syslogMaxLog", "syslogMaxQue"}) {
+    SCOPED_TRACE(name);
+    Spin(name)->setValue(100000000);
+    EXPECT_EQ(Spin(name)->value(), 100000000);
+    Spin(name)->setValue(100000001);
+    EXPECT_EQ(Spin(name)->value(), 100000000);
+  }
+  Picture("systemlogger");
+}
+
+// Nothing changed: nothing sent or logged. Changed: the values sent, a switched-off pruning as 0
+// without a message, and each other change logged after the send, the level by its texts.
+TEST_F(MiscPanelsTest, TheSystemLoggerSaveSendsAndLogsEachChangeAfterTheSend) {
+  Answers()["log:record"] = 500;
+  auto* logger = AddLogger("uuid:sl");
+  Show(logger);
+  GuiTestHost::TakeEvents();
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("log:").isEmpty());
+
+  Widget<QCheckBox>("syslogPrunePeriodCB")->click();
+  EXPECT_TRUE(Spin("syslogPrunePeriod")->isEnabled());
+  Spin("syslogPrunePeriod")->setValue(14);
+  Widget<QCheckBox>("syslogPruneRecordCB")->click();
+  Widget<QComboBox>("syslogLogLevel")->setCurrentIndex(3);
+  Spin("syslogMaxLog")->setValue(6000);
+  Spin("syslogMaxQue")->setValue(300);
+  ASSERT_TRUE(m_tab->ConfigurationChanged());
+  GuiTestHost::TakeEvents();
+  const int before = RingCount(QStringLiteral("system log"));
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(Events("log:"), QStringList{QStringLiteral("log:send uuid:sl 14 0 6000 300 3")});
+  EXPECT_EQ(logger->GetPruneRecord(), 0U);
+  EXPECT_EQ(logger->GetMaxQuery(), 300U);
+  EXPECT_EQ(RingCount(QStringLiteral("system log")) - before, 4);
+  EXPECT_EQ(RingCount(QStringLiteral("pruning period from 0 to 14")), 1);
+  EXPECT_EQ(RingCount(QStringLiteral("log level from Warnings to Debug")), 1);
+  EXPECT_EQ(RingCount(QStringLiteral("maximum log size from 5000 to 6000")), 1);
+  EXPECT_EQ(RingCount(QStringLiteral("maximum query size from 200 to 300")), 1);
+  EXPECT_EQ(RingCount(QStringLiteral("pruning record count")), 0);
+}
+
+// An unsent change leaves the object as the log holds it and logs nothing; Apply stays on.
+TEST_F(MiscPanelsTest, AnUnsentSystemLoggerChangeIsAFailureAndLeavesNoTrace) {
+  for (int answer : {1, -1}) {
+    SCOPED_TRACE(answer);
+    auto* logger = AddLogger("uuid:sl");
+    Show(logger);
+    Spin("syslogMaxLog")->setValue(7000 + answer);
+    Answers()["log:send"] = answer;
+    const int before = RingCount(QStringLiteral("system log"));
+    EXPECT_FALSE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(logger->GetMaxLog(), 5000U);
+    EXPECT_EQ(RingCount(QStringLiteral("system log")), before);
+    EXPECT_TRUE(m_apply->isEnabled());
+    Answers().clear();
+    CDataStore::Instance()->RemoveOnlineDevice(logger);
+  }
 }
 
 }  // namespace
