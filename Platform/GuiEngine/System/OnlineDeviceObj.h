@@ -267,11 +267,62 @@ ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A wireless bridge. It keeps no settings of its own beyond what the device manager lists; its
+/// mode is a display text, empty when the device reports none.
+class GUIENGINE_EXPORT COnlineWirelessDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineWirelessDeviceObj(const COnlineWirelessDeviceObj& other)
+      : COnlineDeviceObj(other), m_wirelessMode(other.GetWirelessMode()) {}
+  COnlineWirelessDeviceObj& operator=(const COnlineWirelessDeviceObj&) = delete;
+  ~COnlineWirelessDeviceObj() override = default;
+  static COnlineWirelessDeviceObj* CreateWirelessDevice(const QString& udn, const QString& parentUdn,
+                                                        const ZtStringMap& attributes,
+                                                        const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  QString GetWirelessMode() const {
+    std::lock_guard<std::mutex> lock(m_wirelessMutex);
+    return m_wirelessMode;
+  }
+  void SetWirelessMode(const QString& mode) {
+    std::lock_guard<std::mutex> lock(m_wirelessMutex);
+    m_wirelessMode = mode;
+  }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Nothing is read from the device: what the object holds is its configuration.
+  bool LoadDeviceCfg() {
+    SetConfigRead(true);
+    return true;
+  }
+
+ private:
+  mutable std::mutex m_wirelessMutex;
+  QString m_wirelessMode;
+};
+
+/// A universal device input: no settings of its own beyond what the device manager lists.
+class GUIENGINE_EXPORT COnlineUniversalDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  static COnlineUniversalDeviceObj* CreateUniversalDevice(const QString& udn, const QString& parentUdn,
+                                                          const ZtStringMap& attributes,
+                                                          const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Nothing is read from the device: what the object holds is its configuration.
+  bool LoadDeviceCfg() {
+    SetConfigRead(true);
+    return true;
+  }
+};
 
 /// The system manager's system log. Its settings are what the log last reported or what the
 /// administration last set; the setters change only the object (sending is the system log agent's).

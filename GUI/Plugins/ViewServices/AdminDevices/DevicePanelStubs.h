@@ -28,31 +28,9 @@ class CDeviceDecoderCtrls : public CDeviceStubCtrls {
   bool SaveTXRDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
 };
 
-class CDeviceWirelessCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceWirelessCtrls()
-      : CDeviceStubCtrls("Wireless#WirelessConfiguration#GetPresentationURL",
-                         "Wireless#WirelessConfiguration#GetPresentationURL") {}
-  void InitWirelessPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitWirelessCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  void EnableWirelessControls(bool /*bEnabled*/) {}
-  bool SaveWirelessDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+#include "DeviceWirelessCtrls.h"
 
-class CDeviceUniversalCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceUniversalCtrls()
-      : CDeviceStubCtrls("UniversalDeviceInput#UniversalDeviceConfiguration#GetURL",
-                         "UniversalDeviceInput#UniversalDeviceConfiguration#GetURL") {}
-  void InitUniversalPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitUniversalCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  void EnableUniversalControls(bool /*bEnabled*/) {}
-  bool SaveUniversalDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+#include "DeviceUniversalCtrls.h"
 
 class CDeviceAlarmCtrls : public CDeviceStubCtrls {
  public:

@@ -20,7 +20,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -101,6 +103,15 @@ bool Start() {
       s += std::string("grant 23 ") + token + " " + udn + "\n";
   }
   for (const char* token : {kLogSet, kLogView}) s += std::string("grant 23 ") + token + " uuid:sl\n";
+  for (const char* udn : {"uuid:w1", "uuid:w2"})
+    s += std::string(
+             "grant 23 urn:schemas-varno-com#action#Wireless#WirelessConfiguration#GetPresentationURL ") +
+         udn + "\n";
+  for (const char* udn : {"uuid:u1", "uuid:u2"})
+    s += std::string(
+             "grant 23 "
+             "urn:schemas-varno-com#action#UniversalDeviceInput#UniversalDeviceConfiguration#GetURL ") +
+         udn + "\n";
   const std::string script = Dir().Write("script", s);
   if (chmod(script.c_str(), 0600) != 0) return false;
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
@@ -115,6 +126,13 @@ bool Start() {
       "file=\"f\" name=\"RelayArray\"/>\n"
       " <device type=\"urn:schemas-varno-com:device:SystemLogDevice\" class=\"COnlineSystemLoggerDeviceObj\" "
       "file=\"f\" name=\"SystemLogDevice\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:Wireless\" class=\"COnlineWirelessDeviceObj\" "
+      "file=\"f\" name=\"Wireless\"/>\n"
+      " <device type=\"urn:schemas-varno-com:device:UniversalDeviceInput\" "
+      "class=\"COnlineUniversalDeviceObj\" "
+      "file=\"f\" name=\"UniversalDeviceInput\"/>\n"
+      " <service name=\"Wireless\" type=\"urn:schemas-varno-com:service:Wireless:1\" record=\"r\"/>\n"
+      " <service name=\"Universal\" type=\"urn:schemas-varno-com:service:Universal:1\" record=\"r\"/>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
   if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
     return false;
@@ -144,6 +162,24 @@ COnlineSystemLoggerDeviceObj* AddLogger(const char* udn) {
       new COnlineSystemLoggerDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
   device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:SystemLogDevice"));
   device->SetURLBase(QStringLiteral("http://10.0.0.1:80/desc.xml"));
+  device->SetState(ONLINE);
+  CDataStore::Instance()->AddOnlineDevice(1, device);
+  return device;
+}
+
+// A device of `kind` (a device type's last part) offering `service` when it is given.
+template <class Class>
+Class* AddPlain(const char* udn, const char* kind, const char* service) {
+  ZtStringMap attributes;
+  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QLatin1String(kind));
+  ZtStringMap services;
+  if (service != nullptr)
+    services.insert(
+        QStringLiteral("urn:schemas-varno-com:service:") + QLatin1String(service) + QStringLiteral(":1"),
+        QLatin1String(service));
+  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, services);
+  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(kind));
+  device->SetURLBase(QStringLiteral("http://10.0.0.2:80/desc.xml"));
   device->SetState(ONLINE);
   CDataStore::Instance()->AddOnlineDevice(1, device);
   return device;
@@ -504,6 +540,60 @@ TEST_F(MiscPanelsTest, AnUnsentSystemLoggerChangeIsAFailureAndLeavesNoTrace) {
     Answers().clear();
     CDataStore::Instance()->RemoveOnlineDevice(logger);
   }
+}
+
+// ---- Wireless and universal ----
+
+// The mode group shows only with a mode; the button group only with the kind's service; filling
+// marks nothing changed; the button, the save and a paste send nothing and the saves answer true.
+TEST_F(MiscPanelsTest, TheWirelessAndUniversalPagesShowTheirGroupsAndSaveNothing) {
+  auto* plain = AddPlain<COnlineWirelessDeviceObj>("uuid:w1", "Wireless", nullptr);
+  auto* bridge = AddPlain<COnlineWirelessDeviceObj>("uuid:w2", "Wireless", "Wireless");
+  bridge->SetWirelessMode(QStringLiteral("Access point"));
+  Show(plain);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::WIRELESS_TYPE);
+  EXPECT_TRUE(Widget<QGroupBox>("wirelessCfgBox")->isEnabled());
+  EXPECT_TRUE(Widget<QGroupBox>("wirelessModeGroupBox")->isHidden());
+  EXPECT_TRUE(Widget<QGroupBox>("wirelessGroupBox")->isHidden());
+  Show(bridge);
+  EXPECT_FALSE(Widget<QGroupBox>("wirelessModeGroupBox")->isHidden());
+  EXPECT_EQ(Widget<QLabel>("wirelessModeLabel")->text(), QStringLiteral("Access point"));
+  EXPECT_FALSE(Widget<QGroupBox>("wirelessGroupBox")->isHidden());
+  Widget<QPushButton>("wirelessPushButton")->click();
+  EXPECT_FALSE(m_tab->ConfigurationChanged());
+  EXPECT_FALSE(m_apply->isEnabled());
+  Picture("wireless");
+
+  auto* input = AddPlain<COnlineUniversalDeviceObj>("uuid:u1", "UniversalDeviceInput", "Universal");
+  auto* bare = AddPlain<COnlineUniversalDeviceObj>("uuid:u2", "UniversalDeviceInput", nullptr);
+  Show(input);
+  EXPECT_EQ(m_tab->TypeStack()->currentIndex(), CAdminDevicesTab::UNIVERSAL_TYPE);
+  EXPECT_FALSE(Widget<QGroupBox>("universalbox")->isHidden());
+  Widget<QPushButton>("universalPushButton")->click();
+  EXPECT_FALSE(m_apply->isEnabled());
+  Picture("universal");
+  Show(bare);
+  EXPECT_TRUE(Widget<QGroupBox>("universalbox")->isHidden());
+  EXPECT_TRUE(Widget<QGroupBox>("universalCfgBox")->isEnabled());
+
+  GuiTestHost::TakeEvents();
+  Writes().clear();
+  for (COnlineDeviceObj* device : QList<COnlineDeviceObj*>{bridge, input}) {
+    Show(device);
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "CfgChangedSlot"));
+    EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  }
+  // The tab's own question about the pending change aside, nothing reached a fixture.
+  EXPECT_EQ(Events("").filter(QRegularExpression(QStringLiteral("^(?!box:)"))), QStringList());
+  EXPECT_TRUE(Writes().isEmpty());
+}
+
+// Without the kind's right the page's box is hidden.
+TEST_F(MiscPanelsTest, TheWirelessAndUniversalBoxesNeedTheirRights) {
+  Show(AddPlain<COnlineWirelessDeviceObj>("uuid:w-none", "Wireless", "Wireless"));
+  EXPECT_TRUE(Widget<QGroupBox>("wirelessCfgBox")->isHidden());
+  Show(AddPlain<COnlineUniversalDeviceObj>("uuid:u-none", "UniversalDeviceInput", "Universal"));
+  EXPECT_TRUE(Widget<QGroupBox>("universalCfgBox")->isHidden());
 }
 
 }  // namespace
