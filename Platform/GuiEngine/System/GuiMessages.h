@@ -116,6 +116,15 @@ inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5 = 0x510138DC;
 /// below until one of the two numbers moves.
 inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_NVR_DEL_LOCKED_VIDEO_5 = 0x510138F8;
 
+/// A user (name) changed a setting of the system log: the old and the new value. The maximum log
+/// is reported with the number named after the queue and the maximum query with the one named
+/// after the log, as the catalogue has always paired them.
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_SYSLOG_PRUNING_3 = 0x310138DD;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_SYSLOG_LOGLEVEL_3 = 0x310138DE;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_SYSLOG_PRUNING_LOGENTRIES_3 = 0x310138DF;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_SYSLOG_MAXQUEUE_3 = 0x310138E0;
+inline constexpr RK_UINT32 MSG_INFO_USER_MODIFIED_SYSLOG_MAXLOG_3 = 0x310138E1;
+
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_LOGIN_1,
@@ -181,6 +190,11 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_MODIFIED_NVR_DEL_VIDEO_5,
                                              MSG_INFO_USER_CREATED_2,
                                              MSG_INFO_USER_DELETED_2,
-                                             MSG_INFO_USER_ALARM_LEVELS_6};
+                                             MSG_INFO_USER_ALARM_LEVELS_6,
+                                             MSG_INFO_USER_MODIFIED_SYSLOG_PRUNING_3,
+                                             MSG_INFO_USER_MODIFIED_SYSLOG_LOGLEVEL_3,
+                                             MSG_INFO_USER_MODIFIED_SYSLOG_PRUNING_LOGENTRIES_3,
+                                             MSG_INFO_USER_MODIFIED_SYSLOG_MAXQUEUE_3,
+                                             MSG_INFO_USER_MODIFIED_SYSLOG_MAXLOG_3};
 
 #endif

@@ -266,10 +266,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
 
 ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
 
@@ -354,6 +351,115 @@ class GUIENGINE_EXPORT COnlineAlarmArrayDeviceObj : public COnlineDeviceObj {
 
  private:
   QMutex m_inputsMutex;
+};
+
+/// A wireless bridge. It keeps no settings of its own beyond what the device manager lists; its
+/// mode is a display text, empty when the device reports none.
+class GUIENGINE_EXPORT COnlineWirelessDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineWirelessDeviceObj(const COnlineWirelessDeviceObj& other)
+      : COnlineDeviceObj(other), m_wirelessMode(other.GetWirelessMode()) {}
+  COnlineWirelessDeviceObj& operator=(const COnlineWirelessDeviceObj&) = delete;
+  ~COnlineWirelessDeviceObj() override = default;
+  static COnlineWirelessDeviceObj* CreateWirelessDevice(const QString& udn, const QString& parentUdn,
+                                                        const ZtStringMap& attributes,
+                                                        const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  QString GetWirelessMode() const {
+    std::lock_guard<std::mutex> lock(m_wirelessMutex);
+    return m_wirelessMode;
+  }
+  void SetWirelessMode(const QString& mode) {
+    std::lock_guard<std::mutex> lock(m_wirelessMutex);
+    m_wirelessMode = mode;
+  }
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Nothing is read from the device: what the object holds is its configuration.
+  bool LoadDeviceCfg() {
+    SetConfigRead(true);
+    return true;
+  }
+
+ private:
+  mutable std::mutex m_wirelessMutex;
+  QString m_wirelessMode;
+};
+
+/// A universal device input: no settings of its own beyond what the device manager lists.
+class GUIENGINE_EXPORT COnlineUniversalDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  static COnlineUniversalDeviceObj* CreateUniversalDevice(const QString& udn, const QString& parentUdn,
+                                                          const ZtStringMap& attributes,
+                                                          const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Nothing is read from the device: what the object holds is its configuration.
+  bool LoadDeviceCfg() {
+    SetConfigRead(true);
+    return true;
+  }
+};
+
+/// The system manager's system log. Its settings are what the log last reported or what the
+/// administration last set; the setters change only the object (sending is the system log agent's).
+class GUIENGINE_EXPORT COnlineSystemLoggerDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineSystemLoggerDeviceObj(const COnlineSystemLoggerDeviceObj& other)
+      : COnlineDeviceObj(other), m_log(other.GetLogSettings()) {}
+  COnlineSystemLoggerDeviceObj& operator=(const COnlineSystemLoggerDeviceObj&) = delete;
+  ~COnlineSystemLoggerDeviceObj() override = default;
+  static COnlineSystemLoggerDeviceObj* CreateSystemLoggerDevice(const QString& udn, const QString& parentUdn,
+                                                                const ZtStringMap& attributes,
+                                                                const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// 0 for a pruning means that it is off.
+  struct LogSettings {
+    unsigned int prunePeriod = 0;
+    unsigned int pruneRecord = 0;
+    unsigned int maxLog = 0;
+    unsigned int maxQuery = 0;
+    unsigned int logLevel = 0;
+  };
+  LogSettings GetLogSettings() const {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+  }
+  void SetLogSettings(const LogSettings& settings) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log = settings;
+  }
+  unsigned int GetPrunePeriod() const { return GetLogSettings().prunePeriod; }
+  void SetPrunePeriod(unsigned int value) { SetLogField(&LogSettings::prunePeriod, value); }
+  unsigned int GetPruneRecord() const { return GetLogSettings().pruneRecord; }
+  void SetPruneRecord(unsigned int value) { SetLogField(&LogSettings::pruneRecord, value); }
+  unsigned int GetMaxLog() const { return GetLogSettings().maxLog; }
+  void SetMaxLog(unsigned int value) { SetLogField(&LogSettings::maxLog, value); }
+  unsigned int GetMaxQuery() const { return GetLogSettings().maxQuery; }
+  void SetMaxQuery(unsigned int value) { SetLogField(&LogSettings::maxQuery, value); }
+  unsigned int GetLogLevel() const { return GetLogSettings().logLevel; }
+  void SetLogLevel(unsigned int value) { SetLogField(&LogSettings::logLevel, value); }
+  /// Whether the settings were read from the log.
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the settings through the system log agent and marks them read; false, the fields as
+  /// they were, when the agent is missing or the log does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  void SetLogField(unsigned int LogSettings::*field, unsigned int value) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log.*field = value;
+  }
+  mutable std::mutex m_logMutex;
+  LogSettings m_log;
 };
 
 /// A single relay output. Its settings are the base object's relay output fields; they are what

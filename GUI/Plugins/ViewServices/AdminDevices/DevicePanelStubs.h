@@ -30,56 +30,14 @@ class CDeviceDecoderCtrls : public CDeviceStubCtrls {
   bool SaveTXRDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
 };
 
-class CDeviceWirelessCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceWirelessCtrls()
-      : CDeviceStubCtrls("Wireless#WirelessConfiguration#GetPresentationURL",
-                         "Wireless#WirelessConfiguration#GetPresentationURL") {}
-  void InitWirelessPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitWirelessCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  void EnableWirelessControls(bool /*bEnabled*/) {}
-  bool SaveWirelessDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+#include "DeviceWirelessCtrls.h"
 
-class CDeviceUniversalCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceUniversalCtrls()
-      : CDeviceStubCtrls("UniversalDeviceInput#UniversalDeviceConfiguration#GetURL",
-                         "UniversalDeviceInput#UniversalDeviceConfiguration#GetURL") {}
-  void InitUniversalPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitUniversalCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  void EnableUniversalControls(bool /*bEnabled*/) {}
-  bool SaveUniversalDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+#include "DeviceUniversalCtrls.h"
 
-class CDeviceRelayArrayCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceRelayArrayCtrls()
-      : CDeviceStubCtrls("RelayArray#RelayArrayConfiguration#SetConfiguration",
-                         "RelayArray#RelayArrayConfiguration#GetConfiguration") {}
-  void InitRelayArrayPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitRelayArrayCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveRelayArrayDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  void InitRelayArrayAttributes(bool /*bHidden*/, bool /*bEnabled*/) {}
-  QStringList m_RelayArrayLocationsList;
-};
+// The relay array panel is real.
+#include "DeviceRelayArrayCtrls.h"
 
-class CDeviceSystemLoggerCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceSystemLoggerCtrls()
-      : CDeviceStubCtrls("SystemLogDevice#SystemLog#SetConfiguration",
-                         "SystemLogDevice#SystemLog#GetConfiguration") {}
-  void InitSystemLoggerPage(QPushButton* pApplyBtn, QWidget* /*pPrevWidget*/) { InitStubPage(pApplyBtn); }
-  bool InitSystemLoggerCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg);
-  }
-  bool SaveSystemLoggerDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+// The system logger panel is real.
+#include "DeviceSystemLoggerCtrls.h"
 
 #endif
