@@ -229,6 +229,7 @@ bool CDeviceRelayArrayCtrls::InitRelayArrayCtrls(COnlineDeviceObj* pCurDevice, b
     if (m_pRelayArrayLV != nullptr) {
       m_bInitRelayArray = false;
       m_pRelayArrayLV->clear();
+      m_strRowsUdn = pCurDevice->GetDeviceUDN();
       m_pRelayArrayLV->setEnabled(true);
       for (int i = 0; i < static_cast<int>(outputs.size()); ++i) {
         if (outputs[i] == nullptr) continue;
@@ -466,9 +467,11 @@ bool CDeviceRelayArrayCtrls::SaveRelayArrayDeviceProperties(COnlineDeviceObj* pD
   if (tab == nullptr || !IsArray(pDevice) || m_pRelayArrayLV == nullptr) return true;
   bool result = true;
   const std::vector<std::shared_ptr<COnlineDeviceObj>> outputs = Outputs(pDevice);
-  // The rows by the position of their output.
+  // The rows by the position of their output. They are the shown array's: a save for another
+  // array (a paste's) takes that array's own values.
   std::vector<CRelayArrayListViewItem*> rows(outputs.size(), nullptr);
-  for (int i = 0; i < m_pRelayArrayLV->topLevelItemCount(); ++i) {
+  const int rowCount = pDevice->GetDeviceUDN() == m_strRowsUdn ? m_pRelayArrayLV->topLevelItemCount() : 0;
+  for (int i = 0; i < rowCount; ++i) {
     auto* row = dynamic_cast<CRelayArrayListViewItem*>(m_pRelayArrayLV->topLevelItem(i));
     if (row != nullptr && row->GetDevice() != nullptr && row->Position() < static_cast<int>(rows.size()) &&
         rows[static_cast<size_t>(row->Position())] == nullptr)

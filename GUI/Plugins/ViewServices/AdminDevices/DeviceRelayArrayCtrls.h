@@ -102,6 +102,8 @@ class CDeviceRelayArrayCtrls : public CDevicePanel {
   ZtPopupMenu* m_pRelayArrayPopup = nullptr;
   bool m_bInitRelayArray = true;
   std::unique_ptr<COnlineRelayDeviceObj> m_pCopiedRelayArrayObj;
+  // The array the list's rows were made for.
+  QString m_strRowsUdn;
   QString m_strCopiedLabel;
 
   QGroupBox* m_pRelayArrayGB = nullptr;

@@ -378,6 +378,30 @@ TEST_F(MiscPanelsTest, ARelayArraySaveSendsAllOutputsAndWritesOnlyWhatChanged) {
 }
 
 // A refused name does not stop the other writes but fails the save and keeps the old name; an
+
+// A save for another array than the one shown (as a paste makes) takes that array's own values,
+// never the rows of the shown one.
+TEST_F(MiscPanelsTest, ASaveForAnotherArrayTakesItsOwnValuesNotTheShownRows) {
+  auto* shown = AddArray("uuid:ra1");
+  auto* other = AddArray("uuid:ra3");
+  ASSERT_TRUE(other->LoadRelays());
+  Show(shown);
+  Select("02");
+  Spin("raRelayPeriod")->setValue(777);
+  ASSERT_TRUE(m_tab->ConfigurationChanged());
+  GuiTestHost::TakeEvents();
+  bool saved = false;
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "SaveDeviceTypeProperties", Q_RETURN_ARG(bool, saved),
+                                        Q_ARG(COnlineDeviceObj*, other)));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Output(other, 1)->GetRelayPeriod(), 101U);
+  const QStringList sends = Events("array:");
+  ASSERT_EQ(sends.size(), 1);
+  EXPECT_TRUE(sends.first().startsWith(QStringLiteral("array:send uuid:ra3 p=100,101,")))
+      << sends.first().toStdString();
+  EXPECT_EQ(Output(shown, 1)->GetRelayPeriod(), 101U) << "the shown array is saved only for itself";
+}
+
 // unsent configuration fails the save and leaves the outputs as the array holds them.
 TEST_F(MiscPanelsTest, ARelayArraySaveFailureIsAFailureAndKeepsWhatTheArrayHolds) {
   const struct {
