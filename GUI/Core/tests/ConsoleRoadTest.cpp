@@ -3466,4 +3466,85 @@ TEST_F(SearchRightRoadTest, ACameraTheOperatorMayNotSearchIsNotOfferedAndItsReco
   CloseConsole();
 }
 
+// Quick export
+// The export key (X) over the workspace opens the quick export dialog of the active tile, which
+// shows a camera's live video: F2 cannot mark live video and says so, F3's snapshot finds no drive
+// and asks for one in a box (its OK is F3), and F1, with the administrator's export right, opens
+// the export video dialog in place of the quick one.
+TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportDialog) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-quick-export-console.log", "quick-export-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const auto quickHoldsKeys = [&] { return m_x.KeyboardFocus() == m_x.FindTitled("Quick Export").id; };
+  const auto openQuickExport = [&] {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(PressUntilAnswered(
+        "x", false, [&] { return Shown("Quick Export"); }, 3))
+        << "the export key opened no quick export dialog: " << control.Ask("focus");
+    ASSERT_TRUE(PollUntil(quickHoldsKeys, 20)) << "the quick export dialog has no keyboard";
+  };
+  ASSERT_NO_FATAL_FAILURE(openQuickExport());
+
+  std::string bar;
+  ASSERT_TRUE(m_x.Press("F2"));
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = control.Ask("infobar");
+        return bar.find("LMX_MARKEVENT_CANNOT_MARK_LIVE") != std::string::npos;
+      },
+      10))
+      << bar;
+  EXPECT_EQ(bar.find("LMX_MARKEVENT_SUCCESS"), std::string::npos) << bar;
+  EXPECT_TRUE(Shown("Quick Export")) << "F2 closed the dialog";
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_export.png")));
+
+  // The box: a window of the console message box's least size that was not there before.
+  const auto boxes = [&] {
+    std::vector<unsigned long> ids;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 && m_x.Viewable(w.id))
+        ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<unsigned long> before = boxes();
+  const auto box = [&] {
+    for (unsigned long id : boxes())
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    return 0UL;
+  };
+  ASSERT_TRUE(m_x.Press("F3"));
+  const bool asked = PollUntil([&] { return box() != 0; }, 20);
+  Snapshot("quick-export-02-snapshot");
+  bar = control.Ask("infobar");
+  ASSERT_TRUE(asked) << "no box asking for the drive; the bar: " << bar;
+  EXPECT_NE(bar.find("CHECKING_FOR_USB"), std::string::npos) << "checking while the box is up: " << bar;
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << "the box has no keyboard";
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F3 left the box open";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = control.Ask("infobar");
+        return bar.find("CHECKING_FOR_USB") == std::string::npos;
+      },
+      10))
+      << bar;
+
+  // The keyboard comes back to the dialog, or, without a window manager, to the main window, whose
+  // export key shows the dialog again; the dialog takes F1.
+  if (!PollUntil(quickHoldsKeys, 5)) ASSERT_NO_FATAL_FAILURE(openQuickExport());
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Quick Export"); }, 10)) << "the quick export dialog stayed";
+  PollUntil([] { return false; }, 2);
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("export_dialog.png")));
+  // Its Cancel, clicked: the quick export dialog's button of that name is hidden by now.
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
+  m_x.Click(x, y);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
+      << "Cancel left the export video dialog open";
+  CloseConsole();
+}
+
 }  // namespace

@@ -167,6 +167,15 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   m_pMainWindow = store->GetScreenWindow(0);
   m_pMainWindow2 = store->GetScreenWindow(1);
   if (m_pMainWindow == nullptr) return nullptr;
+  // The console deletes its windows before the factory lets the view go; a view service torn down
+  // after them may still spin the event loop, and the tick must not reach the windows then.
+  connect(m_pMainWindow, &QObject::destroyed, this, [this] {
+    if (m_nLightTimer != 0) killTimer(m_nLightTimer);
+    m_nLightTimer = 0;
+    m_pMainWindow = nullptr;
+  });
+  if (m_pMainWindow2 != nullptr)
+    connect(m_pMainWindow2, &QObject::destroyed, this, [this] { m_pMainWindow2 = nullptr; });
 
   m_pMainWindow->setObjectName(QString::fromLatin1(m_strMainWindowName));
   QPixmap icon;
