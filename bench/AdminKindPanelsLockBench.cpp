@@ -122,8 +122,8 @@ bool Prepare(const QString& dir) {
                             {"Encoder", "COnlineEncoderDeviceObj"},
                             {"Camera", "COnlineCameraDeviceObj"}};
   for (const auto& kind : kinds)
-    types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" + kind[1] +
-             "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
+    types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" +
+             kind[1] + "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
   types += " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
   const QString scriptPath = dir + QStringLiteral("/script");
   if (!WriteFile(scriptPath, QByteArray::fromStdString(script)) ||
@@ -152,7 +152,8 @@ int main() {
   for (int i = 0; i < kDevices - 3; ++i)
     Add<COnlineCameraDeviceObj>(QStringLiteral("uuid:bench-%1").arg(i), "Camera", "Other camera");
   auto* camera = Add<COnlineCameraDeviceObj>(QStringLiteral("uuid:bench-camera"), "Camera", "Camera");
-  auto* recorder = Add<COnlineNVRDeviceObj>(QStringLiteral("uuid:bench-nvr"), "NetworkVideoRecorder", "Recorder");
+  auto* recorder =
+      Add<COnlineNVRDeviceObj>(QStringLiteral("uuid:bench-nvr"), "NetworkVideoRecorder", "Recorder");
   Add<COnlineEncoderDeviceObj>(QStringLiteral("uuid:bench-encoder"), "Encoder", "Encoder");
 
   CZtAutoRef<IZtPlugin> dmPlugin(CFactory::Instance()->GetPlugin("DMAbstract"), 0);
@@ -213,8 +214,9 @@ int main() {
     }
     lookupRatios.push_back(lookup / write);
     saveRatios.push_back(save / write);
-    std::printf("round %d: one write %.2f ms, longest hold: recorder fill %.3f ms, camera save %.3f ms (%d writes)\n",
-                round, write, lookup, save, g_writes.load());
+    std::printf(
+        "round %d: one write %.2f ms, longest hold: recorder fill %.3f ms, camera save %.3f ms (%d writes)\n",
+        round, write, lookup, save, g_writes.load());
   }
   Report("longest hold of the device-list mutex, recorder's encoder lookup", lookupRatios);
   Report("longest hold of the device-list mutex, one camera save", saveRatios);

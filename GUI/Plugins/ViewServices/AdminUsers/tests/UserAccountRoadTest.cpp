@@ -49,7 +49,8 @@ bool CloseOtherModals(QDialog* dialog) {
 
 // Runs `steps` one after the other, `gapMs` apart, while the dialog of `run` is open; the dialog is
 // closed at the end should a step have left it open.
-bool RunWith(const std::function<bool()>& run, ZtDlgBase* dlg, std::vector<std::function<void()>> steps, int gapMs) {
+bool RunWith(const std::function<bool()>& run, ZtDlgBase* dlg, std::vector<std::function<void()>> steps,
+             int gapMs) {
   size_t done = 0;
   QTimer timer;
   timer.setInterval(gapMs);
@@ -78,8 +79,9 @@ class UserAccountRoadTest : public ::testing::Test {
     if (!g_ready) return;
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
     for (const char* variant : {"", "NTSC", "PAL"}) {
-      QFile::copy(QStringLiteral(ZT_USERADMIN_FORMS "/fAuthenticateAdminDlg.ui"),
-                  QStringLiteral("Packages/Views/LMX/fAuthenticateAdminDlg%1.ui").arg(QLatin1String(variant)));
+      QFile::copy(
+          QStringLiteral(ZT_USERADMIN_FORMS "/fAuthenticateAdminDlg.ui"),
+          QStringLiteral("Packages/Views/LMX/fAuthenticateAdminDlg%1.ui").arg(QLatin1String(variant)));
     }
   }
   static void TearDownTestSuite() {
@@ -98,18 +100,17 @@ TEST_F(UserAccountRoadTest, TheSystemManagerDecidesTheOperatorsOwnPassword) {
 
   AuthenticateAdminDlg dlg;
   int failuresAfterWrong = -1;
-  const bool accepted = RunWith(
-      [&] { return dlg.Initialize(nullptr, admin); }, &dlg,
-      {[&] {
-         dlg.PasswordEdit()->setText(wrong);
-         dlg.OKButtonSlot();
-         failuresAfterWrong = dlg.Failures();
-       },
-       [&] {
-         dlg.PasswordEdit()->setText(password);
-         dlg.OKButtonSlot();
-       }},
-      AuthenticateAdminDlg::kFirstDelayMs + 300);
+  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, admin); }, &dlg,
+                                {[&] {
+                                   dlg.PasswordEdit()->setText(wrong);
+                                   dlg.OKButtonSlot();
+                                   failuresAfterWrong = dlg.Failures();
+                                 },
+                                 [&] {
+                                   dlg.PasswordEdit()->setText(password);
+                                   dlg.OKButtonSlot();
+                                 }},
+                                AuthenticateAdminDlg::kFirstDelayMs + 300);
   EXPECT_EQ(failuresAfterWrong, 1);
   EXPECT_TRUE(accepted);
 
