@@ -1,4 +1,5 @@
 // DeviceAlarmArrayCtrls.cpp: the alarm array panel's page, its rows and row menu, and its save.
+#include "AdminDevicesCommon.h"
 #include "DeviceAlarmArrayCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -63,18 +64,12 @@ const QString CDeviceAlarmArrayCtrls::m_strAlarmArrayListViewCM = QStringLiteral
 namespace {
 
 constexpr const char* kArrayClass = "COnlineAlarmArrayDeviceObj";
-constexpr const char* kCaption = "RDX2200";
 constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 
 __attribute__((no_sanitize("vptr"))) COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmArrayDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
 }
 
 bool IsArray(COnlineDeviceObj* device) {
@@ -83,18 +78,7 @@ bool IsArray(COnlineDeviceObj* device) {
 }
 
 QString Catalogue(RK_UINT32 id, const QList<QByteArray>& args) {
-  QByteArray a[5];
-  for (int i = 0; i < 5; ++i) a[i] = args.value(i);
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, a[0].constData(), a[1].constData(), a[2].constData(),
-                                  a[3].constData(), a[4].constData());
-  if (text == nullptr) return QString::number(id, 16);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueLookup(id, args).value_or(QString::number(id, 16));
 }
 
 bool Shown(const QWidget* widget) { return widget != nullptr && !widget->isHidden(); }

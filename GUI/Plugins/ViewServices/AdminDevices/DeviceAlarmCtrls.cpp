@@ -1,4 +1,5 @@
 // DeviceAlarmCtrls.cpp: the alarm panel's page, its fill from the alarm object and its save.
+#include "AdminDevicesCommon.h"
 #include "DeviceAlarmCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -50,13 +51,9 @@ const QString CDeviceAlarmCtrls::m_strCamerasAssocTx = QStringLiteral("camerasAs
 namespace {
 
 constexpr const char* kAlarmClass = "COnlineAlarmDeviceObj";
-constexpr const char* kCaption = "RDX2200";
 
 __attribute__((no_sanitize("vptr"))) COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
 }
 
 // The store's class test, and the object's own kind, as the settings live in the kind's object.
@@ -66,18 +63,7 @@ bool IsAlarm(COnlineDeviceObj* device) {
 }
 
 QString Catalogue(RK_UINT32 id, const QList<QByteArray>& args) {
-  QByteArray a[5];
-  for (int i = 0; i < 5; ++i) a[i] = args.value(i);
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, a[0].constData(), a[1].constData(), a[2].constData(),
-                                  a[3].constData(), a[4].constData());
-  if (text == nullptr) return QString::number(id, 16);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
+  return CatalogueLookup(id, args).value_or(QString::number(id, 16));
 }
 
 void ShowAttributeFailure(COnlineDeviceObj* device) {

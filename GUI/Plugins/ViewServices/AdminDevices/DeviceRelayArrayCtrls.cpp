@@ -1,5 +1,6 @@
 // DeviceRelayArrayCtrls.cpp: the relay array panel's page, its rows and their working copies, the
 // row menu and the save of all outputs.
+#include "AdminDevicesCommon.h"
 #include "DeviceRelayArrayCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -51,18 +52,12 @@ namespace {
 
 constexpr const char* kArrayClass = "COnlineRelayArrayDeviceObj";
 constexpr const char* kRelayClass = "COnlineRelayDeviceObj";
-constexpr const char* kCaption = "RDX2200";
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
 
 __attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
 }
 
 bool IsArray(const COnlineDeviceObj* device) {
@@ -118,17 +113,7 @@ COnlineRelayDeviceObj* WorkingCopy(const COnlineDeviceObj* array, const COnlineD
   return copy;
 }
 
-QString MessageText(RK_UINT32 id, const QByteArray& arg) {
-  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id, arg.constData());
-  if (text == nullptr) return QString::fromUtf8(arg);
-  std::string words;
-  {
-    CRkTextEvaluator evaluator;
-    text->Eval(&evaluator, words, nullptr);
-  }
-  text->Release(-1);
-  return QString::fromUtf8(words.c_str());
-}
+QString MessageText(RK_UINT32 id, const QByteArray& arg) { return CatalogueText(id, {arg}); }
 
 bool Usable(const QWidget* box) { return box != nullptr && box->isEnabled() && !box->isHidden(); }
 
