@@ -307,6 +307,15 @@ function(zt_set_discovered_environment name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# zt_set_discovered_resource_lock(<Name> <Lock>)
+# Every case that gtest_discover_tests found in <Name> holds the ctest resource <Lock> while it
+# runs: for cases of several executables that share a file in their working directory.
+function(zt_set_discovered_resource_lock name lock)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_resource_lock.cmake)
+  file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK ${lock})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # zt_add_test_program(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...]
 #                     [COMPILE_OPTIONS ...] [LINK_OPTIONS ...])
 # A helper program that tests run (an outside peer, a fixture generator);

@@ -337,17 +337,15 @@ void CDeviceRelayArrayCtrls::RelayArrayCfgChangedSlot() {
     relay->SetRelayMode(static_cast<unsigned int>(m_pRARelayMode->currentIndex()));
     m_pAdminDeviceTab->CfgChangedSlot();
   }
-  const std::pair<QSpinBox*, void (COnlineRelayDeviceObj::*)(unsigned int)> boxes[] = {
-      {m_pRARelayPeriod, &COnlineRelayDeviceObj::SetRelayPeriod},
-      {m_pRARelayCycles, &COnlineRelayDeviceObj::SetRelayCycles},
-      {m_pRARelayPulses, &COnlineRelayDeviceObj::SetRelayPulses}};
-  const unsigned int held[] = {relay->GetRelayPeriod(), relay->GetRelayCycles(), relay->GetRelayPulses()};
-  for (size_t i = 0; i < 3; ++i) {
-    QSpinBox* box = boxes[i].first;
-    if (box == nullptr || static_cast<unsigned int>(box->value()) == held[i]) continue;
-    (relay->*boxes[i].second)(static_cast<unsigned int>(box->value()));
+  // Each box that differs from the copy's value is taken, and marks a change.
+  const auto take = [this](QSpinBox* box, unsigned int held, const auto& set) {
+    if (box == nullptr || static_cast<unsigned int>(box->value()) == held) return;
+    set(static_cast<unsigned int>(box->value()));
     m_pAdminDeviceTab->CfgChangedSlot();
-  }
+  };
+  take(m_pRARelayPeriod, relay->GetRelayPeriod(), [relay](unsigned int v) { relay->SetRelayPeriod(v); });
+  take(m_pRARelayCycles, relay->GetRelayCycles(), [relay](unsigned int v) { relay->SetRelayCycles(v); });
+  take(m_pRARelayPulses, relay->GetRelayPulses(), [relay](unsigned int v) { relay->SetRelayPulses(v); });
 }
 
 void CDeviceRelayArrayCtrls::RelayArrayAttrChangedSlot() {
