@@ -3531,7 +3531,9 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
 
   // The keyboard comes back to the dialog, or, without a window manager, to the main window, whose
   // export key shows the dialog again; the dialog takes F1.
-  if (!PollUntil(quickHoldsKeys, 5)) ASSERT_NO_FATAL_FAILURE(openQuickExport());
+  if (!PollUntil(quickHoldsKeys, 5)) {
+    ASSERT_NO_FATAL_FAILURE(openQuickExport());
+  }
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
   EXPECT_TRUE(PollUntil([&] { return !Shown("Quick Export"); }, 10)) << "the quick export dialog stayed";
