@@ -511,7 +511,9 @@ function(zt_add_export_check)
   endforeach()
   add_test(NAME ZtLibraryExports
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py ${arguments} --context ${context})
-  set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 120)
+  # It reads every library of the tree, which grows with it: a sanitizer run beside other tests
+  # takes minutes.
+  set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 300)
 
   # The check itself: a fixture library whose private class carries the
   # export macro is reported, its public class is not.

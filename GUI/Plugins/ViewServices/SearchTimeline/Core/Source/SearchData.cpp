@@ -170,6 +170,9 @@ void CZtSearchData::StartNewThread() {
 }
 
 void CZtSearchData::CancelQuery() {
+  // A search waiting for the stopped query's end event is cancelled with it: that event would
+  // otherwise start a new thread nobody stops, possibly after the model's owner is gone.
+  SetSourceUdn(QString());
   for (QPointer<CIntervalQuery>* query : {&m_pIntervalQuery, &m_pReplacedIntervalQuery}) {
     if (!query->isNull()) (*query)->StopAndWait();
   }
