@@ -230,4 +230,23 @@ TEST_F(IntervalQueryRoadTest,
   EXPECT_EQ(heard.back(), std::make_pair(true, 20));
 }
 
+// A cancel stops the running query and the search waiting for it: no thread is left that nobody
+// stops when the model's owner goes.
+TEST_F(IntervalQueryRoadTest, ACancelAlsoDropsTheSearchWaitingForTheStoppedQuery) {
+  ASSERT_EQ(Road::Installation()->Control(kRack1, "query-delay 2000"), "ok");
+  data->SetSourceUdn(gate->GetUdn());
+  data->FindRecordedVideo();
+  QPointer<CIntervalQuery> old(data->FirstStageQuery());
+  ASSERT_FALSE(old.isNull());
+  ASSERT_TRUE(GuiTestHost::WaitFor([] { return Queries(kRack1) >= 1; }, 60));
+  data->SetSourceUdn(yard->GetUdn());
+  data->CancelQuery();
+  EXPECT_TRUE(old.isNull() || old->isFinished());
+  EXPECT_TRUE(data->GetSourceUdn().isEmpty());
+  ASSERT_EQ(Road::Installation()->Control(kRack1, "query-delay 0"), "ok");
+  ASSERT_TRUE(GuiTestHost::WaitFor([&old] { return old.isNull(); }, 120));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(data->FirstStageQuery() == nullptr) << "the end event started no new search";
+}
+
 }  // namespace
