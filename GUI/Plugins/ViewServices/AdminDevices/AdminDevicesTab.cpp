@@ -198,7 +198,6 @@ void CAdminDevicesTab::CleanUpSelections(bool bFlag) {
 void CAdminDevicesTab::InitTempVariables(bool bFlag) {
   m_pCurDevice = nullptr;
   if (bFlag) {
-    m_pCopiedDevice = nullptr;
     m_strCopiedDeviceUdn.clear();
   }
 }

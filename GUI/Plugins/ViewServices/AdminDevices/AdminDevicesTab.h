@@ -309,7 +309,6 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QLabel* m_pDevicePermWarning = nullptr;
   QWidget* m_pFilter2LV = nullptr;
   COnlineDeviceObj* m_pCurDevice = nullptr;
-  COnlineDeviceObj* m_pCopiedDevice = nullptr;
   QTreeWidgetItem* m_pCurTreeItem = nullptr;
   QStringList m_LocationsList;
   QString m_strSaveQuesTr;

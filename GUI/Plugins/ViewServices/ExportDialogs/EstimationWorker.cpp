@@ -115,7 +115,6 @@ EstimationWorkerThread::~EstimationWorkerThread() {
 }
 
 void EstimationWorkerThread::SetEventReceiver(QObject* receiver) {
-  _receiver = receiver;
   _receiverRef = receiver != nullptr ? std::make_shared<QPointer<QObject>>(receiver) : nullptr;
 }
 

@@ -82,7 +82,6 @@ class EstimationWorkerThread : public QThread {
   bool _startNew = true;
   QDateTime _playbackTime;
   CZtAutoRef<CExportManager> _exportManager;
-  QObject* _receiver = nullptr;
   QDateTime _start;
   QDateTime _end;
   // The receiver as the GUI thread watches it; the events reach it through the GUI thread's own
