@@ -134,7 +134,12 @@ class ShellForwarder : public IZtViewServiceBase {
   void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override {
     m_tab->DeviceModified(device, state);
   }
-  void DeviceListUpdated(ZT_DEVICE_TYPES type) override { m_tab->DeviceListUpdated(type); }
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override {
+    ++listUpdates;
+    m_tab->DeviceListUpdated(type);
+  }
+  // The end of the load, which the store hands on on the GUI thread.
+  int listUpdates = 0;
 
  private:
   CAdminDevicesTab* m_tab;
@@ -347,14 +352,19 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   AsDm(dmPlugin)->LoadDevices();
   AsDm(dmPlugin)->SubscribeToDM();
   // The load reports every device once more, and may add the system manager's own; the tree
-  // follows it row by row. It has settled when it holds the installation's rows and stays as it is.
+  // follows it row by row, and the changes the registry queued meanwhile come after the load's
+  // end. The tree holds the installation's rows before the load has read a line, so it has settled
+  // only once the load has ended and no tree event came for a while.
   std::string loaded;
+  int seen = -1;
   EXPECT_TRUE(GuiTestHost::WaitFor(
       [&] {
         const std::string now = Dump(tree);
-        const bool settled = now == loaded && HoldsRowsOf(now, kByLocation);
+        const bool settled = shell.listUpdates > 0 && events.types.size() == seen && now == loaded &&
+                             HoldsRowsOf(now, kByLocation);
         loaded = now;
-        QThread::msleep(300);
+        seen = static_cast<int>(events.types.size());
+        QThread::msleep(700);
         return settled;
       },
       60))
