@@ -294,9 +294,9 @@ TEST_F(TimeSearchActionsTest, TwoLockPressesLockTheRangeOnTheRecorderInEitherOrd
       continue;
     }
     ASSERT_EQ(sent.size(), 1);
-    const QString range = QStringLiteral("from=%1 to=%2")
-                              .arg(ZtIsoText(first.addSecs(c.locked->first)),
-                                   ZtIsoText(first.addSecs(c.locked->second)));
+    const QString range =
+        QStringLiteral("from=%1 to=%2")
+            .arg(ZtIsoText(first.addSecs(c.locked->first)), ZtIsoText(first.addSecs(c.locked->second)));
     EXPECT_TRUE(sent[0].startsWith(QLatin1String("priority uuid:r1 src=uuid:c1 ")));
     EXPECT_TRUE(sent[0].contains(range)) << sent[0].toStdString();
     EXPECT_EQ(view->InfoBarMessage(), QStringLiteral("LOCK_CLIP_END"));
@@ -329,8 +329,8 @@ TEST_F(TimeSearchActionsTest, UnlockUnlocksTheRecordingUnderTheSlider) {
   view->handleButtonUnlock();
   const QStringList sent = Priorities();
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_TRUE(sent[0].contains(
-      QStringLiteral("from=%1 to=%2").arg(ZtIsoText(start), ZtIsoText(start.addSecs(600)))))
+  EXPECT_TRUE(
+      sent[0].contains(QStringLiteral("from=%1 to=%2").arg(ZtIsoText(start), ZtIsoText(start.addSecs(600)))))
       << sent[0].toStdString();
   EXPECT_EQ(view->InfoBarMessage(), QStringLiteral("UNLOCK_CLIP"));
   EXPECT_TRUE(view->LoadingData());
@@ -428,7 +428,7 @@ TEST_F(TimeSearchActionsTest, AnExportThatCannotBeginBringsTheDialogBack) {
       // Runs after whatever the export posted: the dialog is back by then, or stays hidden.
       GuiTestHost::Soon([&] {
         looked = true;
-          back = view->Dialog()->isVisible();
+        back = view->Dialog()->isVisible();
         entry = view->InfoBarId();
         view->HideDlg(false);
       });

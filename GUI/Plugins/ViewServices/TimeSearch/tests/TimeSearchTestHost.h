@@ -43,8 +43,7 @@ class OperatorRights : public ::testing::Environment {
     setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   }
 };
-inline ::testing::Environment* const g_rights =
-    ::testing::AddGlobalTestEnvironment(new OperatorRights);
+inline ::testing::Environment* const g_rights = ::testing::AddGlobalTestEnvironment(new OperatorRights);
 
 template <class Class>
 Class* List(const char* udn, const char* kind, const char* name) {
