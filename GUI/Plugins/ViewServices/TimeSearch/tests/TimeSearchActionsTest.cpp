@@ -32,6 +32,20 @@
 
 namespace {
 
+bool& AgentRefuses() {
+  static bool refuses = false;
+  return refuses;
+}
+
+}  // namespace
+
+/// Asked by the test agent before it answers a priority change: a throw, as a refusing recorder.
+extern "C" __attribute__((visibility("default"))) int SearchFakeAgentFails(const char* /*udn*/) {
+  return AgentRefuses() ? 1 : 0;
+}
+
+namespace {
+
 using timesearchtest::ClearDevices;
 using timesearchtest::List;
 using timesearchtest::LogOn;
@@ -159,6 +173,7 @@ class TimeSearchActionsTest : public ::testing::Test {
     for (IZtPlugin* p : {static_cast<IZtPlugin*>(main.get()), static_cast<IZtPlugin*>(exporter.get()),
                          static_cast<IZtPlugin*>(search.get())})
       if (p != nullptr) CFactory::Instance()->WithdrawInstance(p);
+    AgentRefuses() = false;
     CloseBoxes();
     LMXInfoBar::closeAll();
     ClearDevices();
@@ -334,6 +349,25 @@ TEST_F(TimeSearchActionsTest, UnlockUnlocksTheRecordingUnderTheSlider) {
       << sent[0].toStdString();
   EXPECT_EQ(view->InfoBarMessage(), QStringLiteral("UNLOCK_CLIP"));
   EXPECT_TRUE(view->LoadingData());
+}
+
+TEST_F(TimeSearchActionsTest, ALockOrUnlockTheRecorderRefusesLeavesTheTimelineAsItWas) {
+  const QDateTime start = Utc(-7200);
+  Recording(start, start.addSecs(600));
+  AgentRefuses() = true;
+  Slider(start.addSecs(60));
+  view->handleButtonLock();
+  Slider(start.addSecs(300));
+  view->handleButtonLock();
+  EXPECT_EQ(Priorities().size(), 1) << "asked";
+  EXPECT_FALSE(view->LoadingData()) << "no reload after a refused lock";
+
+  Slider(start.addSecs(120));
+  view->handleButtonUnlock();
+  EXPECT_EQ(Priorities().size(), 1) << "asked";
+  EXPECT_NE(view->InfoBarMessage(), QStringLiteral("UNLOCK_CLIP")) << "a refused unlock is no success";
+  EXPECT_FALSE(view->LoadingData());
+  EXPECT_EQ(CloseBoxes(), 1) << "the utility tells of the refused unlock";
 }
 
 TEST_F(TimeSearchActionsTest, MarkWaitsForTheTileToShowTheRecordingForTenTicksAtMost) {

@@ -62,7 +62,8 @@ class MainWindow : public CDUIMainWindowPlugin {
   using CDUIMainWindowPlugin::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/, CVideoWidget* /*tile*/) override {
+  bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/,
+                      CVideoWidget* /*tile*/) override {
     CZtAutoRef<StreamParameters> params(device->GetStreamParameters(), 0);
     streamed << device->GetUdn() + QLatin1Char(' ') +
                     (params.IsEmpty() ? QStringLiteral("-") : QString::fromStdString(params->GetStartTime()));
@@ -152,8 +153,8 @@ TEST_F(TimeSearchRoadTest, PlayStreamsTheRecordersRecordingFromTheInstant) {
   const QDateTime selected = view->Graph()->GetSelectedTimeUTC();
   view->handleButtonPlay();
   ASSERT_EQ(main->streamed.size(), 1);
-  EXPECT_EQ(main->streamed[0],
-            QString::fromStdString(Road::Installation()->Devices()[1].udn) + QLatin1Char(' ') + ZtIsoText(selected));
+  EXPECT_EQ(main->streamed[0], QString::fromStdString(Road::Installation()->Devices()[1].udn) +
+                                   QLatin1Char(' ') + ZtIsoText(selected));
 }
 
 TEST_F(TimeSearchRoadTest, TwoLockPressesLockTheRecordingOnTheRecorderAndUnlockFreesIt) {
