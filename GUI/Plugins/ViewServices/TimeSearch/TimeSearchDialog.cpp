@@ -527,8 +527,10 @@ void CTimeSearchView::eventTimerFired() {
   switch (m_timerEventType) {
     case TIMER_EVENT_MARK:
       m_bBlockInfoBarUpdates = false;
+      handleTimerMark();
       break;
     case TIMER_EVENT_SNAPSHOT:
+      handleTimerSnapshot();
       break;
     case TIMER_EVENT_LOAD:
       if (m_timerEventTries <= 0) {

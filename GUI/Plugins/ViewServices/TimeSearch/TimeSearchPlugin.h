@@ -120,7 +120,9 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   virtual void ToggleVisibility();
   virtual QDateTime GetTimeDate(bool searchNVRs) { return GetTimeDate(true, searchNVRs); }
   QDateTime GetTimeDate(bool isStart, bool searchNVRs) override;
-  void PlaySelection() override {}
+  /// Plays from the timeline's instant on the current tile, unless the dialog is hidden and its
+  /// selection was played since it was last shown or jogged.
+  void PlaySelection() override;
   void SetQuickSearchFlag(bool quick) override;
 
   QDialog* Dialog() const { return m_pTimeDateDlg; }
@@ -133,6 +135,11 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   TIMER_EVENT PendingTimerJob() const { return m_timerEventType; }
   int PendingTimerTicks() const { return m_timerEventTries; }
   QString InfoBarMessage() const { return m_infoBarMsg; }
+  bool PlaybackSinceLastTimeChange() const { return m_playbackSinceLastTimeChange; }
+  /// Whether the timeline's instant is not in the future; tells the operator when it is.
+  bool validateTimeRange();
+  /// The recorder of the recording under the timeline's instant, or null.
+  COnlineDeviceObj* getCurrentDevice();
   int InfoBarId() const { return m_infoBar; }
 
  signals:
@@ -140,13 +147,13 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   void HidingStopTime();
 
  public slots:
-  void handleButtonExport() {}
-  void handleButtonEnhanced() {}
-  void handleButtonLock() {}
-  void handleButtonUnlock() {}
-  void handleButtonMark() {}
-  void handleButtonPlay() {}
-  void handleButtonSnapshot() {}
+  void handleButtonExport();
+  void handleButtonEnhanced();
+  void handleButtonLock();
+  void handleButtonUnlock();
+  void handleButtonMark();
+  void handleButtonPlay();
+  void handleButtonSnapshot();
   void handleButtonClose();
   void handleButtonMore_Up() { handleButtonMore(true); }
   void handleButtonMore_Down() { handleButtonMore(false); }
@@ -177,6 +184,8 @@ class CTimeSearchView : public ZtProcessWidePlugin<CTimeSearchView, CDUITimeDate
   bool FilterTail(QObject* object, QEvent* event);
   bool Navigate(QObject* object, QWidget* to);
   void startEventTimer(TIMER_EVENT event, int tries);
+  void handleTimerMark();
+  void handleTimerSnapshot();
   void SetUpEdits();
   template <class T>
   T* Child(const char* name);

@@ -2,6 +2,7 @@
 // pairing of equal names, the search right, the choice's debounce, the instant on the timeline, the
 // button sets, and what the information bar says of a search.
 #include "TimeSearchPlugin.h"
+#include "TimeSearchTestHost.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -34,69 +35,10 @@
 
 namespace {
 
-const char* const kSearchRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
-
-zttest::TempDir& Dir() {
-  static zttest::TempDir dir("timesearch");
-  return dir;
-}
-
-// The engine reads its test script once per process: the operator's rights go in before any case.
-class OperatorRights : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string s = "credential op secret 23 en\n";
-    for (const char* udn : {"uuid:c1", "uuid:c2", "uuid:c3", "uuid:back"})
-      s += std::string("grant 23 ") + kSearchRight + " " + udn + "\n";
-    const std::string script = Dir().Write("script", s);
-    chmod(script.c_str(), 0600);
-    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  }
-};
-[[maybe_unused]] ::testing::Environment* const g_rights =
-    ::testing::AddGlobalTestEnvironment(new OperatorRights);
-
-template <class Class>
-Class* List(const char* udn, const char* kind, const char* name) {
-  ZtStringMap attributes;
-  attributes.insert(QStringLiteral("friendlyName"), QString::fromUtf8(name));
-  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QString::fromLatin1(kind));
-  device->SetState(ONLINE);
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  return device;
-}
-
-void ClearDevices() {
-  CDataStore* store = CDataStore::Instance();
-  while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-  GuiTestHost::RunPostedEvents();
-}
-
-bool LogOn() {
-  static int state = -1;
-  if (state != -1) return state == 1;
-  state = 0;
-  CFactory::Instance()->UnloadAll();
-  GuiTestHost::RunPostedEvents();
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_TIME_SEARCH_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  const std::string types = Dir().Write(
-      "DeviceTypes.xml",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
-      " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"c\" "
-      "name=\"c\"/>\n"
-      " <device type=\"urn:schemas-varno-com:device:NVR\" class=\"COnlineNVRDeviceObj\" file=\"n\" "
-      "name=\"n\"/>\n"
-      " <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
-      " <text key=\"NVR\">urn:schemas-varno-com:device:NVR</text>\n"
-      "</DeviceTypes>\n");
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(types))) return false;
-  if (!CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"))) return false;
-  state = 1;
-  return true;
-}
+using timesearchtest::ClearDevices;
+using timesearchtest::List;
+using timesearchtest::LogOn;
+using timesearchtest::SearchDialog;
 
 class TimeSearchViewTest : public ::testing::Test {
  protected:
@@ -113,12 +55,16 @@ class TimeSearchViewTest : public ::testing::Test {
     auto* back = List<COnlineCameraDeviceObj>("uuid:back", "Camera", "Back");
     back->AddAttribute(QStringLiteral("SYS_Disabled"), QStringLiteral("1"));
     List<COnlineNVRDeviceObj>("uuid:r1", "NVR", "Rack 1");
+    // Enhanced (F1 of the second set) opens the event search: a stand-in, not the plug-in.
+    search = std::make_unique<SearchDialog>();
+    CFactory::Instance()->ShareInstance("VSrvDUISearchDialogPlugin", search.get());
     view = std::make_unique<CTimeSearchView>();
     view->Initialize(nullptr, nullptr);
     ASSERT_NE(view->Dialog(), nullptr) << "the form loads from the device directory";
   }
   void TearDown() override {
     view.reset();
+    if (search) CFactory::Instance()->WithdrawInstance(search.get());
     LMXInfoBar::closeAll();
     ClearDevices();
   }
@@ -143,6 +89,7 @@ class TimeSearchViewTest : public ::testing::Test {
     return LMXInfoBar::current(&shown) ? shown.text : QString();
   }
 
+  std::unique_ptr<SearchDialog> search;
   std::unique_ptr<CTimeSearchView> view;
 };
 
