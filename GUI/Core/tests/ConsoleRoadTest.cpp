@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -3546,6 +3547,177 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   m_x.Click(x, y);
   EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
       << "Cancel left the export video dialog open";
+  CloseConsole();
+}
+
+// Search results
+// The toolbar's search dialog lists what both recorders hold, newest first; the third row (Camera
+// 1's manual recording of an hour and a half ago, on the installation's recorder), clicked, is
+// played, locked, unlocked and exported with the dialog's buttons. Play puts that recording into
+// the current tile. Lock reaches the recorder, and the row turns locked (the button's label with
+// it) only once the recorder took it: refused the first time, nothing changes; a search for locked
+// video then finds it beside the three recordings the installation holds locked, and after Unlock
+// the three alone. Export hands the current row to the export video dialog.
+TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearchDialog) {
+  // The list's rows as the console draws them: a header above, the console's line height each.
+  constexpr int kHeader = 23;
+  constexpr int kRow = 19;
+  constexpr int kAge = 5400;
+  const std::size_t recorder = RecorderNamed("Recorder");
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-results-console.log"));
+  AwaitPictures("search-results-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  const std::string all = SearchWithTheMenuKey(control, "");
+  EXPECT_EQ(FoundIn(all), 16) << all;
+  std::istringstream list(control.Ask("where customSearchList"));
+  Area rows;
+  ASSERT_TRUE(list >> rows.x >> rows.y >> rows.width >> rows.height) << "no result list";
+  m_x.Click(rows.x + 60, rows.y + kHeader + 2 * kRow + kRow / 2);
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-results-02-third-row");
+
+  const auto click = [&](const char* name) {
+    int x = 0;
+    int y = 0;
+    if (!WidgetCentre(control, name, &x, &y)) return false;
+    m_x.Click(x, y);
+    return true;
+  };
+  ASSERT_TRUE(click("btnPlay"));
+  std::string tile;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tile = control.Ask("tile");
+        return tile.compare(0, m_installation.Devices()[recorder].udn.size() + 1,
+                            m_installation.Devices()[recorder].udn + " ") == 0;
+      },
+      20))
+      << tile;
+  // The tile plays from the row's start, in the recorder's UTC text.
+  std::tm start{};
+  const std::string text = tile.substr(tile.find(' ') + 1);
+  ASSERT_NE(::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &start), nullptr) << tile;
+  const long long age = static_cast<long long>(std::time(nullptr)) - static_cast<long long>(::timegm(&start));
+  EXPECT_GE(age, kAge) << tile;
+  EXPECT_LE(age, kAge + 300) << tile << ": not the third row's recording";
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-results-03-played");
+
+  // "LMX_LOCK" becomes "LMX_UNLOCK" once the row is locked: its label has more text.
+  std::istringstream at(control.Ask("where lockLabel"));
+  Area label;
+  ASSERT_TRUE(at >> label.x >> label.y >> label.width >> label.height) << "no lock label";
+  const auto labelText = [&](const std::string& step) {
+    return LightPixels(step, XWin{}, label.x, label.y, label.x + label.width, label.y + label.height);
+  };
+  const int unlocked = labelText("search-results-03-played");
+  ASSERT_EQ(m_installation.Control(recorder, "query-fault 501"), "ok");
+  ASSERT_TRUE(click("lockButton"));
+  PollUntil([] { return false; }, 2);
+  EXPECT_EQ(labelText("search-results-04-lock-refused"), unlocked) << "the row turned locked on a refusal";
+  ASSERT_EQ(m_installation.Control(recorder, "query-fault 0"), "ok");
+  ASSERT_TRUE(click("lockButton"));
+  int locked = 0;
+  EXPECT_TRUE(PollUntil([&] { return (locked = labelText("search-results-05-locked")) > unlocked + 20; }, 10))
+      << "the label stayed: " << unlocked << " then " << locked << " light pixels";
+
+  // Locked video, the type list's third entry, chosen in its list with the arrow keys.
+  ASSERT_TRUE(click("filterList1"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  PollUntil([] { return false; }, 1);
+  const std::string four = SearchWithTheMenuKey(control, all);
+  EXPECT_EQ(FoundIn(four), 4) << four;
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-results-06-locked-found");
+  // The newest of them, the current row, is the one locked here: Unlock takes it off the recorder.
+  EXPECT_TRUE(PollUntil([&] { return labelText("search-results-06-locked-found") > unlocked + 20; }, 5))
+      << "the locked row's label does not offer Unlock";
+  ASSERT_TRUE(click("lockButton"));
+  EXPECT_TRUE(PollUntil([&] { return labelText("search-results-07-unlocked") == unlocked; }, 10))
+      << "the label did not turn back";
+  const std::string three = SearchWithTheMenuKey(control, four);
+  EXPECT_EQ(FoundIn(three), 3) << three;
+  PollUntil([] { return false; }, 1);
+  Snapshot("search-results-08-unlocked-gone");
+
+  ASSERT_TRUE(click("btnExport"));
+  EXPECT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "Export opened no export video dialog";
+  EXPECT_FALSE(Shown("Search Recorded Video")) << "the search dialog stayed over the export dialog";
+  PollUntil([] { return false; }, 2);
+  Snapshot("search-results-09-export");
+  ASSERT_TRUE(click("BtnCancel"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10)) << "Cancel left the export dialog open";
+  CloseConsole();
+}
+
+// Add user
+// The users page's Add opens the add-user dialog; a name and the same password twice, taken with
+// the dialog's F3, list the new user, and Apply creates it in the system manager. The console,
+// started again, logs the new user in with that password.
+TEST_F(ConsoleRoadTest, AddUserCreatesAUserInTheSystemManagerWhoThenLogsIn) {
+  const std::string user = "roadop";
+  // Keypad digits and letters, as the installation's own passwords.
+  const std::string password = "Road7op3Pass9";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-add-user-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  m_x.Click(setup.x + 646, setup.y + 26);
+  const auto listed = [&](const std::string& step) { return LightPixels(step, setup, 30, 80, 330, 350); };
+  int before = 0;
+  ASSERT_TRUE(PollUntil([&] { return (before = listed("add-user-01-page")) > 20; }, 20))
+      << "no user listed: " << before << " light pixels";
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "addUserButton", &x, &y));
+  m_x.Click(x, y);
+  ASSERT_TRUE(PollUntil([&] { return Shown("Add User"); }, 20)) << "Add opened no add-user dialog";
+  const XWin dialog = m_x.FindTitled("Add User");
+  EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the add-user dialog has no keyboard";
+  PollUntil([] { return false; }, 1);
+  Snapshot("add-user-02-dialog");
+  for (const char* field : {"nameEdit", "passwordEdit", "passwordConfirmEdit"}) {
+    ASSERT_TRUE(WidgetCentre(control, field, &x, &y));
+    m_x.Click(x, y);
+    PollUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(m_x.Type(std::string(field) == "nameEdit" ? user : password)) << field;
+  }
+  PollUntil([] { return false; }, 0.5);
+  Snapshot("add-user-03-typed");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Add User"); }, 10)) << "F3 left the add-user dialog open";
+  int after = 0;
+  EXPECT_TRUE(PollUntil([&] { return (after = listed("add-user-04-listed")) > before + 20; }, 10))
+      << "no second user listed: " << before << " then " << after << " light pixels";
+  const std::string count = "SELECT COUNT(*) FROM users WHERE name = '" + user + "';";
+  EXPECT_EQ(StoreCount(count), 0) << "the user was stored before Apply";
+  ASSERT_TRUE(WidgetCentre(control, "adminApplyBtn", &x, &y));
+  m_x.Click(x, y);
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(count) == 1; }, 20)) << "Apply stored no user " << user;
+  EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM role_users JOIN users ON users.id = role_users.user_id"
+                       " WHERE users.name = '" +
+                       user + "';"),
+            1)
+      << "the new user has no role";
+  PollUntil([] { return false; }, 1);
+  Snapshot("add-user-05-applied");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+
+  ASSERT_TRUE(StartConsole("road-add-user-again-console.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAs(user, password));
+  PollUntil([] { return false; }, 1);
+  Snapshot("add-user-06-logged-in");
+  EXPECT_EQ(Field(Control().Ask("store"), "user"), user);
+  EXPECT_GE(Logons(Store(), user), 1);
   CloseConsole();
 }
 
