@@ -1,6 +1,7 @@
-// DeviceKindConfig.cpp: the recorder's, the encoder's and the monitor's settings as their objects keep them,
-// read through their configuration agents, which the factory hands out by name (reached through their tables
-// only).
+// DeviceKindConfig.cpp: the recorder's, the encoder's, the decoder's and the monitor's settings as their
+// objects keep them, read through their configuration agents, which the factory hands out by name (reached
+// through their tables only).
+#include "GuiDecoderCfgAg.h"
 #include "GuiEncoderCfgAg.h"
 #include "GuiNVRCfgAg.h"
 #include "System/GuiMonitorCfgAg.h"
@@ -286,3 +287,56 @@ QString COnlineTXRMonitorDeviceObj::GetClassName() const {
   return QStringLiteral("COnlineTXRMonitorDeviceObj");
 }
 COnlineDeviceObj* COnlineTXRMonitorDeviceObj::Clone() const { return new COnlineTXRMonitorDeviceObj(*this); }
+
+COnlineDecoderDeviceObj* COnlineDecoderDeviceObj::CreateDecoderDevice(const QString& udn,
+                                                                      const QString& parentUdn,
+                                                                      const ZtStringMap& attributes,
+                                                                      const ZtStringMap& services) {
+  return new COnlineDecoderDeviceObj(udn, parentUdn, attributes, services);
+}
+
+COnlineDecoderDeviceObj::COnlineDecoderDeviceObj(const COnlineDecoderDeviceObj& other)
+    : COnlineDeviceObj(other), m_decoder(other.GetDecoderSettings()) {}
+
+QString COnlineDecoderDeviceObj::GetClassName() const { return QStringLiteral("COnlineDecoderDeviceObj"); }
+COnlineDeviceObj* COnlineDecoderDeviceObj::Clone() const { return new COnlineDecoderDeviceObj(*this); }
+
+COnlineDecoderDeviceObj::DecoderSettings COnlineDecoderDeviceObj::GetDecoderSettings() const {
+  std::lock_guard<std::mutex> lock(m_decoderMutex);
+  return m_decoder;
+}
+
+void COnlineDecoderDeviceObj::SetDecoderSettings(const DecoderSettings& settings) {
+  std::lock_guard<std::mutex> lock(m_decoderMutex);
+  m_decoder = settings;
+}
+
+void COnlineDecoderDeviceObj::SetLanguage(const QString& language) {
+  std::lock_guard<std::mutex> lock(m_decoderMutex);
+  m_decoder.language = language;
+}
+
+void COnlineDecoderDeviceObj::SetField(int DecoderSettings::*field, int value) {
+  std::lock_guard<std::mutex> lock(m_decoderMutex);
+  m_decoder.*field = value;
+}
+
+QString COnlineDecoderDeviceObj::GetDeviceModel() const {
+  return GetAttribute(QStringLiteral("SYS_UpnpModelName"));
+}
+
+bool COnlineDecoderDeviceObj::LoadDeviceCfg() {
+  CZtAutoRef<IZtPlugin> agent(Agent(STR_DECODERCFG_AGENT), 0);
+  if (agent.IsEmpty() != 0) return false;
+  RK_BOOL follow1 = 0, follow2 = 0, follow3 = 0;
+  DecoderSettings s;
+  if (!AsDecoderCfgAg(&*agent)->GetConfiguration(this, s.language, follow1, follow2, follow3, s.bps,
+                                                 s.dataBits, s.parity, s.stopBits))
+    return false;
+  s.relayFollow1 = follow1;
+  s.relayFollow2 = follow2;
+  s.relayFollow3 = follow3;
+  SetDecoderSettings(s);
+  SetConfigRead(true);
+  return true;
+}

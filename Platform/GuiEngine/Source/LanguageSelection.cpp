@@ -50,3 +50,10 @@ int CLanguageSelection::GetLanguageIndex(const QString& language) const {
 QString CLanguageSelection::GetCurrentLanguage() const {
   return m_combo.isNull() ? QString() : GetLanguageTr(m_combo->currentIndex());
 }
+
+bool CLanguageSelection::SetCurrentLanguage(const QString& language) {
+  if (m_combo.isNull()) return false;
+  const int index = GetLanguageIndex(language);
+  m_combo->setCurrentIndex(index);
+  return index >= 0;
+}

@@ -385,7 +385,6 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
   COnlineDeviceObj* Class::Clone() const { return new Class(*this); }
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DEFINE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)

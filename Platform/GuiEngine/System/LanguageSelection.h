@@ -25,6 +25,9 @@ class GUIENGINE_EXPORT CLanguageSelection {
   int GetLanguageIndex(const QString& language) const;
   /// The language of the bound combo box's current entry.
   QString GetCurrentLanguage() const;
+  /// Makes the entry of `language` current; a language no entry shows leaves no entry current,
+  /// so that nothing passes it off as another. False then, or without a combo box.
+  bool SetCurrentLanguage(const QString& language);
   QComboBox* ComboBox() const { return m_combo.data(); }
 
  private:

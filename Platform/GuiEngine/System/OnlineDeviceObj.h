@@ -264,11 +264,94 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   };
 // NOLINTEND(bugprone-macro-parentheses)
 
-ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A video decoder. Its language, relay follow and serial settings as last reported or set; the
+/// setters change only the object (sending is the decoder configuration agent's). Any thread: the
+/// settings are under the object's own lock.
+class GUIENGINE_EXPORT COnlineDecoderDeviceObj : public COnlineDeviceObj {
+ public:
+  struct DecoderSettings {
+    QString language;  ///< a language code of the installation's table
+    int relayFollow1 = 0;
+    int relayFollow2 = 0;
+    int relayFollow3 = 0;
+    int bps = 0;
+    int dataBits = 0;
+    int parity = 0;  ///< the device's parity code
+    int stopBits = 0;
+  };
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineDecoderDeviceObj(const COnlineDecoderDeviceObj& other);
+  COnlineDecoderDeviceObj& operator=(const COnlineDecoderDeviceObj&) = delete;
+  ~COnlineDecoderDeviceObj() override = default;
+  static COnlineDecoderDeviceObj* CreateDecoderDevice(const QString& udn, const QString& parentUdn,
+                                                      const ZtStringMap& attributes,
+                                                      const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  DecoderSettings GetDecoderSettings() const;
+  void SetDecoderSettings(const DecoderSettings& settings);
+  QString GetLanguage() const { return GetDecoderSettings().language; }
+  void SetLanguage(const QString& language);
+  int GetRelayFollow1() const { return GetDecoderSettings().relayFollow1; }
+  void SetRelayFollow1(int follow) { SetField(&DecoderSettings::relayFollow1, follow); }
+  int GetRelayFollow2() const { return GetDecoderSettings().relayFollow2; }
+  void SetRelayFollow2(int follow) { SetField(&DecoderSettings::relayFollow2, follow); }
+  int GetRelayFollow3() const { return GetDecoderSettings().relayFollow3; }
+  void SetRelayFollow3(int follow) { SetField(&DecoderSettings::relayFollow3, follow); }
+  int GetBps() const { return GetDecoderSettings().bps; }
+  void SetBps(int bps) { SetField(&DecoderSettings::bps, bps); }
+  int GetDataBits() const { return GetDecoderSettings().dataBits; }
+  void SetDataBits(int bits) { SetField(&DecoderSettings::dataBits, bits); }
+  int GetParity() const { return GetDecoderSettings().parity; }
+  void SetParity(int parity) { SetField(&DecoderSettings::parity, parity); }
+  int GetStopBits() const { return GetDecoderSettings().stopBits; }
+  void SetStopBits(int bits) { SetField(&DecoderSettings::stopBits, bits); }
+  /// The registry's model name ("SYS_UpnpModelName").
+  QString GetDeviceModel() const;
+  bool IsDeviceCfgLoaded() const { return GetConfigRead(); }
+  /// Reads the settings through the decoder configuration agent and marks them read; false, the
+  /// settings as they were, when the agent is missing or the decoder does not answer. GUI thread.
+  bool LoadDeviceCfg();
+
+ private:
+  void SetField(int DecoderSettings::*field, int value);
+  mutable std::mutex m_decoderMutex;
+  DecoderSettings m_decoder;
+};
+
+/// A network display decoder: the path of the display file last set for it. The decoder reads no
+/// configuration back, so the path lives only in the object.
+class GUIENGINE_EXPORT COnlineTXRDecoderDeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineTXRDecoderDeviceObj(const COnlineTXRDecoderDeviceObj& other)
+      : COnlineDeviceObj(other), m_decoderFile(other.GetDecoderFile()) {}
+  COnlineTXRDecoderDeviceObj& operator=(const COnlineTXRDecoderDeviceObj&) = delete;
+  ~COnlineTXRDecoderDeviceObj() override = default;
+  static COnlineTXRDecoderDeviceObj* CreateTXRDecoderDevice(const QString& udn, const QString& parentUdn,
+                                                            const ZtStringMap& attributes,
+                                                            const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  QString GetDecoderFile() const {
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    return m_decoderFile;
+  }
+  void SetDecoderFile(const QString& path) {
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    m_decoderFile = path;
+  }
+
+ private:
+  mutable std::mutex m_fileMutex;
+  QString m_decoderFile;
+};
 
 /// A single alarm input, or one input of an alarm array. Its settings are the base object's alarm
 /// input fields; the setters change only the object (sending is the alarm configuration agent's).

@@ -467,6 +467,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   // The camera panel's own tests reach it here.
  public:
   CDeviceCameraCtrls& CameraPanel() { return m_CameraCtrls; }
+  CDeviceDecoderCtrls& DecoderPanel() { return m_DecoderCtrls; }
   // The alarm array panel's own tests reach its slots here.
   QObject* AlarmArrayPanelObject() { return &m_AlarmArrayCtrls; }
 };

@@ -13,22 +13,8 @@
 
 #include <QStringList>
 
-class CDeviceDecoderCtrls : public CDeviceStubCtrls {
- public:
-  CDeviceDecoderCtrls()
-      : CDeviceStubCtrls("Decoder#DecoderConfiguration#SetConfiguration",
-                         "Decoder#DecoderConfiguration#GetConfiguration") {}
-  void InitDecoderPage(QPushButton* pApplyBtn) { InitStubPage(pApplyBtn); }
-  bool InitDecoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) { return InitStubCtrls(pDevice, bInitCfg); }
-  /// The TXR kind has rights of its own.
-  bool InitTXRDecoderCtrls(COnlineDeviceObj* pDevice, bool bInitCfg) {
-    return InitStubCtrls(pDevice, bInitCfg, "WXR#WXRConfiguration#SetConfiguration",
-                         "SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue");
-  }
-  void EnableDecoderControls(bool /*bEnabled*/) {}
-  bool SaveDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-  bool SaveTXRDecoderDeviceProperties(COnlineDeviceObj* /*pDevice*/, bool /*bSaveAlways*/) { return true; }
-};
+// The decoder panel is real.
+#include "DeviceDecoderCtrls.h"
 
 #include "DeviceWirelessCtrls.h"
 
