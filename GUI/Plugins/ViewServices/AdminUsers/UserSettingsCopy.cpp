@@ -70,9 +70,10 @@ bool CAdminUserTab::PasteOnto(CUserTreeItem* target, bool ask, bool save) {
   CUserTreeItem* source = m_pCopiedUser;
   if (source == nullptr || m_pUserListView == nullptr) return false;
   if (target != nullptr) {
-    if (ask && ZtMessageBox::question(nullptr, kCaption,
-                                      m_strPasteSettingsNameTr.arg(source->GetUserName(), target->GetUserName()),
-                                      kYes, kNo) != kYes) {
+    if (ask &&
+        ZtMessageBox::question(nullptr, kCaption,
+                               m_strPasteSettingsNameTr.arg(source->GetUserName(), target->GetUserName()),
+                               kYes, kNo) != kYes) {
       return false;
     }
     // The form is what saving reads (the role choice, the groups the operator may edit): the target

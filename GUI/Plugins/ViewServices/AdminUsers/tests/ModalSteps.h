@@ -4,6 +4,7 @@
 #ifndef ZT_ADMINUSERS_TESTS_MODALSTEPS_H
 #define ZT_ADMINUSERS_TESTS_MODALSTEPS_H
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace modalsteps {
+
+/// Clicks `button` from the event queue: a dialog the click opens then runs its loop outside the
+/// tick, whose timer would not fire again inside its own slot.
+inline void Click(QAbstractButton* button) {
+  QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
 
 struct Step {
   const char* dialog;

@@ -98,7 +98,7 @@ modalsteps::Step Type(const char* dialog, const char* field, QString text) {
             auto* ok = d->findChild<QPushButton*>(QStringLiteral("okButton"));
             if (edit == nullptr || ok == nullptr || !edit->isEnabled()) return false;
             edit->setText(text);
-            ok->click();
+            modalsteps::Click(ok);
             return true;
           }};
 }
@@ -238,16 +238,17 @@ TEST_F(UserCopyPasswordTest, PasteAsNewWrapsTheCopyNameOncePerTakenNameAndAsksTh
   GuiTestHost::RunPostedEvents();
   QString proposed;
   QStringList seen;
-  modalsteps::Run([&] { CopyThenPaste("carol", nullptr); },
-                  {{"AddUserDlg", [&](QDialog* d) {
-                      proposed = d->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text();
-                      d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("Fresh7"));
-                      d->findChild<QLineEdit*>(QStringLiteral("passwordConfirmEdit"))
-                          ->setText(QStringLiteral("Fresh7"));
-                      d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-                      return true;
-                    }}},
-                  &seen);
+  modalsteps::Run(
+      [&] { CopyThenPaste("carol", nullptr); },
+      {{"AddUserDlg",
+        [&](QDialog* d) {
+          proposed = d->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text();
+          d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("Fresh7"));
+          d->findChild<QLineEdit*>(QStringLiteral("passwordConfirmEdit"))->setText(QStringLiteral("Fresh7"));
+          modalsteps::Click(d->findChild<QPushButton*>(QStringLiteral("okButton")));
+          return true;
+        }}},
+      &seen);
   const QString name = QStringLiteral("Copy of Copy of Copy of carol");
   EXPECT_EQ(seen, QStringList{QStringLiteral("AddUserDlg")});
   EXPECT_EQ(proposed, name);
@@ -307,7 +308,8 @@ TEST_F(UserCopyPasswordTest, PasswordChangeStoresTheNewUserFirstThenDeletesTheOl
 
   const QStringList lines = Ring().mid(ringBefore);
   const QString all = lines.join(QLatin1Char('\n'));
-  EXPECT_TRUE(all.contains(QStringLiteral("User admin changed the password of user bob."))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("User admin changed the password of user bob.")))
+      << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("User admin deleted the user bob."))) << all.toStdString();
   for (const char* secret : {"Brand9", "nope", "secret"}) EXPECT_FALSE(all.contains(QLatin1String(secret)));
 }
@@ -352,7 +354,10 @@ TEST_F(UserCopyPasswordTest, NoChangeWithoutTheRightsTheOwnPasswordOrTheNewOne) 
       {"root", false, nullptr, {}, {}},
       {"bob", true, nullptr, {}, {}},
       {"bob", false, "5", {}, {}},
-      {"bob", false, nullptr, {Own("nope"), Own("nope2"), Own("nope3")},
+      {"bob",
+       false,
+       nullptr,
+       {Own("nope"), Own("nope2"), Own("nope3")},
        {"AuthenticateAdminDlg", "AuthenticateAdminDlg", "AuthenticateAdminDlg"}},
       {"bob", false, nullptr, {}, {"AuthenticateAdminDlg"}},
       {"bob", false, nullptr, {Own("secret")}, {"AuthenticateAdminDlg", "ChangePasswordDlg"}},
