@@ -106,7 +106,8 @@ modalsteps::Step Box(bool yes, QString* text = nullptr, const char* png = nullpt
             auto* message = d->findChild<QLabel*>(QStringLiteral("messageLabel"));
             if (text != nullptr && message != nullptr) *text = message->text();
             if (png != nullptr) SavePng(d, png);
-            auto* button = d->findChild<QPushButton*>(yes ? QStringLiteral("okButton") : QStringLiteral("cancelButton"));
+            auto* button =
+                d->findChild<QPushButton*>(yes ? QStringLiteral("okButton") : QStringLiteral("cancelButton"));
             if (button == nullptr) return false;
             modalsteps::Click(button);
             return true;
@@ -122,7 +123,8 @@ class UserCopyPasswordRoadTest : public ::testing::Test {
     if (!g_ready) return;
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
     const QString forms = QStringLiteral(ZT_USERADMIN_FORMS);
-    for (const char* form : {"fDUIAdminUserTab", "LMXAddUserDialog", "LMXChangePasswordDialog", "fAuthenticateAdminDlg"})
+    for (const char* form :
+         {"fDUIAdminUserTab", "LMXAddUserDialog", "LMXChangePasswordDialog", "fAuthenticateAdminDlg"})
       CopyForm(forms, QLatin1String(form));
     QFile::copy(forms + QStringLiteral("/fDVRProgressDlgLocal.ui"),
                 QStringLiteral("Packages/Views/LMX/fDVRProgressDlgLocal.ui"));
@@ -196,7 +198,8 @@ class UserCopyPasswordRoadTest : public ::testing::Test {
       EXPECT_NE(answer, "<closed>");
       outlets << QString::fromStdString(answer);
     }
-    for (const QString& secret : secrets) EXPECT_TRUE(outlets.filter(secret).isEmpty()) << secret.toStdString();
+    for (const QString& secret : secrets)
+      EXPECT_TRUE(outlets.filter(secret).isEmpty()) << secret.toStdString();
   }
   bool LogsIn(const QString& user, const QString& password) {
     const bool in = CDataStore::Instance()->LogonUser(user, password);
@@ -215,8 +218,8 @@ class UserCopyPasswordRoadTest : public ::testing::Test {
 TEST_F(UserCopyPasswordRoadTest, PasswordChangeLeavesTheUserUnderItsNameWithTheNewPasswordAndTheFlag) {
   const QString first = QStringLiteral("First1pw");
   const QString wrongOwn = QStringLiteral("Wr0ng-%1").arg(m_adminPassword);
-  const QString tooShort = QStringLiteral("Short77");   // one below the minimum
-  const QString exact = QStringLiteral("Exact888");     // the minimum
+  const QString tooShort = QStringLiteral("Short77");  // one below the minimum
+  const QString exact = QStringLiteral("Exact888");    // the minimum
   int oldId = -1;
   ASSERT_TRUE(m_dm->CreateUser(QStringLiteral("roadpw"), 1, first, kOperatorsRole, &oldId));
   ASSERT_GT(oldId, 1);
@@ -233,14 +236,14 @@ TEST_F(UserCopyPasswordRoadTest, PasswordChangeLeavesTheUserUnderItsNameWithTheN
     QString refusedOwn;
     QString refusedLength;
     QStringList seen;
-    modalsteps::Run([&] { m_tab->ChgPasswordButton()->click(); },
-                    {Type("AuthenticateAdminDlg", "adminPasswordEdit", wrongOwn, "admin-users-authenticate"),
-                     Box(true, &refusedOwn),
-                     Type("AuthenticateAdminDlg", "adminPasswordEdit", m_adminPassword),
-                     Type("ChangePasswordDlg", "newPasswordEdit", tooShort, "admin-users-change-password"),
-                     Box(true, &refusedLength, "admin-users-password-rule"),
-                     Type("ChangePasswordDlg", "newPasswordEdit", exact)},
-                    &seen, 100, 60);
+    modalsteps::Run(
+        [&] { m_tab->ChgPasswordButton()->click(); },
+        {Type("AuthenticateAdminDlg", "adminPasswordEdit", wrongOwn, "admin-users-authenticate"),
+         Box(true, &refusedOwn), Type("AuthenticateAdminDlg", "adminPasswordEdit", m_adminPassword),
+         Type("ChangePasswordDlg", "newPasswordEdit", tooShort, "admin-users-change-password"),
+         Box(true, &refusedLength, "admin-users-password-rule"),
+         Type("ChangePasswordDlg", "newPasswordEdit", exact)},
+        &seen, 100, 60);
     EXPECT_EQ(refusedOwn, QStringLiteral("The password is not valid."));
     EXPECT_EQ(refusedLength, QStringLiteral("The password must have at least 8 characters."));
     EXPECT_EQ(seen.size(), 6) << seen.join(QLatin1Char(' ')).toStdString();
@@ -273,8 +276,10 @@ TEST_F(UserCopyPasswordRoadTest, PasswordChangeLeavesTheUserUnderItsNameWithTheN
 TEST_F(UserCopyPasswordRoadTest, PasteAsksThenStoresAndPasteAsNewMakesACopyThatLogsIn) {
   int sourceId = -1;
   int targetId = -1;
-  ASSERT_TRUE(m_dm->CreateUser(QStringLiteral("roadsrc"), 1, QStringLiteral("Src1pass"), kOperatorsRole, &sourceId));
-  ASSERT_TRUE(m_dm->CreateUser(QStringLiteral("roaddst"), 1, QStringLiteral("Dst1pass"), kOperatorsRole, &targetId));
+  ASSERT_TRUE(
+      m_dm->CreateUser(QStringLiteral("roadsrc"), 1, QStringLiteral("Src1pass"), kOperatorsRole, &sourceId));
+  ASSERT_TRUE(
+      m_dm->CreateUser(QStringLiteral("roaddst"), 1, QStringLiteral("Dst1pass"), kOperatorsRole, &targetId));
   m_dm->SetUserAttributeValue(QStringLiteral("roadsrc"), QStringLiteral("AlarmSnooze"), QStringLiteral("44"));
   m_dm->SetUserAttributeValue(QStringLiteral("roadsrc"), QStringLiteral("email"), QStringLiteral("src@site"));
   const QString pasted = QStringLiteral("Pasted55");
@@ -291,7 +296,8 @@ TEST_F(UserCopyPasswordRoadTest, PasteAsksThenStoresAndPasteAsNewMakesACopyThatL
     m_tab->UserListViewContextMenu(6);
     ASSERT_NE(Show(QStringLiteral("roaddst")), nullptr);
     QString question;
-    modalsteps::Run([&] { m_tab->UserListViewContextMenu(7); }, {Box(false, &question, "admin-users-paste-question")});
+    modalsteps::Run([&] { m_tab->UserListViewContextMenu(7); },
+                    {Box(false, &question, "admin-users-paste-question")});
     EXPECT_EQ(question, QStringLiteral("Paste the settings of roadsrc onto roaddst?"));
     EXPECT_NE(snoozeOf("roaddst"), QStringLiteral("44"));
     modalsteps::Run([&] { m_tab->UserListViewContextMenu(7); }, {Box(true)});

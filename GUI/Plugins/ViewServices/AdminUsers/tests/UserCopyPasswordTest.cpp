@@ -316,16 +316,20 @@ TEST_F(UserCopyPasswordTest, PasswordChangeStoresTheNewUserFirstThenDeletesTheOl
 
 TEST_F(UserCopyPasswordTest, ARefusedDeletionOfTheOldUserDeletesTheNewOneAgain) {
   S()->refuseDeleteOf = 5;
+  // "bob0" and "bob00" are taken: a "0" more for each.
+  S()->users.insert(10, QStringLiteral("bob00"));
+  m_tab->LoadUsersSlot();
+  GuiTestHost::RunPostedEvents();
   Show("bob");
   modalsteps::Run([&] { m_tab->ChangePasswordBtn(); }, {Own("secret"), New("Brand9")});
   ASSERT_FALSE(S()->writes.isEmpty());
-  EXPECT_EQ(S()->writes.at(0), QStringLiteral("CreateUser(bob00,1,Brand9,3)"));
+  EXPECT_EQ(S()->writes.at(0), QStringLiteral("CreateUser(bob000,1,Brand9,3)"));
   EXPECT_EQ(S()->writes.mid(S()->writes.size() - 2),
             (QStringList{QStringLiteral("DeleteUser(5)"), QStringLiteral("DeleteUser(40)")}));
   EXPECT_EQ(Boxes(), QStringList{QStringLiteral("1|The user could not be deleted.")});
   EXPECT_EQ(Names(m_tab->UserList()),
             (QStringList{QStringLiteral("admin"), QStringLiteral("bob"), QStringLiteral("bob0"),
-                         QStringLiteral("carol"), QStringLiteral("root")}));
+                         QStringLiteral("bob00"), QStringLiteral("carol"), QStringLiteral("root")}));
   ASSERT_NE(m_tab->CurrentUser(), nullptr);
   EXPECT_EQ(m_tab->CurrentUser()->GetUserUID(), 5);
 }
