@@ -68,7 +68,8 @@ bool CAddUserDlg::Build() {
   return true;
 }
 
-bool CAddUserDlg::Initialize(QWidget* /*parent*/, QString& strName, QString& strPassword) {
+bool CAddUserDlg::Initialize(QWidget* /*parent*/, QString& strName, QString& strPassword,
+                             const QString& proposedName) {
   if (m_pDlg == nullptr && !Build()) return false;
   m_bExit = false;
   if (m_pOKButton != nullptr) m_pOKButton->setEnabled(false);
@@ -76,6 +77,7 @@ bool CAddUserDlg::Initialize(QWidget* /*parent*/, QString& strName, QString& str
   for (QLineEdit* edit : {m_pNameEdit, m_pPasswordEdit, m_pPasswordConfirmEdit}) {
     if (edit != nullptr) edit->clear();
   }
+  if (m_pNameEdit != nullptr) m_pNameEdit->setText(proposedName);
   Show(true);
   strName = m_pNameEdit != nullptr ? m_pNameEdit->text().trimmed() : QString();
   strPassword = m_pPasswordEdit != nullptr ? m_pPasswordEdit->text() : QString();

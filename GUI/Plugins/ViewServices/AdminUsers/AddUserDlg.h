@@ -39,8 +39,9 @@ class CAddUserDlg : public ZtDlgBase, public LMXEventFilter {
   using ZtDlgBase::Initialize;
   /// Runs the dialog: true when OK closed it. `strName` gets the name field's text trimmed and
   /// `strPassword` the password field's, after Cancel too. False, nothing shown, when the form does
-  /// not load; the next run tries again.
-  bool Initialize(QWidget* parent, QString& strName, QString& strPassword);
+  /// not load; the next run tries again. The name field starts with `proposedName`.
+  bool Initialize(QWidget* parent, QString& strName, QString& strPassword,
+                  const QString& proposedName = QString());
   bool ValidateLineEdit(QLineEdit* edit);
 
   bool eventFilter(QObject* object, QEvent* event) override;

@@ -188,7 +188,4 @@ bool CAdminUserTab::FindUserNameTag(QDomElement* elem, const QString& name) {
   return found;
 }
 
-// The password change comes with the account dialogs.
-void CAdminUserTab::ChangePasswordBtn() {}
-
 ZT_GUI_PLUGIN_ENTRY(CAdminUserTab)

@@ -272,6 +272,26 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   CAddUserDlg m_AddUserDlg;
   CChgPasswordDlg m_PasswordDlg;
   AuthenticateAdminDlg m_AuthAdminDlg;
+
+  // Copying settings and the password change.
+ public:
+  /// Copies the settings of the copied user onto `pUser` after the operator's Yes, or onto a new user
+  /// (none) whose password the add-user dialog asks, and stores them at once.
+  virtual void PasteUserSettings(CUserTreeItem* pUser);
+  /// The same without the question and without storing.
+  virtual void ModifiedPasteUserSettings(CUserTreeItem* pUser);
+  QPushButton* ChgPasswordButton() const { return m_pChgPasswordBtn; }
+  CUserTreeItem* CopiedUser() const { return m_pCopiedUser; }
+
+ private:
+  /// The paste onto `target` (none: a new user), shown in the form; false when nothing was pasted.
+  bool PasteOnto(CUserTreeItem* target, bool ask, bool save);
+  /// The new row a paste without target fills, shown; null when the operator cancelled.
+  CUserTreeItem* NewPasteTarget(CUserTreeItem* source);
+  /// Stores a pasted user: created with its shown role, or given the pasted roles over `rolesBefore`.
+  bool SavePastedUser(CUserTreeItem* target, const QList<int>& rolesBefore);
+  /// Gives an unsaved user the new password; re-creates a stored one under it.
+  void RecreateWithPassword(CUserTreeItem* old, const QString& password);
 };
 
 #endif

@@ -26,7 +26,14 @@ constexpr int kYes = 0x4000;
 constexpr int kNo = 0x10000;
 const QString kCaption = QStringLiteral("RDX2200");
 
-enum MenuId { kMenuAdd = 2, kMenuDelete = 3, kMenuRename = 4, kMenuCopy = 6 };
+enum MenuId {
+  kMenuAdd = 2,
+  kMenuDelete = 3,
+  kMenuRename = 4,
+  kMenuCopy = 6,
+  kMenuPaste = 7,
+  kMenuPasteNew = 8
+};
 
 bool Selectable(const QTreeWidgetItem* item) {
   return item != nullptr && (item->flags() & Qt::ItemIsSelectable) != 0;
@@ -130,6 +137,12 @@ void CAdminUserTab::UserListViewContextMenu(int id) {
       break;
     case kMenuCopy:
       m_pCopiedUser = static_cast<CUserTreeItem*>(current);
+      break;
+    case kMenuPaste:
+      if (current != nullptr) PasteUserSettings(static_cast<CUserTreeItem*>(current));
+      break;
+    case kMenuPasteNew:
+      PasteUserSettings(nullptr);
       break;
     default:
       break;

@@ -34,6 +34,8 @@ struct UserAdminFixtureState {
   int createId = 40;
   /// The device manager refuses every deletion.
   bool refuseDelete = false;
+  /// The device manager refuses the deletion of this id only; 0 none.
+  int refuseDeleteOf = 0;
   /// The write of this attribute key (or "CreateUser") throws; none by default.
   QString throwOnWrite;
   /// The writes, in order: "CreateUser(name,type,password,role)", "ModifyUserPswd(...)",

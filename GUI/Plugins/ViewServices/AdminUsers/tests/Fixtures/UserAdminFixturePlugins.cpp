@@ -108,7 +108,7 @@ class FixtureUserDM : public ZtProcessWidePlugin<FixtureUserDM, ZtDMFailClosed<I
   }
   bool DeleteUser(int userId) override {
     State()->writes << QStringLiteral("DeleteUser(%1)").arg(userId);
-    if (State()->refuseDelete) return false;
+    if (State()->refuseDelete || userId == State()->refuseDeleteOf) return false;
     State()->users.remove(userId);
     return true;
   }
