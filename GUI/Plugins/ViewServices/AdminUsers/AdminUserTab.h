@@ -8,6 +8,7 @@
 #include "ChgPasswordDlg.h"
 #include "RoleObj.h"
 #include "UserTreeItem.h"
+#include "UserPermDlg.h"
 
 #include "System/LanguageSelection.h"
 #include "System/ViewServiceHlpr.h"
@@ -272,6 +273,13 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   CAddUserDlg m_AddUserDlg;
   CChgPasswordDlg m_PasswordDlg;
   AuthenticateAdminDlg m_AuthAdminDlg;
+
+  // The permissions view.
+ public:
+  CUserPermDlg& PermissionDlg() { return m_PermissionDlg; }
+
+ private:
+  CUserPermDlg m_PermissionDlg;
 };
 
 #endif
