@@ -226,6 +226,3 @@ void CAdminUserTab::InitUserTab() {
     }
   }
 }
-
-// The permissions view comes with the page's second half; until then the button opens nothing.
-void CAdminUserTab::ViewPermissionBtn() {}

@@ -8,6 +8,7 @@
 #include "ChgPasswordDlg.h"
 #include "RoleObj.h"
 #include "UserTreeItem.h"
+#include "UserPermDlg.h"
 
 #include "System/LanguageSelection.h"
 #include "System/ViewServiceHlpr.h"
@@ -292,6 +293,12 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   bool SavePastedUser(CUserTreeItem* target, const QList<int>& rolesBefore);
   /// Gives an unsaved user the new password; re-creates a stored one under it.
   void RecreateWithPassword(CUserTreeItem* old, const QString& password);
+  // The permissions view.
+ public:
+  CUserPermDlg& PermissionDlg() { return m_PermissionDlg; }
+
+ private:
+  CUserPermDlg m_PermissionDlg;
 };
 
 #endif
