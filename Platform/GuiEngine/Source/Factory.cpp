@@ -415,6 +415,13 @@ void CFactory::UnloadLibrary(QLibrary* library) {
 }
 
 void CFactory::ProcessPendingUnloads() {
+  // A call handed to the GUI thread runs code of the library that handed it over (its function
+  // object's), and may have been queued behind this very unload: every such call queued so far runs
+  // first, while the libraries are still mapped. Marks made by those calls join this round, as
+  // `unloadPosted` still holds.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() == app->thread())
+    QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGuiThreadCall);
   QList<QLibrary*> unload;
   {
     std::unique_lock<std::mutex> lock(d->mutex);

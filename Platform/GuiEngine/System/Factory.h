@@ -75,7 +75,8 @@ class GUIENGINE_EXPORT CFactory {
   /// plug-in of the library lives and it was not loaded again meanwhile.
   void UnloadLibrary(QLibrary* library);
   /// Runs the unloads marked so far that may run now; the GUI thread's event
-  /// loop does it by itself.
+  /// loop does it by itself. On the GUI thread, the calls posted to it so far
+  /// (PostToGuiThread) run first, while their libraries are still mapped.
   void ProcessPendingUnloads();
 
   /// The console is shutting down with `exitCode`.

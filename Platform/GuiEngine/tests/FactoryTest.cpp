@@ -2,6 +2,7 @@
 #include "System/Factory.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "System/GuiThreadPost.h"
 #include "System/RkException.h"
 #include "System/ZtPlugin.h"
 #include "ZtTesting/LogCapture.h"
@@ -144,6 +145,45 @@ TEST_F(FactoryTest, AReloadBeforeTheQueuedUnloadKeepsTheLibrary) {
   EXPECT_TRUE(IsMapped("libGuiFixtureSingleton.so"));
   EXPECT_EQ(again->RefCnt(), 2);
   again->Release(-1);
+}
+
+// Work a library hands to the GUI thread runs its own code, so it must run before the library
+// goes, also when it was queued behind the unload's own posted call. The probe stands for such
+// work: it looks whether the library is still mapped when it runs (1 yes, 0 no, -1 never ran).
+TEST_F(FactoryTest, WorkQueuedForTheGuiThreadRunsBeforeItsLibraryIsUnloaded) {
+  CFactory* f = CFactory::Instance();
+  const auto probe = [](int* seen) {
+    *seen = -1;
+    ASSERT_TRUE(PostToGuiThread(QCoreApplication::instance(),
+                                [seen] { *seen = IsMapped("libGuiFixtureSingleton.so") ? 1 : 0; }));
+  };
+  {
+    SCOPED_TRACE("queued behind the unload that another library's last release posted");
+    IZtPlugin* dm = f->GetPlugin("DMAbstract");
+    IZtPlugin* singleton = f->GetPlugin("FixtureSingleton");
+    ASSERT_NE(dm, nullptr);
+    ASSERT_NE(singleton, nullptr);
+    f->UnloadAll();    // the callers' references keep both
+    dm->Release(-1);   // posts the factory's unload
+    int seen = 0;
+    probe(&seen);      // after it in the queue
+    singleton->Release(-1);  // its library joins the posted unload
+    RunPostedEvents();
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(IsMapped("libGuiFixtureSingleton.so"));
+    EXPECT_FALSE(IsMapped("libGuiFixtureDM.so"));
+  }
+  {
+    SCOPED_TRACE("queued before the unload of all");
+    IZtPlugin* singleton = f->GetPlugin("FixtureSingleton");
+    ASSERT_NE(singleton, nullptr);
+    singleton->Release(-1);  // the factory's reference alone keeps it
+    int seen = 0;
+    probe(&seen);
+    f->UnloadAll();
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(IsMapped("libGuiFixtureSingleton.so"));
+  }
 }
 
 TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
