@@ -77,6 +77,8 @@ devsim::SimServiceManager* NewManager() {
   manager->Attach(std::make_shared<devsim::RecordedQueriesSimulation>());
 #elif defined(ZT_SIM_ENCODER)
   manager->Attach(std::make_shared<devsim::EncoderConfigurationSimulation>());
+  // Served only where the description lists the service (encoders planned with associations).
+  manager->Attach(std::make_shared<devsim::AlarmRelayConfigurationSimulation>());
 #elif defined(ZT_SIM_RELAY)
   manager->Attach(std::make_shared<devsim::RelaySimulation>());
   manager->Attach(std::make_shared<devsim::AlarmRelayConfigurationSimulation>());

@@ -141,6 +141,8 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   DeviceSpec encoder;
   encoder.kind = DeviceSpec::Kind::Encoder;
   encoder.name = "Console encoder";
+  DeviceSpec associating = encoder;
+  associating.alarmRelay = true;
   DeviceSpec relay;
   relay.kind = DeviceSpec::Kind::Relay;
   relay.name = "Door relay";
@@ -172,6 +174,11 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
        encoder,
        "urn:schemas-varno-com:device:Encoder:1",
        {Service("EncoderConfiguration")},
+       "Simulated encoder"},
+      {"encoder with associations",
+       associating,
+       "urn:schemas-varno-com:device:Encoder:1",
+       {Service("EncoderConfiguration"), Service("AlarmRelayConfiguration")},
        "Simulated encoder"},
       {"relay",
        relay,

@@ -49,6 +49,9 @@ struct PlannedDevice {
   /// "presets" and "patterns" attributes, comma-separated).
   std::vector<int> presets = {1, 2, 3, 4};
   std::vector<int> patterns = {1, 2};
+  /// Encoders: whether the encoder also keeps associations of its alarms with relays (the
+  /// alarm-relay configuration service). Not read from installation files.
+  bool alarmRelay = false;
 };
 
 static_assert(static_cast<int>(PlannedDevice::Kind::Alarm) + 1 == PlannedDevice::kKinds,

@@ -265,6 +265,7 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
       root.modelName = "Simulated encoder";
       root.modelDescription = "Simulated video encoder with a serial port";
       root.services = {{"EncoderConfiguration", 1, 1}};
+      if (spec.alarmRelay) root.services.push_back({"AlarmRelayConfiguration", 1, 1});
       root.devices = {base};
       break;
     case DeviceSpec::Kind::Relay:

@@ -23,6 +23,8 @@ struct DeviceSpec {
   /// rtsp://A:R/<mount> of the camera's live stream.
   std::string transportUrl;
   int alarmInputs = 8, relays = 4, channels = 4;
+  /// Encoders: the alarm-relay configuration service too.
+  bool alarmRelay = false;
   /// UDN of the event router the device reports to (preferred router).
   std::string eventRouterUdn;
 };

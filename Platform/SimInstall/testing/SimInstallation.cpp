@@ -214,6 +214,7 @@ bool SimInstallation::LaunchDevices() {
     spec.alarmInputs = d.plan.alarmInputs;
     spec.relays = d.plan.relays;
     spec.channels = d.plan.channels;
+    spec.alarmRelay = d.plan.alarmRelay;
     spec.eventRouterUdn = m_routerUdn;
     spec.kind = siminstall::SpecKindOf(d.plan);
     d.dir = m_root.Path("devices/" +

@@ -6,6 +6,7 @@
 #include "GuiAgentRoad.h"
 #include "GuiEncoderCfgAg.h"
 #include "GuiNVRCfgAg.h"
+#include "GuiRelayCfgAg.h"
 #include "SimInstallation.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -16,6 +17,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtCheckListItem.h"
 #include "System/ZtTrans.h"
 
 #include <QCheckBox>
@@ -148,10 +150,12 @@ class AdminKindPanelsRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp()) return;
-    // One address for both: the recorder's serial port is the encoder's at its address.
-    g_ready = guiagenttest::Road::Start({guiagenttest::Planned(PlannedDevice::Kind::Recorder, "Recorder"),
-                                         guiagenttest::Planned(PlannedDevice::Kind::Encoder, "Encoder")},
-                                        &g_error);
+    // One address for both: the recorder's serial port is the encoder's at its address. The
+    // encoder keeps alarm-relay associations, which the default installation's encoder does not.
+    PlannedDevice encoder = guiagenttest::Planned(PlannedDevice::Kind::Encoder, "Encoder");
+    encoder.alarmRelay = true;
+    g_ready = guiagenttest::Road::Start(
+        {guiagenttest::Planned(PlannedDevice::Kind::Recorder, "Recorder"), encoder}, &g_error);
     if (!g_ready) return;
     CUtility::SetDMIsAvailable();
     if (!CUtility::DMIsAvailable()) {
@@ -325,6 +329,80 @@ TEST_F(AdminKindPanelsRoadTest, EncoderRelayFollowAndSerialPortAreShownAndSent) 
   EXPECT_EQ(held.bps, wanted.bps);
   EXPECT_EQ(held.parity, wanted.parity);
   tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-encoder-saved.png"));
+}
+
+// The rows of an association list: text, value and check state.
+QStringList Rows(const QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    out << item->text(0) + QLatin1Char(':') + item->text(1) + QLatin1Char(':') +
+               QString::number(item->checkState(0));
+  }
+  return out;
+}
+
+// The encoder's associations as the console's relay agent reads them from the simulated encoder.
+bool ReadAssociations(COnlineDeviceObj* encoder, QStringList* alarms, QStringList* relays) {
+  CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+  if (agent.IsEmpty() != 0) return false;
+  QTreeWidget alarmList;
+  QTreeWidget relayList;
+  alarmList.setColumnCount(2);
+  relayList.setColumnCount(2);
+  if (!AsRelayCfgAg(&*agent)->InitAlarmRelayListViews(encoder, true, &alarmList, &relayList)) return false;
+  *alarms = Rows(&alarmList);
+  *relays = Rows(&relayList);
+  return true;
+}
+
+// The encoder's page fills its association lists from the encoder; a tick there goes to the encoder
+// with Apply, though relay follow and the serial port are unchanged.
+TEST_F(AdminKindPanelsRoadTest, EncoderAssociationListsAreShownAndSent) {
+  COnlineEncoderDeviceObj* encoder = Encoder();
+  // The associations as another console wrote them: the door alarm ticked, the siren not.
+  {
+    QTreeWidget alarms;
+    QTreeWidget relays;
+    alarms.setColumnCount(2);
+    relays.setColumnCount(2);
+    auto* door = new CZtCheckListItem(&alarms, QStringLiteral("Door"), QStringLiteral("1"));
+    door->setCheckState(0, Qt::Checked);
+    auto* siren = new CZtCheckListItem(&relays, QStringLiteral("Siren"), QStringLiteral("0"));
+    siren->setCheckState(0, Qt::Unchecked);
+    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    ASSERT_EQ(agent.IsEmpty(), 0);
+    ASSERT_TRUE(AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(encoder, &alarms, &relays));
+  }
+  Shown& shown = *g_shown;
+  ASSERT_TRUE(shown.Choose(encoder, CAdminDevicesTab::ENCODER_TYPE));
+  CAdminDevicesTab* tab = shown.tab;
+  auto* box = Child<QGroupBox>(tab, "alarmRelayEncoderBox");
+  auto* alarms = Child<QTreeWidget>(tab, "alarmEncoderLV");
+  auto* relays = Child<QTreeWidget>(tab, "relayEncoderLV");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(alarms, nullptr);
+  ASSERT_NE(relays, nullptr);
+  EXPECT_FALSE(box->isHidden());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(Rows(alarms), QStringList{QStringLiteral("Door:1:2")});
+  ASSERT_EQ(Rows(relays), QStringList{QStringLiteral("Siren:0:0")});
+
+  // The operator ticks the siren, as a click on its box hands the row to the tab.
+  QTreeWidgetItem* siren = relays->topLevelItem(0);
+  siren->setCheckState(0, Qt::Checked);
+  emit relays->itemClicked(siren, 0);
+  ASSERT_TRUE(shown.apply.isEnabled());
+  EXPECT_TRUE(tab->AlarmRelayChanged());
+  tab->Page()->grab().save(QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-encoder-associations.png"));
+  ASSERT_TRUE(tab->SaveDeviceProperties());
+  EXPECT_FALSE(shown.apply.isEnabled());
+
+  QStringList readAlarms;
+  QStringList readRelays;
+  ASSERT_TRUE(ReadAssociations(encoder, &readAlarms, &readRelays));
+  EXPECT_EQ(readAlarms, QStringList{QStringLiteral("Door:1:2")});
+  EXPECT_EQ(readRelays, QStringList{QStringLiteral("Siren:0:2")}) << "the encoder holds the tick";
 }
 
 // Last: it stops the recorder.
