@@ -3554,8 +3554,8 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
 // The toolbar's search dialog lists what both recorders hold, newest first; the third row (Camera
 // 1's manual recording of an hour and a half ago, on the installation's recorder), clicked, is
 // played, locked, unlocked and exported with the dialog's buttons. Play puts that recording into
-// the current tile. Lock reaches the recorder, and the row turns locked (the button's label with
-// it) only once the recorder took it: refused the first time, nothing changes; a search for locked
+// the current tile. Lock reaches the recorder, and the row turns locked, as the lock button's label
+// shows, only once the recorder took it: refused the first time, nothing changes; a search for locked
 // video then finds it beside the three recordings the installation holds locked, and after Unlock
 // the three alone. Export hands the current row to the export video dialog.
 TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearchDialog) {
@@ -3656,13 +3656,62 @@ TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearch
   CloseConsole();
 }
 
+// Time search
+// The toolbar's search page, then its F1: the time-search dialog comes up modally over the
+// workspace with the first camera of its sorted list, whose recordings the recorder is asked for.
+// Its F3 plays the instant under the slider (Camera 1 records up to now) in the current tile from
+// the recorder, and its F4 closes it (read off time_search.png).
+TEST_F(SearchRoadTest, TheToolbarsTimeSearchPlaysTheFirstCamerasRecordingAndF4ClosesIt) {
+  const std::size_t recorder = RecorderNamed("Recorder");
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-time-search-console.log"));
+  AwaitPictures("time-search-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const std::string before = m_installation.Control(recorder, "asked?");
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Time search"); }, 20)) << "no time-search dialog";
+  const XWin dialog = m_x.FindTitled("Time search");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20)) << "the dialog has no keyboard";
+  std::string asked;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        asked = m_installation.Control(recorder, "asked?");
+        return asked != before && asked.find(m_cameras.front()) != std::string::npos;
+      },
+      30))
+      << "the recorder was not asked for the first camera: " << asked;
+  PollUntil([] { return false; }, 2);
+  EXPECT_TRUE(m_xvfb.Snapshot(Png("time_search.png")));
+
+  const std::string udn = m_installation.Devices()[recorder].udn;
+  ASSERT_TRUE(m_x.Press("F3"));
+  std::string tile;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tile = control.Ask("tile");
+        return tile.compare(0, udn.size() + 1, udn + " ") == 0;
+      },
+      20))
+      << "F3 played no recording: " << tile;
+  Snapshot("time-search-02-played");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Time search"); }, 10)) << "F4 left the dialog open";
+  Snapshot("time-search-03-closed");
+  CloseConsole();
+}
+
 // Add user
 // The users page's Add opens the add-user dialog; a name and the same password twice, taken with
 // the dialog's F3, list the new user, and Apply creates it in the system manager. The console,
 // started again, logs the new user in with that password.
 TEST_F(ConsoleRoadTest, AddUserCreatesAUserInTheSystemManagerWhoThenLogsIn) {
   const std::string user = "roadop";
-  // Keypad digits and letters, as the installation's own passwords.
+  // Typed at the login dialog as at the add-user dialog: letters and digits.
   const std::string password = "Road7op3Pass9";
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-add-user-console.log", {"VARNO_PRODUCT=RDX2200"}));
   GuiTestHost::ControlClient& control = Control();

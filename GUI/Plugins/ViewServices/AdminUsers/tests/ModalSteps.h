@@ -20,7 +20,7 @@ namespace modalsteps {
 /// Clicks `button` from the event queue: a dialog the click opens then runs its loop outside the
 /// tick, whose timer would not fire again inside its own slot.
 inline void Click(QAbstractButton* button) {
-  QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
 }
 
 struct Step {
