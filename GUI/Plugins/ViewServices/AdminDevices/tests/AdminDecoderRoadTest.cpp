@@ -182,7 +182,7 @@ TEST_F(DecoderRoadTest, ApplySendsTheDecodersSettingsToTheDevice) {
 // gone afterwards and the operator's file stays.
 TEST_F(DecoderRoadTest, ApplySendsTheDisplayDecodersFile) {
   ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("public")));
-  const QString source = QString::fromStdString(
+  QString source = QString::fromStdString(
       m_dir.Write("display.xml", "<?xml version=\"1.0\"?><txrConfig><wall>4</wall></txrConfig>\n"));
   auto* display = Add<COnlineTXRDecoderDeviceObj>("TXRDecoder");
   Show(display);
