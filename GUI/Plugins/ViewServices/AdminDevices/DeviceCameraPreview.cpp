@@ -117,6 +117,8 @@ void CDeviceCameraCtrls::ResetPreviewTile() {
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   StopVideoWidgetTimers();
   if (m_pCamAttrVideoWidget != nullptr) {
+    // Unbinding alone would leave the camera's stream running behind an empty tile.
+    if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->ReleaseDevice(false);
     m_pCamAttrVideoWidget->SetActive(false);
     m_pCamAttrVideoWidget->SetNewDevice(nullptr, false);
     m_pCamAttrVideoWidget->GetOverlays()->HideConnectingMsg();
@@ -141,8 +143,12 @@ void CDeviceCameraCtrls::InitCamAttrVideoWidget() {
   COnlineDeviceObj* device = m_pAdminDeviceTab->CurrentDevice();
   if (device == nullptr || device->GetDeviceState() != ONLINE) return;
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  // The tile binds a device without connecting it: the camera shown before goes first, and the
+  // bound one is connected here, as a board connects the tiles it binds.
+  if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->ReleaseDevice(false);
   m_pCamAttrVideoWidget->SetActive(true);
   m_pCamAttrVideoWidget->SetNewDevice(device, false);
+  if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->InitDevice(false);
   QApplication::restoreOverrideCursor();
 }
 
