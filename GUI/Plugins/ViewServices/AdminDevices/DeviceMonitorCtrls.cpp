@@ -286,6 +286,9 @@ bool CDeviceMonitorCtrls::InitMonitorCtrls(COnlineDeviceObj* pDevice, bool bInit
         SetIndex(m_pMonDisplayAnalytics, monitor->GetDeviceDisplayAnalytics() ? 1 : 0);
         SetIndex(m_pMonNameFontSize, monitor->GetDeviceNameFontSize());
         SetIndex(m_pMonDateTimeFontSize, monitor->GetDeviceDateTimeFontSize());
+        // The save sends this combo's index to every channel: left unfilled, any Apply would reset
+        // the monitor's alert font to the form's first size.
+        SetIndex(m_pMonAlertFontSize, monitor->GetDeviceAlertFontSize());
         SetDisplayAnalyticsEnabled(monitor);
         SetIndex(m_pMonTimeFormatCombo, monitor->GetDeviceTimeFormat());
         const int alertStamp = monitor->GetDeviceAlertStampLoc() - 1;
