@@ -281,6 +281,8 @@ class Control {
     if (line == "relayconfig?" && m_relay) return RelaySettings();
     // A single alarm input: its state, told to the subscribers on a change.
     if (line == "alarm?" && m_alarm) return m_alarm->Get().state != 0 ? "on" : "off";
+    // And the settings last written to it ("none" before any).
+    if (line == "alarmconfig?" && m_alarm) return AlarmSettings();
     if ((line == "alarm on" || line == "alarm off") && m_alarm) {
       devsim::StateAndConfiguration::State state = m_alarm->Get();
       state.state = line == "alarm on" ? 1 : 0;
@@ -472,6 +474,22 @@ class Control {
                        " mode=" + std::to_string(config->GetMode());
     config->Release(-1);
     return text;
+  }
+
+  // "polarity=P enabled=E supervised=S dwell=D" of the single alarm input's configuration, read from
+  // the XML it keeps (the alarm configuration's enums clash with the analytics alarm's here).
+  std::string AlarmSettings() const {
+    const std::string xml = m_alarm->Get().config;
+    if (xml.empty()) return "none";
+    const auto field = [&xml](const std::string& name) {
+      const std::string open = "<" + name + ">";
+      const std::size_t start = xml.find(open);
+      const std::size_t end = start == std::string::npos ? start : xml.find("</" + name + ">", start);
+      return end == std::string::npos ? std::string("?")
+                                      : xml.substr(start + open.size(), end - start - open.size());
+    };
+    return "polarity=" + field("polarity") + " enabled=" + field("enabled") +
+           " supervised=" + field("supervised") + " dwell=" + field("dwellTime");
   }
 
   std::string BankStates() const {

@@ -368,9 +368,9 @@ TEST_F(SimDeviceProcessTest, ASingleRelayAndASingleAlarmInputAnswerForThemselves
       const char* answer;
     };
     // The array's lines are not the single relay's, nor the alarm input's.
-    for (const Case& c :
-         {Case{"relay?\n", "off"}, Case{"relayconfig?\n", "none"}, Case{"relay 1?\n", "error"},
-          Case{"alarm?\n", "error"}, Case{"alarm on\n", "error"}, Case{"relayconfig? now\n", "error"}})
+    for (const Case& c : {Case{"relay?\n", "off"}, Case{"relayconfig?\n", "none"},
+                          Case{"relay 1?\n", "error"}, Case{"alarm?\n", "error"}, Case{"alarm on\n", "error"},
+                          Case{"alarmconfig?\n", "error"}, Case{"relayconfig? now\n", "error"}})
       EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
   }
   EXPECT_EQ(Stop(), 0) << child->Output();
@@ -392,6 +392,12 @@ TEST_F(SimDeviceProcessTest, ASingleRelayAndASingleAlarmInputAnswerForThemselves
       Soap("/device/AlarmControl-1/control", kAlarmType, "SetAlarmState", "<alarmState>0</alarmState>");
   EXPECT_NE(set.find("200 OK"), std::string::npos) << set;
   EXPECT_EQ(control.Ask("alarm?\n"), "off");
+  EXPECT_EQ(control.Ask("alarmconfig?\n"), "none");
+  const std::string configured = Soap("/device/AlarmControl-1/control", kAlarmType, "SetConfiguration",
+                                      "<alarmConfig><polarity>1</polarity><enabled>1</enabled>"
+                                      "<supervised>1</supervised><dwellTime>25</dwellTime></alarmConfig>");
+  EXPECT_NE(configured.find("200 OK"), std::string::npos) << configured;
+  EXPECT_EQ(control.Ask("alarmconfig?\n"), "polarity=1 enabled=1 supervised=1 dwell=25");
   for (const char* refused : {"alarm maybe\n", "alarm 1 on\n", "alarm 1?\n", "relay?\n", "relayconfig?\n"})
     EXPECT_EQ(control.Ask(refused), "error") << refused;
   EXPECT_EQ(Stop(), 0) << child->Output();
