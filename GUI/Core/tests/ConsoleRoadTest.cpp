@@ -3676,7 +3676,8 @@ TEST_F(SearchRoadTest, TheToolbarsTimeSearchPlaysTheFirstCamerasRecordingAndF4Cl
   ASSERT_TRUE(m_x.Press("F1"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Time search"); }, 20)) << "no time-search dialog";
   const XWin dialog = m_x.FindTitled("Time search");
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20)) << "the dialog has no keyboard";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the dialog has no keyboard";
   std::string asked;
   EXPECT_TRUE(PollUntil(
       [&] {

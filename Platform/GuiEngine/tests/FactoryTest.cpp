@@ -163,10 +163,10 @@ TEST_F(FactoryTest, WorkQueuedForTheGuiThreadRunsBeforeItsLibraryIsUnloaded) {
     IZtPlugin* singleton = f->GetPlugin("FixtureSingleton");
     ASSERT_NE(dm, nullptr);
     ASSERT_NE(singleton, nullptr);
-    f->UnloadAll();    // the callers' references keep both
-    dm->Release(-1);   // posts the factory's unload
+    f->UnloadAll();   // the callers' references keep both
+    dm->Release(-1);  // posts the factory's unload
     int seen = 0;
-    probe(&seen);      // after it in the queue
+    probe(&seen);            // after it in the queue
     singleton->Release(-1);  // its library joins the posted unload
     RunPostedEvents();
     EXPECT_EQ(seen, 1);

@@ -226,7 +226,8 @@ bool CDeviceDecoderCtrls::InitTXRDecoderCtrls(COnlineDeviceObj* pCurDevice, bool
   if (m_pAlarmDecoderLV != nullptr) m_pAlarmDecoderLV->clear();
   if (m_pRelayDecoderLV != nullptr) m_pRelayDecoderLV->clear();
   ShowIf(m_pTXRDecoderFileBox, true);
-  if (!tab->SetPermGroupBox(m_pTXRDecoderFileBox, pCurDevice, DeviceToken("WXR#WXRConfiguration#SetConfiguration"),
+  if (!tab->SetPermGroupBox(m_pTXRDecoderFileBox, pCurDevice,
+                            DeviceToken("WXR#WXRConfiguration#SetConfiguration"),
                             DeviceToken("SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue"))) {
     tab->InitAttributes(true, false);
     ShowIf(m_pTXRDecoderFileBox, false);
@@ -238,8 +239,8 @@ bool CDeviceDecoderCtrls::InitTXRDecoderCtrls(COnlineDeviceObj* pCurDevice, bool
   if (m_pDecoderFileEdit != nullptr) {
     // Showing the device's path is no edit of it.
     const QSignalBlocker quiet(m_pDecoderFileEdit);
-    m_pDecoderFileEdit->setText(IsOfKind(pCurDevice, kTXRDecoderClass) ? AsTXRDecoder(pCurDevice)->GetDecoderFile()
-                                                                        : QString());
+    m_pDecoderFileEdit->setText(
+        IsOfKind(pCurDevice, kTXRDecoderClass) ? AsTXRDecoder(pCurDevice)->GetDecoderFile() : QString());
   }
   return true;
 }

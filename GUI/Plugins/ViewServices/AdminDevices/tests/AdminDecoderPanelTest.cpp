@@ -60,8 +60,10 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const c
 
 namespace {
 
-constexpr const char* kDecoderSet = "urn:schemas-varno-com#action#Decoder#DecoderConfiguration#SetConfiguration";
-constexpr const char* kDecoderView = "urn:schemas-varno-com#action#Decoder#DecoderConfiguration#GetConfiguration";
+constexpr const char* kDecoderSet =
+    "urn:schemas-varno-com#action#Decoder#DecoderConfiguration#SetConfiguration";
+constexpr const char* kDecoderView =
+    "urn:schemas-varno-com#action#Decoder#DecoderConfiguration#GetConfiguration";
 constexpr const char* kDisplaySet = "urn:schemas-varno-com#action#WXR#WXRConfiguration#SetConfiguration";
 constexpr const char* kDisplayView =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue";
@@ -120,7 +122,8 @@ COnlineDecoderDeviceObj* AddDecoder(const char* udn, const char* model = "DX-400
   attributes.insert(QStringLiteral("SYS_UpnpModelName"), QLatin1String(model));
   ZtStringMap services;
   if (alarmRelay)
-    services.insert(QStringLiteral("urn:schemas-varno-com:service:AlarmRelay:1"), QStringLiteral("AlarmRelay"));
+    services.insert(QStringLiteral("urn:schemas-varno-com:service:AlarmRelay:1"),
+                    QStringLiteral("AlarmRelay"));
   auto* device = new COnlineDecoderDeviceObj(QString::fromLatin1(udn), QString(), attributes, services);
   device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Decoder"));
   device->SetURLBase(QStringLiteral("http://10.0.0.5:80/desc.xml"));
@@ -132,7 +135,8 @@ COnlineDecoderDeviceObj* AddDecoder(const char* udn, const char* model = "DX-400
 COnlineTXRDecoderDeviceObj* AddDisplay(const char* udn, const char* file) {
   ZtStringMap attributes;
   attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Display"));
-  auto* device = new COnlineTXRDecoderDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
+  auto* device =
+      new COnlineTXRDecoderDeviceObj(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
   device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:TXRDecoder"));
   device->SetURLBase(QStringLiteral("http://10.0.0.6:80/desc.xml"));
   device->SetState(ONLINE);
@@ -346,8 +350,10 @@ TEST_F(DecoderPanelTest, TheSaveSendsThePageAndTheAssociations) {
   ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "AlarmRelayListViewSlot", Q_ARG(QTreeWidgetItem*, window)));
   ASSERT_TRUE(m_tab->SaveDeviceProperties());
   events = GuiTestHost::TakeEvents();
-  EXPECT_TRUE(events.filter(QStringLiteral("dec:send")).isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
-  EXPECT_EQ(events.filter(QStringLiteral("assoc:save uuid:d1")).size(), 1) << events.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(events.filter(QStringLiteral("dec:send")).isEmpty())
+      << events.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(events.filter(QStringLiteral("assoc:save uuid:d1")).size(), 1)
+      << events.join(QLatin1Char(' ')).toStdString();
 }
 
 // A language the installation's table lacks shows no entry and is sent back as the decoder has it,

@@ -73,9 +73,10 @@ class DecoderRoadTest : public ::testing::Test {
   void SetUp() override {
     // The operator (id 23, language "fr") holds the decoder and display rights on every device.
     std::string s = "credential op secret 23 fr\nanswer MsgLoggerBox OK\n";
-    for (const char* token : {"Decoder#DecoderConfiguration#SetConfiguration",
-                              "Decoder#DecoderConfiguration#GetConfiguration", "WXR#WXRConfiguration#SetConfiguration",
-                              "SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue"})
+    for (const char* token :
+         {"Decoder#DecoderConfiguration#SetConfiguration", "Decoder#DecoderConfiguration#GetConfiguration",
+          "WXR#WXRConfiguration#SetConfiguration",
+          "SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue"})
       s += std::string("grant 23 urn:schemas-varno-com#action#") + token + "\n";
     const std::string script = m_dir.Write("script", s);
     ASSERT_EQ(chmod(script.c_str(), 0600), 0);
@@ -85,8 +86,8 @@ class DecoderRoadTest : public ::testing::Test {
     m_agent = guiagenttest::OpenBenchAgent(m_bench, ZT_DECODERROAD_CATALOGUE, "GuiDecoderCfgAg", &error);
     ASSERT_NE(m_agent, nullptr) << error;
     // The bench runs in a directory of its own, where the tab looks for its form and languages.
-    for (const char* file : {"Packages/Views/LMX/fDUIAdminDeviceTab.ui", "Packages/Views/LMX/fDVRProgressDlg.ui",
-                             "Packages/Resources/Languages.xml"}) {
+    for (const char* file : {"Packages/Views/LMX/fDUIAdminDeviceTab.ui",
+                             "Packages/Views/LMX/fDVRProgressDlg.ui", "Packages/Resources/Languages.xml"}) {
       const QString target = QString::fromLatin1(file);
       ASSERT_TRUE(QDir::current().mkpath(QFileInfo(target).path()));
       ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_DECODERROAD_DEVICE_DIR "/") + target, target)) << file;
@@ -141,8 +142,8 @@ class DecoderRoadTest : public ::testing::Test {
   }
   std::vector<Recorded> TakeRecords() {
     std::vector<Recorded> records = ScriptBoard::Instance().Records();
-    std::vector<Recorded> fresh(records.begin() + static_cast<std::ptrdiff_t>(std::min(m_seen, records.size())),
-                                records.end());
+    std::vector<Recorded> fresh(
+        records.begin() + static_cast<std::ptrdiff_t>(std::min(m_seen, records.size())), records.end());
     m_seen = records.size();
     return fresh;
   }

@@ -1,8 +1,8 @@
 // DecoderPanelFakes.cpp: the decoder configuration agent of the decoder panel's device directory.
 // Each read, send and identify is reported to the host's GuiFixtureHook and answered by its
 // PanelAnswer: 0 succeeds, 1 fails, -1 throws. A decoder reads as language "dec:language" (an index
-// into en, de, fr and it, the last one the host's table lacks; -1 for none), relay follow 1 and 3 on, 19200 bps, 8 data bits, parity
-// code 2 and 1 stop bit; "dec:bps" non-zero replaces the speed.
+// into en, de, fr and it, the last one the host's table lacks; -1 for none), relay follow 1 and 3 on, 19200
+// bps, 8 data bits, parity code 2 and 1 stop bit; "dec:bps" non-zero replaces the speed.
 #include "FixtureHostCalls.h"
 #include "GuiDecoderCfgAg.h"
 #include "System/OnlineDeviceObj.h"
@@ -73,8 +73,8 @@ bool CGuiDecoderCfgAg::SendTXRConfiguration(COnlineDeviceObj* device, QString fi
 
 bool CGuiDecoderCfgAg::RestoreTXRDefaults(COnlineDeviceObj*) { return false; }
 
-bool CGuiDecoderCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, QString&, RK_BOOL&, RK_BOOL&, RK_BOOL&, int&,
-                                 int&, int&, int&) {
+bool CGuiDecoderCfgAg::GetConfig(ServiceAgent*, COnlineDeviceObj*, QString&, RK_BOOL&, RK_BOOL&, RK_BOOL&,
+                                 int&, int&, int&, int&) {
   return false;
 }
 
