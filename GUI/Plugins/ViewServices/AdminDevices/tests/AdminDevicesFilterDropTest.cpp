@@ -467,6 +467,9 @@ TEST_F(AdminDevicesFilterDropTest, TheToggleHidesTheBoxAndShowsTheSummary) {
   EXPECT_FALSE(m_tab->FilterBox()->isHidden());
   EXPECT_TRUE(m_tab->FilterSummary()->isHidden());
   pickertest::Picture(m_tab->FilterBox()->parentWidget(), "admindevices-filters");
+  // The box alone, beside the pictures of the tab's menus and dialogs.
+  const QString png = QStringLiteral(ZT_PICKER_PNG_DIR "/admin-devices-filter.png");
+  EXPECT_TRUE(m_tab->FilterBox()->grab().save(png)) << png.toStdString();
 
   m_tab->ShowFilterButton()->click();
   EXPECT_FALSE(prefs->GetAdminFilterBoxShown());
