@@ -51,10 +51,13 @@ void Walk(const DMD_ATTR_EXPR& expr, const std::function<void(const CDmdAttr&, O
 }  // namespace
 
 CSimpleListViewItem* CUserPermDlg::FindTokenSet(QTreeWidgetItem* pListViewItem, QString strUID) {
-  if (pListViewItem == nullptr || pListViewItem->childCount() == 0) return nullptr;
-  for (QTreeWidgetItem* item = pListViewItem->child(0); item != nullptr; item = CUtility::GetNextItem(item)) {
+  if (pListViewItem == nullptr) return nullptr;
+  // By index: stepping to the next sibling looks each row's place up again, which would make one
+  // lookup grow with the square of the parent's rows.
+  const int count = pListViewItem->childCount();
+  for (int i = 0; i < count; ++i) {
     // Every row below a heading is ours; a plain row carries no identifier.
-    auto* row = dynamic_cast<CSimpleListViewItem*>(item);
+    auto* row = dynamic_cast<CSimpleListViewItem*>(pListViewItem->child(i));
     if (row != nullptr && row->GetUID() == strUID) return row;
   }
   return nullptr;
