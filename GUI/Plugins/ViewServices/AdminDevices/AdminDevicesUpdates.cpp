@@ -353,9 +353,10 @@ void CAdminDevicesTab::HandleDeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFI
     if (shown) {
       if (device == nullptr) m_pCurDevice = nullptr;
       InitControls(device, false);
-      // The camera panel hears of its device's change here once the panels exist.
       m_pCurTreeItem = item;
       if (item != nullptr) {
+        // The panel's analytics state and open association dialog follow the rebuilt camera.
+        m_CameraCtrls.CameraDeviceModified();
         item->setSelected(true);
         m_pDeviceListView->scrollToItem(item);
         m_pDeviceListView->setCurrentItem(item);

@@ -547,6 +547,25 @@ TEST_F(CameraPanelTest, PendingSubPanelChangesAreAppliedOrDiscarded) {
   EXPECT_EQ(events, (QStringList{QStringLiteral("motion:apply"), QStringLiteral("quellmark:apply")}));
 }
 
+// A change of the camera shown rebuilds its row and ends the analytics page's active state; a change
+// of another camera leaves it alone.
+TEST_F(CameraPanelTest, AChangeOfTheShownCameraEndsItsActiveAnalytics) {
+  auto* camera = AddCamera("uuid:c-mod", "Door");
+  auto* other = AddCamera("uuid:c-other", "Yard");
+  Answers()["quellmark:uuid:c-mod"] = 1;
+  Answers()["quellmark:isactive"] = 1;
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  Show(camera);
+  m_tab->DeviceModified(other, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(GuiTestHost::TakeEvents().contains(QStringLiteral("quellmark:active 0")));
+  m_tab->DeviceModified(camera, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(m_tab->CurrentDevice(), camera);
+  EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("quellmark:active 0")));
+  Answers()["quellmark:isactive"] = 0;
+}
+
 // The group list marks the attributes changed only when it differs, in order, from the camera's and
 // only while nothing else is pending; the list is taken in every case.
 TEST_F(CameraPanelTest, ANewGroupListMarksAChangeOnlyWhenItDiffersInOrder) {
