@@ -298,15 +298,38 @@ bool CAdminDevicesTab::CheckToDuplicateName(QString strName, const QString& strU
 
 bool CAdminDevicesTab::CheckToDuplicateNumber(COnlineDeviceObj* pCamDevice, const QString& strUID) {
   if (pCamDevice == nullptr) return false;
-  // Only cameras, monitors and alarms carry numbers; the monitor and alarm pages have no number
-  // box yet, so no number of theirs is being edited.
-  if (!IsDeviceTypeOf(pCamDevice, "COnlineCameraDeviceObj")) return false;
-  const int number = m_CameraCtrls.GetCameraNumber();
-  const COnlineDeviceObj* other = FindListed([&](COnlineDeviceObj* device) {
-    if (device->GetDeviceUDN() == strUID || !IsDeviceTypeOf(device, "COnlineCameraDeviceObj")) return false;
-    const auto* listed = dynamic_cast<const COnlineCameraDeviceObj*>(device);
-    return listed != nullptr && listed->GetCameraNumber() == number;
-  });
+  // Cameras, monitors and alarms carry numbers, each kind counted apart: the number compared is the
+  // one being edited on the kind's page.
+  const char* kind = nullptr;
+  int number = -1;
+  if (IsDeviceTypeOf(pCamDevice, "COnlineCameraDeviceObj")) {
+    kind = "COnlineCameraDeviceObj";
+    number = m_CameraCtrls.GetCameraNumber();
+  } else if (IsDeviceTypeOf(pCamDevice, "COnlineMonitorDeviceObj")) {
+    kind = "COnlineMonitorDeviceObj";
+    number = m_MonitorCtrls.GetMonitorNumber();
+  } else if (IsDeviceTypeOf(pCamDevice, "COnlineAlarmDeviceObj")) {
+    kind = "COnlineAlarmDeviceObj";
+    number = m_AlarmCtrls.GetAlarmNumber();
+  } else {
+    return false;
+  }
+  const COnlineDeviceObj* other = nullptr;
+  try {
+    other = FindListed([&](COnlineDeviceObj* device) {
+      if (device->GetDeviceUDN() == strUID || !IsDeviceTypeOf(device, kind)) return false;
+      if (auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device))
+        return camera->GetCameraNumber() == number;
+      if (auto* monitor = dynamic_cast<COnlineMonitorDeviceObj*>(device))
+        return monitor->GetDeviceMonitorNum() == number;
+      if (auto* alarm = dynamic_cast<const COnlineAlarmDeviceObj*>(device))
+        return static_cast<int>(alarm->GetAlarmNumber()) == number;
+      return false;
+    });
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
   if (other == nullptr) return false;
   CDataStore* store = CDataStore::Instance();
   if (!store->GetWarningDisplayFlag(CAM_NUM_WARN)) return false;

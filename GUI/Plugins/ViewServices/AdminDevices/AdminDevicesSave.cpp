@@ -289,6 +289,7 @@ bool CAdminDevicesTab::SaveDeviceProperties() {
   }
   if (CheckToDuplicateNumber(device, device->GetDeviceUDN())) {
     if (IsDeviceTypeOf(device, "COnlineCameraDeviceObj")) m_CameraCtrls.SetCameraNumberFocus();
+    if (IsDeviceTypeOf(device, "COnlineMonitorDeviceObj")) m_MonitorCtrls.SetMonitorNumberFocus();
     return false;
   }
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

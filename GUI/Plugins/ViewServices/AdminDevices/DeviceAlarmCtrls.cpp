@@ -371,3 +371,7 @@ bool CDeviceAlarmCtrls::SaveConfiguration(COnlineAlarmDeviceObj* alarm, IZtPlugi
                                                alarm->GetAlarmSupervised(), alarm->GetAlarmDwellTime());
   return sent && result;
 }
+
+int CDeviceAlarmCtrls::GetAlarmNumber() const {
+  return m_pAlarmNumber != nullptr ? m_pAlarmNumber->value() : -1;
+}

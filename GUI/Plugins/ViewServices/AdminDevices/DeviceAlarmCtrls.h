@@ -37,6 +37,8 @@ class CDeviceAlarmCtrls : public CDevicePanel {
   /// failure has been shown or logged.
   bool SaveAlarmDeviceProperties(COnlineDeviceObj* pDevice, bool bSaveAlways);
   virtual void SetNewCameraAssoc(QStringList list);
+  /// The number box's value; -1 without one.
+  int GetAlarmNumber() const;
 
   static const QString m_strAlarmAttrBox;
   static const QString m_strAlarmCfgBox;

@@ -454,7 +454,7 @@ int CDeviceMonitorCtrls::LayoutOfName(const QString& name) const {
 }
 
 int CDeviceMonitorCtrls::GetMonitorNumber() const {
-  return m_pMonNumber != nullptr ? m_pMonNumber->value() : 0;
+  return m_pMonNumber != nullptr ? m_pMonNumber->value() : -1;
 }
 
 void CDeviceMonitorCtrls::SetMonitorNumberFocus() {

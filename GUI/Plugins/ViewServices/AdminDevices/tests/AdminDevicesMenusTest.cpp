@@ -115,7 +115,7 @@ bool Start() {
   CUtility::SetDMIsAvailable();
   CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
-  for (const char* kind : {"Camera", "Relay"})
+  for (const char* kind : {"Camera", "Relay", "Monitor", "Alarm"})
     types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind + "\" class=\"COnline" +
              kind + "DeviceObj\" file=\"f\" name=\"" + kind + "\"/>\n";
   types += "</DeviceTypes>\n";
@@ -605,6 +605,57 @@ TEST_F(AdminDevicesMenusTest, RestorePutsTheDefaultsBackAndCarriesNameAndLocatio
   Choice(11);
   EXPECT_EQ(relay2->GetRelayPeriod(), 300U);
   EXPECT_TRUE(DmWrites().isEmpty());
+}
+
+// Monitors and alarms are numbered apart from cameras and from each other: the number on the
+// kind's page is refused only when another device of that kind holds it; the save then stops with
+// nothing written.
+TEST_F(AdminDevicesMenusTest, MonitorAndAlarmNumbersAreCheckedWithinTheirKind) {
+  auto* monitor = Add<COnlineMonitorDeviceObj>("uuid:m1-ok", "Monitor", "Wall 1");
+  auto* wall = Add<COnlineMonitorDeviceObj>("uuid:m2-ok", "Monitor", "Wall 2");
+  auto* camera = Add<COnlineCameraDeviceObj>("uuid:c9-ok", "Camera", "Hall");
+  auto* alarm = Add<COnlineAlarmDeviceObj>("uuid:a1-ok", "Alarm", "Door");
+  auto* gate = Add<COnlineAlarmDeviceObj>("uuid:a2-ok", "Alarm", "Gate");
+  monitor->SetDeviceMonitorNum(1);
+  wall->SetDeviceMonitorNum(5);
+  camera->SetCameraNumber(6);
+  for (const auto& [device, n] : {std::pair<COnlineAlarmDeviceObj*, int>{alarm, 2}, {gate, 9}}) {
+    COnlineDeviceObj::AlarmInputConfig config = device->GetAlarmInputConfig();
+    config.alarmNumber = n;
+    device->SetAlarmInputConfig(config);
+  }
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  CDataStore::Instance()->GetPreferences()->SetWarningFlag(CPreferences::kWarnCameraNum, true);
+  Answers()["box"] = kNo;
+  const struct {
+    COnlineDeviceObj* device;
+    const char* box;
+    int number;
+    bool refused;
+  } cases[] = {
+      {monitor, "monitorNumber", 5, true},  {monitor, "monitorNumber", 6, false},
+      {monitor, "monitorNumber", 9, false}, {monitor, "monitorNumber", 1, false},
+      {alarm, "alarmNumber", 9, true},      {alarm, "alarmNumber", 5, false},
+      {alarm, "alarmNumber", 6, false},     {alarm, "alarmNumber", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.number));
+    ASSERT_NO_FATAL_FAILURE(Fill(c.device));
+    auto* number = m_tab->Page()->findChild<QSpinBox*>(QLatin1String(c.box));
+    ASSERT_NE(number, nullptr);
+    number->setValue(c.number);
+    EXPECT_EQ(DuplicateNumber(c.device), c.refused);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(Fill(monitor));
+  auto* number = m_tab->Page()->findChild<QSpinBox*>(QStringLiteral("monitorNumber"));
+  number->setValue(5);
+  m_tab->NameEdit()->setText(QStringLiteral("Wall 1b"));
+  m_apply->setEnabled(true);
+  DmWrites().clear();
+  EXPECT_FALSE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(DmWrites().isEmpty());
+  EXPECT_TRUE(m_apply->isEnabled());
 }
 
 // The name check is exact and skips the device itself; the number check compares cameras' numbers
