@@ -1,8 +1,8 @@
 // UserCopyPasswordRoadTest.cpp: the users page's paste and password change over the simulated
 // installation: the console's own "DMAbstract" against the system manager, the administrator logged
 // in, the console's own message box. What the system manager holds afterwards is read back, the
-// changed user logs in with the new password, and no password reaches the log ring, syslog or the
-// control socket.
+// changed user logs in with the new password, and no password reaches the log ring, syslog, the
+// control socket or a picture.
 #include "AdminUserTab.h"
 #include "GuiAgentRoad.h"
 #include "ModalSteps.h"
@@ -68,9 +68,20 @@ void CopyForm(const QString& from, const QString& form) {
   }
 }
 
+// What each picture shows as readable text (every shown field not masked, every label) and the
+// pictures' files, which the leak check reads as well.
+QStringList g_pngTexts;
+QStringList g_pngFiles;
+
 void SavePng(QWidget* widget, const char* name) {
-  if (widget != nullptr)
-    widget->grab().save(QStringLiteral(ZT_USERADMIN_PNG_DIR "/%1.png").arg(QLatin1String(name)));
+  if (widget == nullptr) return;
+  const QString file = QStringLiteral(ZT_USERADMIN_PNG_DIR "/%1.png").arg(QLatin1String(name));
+  if (!widget->grab().save(file)) return;
+  g_pngFiles << file;
+  for (const QLineEdit* edit : widget->findChildren<QLineEdit*>())
+    if (edit->isVisible() && edit->echoMode() == QLineEdit::Normal) g_pngTexts << edit->text();
+  for (const QLabel* label : widget->findChildren<QLabel*>())
+    if (label->isVisible()) g_pngTexts << label->text();
 }
 
 int IdOf(IDMAbstract* dm, const QString& name) {
@@ -187,7 +198,8 @@ class UserCopyPasswordRoadTest : public ::testing::Test {
     GuiTestHost::RunPostedEvents();
     return m_tab->CurrentUser() == user ? user : nullptr;
   }
-  // Every outlet a password could leak to: the log ring, syslog and the control socket's answers.
+  // Every outlet a password could leak to: the log ring, syslog, the control socket's answers and
+  // the pictures.
   void ExpectNowhere(const QStringList& secrets) {
     QStringList outlets = CMsgLogger::Instance()->Ring();
     {
@@ -198,6 +210,14 @@ class UserCopyPasswordRoadTest : public ::testing::Test {
       EXPECT_NE(answer, "<closed>");
       outlets << QString::fromStdString(answer);
     }
+    // The pictures: what they show as text, and their files' bytes.
+    outlets << g_pngTexts;
+    for (const QString& file : g_pngFiles) {
+      QFile png(file);
+      EXPECT_TRUE(png.open(QIODevice::ReadOnly)) << file.toStdString();
+      outlets << QString::fromLatin1(png.readAll());
+    }
+    EXPECT_FALSE(g_pngFiles.isEmpty()) << "no picture was taken";
     for (const QString& secret : secrets)
       EXPECT_TRUE(outlets.filter(secret).isEmpty()) << secret.toStdString();
   }
