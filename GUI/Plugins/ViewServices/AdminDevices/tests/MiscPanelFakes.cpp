@@ -1,12 +1,14 @@
 // MiscPanelFakes.cpp: the relay configuration agent (FAKE_KIND 30) and the system log agent
-// (FAKE_KIND 31) of the misc panels' device directory. The relay array reads as eleven outputs, the
-// third a software relay; the log as the host says. Each read and send is reported to the host's
+// (FAKE_KIND 31) of the misc panels' device directory, and the relay agent of a directory holding
+// a single relay beside an array (FAKE_KIND 32: as 30, and a relay reading as period 400, cycles 50,
+// pulses 3, mode 2 on output 1). The relay array reads as eleven outputs, the third a software
+// relay; the log as the host says. Each read and send is reported to the host's
 // GuiFixtureHook and answered by its PanelAnswer: 0 succeeds, 1 fails, -1 throws.
 #include "FixtureHostCalls.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
 
-#if FAKE_KIND == 30
+#if FAKE_KIND == 30 || FAKE_KIND == 32
 #include "GuiRelayCfgAg.h"
 #else
 #include "GuiSystemLogAg.h"
@@ -25,7 +27,7 @@ bool Answer(const char* what) {
   if (answer < 0) RkThrowUnexpected(__LINE__, "AdminDevices/MiscPanelFakes");
   return answer == 0;
 }
-#if FAKE_KIND == 30
+#if FAKE_KIND == 30 || FAKE_KIND == 32
 QString Join(const QList<unsigned int>& values) {
   QStringList texts;
   for (unsigned int value : values) texts << QString::number(value);
@@ -34,13 +36,36 @@ QString Join(const QList<unsigned int>& values) {
 #endif
 }  // namespace
 
-#if FAKE_KIND == 30
+#if FAKE_KIND == 30 || FAKE_KIND == 32
 bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj*) { return false; }
 bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj*, int) { return false; }
 bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj*, bool, QTreeWidget*, QTreeWidget*) {
   return false;
 }
 bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj*, QTreeWidget*, QTreeWidget*) { return false; }
+#if FAKE_KIND == 32
+bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj* device, RK_UINT32 period, RK_UINT32 cycles,
+                                       RK_UINT32 pulses, RK_UINT32 mode) {
+  Hook(QStringLiteral("relay:send %1 %2 %3 %4 %5")
+           .arg(Udn(device))
+           .arg(period)
+           .arg(cycles)
+           .arg(pulses)
+           .arg(mode));
+  return Answer("relay:send");
+}
+bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* device, RK_UINT32& period, RK_UINT32& cycles,
+                                      RK_UINT32& pulses, RK_UINT32& mode, RK_INT32& output) {
+  Hook(QStringLiteral("relay:read ") + Udn(device));
+  if (!Answer("relay:read")) return false;
+  period = 400;
+  cycles = 50;
+  pulses = 3;
+  mode = 2;
+  output = 1;
+  return true;
+}
+#else
 bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj*, RK_UINT32, RK_UINT32, RK_UINT32, RK_UINT32) {
   return false;
 }
@@ -48,6 +73,7 @@ bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&,
                                       RK_INT32&) {
   return false;
 }
+#endif
 bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj*, RK_UINT32&, RK_UINT32&, RK_UINT32&, RK_UINT32&,
                                      RK_INT32&) {
   return false;
