@@ -4,6 +4,7 @@
 // and the configuration sent through the alarm configuration agent with the object's values. The
 // agent and the device manager are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -27,45 +28,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-QStringList& DmWrites() {
-  static QStringList writes;
-  return writes;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-// Writes are kept and accepted unless refused ("setattr <name>" 0).
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what + 8);
-    const std::string::size_type space = asked.find(' ');
-    return AnswerFor("setattr " + asked.substr(space + 1, asked.find('=') - space - 1), 1);
-  }
-  return AnswerFor(asked, 0);
-}
+using namespace paneltest;
 
 namespace {
 
@@ -75,10 +43,6 @@ constexpr const char* kArraySet =
     "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#SetConfiguration";
 constexpr const char* kArrayView =
     "urn:schemas-varno-com#action#AlarmArray#AlarmArrayConfiguration#GetConfiguration";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("alarmpanels");
@@ -98,14 +62,6 @@ bool Start() {
   s += std::string("grant 23 ") + kAlarmView + " uuid:a-view\n";
   s += std::string("grant 23 ") + kArraySet + " uuid:aa1\n";
   s += std::string("grant 23 ") + kArrayView + " uuid:aa1\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ALARMPANELS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"Alarm", "COnlineAlarmDeviceObj"},
                             {"AlarmArray", "COnlineAlarmArrayDeviceObj"},
@@ -114,9 +70,7 @@ bool Start() {
     types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind[0] + "\" class=\"" +
              kind[1] + "\" file=\"f\" name=\"" + kind[0] + "\"/>\n";
   types += " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_ALARMPANELS_CATALOGUE), types);
   return started;
 }
 
@@ -158,13 +112,6 @@ QStringList Strings(std::initializer_list<const char*> texts) {
   return out;
 }
 
-int RingCount(const QString& text) {
-  int n = 0;
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) ++n;
-  return n;
-}
-
 struct Notice {
   QString udn;
   int index;
@@ -172,22 +119,13 @@ struct Notice {
   QStringList next;
 };
 
-class AlarmPanelsTest : public ::testing::Test {
+class AlarmPanelsTest : public BoundPageTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
     DmWrites().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
     CDataStore::Instance()->SetAlarmAssocListeners(
         [this](const QString& udn, int index, const QStringList& previous, const QStringList& next) {
           m_cameraNotices.push_back({udn, index, previous, next});
@@ -198,35 +136,12 @@ class AlarmPanelsTest : public ::testing::Test {
   }
   void TearDown() override {
     CDataStore::Instance()->SetAlarmAssocListeners(nullptr, nullptr);
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  template <class T>
-  T* Widget(const char* name) {
-    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    ReleaseTab();
+    ClearStore();
   }
   QCheckBox* Check(const char* name) { return Widget<QCheckBox>(name); }
   QComboBox* Combo(const char* name) { return Widget<QComboBox>(name); }
   QSpinBox* Spin(const char* name) { return Widget<QSpinBox>(name); }
-  void Show(COnlineDeviceObj* device) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-    m_tab->ShowDeviceSettings(device, false);
-    ASSERT_EQ(m_tab->CurrentDevice(), device);
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-  }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
-  }
   bool Save(COnlineDeviceObj* device) {
     bool saved = false;
     EXPECT_TRUE(QMetaObject::invokeMethod(m_tab, "SaveDeviceTypeProperties", Q_RETURN_ARG(bool, saved),
@@ -243,10 +158,6 @@ class AlarmPanelsTest : public ::testing::Test {
                         QStringLiteral(".png"));
   }
 
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
   std::vector<Notice> m_cameraNotices;
   std::vector<Notice> m_prePostNotices;
 };

@@ -4,6 +4,7 @@
 // motion page, the stream agent and the analytics page are stand-ins answered by this host; the
 // preview tile is the real tile over a stand-in player.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 #include "VideoWidget.h"
 
 #include "System/DataStore.h"
@@ -30,58 +31,20 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-QStringList& DmWrites() {
-  static QStringList writes;
-  return writes;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-// Writes are kept and accepted unless refused ("setattr <name>" 0).
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what + 8);
-    const std::string::size_type space = asked.find(' ');
-    const std::string name = asked.substr(space + 1, asked.find('=') - space - 1);
-    return AnswerFor("setattr " + name, 1);
-  }
-  return AnswerFor(asked, 0);
-}
+using namespace paneltest;
 
 namespace {
 
 constexpr const char* kCameraSet = "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration";
 constexpr const char* kCameraView =
     "urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("camerapanel");
@@ -99,14 +62,6 @@ bool Start() {
     s += std::string("grant 23 ") + kCameraView + " " + udn + "\n";
   }
   s += std::string("grant 23 ") + kCameraView + " uuid:c-view\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_CAMERA_PANEL_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
       " <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" file=\"f\" "
@@ -117,9 +72,7 @@ bool Start() {
     types += std::string(" <service name=\"") + service +
              "\" type=\"urn:schemas-varno-com:service:" + service + ":1\" record=\"r\"/>\n";
   types += "</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_CAMERA_PANEL_CATALOGUE), types);
   return started;
 }
 
@@ -134,40 +87,19 @@ COnlineCameraDeviceObj* AddCamera(const char* udn, const char* name, DEVICE_STAT
   return camera;
 }
 
-bool RingHas(const QString& text) {
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) return true;
-  return false;
-}
-
-class CameraPanelTest : public ::testing::Test {
+class CameraPanelTest : public DevicesTabTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
     DmWrites().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
+    TakeTab();
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     m_form.reset();
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_CAMERA_PANEL_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  void Bind() {
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
+    ClearStore();
   }
   template <class T>
   T* Widget(const char* name) {
@@ -181,12 +113,6 @@ class CameraPanelTest : public ::testing::Test {
     Refill();
     GuiTestHost::TakeEvents();
     DmWrites().clear();
-  }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
   }
   CDeviceCameraCtrls* Panel() { return &m_tab->CameraPanel(); }
   // The panel's slots, by name, as its page and the dialogs reach them.
@@ -228,10 +154,6 @@ class CameraPanelTest : public ::testing::Test {
     }
   }
 
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
   // A form that binds what the product's form leaves out; it outlives the tab's panel.
   std::unique_ptr<QWidget> m_form;
 };
@@ -252,7 +174,7 @@ TEST_F(CameraPanelTest, ApplyWritesTheAttributesInOrderAndSendsTheConfigurationR
   Answers()["motion:tab"] = 1;
   Answers()["camera:filter"] = 1;
   Answers()["camera:mce"] = 0;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   ASSERT_TRUE(Events("camera:read").isEmpty()) << "read once, at the first fill";
   for (const bool motionChanged : {false, true}) {
@@ -303,7 +225,7 @@ TEST_F(CameraPanelTest, ApplyWritesTheAttributesInOrderAndSendsTheConfigurationR
 TEST_F(CameraPanelTest, ChangedValuesAreLoggedWithTheirOldAndNewValues) {
   auto* camera = AddCamera("uuid:c-set", "Door");
   Answers()["camera:filter"] = 1;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   auto* filter = Widget<QComboBox>("filterLevel");
   auto* mode = Widget<QComboBox>("radezirazCombo");
@@ -348,7 +270,7 @@ TEST_F(CameraPanelTest, ChangedValuesAreLoggedWithTheirOldAndNewValues) {
 // the save answers false; without the agent nothing is taken for saved.
 TEST_F(CameraPanelTest, FailuresAreFailuresAndUnsentValuesDoNotStay) {
   auto* camera = AddCamera("uuid:c-set", "Door");
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   for (const int answer : {1, 2}) {
     SCOPED_TRACE(answer == 1 ? "refused" : "thrown");
     Show(camera);
@@ -388,14 +310,9 @@ TEST_F(CameraPanelTest, WithoutTheCameraAgentNothingIsTakenForSaved) {
   COnlineCameraDeviceObj::Config read;
   read.hueValue = 120;
   camera->SetConfig(read);
-  QFile file(QStringLiteral(ZT_CAMERA_PANEL_CATALOGUE));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  std::string kept;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (!line.contains("name=\"GuiCameraCfgAg\"")) kept += line.toStdString() + "\n";
-  ASSERT_TRUE(
-      CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(
+      LoadCatalogueWithout(Dir(), QStringLiteral(ZT_CAMERA_PANEL_CATALOGUE), {"GuiCameraCfgAg"}));
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   Widget<QSlider>("hueValue")->setValue(152);
   MarkConfiguration();
@@ -412,7 +329,7 @@ TEST_F(CameraPanelTest, AChosenStreamPresetIsAppliedAfterTheSend) {
                      QStringLiteral("s"));
   Answers()["presets"] = 1;
   Answers()["quellmark:uuid:c-hd"] = 1;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   auto* quality = Widget<QComboBox>("picqualityCB");
   quality->setCurrentIndex(quality->findText(QStringLiteral("HD low")));
@@ -453,7 +370,7 @@ TEST_F(CameraPanelTest, TheConfigurationPartRunsByItsOwnConditions) {
   auto* camera = AddCamera("uuid:c-set", "Door");
   auto* viewed = AddCamera("uuid:c-view", "Hall");
   Answers()["camera:mce"] = -1;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   ASSERT_TRUE(Widget<QCheckBox>("mceServiceCB")->isHidden());
   EXPECT_TRUE(SaveChain(camera));
@@ -492,7 +409,7 @@ TEST_F(CameraPanelTest, TheConfigurationPartRunsByItsOwnConditions) {
 TEST_F(CameraPanelTest, TheGeneralTabPreviewsAnOnlineCamera) {
   auto* camera = AddCamera("uuid:c-set", "Door");
   auto* offline = AddCamera("uuid:c-off", "Vault", OFFLINE);
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   m_tabs->resize(1000, 680);
   m_tabs->show();
   CVideoWidget* tile = Panel()->PreviewTile();
@@ -533,7 +450,7 @@ TEST_F(CameraPanelTest, TheGeneralTabPreviewsAnOnlineCamera) {
 TEST_F(CameraPanelTest, PendingSubPanelChangesAreAppliedOrDiscarded) {
   auto* camera = AddCamera("uuid:c-set", "Door");
   Answers()["quellmark:uuid:c-set"] = 1;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   m_tab->CancelSelections();
   QStringList events;
@@ -554,7 +471,7 @@ TEST_F(CameraPanelTest, AChangeOfTheShownCameraEndsItsActiveAnalytics) {
   auto* other = AddCamera("uuid:c-other", "Yard");
   Answers()["quellmark:uuid:c-mod"] = 1;
   Answers()["quellmark:isactive"] = 1;
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   m_tab->DeviceModified(other, MODIFIED_DM);
   GuiTestHost::RunPostedEvents();
@@ -571,7 +488,7 @@ TEST_F(CameraPanelTest, AChangeOfTheShownCameraEndsItsActiveAnalytics) {
 TEST_F(CameraPanelTest, ANewGroupListMarksAChangeOnlyWhenItDiffersInOrder) {
   auto* camera = AddCamera("uuid:c-set", "Door");
   camera->AddAttribute(QStringLiteral("SYS_PERM_Group"), QStringLiteral("A/B"));
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Show(camera);
   Call("SetNewCameraGroup", QStringList{QStringLiteral("A"), QStringLiteral("B")});
   EXPECT_FALSE(m_apply->isEnabled());
@@ -592,7 +509,7 @@ TEST_F(CameraPanelTest, TheAudioListKeepsItsBoxAndItsUdnsInOneOrder) {
   mic->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Audio"));
   mic->SetState(ONLINE);
   CDataStore::Instance()->AddOnlineDevice(1, mic);
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   m_form = std::make_unique<QWidget>();
   // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): its parent owns it
   auto* box = new QListWidget(m_form.get());
@@ -656,7 +573,7 @@ TEST_F(CameraPanelTest, TheAudioListKeepsItsBoxAndItsUdnsInOneOrder) {
 TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
   auto* door = AddCamera("uuid:c-set", "Door");
   auto* gate = AddCamera("uuid:c-hd", "Gate");
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  ASSERT_NO_FATAL_FAILURE(BindPage());
   Panel()->SetLensStopDelay(300);
   Show(door);
   const struct {

@@ -4,6 +4,7 @@
 // the network display decoder's file. The decoder and relay agents, the device manager and the
 // message box are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -26,26 +27,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
+using namespace paneltest;
 
 // The decoder reads as "de" unless "dec:language" says otherwise.
 extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
@@ -67,10 +54,6 @@ constexpr const char* kDecoderView =
 constexpr const char* kDisplaySet = "urn:schemas-varno-com#action#WXR#WXRConfiguration#SetConfiguration";
 constexpr const char* kDisplayView =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#GetDeviceAttributeValue";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("decoderpanel");
@@ -94,14 +77,6 @@ bool Start() {
   grant(kDisplaySet, "uuid:t1");
   grant(kDisplayView, "uuid:t1");
   grant(kDisplayView, "uuid:view-t");
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_DECODERPANEL_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   const std::string types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
       " <device type=\"urn:schemas-varno-com:device:Decoder\" class=\"COnlineDecoderDeviceObj\" file=\"f\" "
@@ -110,9 +85,7 @@ bool Start() {
       "file=\"f\" name=\"TXRDecoder\"/>\n"
       " <service name=\"AlarmRelay\" type=\"urn:schemas-varno-com:service:AlarmRelay:1\" record=\"r\"/>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_DECODERPANEL_CATALOGUE), types);
   return started;
 }
 
@@ -145,53 +118,21 @@ COnlineTXRDecoderDeviceObj* AddDisplay(const char* udn, const char* file) {
   return device;
 }
 
-class DecoderPanelTest : public ::testing::Test {
+class DecoderPanelTest : public BoundPageTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_DECODERPANEL_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  template <class T>
-  T* Widget(const char* name) {
-    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    ClearStore();
   }
   QComboBox* Combo(const char* name) { return Widget<QComboBox>(name); }
   QCheckBox* Check(const char* name) { return Widget<QCheckBox>(name); }
   bool Shown(const char* name) { return !Widget<QWidget>(name)->isHidden(); }
-  void Show(COnlineDeviceObj* device) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-    m_tab->ShowDeviceSettings(device, false);
-    ASSERT_EQ(m_tab->CurrentDevice(), device);
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-  }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
-  }
   // The operator picks entry `index` of `combo`, as a click on it does.
   static void Pick(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
@@ -212,19 +153,8 @@ class DecoderPanelTest : public ::testing::Test {
     return saved;
   }
   static void WithoutDecoderAgent() {
-    QFile file(QStringLiteral(ZT_DECODERPANEL_CATALOGUE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::string kept;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (!line.contains("name=\"GuiDecoderCfgAg\"")) kept += line.toStdString() + "\n";
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
+    LoadCatalogueWithout(Dir(), QStringLiteral(ZT_DECODERPANEL_CATALOGUE), {"GuiDecoderCfgAg"});
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 // The first showing reads the decoder; the relay follow is filled though its frame stays hidden; the

@@ -4,6 +4,7 @@
 // and the failures that must leave the object as the device holds it. The agents, the relay agent
 // (the encoder's association lists) and the message box are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -30,40 +31,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    const std::string::size_type space = asked.find(' ');
-    return AnswerFor("setattr " + asked.substr(space + 1, asked.find('=') - space - 1), 1);
-  }
-  return AnswerFor(asked, 0);
-}
+using namespace paneltest;
 
 namespace {
 
@@ -79,10 +53,6 @@ constexpr const char* kMonitorSet =
     "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration";
 constexpr const char* kMonitorView =
     "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#ViewDummyConfiguration";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("kindpanels");
@@ -108,14 +78,6 @@ bool Start() {
     s += std::string("grant 23 ") + kMonitorSet + " " + udn + "\n";
     s += std::string("grant 23 ") + kMonitorView + " " + udn + "\n";
   }
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"NetworkVideoRecorder", "COnlineNVRDeviceObj"},
                             {"Encoder", "COnlineEncoderDeviceObj"},
@@ -130,9 +92,7 @@ bool Start() {
     types += std::string(" <service name=\"") + service +
              "\" type=\"urn:schemas-varno-com:service:" + service + ":1\" record=\"r\"/>\n";
   types += " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_KINDPANELS_CATALOGUE), types);
   return started;
 }
 
@@ -157,13 +117,6 @@ Class* Add(const char* udn, const char* kind, const char* ip, DEVICE_STATES stat
   return device;
 }
 
-int RingCount(const QString& text) {
-  int n = 0;
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) ++n;
-  return n;
-}
-
 void Picture(QWidget* window, const char* name) {
   window->resize(1000, 680);
   window->show();
@@ -172,72 +125,26 @@ void Picture(QWidget* window, const char* name) {
                       QStringLiteral(".png"));
 }
 
-class KindPanelsTest : public ::testing::Test {
+class KindPanelsTest : public BoundPageTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_KINDPANELS_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  template <class T>
-  T* Widget(const char* name) {
-    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    ClearStore();
   }
   QSpinBox* Spin(const char* name) { return Widget<QSpinBox>(name); }
   QCheckBox* Check(const char* name) { return Widget<QCheckBox>(name); }
   QComboBox* Combo(const char* name) { return Widget<QComboBox>(name); }
-  void Show(COnlineDeviceObj* device) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-    m_tab->ShowDeviceSettings(device, false);
-    ASSERT_EQ(m_tab->CurrentDevice(), device);
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-  }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
-  }
   // The operator's change: Apply on and the configuration marked changed.
   void Changed() { ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "CfgChangedSlot")); }
   static void Without(std::initializer_list<const char*> names) {
-    QFile file(QStringLiteral(ZT_KINDPANELS_CATALOGUE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::string kept;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      bool named = false;
-      for (const char* name : names) named = named || line.contains(QByteArray("name=\"") + name + '"');
-      if (!named) kept += line.toStdString() + "\n";
-    }
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
+    LoadCatalogueWithout(Dir(), QStringLiteral(ZT_KINDPANELS_CATALOGUE), names);
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 COnlineNVRDeviceObj* ReadRecorder(COnlineNVRDeviceObj* nvr, COnlineNVRDeviceObj::StorageConfig c) {

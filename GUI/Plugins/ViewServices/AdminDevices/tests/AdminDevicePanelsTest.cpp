@@ -3,6 +3,7 @@
 // the name and location, and the question before a changed device is left. The device manager's
 // writes, the relay agent and the message box are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -38,51 +39,17 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <utility>
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-QStringList& DmWrites() {
-  static QStringList writes;
-  return writes;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
-
-// The fixtures' questions: the relay agent's and the message box's answers.
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-// The fixture device manager's: writes are kept and accepted unless refused ("setattr <name>").
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what + 8);
-    const std::string::size_type space = asked.find(' ');
-    const std::string name = asked.substr(space + 1, asked.find('=') - space - 1);
-    return AnswerFor("setattr " + name, 1);
-  }
-  return AnswerFor(asked, 0);
-}
+using namespace paneltest;
+using paneltest::named::Add;
 
 namespace {
 
@@ -93,10 +60,6 @@ constexpr const char* kCameraView =
     "urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration";
 constexpr const char* kGateway =
     "urn:schemas-varno-com#action#Gateway#GatewayConfiguration#GetPresentationURL";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("panels");
@@ -121,14 +84,6 @@ bool Start() {
   }
   s += std::string("grant 23 ") + kCameraView + " uuid:c-view\n";
   s += std::string("grant 23 ") + kGateway + " uuid:gw\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANELS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {
       {"Camera", "COnlineCameraDeviceObj"},         {"Alarm", "COnlineAlarmDeviceObj"},
@@ -147,26 +102,8 @@ bool Start() {
   types +=
       " <text key=\"GATEWAY_DEVICE\">urn:schemas-varno-com:device:Gateway</text>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_PANELS_CATALOGUE), types);
   return started;
-}
-
-// A device of `kind` in the store, of the class `Class`, named and placed as the registry's record
-// and the device manager's attributes have it.
-template <class Class>
-Class* Add(const char* udn, const char* kind, const char* name, const char* location = "Site",
-           DEVICE_STATES state = ONLINE) {
-  ZtStringMap attributes;
-  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
-  attributes.insert(QStringLiteral("SYS_Location"), QString::fromUtf8(location));
-  attributes.insert(QStringLiteral("SYS_PERM_Location"), QString::fromUtf8(location));
-  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(kind));
-  device->SetState(state);
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  return device;
 }
 
 // Runs the event loop, timers included, until `done` holds; bounded.
@@ -187,41 +124,23 @@ void Picture(QWidget* window, const char* name) {
                       QStringLiteral(".png"));
 }
 
-bool RingHas(const QString& text) {
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) return true;
-  return false;
-}
-
-class DevicePanelsTest : public ::testing::Test {
+class DevicePanelsTest : public DevicesTabTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
     DmWrites().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
+    TakeTab();
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANELS_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ClearStore();
   }
   // Binds the page, runs its second stage and fills the tree with the devices listed so far.
   void Bind() {
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(BindPage());
     ASSERT_NE(m_tab->AttributeBox(), nullptr);
-    GuiTestHost::RunPostedEvents();
   }
   template <class T>
   T* Widget(const char* name) {
@@ -229,27 +148,12 @@ class DevicePanelsTest : public ::testing::Test {
   }
   QGroupBox* RelayBox() { return Widget<QGroupBox>("relayCfgBox"); }
   QSpinBox* Period() { return Widget<QSpinBox>("relayPeriod"); }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
-  }
   QTreeWidgetItem* Row(const COnlineDeviceObj* device) {
     return CDataStore::FindDeviceItem(m_tab->Tree()->topLevelItem(0), device);
   }
   // From here on the factory knows none of the plug-ins `names`.
   static void Without(std::initializer_list<const char*> names) {
-    QFile file(QStringLiteral(ZT_PANELS_CATALOGUE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::string kept;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      bool named = false;
-      for (const char* name : names) named = named || line.contains(QByteArray("name=\"") + name + '"');
-      if (!named) kept += line.toStdString() + "\n";
-    }
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QString::fromStdString(Dir().Write("catalogue.xml", kept))));
+    LoadCatalogueWithout(Dir(), QStringLiteral(ZT_PANELS_CATALOGUE), names);
   }
   // The page filled again for the device shown, its edits dropped: what the wait's end runs.
   void Refill() { ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls")); }
@@ -282,11 +186,6 @@ class DevicePanelsTest : public ::testing::Test {
     EXPECT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "AlarmRelayListViewSlot",
                                           Q_ARG(QTreeWidgetItem*, row)));
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 // A choice shows the empty page at once; a second choice within the wait restarts it, and only the

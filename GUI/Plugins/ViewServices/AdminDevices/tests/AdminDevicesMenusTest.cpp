@@ -3,6 +3,7 @@
 // panels, and the duplicate name and number checks of the save. The device manager, the relay and
 // camera agents and the message box are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -24,65 +25,21 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace {
-
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-QStringList& DmWrites() {
-  static QStringList writes;
-  return writes;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-// Writes are kept and accepted unless refused ("setattr <name>"); deletions are kept and answered
-// by "delete" (refused unless set).
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what + 8);
-    const std::string::size_type space = asked.find(' ');
-    const std::string name = asked.substr(space + 1, asked.find('=') - space - 1);
-    return AnswerFor("setattr " + name, 1);
-  }
-  if (asked.rfind("delete:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what);
-    return AnswerFor("delete", 0);
-  }
-  return AnswerFor(asked, 0);
-}
+using namespace paneltest;
+using paneltest::named::Add;
 
 namespace {
 
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 constexpr const char* kDeleteRight =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#DeleteDevice";
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("menus");
@@ -94,6 +51,8 @@ zttest::TempDir& Dir() {
 bool Start() {
   static bool started = false;
   if (started) return true;
+  // The deletions of offline devices are kept with the writes and answered by "delete".
+  DmKeepsDeletions() = true;
   std::string s = "credential op secret 23 en\n";
   const std::vector<std::string> tokens = {
       CDataStore::kDeviceAttrToken,
@@ -106,43 +65,13 @@ bool Start() {
     for (const std::string& token : tokens) s += "grant 23 " + token + " " + udn + "\n";
   for (const char* udn : {"uuid:gone", "uuid:gone2"})
     s += std::string("grant 23 ") + kDeleteRight + " " + udn + "\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANELS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   for (const char* kind : {"Camera", "Relay", "Monitor", "Alarm"})
     types += std::string(" <device type=\"urn:schemas-varno-com:device:") + kind + "\" class=\"COnline" +
              kind + "DeviceObj\" file=\"f\" name=\"" + kind + "\"/>\n";
   types += "</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_PANELS_CATALOGUE), types);
   return started;
-}
-
-template <class Class>
-Class* Add(const char* udn, const char* kind, const char* name, const char* location = "Site",
-           DEVICE_STATES state = ONLINE) {
-  ZtStringMap attributes;
-  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
-  attributes.insert(QStringLiteral("SYS_Location"), QString::fromUtf8(location));
-  attributes.insert(QStringLiteral("SYS_PERM_Location"), QString::fromUtf8(location));
-  auto* device = new Class(QString::fromLatin1(udn), QString(), attributes, ZtStringMap());
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(kind));
-  device->SetState(state);
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  return device;
-}
-
-bool RingHas(const QString& text) {
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) return true;
-  return false;
 }
 
 QList<int> Ids(const ZtPopupMenu* menu) {
@@ -152,7 +81,7 @@ QList<int> Ids(const ZtPopupMenu* menu) {
   return ids;
 }
 
-class AdminDevicesMenusTest : public ::testing::Test {
+class AdminDevicesMenusTest : public DevicesTabTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
@@ -160,23 +89,16 @@ class AdminDevicesMenusTest : public ::testing::Test {
     DmWrites().clear();
     CDataStore::Instance()->GetPreferences()->SetShowOfflineDevices(true);
     CDataStore::Instance()->GetPreferences()->SetWarningFlag(CPreferences::kWarnCameraNum, true);
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
+    TakeTab();
   }
   void TearDown() override {
     GuiTestHost::SetDMAnswer(1);
     CUtility::SetDMIsAvailable();
     m_tab->CleanUpSelections(true);
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     // A fresh tab for the next case: the page it bound is gone.
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_PANELS_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ClearStore();
   }
   void Bind() {
     m_tabs = std::make_unique<QTabWidget>();
@@ -260,10 +182,6 @@ class AdminDevicesMenusTest : public ::testing::Test {
     menu->hide();
   }
 
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
   QStringList m_events;
 };
 

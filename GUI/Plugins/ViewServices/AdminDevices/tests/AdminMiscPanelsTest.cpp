@@ -3,6 +3,7 @@
 // paste and reset, and the save of names, locations and relay settings with its failures. The
 // relay agent, the device manager and the message box are fixtures answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -29,23 +30,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
+using namespace paneltest;
+
 namespace {
 
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
 QStringList& Writes() {
   static QStringList writes;
   return writes;
@@ -76,12 +68,7 @@ constexpr const char* kArrayView =
     "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#GetConfiguration";
 constexpr const char* kLogSet = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#SetConfiguration";
 constexpr const char* kLogView = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#GetConfiguration";
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
@@ -112,14 +99,6 @@ bool Start() {
              "grant 23 "
              "urn:schemas-varno-com#action#UniversalDeviceInput#UniversalDeviceConfiguration#GetURL ") +
          udn + "\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MISCPANELS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   const std::string types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n"
       " <device type=\"urn:schemas-varno-com:device:RelayArray\" class=\"COnlineRelayArrayDeviceObj\" "
@@ -134,9 +113,7 @@ bool Start() {
       " <service name=\"Wireless\" type=\"urn:schemas-varno-com:service:Wireless:1\" record=\"r\"/>\n"
       " <service name=\"Universal\" type=\"urn:schemas-varno-com:service:Universal:1\" record=\"r\"/>\n"
       " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = LogOn(Dir(), s, QStringLiteral(ZT_MISCPANELS_CATALOGUE), types);
   return started;
 }
 
@@ -185,64 +162,25 @@ Class* AddPlain(const char* udn, const char* kind, const char* service) {
   return device;
 }
 
-int RingCount(const QString& text) {
-  int n = 0;
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    if (line.contains(text)) ++n;
-  return n;
-}
-
 COnlineRelayDeviceObj* Output(COnlineDeviceObj* array, int position) {
   return AsRelay(array->GetRelayObjects().value(position).get());
 }
 
-class MiscPanelsTest : public ::testing::Test {
+class MiscPanelsTest : public BoundPageTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
     Writes().clear();
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    ReleaseTab();
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MISCPANELS_CATALOGUE));
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  template <class T>
-  T* Widget(const char* name) {
-    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    ClearStore();
   }
   QTreeWidget* List() { return Widget<QTreeWidget>("relayArrayLV"); }
   QSpinBox* Spin(const char* name) { return Widget<QSpinBox>(name); }
-  void Show(COnlineDeviceObj* device) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-    m_tab->ShowDeviceSettings(device, false);
-    ASSERT_EQ(m_tab->CurrentDevice(), device);
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-  }
-  QStringList Events(const char* prefix) {
-    QStringList out;
-    for (const QString& e : GuiTestHost::TakeEvents())
-      if (e.startsWith(QLatin1String(prefix))) out << e;
-    return out;
-  }
   QStringList Labels() {
     QStringList labels;
     for (int i = 0; i < List()->topLevelItemCount(); ++i) labels << List()->topLevelItem(i)->text(0);
@@ -278,11 +216,6 @@ class MiscPanelsTest : public ::testing::Test {
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, id)));
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 // Every output gets a row, the software relay included; unnamed rows sort as "01" … "09", "10";

@@ -3,6 +3,7 @@
 // the shown user's settings.
 #include "AdminUserTab.h"
 #include "UserAdminFixtures.h"
+#include "UserTabTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -43,33 +44,16 @@ extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdm
   return &state;
 }
 
+using usertabtest::AsTab;
+using usertabtest::kCreate;
+using usertabtest::kDelete;
+using usertabtest::kExport;
+using usertabtest::kGetAll;
+using usertabtest::kModify;
+using usertabtest::S;
+using usertabtest::Start;
+
 namespace {
-
-const QString kDelete =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserDelete");
-const QString kModify =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserModify");
-const QString kGetAll =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll");
-const QString kCreate =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserCreate");
-const QString kExport = QStringLiteral("urn:schemas-varno-com#gui#RemoteUI#Export");
-
-UserAdminFixtureState* S() { return UserAdminFixtures(); }
-
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
-
-bool Start() {
-  if (!GuiTestHost::EnsureApp()) return false;
-  static const bool catalogue = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERADMIN_CATALOGUE));
-  if (!catalogue) return false;
-  CUtility::SetRunningFlag();
-  CUtility::SetDMIsAvailable();
-  return CDataStore::Instance()->IsLoggedIn() ||
-         CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("secret"));
-}
 
 CUserTreeItem* Row(QTreeWidget* tree, const QString& name) {
   for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {

@@ -3,6 +3,7 @@
 // the warning preferences file, and the list operations (delete, rename, add, the context menu).
 #include "AdminUserTab.h"
 #include "UserAdminFixtures.h"
+#include "UserTabTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -26,84 +27,19 @@
 
 #include <memory>
 
-extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdminFixtures() {
-  static UserAdminFixtureState state;
-  return &state;
-}
+using namespace usertabtest;
 
 namespace {
-
-// The box's answers by the start of its text; a box not named answers its first button (Yes, Ok).
-QMap<QString, int> g_answers;
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
-  const QString text = QString::fromUtf8(question);
-  for (auto it = g_answers.cbegin(); it != g_answers.cend(); ++it) {
-    if (text.startsWith(QStringLiteral("box ") + it.key())) return it.value();
-  }
-  return 0;
-}
-
-namespace {
-
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
-const QString kDelete =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserDelete");
-const QString kModify =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserModify");
-const QString kGetAll =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll");
-const QString kCreate =
-    QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserCreate");
-const QString kExport = QStringLiteral("urn:schemas-varno-com#gui#RemoteUI#Export");
-
-UserAdminFixtureState* S() { return UserAdminFixtures(); }
-
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
-
-bool Start() {
-  if (!GuiTestHost::EnsureApp()) return false;
-  static const bool catalogue = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERADMIN_CATALOGUE));
-  if (!catalogue) return false;
-  CUtility::SetRunningFlag();
-  CUtility::SetDMIsAvailable();
-  return CDataStore::Instance()->IsLoggedIn() ||
-         CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("secret"));
-}
-
-CUserTreeItem* Row(QTreeWidget* tree, const QString& name) {
-  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
-    auto* user = static_cast<CUserTreeItem*>(tree->topLevelItem(i));
-    if (user->GetUserName() == name) return user;
-  }
-  return nullptr;
-}
-
-// The boxes shown since the last call, as "kind|text" (0 information, 1 critical, 3 question).
-QStringList Boxes() {
-  QStringList boxes;
-  for (const QString& event : GuiTestHost::TakeEvents()) {
-    if (!event.startsWith(QLatin1String("lmxbox:"))) continue;
-    const QStringList parts = event.mid(7).split(QLatin1Char('|'));
-    boxes << parts.value(0) + QLatin1Char('|') + parts.value(3);
-  }
-  return boxes;
-}
 
 QStringList RingSince(int before) { return CMsgLogger::Instance()->Ring().mid(before); }
 
 int RingSize() { return static_cast<int>(CMsgLogger::Instance()->Ring().size()); }
 
-class UserAdminOpsTest : public ::testing::Test {
+class UserAdminOpsTest : public UserTabTest {
  protected:
   void SetUp() override {
     *S() = UserAdminFixtureState();
-    g_answers.clear();
+    BoxAnswers().clear();
     S()->users = {{1, QStringLiteral("root")},
                   {5, QStringLiteral("bob")},
                   {7, QStringLiteral("carol")},
@@ -116,24 +52,12 @@ class UserAdminOpsTest : public ::testing::Test {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     CDataStore::Instance()->SetVideoOutputFormat(0);
     QFile::remove(QString::fromLatin1(CDataStore::kAutoLoginFile));
-    m_plugin = CFactory::Instance()->GetPlugin("AdminUserPlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitUserTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->InitUserTab();
-    m_tab->LoadUsersSlot();
-    GuiTestHost::RunPostedEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenTab());
     Boxes();
   }
   virtual void Configure() {}
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr && m_plugin->Release(-1) > 0) m_plugin->Release(-1);
-    GuiTestHost::RunPostedEvents();
-    QFile::remove(QString::fromLatin1(CDataStore::kAutoLoginFile));
+    CloseTab();
     CUtility::SetDMIsAvailable();
   }
   CUserTreeItem* Show(const char* name) {
@@ -164,11 +88,6 @@ class UserAdminOpsTest : public ::testing::Test {
       return QString();
     return record.userName;
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminUserTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 QStringList AttributeWrites(const QString& user, const QString& language) {
@@ -370,7 +289,7 @@ TEST_F(UserAdminOpsTest, SaveQuestionSavesOnYesAndOtherwiseShowsTheStoredValues)
   EXPECT_TRUE(Boxes().isEmpty());
 
   m_tab->SnoozeSpin()->setValue(44);
-  g_answers.insert(QStringLiteral("The user bob"), kNo);
+  BoxAnswers().insert(QStringLiteral("The user bob"), kNo);
   EXPECT_TRUE(m_tab->CheckToSaveUserProperties(true));
   EXPECT_EQ(Boxes(), QStringList{QStringLiteral("3|The user bob has changed. Save the changes?")});
   EXPECT_EQ(m_tab->SnoozeSpin()->value(), 10) << "reloaded from the record";
@@ -378,7 +297,7 @@ TEST_F(UserAdminOpsTest, SaveQuestionSavesOnYesAndOtherwiseShowsTheStoredValues)
   EXPECT_TRUE(S()->writes.isEmpty());
 
   m_tab->SnoozeSpin()->setValue(45);
-  g_answers.insert(QStringLiteral("The user bob"), kYes);
+  BoxAnswers().insert(QStringLiteral("The user bob"), kYes);
   EXPECT_TRUE(m_tab->CheckToSaveUserProperties(false));
   EXPECT_TRUE(S()->writes.contains(QStringLiteral("set:bob:AlarmSnooze=45")));
 
@@ -534,7 +453,7 @@ TEST_F(UserAdminOpsTest, DeletingTheAutoLoginUserAsksTwiceAndClearsItOnlyOnceDel
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.refuse);
     Show("bob");
-    g_answers.insert(QStringLiteral("bob is the auto-login user"), c.second);
+    BoxAnswers().insert(QStringLiteral("bob is the auto-login user"), c.second);
     S()->refuseDelete = c.refuse;
     const int before = RingSize();
     m_tab->DeleteUserBtn();

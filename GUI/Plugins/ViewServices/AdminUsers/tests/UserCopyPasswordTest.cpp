@@ -4,6 +4,7 @@
 #include "AdminUserTab.h"
 #include "ModalSteps.h"
 #include "UserAdminFixtures.h"
+#include "UserTabTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -22,71 +23,17 @@
 
 #include <memory>
 
-extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdminFixtures() {
-  static UserAdminFixtureState state;
-  return &state;
-}
+using namespace usertabtest;
 
 namespace {
 
-QMap<QString, int> g_answers;
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* question) {
-  const QString text = QString::fromUtf8(question);
-  for (auto it = g_answers.cbegin(); it != g_answers.cend(); ++it) {
-    if (text.startsWith(QStringLiteral("box ") + it.key())) return it.value();
-  }
-  return 0;
-}
-
-namespace {
-
-constexpr int kYes = 0x4000;
-constexpr int kNo = 0x10000;
 const char* const kTokens[] = {"UserGetAll", "UserModify", "UserDelete", "UserCreate"};
-
-UserAdminFixtureState* S() { return UserAdminFixtures(); }
-
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
-
-bool Start() {
-  if (!GuiTestHost::EnsureApp()) return false;
-  static const bool catalogue = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERADMIN_CATALOGUE));
-  if (!catalogue) return false;
-  CUtility::SetRunningFlag();
-  CUtility::SetDMIsAvailable();
-  return CDataStore::Instance()->IsLoggedIn() ||
-         CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("secret"));
-}
-
-CUserTreeItem* Row(QTreeWidget* tree, const QString& name) {
-  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
-    auto* user = static_cast<CUserTreeItem*>(tree->topLevelItem(i));
-    if (user->GetUserName() == name) return user;
-  }
-  return nullptr;
-}
 
 QStringList Names(QTreeWidget* tree) {
   QStringList names;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) names << tree->topLevelItem(i)->text(0);
   names.sort();
   return names;
-}
-
-// The boxes shown since the last call, as "kind|text" (1 critical, 3 question).
-QStringList Boxes() {
-  QStringList boxes;
-  for (const QString& event : GuiTestHost::TakeEvents()) {
-    if (!event.startsWith(QLatin1String("lmxbox:"))) continue;
-    const QStringList parts = event.mid(7).split(QLatin1Char('|'));
-    boxes << parts.value(0) + QLatin1Char('|') + parts.value(3);
-  }
-  return boxes;
 }
 
 QStringList Ring() { return CMsgLogger::Instance()->Ring(); }
@@ -111,11 +58,11 @@ modalsteps::Step New(const char* password) {
   return Type("ChangePasswordDlg", "newPasswordEdit", QString::fromLatin1(password));
 }
 
-class UserCopyPasswordTest : public ::testing::Test {
+class UserCopyPasswordTest : public UserTabTest {
  protected:
   void SetUp() override {
     *S() = UserAdminFixtureState();
-    g_answers.clear();
+    BoxAnswers().clear();
     S()->users = {{1, QStringLiteral("root")},
                   {5, QStringLiteral("bob")},
                   {7, QStringLiteral("carol")},
@@ -139,23 +86,11 @@ class UserCopyPasswordTest : public ::testing::Test {
     prefs->SetPswdChangeLocked(false);
     CDataStore::Instance()->SetVideoOutputFormat(0);
     QFile::remove(QString::fromLatin1(CDataStore::kAutoLoginFile));
-    m_plugin = CFactory::Instance()->GetPlugin("AdminUserPlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitUserTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->InitUserTab();
-    m_tab->LoadUsersSlot();
-    GuiTestHost::RunPostedEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenTab());
     ASSERT_TRUE(m_tab->IsAdminUser());
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr && m_plugin->Release(-1) > 0) m_plugin->Release(-1);
-    GuiTestHost::RunPostedEvents();
-    QFile::remove(QString::fromLatin1(CDataStore::kAutoLoginFile));
+    CloseTab();
     CDataStore::Instance()->GetPreferences()->SetPswdChangeLocked(false);
   }
   CUserTreeItem* Show(const char* name) {
@@ -181,17 +116,12 @@ class UserCopyPasswordTest : public ::testing::Test {
       m_tab->UserListViewContextMenu(8);
     }
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminUserTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 TEST_F(UserCopyPasswordTest, PasteOntoAUserAsksThenStoresEverySettingAndTheRoleOnYesOnly) {
   for (const int answer : {kNo, kYes}) {
     SCOPED_TRACE(answer);
-    g_answers[QStringLiteral("Paste the settings of carol onto bob?")] = answer;
+    BoxAnswers()[QStringLiteral("Paste the settings of carol onto bob?")] = answer;
     CopyThenPaste("carol", "bob");
     ASSERT_EQ(Boxes(), QStringList{QStringLiteral("3|Paste the settings of carol onto bob?")});
     CUserTreeItem* bob = Row(m_tab->UserList(), QStringLiteral("bob"));
