@@ -3,6 +3,7 @@
 // agents, the device manager's writes and the message box are the stand-ins of the kinds' own
 // panel cases, answered by this host.
 #include "AdminDevicesTab.h"
+#include "PanelTestSeams.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -34,41 +35,8 @@
 
 namespace {
 
-std::map<std::string, int>& Answers() {
-  static std::map<std::string, int> answers;
-  return answers;
-}
-QStringList& DmWrites() {
-  static QStringList writes;
-  return writes;
-}
-int AnswerFor(const std::string& what, int fallback) {
-  auto it = Answers().find(what);
-  return it == Answers().end() ? fallback : it->second;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int PanelAnswer(const char* what) {
-  return AnswerFor(what, 0);
-}
-
-// Writes are kept and accepted unless refused ("setattr <name>" 0).
-extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const char* what) {
-  const std::string asked(what);
-  if (asked.rfind("setattr:", 0) == 0) {
-    DmWrites() << QString::fromUtf8(what + 8);
-    const std::string::size_type space = asked.find(' ');
-    return AnswerFor("setattr " + asked.substr(space + 1, asked.find('=') - space - 1), 1);
-  }
-  return AnswerFor(asked, 0);
-}
-
-namespace {
-
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+using paneltest::Answers;
+using paneltest::DmWrites;
 
 zttest::TempDir& Dir() {
   static zttest::TempDir dir("allkinds");
@@ -108,14 +76,6 @@ bool Start() {
   std::string s = "credential op secret 23 en\nanswer MsgLoggerBox OK\n";
   for (const auto& right : rights)
     s += std::string("grant 23 urn:schemas-varno-com#action#") + right[0] + " " + right[1] + "\n";
-  const std::string script = Dir().Write("script", s);
-  if (chmod(script.c_str(), 0600) != 0) return false;
-  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-  if (!GuiTestHost::EnsureApp()) return false;
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ALLKINDS_CATALOGUE))) return false;
-  GuiTestHost::SetDMAnswer(1);
-  CUtility::SetDMIsAvailable();
-  CUtility::SetRunningFlag();
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"Camera", "COnlineCameraDeviceObj"},
                             {"Monitor", "COnlineMonitorDeviceObj"},
@@ -137,9 +97,7 @@ bool Start() {
     types += std::string(" <service name=\"") + service +
              "\" type=\"urn:schemas-varno-com:service:" + service + ":1\" record=\"r\"/>\n";
   types += " <text key=\"VARNO_BASE\">urn:schemas-varno-com:device:Varno</text>\n</DeviceTypes>\n";
-  if (!CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(Dir().Write("DeviceTypes.xml", types))))
-    return false;
-  started = CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
+  started = paneltest::LogOn(Dir(), s, QStringLiteral(ZT_ALLKINDS_CATALOGUE), types);
   return started;
 }
 
@@ -175,46 +133,17 @@ const QRegularExpression& SendPattern() {
   return pattern;
 }
 
-class AllKindsSaveTest : public ::testing::Test {
+class AllKindsSaveTest : public paneltest::BoundPageTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start()) << GuiTestHost::SkipReason().toStdString();
     Answers().clear();
     DmWrites().clear();
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    ASSERT_NE(m_plugin, nullptr);
-    m_tab = AsTab(m_plugin);
+    ASSERT_NO_FATAL_FAILURE(TakeTab());
   }
   void TearDown() override {
-    m_tabs.reset();
-    m_apply.reset();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    CDataStore* store = CDataStore::Instance();
-    while (store->m_onlineDeviceList.count() > 0) store->RemoveOnlineDevice(store->m_onlineDeviceList.at(0));
-    GuiTestHost::RunPostedEvents();
-    GuiTestHost::TakeEvents();
-  }
-  // Binds the page once every device is in the store, so that the tree lists them all.
-  void Bind() {
-    m_tabs = std::make_unique<QTabWidget>();
-    m_apply = std::make_unique<QPushButton>();
-    ASSERT_NE(m_tab->InitDeviceTab(m_tabs.get(), m_apply.get()), nullptr);
-    m_tab->ShowDeviceSettings(nullptr, false);
-    ASSERT_NE(m_tab->TypeStack(), nullptr);
-    GuiTestHost::RunPostedEvents();
-  }
-  template <class T>
-  T* Widget(const char* name) {
-    T* widget = m_tab->Page()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  // Shows the device and fills its page at once, the edits of the device shown dropped first.
-  void Show(COnlineDeviceObj* device) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
-    m_tab->ShowDeviceSettings(device, false);
-    ASSERT_EQ(m_tab->CurrentDevice(), device);
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "TimeUpInitControls"));
+    ReleaseTab();
+    ClearStore();
   }
   // The operator picks entry `index` of `combo`, as a click on it does.
   static void Pick(QComboBox* combo, int index) {
@@ -226,11 +155,6 @@ class AllKindsSaveTest : public ::testing::Test {
     auto* rows = Widget<QTreeWidget>(list);
     rows->setCurrentItem(rows->topLevelItem(row));
   }
-
-  IZtPlugin* m_plugin = nullptr;
-  CAdminDevicesTab* m_tab = nullptr;
-  std::unique_ptr<QTabWidget> m_tabs;
-  std::unique_ptr<QPushButton> m_apply;
 };
 
 // One device of each kind, shown in turn in the same tab: the operator's one change on its page
@@ -256,9 +180,10 @@ TEST_F(AllKindsSaveTest, ApplyOnEachKindsPageReachesThatKindsAgent) {
   auto* logger = Add<COnlineSystemLoggerDeviceObj>("uuid:sl", "SystemLogDevice", "System log", "10.0.0.10");
   auto* wireless =
       Add<COnlineWirelessDeviceObj>("uuid:w", "Wireless", "Bridge", "10.0.0.11", {}, {"Wireless"});
-  auto* universal = Add<COnlineUniversalDeviceObj>("uuid:u", "UniversalDeviceInput", "Input", "10.0.0.12",
-                                                   {}, {"Universal"});
-  ASSERT_NO_FATAL_FAILURE(Bind());
+  auto* universal = Add<COnlineUniversalDeviceObj>("uuid:u", "UniversalDeviceInput", "Input", "10.0.0.12", {},
+                                                   {"Universal"});
+  // Bound once every device is in the store, so that the tree lists them all.
+  ASSERT_NO_FATAL_FAILURE(BindPage());
 
   const struct {
     const char* kind;
@@ -267,54 +192,78 @@ TEST_F(AllKindsSaveTest, ApplyOnEachKindsPageReachesThatKindsAgent) {
     QStringList sent;
     QStringList written;
   } rows[] = {
-      {"camera", camera, [this] { Widget<QSlider>("hueValue")->setValue(121); },
+      {"camera",
+       camera,
+       [this] { Widget<QSlider>("hueValue")->setValue(121); },
        {QStringLiteral("camera:send uuid:c 0,-1,-1,0,3,7,0,0,100,1,110,0,121,1,130,0,0,-1")},
        {}},
-      {"monitor", monitor, [this] { Widget<QCheckBox>("monitorAudioServiceCB")->click(); },
+      {"monitor",
+       monitor,
+       [this] { Widget<QCheckBox>("monitorAudioServiceCB")->click(); },
        {QStringLiteral("mon:set uuid:m 0 1 7 1 00112233 00445566 00ffffff 00000000 00ff0000 000000ff 8"),
         QStringLiteral("mon:channel uuid:m -1 2 3 1 0 1 1 2 0")},
        {}},
-      {"recorder", recorder, [this] { Widget<QSpinBox>("NVRStorageTime")->setValue(240); },
+      {"recorder",
+       recorder,
+       [this] { Widget<QSpinBox>("NVRStorageTime")->setValue(240); },
        {QStringLiteral("nvr:send uuid:n 240 1 12 0 7"), QStringLiteral("enc:serial uuid:e 9600 8 2 1")},
        {}},
-      {"encoder", encoder, [this] { Widget<QCheckBox>("camAlarm1CB")->click(); },
+      {"encoder",
+       encoder,
+       [this] { Widget<QCheckBox>("camAlarm1CB")->click(); },
        {QStringLiteral("enc:send uuid:e 0 0 1 9600 8 2 1")},
        {}},
-      {"decoder", decoder, [this] { Pick(Widget<QComboBox>("stopBitsCombo"), 1); },
+      {"decoder",
+       decoder,
+       [this] { Pick(Widget<QComboBox>("stopBitsCombo"), 1); },
        {QStringLiteral("dec:send uuid:d en 1 0 1 19200 8 2 2")},
        {}},
-      {"display decoder", display,
+      {"display decoder",
+       display,
        [this] { Widget<QLineEdit>("decoderFileEdit")->setText(QStringLiteral("/srv/walls/b.xml")); },
        {QStringLiteral("dec:file uuid:t /srv/walls/b.xml")},
        {}},
-      {"alarm", alarm, [this] { Widget<QSpinBox>("dwellTimeSpin")->setValue(45); },
+      {"alarm",
+       alarm,
+       [this] { Widget<QSpinBox>("dwellTimeSpin")->setValue(45); },
        {QStringLiteral("alarm:send uuid:a 1 1 0 45")},
        {QStringLiteral("uuid:a Alarm_Severity=0")}},
-      {"relay", relay, [this] { Widget<QSpinBox>("relayPeriod")->setValue(500); },
+      {"relay",
+       relay,
+       [this] { Widget<QSpinBox>("relayPeriod")->setValue(500); },
        {QStringLiteral("relay:send uuid:r 500 50 3 2")},
        {}},
-      {"alarm array", alarms,
+      {"alarm array",
+       alarms,
        [this] {
          Current("alarmArrayLV", 1);
          Widget<QSpinBox>("aaDwellTimeSpin")->setValue(45);
        },
        {QStringLiteral("alarm:array uuid:aa p=0,1,0 e=1,1,1 s=0,0,0 d=10,45,30")},
        {}},
-      {"relay array", relays,
+      {"relay array",
+       relays,
        [this] {
          Current("relayArrayLV", 1);
          Widget<QSpinBox>("raRelayPeriod")->setValue(777);
        },
-       {QStringLiteral("array:send uuid:ra p=100,777,102,103,104,105,106,107,108,109,110 "
-                       "c=10,11,12,13,14,15,16,17,18,19,20 n=0,1,2,3,4,5,6,7,8,9,10 m=0,1,2,3,4,0,1,2,3,4,0")},
+       {QStringLiteral(
+           "array:send uuid:ra p=100,777,102,103,104,105,106,107,108,109,110 "
+           "c=10,11,12,13,14,15,16,17,18,19,20 n=0,1,2,3,4,5,6,7,8,9,10 m=0,1,2,3,4,0,1,2,3,4,0")},
        {}},
-      {"system logger", logger, [this] { Widget<QSpinBox>("syslogMaxLog")->setValue(6000); },
+      {"system logger",
+       logger,
+       [this] { Widget<QSpinBox>("syslogMaxLog")->setValue(6000); },
        {QStringLiteral("log:send uuid:sl 0 0 6000 200 1")},
        {}},
-      {"wireless", wireless, [this] { m_tab->NameEdit()->setText(QStringLiteral("Bridge 2")); },
+      {"wireless",
+       wireless,
+       [this] { m_tab->NameEdit()->setText(QStringLiteral("Bridge 2")); },
        {},
        {QStringLiteral("uuid:w friendlyName=Bridge 2")}},
-      {"universal", universal, [this] { m_tab->NameEdit()->setText(QStringLiteral("Input 2")); },
+      {"universal",
+       universal,
+       [this] { m_tab->NameEdit()->setText(QStringLiteral("Input 2")); },
        {},
        {QStringLiteral("uuid:u friendlyName=Input 2")}},
   };
