@@ -4,6 +4,7 @@
 // merging of rows, the name caches and the dialog's runs.
 #include "SimpleListViewItem.h"
 #include "UserPermDlg.h"
+#include "UserPermTestParts.h"
 
 #include "AdminUserNeighbours.h"
 
@@ -94,29 +95,6 @@ class FakeDM : public ZtDMFailClosed<IDMAbstract> {
   int roleFills = 0;
 };
 
-class FakeRolesTab : public CAdminRolesTab {
- public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    AddRef(1);
-    return this;
-  }
-  QString GetPluginName() override { return QStringLiteral("AdminRolePlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewServiceHelper"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void UserUpdated(CUserTreeItem* /*user*/, bool /*done*/) override {}
-  QMap<int, QString>* DeviceTokenSets() override { return &deviceSets; }
-  void SystemTokenSet(int tokenSetId, QString* name, int* kind) override {
-    const auto it = systemSets.constFind(tokenSetId);
-    *name = it != systemSets.cend() ? it->first : QString();
-    *kind = it != systemSets.cend() ? it->second : 0;
-  }
-
-  QMap<int, QString> deviceSets;
-  QMap<int, QPair<QString, int>> systemSets;
-};
-
 bool Start() {
   if (!GuiTestHost::EnsureApp()) return false;
   static const bool catalogue = CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_USERPERM_CATALOGUE));
@@ -144,7 +122,7 @@ class UserPermTest : public ::testing::Test {
   }
 
   FakeDM m_dm;
-  FakeRolesTab m_roles;
+  userpermtest::RolesTab m_roles;
   CUserPermDlg m_dlg;
 };
 
@@ -195,19 +173,6 @@ DMD_ATTR_EXPR Build(const std::vector<std::pair<const char*, const char*>>& term
 }
 
 // The rows below `item`, depth first: "uid=name[priority]", indented by two per level.
-QStringList Dump(QTreeWidgetItem* item, int depth = 0) {
-  QStringList lines;
-  for (int i = 0; i < item->childCount(); ++i) {
-    QTreeWidgetItem* child = item->child(i);
-    auto* row = dynamic_cast<CSimpleListViewItem*>(child);
-    lines << QStringLiteral("%1%2=%3[%4]")
-                 .arg(QString(depth * 2, QLatin1Char(' ')),
-                      row != nullptr ? row->GetUID() : QStringLiteral("?"), child->text(0), child->text(1));
-    lines << Dump(child, depth + 1);
-  }
-  return lines;
-}
-
 QStringList Lines(std::initializer_list<const char*> lines) {
   QStringList out;
   for (const char* line : lines) out << QString::fromUtf8(line);
@@ -298,7 +263,7 @@ TEST_F(UserPermTest, DeviceExpressionsBecomeGroupsOfRows) {
       for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         line.replace(it.key() + QLatin1Char('['), it.value() + QLatin1Char('['));
     }
-    EXPECT_EQ(Dump(heading->child(0)), want) << c.what;
+    EXPECT_EQ(userpermtest::Dump(heading->child(0)), want) << c.what;
     EXPECT_EQ(expr.GetTermCount(), Build(c.terms, c.ops).GetTermCount()) << "the expression is only read";
   }
 }
@@ -359,7 +324,7 @@ TEST_F(UserPermTest, SystemExpressionsListTheirUsersRolesAndScripts) {
     const DMD_ATTR_EXPR expr = Build(c.terms, c.ops);
     m_dlg.AddSysExpressionToLV(heading, QStringLiteral("Users"), QStringLiteral("21"), c.kind, 6, &expr);
     ASSERT_EQ(heading->childCount(), 1) << c.what;
-    EXPECT_EQ(Dump(heading->child(0)), c.rows) << c.what;
+    EXPECT_EQ(userpermtest::Dump(heading->child(0)), c.rows) << c.what;
   }
 }
 
@@ -377,7 +342,8 @@ TEST_F(UserPermTest, RowsMergeByIdentifierKeepingTheFirstNameAndTheSmallestPrior
     m_dlg.AddSysExpressionToLV(heading, QStringLiteral("Other"), QStringLiteral("021"), 1, 9, &bob);
     ASSERT_EQ(heading->childCount(), 2);
     EXPECT_EQ(heading->child(0)->text(0), QStringLiteral("Users"));
-    EXPECT_EQ(Dump(heading), Lines({"21=Users[]", "  7=bob[2]", "  8=carol[3]", "021=Other[]", "  7=bob[9]"}))
+    EXPECT_EQ(userpermtest::Dump(heading),
+              Lines({"21=Users[]", "  7=bob[2]", "  8=carol[3]", "021=Other[]", "  7=bob[9]"}))
         << order[0];
   }
   // An empty priority never replaces one and is never replaced.
@@ -388,7 +354,7 @@ TEST_F(UserPermTest, RowsMergeByIdentifierKeepingTheFirstNameAndTheSmallestPrior
   m_dlg.SetChildItem(heading, QStringLiteral("a"), QString(), QString(), QStringLiteral("x"));
   m_dlg.SetChildItem(heading, QStringLiteral("b"), QString(), QString(), QStringLiteral("y"));
   m_dlg.SetChildItem(heading, QStringLiteral("b"), QStringLiteral("1"), QString(), QStringLiteral("y"));
-  EXPECT_EQ(Dump(heading), Lines({"x=a[5]", "y=b[]"}));
+  EXPECT_EQ(userpermtest::Dump(heading), Lines({"x=a[5]", "y=b[]"}));
   EXPECT_EQ(m_dlg.FindTokenSet(heading, QStringLiteral("X")), nullptr);
   auto* childless =
       new QTreeWidgetItem(&tree);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): its tree owns it
@@ -476,7 +442,7 @@ TEST_F(UserPermTest, AnOperatorSeesBothBranchesInArrivalOrderAndF3ClosesThem) {
              label = m_dlg.NameLabel()->text();
              tops = TopTexts(m_dlg.Tree());
              for (int i = 0; i < m_dlg.Tree()->topLevelItemCount(); ++i)
-               shown << Dump(m_dlg.Tree()->topLevelItem(i));
+               shown << userpermtest::Dump(m_dlg.Tree()->topLevelItem(i));
              m_dlg.Tree()->expandAll();
              QDir().mkpath(QStringLiteral(ZT_USERPERM_PNG_DIR));
              m_dlg.dialogPtr()->grab().save(QStringLiteral(ZT_USERPERM_PNG_DIR "/user-permissions.png"));
@@ -507,7 +473,7 @@ TEST_F(UserPermTest, AnOperatorSeesBothBranchesInArrivalOrderAndF3ClosesThem) {
   m_dm.users[7] = QStringLiteral("robert");
   QStringList again;
   RunWith([&] { m_dlg.Initialize(nullptr, 40, QStringLiteral("dave")); }, &m_dlg,
-          {[&] { again = Dump(m_dlg.Tree()->topLevelItem(1)); }});
+          {[&] { again = userpermtest::Dump(m_dlg.Tree()->topLevelItem(1)); }});
   EXPECT_EQ(again.value(1), QStringLiteral("  7=robert[6]"));
 }
 
@@ -526,24 +492,24 @@ TEST_F(UserPermTest, AnAdministratorGetsTheMessageOnlyThoughTheFormIsBuilt) {
 TEST_F(UserPermTest, NothingShowableGivesTheNoPermissionMessage) {
   struct Case {
     const char* what;
-    std::function<void(FakeDM&, FakeRolesTab&)> set;
+    std::function<void(FakeDM&, userpermtest::RolesTab&)> set;
   };
   const std::vector<Case> cases = {
-      {"no permission", [](FakeDM&, FakeRolesTab&) {}},
+      {"no permission", [](FakeDM&, userpermtest::RolesTab&) {}},
       {"only sets beginning with _",
-       [](FakeDM& dm, FakeRolesTab& roles) {
+       [](FakeDM& dm, userpermtest::RolesTab& roles) {
          roles.deviceSets = {{13, QStringLiteral("_hidden")}, {14, QString()}};
          dm.permissions.push_back({13, 1, Build({}, {})});
          dm.permissions.push_back({14, 1, Build({}, {})});
        }},
       {"the lists disagree",
-       [](FakeDM& dm, FakeRolesTab& roles) {
+       [](FakeDM& dm, userpermtest::RolesTab& roles) {
          roles.deviceSets = {{12, QStringLiteral("Cameras")}};
          dm.permissions.push_back({12, 4, Build({}, {})});
          dm.dropLastPriority = true;
        }},
       {"no roles tab",
-       [](FakeDM& dm, FakeRolesTab& roles) {
+       [](FakeDM& dm, userpermtest::RolesTab& roles) {
          roles.deviceSets = {{12, QStringLiteral("Cameras")}};
          dm.permissions.push_back({12, 4, Build({}, {})});
          CFactory::Instance()->WithdrawInstance(&roles);
@@ -551,7 +517,7 @@ TEST_F(UserPermTest, NothingShowableGivesTheNoPermissionMessage) {
   };
   for (const Case& c : cases) {
     FakeDM dm;
-    FakeRolesTab roles;
+    userpermtest::RolesTab roles;
     CFactory::Instance()->WithdrawInstance(&m_dm);
     CFactory::Instance()->WithdrawInstance(&m_roles);
     CFactory::Instance()->ShareInstance("DMAbstract", &dm);

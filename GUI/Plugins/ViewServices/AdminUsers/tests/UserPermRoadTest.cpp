@@ -7,6 +7,7 @@
 #include "SimInstallation.h"
 #include "SimpleListViewItem.h"
 #include "UserPermDlg.h"
+#include "UserPermTestParts.h"
 
 #include "GuiTesting/GuiTestHost.h"
 
@@ -41,49 +42,11 @@ __attribute__((no_sanitize("vptr"))) IDMAbstract* AsDm(IZtPlugin* plugin) {
   return static_cast<IDMAbstract*>(plugin);
 }
 
-/// The roles tab, which the installation does not deliver, shared under its name: it tells the
-/// device token sets from the system ones as the test made them.
-class RoadRolesTab : public CAdminRolesTab {
- public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    AddRef(1);
-    return this;
-  }
-  QString GetPluginName() override { return QStringLiteral("AdminRolePlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewServiceHelper"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void UserUpdated(CUserTreeItem* /*user*/, bool /*done*/) override {}
-  QMap<int, QString>* DeviceTokenSets() override { return &deviceSets; }
-  void SystemTokenSet(int tokenSetId, QString* name, int* kind) override {
-    const auto it = systemSets.constFind(tokenSetId);
-    *name = it != systemSets.cend() ? it->first : QString();
-    *kind = it != systemSets.cend() ? it->second : 0;
-  }
-
-  QMap<int, QString> deviceSets;
-  QMap<int, QPair<QString, int>> systemSets;
-};
-
 CDmdAttr Attr(const char* name, const QString& value) {
   CDmdAttr attr;
   attr.SetName(name);
   attr.SetValue(value.toStdString());
   return attr;
-}
-
-QStringList Dump(QTreeWidgetItem* item, int depth = 0) {
-  QStringList lines;
-  for (int i = 0; i < item->childCount(); ++i) {
-    QTreeWidgetItem* child = item->child(i);
-    auto* row = dynamic_cast<CSimpleListViewItem*>(child);
-    lines << QStringLiteral("%1%2=%3[%4]")
-                 .arg(QString(depth * 2, QLatin1Char(' ')),
-                      row != nullptr ? row->GetUID() : QStringLiteral("?"), child->text(0), child->text(1));
-    lines << Dump(child, depth + 1);
-  }
-  return lines;
 }
 
 // Runs `steps` one after the other while the dialog (or a message box) of `run` is open, each
@@ -154,7 +117,7 @@ class UserPermRoadTest : public ::testing::Test {
 
   IZtPlugin* m_plugin = nullptr;
   IDMAbstract* m_dm = nullptr;
-  RoadRolesTab m_roles;
+  userpermtest::RolesTab m_roles;
   CUserPermDlg m_dlg;
 };
 
@@ -200,7 +163,7 @@ TEST_F(UserPermRoadTest, AnOperatorSeesTheTokenSetsTheSystemManagerHoldsForHim) 
       {[&] {
          QTreeWidget* view = m_dlg.Tree();
          for (int i = 0; i < view->topLevelItemCount(); ++i) {
-           tree << view->topLevelItem(i)->text(0) << Dump(view->topLevelItem(i), 1);
+           tree << view->topLevelItem(i)->text(0) << userpermtest::Dump(view->topLevelItem(i), 1);
          }
          view->expandAll();
          QDir().mkpath(QStringLiteral(ZT_USERADMIN_PNG_DIR));
