@@ -242,11 +242,7 @@ class CZtMutexLockFarm {
 
   // The free list a thread prefers, the same for its life; threads are
   // spread over the lists in the order they first use a farm.
-  static size_t HomeList() {
-    static std::atomic<size_t> next{0};
-    thread_local const size_t home = next.fetch_add(1, std::memory_order_relaxed) % kLists;
-    return home;
-  }
+  static size_t HomeList() { return ZtLockFarmThreadSeq() % kLists; }
 
   Slot& SlotAt(size_t index) const {
     const size_t chunk = ChunkOf(index);

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 
 // ThreadSanitizer checks the order of locks per mutex: defined while it is
 // compiled in (g++ says so with a macro, clang through __has_feature).
@@ -18,6 +19,12 @@
 #define ZT_LOCK_ORDER_CHECKED 1
 #endif
 #endif
+
+/// The calling thread's number among the threads that asked, counted from 0 in the order they first
+/// ask, the same for the thread's life. Out of line, so that the thread-local behind it lives once,
+/// in the runtime library loaded at start, rather than in every plug-in that instantiates a farm,
+/// where each dlopen-ed copy would take a dynamic thread-local block of its own.
+ZTRUNTIME_EXPORT size_t ZtLockFarmThreadSeq();
 
 /// One lock of a CZtMutexLockFarm's pool: a plain mutex with its owning
 /// thread, the owner's recursion depth and a count of waiters. The count is
