@@ -4,6 +4,7 @@
 // manager's own system log, which read them back. A send to a stopped array leaves Apply on and the
 // array's inputs as they were.
 #include "AdminDevicesTab.h"
+#include "AdminRoadParts.h"
 #include "GuiAgentRoad.h"
 #include "GuiAlarmCfgAg.h"
 #include "GuiSystemLogAg.h"
@@ -50,9 +51,6 @@ constexpr std::size_t kArray = 1;
 constexpr int kInputs = 10;
 constexpr int kRelays = 4;
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
   return static_cast<IZtDeviceManagerSeam*>(plugin);
 }
@@ -73,26 +71,6 @@ bool g_ready = false;
 std::string g_error;
 QString g_relayArrayUdn;
 QString g_logUdn;
-
-QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-    if (CDataStore::GetItemDevice(*it) == device) return *it;
-  return nullptr;
-}
-
-// Runs the GUI thread's events and timers until the type stack shows `page`, at most 6 s.
-bool Shows(CAdminDevicesTab* tab, int page) {
-  for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != page; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return tab->TypeStack()->currentIndex() == page;
-}
-
-template <typename W>
-W* Child(CAdminDevicesTab* tab, const char* name) {
-  return tab->Page()->findChild<W*>(QLatin1String(name));
-}
 
 // An index of `combo`'s list other than the shown one, chosen as the operator does.
 int PickOther(QComboBox* combo) {
@@ -155,47 +133,8 @@ QString LineOf(const QStringList& lines, RK_UINT32 id) {
   return QString();
 }
 
-// The tab over the installation, shown: one for the suite, as the shell keeps its page for the
-// process (the plug-in keeps its widgets across references).
-class Shown {
- public:
-  Shown() {
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    if (m_plugin == nullptr) return;
-    tab = AsTab(m_plugin);
-    if (tab->InitDeviceTab(&m_tabs, &apply) == nullptr) return;
-    m_tabs.resize(1000, 680);
-    m_tabs.show();
-    ok = GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10);
-  }
-  ~Shown() {
-    GuiTestHost::RunPostedEvents();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
-  // Chooses `device`'s row and waits for its page.
-  bool Choose(COnlineDeviceObj* device, int page) {
-    QTreeWidgetItem* row = ok ? RowOf(tab->Tree(), device) : nullptr;
-    if (row == nullptr) return false;
-    tab->Tree()->setCurrentItem(row);
-    return Shows(tab, page);
-  }
-  // Each simulated device shares its name with the device embedded in it, which the save would
-  // question as a duplicate: the device gets a name of its own.
-  void Rename(COnlineDeviceObj* device, const char* suffix = " (panel)") {
-    tab->NameEdit()->setText(device->GetDeviceName() + QLatin1String(suffix));
-  }
-
-  CAdminDevicesTab* tab = nullptr;
-  QPushButton apply;
-  bool ok = false;
-
- private:
-  IZtPlugin* m_plugin = nullptr;
-  QTabWidget m_tabs;
-};
+using adminroad::Child;
+using adminroad::Shown;
 
 std::unique_ptr<Shown> g_shown;
 

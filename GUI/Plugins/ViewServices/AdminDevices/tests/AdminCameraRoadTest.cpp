@@ -3,6 +3,7 @@
 // through the console's camera agent to the simulated camera, whose configuration reads it back;
 // the operator's change is logged with the message's five texts.
 #include "AdminDevicesTab.h"
+#include "AdminRoadParts.h"
 #include "GuiAgentRoad.h"
 #include "GuiCameraCfgAg.h"
 #include "SimInstallation.h"
@@ -38,12 +39,13 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
   return static_cast<IZtDeviceManagerSeam*>(plugin);
 }
+
+using adminroad::AsTab;
+using adminroad::RowOf;
+using adminroad::Shows;
 
 bool g_ready = false;
 std::string g_error;
@@ -53,21 +55,6 @@ std::vector<siminstall::PlannedDevice> Devices() {
   std::string error;
   if (!siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) return {};
   return plan.devices;
-}
-
-QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-    if (CDataStore::GetItemDevice(*it) == device) return *it;
-  return nullptr;
-}
-
-// Runs the GUI thread's events and timers until the type stack shows `page`, at most 6 s.
-bool Shows(CAdminDevicesTab* tab, int page) {
-  for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != page; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return tab->TypeStack()->currentIndex() == page;
 }
 
 class AdminCameraRoadTest : public ::testing::Test {

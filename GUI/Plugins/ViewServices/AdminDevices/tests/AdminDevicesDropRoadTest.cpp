@@ -2,6 +2,7 @@
 // location reaches the system manager's registry through the console's own "DMAbstract".
 #include "AdminDevicesDrop.h"
 #include "AdminDevicesTab.h"
+#include "AdminRoadParts.h"
 #include "DeviceTreeView.h"
 #include "GuiAgentRoad.h"
 #include "SimInstallation.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
   return static_cast<IZtDeviceManagerSeam*>(plugin);
 }
@@ -36,14 +34,11 @@ __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeHelper(IZtPlugin* 
   return static_cast<IZtTreeViewWidget*>(plugin);
 }
 
+using adminroad::AsTab;
+using adminroad::RowOf;
+
 bool g_ready = false;
 std::string g_error;
-
-QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-    if (CDataStore::GetItemDevice(*it) == device) return *it;
-  return nullptr;
-}
 
 class AdminDevicesDropRoadTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 // configuration reads them back; the recorder's serial settings go to the encoder at its address.
 // A send to a stopped device leaves Apply on, the object as it was and the log without the change.
 #include "AdminDevicesTab.h"
+#include "AdminRoadParts.h"
 #include "GuiAgentRoad.h"
 #include "GuiEncoderCfgAg.h"
 #include "GuiNVRCfgAg.h"
@@ -46,9 +47,6 @@ using siminstall::PlannedDevice;
 constexpr std::size_t kRecorder = 0;
 constexpr std::size_t kEncoder = 1;
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) {
   return static_cast<COnlineNVRDeviceObj*>(device);
 }
@@ -59,26 +57,6 @@ __attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineD
 bool g_ready = false;
 std::string g_error;
 
-QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-    if (CDataStore::GetItemDevice(*it) == device) return *it;
-  return nullptr;
-}
-
-// Runs the GUI thread's events and timers until the type stack shows `page`, at most 6 s.
-bool Shows(CAdminDevicesTab* tab, int page) {
-  for (int i = 0; i < 600 && tab->TypeStack()->currentIndex() != page; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return tab->TypeStack()->currentIndex() == page;
-}
-
-template <typename W>
-W* Child(CAdminDevicesTab* tab, const char* name) {
-  return tab->Page()->findChild<W*>(QLatin1String(name));
-}
-
 // A value of `combo`'s list other than the shown one.
 void PickOther(QComboBox* combo) {
   ASSERT_NE(combo, nullptr);
@@ -88,46 +66,9 @@ void PickOther(QComboBox* combo) {
   emit combo->activated(next);
 }
 
-// The tab over the installation, shown: one for the suite, as the shell keeps its page for the
-// process (the plug-in keeps its widgets across references).
-class Shown {
- public:
-  Shown() {
-    m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
-    if (m_plugin == nullptr) return;
-    tab = AsTab(m_plugin);
-    if (tab->InitDeviceTab(&m_tabs, &apply) == nullptr) return;
-    m_tabs.resize(1000, 680);
-    m_tabs.show();
-    ok = GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10);
-  }
-  ~Shown() {
-    GuiTestHost::RunPostedEvents();
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-
-  // Chooses `device`'s row and waits for its page.
-  bool Choose(COnlineDeviceObj* device, int page) {
-    QTreeWidgetItem* row = ok ? RowOf(tab->Tree(), device) : nullptr;
-    if (row == nullptr) return false;
-    tab->Tree()->setCurrentItem(row);
-    if (!Shows(tab, page)) return false;
-    // Each simulated device shares its name with the device embedded in it, which the save
-    // would question as a duplicate: the device gets a name of its own.
-    tab->NameEdit()->setText(device->GetDeviceName() + QStringLiteral(" (panel)"));
-    return true;
-  }
-
-  CAdminDevicesTab* tab = nullptr;
-  QPushButton apply;
-  bool ok = false;
-
- private:
-  IZtPlugin* m_plugin = nullptr;
-  QTabWidget m_tabs;
-};
+using adminroad::AsTab;
+using adminroad::Child;
+using adminroad::Shown;
 
 std::unique_ptr<Shown> g_shown;
 
@@ -210,6 +151,7 @@ TEST_F(AdminKindPanelsRoadTest, RecorderStorageAndItsEncodersSerialPortAreShownA
   COnlineNVRDeviceObj* recorder = Recorder();
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(recorder, CAdminDevicesTab::NVR_TYPE));
+  shown.Rename(recorder);
   CAdminDevicesTab* tab = shown.tab;
   ASSERT_TRUE(Child<QGroupBox>(tab, "nvrCfgBox")->isEnabled());
   auto* storage = Child<QSpinBox>(tab, "NVRStorageTime");
@@ -283,6 +225,7 @@ TEST_F(AdminKindPanelsRoadTest, EncoderRelayFollowAndSerialPortAreShownAndSent) 
   COnlineEncoderDeviceObj* encoder = Encoder();
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(encoder, CAdminDevicesTab::ENCODER_TYPE));
+  shown.Rename(encoder);
   CAdminDevicesTab* tab = shown.tab;
   ASSERT_TRUE(Child<QGroupBox>(tab, "encoderCfgBox")->isEnabled());
   QCheckBox* alarms[] = {Child<QCheckBox>(tab, "camAlarm1CB"), Child<QCheckBox>(tab, "camAlarm2CB"),
@@ -376,6 +319,7 @@ TEST_F(AdminKindPanelsRoadTest, EncoderAssociationListsAreShownAndSent) {
   }
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(encoder, CAdminDevicesTab::ENCODER_TYPE));
+  shown.Rename(encoder);
   CAdminDevicesTab* tab = shown.tab;
   auto* box = Child<QGroupBox>(tab, "alarmRelayEncoderBox");
   auto* alarms = Child<QTreeWidget>(tab, "alarmEncoderLV");
@@ -410,6 +354,7 @@ TEST_F(AdminKindPanelsRoadTest, ASendToAStoppedRecorderKeepsApplyTheValuesAndThe
   COnlineNVRDeviceObj* recorder = Recorder();
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(recorder, CAdminDevicesTab::NVR_TYPE));
+  shown.Rename(recorder);
   CAdminDevicesTab* tab = shown.tab;
   auto* storage = Child<QSpinBox>(tab, "NVRStorageTime");
   ASSERT_NE(storage, nullptr);
