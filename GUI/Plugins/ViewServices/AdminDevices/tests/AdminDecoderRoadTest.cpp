@@ -70,6 +70,9 @@ std::vector<std::string> Actions(const std::vector<Recorded>& records) {
 
 class DecoderRoadTest : public ::testing::Test {
  protected:
+  // The languages the decoder page read, with the utility's other process-wide tables, emptied at
+  // the suite's end, as the console's shut-down empties them.
+  static void TearDownTestSuite() { CUtility::CleanUpStrings(); }
   void SetUp() override {
     // The operator (id 23, language "fr") holds the decoder and display rights on every device.
     std::string s = "credential op secret 23 fr\nanswer MsgLoggerBox OK\n";

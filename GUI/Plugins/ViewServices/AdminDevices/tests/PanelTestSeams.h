@@ -139,6 +139,9 @@ Class* Add(const char* udn, const char* kind, const char* name, const char* loca
 /// a case sets up around them and the order of its tear-down stay in its own fixture.
 class DevicesTabTest : public ::testing::Test {
  protected:
+  /// The utility's process-wide tables (the languages the decoder page reads among them) emptied at
+  /// the suite's end, as the console's shut-down empties them.
+  static void TearDownTestSuite() { CUtility::CleanUpStrings(); }
   /// The tab from the factory; a fatal failure without it.
   void TakeTab() {
     m_plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
