@@ -41,7 +41,8 @@ endfunction()
 # installed catalogue; with FIXTURE to the fixture catalogue of the test
 # device directory <dir> only, and the plug-in is never installed.
 function(zt_add_gui_plugin lib)
-  cmake_parse_arguments(A "LINKABLE" "NAME;TYPE;FIXTURE;INTERNALS" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "LINKABLE;HOST_SYMBOLS" "NAME;TYPE;FIXTURE;INTERNALS" "SOURCES;LINK;INCLUDES;DEFINES"
+                        ${ARGN})
   # An empty TYPE ("TYPE \"\"") is a plug-in without a type.
   if(NOT DEFINED A_TYPE AND "TYPE" IN_LIST A_KEYWORDS_MISSING_VALUES)
     set(A_TYPE "")
@@ -63,6 +64,9 @@ function(zt_add_gui_plugin lib)
   endif()
   if(A_INTERNALS)
     list(APPEND extra INTERNALS ${A_INTERNALS})
+  endif()
+  if(A_HOST_SYMBOLS)
+    list(APPEND extra HOST_SYMBOLS)
   endif()
   set(common SOURCES ${A_SOURCES} LINK libGuiEngine libZtQtCompat libZtRuntime ${ZT_GUI_LINK_SET} ${A_LINK}
              INCLUDES ${A_INCLUDES} DEFINES ${ZT_GUI_DEFINES} ${A_DEFINES} ENTRIES NewInstance ${extra})
@@ -109,7 +113,11 @@ function(zt_write_gui_catalogues)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml CONTENT "${text}")
   install(FILES ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml DESTINATION Private)
 
-  get_property(dirs GLOBAL PROPERTY ZT_GUI_FIXTURE_DIRS)
+  # Fixture directories name test-only plug-ins, which a build without tests has no target for.
+  set(dirs)
+  if(ZT_BUILD_TESTS)
+    get_property(dirs GLOBAL PROPERTY ZT_GUI_FIXTURE_DIRS)
+  endif()
   get_property(fixture_rows GLOBAL PROPERTY ZT_GUI_FIXTURE_ROWS)
   if(dirs)
     list(REMOVE_DUPLICATES dirs)

@@ -50,12 +50,19 @@ if(ZT_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Shared libraries and plug-ins link with every symbol defined (-z defs), except where a
+# sanitizer's runtime is linked into programs only (clang's), leaving its symbols to the program.
+set(ZT_LINK_DEFS ON)
+if(ZT_TSAN OR ZT_FUZZ OR (ZT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  set(ZT_LINK_DEFS OFF)
+endif()
+
 # zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|INTERFACE|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
 #               [DEFINES ...] [PUBLIC_DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
 #               [OUTPUT_DIRECTORY dir] [COMPILE_OPTIONS ...] [LINK_OPTIONS ...]
 #               [DEPENDS targets...] [INTERNALS <objects>] [ENTRIES names...]
-#               [REQUIRED_EXPORTS names...] [VERSION_SCRIPT file] [NO_INSTALL])
+#               [REQUIRED_EXPORTS names...] [VERSION_SCRIPT file] [NO_INSTALL] [HOST_SYMBOLS])
 #
 # LINK, INCLUDES and DEFINES serve the target's own sources (PRIVATE);
 # PUBLIC_LINK, PUBLIC_INCLUDES and PUBLIC_DEFINES are what its public headers
@@ -78,7 +85,7 @@ endif()
 # An INTERFACE target compiles nothing: it only hands its PUBLIC_INCLUDES,
 # PUBLIC_LINK and PUBLIC_DEFINES to the targets that link it.
 function(zt_add_target name kind)
-  cmake_parse_arguments(A "NO_INSTALL"
+  cmake_parse_arguments(A "NO_INSTALL;HOST_SYMBOLS"
     "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;INTERNALS;VERSION_SCRIPT"
     "SOURCES;LINK;PUBLIC_LINK;INCLUDES;PUBLIC_INCLUDES;DEFINES;PUBLIC_DEFINES;COMPILE_OPTIONS;LINK_OPTIONS;DEPENDS;ENTRIES;REQUIRED_EXPORTS"
     ${ARGN})
@@ -168,6 +175,11 @@ function(zt_add_target name kind)
       set(script ${A_VERSION_SCRIPT})
     endif()
     target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    # A symbol no linked library defines fails the link here, not the first call that needs it at
+    # run time. HOST_SYMBOLS: a test plug-in that calls into the program hosting it.
+    if(ZT_LINK_DEFS AND NOT A_HOST_SYMBOLS)
+      target_link_options(${name} PRIVATE -Wl,-z,defs)
+    endif()
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script})
   endif()
   if(A_LINK_OPTIONS)
@@ -403,15 +415,17 @@ function(zt_add_types_library name)
   set(link ${A_LINK})
   set(public_includes ${A_PUBLIC_INCLUDES})
   set(public_link ${A_PUBLIC_LINK})
+  set(extra)
   if(A_RUNTIME_UNLINKED)
     list(APPEND public_includes $<TARGET_PROPERTY:libZtRuntime,INTERFACE_INCLUDE_DIRECTORIES>)
+    list(APPEND extra HOST_SYMBOLS)
   else()
     list(APPEND public_link libZtRuntime)
   endif()
   zt_add_target(${name} SHARED SOURCES ${A_SOURCES}
     INCLUDES ${includes} LINK ${link}
     PUBLIC_INCLUDES ${public_includes} PUBLIC_LINK ${public_link}
-    ENTRIES NewZentorrFactory)
+    ENTRIES NewZentorrFactory ${extra})
 endfunction()
 
 # zt_add_agent(<Type> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...] [NO_INSTALL])
@@ -422,13 +436,16 @@ endfunction()
 # answers 1 with a new agent; everything else stays hidden. Agents derive
 # from the control point library's ServiceAgent, which they link.
 function(zt_add_agent type)
-  cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "NO_INSTALL;HOST_SYMBOLS" "" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_agent(${type}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
   set(extra)
   if(A_NO_INSTALL)
     list(APPEND extra NO_INSTALL)
+  endif()
+  if(A_HOST_SYMBOLS)
+    list(APPEND extra HOST_SYMBOLS)
   endif()
   zt_add_target(${type}Agent MODULE
     SOURCES ${A_SOURCES}
@@ -456,7 +473,7 @@ endfunction()
 # declared with ZT_PLUGIN_ENTRY. Services derive from the device runtime's
 # ZentorrService and devices from ZentorrDevice, so both link libZtHost.
 function(zt_add_service name)
-  cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LINK;INCLUDES;DEFINES;ENTRIES" ${ARGN})
+  cmake_parse_arguments(A "NO_INSTALL;HOST_SYMBOLS" "" "SOURCES;LINK;INCLUDES;DEFINES;ENTRIES" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_service(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -466,6 +483,9 @@ function(zt_add_service name)
   set(extra)
   if(A_NO_INSTALL)
     list(APPEND extra NO_INSTALL)
+  endif()
+  if(A_HOST_SYMBOLS)
+    list(APPEND extra HOST_SYMBOLS)
   endif()
   zt_add_target(${name} MODULE
     SOURCES ${A_SOURCES}

@@ -15,9 +15,7 @@ bash scripts/install-deps.sh
 
 build=${ZT_BUILD_DIR:-build}
 device=${ZT_DEVICE_DIR:-$top/$build/device}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-cmake --install "$build" --prefix "$device" >/dev/null
+bash scripts/run-build.sh "$build" "$device"
 echo "Device directory: $device"
 # The console runs its own UPnP device from this description once an operator has logged in; the
 # installation gave it UDNs of its own, which a reinstall keeps.

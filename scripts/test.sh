@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # test.sh: sets up the machine, checks the format, builds everything with clang (benchmarks too)
 # and runs its tests, builds everything again with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test there, then the ThreadSanitizer pass beside the fuzz
+# UndefinedBehaviorSanitizer and runs every test there (beside them the run command's own g++ build,
+# installed and loaded), then the ThreadSanitizer pass beside the fuzz
 # smoke runs; clang-tidy checks every file of the clang build beside them. Warnings are errors in
-# every build. Exits non-zero on any failure.
+# every build but the run command's. Exits non-zero on any failure.
 #
 # Each build runs as soon as what it needs is there, and the builds run beside the tests, which spend
 # most of their time waiting on sockets, timers and the display servers: the clang build first (its
@@ -76,8 +77,10 @@ stage_done format
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 export CCACHE_BASEDIR=$top
 export CCACHE_NOHASHDIR=1
-# Precompiled headers: the cache compares the header's contents, not its time or its macros' origin.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Precompiled headers: the cache compares the header's contents, not its macros' origin. The checks
+# of a file's times stay: a header or source changed while a compile reads it is then never stored
+# under contents it was not compiled from.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 # A CI machine's disk is shared with others and once filled up during the sanitizer build: the cache
 # holds a few builds' worth, not twenty gigabytes of old ones.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
@@ -94,6 +97,12 @@ lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_
 # thirds of the time of -O2, and its reports keep more of the call stack. (The tests' own code is
 # compiled without optimisation in every build: ZT_TEST_OPTIMIZATION.)
 sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
+# The run command's own configuration (scripts/console.sh: g++, no tests), configured here, where a
+# fault costs seconds; it is built, installed and loaded beside the sanitizer tests.
+run_build=${ZT_RUN_BUILD_DIR:-build-run}
+bash scripts/run-build.sh --configure "$run_build"
+stage_done run-configure
 
 # The clang build first, with every job: its tests and clang-tidy start from it.
 CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
@@ -121,6 +130,11 @@ stage_done sanitizer-build-wait
 # Beside the sanitizer tests: the fuzz targets' build (which the fuzz smoke tests share) and the
 # ThreadSanitizer build.
 background side_builds 5 env ZT_SIDE_JOBS="$jobs" bash scripts/side-builds.sh "$top/$build/fuzz"
+# The run command's build, installed as a user's is, and every library and plug-in of it loaded with
+# every symbol bound (scripts/check-installed.py): what the console would otherwise meet only when an
+# operator first opens a view.
+background run_build 5 bash -c "ZT_RUN_BUILD_JOBS='$jobs' bash scripts/run-build.sh '$run_build' '$run_build/device' &&
+                                 python3 scripts/check-installed.py '$run_build/device'"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Every test of the sanitizer build but the fuzz smoke runs, which need the fuzz build.
@@ -128,6 +142,13 @@ run_ctest sanitizer "$build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
 stage_done sanitizer-tests
 finish side_builds || { echo "test.sh: the fuzz or ThreadSanitizer build failed (above)" >&2; exit 1; }
 stage_done side-build-wait
+finish run_build >"$logs/run_build.out" || {
+  cat "$logs/run_build.out"
+  echo "test.sh: the run command's build failed, or a library of its installation does not load (above)" >&2
+  exit 1
+}
+tail -n 1 "$logs/run_build.out"
+stage_done run-build-wait
 
 # The fuzz smoke runs (bounded in time, one process each) beside the lock, thread and timer tests once
 # more under ThreadSanitizer; last what clang-tidy found.
@@ -150,7 +171,7 @@ finish tidy || tidy_status=$?
 stage_done tidy-wait
 # A CI machine's disk is shared and once ran out under the sanitizer run: a checkout made for one
 # run need not keep the clang build once clang-tidy is done with it.
-if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
+if [ -n "${CI:-}" ]; then rm -rf "$clang_build" "$run_build"; fi
 if command -v ccache >/dev/null 2>&1; then
   echo "test.sh: compiler cache: $(ccache --show-stats 2>/dev/null | sed -n 's/^ *Hits: *\([0-9]* \/ *[0-9]*\).*/\1 hits/p' | head -n 1)"
 fi

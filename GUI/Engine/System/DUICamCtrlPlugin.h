@@ -41,4 +41,10 @@ class CDUICamCtrlPlugin : public IZtViewService, public IZtUIBase, public LMXEve
   virtual bool FeedbackFocusShown() = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CDUICamCtrlPlugin::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CDUICamCtrlPlugin::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

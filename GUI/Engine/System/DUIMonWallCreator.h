@@ -35,4 +35,10 @@ class CDUIMonWallCreator : public IZtViewService, public IZtUIBase {
   bool eventFilter(QObject* watched, QEvent* event) override = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CDUIMonWallCreator::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CDUIMonWallCreator::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

@@ -29,4 +29,10 @@ class CDUIMonitorIdentify : public IZtViewService, public IZtUIBase {
   virtual void ToggleVisibility(int monitor) = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CDUIMonitorIdentify::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CDUIMonitorIdentify::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

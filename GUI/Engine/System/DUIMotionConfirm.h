@@ -26,4 +26,10 @@ class CDUIMotionConfirm : public IZtViewService, public IZtUIBase, public LMXEve
   virtual void HideDlg() = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CDUIMotionConfirm::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CDUIMotionConfirm::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

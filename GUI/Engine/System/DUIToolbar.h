@@ -46,4 +46,10 @@ class CDUIToolbarPlugin : public IZtViewService, public IZtUIBase {
   virtual void SetCameraMenuActive(bool active, bool lock) = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CDUIToolbarPlugin::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CDUIToolbarPlugin::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

@@ -23,4 +23,10 @@ class CExecuteScript : public IZtViewService, public IZtUIBase {
   virtual void ExecuteScriptSlot() = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CExecuteScript::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CExecuteScript::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

@@ -38,4 +38,10 @@ class CVSrvAudioTab : public IZtViewService, public IZtUIBase {
   virtual bool IsAudioServiceCBModified(COnlineDeviceObj* pDevice) = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CVSrvAudioTab::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CVSrvAudioTab::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

@@ -24,4 +24,10 @@ class CVolumeCtrl : public IZtViewService, public IZtUIBase {
   virtual void VolumeCtrlSlot() = 0;
 };
 
+// The implementations' meta code calls these of their base by name: they hand over to QObject.
+inline void* CVolumeCtrl::qt_metacast(const char* name) { return QObject::qt_metacast(name); }
+inline int CVolumeCtrl::qt_metacall(QMetaObject::Call call, int id, void** args) {
+  return QObject::qt_metacall(call, id, args);
+}
+
 #endif

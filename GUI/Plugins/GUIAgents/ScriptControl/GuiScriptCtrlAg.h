@@ -22,7 +22,9 @@ inline constexpr const char* STR_SCRIPTCTRL_AGENT = "GuiScriptCtrlAg";
 class CGuiScriptCtrlAg : public ZtPerRequestPlugin<CGuiScriptCtrlAg, CGuiBaseAg> {
  public:
   CGuiScriptCtrlAg() = default;
-  ~CGuiScriptCtrlAg() override = default;
+  // Out of line, with the class's tables, so that a caller holding the agent by this header (the
+  // script service) never makes its own copy of the tables, which the plug-in alone defines.
+  ~CGuiScriptCtrlAg() override;
   CGuiScriptCtrlAg(const CGuiScriptCtrlAg&) = delete;
   CGuiScriptCtrlAg& operator=(const CGuiScriptCtrlAg&) = delete;
 

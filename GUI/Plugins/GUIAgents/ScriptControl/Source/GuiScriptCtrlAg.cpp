@@ -96,6 +96,8 @@ bool CGuiScriptCtrlAg::ScriptCall(Call call, const char* operation, COnlineDevic
   }
 }
 
+CGuiScriptCtrlAg::~CGuiScriptCtrlAg() = default;
+
 bool CGuiScriptCtrlAg::ExecuteScriptSync(COnlineDeviceObj* pDevice, QString strScriptName, int& nPID) {
   return ScriptCall(Call::kExecute, "ExecuteScriptSync", pDevice, strScriptName, &nPID, 0);
 }

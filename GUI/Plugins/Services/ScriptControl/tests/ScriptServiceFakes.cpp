@@ -63,6 +63,8 @@ void Note(const QString& line) {
 }  // namespace
 
 // The agent's own operations, answered by the host instead of a camera.
+CGuiScriptCtrlAg::~CGuiScriptCtrlAg() = default;
+
 bool CGuiScriptCtrlAg::ExecuteScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName, int& nPID) {
   Note(QStringLiteral("execute ") + strScriptName);
   ScriptServiceHost* host = Host();
