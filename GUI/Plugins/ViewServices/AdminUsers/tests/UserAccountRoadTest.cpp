@@ -47,22 +47,25 @@ bool CloseOtherModals(QDialog* dialog) {
   return true;
 }
 
-// Runs `steps` one after the other, `gapMs` apart, while the dialog of `run` is open; the dialog is
-// closed at the end should a step have left it open.
-bool RunWith(const std::function<bool()>& run, ZtDlgBase* dlg, std::vector<std::function<void()>> steps,
+// Runs `steps` one after the other, `gapMs` apart, while the dialog of `run` is open; a step that
+// answers false is not taken yet (what it needs is not on the screen) and is tried at the next tick,
+// within kMaxTicks in all. The dialog is closed at the end should a step have left it open.
+constexpr int kMaxTicks = 60;
+bool RunWith(const std::function<bool()>& run, ZtDlgBase* dlg, std::vector<std::function<bool()>> steps,
              int gapMs) {
   size_t done = 0;
+  int ticks = 0;
   QTimer timer;
   timer.setInterval(gapMs);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
     QDialog* dialog = dlg->dialogPtr();
     if (CloseOtherModals(dialog)) return;
-    if (done == steps.size()) {
+    if (done == steps.size() || ++ticks > kMaxTicks) {
       timer.stop();
       if (dialog != nullptr && dialog->isVisible()) dialog->reject();
       return;
     }
-    steps[done++]();
+    if (steps[done]()) ++done;
   });
   timer.start();
   const bool result = run();
@@ -105,10 +108,15 @@ TEST_F(UserAccountRoadTest, TheSystemManagerDecidesTheOperatorsOwnPassword) {
                                    dlg.PasswordEdit()->setText(wrong);
                                    dlg.OKButtonSlot();
                                    failuresAfterWrong = dlg.Failures();
+                                   return true;
                                  },
+                                 // As the operator does, once the refusal's wait has given the field
+                                 // back: on a loaded machine the wait can outlast one gap.
                                  [&] {
+                                   if (!dlg.PasswordEdit()->isEnabled()) return false;
                                    dlg.PasswordEdit()->setText(password);
                                    dlg.OKButtonSlot();
+                                   return true;
                                  }},
                                 AuthenticateAdminDlg::kFirstDelayMs + 300);
   EXPECT_EQ(failuresAfterWrong, 1);
