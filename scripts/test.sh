@@ -32,12 +32,21 @@ trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECON
       for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || true; done
       rm -rf "$logs"' EXIT
 
+# CTest starts the tests it knows to be long first, from the times of the build's last run: kept
+# outside the checkout, like the compiler cache, so that a new clone's run does not leave its longest
+# tests to the end.
+cost_cache=${XDG_CACHE_HOME:-$HOME/.cache}/zt-ctest
 # run_ctest NAME DIR ARGS...: ctest in DIR, its count of tests noted under NAME.
 run_ctest() {
   local name=$1 dir=$2
   shift 2
-  local status=0
+  local status=0 costs=$dir/Testing/Temporary/CTestCostData.txt
+  if [ -f "$cost_cache/$name.txt" ] && [ ! -f "$costs" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "$cost_cache/$name.txt" "$costs"
+  fi
   (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$logs/$name.ctest" || status=$?
+  if [ -f "$costs" ]; then mkdir -p "$cost_cache" && cp "$costs" "$cost_cache/$name.txt"; fi
   local total
   total=$(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/$name.ctest" | tail -n 1)
   counts+=" $name ${total:-0},"

@@ -181,14 +181,19 @@ class ExportEndToEnd : public ::testing::Test {
   long m_now = 0;
 };
 
-TEST(ExportEndToEndNetwork, EachCaseRunsInAPrivateNetwork) {
+// One test per case, each in a private network of its own, so that the cases run side by side
+// rather than one after another inside a single test.
+class ExportEndToEndNetwork : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExportEndToEndNetwork, RunsInAPrivateNetwork) {
   if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside";
   if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace here (needs root)";
-  for (const char* name : kCases) {
-    std::string output;
-    EXPECT_TRUE(zttest::RunInPrivateNetwork(std::string("ExportEndToEnd.") + name, &output)) << output;
-  }
+  std::string output;
+  EXPECT_TRUE(zttest::RunInPrivateNetwork(std::string("ExportEndToEnd.") + GetParam(), &output)) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportEndToEndNetwork, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(ExportEndToEnd, AMinuteOfRecordingBecomesAKvfFileOfAMinute) {
   const std::string file = m_out.Path("gate.kvf");
