@@ -193,7 +193,9 @@ TEST_P(ExportEndToEndNetwork, RunsInAPrivateNetwork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportEndToEndNetwork, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(ExportEndToEnd, AMinuteOfRecordingBecomesAKvfFileOfAMinute) {
   const std::string file = m_out.Path("gate.kvf");
