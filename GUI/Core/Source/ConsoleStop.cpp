@@ -1,6 +1,8 @@
 // ConsoleStop.cpp: the self-pipe of the console's orderly stop.
 #include "ConsoleStop.h"
 
+#include "System/Utility.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
@@ -49,12 +51,21 @@ void ConsoleStop::SetPhase(Phase phase) {
     auto* later = new QTimer(
         QCoreApplication::instance());  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
     later->setSingleShot(true);
-    QObject::connect(later, &QTimer::timeout, later, [] { QCoreApplication::exit(0); });
+    QObject::connect(later, &QTimer::timeout, later, [] { EndEventLoop(); });
     later->start(0);
   }
 }
 
 bool ConsoleStop::Requested() { return s_requested.load(); }
+
+void ConsoleStop::EndEventLoop() {
+  // Closed as an operator closes it: the main view saves the workspaces and the user's settings and
+  // lets its views go while the session and its devices are still there, and its close ends the
+  // loop. Ending the loop alone would skip all of that: the shut-down only deletes the window.
+  QWidget* main = CUtility::MainWidget();
+  if (main != nullptr && main->close()) return;
+  QCoreApplication::exit(0);
+}
 
 void ConsoleStop::OnSignal() {
   char buffer[64];
@@ -76,7 +87,7 @@ void ConsoleStop::Act() {
       break;
     }
     case EventLoop:
-      QCoreApplication::exit(0);
+      EndEventLoop();
       break;
     default:
       break;

@@ -10,8 +10,10 @@ class QSocketNotifier;
 
 /// Turns SIGTERM and SIGINT into work on the GUI thread: the handlers only write a byte to a pipe
 /// that a socket notifier watches. During the login the login is abandoned (its dialogs are
-/// rejected); in the event loop the loop ends with 0; a stop asked before the login abandons it at
-/// once, and one asked later during start-up ends the loop as soon as it runs.
+/// rejected); in the event loop the main widget is closed, as an operator closes its window, and its
+/// close ends the loop with 0 (the loop is ended directly when there is no main widget or it refuses
+/// the close); a stop asked before the login abandons it at once, and one asked later during
+/// start-up ends the loop in the same way as soon as it runs.
 class ConsoleStop : public QObject {
  public:
   enum Phase { StartUp, Login, EventLoop, ShutDown };
@@ -27,6 +29,7 @@ class ConsoleStop : public QObject {
   void OnSignal();
   static void Handler(int signal);
   static void Act();
+  static void EndEventLoop();
 
   static int s_pipe[2];
   static std::atomic<int> s_phase;

@@ -413,6 +413,10 @@ class Console {
     if (!PollUntil([&] { return Ended(); }, seconds) || !m_ended) return -1;
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -2;
   }
+  /// Sends `signal` to the console while it runs, as a service manager's stop does.
+  void Signal(int signal) {
+    if (m_pid > 0) ::kill(m_pid, signal);
+  }
   void Kill() {
     if (m_pid < 0) return;
     ::kill(m_pid, SIGKILL);
@@ -1138,6 +1142,105 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   ASSERT_TRUE(m_x.Press("KP_Enter"));
   EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
   AwaitPictures("cam-07-camera-started", 2, 2, 4);
+  CloseConsole();
+}
+
+// The pixels of `area` that differ in brightness between the pictures `before` and `after`; -1
+// without both pictures or with the area off them.
+int ChangedPixels(const std::string& before, const std::string& after, const Area& area) {
+  constexpr int kDifference = 32;
+  QImage a;
+  QImage b;
+  if (!a.load(QString::fromStdString(before)) || !b.load(QString::fromStdString(after)) ||
+      a.size() != b.size() || area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
+      area.x + area.width > a.width() || area.y + area.height > a.height())
+    return -1;
+  int changed = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > kDifference) ++changed;
+  return changed;
+}
+
+// Tile `k` of a grid of `columns` tiles a row in `grid`, `margin` (a fraction of its size) inside
+// each of its edges.
+Area TileArea(const Area& grid, int rows, int columns, int k, double margin) {
+  const int width = grid.width / columns;
+  const int height = grid.height / rows;
+  Area tile;
+  tile.x = grid.x + (k % columns) * width + static_cast<int>(width * margin);
+  tile.y = grid.y + (k / columns) * height + static_cast<int>(height * margin);
+  tile.width = width - 2 * static_cast<int>(width * margin);
+  tile.height = height - 2 * static_cast<int>(height * margin);
+  return tile;
+}
+
+// An orderly stop keeps the workspace as the window's close does: a camera the operator put into
+// the empty workspace's first tile (the camera key, keypad Enter on the list's first camera) is
+// saved when the console is stopped with SIGTERM, and the next start shows it in that tile, live:
+// its picture changes as its clock runs on.
+TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive) {
+  std::string text = "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>2x2</layout>\n";
+  for (int k = 0; k < 16; ++k) text += " <channel>\n  <udn>NULL</udn>\n </channel>\n";
+  text += "</MonitorConfig>\n";
+  const std::string file =
+      m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", text);
+  ASSERT_TRUE(StartConsole("road-stop-console.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  const auto list = [&]() -> unsigned long {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  };
+  // The list shows the cameras once the console has heard them: until then the operator closes
+  // the empty list and opens it again a moment later.
+  bool listed = false;
+  for (int attempt = 0; attempt < 30 && !listed; ++attempt) {
+    ASSERT_TRUE(PressUntilAnswered(
+        "F9", false, [&] { return list() != 0; }, 2))
+        << "no camera list";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+    const XWin shown = m_x.FindTitled("Cameras");
+    listed = LightPixels("stop-01-camera-list", shown, 10, 40, shown.width - 10, shown.height * 3 / 4) > 20;
+    if (listed) break;
+    ASSERT_TRUE(m_x.Press("F4"));
+    ASSERT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "F4 left the list open";
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    PollUntil([] { return false; }, 1);
+  }
+  ASSERT_TRUE(listed) << "the camera list stayed empty";
+  // The list opens by location: onto the first camera of the first folder.
+  for (const char* key : {"Up", "Home", "Right", "Down"}) ASSERT_TRUE(m_x.Press(key));
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  EXPECT_TRUE(PollUntil([&] { return list() == 0; }, 10)) << "the list stays open";
+  AwaitPictures("stop-02-camera-started", 2, 2, 1);
+
+  m_console.Signal(SIGTERM);
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  const std::string saved = ReadAll(file);
+  const std::size_t open = saved.find("<udn>");
+  const std::size_t close = saved.find("</udn>", open);
+  ASSERT_NE(close, std::string::npos) << saved;
+  const std::string first = saved.substr(open + 5, close - open - 5);
+  bool aCamera = false;
+  for (const simtest::Device& d : m_installation.Devices())
+    aCamera = aCamera || (d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.udn == first);
+  EXPECT_TRUE(aCamera) << "the first tile was saved as " << first << ":\n" << saved;
+  Snapshot("stop-03-console-ended");
+
+  ASSERT_TRUE(StartConsole("road-stop-console-next.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("stop-04-next-start", 2, 2, 1);
+  Area grid;
+  std::string why;
+  ASSERT_TRUE(PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) << why;
+  const Area tile = TileArea(grid, 2, 2, 0, 0.01);
+  const std::string before = Png("road-stop-04-next-start.png");
+  const std::string after = Png("road-stop-05-live.png");
+  int changed = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(after) && (changed = ChangedPixels(before, after, tile)) > 20; }, 5))
+      << "the restored tile does not move: " << changed << " pixels changed";
   CloseConsole();
 }
 
@@ -3653,6 +3756,57 @@ TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearch
   Snapshot("search-results-09-export");
   ASSERT_TRUE(click("BtnCancel"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10)) << "Cancel left the export dialog open";
+  CloseConsole();
+}
+
+// A search result played in the current tile moves: the third row (Camera 1's manual recording of
+// two minutes), played from the search dialog, which F4 then closes, shows a picture whose middle
+// changes over a second or two, as the recording runs on.
+TEST_F(SearchRoadTest, APlayedSearchResultsPictureMoves) {
+  constexpr int kHeader = 23;
+  constexpr int kRow = 19;
+  const std::size_t recorder = RecorderNamed("Recorder");
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-search-play-console.log"));
+  AwaitPictures("search-play-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
+  EXPECT_EQ(FoundIn(SearchWithTheMenuKey(control, "")), 16);
+  std::istringstream list(control.Ask("where customSearchList"));
+  Area rows;
+  ASSERT_TRUE(list >> rows.x >> rows.y >> rows.width >> rows.height) << "no result list";
+  m_x.Click(rows.x + 60, rows.y + kHeader + 2 * kRow + kRow / 2);
+  PollUntil([] { return false; }, 1);
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "btnPlay", &x, &y));
+  m_x.Click(x, y);
+  const std::string udn = m_installation.Devices()[recorder].udn;
+  std::string tile;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        tile = control.Ask("tile");
+        return tile.compare(0, udn.size() + 1, udn + " ") == 0;
+      },
+      20))
+      << tile;
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
+  // Long enough for the recording's first pictures to have replaced the live ones.
+  PollUntil([] { return false; }, 2);
+  Snapshot("search-play-02-played");
+  Area grid;
+  std::string why;
+  ASSERT_TRUE(PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) << why;
+  const std::string before = Png("road-search-play-02-played.png");
+  EXPECT_TRUE(TilesShowPictures(before, grid, 2, 2, 1, &why)) << why;
+  // The middle of the tile, clear of the overlays along its edges, which change on their own.
+  const Area middle = TileArea(grid, 2, 2, 0, 0.2);
+  const std::string after = Png("road-search-play-03-moved.png");
+  int changed = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(after) && (changed = ChangedPixels(before, after, middle)) > 200; }, 3))
+      << "the played picture stands still: " << changed << " pixels changed";
   CloseConsole();
 }
 

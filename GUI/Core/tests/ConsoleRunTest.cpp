@@ -563,6 +563,24 @@ TEST(ConsoleRun, TheMainViewShowsABoardOnEachScreen) {
   EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://webapi.test/api/Varno/1")));
 }
 
+// SIGTERM in the event loop closes the installed main view as its window's close does: the
+// workspaces are told the main window goes (where they save what their tiles show) while the user
+// is still logged in, before the shut-down's logout.
+TEST(ConsoleRun, AnOrderlyStopClosesTheMainViewBeforeTheLogout) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run =
+      RunConsole(QStringLiteral("main-view"), QStringLiteral("host:shown"),
+                 {QStringLiteral("ZT_CONSOLE_VIEW_DUMP=1")}, QStringLiteral(ZT_CONSOLE_VIEW_DEVICE_DIR));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  const int exited = run.Index(QStringLiteral("ws:ExitMainWindow"));
+  const int logout = run.Index(QStringLiteral("dm:LogoutUser login-1"));
+  EXPECT_GT(exited, run.Index(QStringLiteral("host:shown")));
+  EXPECT_GE(logout, 0);
+  EXPECT_LT(exited, logout);
+}
+
 // The monitor identify windows on the console with its two boards: one in the middle of each
 // screen with that monitor's text, and both hidden again.
 TEST(ConsoleRun, TheMonitorIdentifyWindowsShowOnBothScreensAndHideAgain) {

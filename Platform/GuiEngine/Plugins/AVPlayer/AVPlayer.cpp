@@ -65,6 +65,13 @@ AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device, 
   } else if (scheme == QLatin1String("rtp") && url.port() > 0 && !url.host().isEmpty()) {
     setup.kind = AVReceiverSetup::kRtp;
     setup.port = url.port();
+    // A recorder plays H.264 out as its byte stream cut into packets, not in RFC 3984's payload
+    // format: a recorded session (one with a start time) is taken so unless it names its form.
+    if (session.IsEmpty() == 0) {
+      const std::string form = session->GetH264StreamType();
+      setup.byteStream = form == STREAM_SESSION::STREAM_TYPE_BYTE_STREAM ||
+                         (form.empty() && !session->GetStartTime().empty());
+    }
     // A host name leaves the port bound on every address: the receivers take addresses only.
     if (IsIpv4(url.host().toStdString())) setup.host = url.host().toStdString();
     if (session.IsEmpty() == 0 && session->GetTransportUrlUseSourceAddress() != 0) {

@@ -26,6 +26,7 @@ struct AVReceiverSetup {
   std::string host;           ///< RTP destination host (a multicast group is joined)
   std::string sourceAddress;  ///< accepted sender, empty for any
   std::string format;         ///< media format name of the session's quality
+  bool byteStream = false;    ///< H.264 over RTP comes as its byte stream cut into packets
 };
 
 /// Made by the player's CreateVideoStreamParams and CreateAudioStreamParams with one reference.

@@ -68,6 +68,8 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
     if (!setup.sourceAddress.empty())
       params->SetString(MPF_PLUGINS::kRTPSourceAddress, setup.sourceAddress, 1);
     params->SetUInt(MPF_PLUGINS::kRTPNoPacketTimeout, kRtpNoPacketTimeout);
+    // The receiver reads it for H.264 alone: the payloads are joined as they come.
+    if (setup.byteStream) params->SetUInt(MPF_PLUGINS::kParamOstrelNvrWorkaround, 1);
     // G.711 mu-law has its static payload type; the video codecs' types are dynamic and known to
     // the sender only. Not every receiver reads it, hence not strict.
     if (setup.format == "G711") params->SetString(MPF_PLUGINS::kRTPPayloadType, "0", 0);

@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace simplay {
 
@@ -35,6 +37,20 @@ unsigned FramesFor(long long ms, bool audio) {
 }
 
 bool ParseGrant(const std::string& line, long long* ms) { return Decimal(line, 12, 999999999999LL, ms); }
+
+bool ParseSpeed(const std::string& text, double* speed) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  // "nan" and "inf" read as numbers; neither is a speed.
+  if (text.empty() || read.ec != std::errc() || read.ptr != end || !std::isfinite(value) || value <= 0 ||
+      value > kMaxSpeed)
+    return false;
+  *speed = value;
+  return true;
+}
+
+long long DueMs(long long ms, double speed) { return std::llround(static_cast<double>(ms) / speed); }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
   Options o;
@@ -77,6 +93,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
         return Fail(error, "--frames is 1 to " + std::to_string(kMaxAudioPackets) + ", not " + value);
       o.frames = static_cast<unsigned>(number);
       frames = true;
+    } else if (name == "--pace") {
+      if (!ParseSpeed(value, &o.pace))
+        return Fail(error, "--pace is a speed above 0 and at most " +
+                               std::to_string(static_cast<int>(kMaxSpeed)) + ", not " + value);
     } else {
       return Fail(error, "unknown option " + name);
     }
@@ -153,17 +173,25 @@ std::vector<std::vector<unsigned char>> ByteStreamPackets(const unsigned char* p
 }
 
 std::vector<std::string> CommandLine(const std::string& program, const Options& options) {
-  return {program,
-          "--to",
-          options.address + ":" + std::to_string(options.port),
-          "--codec",
-          options.audio                           ? "pcmu"
-          : options.codec == simrtsp::Codec::H264 ? "h264"
-                                                  : "mpeg4",
-          "--from-ms",
-          std::to_string(options.firstMs),
-          "--frames",
-          std::to_string(options.frames)};
+  std::vector<std::string> line = {program,
+                                   "--to",
+                                   options.address + ":" + std::to_string(options.port),
+                                   "--codec",
+                                   options.audio                           ? "pcmu"
+                                   : options.codec == simrtsp::Codec::H264 ? "h264"
+                                                                           : "mpeg4",
+                                   "--from-ms",
+                                   std::to_string(options.firstMs),
+                                   "--frames",
+                                   std::to_string(options.frames)};
+  if (options.pace > 0) {
+    // The shortest text that reads back as the same number.
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, options.pace);
+    line.emplace_back("--pace");
+    line.emplace_back(text, written.ptr);
+  }
+  return line;
 }
 
 }  // namespace simplay

@@ -24,10 +24,14 @@ constexpr unsigned kMaxAudioPackets = kAudioPacketsPerSecond * 86400;
 /// The recordings' times are 32-bit seconds.
 constexpr long long kMaxFirstMs = 4294967295LL * 1000;
 
-/// "--to A.B.C.D:port --codec mpeg4|h264|pcmu --from-ms N --frames N": where the packets go, how
-/// the pictures are encoded (or "pcmu": the recording's sound in μ-law instead, its frames the
-/// packets of kAudioPacketsPerSecond), the recording's time of the first frame in milliseconds
-/// since 1970, and how many frames there are (1 to MaxFrames).
+/// The fastest a viewer plays a recording: the console's fastest forward step.
+constexpr double kMaxSpeed = 300;
+
+/// "--to A.B.C.D:port --codec mpeg4|h264|pcmu --from-ms N --frames N [--pace S]": where the packets
+/// go, how the pictures are encoded (or "pcmu": the recording's sound in μ-law instead, its frames
+/// the packets of kAudioPacketsPerSecond), the recording's time of the first frame in milliseconds
+/// since 1970, how many frames there are (1 to MaxFrames), and, for a viewer's play, the speed
+/// (as ParseSpeed reads it) at which the frames go out in real time.
 struct Options {
   std::string address;
   unsigned port = 0;
@@ -36,6 +40,10 @@ struct Options {
   bool audio = false;
   long long firstMs = 0;
   unsigned frames = 0;
+  /// Each frame goes out when the recording's time since the first one, over this speed, has
+  /// passed since the first went out: a viewer shows what comes as it comes. 0 sends the frames as
+  /// fast as they are granted, for a receiver whose pacer holds them until their time.
+  double pace = 0;
 };
 
 /// The frames a second of the pictures, or the packets of the sound.
@@ -50,6 +58,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
 
 /// A grant line: 1 to 12 decimal digits, milliseconds from the first frame.
 bool ParseGrant(const std::string& line, long long* ms);
+
+/// A play's speed: a decimal number (a fraction and an exponent allowed) above 0 and at most
+/// kMaxSpeed, the whole text.
+bool ParseSpeed(const std::string& text, double* speed);
+
+/// The milliseconds after the first frame went out at which the frame `ms` into the playback goes
+/// out at `speed` (above 0).
+long long DueMs(long long ms, double speed);
 
 /// An SEI unit of the stream (`unit`: header byte on, no start code) as a
 /// recorder's byte stream carries it: a four-byte start code before it and

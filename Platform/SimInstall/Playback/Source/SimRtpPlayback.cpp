@@ -1,13 +1,14 @@
 // SimRtpPlayback.cpp: one recorded session of a simulated recorder played out as RTP, as fast as the
-// recorder's stream control grants it.
+// recorder's stream control grants it, or in real time at a viewer's speed.
 //
 // The pictures are test pictures encoded as the simulated cameras encode theirs, the sound a test tone
 // in μ-law; every frame and every sound packet carries the stream metadata block with its time in the
 // recording, which is how a recorder's playback tells its viewers where in the recording they are. The stream
 // control grants recording time on the standard input, one decimal line of milliseconds from the first frame
-// each: every frame up to that time is sent, then the program waits for the next grant. It ends when every
-// frame has been sent, as soon as its input closes, or when no grant came for kIdleSeconds (a session nobody
-// plays any more).
+// each: every frame up to that time is sent, then the program waits for the next grant. With a pace the
+// granted frames go out no faster than their recording times at that speed: a viewer's renderer shows
+// every frame as it comes. It ends when every frame has been sent, as soon as its input closes, or when no
+// grant came for kIdleSeconds (a session nobody plays any more).
 #include "PlaybackOptions.h"
 
 #include "LiveEncoder.h"
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -38,6 +40,9 @@ constexpr char kByteStream[] = "video/x-h264,stream-format=byte-stream,alignment
 /// Ten times real time at 25 frames/s, and for the sound's 50 packets/s.
 constexpr std::chrono::milliseconds kFrameGap{4};
 constexpr std::chrono::milliseconds kPacketGap{2};
+/// The longest a paced frame's wait goes without a look at the input, whose close ends the program
+/// within the recorder's grace.
+constexpr std::chrono::milliseconds kPacedLook{100};
 /// A tone that stays clear of the loudest μ-law codes, so that no run of samples reads as the start of
 /// the metadata block behind them.
 constexpr char kTone[] = "audiotestsrc is-live=false wave=sine freq=440 volume=0.3";
@@ -155,11 +160,22 @@ bool NextGrant(std::string* pending, long long* grant) {
   }
 }
 
-/// Takes what the standard input holds without waiting; false once it is closed, which is how the
-/// recorder ends a session it no longer plays: the frames still granted are not sent.
-bool InputOpen(std::string* pending) {
+/// Takes what the standard input holds, waiting for it at most `waitMs`; false once it is closed,
+/// which is how the recorder ends a session it no longer plays: the frames still granted are not
+/// sent.
+bool InputOpen(std::string* pending, int waitMs = 0) {
   pollfd in{0, POLLIN, 0};
-  return poll(&in, 1, 0) <= 0 || TakeInput(pending);
+  return poll(&in, 1, waitMs) <= 0 || TakeInput(pending);
+}
+
+/// Waits until `due`, looking at the input on the way; false once it is closed.
+bool WaitUntil(std::chrono::steady_clock::time_point due, std::string* pending) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    if (!InputOpen(pending, static_cast<int>(std::min(left, kPacedLook).count()))) return false;
+  }
 }
 
 }  // namespace
@@ -217,6 +233,9 @@ int main(int argc, char** argv) {
   long long granted = 0;
   long long frameMs = -1;
   uint16_t sequence = 0;
+  // When the first frame went out, and its time: a paced frame's due time counts from them.
+  std::chrono::steady_clock::time_point firstSent;
+  long long firstMs = -1;
   for (;;) {
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (sample == nullptr) break;  // every frame sent
@@ -229,7 +248,18 @@ int main(int argc, char** argv) {
       gst_sample_unref(sample);
       break;
     }
-    if (atMs != frameMs) {
+    if (atMs != frameMs && o.pace > 0) {
+      frameMs = atMs;
+      if (firstMs < 0) {
+        firstMs = atMs;
+        firstSent = std::chrono::steady_clock::now();
+      }
+      if (!WaitUntil(firstSent + std::chrono::milliseconds(simplay::DueMs(atMs - firstMs, o.pace)),
+                     &pending)) {
+        gst_sample_unref(sample);
+        break;
+      }
+    } else if (atMs != frameMs) {
       // Faster than real time, as a recorder plays out, but not in one burst that a receiver's socket
       // could not hold.
       frameMs = atMs;

@@ -50,6 +50,11 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0"}, false},
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames"}, false},
       {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames", "1", "--x", "1"}, false},
+      // A viewer's pace is a speed (ParseSpeed has its own cases).
+      {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames", "1", "--pace", "300"},
+       true},
+      {{"--to", "127.0.0.1:5004", "--codec", "mpeg4", "--from-ms", "0", "--frames", "1", "--pace", "0"},
+       false},
   };
   for (const auto& c : cases) {
     simplay::Options options;
@@ -90,6 +95,13 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
   EXPECT_EQ(read.firstMs, 1798452000480);
   EXPECT_EQ(read.frames, 1500u);
   EXPECT_FALSE(read.audio);
+  EXPECT_EQ(read.pace, 0);
+  options.pace = 0.25;
+  const std::vector<std::string> paced = simplay::CommandLine("prog", options);
+  ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(paced.begin() + 1, paced.end()), &read, &error))
+      << error;
+  EXPECT_EQ(read.pace, 0.25);
+  options.pace = 0;
   options.audio = true;
   const std::vector<std::string> sound = simplay::CommandLine("prog", options);
   ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(sound.begin() + 1, sound.end()), &read, &error))
@@ -127,6 +139,26 @@ TEST(PlaybackOptionsTest, AGrantIsTwelveDigitsAtMost) {
   EXPECT_EQ(ms, 999999999999);
   for (const char* bad : {"", "1000000000000", "-1", " 5", "5 ", "12x"})
     EXPECT_FALSE(simplay::ParseGrant(bad, &ms)) << bad;
+}
+
+TEST(PlaybackOptionsTest, ASpeedIsAboveZeroAndAtMostTheFastestStepAndDividesTheRecordingsTime) {
+  const struct {
+    const char* text;
+    bool ok;
+    double speed;
+  } kSpeeds[] = {{"1", true, 1},        {"0.25", true, 0.25}, {"300", true, 300}, {"3e+02", true, 300},
+                 {"300.001", false, 0}, {"0", false, 0},      {"-1", false, 0},   {"", false, 0},
+                 {" 1", false, 0},      {"1x", false, 0},     {"nan", false, 0},  {"inf", false, 0}};
+  for (const auto& c : kSpeeds) {
+    SCOPED_TRACE(c.text);
+    double speed = -1;
+    EXPECT_EQ(simplay::ParseSpeed(c.text, &speed), c.ok);
+    EXPECT_EQ(speed, c.ok ? c.speed : -1);
+  }
+  EXPECT_EQ(simplay::DueMs(1000, 1), 1000);
+  EXPECT_EQ(simplay::DueMs(1000, 4), 250);
+  EXPECT_EQ(simplay::DueMs(40, 0.25), 160);
+  EXPECT_EQ(simplay::DueMs(86400000, 300), 288000);
 }
 
 TEST(PlaybackOptionsTest, AnSeiUnitGoesBetweenAStartCodeAndItsClosingBit) {
@@ -308,6 +340,28 @@ TEST(SimRtpPlaybackTest, TheSoundGoesInMuLawPacketsEachWithItsRecordingTimeBehin
   }
   ASSERT_TRUE(player.Grant(4000));
   EXPECT_EQ(receiver.Take(1500, 20000).size(), 49u);
+}
+
+TEST(SimRtpPlaybackTest, APacedPlaySendsItsFramesAsTheirTimeComesRoundAndNoFaster) {
+  // A viewer's renderer shows each frame as it comes: granted forty seconds at once, the frames go
+  // out in real time, where the recorders' pace for a pacer would send ten times as many.
+  Receiver receiver;
+  ASSERT_NE(receiver.port, 0u);
+  simplay::Options options;
+  options.address = "127.0.0.1";
+  options.port = receiver.port;
+  options.firstMs = 1798452000000;
+  options.frames = 1000;
+  options.pace = 1;
+  simvo::RtpPlayer player(ZT_SIM_RTP_PLAYBACK, options);
+  ASSERT_TRUE(player.Running());
+  ASSERT_TRUE(player.Grant(40000));
+  pollfd first{receiver.fd, POLLIN, 0};
+  ASSERT_EQ(poll(&first, 1, 10000), 1) << "nothing was sent";
+  // Two seconds hold some fifty frames; a machine under load sends fewer, never more.
+  const std::size_t frames = Frames(receiver.Take(1500, 2000)).size();
+  EXPECT_GT(frames, 1u) << "the picture stands still";
+  EXPECT_LT(frames, 100u) << "faster than real time";
 }
 
 TEST(SimRtpPlaybackTest, TheFramesStillGrantedAreNotSentOnceTheInputCloses) {

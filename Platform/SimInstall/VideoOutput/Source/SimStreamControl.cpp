@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -25,6 +27,7 @@ constexpr const char* kOutputIds[] = {"urn:varno-com:serviceId:VideoOutput-1",
                                       "urn:varno-com:serviceId:AudioOutput-1"};
 constexpr const char* kSessionId = "sessionId";
 constexpr const char* kMaxBytes = "maxBytes";
+constexpr const char* kSpeed = "speed";
 constexpr const char* kStartTime = "startTime";
 constexpr const char* kStreamPos = "streamPos";
 constexpr const char* kSeekTime = "seekTime";
@@ -111,9 +114,47 @@ bool SimStreamControl::PlayRefused() {
 
 bool SimStreamControl::Position(const std::string& session, long long* ms) {
   std::lock_guard<std::mutex> lock(m_lock);
-  const auto found = m_positions.find(session);
-  if (found == m_positions.end()) return false;
-  *ms = found->second;
+  if (m_positions.find(session) == m_positions.end()) return false;
+  *ms = Settle(session);
+  return true;
+}
+
+long long& SimStreamControl::Settle(const std::string& session) {
+  long long& position = m_positions[session];
+  const auto found = m_playing.find(session);
+  if (found != m_playing.end() && found->second.paced) {
+    const Playing& playing = found->second;
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - playing.since).count();
+    position = std::min(playing.lengthMs, playing.fromMs + std::llround(elapsedMs * playing.speed));
+  }
+  return position;
+}
+
+bool SimStreamControl::StartPlayer(const std::string& session, const IRecordedTargets::RecordedTarget& target,
+                                   long long lengthMs, bool paced, double speed) {
+  const long long position = m_positions[session];
+  long start = 0;
+  simvo::ReadUtc(target.start, &start);
+  const bool audio = target.codec == IRecordedTargets::kSoundCodec;
+  simplay::Options options;
+  options.address = target.address;
+  options.port = target.port;
+  options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
+  options.audio = audio;
+  options.firstMs = static_cast<long long>(start) * 1000 + position;
+  options.frames = simplay::FramesFor(lengthMs + kTailMs - position, audio);
+  options.pace = paced ? speed : 0;
+  Playing& playing = m_playing[session];
+  playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
+  playing.fromMs = position;
+  playing.paced = paced;
+  playing.speed = speed;
+  playing.since = std::chrono::steady_clock::now();
+  playing.lengthMs = lengthMs;
+  if (!playing.player->Running()) return false;
+  // An unlimited play is granted the rest of the recording at once: its program paces itself.
+  if (paced) (void)playing.player->Grant(lengthMs - position + kTailMs);
   return true;
 }
 
@@ -130,6 +171,11 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
     const auto read = std::from_chars(bytesText.data(), last, maxBytes);
     if (bytesText.empty() || read.ec != std::errc() || read.ptr != last)
       ThrowBadArgument(kMaxBytes, "SimStreamControl::Play", __LINE__);
+    // A viewer plays without a limit and at its speed; a limited play is paced by its receiver.
+    const bool paced = maxBytes == 0;
+    double speed = 1;
+    if (paced && !simplay::ParseSpeed(text(kSpeed, __LINE__), &speed))
+      ThrowBadArgument(kSpeed, "SimStreamControl::Play", __LINE__);
     long long length = 0;
     const IRecordedTargets::RecordedTarget target = Find(session, &length, "SimStreamControl::Play");
     const bool audio = target.codec == IRecordedTargets::kSoundCodec;
@@ -138,31 +184,35 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
       request.SetErrorString("Playback refused");
       return 1;
     }
+    std::unique_ptr<simvo::RtpPlayer> replaced;
+    {
+      // A play of the other kind, or at another speed, starts over from where the last one got;
+      // the last one's program ends before the next one sends.
+      std::lock_guard<std::mutex> lock(m_lock);
+      Settle(session);
+      const auto found = m_playing.find(session);
+      if (found != m_playing.end() &&
+          (found->second.paced != paced || (paced && found->second.speed != speed))) {
+        replaced = std::move(found->second.player);
+        m_playing.erase(found);
+      }
+    }
+    replaced.reset();
     bool started = true;
     {
       std::lock_guard<std::mutex> lock(m_lock);
-      long long& position = m_positions[session];
+      long long& position = Settle(session);
       if (position >= length) {
         request.SetErrorCode(kErrorEndOfStream);
         request.SetErrorString("End of stream");
         return 1;
       }
-      Playing& playing = m_playing[session];
-      if (playing.player == nullptr) {
-        long start = 0;
-        simvo::ReadUtc(target.start, &start);
-        simplay::Options options;
-        options.address = target.address;
-        options.port = target.port;
-        options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
-        options.audio = audio;
-        options.firstMs = static_cast<long long>(start) * 1000 + position;
-        options.frames = simplay::FramesFor(length + kTailMs - position, audio);
-        playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
-        playing.fromMs = position;
-        started = playing.player->Running();
-      }
-      if (started) {
+      // An unlimited play already under way at this speed goes on as it is.
+      const auto found = m_playing.find(session);
+      if (found == m_playing.end() || found->second.player == nullptr)
+        started = StartPlayer(session, target, length, paced, speed);
+      if (started && !paced) {
+        Playing& playing = m_playing[session];
         const long long step = static_cast<long long>(maxBytes) * 1000 /
                                static_cast<long long>(audio ? kAudioBytesPerSecond : kBytesPerSecond);
         position = std::min(length, position + step);
@@ -188,17 +238,46 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
     long start = 0;
     simvo::ReadUtc(target.start, &start);
     const long long position = std::clamp((static_cast<long long>(asked) - start) * 1000, 0LL, length);
-    // The program plays on from where it was: the next play starts one from the new position.
-    const std::unique_ptr<simvo::RtpPlayer> ended = TakePlayer(session);
+    // The program plays on from where it was: the next play starts one from the new position. An
+    // unlimited play goes on from there at once, as its viewer asked for no further play.
+    bool paced = false;
+    double speed = 1;
+    std::unique_ptr<simvo::RtpPlayer> ended;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      const auto found = m_playing.find(session);
+      if (found != m_playing.end()) {
+        paced = found->second.paced;
+        speed = found->second.speed;
+        ended = std::move(found->second.player);
+        m_playing.erase(found);
+      }
+    }
+    ended.reset();
+    bool started = true;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_positions[session] = position;
+      if (paced && position < length) started = StartPlayer(session, target, length, true, speed);
     }
+    if (!started) ended = TakePlayer(session);
     svcframe::Respond(request, *this);
     request.AddResponseArgument(kSeekTime, UtcText(start + static_cast<long>(position / 1000)).c_str());
   } else if (action == "Pause") {
+    const std::string session = text(kSessionId, __LINE__);
     long long length = 0;
-    Find(text(kSessionId, __LINE__), &length, "SimStreamControl::Pause");
+    Find(session, &length, "SimStreamControl::Pause");
+    // An unlimited play stops where it got; a limited one stops by itself at its grant.
+    std::unique_ptr<simvo::RtpPlayer> paused;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      Settle(session);
+      const auto found = m_playing.find(session);
+      if (found != m_playing.end() && found->second.paced) {
+        paused = std::move(found->second.player);
+        m_playing.erase(found);
+      }
+    }
     svcframe::Respond(request, *this);
   } else {
     svcframe::RefuseAction(request, 401);

@@ -6,6 +6,7 @@
 #include "RtpPlayer.h"
 #include "System/ZentorrService.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,14 +34,21 @@ constexpr unsigned long long kAudioBytesPerSecond = 8000;
 /// moves a session's position to a time within its recording (clamped to
 /// its start and end) and answers that time; Play(maxBytes) plays the next
 /// maxBytes from the position and answers "streamPos" 3 (the middle), or
-/// fails with 800 once the position reached the end; Pause keeps the
-/// position. The plays are sent as RTP to the session's destination by a
-/// playback program per session (RtpPlayer), started at the first play
-/// from the position and granted each play's recording time; a seek ends
-/// it, as does the session's end here or its disconnection at its output. A
-/// play whose program cannot start fails with 501. A session neither output
-/// holds any more (disconnected or lapsed) is unknown here too. While the device's query script refuses
-/// playback (IRecordedQueries::PlayRefused) every Play fails with 501.
+/// fails with 800 once the position reached the end. Play without a limit
+/// (maxBytes 0, a viewer's play) plays on from the position in real time at
+/// its speed (simplay::ParseSpeed; another is an invalid argument), the position
+/// moving with it, until the recording's end; a further unlimited play at
+/// the same speed changes nothing, any other play starts over from where it
+/// got. Pause keeps the position, and stops an unlimited play there. The
+/// plays are sent as RTP to the session's destination by a playback program
+/// per session (RtpPlayer), started at the first play from the position and
+/// granted each play's recording time (all of it, paced, for an unlimited
+/// play); a seek ends it, and starts an unlimited play again from the new
+/// position, as does the session's end here or its disconnection at its
+/// output. A play whose program cannot start fails with 501. A session
+/// neither output holds any more (disconnected or lapsed) is unknown here
+/// too. While the device's query script refuses playback
+/// (IRecordedQueries::PlayRefused) every Play fails with 501.
 class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
  public:
   explicit SimStreamControl(ZentorrDevice* owner);
@@ -67,13 +75,24 @@ class SimStreamControl : public ZentorrService, public IRecordedSessionEnds {
                                         const char* function);
   bool PlayRefused();
 
-  /// What plays a session: its program and the position it started at.
+  /// What plays a session: its program, the position it started at, and for an unlimited play its
+  /// speed, its start and the session's length, which its position moves towards.
   struct Playing {
     std::unique_ptr<simvo::RtpPlayer> player;
     long long fromMs = 0;
+    bool paced = false;
+    double speed = 1;
+    std::chrono::steady_clock::time_point since;
+    long long lengthMs = 0;
   };
   /// Forgets the session's program; ended by the caller outside the lock.
   std::unique_ptr<simvo::RtpPlayer> TakePlayer(const std::string& session);
+  /// Under m_lock: the session's position, moved on to where its unlimited play has got by now.
+  long long& Settle(const std::string& session);
+  /// Under m_lock: starts the session's program from its position, an unlimited play at `speed`
+  /// when `paced`; false when it could not start.
+  bool StartPlayer(const std::string& session, const IRecordedTargets::RecordedTarget& target,
+                   long long lengthMs, bool paced, double speed);
 
   std::mutex m_lock;
   /// Milliseconds from each session's start.

@@ -554,11 +554,25 @@ class SimStreamControlTest : public SimVideoOutputPlaybackTest {
     if (request.ErrorCode() == 0 && answer != nullptr) *value = request.Response(answer);
     return request.ErrorCode();
   }
-  int Play(const std::string& session, const std::string& maxBytes, std::string* pos = nullptr) {
+  int Play(const std::string& session, const std::string& maxBytes, std::string* pos = nullptr,
+           const std::string& speed = "1") {
     std::string ignored;
     return Control("Play",
-                   {{"sessionId", session}, {"speed", "1"}, {"maxBytes", maxBytes}, {"actionVersion", ""}},
+                   {{"sessionId", session}, {"speed", speed}, {"maxBytes", maxBytes}, {"actionVersion", ""}},
                    "streamPos", pos != nullptr ? pos : &ignored);
+  }
+  /// A viewer's play: no byte limit, at `speed`.
+  int PlayOn(const std::string& session, const std::string& speed = "1") {
+    return Play(session, "0", nullptr, speed);
+  }
+  /// Whether `done` holds within `seconds`, asked every 20 ms.
+  static bool PollUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      usleep(20000);
+    }
   }
   std::string Seek(const std::string& session, const std::string& time) {
     std::string seekTime;
@@ -614,6 +628,46 @@ TEST_F(SimStreamControlTest, PlayAndSeekMoveWithinTheSessionsRecordingUntilItsEn
   EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
   EXPECT_EQ(Play(s, "4294967295"), 0);
   EXPECT_EQ(Position(s), 60000);
+}
+
+// A viewer plays without a limit: the recording plays on from the position in real time at the
+// play's speed, Pause stops it where it got, a seek plays on from the new place, and at the
+// recording's end the next play is the end of the stream.
+TEST_F(SimStreamControlTest, APlayWithoutALimitPlaysOnAtItsSpeedUntilPausedOrTheEnd) {
+  MakeWithControl(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00")));
+  const Reply played = SimVideoOutputPlaybackTest::Play("rtp://127.0.0.1:5004", "127.0.0.1", kCamA,
+                                                        "2026-12-28T08:10:00", "2026-12-28T08:11:00");
+  ASSERT_EQ(played.error, 0) << played.text;
+  const std::string& s = played.session;
+
+  // The speed is read only without a limit, where it sets the pace.
+  for (const char* bad : {"0", "-1", "300.001", "nan", "", "fast"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(PlayOn(s, bad), 0);
+  }
+  EXPECT_EQ(Play(s, "1", nullptr, "fast"), 0);
+
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
+  EXPECT_EQ(PlayOn(s), 0);
+  EXPECT_TRUE(PollUntil([&] { return Position(s) > 0; }, 10)) << "the play stands still";
+  // Played again at its speed, it plays on; paused, it stays where it got.
+  EXPECT_EQ(PlayOn(s), 0);
+  EXPECT_EQ(Control("Pause", {{"sessionId", s}}), 0);
+  const long long paused = Position(s);
+  EXPECT_LT(paused, 60000);
+  EXPECT_FALSE(PollUntil([&] { return Position(s) != paused; }, 1)) << "the pause did not hold";
+
+  // Sought while it plays, it plays on from there, to the end.
+  EXPECT_EQ(PlayOn(s), 0);
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:59"), "2026-12-28T08:10:59");
+  EXPECT_GE(Position(s), 59000);
+  EXPECT_TRUE(PollUntil([&] { return Position(s) == 60000; }, 10)) << "the seek stopped the play";
+  EXPECT_EQ(PlayOn(s), SIM_STREAM_CONTROL::kErrorEndOfStream);
+
+  // The fastest step runs the whole minute down in a fifth of a second.
+  EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
+  EXPECT_EQ(PlayOn(s, "300"), 0);
+  EXPECT_TRUE(PollUntil([&] { return PlayOn(s, "300") == SIM_STREAM_CONTROL::kErrorEndOfStream; }, 10));
 }
 
 TEST_F(SimStreamControlTest, OnlyTheVideoOutputsLiveSessionsPlayAndTheScriptRefusesThem) {

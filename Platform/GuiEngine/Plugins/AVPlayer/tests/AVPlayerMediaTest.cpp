@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +231,56 @@ INSTANTIATE_TEST_SUITE_P(Senders, AVPlayerDirectRtpTest,
                          [](const ::testing::TestParamInfo<SourceCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A recorder plays H.264 out as its byte stream cut into packets, as the simulated recorder's
+// playback program does: a recorded session (one with a start time) is drawn, frame after frame.
+TEST_F(AVPlayerMediaTest, ARecordedSessionsByteStreamIsDrawn) {
+  CZtRtpPort port;
+  ASSERT_NE(port.AllocatePort(), 0);
+  COnlineDeviceObj device = Device("127.0.0.1");
+  TileStandIn tile;
+  try {
+    CZtAutoRef<StreamParameters> granted = GrantedVideo(port.Port());
+    CZtAutoRef<StreamSession> session(granted->GetStreamSession(), 0);
+    session->SetStartTime("2026-12-28T10:00:00");
+    CZtAutoRef<IAVStreamParams> params(
+        m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), &device, m_surface, &tile,
+                                          AVPLAYER::kVideoPipelineId),
+        0);
+    m_stream = CZtAutoRef<IAVStream>(m_player->CreateAVStream(), 0);
+    m_stream->AddAsActive(params.Raw());
+    m_stream->Resize(0, 0, 704, 480);
+    m_stream->Play(1.0F);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+  // The program sends what its input grants, and ends when the input closes.
+  int grants[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, grants), 0);
+  const std::string to = "127.0.0.1:" + std::to_string(port.Port());
+  std::vector<std::string> args = {SIM_RTP_PLAYBACK, "--to",     to,    "--codec", "h264", "--from-ms",
+                                   "1798452000000",  "--frames", "250", "--pace",  "1"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, grants[1], 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(grants[1]);
+  ASSERT_EQ(spawned, 0);
+  const std::string grant = "10000\n";
+  EXPECT_EQ(write(grants[0], grant.data(), grant.size()), static_cast<ssize_t>(grant.size()));
+  const bool drawn = GuiTestHost::WaitFor([&] { return tile.times.size() >= 5; }, 30);
+  close(grants[0]);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(drawn) << tile.infos.size() << " stream reports, " << tile.times.size() << " frame times";
+  ASSERT_FALSE(tile.infos.empty());
+  EXPECT_EQ(tile.infos.front().width, 704u);
+  EXPECT_EQ(tile.infos.front().height, 480u);
+}
 
 // Run only in the child the next test starts with libaoss preloaded and the ALSA file PCM set up.
 TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
