@@ -2,12 +2,15 @@
 # siminstall.sh: sets up the machine, builds the product, starts the default simulated installation
 # (SimInstall --default), prints its table and `SimInstall status` once every device is online (or
 # after 120 s) and stops the installation. Exits 0 when every device was online. The launcher's
-# output is kept in <build>/siminstall.out (its table) and <build>/siminstall.log (the rest).
+# output is kept in <build>/siminstall.out (its table) and <build>/siminstall.log (the rest, with
+# what the status calls log).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 # shellcheck source=scripts/wait-end.sh
 . scripts/wait-end.sh
+# shellcheck source=scripts/siminstall-status.sh
+. scripts/siminstall-status.sh
 
 bash scripts/install-deps.sh
 
@@ -27,10 +30,11 @@ show_log() {
   tail -n 20 "$log" >&2 2>/dev/null || true
 }
 echo "The simulated installation's output: $table (its table), $log (the rest)"
-# Emptied here, before the launch: no line of an earlier run is read as this one's.
+# Emptied here, before the launch: no line of an earlier run is read as this one's. The log is
+# appended to, as the status calls below append theirs: no writer overwrites another's lines.
 : >"$table"
 : >"$log"
-"$siminstall" --default "${root_args[@]}" >"$table" 2>"$log" &
+"$siminstall" --default "${root_args[@]}" >"$table" 2>>"$log" &
 launcher=$!
 # As `SimInstall stop` waits: the devices, then the system manager and the RTSP server, 10 s each.
 stop_installation() {
@@ -67,22 +71,8 @@ fi
 cat "$table"
 
 # Devices report themselves to the system manager within seconds: wait, bounded, for all of them.
-all_online() {
-  local text=$1 devices online
-  devices=$(printf '%s\n' "$text" | tail -n +2 | grep -c . || true)
-  online=$(printf '%s\n' "$text" | tail -n +2 | grep -c ' online$' || true)
-  [ "$devices" -gt 0 ] && [ "$devices" = "$online" ]
-}
-status=""
-ok=1
-for _ in $(seq 1 120); do
-  if status=$("$siminstall" status "${root_args[@]}" 2>&1) && all_online "$status"; then
-    ok=0
-    break
-  fi
-  sleep 1
-done
-printf '%s\n' "$status"
+ok=0
+await_all_online "$siminstall" 120 "$log" "${root_args[@]}" || ok=1
 
 trap - EXIT
 # The same command as by hand; it waits (120 s at most) until the launcher has ended.

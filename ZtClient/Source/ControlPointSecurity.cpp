@@ -197,7 +197,8 @@ ZT_CALLS_VALUE_TYPES int ZentorrControlPoint::RegisterPublicKey(const char* addr
         security.SetLocatorUdn(locatorUdn);
         security.SetLocatorPublicKey(locatorKey);
       }
-      ZtOS::ZtWriteLog(4, "Registered with the key server %s (%s)", dmUdn.c_str(),
+      // Notice, not warning: the registration succeeded; the key's fingerprint is worth keeping.
+      ZtOS::ZtWriteLog(5, "Registered with the key server %s (%s)", dmUdn.c_str(),
                        ZentorrSecurity::Fingerprint(serverKey.Get()).c_str());
       const std::string file = m_privateDir + "/Config.xml";
       security.ToFile(file.c_str(), kSecuritySection, 0);

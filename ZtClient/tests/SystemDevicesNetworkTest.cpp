@@ -217,7 +217,7 @@ TEST_F(SystemDevicesNetworkTest, AConfiguredSystemManagerIsRegisteredWithAndCome
   EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
   ASSERT_TRUE(Alive(TestSystemManager::kSmType));
   EXPECT_TRUE(status.heard.WaitFor("dm " + sm.smUdn + " " + sm.smLocation, 1));
-  EXPECT_TRUE(log.HasPrefix(4, "Registered with the key server " + sm.smUdn + " (SHA1:"));
+  EXPECT_TRUE(log.HasPrefix(5, "Registered with the key server " + sm.smUdn + " (SHA1:"));
   // Saved, owner-only, with the key server.
   struct stat st = {};
   ASSERT_EQ(stat(tmp.Path("Private/Config.xml").c_str(), &st), 0);

@@ -104,13 +104,14 @@ struct ZtOSLoad {
     RkCache();
     ZtCache();
     ZtOS::SetZtWriteLogUsePrintf(0);
-    // select() cannot watch descriptors at or above FD_SETSIZE. Only the
-    // current limit says what the process can open; a hard limit it never
-    // raises to hands out no such descriptor.
+    // select() cannot watch descriptors at or above FD_SETSIZE, but nothing here waits with it
+    // (poll throughout): a high limit is no fault, only worth knowing when one is chased. Only
+    // the current limit says what the process can open; a hard limit it never raises to hands
+    // out no such descriptor.
     struct rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > 4096) {
-      ZtOS::ZtWriteLog(3,
-                       "ERROR: Max file descriptors is greater than FD_SETSIZE.\n Max file "
+      ZtOS::ZtWriteLog(LOG_DEBUG,
+                       "Max file descriptors is greater than FD_SETSIZE.\n Max file "
                        "descriptors is %d FD_SETSIZE is %d.\n",
                        static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX)), 4096);
     }

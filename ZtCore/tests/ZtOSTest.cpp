@@ -101,19 +101,21 @@ TEST(ZtOSTest, WithoutASystemLoggerLinesGoToStandardErrorWithTheirLevel) {
                          "debug: 100% sure\n");
 }
 
-// The descriptor line tells of the limit the process runs with, above 4096 only.
-TEST(ZtOSTest, TheDescriptorLineFollowsTheCurrentLimit) {
+// The descriptor note tells of the limit the process runs with, above 4096 only, and at debug
+// level: nothing in the framework waits with select(), so a high limit is no fault.
+TEST(ZtOSTest, TheDescriptorNoteFollowsTheCurrentLimitAtDebugLevel) {
   if (SystemLoggerListens()) GTEST_SKIP() << "a system logger listens on /dev/log here";
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
   if (limit.rlim_max < 4097) GTEST_SKIP() << "the hard limit is below 4097";
   EXPECT_EQ(StartupStderrWithDescriptorLimit(4096).find("FD_SETSIZE"), std::string::npos);
   const std::string above = StartupStderrWithDescriptorLimit(4097);
-  EXPECT_NE(above.find(
-                "err: ERROR: Max file descriptors is greater than FD_SETSIZE.\n Max file descriptors is 4097 "
-                "FD_SETSIZE is 4096."),
+  EXPECT_NE(above.find("] debug: Max file descriptors is greater than FD_SETSIZE.\n Max file descriptors is "
+                       "4097 FD_SETSIZE is 4096."),
             std::string::npos)
       << above;
+  EXPECT_EQ(above.find("] err: "), std::string::npos) << above;
+  EXPECT_EQ(above.find("] warning: "), std::string::npos) << above;
 }
 
 TEST(ZtOSTest, SyslogGetsFormattedTextCutAt65535) {

@@ -410,8 +410,9 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
           audio = nullptr;
         }
         Release(audio);
-        handleInitDevice(&pAppDevice);               // 32
-        Log(MSG_INFO_USER_LOGIN_1, 1, strUsername);  // 33
+        handleInitDevice(&pAppDevice);  // 32
+        // A log-in is the session's normal course, not a fault: information.
+        Log(MSG_INFO_USER_LOGIN_1, 0, strUsername);  // 33
         store->PostStartNotice();
         deleteSplashScreen(pSplash);  // 34
         pSplash = nullptr;
@@ -444,7 +445,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   store->ClosingNotice();
   if (loggedIn) {  // S2
     if (pDMAbstract != nullptr) pDMAbstract->LogoutUser(prefs->GetUserID());
-    Log(MSG_INFO_USER_LOGOFF_1, 1, prefs->GetUserName());
+    Log(MSG_INFO_USER_LOGOFF_1, 0, prefs->GetUserName());
   }
   if (retVal == 0) {  // S3
     retVal = store->GetExitCode();

@@ -1480,6 +1480,10 @@ TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) 
   ASSERT_NO_FATAL_FAILURE(logout("logout-04-asked-again"));
   ASSERT_TRUE(m_x.Press("F3"));
   EXPECT_EQ(m_console.AwaitExit(60), 10) << "a confirmed logout did not end the console with its code";
+  // A session's log-in and log-off are its normal course: information, never errors.
+  EXPECT_TRUE(m_console.Printed("] info: User " + m_installation.AdminUser() + " logged in."));
+  EXPECT_TRUE(m_console.Printed("] info: User " + m_installation.AdminUser() + " logged off."));
+  EXPECT_FALSE(m_console.Printed("] err: User "));
 }
 
 // The camera list following the installation.
@@ -2975,6 +2979,8 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   ASSERT_TRUE(m_x.Press("Return"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
   CloseConsole();
+  // The menu asked the catalogue only for plug-ins it lists: the cameras' other services have none.
+  EXPECT_FALSE(m_console.Printed("no plug-in of this name in the catalogue"));
 }
 
 // Enter on the main window puts the current tile, a PTZ camera, into PTZ control: the tile takes

@@ -74,8 +74,10 @@ struct __attribute__((visibility("hidden"))) CFactory::Impl {
   mutable std::mutex mutex;
   std::condition_variable created;
   QList<Row> catalogue;
-  // Names asked for that the catalogue does not hold, each reported once.
+  // Names asked for that the catalogue does not hold, and libraries that would not open or had no
+  // entry, each reported once: a plug-in asked for on every menu must not repeat its line.
   QSet<QString> reportedMissing;
+  QSet<QString> reportedLibraries;
   QHash<QString, std::shared_ptr<Entry>> entries;
   QHash<QString, Library> libraries;
   // Instances shared by name, oldest first (ShareInstance).
@@ -198,6 +200,9 @@ bool CFactory::InitializeFrom(const QString& path) {
   }
   std::unique_lock<std::mutex> lock(d->mutex);
   d->catalogue = rows;
+  // Another catalogue: what it lacks is said anew.
+  d->reportedMissing.clear();
+  d->reportedLibraries.clear();
   return ok;
 }
 
@@ -260,7 +265,12 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   auto entryFn =
       library->load() ? reinterpret_cast<ZtGuiNewInstance>(library->resolve("NewInstance")) : nullptr;
   if (entryFn == nullptr) {
-    Warn("no plug-in library or no entry", entry->row.library + QLatin1Char(' ') + library->errorString());
+    const QString why = library->errorString();
+    lock.lock();
+    const bool reported = reportedLibraries.contains(entry->row.library);
+    reportedLibraries.insert(entry->row.library);
+    lock.unlock();
+    if (!reported) Warn("no plug-in library or no entry", entry->row.library + QLatin1Char(' ') + why);
     lock.lock();
     Abandon(entry, unload);
     lock.unlock();
@@ -312,6 +322,12 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   IZtPlugin* out = p->Clone(params);
   entry->inUse.fetch_sub(1);
   return out;
+}
+
+bool CFactory::IsCatalogued(const char* name) const {
+  if (name == nullptr) return false;
+  std::unique_lock<std::mutex> lock(d->mutex);
+  return d->FindRow(QString::fromLatin1(name)) != nullptr;
 }
 
 IZtPlugin* CFactory::GetPlugin(const char* name) {

@@ -35,6 +35,10 @@ class GUIENGINE_EXPORT CFactory {
   /// when it cannot be read or a row is malformed.
   bool InitializeFrom(const QString& path);
 
+  /// Whether the catalogue lists the plug-in `name`. A caller whose plug-in is optional (one per
+  /// service type a device offers, a source only some installations deliver) asks this first, so
+  /// that a name the installation never had is not reported as missing.
+  bool IsCatalogued(const char* name) const;
   /// Gets or creates the plug-in `name`: null when it cannot be delivered.
   IZtPlugin* GetPlugin(const char* name);
   /// The process-wide plug-in `name` with one reference for the caller, only while the factory

@@ -198,13 +198,32 @@ TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
   zttest::LogCapture log;
   EXPECT_EQ(f->GetPlugin("NoEntry"), nullptr);
   EXPECT_EQ(f->GetPlugin("Missing"), nullptr);
+  EXPECT_EQ(f->GetPlugin("Missing"), nullptr);
   EXPECT_EQ(f->GetPlugin("AVPlayer"), nullptr);  // not catalogued
   EXPECT_EQ(f->GetPlugin("AVPlayer"), nullptr);
-  // A name the catalogue lacks is said once, however often it is asked for.
-  int missing = 0;
-  for (const auto& line : log.Lines())
-    missing += line.second == "GuiEngine/Factory: no plug-in of this name in the catalogue: AVPlayer" ? 1 : 0;
-  EXPECT_EQ(missing, 1);
+  // A name the catalogue lacks, and a catalogued plug-in whose library is not there, are each said
+  // once, however often they are asked for.
+  const auto count = [&log](const std::string& prefix) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.second.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count("GuiEngine/Factory: no plug-in of this name in the catalogue: AVPlayer"), 1);
+  EXPECT_EQ(count("GuiEngine/Factory: no plug-in library or no entry: libGuiNoSuchLibrary.so "), 1);
+  // Asking whether a name is catalogued loads nothing and reports nothing: the question a caller
+  // of an optional plug-in asks instead of a look-up that would be reported.
+  const std::size_t said = log.Lines().size();
+  const struct {
+    const char* name;
+    bool listed;
+  } kListed[] = {{"Missing", true}, {"NoEntry", true}, {"AVPlayer", false},
+                 {"", false},       {nullptr, false},  {"missing", false}};
+  for (const auto& c : kListed) {
+    SCOPED_TRACE(c.name != nullptr ? c.name : "(null)");
+    EXPECT_EQ(f->IsCatalogued(c.name), c.listed);
+  }
+  EXPECT_EQ(log.Lines().size(), said);
+  EXPECT_TRUE(f->Registry().isEmpty());
   EXPECT_EQ(f->GetPlugin("WrongType"), nullptr);
   // Its own name, but not the type of its row.
   EXPECT_EQ(f->GetPlugin("FixtureSingleton"), nullptr);

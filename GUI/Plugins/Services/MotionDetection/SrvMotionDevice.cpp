@@ -41,6 +41,7 @@ constexpr const char* kTranslationBase = "motionDevice";
 constexpr const char* kStatusFile = "MotionTxt";
 constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 constexpr const char* kPermAttribute = "SYS_PERM_DeviceUdn";
+constexpr const char* kStillSource = "DecoderMp4";
 
 /// The translation keys of the status values, by value.
 constexpr const char* kStatusKeys[CMOTIONDEVICEASYNC_STATUS_MAX] = {
@@ -145,7 +146,10 @@ CSrvMotionDevice::CSrvMotionDevice() : ZtDlgBase(nullptr), m_pImageRefreshTime(Q
   m_motionRegionInfo.Init();
   m_origMotionRegionInfo.Init();
   try {
-    CFactory::Instance()->CreatePluginByName("DecoderMp4", &m_pDecoderPlugin);
+    // The still source is delivered by some installations only; without it the preview shows no
+    // still, which is no fault to report.
+    if (CFactory::Instance()->IsCatalogued(kStillSource))
+      CFactory::Instance()->CreatePluginByName(kStillSource, &m_pDecoderPlugin);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     m_pDecoderPlugin = nullptr;

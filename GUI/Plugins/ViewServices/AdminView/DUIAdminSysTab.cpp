@@ -627,7 +627,7 @@ bool CDUIAdminSysTab::ExitApplication(int exitCode) {
   }
   CDataStore* store = CDataStore::Instance();
   CMsgLogger::Instance()->LogText(
-      CatalogueText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()), 1);
+      CatalogueText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()), 0);
   main->close();
   store->SetExitCode(exitCode);
   return true;

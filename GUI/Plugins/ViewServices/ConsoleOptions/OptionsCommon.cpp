@@ -83,7 +83,7 @@ bool AskReboot(const QString& textKey) {
 void LogRebootAndExit() {
   CDataStore* store = CDataStore::Instance();
   CMsgLogger::Instance()->LogText(MessageText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()),
-                                  1);
+                                  0);
   store->SetExitCode(kRebootExitCode);
 }
 

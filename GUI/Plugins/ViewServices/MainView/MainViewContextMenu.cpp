@@ -74,6 +74,9 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
   for (int i = 0; i < pDevice->GetServices().size(); ++i) {
     const QStringList strTypes = pDevice->GetServices().keys();
     if (i >= strTypes.size()) break;
+    // Most of a device's services (positioning, analytics) have no menu plug-in of their own: only
+    // a type the catalogue lists is asked for.
+    if (!factory->IsCatalogued(strTypes.at(i).toLatin1().constData())) continue;
     IZtPlugin* plugin = nullptr;
     try {
       plugin = CreateService(strTypes.at(i));
@@ -98,7 +101,10 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
       IZtPlugin** keyed[] = {&pMotion, &pAnalytics};
       const char* const keys[] = {"MotionDetection", "Quellmark"};
       for (int k = 0; k < 2; ++k) {
-        *keyed[k] = CreateService(CDataStore::Instance()->GetPluginNameForKey(QString::fromLatin1(keys[k])));
+        // A key the session store names no plug-in for has none to ask for.
+        const QString name = CDataStore::Instance()->GetPluginNameForKey(QString::fromLatin1(keys[k]));
+        if (name.isEmpty()) continue;
+        *keyed[k] = CreateService(name);
         if (*keyed[k] != nullptr && recorded &&
             static_cast<IZtService*>(*keyed[k])->AddContextMenu(pPopupMenu, tileDevice, true)) {
           pPopupMenu->insertSeparator();

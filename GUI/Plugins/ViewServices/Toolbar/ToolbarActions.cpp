@@ -161,8 +161,9 @@ void CToolbarView::CloseBtnSlot() {
       if (QWidget* main = CUtility::MainWidget()) {
         LMXInfoBar::closeAll();
         const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
+        // A log-off is the session's normal end: information, not an error.
         CMsgLogger::Instance()->LogText(
-            CatalogueText(MSG_INFO_USER_LOGOFF_1, QString::fromLatin1(user.toLatin1())), 1);
+            CatalogueText(MSG_INFO_USER_LOGOFF_1, QString::fromLatin1(user.toLatin1())), 0);
         CDataStore::Instance()->SetExitCode(10);
         if (m_pMainToolbar != nullptr) m_pMainToolbar->close();
         main->close();

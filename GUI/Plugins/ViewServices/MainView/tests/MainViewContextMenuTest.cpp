@@ -11,6 +11,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -184,4 +186,36 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
   EXPECT_FALSE(s_view->AddContextMenuServiceItems(&list, &listed, false, nullptr));
   EXPECT_EQ(Turns(GuiTestHost::TakeEvents()),
             QStringList{QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-list 0")});
+}
+
+// A device's services are mostly without a menu plug-in of their own (positioning, analytics), and an
+// installation may name no plug-in for the tile's motion and analytics keys: none of them is asked
+// of the factory, which would report each as missing from the catalogue.
+TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
+  CDataStore* store = CDataStore::Instance();
+  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  ASSERT_NE(tile, nullptr);
+  store->SetCurrentVideoWidget(tile);
+  store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QString());
+  store->SetPluginNameForKey(QStringLiteral("Quellmark"), QString());
+  COnlineCameraDeviceObj camera(QStringLiteral("uuid:menu-ptz"), QString(), {}, {});
+  camera.AddService(QStringLiteral("urn:schemas-varno-com:service:PositioningControl:1"),
+                    QStringLiteral("1"));
+  camera.AddService(QStringLiteral("SrvB"), QStringLiteral("2"));
+  camera.AddService(QStringLiteral("urn:schemas-varno-com:service:VideoAnalytics:2"), QStringLiteral("3"));
+  tile->SetDevice(&camera);
+  tile->SetVideoMode(MODE_PLAYBACK);
+  MainViewSetAnswer(QStringLiteral("tile zoi"), 0);
+  GuiTestHost::TakeEvents();
+
+  zttest::LogCapture log;
+  ZtPopupMenu menu;
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, true, nullptr));
+  // The catalogued service still takes its turn, between the unlisted ones.
+  EXPECT_TRUE(
+      Turns(GuiTestHost::TakeEvents()).contains(QStringLiteral("srv:AddContextMenu SrvB uuid:menu-ptz 1")));
+  const auto& lines = log.Lines();
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const auto& line) {
+    return line.second.find("no plug-in of this name in the catalogue") != std::string::npos;
+  })) << (lines.empty() ? std::string() : lines.front().second);
 }
