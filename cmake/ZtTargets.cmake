@@ -259,11 +259,13 @@ option(ZT_TEST_PCH "Share precompiled headers of the test framework between the 
 
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
 #             [WORKDIR dir] [TIMEOUT s] [PROCESSORS n] [DEPENDS targets...]
-#             [ENVIRONMENT NAME=value...] [MANUAL])
+#             [COST n] [ENVIRONMENT NAME=value...] [MANUAL])
 # One GoogleTest executable; each test case becomes a CTest entry so that
 # ctest can spread them over the cores. PROCESSORS is what one case keeps busy (a case that
 # starts a whole installation of processes counts for several), so that ctest -j runs fewer of them
-# side by side. MANUAL builds the executable only: the
+# side by side. COST starts the cases before others where no times of an earlier run are known
+# (a new machine): for suites whose cases are long, which would otherwise end the run last. MANUAL
+# builds the executable only: the
 # caller adds its CTest entries (a process per scenario, a wrapper).
 function(zt_add_test name)
   if(NOT ZT_BUILD_TESTS)
@@ -271,7 +273,8 @@ function(zt_add_test name)
   endif()
   # One label per test: discovery cannot pass a list through. ctest -L takes
   # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
-  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS;PROCESSORS" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS;PROCESSORS;COST" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT"
+                        ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -299,11 +302,15 @@ function(zt_add_test name)
   if(NOT A_PROCESSORS)
     set(A_PROCESSORS 1)
   endif()
+  set(cost)
+  if(A_COST)
+    set(cost COST ${A_COST})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${A_WORKDIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} PROCESSORS ${A_PROCESSORS})
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} PROCESSORS ${A_PROCESSORS} ${cost})
   if(A_ENVIRONMENT)
     zt_set_discovered_environment(${name} ${A_ENVIRONMENT})
   endif()
