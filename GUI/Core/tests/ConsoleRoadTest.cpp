@@ -33,9 +33,11 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -123,6 +125,109 @@ bool CopyFile(const std::string& from, const std::string& to) {
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out << in.rdbuf();
   return in.good() && static_cast<bool>(out);
+}
+
+// The files and symbolic links below `dir` (a link is not followed), as absolute paths, sorted.
+void FilesBelow(const std::string& dir, std::vector<std::string>* files) {
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory(error) || it->is_symlink(error)) files->push_back(it->path().string());
+  }
+  std::sort(files->begin(), files->end());
+}
+
+// Compares the tree below `dir` with an install manifest (one absolute path a line): `extra` gets
+// what lies below `dir` and the manifest does not name, `missing` what it names and is not there.
+// False when the manifest cannot be read or names nothing.
+bool CompareWithManifest(const std::string& dir, const std::string& manifest, std::vector<std::string>* extra,
+                         std::vector<std::string>* missing) {
+  std::ifstream in(manifest);
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) listed.push_back(std::filesystem::path(line).lexically_normal().string());
+  if (listed.empty()) return false;
+  std::sort(listed.begin(), listed.end());
+  listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+  std::vector<std::string> present;
+  FilesBelow(dir, &present);
+  std::set_difference(present.begin(), present.end(), listed.begin(), listed.end(),
+                      std::back_inserter(*extra));
+  std::set_difference(listed.begin(), listed.end(), present.begin(), present.end(),
+                      std::back_inserter(*missing));
+  return true;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text;
+}
+
+// Where a picture of the installation's test source shows on the screen: the row at which its colour
+// bars were found, their left and right ends, and their top and bottom (the picture's top is theirs).
+struct ColourBars {
+  int row = -1;
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// A pixel's place among the bars: bit 2 red, 1 green, 0 blue, each channel clearly on or off; -1
+// for a colour between.
+int BarClass(QRgb pixel) {
+  int code = 0;
+  for (const int channel : {qRed(pixel), qGreen(pixel), qBlue(pixel)}) {
+    if (channel > 70 && channel < 120) return -1;
+    code = code * 2 + (channel >= 120 ? 1 : 0);
+  }
+  return code;
+}
+
+// Whether `image` shows the test source's colour bars in `area`: a row whose runs of colour, each of
+// `minRun` pixels or more, hold yellow, cyan, green, magenta, red and blue side by side in that order.
+// Frames, text and one flat colour never make that sequence.
+bool FindColourBars(const QImage& image, const QRect& area, ColourBars* bars, int minRun = 8) {
+  static constexpr int kOrder[] = {6, 3, 2, 5, 4, 1};
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); y += 3) {
+    struct Run {
+      int code;
+      int from;
+      int to;
+    };
+    std::vector<Run> runs;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const int code = BarClass(image.pixel(x, y));
+      if (!runs.empty() && runs.back().code == code && runs.back().to == x - 1)
+        runs.back().to = x;
+      else
+        runs.push_back({code, x, x});
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [&](const Run& r) { return r.code < 0 || r.to - r.from + 1 < minRun; }),
+               runs.end());
+    for (std::size_t i = 0; i + 6 <= runs.size(); ++i) {
+      bool match = true;
+      for (std::size_t k = 0; k < 6 && match; ++k) match = runs[i + k].code == kOrder[k];
+      if (!match) continue;
+      bars->row = y;
+      bars->right = runs[i + 5].to;
+      // The bars are alike in width; the first, grey one is often under the clock's box.
+      bars->left = runs[i].from - (bars->right - runs[i].from + 1) / 6;
+      // Up and down the blue bar, which no overlay covers.
+      const int x = (runs[i + 5].from + runs[i + 5].to) / 2;
+      int top = y;
+      while (top > inside.top() && BarClass(image.pixel(x, top - 1)) == 1) --top;
+      int bottom = y;
+      while (bottom < inside.bottom() && BarClass(image.pixel(x, bottom + 1)) == 1) ++bottom;
+      bars->top = top;
+      bars->bottom = bottom;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The colour ("rrggbb") of the frame of tile `k` of the 2x2 grid in the picture `png`, read in the
@@ -444,10 +549,25 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(routed) << "no multicast route on the private loopback";
     ASSERT_FALSE(m_prefix.Path().empty());
     ASSERT_FALSE(m_runtime.Path().empty());
-    // A fresh device directory: a console keeps its registration with one system manager in it.
-    ASSERT_TRUE(RunToEnd({ZT_CMAKE_COMMAND, "--install", ZT_BUILD_DIR, "--prefix", m_prefix.Path()},
-                         m_prefix.Path("install.log"), 60))
-        << Tail(ReadAll(m_prefix.Path("install.log")), 10) << "(is the whole tree built?)";
+    // A fresh device directory: a console keeps its registration with one system manager in it. It
+    // holds what the installation lays out and nothing else: no file of the road's is added to it.
+    ASSERT_FALSE(m_installed.Path().empty());
+    const std::string manifest = m_installed.Path("install_manifest.txt");
+    ASSERT_TRUE(RunToEnd({ZT_CMAKE_COMMAND, std::string("-DZT_BUILD_DIR=") + ZT_BUILD_DIR,
+                          "-DCMAKE_INSTALL_PREFIX=" + m_prefix.Path(), "-DZT_MANIFEST=" + manifest, "-P",
+                          ZT_ROAD_INSTALL_SCRIPT},
+                         m_installed.Path("install.log"), 60))
+        << Tail(ReadAll(m_installed.Path("install.log")), 10) << "(is the whole tree built?)";
+    {
+      std::vector<std::string> extra;
+      std::vector<std::string> missing;
+      ASSERT_TRUE(CompareWithManifest(m_prefix.Path(), manifest, &extra, &missing))
+          << "no manifest " << manifest;
+      EXPECT_TRUE(extra.empty()) << "in the device directory but not in the install manifest:"
+                                 << Lines(extra);
+      EXPECT_TRUE(missing.empty()) << "in the install manifest but not in the device directory:"
+                                   << Lines(missing);
+    }
     for (const char* needed : {"bin/console", "Private/GuiCatalogue.xml", "Private/Libmap.xml"})
       ASSERT_EQ(::access(m_prefix.Path(needed).c_str(), R_OK), 0) << "not installed: " << needed;
     const std::vector<std::string> libraries = CatalogueLibraries(m_prefix.Path("Private/GuiCatalogue.xml"));
@@ -459,12 +579,6 @@ class ConsoleRoadTest : public ::testing::Test {
     EXPECT_NE(ReadAll(m_prefix.Path("Private/GuiCatalogue.xml"))
                   .find("<Plugin name=\"ZtTabWidget\" type=\"\" library=\"libZtTabs.so\"/>"),
               std::string::npos);
-    // The renderer reads its fragment program and the overlay font from the working directory; the
-    // installation does not deliver them. Without the font only the overlays' text is missing.
-    ASSERT_TRUE(CopyFile(ZT_RENDERER_PROGRAM, m_prefix.Path("yuv.pso")));
-    if (::access(ZT_OVERLAY_FONT, R_OK) == 0) {
-      EXPECT_TRUE(CopyFile(ZT_OVERLAY_FONT, m_prefix.Path("Vera.ttf")));
-    }
     ASSERT_TRUE(m_xvfb.Start("1280x1024x24", 20, Png("road-xvfb.log"))) << m_xvfb.Error();
     ASSERT_TRUE(m_x.Open(m_xvfb.Display())) << m_x.Error();
     // The default installation with a fourth camera, for a workspace of four.
@@ -823,6 +937,8 @@ class ConsoleRoadTest : public ::testing::Test {
   virtual void PlanSystemManager(std::vector<std::string>* /*extra*/) {}
 
   zttest::TempDir m_prefix{"consoleroad"};
+  // The install step's log and manifest, beside the device directory rather than in it.
+  zttest::TempDir m_installed{"consoleroad-install"};
   zttest::TempDir m_runtime{"consoleroadxdg"};
   zttest::OwnXvfb m_xvfb;
   zttest::XDriver m_x;
@@ -1241,6 +1357,75 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
   EXPECT_TRUE(PollUntil(
       [&] { return m_xvfb.Snapshot(after) && (changed = ChangedPixels(before, after, tile)) > 20; }, 5))
       << "the restored tile does not move: " << changed << " pixels changed";
+  CloseConsole();
+}
+
+// The console as the README's run command leaves it: a device directory just installed, nobody's
+// workspace saved. After the log-in the Camera key opens the list, the first folder is opened and
+// keypad Enter on its first camera, Camera 1, brings the camera's live picture into the active tile
+// within 2 s: the colour bars of the installation's test source, seen on the screen, and its clock
+// on the picture's top left ticking on.
+TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePicture) {
+  ASSERT_TRUE(StartConsole("road-live-console.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  const QRect screen(0, 0, 1280, 1024);
+  QImage before;
+  Snapshot("live-01-logged-in");
+  ASSERT_TRUE(before.load(QString::fromStdString(Png("road-live-01-logged-in.png"))));
+  ColourBars bars;
+  ASSERT_FALSE(FindColourBars(before, screen, &bars)) << "colour bars before any camera was started";
+  const auto list = [&]() -> unsigned long {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  };
+  ASSERT_TRUE(PressUntilAnswered(
+      "F9", false, [&] { return list() != 0; }, 2))
+      << "no camera list";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  // As in the camera list's case: the focus onto the organisation's button, then up into the tree,
+  // the first folder opened and its first camera picked.
+  ASSERT_TRUE(m_x.Press("F2"));
+  Snapshot("live-02-groups");
+  ASSERT_TRUE(m_x.Press("F2"));
+  Snapshot("live-03-by-location");
+  ASSERT_TRUE(m_x.Press("Up"));
+  ASSERT_TRUE(m_x.Press("Home"));
+  ASSERT_TRUE(m_x.Press("Right"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  Snapshot("live-04-camera-1-picked");
+  ASSERT_TRUE(m_x.Press("KP_Enter"));
+  const Clock::time_point pressed = Clock::now();
+  const std::string png = Png("road-live-05-camera-1.png");
+  QImage shown;
+  const bool found = PollUntil(
+      [&] {
+        return m_xvfb.Snapshot(png) && shown.load(QString::fromStdString(png)) &&
+               FindColourBars(shown, screen, &bars);
+      },
+      2.0);
+  const double took = std::chrono::duration<double>(Clock::now() - pressed).count();
+  RecordProperty("live-picture-seconds", std::to_string(took));
+  ASSERT_TRUE(found) << "no colour bars on the screen within 2 s of Enter (" << took << " s)";
+  // The camera's name and clock lie on the picture's top left, over the bars: within the next 2 s
+  // the clock ticks and part of that band changes clearly.
+  const int height = bars.bottom - bars.top + 1;
+  const QRect band(bars.left, bars.top, (bars.right - bars.left) * 2 / 3, std::max(8, height / 4));
+  const auto ticked = [&](const QImage& now) {
+    int changed = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      for (int x = band.left(); x <= band.right(); ++x)
+        if (std::abs(qGray(now.pixel(x, y)) - qGray(shown.pixel(x, y))) > 60) ++changed;
+    return changed >= 10;
+  };
+  const std::string later = Png("road-live-06-camera-1-later.png");
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        QImage now;
+        return m_xvfb.Snapshot(later) && now.load(QString::fromStdString(later)) && ticked(now);
+      },
+      2.0))
+      << "the picture's top band stood still: no live picture";
   CloseConsole();
 }
 

@@ -21,7 +21,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -69,14 +68,8 @@ void TileRecorderRoad::StartRecorder(const char* catalogue, const char* codec) {
   setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
   GUI_APP_OR_SKIP();
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
-  // The renderer reads its shader from the working directory, which the bench changes.
-  const std::filesystem::path work = std::filesystem::current_path();
   StartRoad(catalogue, "GuiStreamControlAg");
   if (IsSkipped() || HasFatalFailure()) return;
-  for (const char* file : {"yuv.pso", "Vera.ttf"}) {
-    std::error_code ignored;
-    std::filesystem::copy_file(work / file, file, std::filesystem::copy_options::overwrite_existing, ignored);
-  }
 
   GuiTestHost::SetDMAnswer(1);
   ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("recop"), QStringLiteral("secret")));

@@ -35,7 +35,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,14 +130,6 @@ class VideoTileBoardTest : public ::testing::Test {
     if (dm != nullptr) {
       static_cast<IZtDeviceManagerSeam*>(dm)->LoadDevices();
       dm->Release(-1);
-    }
-    // The road works in a directory of its own: the renderer reads its shader from there.
-    for (const char* file : {"yuv.pso", "Vera.ttf"}) {
-      const std::filesystem::path from = std::filesystem::path(ZT_VIDEOTILE_RENDERER_DATA) / file;
-      std::error_code ignored;
-      if (std::filesystem::exists(from))
-        std::filesystem::copy_file(from, std::filesystem::current_path() / file,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
     }
     s_view = CFactory::Instance()->GetPlugin("MainWindow");
     if (s_view == nullptr) {

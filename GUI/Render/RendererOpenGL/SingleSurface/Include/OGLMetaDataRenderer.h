@@ -19,8 +19,10 @@ class OGLMetaDataRenderer : public VarnoAPI::MetaDataRenderer {
   OGLMetaDataRenderer();
   ~OGLMetaDataRenderer() override;
 
-  /// Loads "Vera.ttf" from the working directory; a face that fails to load draws nothing.
+  /// Loads the overlay font from the renderer's data directory (RendererData.h); without a face that
+  /// loads, labels are not drawn.
   void Initialize();
+  bool HasFont() const { return _font != nullptr; }
   void SetDrawingTransform(const VarnoAPI::_VECTOR& offset, const VarnoAPI::_VECTOR& scale);
   /// Line width and font size for a quad of that size.
   void SetRenderDimensions(float width, float height);

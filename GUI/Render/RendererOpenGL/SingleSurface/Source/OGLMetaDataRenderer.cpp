@@ -1,6 +1,8 @@
 // OGLMetaDataRenderer.cpp: draws a frame's motion blocks and analytics over its quad with OpenGL.
 #include "OGLMetaDataRenderer.h"
 
+#include "RendererData.h"
+
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
@@ -30,7 +32,9 @@ OGLMetaDataRenderer::~OGLMetaDataRenderer() { delete _font; }
 
 void OGLMetaDataRenderer::Initialize() {
   delete _font;
-  _font = new (std::nothrow) FTPixmapFont("Vera.ttf");
+  const std::string file =
+      VARNO_RENDERER_OPENGL_DEVICE::DataPath(VARNO_RENDERER_OPENGL_DEVICE::kOverlayFontFile);
+  _font = new (std::nothrow) FTPixmapFont(file.c_str());
   // FTGL crashes when a face that failed to load is sized: such a font is no font.
   if (_font != nullptr && _font->Error() != 0) {
     delete _font;

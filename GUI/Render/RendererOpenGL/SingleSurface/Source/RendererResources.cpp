@@ -3,6 +3,7 @@
 #include "RendererDevice.h"
 
 #include "OGLMetaDataRenderer.h"
+#include "RendererData.h"
 
 #include "MPF/SDK/Log.h"
 
@@ -113,7 +114,7 @@ void RendererDevice::_DelayedInit(int screen) {
   gl.maxTextureSize = 0;
   glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &gl.maxTextureSize);
 
-  gl.shaderId = _LoadShader(GL_FRAGMENT_PROGRAM_ARB, "yuv.pso", screen);
+  gl.shaderId = _LoadShader(GL_FRAGMENT_PROGRAM_ARB, DataPath(kFragmentProgramFile).c_str(), screen);
   if (gl.shaderId <= 0) {
     Fail("Failed to load the shader program!");
     return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OGLMetaDataRenderer.h"
+#include "RendererData.h"
 #include "RkFrame.h"
 
 #include "GlTestSupport.h"
@@ -180,14 +181,13 @@ TEST_F(GlContextTest, TextIsBlackOnAnOpaqueWhiteBox) {
 }
 
 TEST_F(GlContextTest, AFontFileThatCannotBeReadDrawsNoText) {
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
   const std::string empty = std::string(ZT_GL_SCRATCH) + "/no-font";
   mkdir(empty.c_str(), 0755);
-  ASSERT_EQ(chdir(empty.c_str()), 0);
+  VARNO_RENDERER_OPENGL_DEVICE::SetDataDirectory(empty);
   VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer drawer;
   drawer.Initialize();
-  ASSERT_EQ(chdir(here), 0);
+  VARNO_RENDERER_OPENGL_DEVICE::SetDataDirectory("");
+  EXPECT_FALSE(drawer.HasFont());
   drawer.SetRenderDimensions(400, 200);
   drawer.DrawText("car", {20, 20, 0}, VarnoAPI::_COLOR::FromRgba(255, 0, 0, 255));
   glFinish();

@@ -4,6 +4,7 @@
 // GoogleTest before the X headers, whose macros (None, Bool, Status) it would otherwise meet.
 #include <gtest/gtest.h>
 
+#include "RendererData.h"
 #include "RendererDevice.h"
 
 #include "MPF/SDK/MPFErrors.h"
@@ -59,6 +60,7 @@ class GlDeviceTest : public ::testing::Test {
   void TearDown() override {
     GlTest::PinGlDriver();
     m_device.RawPtrRelease();
+    VARNO_RENDERER_OPENGL_DEVICE::SetDataDirectory("");
     if (m_display == nullptr) return;
     for (Window w : m_windows) XDestroyWindow(m_display, w);
     XCloseDisplay(m_display);
@@ -254,11 +256,9 @@ TEST_F(GlDeviceTest, FramesAtTheTextureLimitShowAndOnePastAreReleased) {
 }
 
 TEST_F(GlDeviceTest, WithoutTheFragmentProgramTheScreenStaysUninitedAndFramesAreReleased) {
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
   const std::string empty = std::string(ZT_GL_SCRATCH) + "/no-program";
   mkdir(empty.c_str(), 0755);
-  ASSERT_EQ(chdir(empty.c_str()), 0);
+  VARNO_RENDERER_OPENGL_DEVICE::SetDataDirectory(empty);
   const Window parent = Parent(0, 320, 240);
   m_device->StartUp();
   m_device->CreateRenderer(0);
@@ -267,7 +267,6 @@ TEST_F(GlDeviceTest, WithoutTheFragmentProgramTheScreenStaysUninitedAndFramesAre
   m_device->RenderBuffer(0, frame.RawPtr());
   for (int i = 0; i < 200 && frame->Refs() != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(chdir(here), 0);
   EXPECT_EQ(frame->Refs(), 0);
   EXPECT_FALSE(m_device->IsScreenInited(0));
 }

@@ -33,7 +33,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,14 +87,7 @@ class AVPlayerControlTest : public ::testing::Test {
     GUI_APP_OR_SKIP();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
     if (bench) {
-      const std::filesystem::path work = std::filesystem::current_path();
       ASSERT_TRUE(m_bench.Start()) << m_bench.error;
-      // The renderer reads its shader from the working directory, which is now the bench's.
-      for (const char* file : {"yuv.pso", "Vera.ttf"}) {
-        std::error_code ignored;
-        std::filesystem::copy_file(work / file, file, std::filesystem::copy_options::overwrite_existing,
-                                   ignored);
-      }
       m_device = CZtAutoRef<DeviceAgent>(m_bench.NewDeviceAgent(), 0);
       ASSERT_TRUE(m_device.IsEmpty() == 0);
       m_service = CZtAutoRef<ServiceAgent>(m_device->GetServiceAgent(agenttest::kStreamType), 0);

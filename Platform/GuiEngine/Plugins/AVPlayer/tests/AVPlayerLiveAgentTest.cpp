@@ -29,7 +29,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,14 +94,6 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
     s_ready = Road::Start(devices, &error);
     s_error = error;
     if (!s_ready) return;
-    // The road works in a directory of its own: the renderer reads its shader from there.
-    for (const char* file : {"yuv.pso", "Vera.ttf"}) {
-      const std::filesystem::path from = std::filesystem::path(ZT_AVPLAYER_RENDERER_DATA) / file;
-      std::error_code ignored;
-      if (std::filesystem::exists(from))
-        std::filesystem::copy_file(from, std::filesystem::current_path() / file,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
   }
   static void TearDownTestSuite() { Road::Stop(); }
 
