@@ -50,10 +50,12 @@ if(ZT_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Shared libraries and plug-ins link with every symbol defined (-z defs), except where a
-# sanitizer's runtime is linked into programs only (clang's), leaving its symbols to the program.
+# Shared libraries and plug-ins link with every symbol defined (-z defs), except in the sanitizer
+# builds: clang links a sanitizer's runtime into programs only, and the type check refers to the
+# type information of the values' classes, which a plug-in reaches through the loader, never by
+# linking their library. The plain builds (clang's and the run command's g++ build) hold the check.
 set(ZT_LINK_DEFS ON)
-if(ZT_TSAN OR ZT_FUZZ OR (ZT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+if(ZT_SANITIZE OR ZT_TSAN OR ZT_FUZZ)
   set(ZT_LINK_DEFS OFF)
 endif()
 
