@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 ZT_GUI_PLUGIN_ENTRY(ZtHotplugManager)
@@ -19,6 +20,9 @@ std::atomic<bool> ZtHotplugManager::s_hotplugsignal{false};
 namespace {
 
 constexpr const char* kDeviceRoot = "/dev/varno";
+// A console without the product's device nodes (a plain PC on a simulated installation) names the
+// directory its drives are announced in.
+constexpr const char* kDeviceRootSetting = "VARNO_HOTPLUG_ROOT";
 constexpr const char* kSourceName = "HotplugManager";
 constexpr useconds_t kStep = 10000;
 constexpr useconds_t kMissingRetry = 1000000;
@@ -32,6 +36,10 @@ std::string DeviceRoot() {
     if (!line.isEmpty()) return line.first().toStdString();
   }
 #endif
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read while the manager is made, before its thread
+  const char* configured = std::getenv(kDeviceRootSetting);
+  // A relative root would follow the working directory.
+  if (configured != nullptr && configured[0] == '/') return configured;
   return kDeviceRoot;
 }
 

@@ -4117,3 +4117,47 @@ TEST_F(ConsoleRoadTest, AddUserCreatesAUserInTheSystemManagerWhoThenLogsIn) {
 }
 
 }  // namespace
+
+// The operator's snapshot from the quick export dialog onto the removable drive of a console
+// without the product's device nodes: the simulated installation's drive folder, announced where
+// the console's hot-plug watcher looks for a USB disk and named as its export directory, as the
+// installation's console.env names them.
+TEST_F(ConsoleRoadTest, XThenF3PutsTheCurrentTilesSnapshotOnTheInstallationsDrive) {
+  const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_installation.Root("export"));
+  std::string error;
+  ASSERT_TRUE(siminstall::PlugExportDrive(drive, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-export-console.log", {"VARNO_HOTPLUG_ROOT=" + drive.hotplugRoot,
+                                                                    "VARNO_EXPORT_DIR=" + drive.folder,
+                                                                    "LMX_EXPORT_TEMP_DIR=" + drive.staging}));
+  AwaitPictures("export-workspace", 2, 2, 4);
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_TRUE(PressUntilAnswered(
+      "x", false, [&] { return Shown("Quick Export"); }, 8))
+      << "X did not open the quick export dialog";
+  const XWin dialog = m_x.FindTitled("Quick Export");
+  EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10))
+      << "the dialog has no keyboard";
+  Snapshot("export-quick-dialog");
+  ASSERT_TRUE(m_x.Press("F3"));
+  const std::string images = drive.folder + "/Images";
+  std::string still;
+  bool ran = false;
+  const bool written = PollUntil(
+      [&] {
+        still =
+            zttest::RunCommand("find '" + images + "' -maxdepth 1 -name '*.PNG' -size +0 2>/dev/null", &ran);
+        while (!still.empty() && still.back() == '\n') still.pop_back();
+        return ran && !still.empty() && still.find('\n') == std::string::npos;
+      },
+      30);
+  Snapshot("export-snapshot-saved");
+  ASSERT_TRUE(written) << "no snapshot on the drive in " << images << ": " << still;
+  // A picture an operator opens elsewhere: whole, of the tile's size.
+  const std::string probe = zttest::RunCommand(
+      "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+          still + "' 2>&1",
+      &ran);
+  RecordProperty("snapshot", probe);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(probe.rfind("png,", 0), 0U) << probe;
+}

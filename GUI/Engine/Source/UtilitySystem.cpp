@@ -35,7 +35,10 @@ std::atomic<bool> g_scriptManagerIsAvailable{false};
 std::atomic<bool> g_eventArbiterIsAvailable{false};
 
 QMutex g_exportRootMutex;
-QString g_exportRoot = QStringLiteral("/mnt/Export");
+// Empty until first asked for: then the setting's, or the product's mount point.
+QString g_exportRoot;
+constexpr const char* kDefaultExportRoot = "/mnt/Export";
+constexpr const char* kExportRootSetting = "VARNO_EXPORT_DIR";
 
 constexpr std::array<const char*, 23> kAdminTokens = {
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue",
@@ -229,6 +232,11 @@ void CUtility::Reboot() {
 
 QString CUtility::ExportRoot() {
   QMutexLocker lock(&g_exportRootMutex);
+  if (g_exportRoot.isEmpty()) {
+    const QString configured = QDir::cleanPath(Environment(kExportRootSetting));
+    // A relative directory would follow the working directory.
+    g_exportRoot = QDir::isAbsolutePath(configured) ? configured : QString::fromLatin1(kDefaultExportRoot);
+  }
   return g_exportRoot;
 }
 

@@ -395,8 +395,10 @@ class GUIENGINE_EXPORT CUtility {
   /// The password in the file `filename` (a bare name) on the export drive; empty when there is
   /// none. Never logged or shown.
   static QString LoadPasswordFromUSBDevice(QString filename);
-  /// The directory the export drive is mounted at ("/mnt/Export").
+  /// The directory the export drive is mounted at, without a final "/": the absolute directory
+  /// the setting VARNO_EXPORT_DIR names, else "/mnt/Export". Any thread.
   static QString ExportRoot();
+  /// In place of the setting; an empty `root` reads the setting again.
   static void SetExportRoot(const QString& root);
 
   /// The MAC address of the first interface that is not the loopback, as "AA:BB:CC:DD:EE:FF";

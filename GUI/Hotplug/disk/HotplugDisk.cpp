@@ -69,8 +69,24 @@ void ZtHotplugDisk::unregister() {
   manager->Release(-1);
 }
 
+bool ZtHotplugDisk::IsFolderDrive(struct stat* node) {
+  const std::string name = DeviceName();
+  return !name.empty() && ::stat(name.c_str(), node) == 0 && S_ISDIR(node->st_mode);
+}
+
 bool ZtHotplugDisk::Mount(const char* mountPoint) {
   if (mountPoint == nullptr) return false;
+  struct stat node {};
+  if (IsFolderDrive(&node)) {
+    // The folder is the drive: what is written at the mount point lands on it only when the mount
+    // point is the folder itself. No mount point is made, and nothing is mounted over another place.
+    struct stat point {};
+    const bool same =
+        ::stat(mountPoint, &point) == 0 && point.st_dev == node.st_dev && point.st_ino == node.st_ino;
+    folderMounted.store(same);
+    mounted.store(same);
+    return same;
+  }
   Unmount(mountPoint);
   struct stat st {};
   if (::stat(mountPoint, &st) != 0 && ::mkdir(mountPoint, kMountPointMode) != 0) return false;
@@ -81,7 +97,10 @@ bool ZtHotplugDisk::Mount(const char* mountPoint) {
 }
 
 void ZtHotplugDisk::Unmount(const char* mountPoint) {
-  if (mountPoint != nullptr) (void)RunProgram({Program("hotplug-umount", kUmountProgram), mountPoint});
+  struct stat node {};
+  const bool folder = folderMounted.exchange(false) || IsFolderDrive(&node);
+  if (mountPoint != nullptr && !folder)
+    (void)RunProgram({Program("hotplug-umount", kUmountProgram), mountPoint});
   mounted.store(false);
 }
 

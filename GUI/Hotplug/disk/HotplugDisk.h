@@ -5,6 +5,8 @@
 
 #include "HotplugDevice.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 class ZtHotplugDisk : public ZtHotplugDeviceBase<ZtHotplugDisk, HotplugDisk> {
@@ -16,16 +18,23 @@ class ZtHotplugDisk : public ZtHotplugDeviceBase<ZtHotplugDisk, HotplugDisk> {
   void InitPlugin() override;
   void unregister();
 
-  /// Unmounts first, makes a missing mount point, then mounts the disk node there as vfat.
+  /// Unmounts first, makes a missing mount point, then mounts the disk node there as vfat. A node
+  /// that is a folder (or a link to one) is a drive mounted already at its own place: then no
+  /// program runs, and the mount succeeds only when `mountPoint` is that folder.
   bool Mount(const char* mountPoint) override;
-  /// The umount program's result is not looked at.
+  /// The umount program's result is not looked at; it is not run for a folder drive.
   void Unmount(const char* mountPoint) override;
   unsigned long long Free(const char* mountPoint) override;
 
   bool IsMounted() const { return mounted.load(); }
 
  private:
+  /// Whether the node is a folder drive now.
+  bool IsFolderDrive(struct stat* node);
+
   std::atomic<bool> mounted{false};
+  // The last mount was of a folder drive: nothing for umount to undo, even once the folder is gone.
+  std::atomic<bool> folderMounted{false};
 };
 
 #endif

@@ -120,6 +120,45 @@ TEST_F(HotplugDiskPlugin, MountFailsUnlessTheProgramExitsWithZero) {
   EXPECT_FALSE(disk->Mount(nullptr));
 }
 
+// A plain PC's simulated installation announces a folder (a link to it) as the disk: it is mounted
+// at its own place already, so neither program runs and only that folder is its mount point.
+TEST_F(HotplugDiskPlugin, AFolderDriveMountsOnlyAtItselfAndRunsNoProgram) {
+  const std::string folder = scratch.Path("ExportDrive");
+  const std::string other = scratch.Path("Elsewhere");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  std::filesystem::create_directories(root + "/usb/storage");
+  const std::string node = root + "/usb/storage/disk1";
+  ASSERT_EQ(symlink(folder.c_str(), node.c_str()), 0);
+
+  const struct {
+    std::string point;
+    bool mounted;
+  } cases[] = {{folder, true},
+               // The same folder by another spelling.
+               {scratch.Dir() + "/./Elsewhere/../ExportDrive", true},
+               {other, false},
+               {scratch.Path("missing"), false},
+               // The announcement itself is the folder too.
+               {node, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    EXPECT_EQ(disk->Mount(c.point.c_str()), c.mounted);
+    disk->Unmount(c.point.c_str());
+  }
+  EXPECT_EQ(TakeLog(), "") << "no mount or umount for a folder";
+  EXPECT_NE(access(scratch.Path("missing").c_str(), F_OK), 0) << "no mount point is made for a folder";
+
+  // Pulled out while mounted: the unmount that follows has nothing to undo either.
+  ASSERT_TRUE(disk->Mount(folder.c_str()));
+  ASSERT_EQ(unlink(node.c_str()), 0);
+  disk->Unmount(folder.c_str());
+  EXPECT_EQ(TakeLog(), "");
+  // With no drive there at all, the unmount is the program's again.
+  disk->Unmount(folder.c_str());
+  EXPECT_EQ(TakeLog(), "umount\n[" + folder + "]\n");
+}
+
 TEST_F(HotplugDiskPlugin, FreeIsTheAvailableBytesOfTheFileSystemThere) {
   struct statvfs fs {};
   ASSERT_EQ(statvfs(scratch.Dir().c_str(), &fs), 0);

@@ -29,6 +29,17 @@ class HotplugWatcher : public ::testing::Test {
   ZtHotplugDevice* Start(const char* name, const QString& catalogue = QStringLiteral(ZT_HOTPLUG_CATALOGUE)) {
     root = scratch.Path("varno");
     scratch.Script({"hotplug-root " + root});
+    return Make(name, catalogue);
+  }
+  // As Start, with the console's setting `setting` naming the root and no script line.
+  ZtHotplugDevice* StartFromSetting(const char* name, const std::string& setting) {
+    root = setting;
+    scratch.Script({});
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
+    setenv("VARNO_HOTPLUG_ROOT", setting.c_str(), 1);
+    return Make(name, QStringLiteral(ZT_HOTPLUG_CATALOGUE));
+  }
+  ZtHotplugDevice* Make(const char* name, const QString& catalogue) {
     if (!GuiTestHost::EnsureApp()) return nullptr;
     if (!CFactory::Instance()->InitializeFrom(catalogue)) return nullptr;
     auto* device = static_cast<ZtHotplugDevice*>(CFactory::Instance()->GetPlugin(name));
@@ -98,6 +109,34 @@ TEST_F(HotplugWatcher, NodesInSubdirectoriesAreFoundByTheSecondlyPass) {
   ASSERT_TRUE(Heard(l, "add " + node, kPass));
   std::remove(node.c_str());
   ASSERT_TRUE(Heard(l, "remove " + node, kPass));
+}
+
+// A console on a plain PC: the simulated installation's drive, a folder announced by a link where
+// the setting's root has the disk, is seen coming and going as a USB disk is.
+TEST_F(HotplugWatcher, TheSettingsRootAnnouncesAFolderDrive) {
+  const std::string folder = scratch.Path("ExportDrive");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::filesystem::create_directories(scratch.Path("hotplug/usb/storage"));
+  ZtHotplugDevice* disk = StartFromSetting("HotplugDisk", scratch.Path("hotplug"));
+  ASSERT_NE(disk, nullptr);
+  Listener& l = Listen(disk);
+  const std::string node = root + "/usb/storage/disk1";
+  ASSERT_EQ(symlink(folder.c_str(), node.c_str()), 0);
+  ASSERT_TRUE(Heard(l, "add " + node, kPass));
+  ASSERT_EQ(unlink(node.c_str()), 0);
+  ASSERT_TRUE(Heard(l, "remove " + node, kPass));
+}
+
+TEST_F(HotplugWatcher, ARelativeSettingLeavesTheProductsRoot) {
+  ZtHotplugDevice* disk = StartFromSetting("HotplugDisk", "hotplug");
+  ASSERT_NE(disk, nullptr);
+  // A newcomer hears the node's state with its path at once.
+  owned.push_back(std::make_unique<Listener>());
+  listeners.push_back(owned.back().get());
+  disk->AddListener(owned.back().get());
+  const std::vector<std::string> heard = owned.back()->Take();
+  ASSERT_EQ(heard.size(), 1U);
+  EXPECT_EQ(heard.front().substr(heard.front().find(' ') + 1), "/dev/varno/usb/storage/disk1");
 }
 
 // Toggles the node until the change is heard; true when each of three toggles was heard within

@@ -484,7 +484,40 @@ std::string ShellQuote(const std::string& value) {
   return quoted + "'";
 }
 
-std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress) {
+ExportDrive ExportDriveOf(const std::string& root) {
+  ExportDrive drive;
+  drive.hotplugRoot = root + "/hotplug";
+  drive.node = drive.hotplugRoot + "/usb/storage/disk1";
+  drive.folder = root + "/ExportDrive";
+  drive.staging = root + "/ExportStaging";
+  return drive;
+}
+
+bool PlugExportDrive(const ExportDrive& drive, std::string* error) {
+  const std::string storage = drive.node.substr(0, drive.node.rfind('/'));
+  if (!MakeDirectories(drive.folder, 0700) || !MakeDirectories(drive.staging, 0700) ||
+      !MakeDirectories(storage, 0700)) {
+    *error = "cannot make the export drive's directories in " + drive.folder + ", " + drive.staging +
+             " and " + storage;
+    return false;
+  }
+  // A link left by a run that did not end cleanly is replaced; anything else there is not ours.
+  struct stat st {};
+  if (::lstat(drive.node.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(drive.node.c_str());
+  if (::symlink(drive.folder.c_str(), drive.node.c_str()) != 0) {
+    *error = "cannot announce the export drive at " + drive.node;
+    return false;
+  }
+  return true;
+}
+
+void UnplugExportDrive(const ExportDrive& drive) {
+  struct stat st {};
+  if (::lstat(drive.node.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(drive.node.c_str());
+}
+
+std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
+                           const ExportDrive& drive) {
   return "# The simulated installation, for the console: source this file before starting it.\n"
          "export VARNO_SM_NET_CONFIG=" +
          ShellQuote(smNetConfig) +
@@ -495,7 +528,18 @@ std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& up
          "\n"
          "# The data store's service type of the short name \"ScriptSchedule\".\n"
          "export VARNO_SERVICE_ScriptSchedule=" +
-         ShellQuote("urn:schemas-varno-com:service:ScriptingSchedule:1") + "\n";
+         ShellQuote("urn:schemas-varno-com:service:ScriptingSchedule:1") +
+         "\n"
+         "# The removable drive: the console follows its announcement there, mounts it at (and exports\n"
+         "# to) the drive's folder, and stages exports on their way to it.\n"
+         "export VARNO_HOTPLUG_ROOT=" +
+         ShellQuote(drive.hotplugRoot) +
+         "\n"
+         "export VARNO_EXPORT_DIR=" +
+         ShellQuote(drive.folder) +
+         "\n"
+         "export LMX_EXPORT_TEMP_DIR=" +
+         ShellQuote(drive.staging) + "\n";
 }
 
 std::string HostPortOf(const std::string& url) {

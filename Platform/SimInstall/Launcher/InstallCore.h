@@ -142,11 +142,30 @@ class RestartLimiter {
   std::deque<std::chrono::steady_clock::time_point> m_granted;
 };
 
+/// The removable drive the installation offers the console, in its state root: the folder
+/// "ExportDrive" where exports land, announced where the console's hot-plug watcher looks for a USB
+/// disk ("hotplug/usb/storage/disk1", a link to the folder), and the console's staging directory
+/// for exports on their way to the drive ("ExportStaging").
+struct ExportDrive {
+  std::string hotplugRoot;
+  std::string node;
+  std::string folder;
+  std::string staging;
+};
+ExportDrive ExportDriveOf(const std::string& root);
+/// Makes the folder and the staging directory (both kept from run to run: the exports are the
+/// operator's) and announces the drive, in place of an earlier announcement; false with `error`.
+bool PlugExportDrive(const ExportDrive& drive, std::string* error);
+/// Takes the announcement back; the folder and what is on it stay.
+void UnplugExportDrive(const ExportDrive& drive);
+
 /// The text of "console.env": shell assignments of what the console needs: the system manager's
-/// "A:P" (`smNetConfig`) and the console's own UPnP address `upnpAddress`, a bare IPv4 address (the
+/// "A:P" (`smNetConfig`), the console's own UPnP address `upnpAddress`, a bare IPv4 address (the
 /// console hands the variable to its control point as an address and takes it as the host's
-/// address, so a port would spoil both; its ports are free ones).
-std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress);
+/// address, so a port would spoil both; its ports are free ones), and where it finds the removable
+/// `drive` and stages its exports.
+std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
+                           const ExportDrive& drive);
 /// Writes `text` to `path` through a temporary file and a rename; false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode);
 

@@ -437,6 +437,7 @@ void Run::PrintTable() {
   }
   std::fputs(siminstall::TableText(rows).c_str(), stdout);
   std::printf("Admin password file: %s/SystemManager/Private/initial-admin-password\n", m_root.c_str());
+  std::printf("Export drive: %s\n", siminstall::ExportDriveOf(m_root).folder.c_str());
   std::printf("Console environment: %s/console.env\n", m_root.c_str());
   std::fflush(stdout);
 }
@@ -539,6 +540,7 @@ void Run::StopAll() {
 
 int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
+  const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_root);
   bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
                  SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
@@ -549,9 +551,10 @@ int Run::Go(bool reset) {
         "http://" + m_plan.address + ":" + std::to_string(m_plan.smBasePort + 1) + "/SystemManagerDevice.xml";
     record.devices = m_devices;
     std::string error;
-    if (!siminstall::WriteRunRecord(m_root, record, &error) ||
+    if (!siminstall::PlugExportDrive(drive, &error) || !siminstall::WriteRunRecord(m_root, record, &error) ||
         !siminstall::WriteFileAtomically(
-            m_root + "/console.env", siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address), 0600)) {
+            m_root + "/console.env", siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address, drive),
+            0600)) {
       Say("cannot write the run's files in " + m_root + (error.empty() ? "" : ": " + error));
       started = false;
     }
@@ -563,6 +566,8 @@ int Run::Go(bool reset) {
   StopAll();
   siminstall::RemoveRunRecord(m_root);
   ::unlink((m_root + "/console.env").c_str());
+  // The drive goes with the installation, as a drive pulled out: the console stops exporting to it.
+  siminstall::UnplugExportDrive(drive);
   ::close(m_lockFd);
   return started ? 0 : 1;
 }

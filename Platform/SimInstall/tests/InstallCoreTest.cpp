@@ -409,7 +409,8 @@ TEST(RestartLimiterTest, FiveRestartsInAnyMinuteAndMoreOnceTheFirstAreAMinuteOld
 }
 
 TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQuotedForTheShell) {
-  const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000", "127.0.0.1");
+  const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000", "127.0.0.1",
+                                                      siminstall::ExportDriveOf("/state/it's here"));
   EXPECT_NE(text.find("export VARNO_SM_NET_CONFIG='127.0.0.1:60000'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("export VARNO_UPNP_NET_CONFIG='127.0.0.1'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("'urn:schemas-varno-com:service:ScriptingSchedule:1'"), std::string::npos) << text;
@@ -428,6 +429,41 @@ TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQ
   const std::string upnp =
       "sh -c '. " + dir.Path("console.env") + " && env | grep -qx VARNO_UPNP_NET_CONFIG=127.0.0.1'";
   EXPECT_EQ(std::system(upnp.c_str()), 0) << upnp;
+  // The drive's places, whatever their characters, read back as one word each.
+  const std::string drive = "sh -c '. " + dir.Path("console.env") +
+                            " && env | grep -qxF \"VARNO_EXPORT_DIR=/state/it'\\''s here/ExportDrive\"" +
+                            " && env | grep -qxF \"VARNO_HOTPLUG_ROOT=/state/it'\\''s here/hotplug\"" +
+                            " && env | grep -qxF \"LMX_EXPORT_TEMP_DIR=/state/it'\\''s here/ExportStaging\"'";
+  EXPECT_EQ(std::system(drive.c_str()), 0) << drive << "\n" << text;
+}
+
+TEST(ExportDriveTest, PluggedTheFolderIsAnnouncedWhereTheHotplugWatcherLooksAndUnpluggedItStays) {
+  zttest::TempDir root("siminst");
+  const siminstall::ExportDrive drive = siminstall::ExportDriveOf(root.Path());
+  EXPECT_EQ(drive.node, drive.hotplugRoot + "/usb/storage/disk1");
+  std::string error;
+  ASSERT_TRUE(siminstall::PlugExportDrive(drive, &error)) << error;
+  struct stat node {};
+  struct stat folder {};
+  ASSERT_EQ(::stat(drive.node.c_str(), &node), 0);
+  ASSERT_EQ(::stat(drive.folder.c_str(), &folder), 0);
+  EXPECT_TRUE(S_ISDIR(node.st_mode));
+  EXPECT_EQ(node.st_ino, folder.st_ino) << "the announcement is the folder itself";
+  EXPECT_TRUE(S_ISDIR(::stat(drive.staging.c_str(), &node) == 0 ? node.st_mode : 0));
+
+  // A run that did not end cleanly left its link: the next one plugs the drive again.
+  root.Write("ExportDrive/Images/kept.png", "png");
+  ASSERT_TRUE(siminstall::PlugExportDrive(drive, &error)) << error;
+  siminstall::UnplugExportDrive(drive);
+  EXPECT_NE(::lstat(drive.node.c_str(), &node), 0) << "still announced";
+  EXPECT_EQ(::access(root.Path("ExportDrive/Images/kept.png").c_str(), R_OK), 0) << "the exports went too";
+
+  // Something not of the installation's making where the announcement goes is left alone.
+  root.Write("hotplug/usb/storage/disk1", "not a link");
+  EXPECT_FALSE(siminstall::PlugExportDrive(drive, &error));
+  siminstall::UnplugExportDrive(drive);
+  EXPECT_EQ(::lstat(drive.node.c_str(), &node), 0);
+  EXPECT_TRUE(S_ISREG(node.st_mode));
 }
 
 TEST(LauncherTableTest, OneAlignedLinePerProcessWithTheCamerasStreamOnItsRow) {

@@ -6,8 +6,10 @@
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
 #include "System/QtCleanup.h"
+#include "System/Utility.h"
 #include "System/ZtAutoRef.h"
 
+#include <QFile>
 #include <QMutexLocker>
 
 std::atomic<LMXDriveListener*> LMXDriveListener::s_instance{nullptr};
@@ -20,6 +22,9 @@ CZtAutoRef<HotplugDisk> Disk() {
   return CZtAutoRef<HotplugDisk>(static_cast<HotplugDisk*>(CFactory::Instance()->GetPlugin("HotplugDisk")),
                                  0);
 }
+
+// Read on every use: the setting may name another directory than the last drive's.
+QByteArray MountPoint() { return QFile::encodeName(CUtility::ExportRoot()); }
 
 void SetExportDirectory(const QString& dir) {
   CDataStore::Instance()->GetPreferences()->SetExportDirectory(CFileDialogHelper::FormatAsDirectoryName(dir));
@@ -89,7 +94,7 @@ void LMXDriveListener::Detach() {
 
 void LMXDriveListener::AddHotplugDevice(const char* devicePath) {
   if (devicePath == nullptr || m_mounted.load()) return;
-  SetExportDirectory(QLatin1String(kMountPoint));
+  SetExportDirectory(CUtility::ExportRoot());
 }
 
 void LMXDriveListener::RemoveHotplugDevice(const char* devicePath) {
@@ -101,24 +106,24 @@ void LMXDriveListener::RemoveHotplugDevice(const char* devicePath) {
 bool LMXDriveListener::Mount() {
   QMutexLocker lock(&m_mountMutex);
   CZtAutoRef<HotplugDisk> disk = Disk();
-  if (disk.IsEmpty() == 0) m_mounted.store(disk->Mount(kMountPoint));
+  if (disk.IsEmpty() == 0) m_mounted.store(disk->Mount(MountPoint().constData()));
   return m_mounted.load();
 }
 
 bool LMXDriveListener::Unmount() {
   QMutexLocker lock(&m_mountMutex);
   CZtAutoRef<HotplugDisk> disk = Disk();
-  if (disk.IsEmpty() == 0) disk->Unmount(kMountPoint);
+  if (disk.IsEmpty() == 0) disk->Unmount(MountPoint().constData());
   m_mounted.store(false);
   return true;
 }
 
 std::uint64_t LMXDriveListener::Free() {
   CZtAutoRef<HotplugDisk> disk = Disk();
-  return disk.IsEmpty() == 0 ? disk->Free(kMountPoint) : 0;
+  return disk.IsEmpty() == 0 ? disk->Free(MountPoint().constData()) : 0;
 }
 
 QString LMXDriveListener::GetUserExportDir() {
-  if (m_mounted.load()) return QLatin1String(kMountPoint) + QLatin1String(kSeparator);
+  if (m_mounted.load()) return CUtility::ExportRoot() + QLatin1String(kSeparator);
   return CDataStore::Instance()->GetPreferences()->GetExportDirectory();
 }

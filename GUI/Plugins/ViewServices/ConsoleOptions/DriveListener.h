@@ -1,5 +1,6 @@
 // DriveListener.h: the removable-drive listener of the options plug-in. It follows the disk plug-in
-// "HotplugDisk", points the session's export directory at the mount point while a drive is present,
+// "HotplugDisk", points the session's export directory at the mount point (the console's export
+// directory setting, CUtility::ExportRoot) while a drive is present,
 // and mounts, unmounts and measures the drive for the export code. The hotplug watcher thread, the
 // GUI thread and the export copy thread all call it.
 #ifndef ZT_CONSOLEOPTIONS_DRIVELISTENER_H
@@ -14,7 +15,6 @@
 
 class LMXDriveListener : public LMXHotplugDriveListener {
  public:
-  static constexpr const char* kMountPoint = "/mnt/Export";
   static constexpr const char* kSeparator = "/";
 
   LMXDriveListener() = default;
@@ -42,6 +42,7 @@ class LMXDriveListener : public LMXHotplugDriveListener {
   bool Mount() override;
   bool Unmount() override;
   std::uint64_t Free() override;
+  /// The mount point followed by "/" while mounted, else the session's export directory.
   QString GetUserExportDir() override;
 
   /// Leaves the disk plug-in's list (it gives back its reference); nothing when not registered.

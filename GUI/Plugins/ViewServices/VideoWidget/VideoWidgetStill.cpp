@@ -106,7 +106,7 @@ QString ExportRoot() {
                                                            : g_exportRootForTests + QLatin1Char('/');
   }
 #endif
-  return QString::fromLatin1(kExportRoot);
+  return CUtility::ExportRoot() + QLatin1Char('/');
 }
 
 FreeSpaceProbe FreeSpace() {

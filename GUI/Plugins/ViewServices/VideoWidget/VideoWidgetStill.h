@@ -10,8 +10,6 @@ struct statvfs;
 
 namespace tile_still {
 
-/// Where the export drive is mounted.
-inline constexpr const char* kExportRoot = "/mnt/Export/";
 /// The drive's directory for stills when the tile names none.
 inline constexpr const char* kDefaultImageDir = "Images/";
 
@@ -25,7 +23,7 @@ QString SanitisedName(const QString& name);
 /// drive is removable: what is on it is not the console's.
 bool StaysInside(const QString& root, const QString& dir, const QString& path);
 
-/// The export drive's directory, ending in "/".
+/// The export drive's directory (the console's setting, CUtility::ExportRoot), ending in "/".
 QString ExportRoot();
 
 /// The free space of the file system of a directory, as statvfs answers it.

@@ -7,10 +7,12 @@
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/Utility.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -86,6 +88,43 @@ TEST_F(OptionsDriveListenerTest, PresenceMountAndRemoval) {
   OptionsHost::g_diskPresent = 1;
   Check();
   EXPECT_EQ(ExportDir(), QStringLiteral("/home/operator/export/")) << "nobody listens any more";
+}
+
+// The console's export directory setting is the mount point: a plain PC's simulated installation
+// names its drive's folder. Only an absolute directory is taken.
+TEST_F(OptionsDriveListenerTest, TheExportDirectorySettingIsTheMountPoint) {
+  const struct {
+    const char* setting;
+    const char* point;
+  } cases[] = {{"/state/sim/ExportDrive/", "/state/sim/ExportDrive"},
+               {"/state/sim/./ExportDrive", "/state/sim/ExportDrive"},
+               {"state/sim/ExportDrive", "/mnt/Export"},
+               {"", "/mnt/Export"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs in the case
+    setenv("VARNO_EXPORT_DIR", c.setting, 1);
+    CUtility::SetExportRoot(QString());
+    const QString point = QString::fromLatin1(c.point);
+    auto* listener = new LMXDriveListener();
+    OptionsHost::g_diskPresent = 1;
+    listener->InitPlugin();
+    EXPECT_EQ(ExportDir(), point + QLatin1Char('/')) << "a present drive is the export target";
+    DiskEvents();
+    EXPECT_TRUE(listener->Mount());
+    EXPECT_EQ(DiskEvents(), QStringList{QStringLiteral("Mount ") + point});
+    EXPECT_EQ(listener->GetUserExportDir(), point + QLatin1Char('/'));
+    listener->Unmount();
+    EXPECT_EQ(DiskEvents(), QStringList{QStringLiteral("Unmount ") + point});
+    OptionsHost::g_diskPresent = 0;
+    Check();
+    listener->Detach();
+    listener->Release(-1);
+    DiskEvents();
+    CDataStore::Instance()->GetPreferences()->SetExportDirectory(QStringLiteral("/home/operator/export/"));
+  }
+  unsetenv("VARNO_EXPORT_DIR");  // NOLINT(concurrency-mt-unsafe): as above
+  CUtility::SetExportRoot(QString());
 }
 
 TEST_F(OptionsDriveListenerTest, NullPathsAndNoDiskPlugin) {
