@@ -2369,6 +2369,51 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
   CloseConsole();
 }
 
+// In a first session on a fresh installation, an alarm raised on the array's input comes up in the
+// alarm dialog and as a row of the alarm tab's list in the main window's dock, both within 2 s: the
+// row is what changes in the list's area of the screen, outside the dialog.
+TEST_F(ConsoleRoadTest, InAFirstSessionAnAlarmOfTheArrayComesUpInTheDialogAndTheDocksList) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string socket = m_runtime.Path("control");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-dock-console.log", {"GUIENGINE_CONTROL=" + socket}));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  Area list;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        std::istringstream in(control.Ask("where alarmTab"));
+        return static_cast<bool>(in >> list.x >> list.y >> list.width >> list.height);
+      },
+      10))
+      << "no alarm tab in the dock";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  const std::string before = Png("road-alarm-dock-01-empty.png");
+  ASSERT_TRUE(m_xvfb.Snapshot(before));
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 2)) << "no alarm dialog within 2 s";
+  const XWin dialog = m_x.FindTitled("Alarms");
+  const std::string after = Png("road-alarm-dock-02-raised.png");
+  int changed = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        QImage was;
+        QImage is;
+        if (!m_xvfb.Snapshot(after) || !was.load(QString::fromStdString(before)) ||
+            !is.load(QString::fromStdString(after)))
+          return false;
+        const QRect covered(dialog.x, dialog.y, dialog.width, dialog.height);
+        changed = 0;
+        for (int y = list.y; y < list.y + list.height && y < is.height(); ++y)
+          for (int x = list.x; x < list.x + list.width && x < is.width(); ++x)
+            if (!covered.contains(x, y) && was.pixel(x, y) != is.pixel(x, y)) ++changed;
+        return changed > 100;
+      },
+      2))
+      << "no row in the dock's alarm list within 2 s: " << changed << " pixels changed";
+  CloseConsole();
+}
+
 // The toolbar's search page opens the search dialog over the console; the console keyboard's menu key
 // searches every camera of the installation's recorders, the list fills and the information bar
 // gives the summary; F4 closes the dialog.

@@ -223,6 +223,10 @@ void CAlarmSub::Start() {
   if (m_started.exchange(true)) return;
   m_watcher = std::make_unique<Watcher>(this);
   CDataStore::Instance()->AddDeviceView(m_watcher.get());
+  // A device that joins the registry once the list is in is listed online with no notice to the
+  // views: on a fresh installation that is every device not yet registered when the operator
+  // logged in, and its alarms would never be heard.
+  CDataStore::Instance()->WatchListedDevices([this](COnlineDeviceObj* device) { SubscribeDevice(device); });
   SubscribeListed();
 }
 

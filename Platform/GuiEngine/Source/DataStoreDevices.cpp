@@ -66,6 +66,32 @@ class DeviceNotifier : public QObject {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_views.push_back(view);
   }
+  void AddListedWatch(std::function<void(COnlineDeviceObj*)> watch) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listedWatches.push_back(std::move(watch));
+  }
+  // Called under the list mutex: the notice is queued before any deletion of `device` can be.
+  void QueueListed(COnlineDeviceObj* device) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_listedWatches.empty()) return;
+    }
+    Queue([this, device] {
+      std::vector<std::function<void(COnlineDeviceObj*)>> watches;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        watches = m_listedWatches;
+      }
+      CDataStore* store = CDataStore::Instance();
+      {
+        // Taken out of the list meanwhile: its deletion is queued behind this notice, and a
+        // device that left the list is nobody's to follow.
+        ZtOnlineListLocker lock(store->GetOnlineListMutex());
+        if (!store->m_onlineDeviceList.containsRef(device)) return;
+      }
+      for (const auto& watch : watches) watch(device);
+    });
+  }
   void RemoveView(IZtViewServiceBase* view) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
@@ -109,6 +135,7 @@ class DeviceNotifier : public QObject {
   std::mutex m_mutex;
   std::vector<std::function<void()>> m_pending;
   std::vector<IZtViewServiceBase*> m_views;
+  std::vector<std::function<void(COnlineDeviceObj*)>> m_listedWatches;
 };
 
 DeviceNotifier* Notifier() {
@@ -192,7 +219,9 @@ COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn, OnlineIterato
 void CDataStore::AddOnlineDevice(int /*flag*/, COnlineDeviceObj* device) {
   if (device == nullptr) return;
   ZtOnlineListLocker lock(&m_onlineListMutex);
-  if (!IsListed(device)) m_onlineDeviceList.append(device);
+  if (IsListed(device)) return;
+  m_onlineDeviceList.append(device);
+  Notifier()->QueueListed(device);
 }
 
 bool CDataStore::RemoveOnlineDevice(COnlineDeviceObj* device) {
@@ -256,6 +285,9 @@ void CDataStore::NotifyDmRebound() {
 void CDataStore::AddDeviceView(IZtViewServiceBase* view) { Notifier()->AddView(view); }
 void CDataStore::RemoveDeviceView(IZtViewServiceBase* view) { Notifier()->RemoveView(view); }
 QObject* CDataStore::DeviceEventReceiver() { return Notifier(); }
+void CDataStore::WatchListedDevices(std::function<void(COnlineDeviceObj*)> watch) {
+  Notifier()->AddListedWatch(std::move(watch));
+}
 
 COnlineDeviceObj* CDataStore::CreateDeviceObj(const QString& className) {
   return CreateDeviceObjOfClass(className);

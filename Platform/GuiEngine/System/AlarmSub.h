@@ -41,8 +41,8 @@ class GUIENGINE_EXPORT CAlarmSub {
   };
 
   static CAlarmSub* Instance();
-  /// Subscribes the alarm sources online now, and from then on each as it comes online; cancels a
-  /// source's subscriptions when it goes. Once; GUI thread.
+  /// Subscribes the alarm sources online now, and from then on each as it comes online or is
+  /// listed online; cancels a source's subscriptions when it goes. Once; GUI thread.
   void Start();
   bool IsStarted() const { return m_started.load(); }
 

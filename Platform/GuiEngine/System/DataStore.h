@@ -317,6 +317,11 @@ class GUIENGINE_EXPORT CDataStore {
   void RemoveDeviceView(IZtViewServiceBase* view);
   /// The object that takes CDeviceListUpdated events for the store (lives on the GUI thread).
   QObject* DeviceEventReceiver();
+  /// Has `watch` called on the GUI thread with each object that AddOnlineDevice lists from now on,
+  /// while it is still listed: the device manager lists devices that join the registry without a
+  /// notice to the views, and a follower of the list (the alarm subscription) must not miss them.
+  /// For the life of the process; any thread.
+  void WatchListedDevices(std::function<void(COnlineDeviceObj*)> watch);
 
   /// A new unlisted object of `className`, null for an unknown class.
   COnlineDeviceObj* CreateDeviceObj(const QString& className);

@@ -130,6 +130,34 @@ class AlarmTabRef {
   IZtPlugin* m_plugin = nullptr;
 };
 
+// A row of the alarm tab's list in the main window's dock, newest on top, at most kMaxRows: the
+// tab makes no rows of its own, so every announced alarm enters it here. Column 0 carries the
+// alarm's icon, which the tab's commands replace by the acknowledged or cleared one; the source
+// (column 2) and the time (column 3) read as in the dialog's row, so that the tab's commands find
+// that row by its source.
+void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what, const QString& when,
+               const QString& severity, const QString& pixmap, const QString& message, RK_INT32 diagId) {
+  if (list == nullptr) return;
+  if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1)
+    delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+  const bool sorting = list->isSortingEnabled();
+  list->setSortingEnabled(false);
+  auto* item = new CSimpleTimedListViewItem(nullptr);
+  const QString blanks = QStringLiteral("     ");
+  item->setText(1, severity);
+  item->setText(2, what + blanks);
+  item->setText(3, when + blanks);
+  item->SetDevice(device);
+  item->SetMessage(message);
+  item->SetDiagId(diagId);
+  QPixmap pm;
+  if (!pixmap.isEmpty() && CachedPixmap(pixmap, pm)) item->setIcon(0, pm);
+  item->SetPixmap(pixmap);
+  list->insertTopLevelItem(0, item);
+  list->setSortingEnabled(sorting);
+  list->viewport()->update();
+}
+
 // Shows the wait cursor while it lives.
 class WaitCursor {
  public:
@@ -554,7 +582,14 @@ void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QS
   SoundAlarm();
   const QString icon =
       !strOverridePixmap.isEmpty() ? strOverridePixmap : QString::fromLatin1(m_strDefaultPixmap);
-  if (!bWarn || m_pAlarmDlg == nullptr) return;
+  if (!bWarn) return;
+  {
+    AlarmTabRef tab;
+    if (tab.get() != nullptr)
+      AddTabRow(qobject_cast<QTreeWidget*>(tab.get()->GetListViewPtr()), pDevice, strWhat, strWhen,
+                SeverityText(nSeverity), icon, strMessage, diagId);
+  }
+  if (m_pAlarmDlg == nullptr) return;
   if (m_pAlarmList != nullptr)
     AddListViewItem(m_pAlarmList, pDevice, strWhat, strWhere, strWhen, nState, nSeverity, icon, strMessage,
                     diagId, true);

@@ -8,6 +8,7 @@
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/AlarmTabService.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QFocusEvent>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -287,6 +289,63 @@ TEST_F(AlarmDialogTest, OnlyTheChosenSeveritiesAreAnnounced) {
     m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), state, 0, -1, 0);
   ASSERT_EQ(m_list->topLevelItemCount(), 3);
   EXPECT_TRUE(m_alarms->GetDialogPtr()->isVisible());
+}
+
+// Every announced alarm is a row of the alarm tab's list as well (the tab makes none itself), newest
+// on top, reading as the dialog's row does, and that list too keeps the newest thousand; an alarm
+// not announced enters neither list.
+TEST_F(AlarmDialogTest, AnAnnouncedAlarmIsARowOfTheAlarmTabsListToo) {
+  CopySample("Packages/Views/LMX/fDUI_AlarmView.ui");
+  CopySample("Packages/Resources/Alarms/alarm_16x16.png");
+  // The look whose tab is a window of its own: no tab stack or tree-view plug-in is needed.
+  CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  QMainWindow main;
+  auto* tab = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
+  ASSERT_NE(tab, nullptr);
+  struct Release {
+    CAlarmTabService* tab;
+    ~Release() { tab->Release(-1); }
+  } release{tab};
+  tab->Initialize(&main, nullptr);
+  auto* tabList = qobject_cast<QTreeWidget*>(tab->GetListViewPtr());
+  ASSERT_NE(tabList, nullptr);
+  Open();
+  COnlineDeviceObj* gate = Device(kAlarm, QStringLiteral("gate"),
+                                  {{QStringLiteral("Alarm_Severity"), QStringLiteral("2")},
+                                   {QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate")}});
+  CDataStore::Instance()->SetSeverityAnnounced(2, false);
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  EXPECT_EQ(tabList->topLevelItemCount(), 0);
+  CDataStore::Instance()->SetSeverityAnnounced(2, true);
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 0, 0, -1, 0);
+  ASSERT_EQ(tabList->topLevelItemCount(), 2);
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  // The dialog's newest row is its first.
+  for (int column : {1, 2, 3})
+    EXPECT_EQ(tabList->topLevelItem(0)->text(column), m_list->topLevelItem(0)->text(column)) << column;
+  auto* newest = dynamic_cast<CSimpleListViewItem*>(tabList->topLevelItem(0));
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->GetDevice(), gate);
+  EXPECT_EQ(newest->GetPixmap(), QStringLiteral("Packages/Resources/Alarms/alarm_16x16.png"));
+  EXPECT_FALSE(newest->icon(0).isNull());
+  EXPECT_TRUE(newest->text(0).isEmpty()) << "column 0 holds the icon alone";
+
+  // Filled to one short of the bound: the next alarm fills it, the one after pushes the oldest out.
+  tabList->clear();
+  for (int i = 0; i < CAlarmPlugin::kMaxRows - 1; ++i) {
+    auto* item = new CSimpleTimedListViewItem(tabList);
+    item->setText(2, QString::number(i));
+  }
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(tabList->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(tabList->topLevelItem(CAlarmPlugin::kMaxRows - 1)->text(2),
+            QString::number(CAlarmPlugin::kMaxRows - 2));
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(tabList->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(tabList->topLevelItem(CAlarmPlugin::kMaxRows - 1)->text(2),
+            QString::number(CAlarmPlugin::kMaxRows - 3));
+  EXPECT_EQ(tabList->topLevelItem(0)->text(2), m_list->topLevelItem(0)->text(2));
 }
 
 TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
@@ -891,7 +950,9 @@ TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
   store->SetDeviceState(door, ONLINE);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:door %1 ").arg(control1).toStdString());
-  // Listed online without a notice of its own: subscribed once the list is said to be updated.
+  // Listed online without a notice of its own, as the device manager lists a device that joins
+  // the registry after the list came in: subscribed all the same, and once only when the list is
+  // said to be updated afterwards.
   calls.clear();
   COnlineDeviceObj* gate =
       COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:gate"), QString(), {}, {});
@@ -900,10 +961,20 @@ TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
   store->AddOnlineDevice(1, gate);
   m_devices.append(gate);
   GuiTestHost::RunPostedEvents();
-  EXPECT_EQ(Calls(calls), "");
+  EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:gate %1 ").arg(control1).toStdString());
   store->NotifyDmRebound();
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Calls(calls), QStringLiteral("GuiAlarmCtrlAg + uuid:gate %1 ").arg(control1).toStdString());
+  // Listed, and taken out again before the notice ran: nothing is asked of a device that left.
+  calls.clear();
+  COnlineDeviceObj* gone =
+      COnlineAlarmDeviceObj::CreateAlarmDevice(QStringLiteral("uuid:gone"), QString(), {}, {});
+  gone->SetDeviceType(QString::fromLatin1(kAlarm) + QStringLiteral(":1"));
+  gone->SetState(ONLINE);
+  store->AddOnlineDevice(1, gone);
+  ASSERT_TRUE(store->RemoveOnlineDevice(gone));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Calls(calls), "");
 
   for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
     CAlarmSub::Instance()->Unregister(r.sid);
