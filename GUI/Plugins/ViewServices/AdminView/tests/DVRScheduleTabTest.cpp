@@ -1108,6 +1108,43 @@ TEST_F(ScheduleTabTest, DragsMoveResizeAndCreateSnappedAndKeptInsideTheDay) {
   EXPECT_EQ(Schedules().size(), count);
 }
 
+// A drag that leaves the strip on the left stops the dragged edge at midnight; where the drag began
+// stays where it was.
+TEST_F(ScheduleTabTest, DraggingLeftOutOfTheStripClampsTheDraggedEdgeAtMidnight) {
+  Installation();
+  Build();
+  QFrame* wed = Strip(QStringLiteral("wed"));
+  const int outside = -20;
+  const struct {
+    const char* what;
+    QTime start, end;  // the schedule pressed on; none when both are null
+    QTime press;
+    int y;
+    QTime wantStart, wantEnd;
+  } kCases[] = {
+      {"a move keeps its length", T(1, 0), T(2, 0), T(1, 30), 8, T(0, 0), T(1, 0)},
+      {"a resize keeps its end", T(9, 0), T(12, 0), T(9, 20), 8, T(0, 0), T(12, 0)},
+      {"a new schedule keeps its snapped start", QTime(), QTime(), T(4, 20), 18, T(0, 0), T(4, 30)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDVRScheduleType* s = c.start.isNull() ? nullptr : Add("wedFrame", 0, c.start, c.end);
+    Mouse(wed, QEvent::MouseButtonPress, QPoint(X(c.press), c.y));
+    ASSERT_EQ(Tab().GetSelectedSchedule(), s);
+    // The first step out makes the new schedule; the second stretches it, as a person's drag does.
+    Mouse(wed, QEvent::MouseMove, QPoint(outside, c.y));
+    Mouse(wed, QEvent::MouseMove, QPoint(outside - 5, c.y));
+    if (s == nullptr) {
+      ASSERT_FALSE(Schedules().isEmpty());
+      s = Schedules().last();
+    }
+    EXPECT_EQ(s->m_StartTime, c.wantStart);
+    EXPECT_EQ(s->m_EndTime, c.wantEnd);
+    Mouse(wed, QEvent::MouseButtonRelease, QPoint(outside - 5, c.y));
+    s->m_bDeleted = true;
+  }
+}
+
 TEST_F(ScheduleTabTest, TheTimeEditorsRepairTheirOrderAndCreateOnlyWhenNothingIsSelected) {
   Installation();
   Build();
