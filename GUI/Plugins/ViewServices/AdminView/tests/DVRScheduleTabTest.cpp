@@ -1707,6 +1707,61 @@ TEST_F(ScheduleRecorderTest, TimesGoToTheRecorderInUtcByTheBiasWithTheStartsDayO
   }
 }
 
+// What the page sends, read back by the agent's own reading and loaded again: the recorder keeps
+// minutes, so an end comes back at its minute, and one in the day's last minute at the day's end.
+TEST_F(ScheduleRecorderTest, DrawnTimesComeBackFromTheRecorderThroughTheAgent) {
+  Installation();
+  Build();
+  struct Case {
+    int bias;
+    const char* day;
+    QTime start;
+    QTime end;
+    const char* loaded;
+  } const kCases[] = {
+      {0, "monFrame", T(22, 0), T(23, 59, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {0, "monFrame", T(8, 0), T(17, 0), "monFrame 0 08:00:00-17:00:00 [7@uuid:nvr-a//-1]"},
+      // Snapped to the last minute, or typed just short of the end: the recorder records to the end.
+      {0, "monFrame", T(22, 0), T(23, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {0, "monFrame", T(22, 0), T(23, 58, 30), "monFrame 0 22:00:00-23:58:00 [7@uuid:nvr-a//-1]"},
+      // The day's end on the next UTC day, on the same one, and half an hour off the hour.
+      {120, "monFrame", T(22, 0), T(23, 59, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {300, "friFrame", T(20, 0), T(23, 59, 59), "friFrame 0 20:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {-330, "sunFrame", T(8, 0), T(17, 0), "sunFrame 0 08:00:00-17:00:00 [7@uuid:nvr-a//-1]"},
+      {-330, "sunFrame", T(3, 0), T(23, 59, 59), "sunFrame 0 03:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      // The whole day comes back without times, and as the whole day.
+      {-330, "sunFrame", T(0, 0), T(23, 59, 59), "sunFrame 0 00:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.loaded);
+    CDataStore::Instance()->SetBias(c.bias);
+    CDVRScheduleType s;
+    s.m_strDay = QLatin1String(c.day);
+    s.m_StartTime = c.start;
+    s.m_EndTime = c.end;
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    ZentorrLoader::LoadClass(90, &made, 1);
+    CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+    ASSERT_EQ(entry.IsEmpty(), 0);
+    Tab().SetScheduleTime(&s, entry.Raw());
+    entry->SetEntryNumber(7);
+    ScheduleEntry* sent = entry.Raw();
+    dvrschedule::RecordingAgent* agent = m_agent.get();
+    m_agent->m_items[QLatin1String(kNvrA)] = {[sent, agent]() -> CScheduleItem* {
+      auto* item = new CScheduleItem(QStringLiteral("Continuous uuid:dock"), QStringLiteral("0"));
+      CScheduleEntry* dt = agent->GetDateTimeInfo(QLatin1String(kNvrA), sent);
+      if (dt != nullptr) item->AddDateTimeEntry(dt);
+      auto* camera = new CCameraEntry();
+      camera->SetUID(QStringLiteral("uuid:dock"));
+      item->AddCameraEntry(camera);
+      return item;
+    }};
+    Tab().LoadSchedules(-1, -1);
+    EXPECT_EQ(Working("uuid:dock"), QStringList{QLatin1String(c.loaded)});
+  }
+  m_agent->m_items.clear();
+}
+
 TEST_F(ScheduleRecorderTest, ASaveDeletesFirstThenMergesThenSendsNewAndChangedSchedulesLastToFirst) {
   Installation();
   Serve(kNvrA, Continuous("uuid:dock", "Monday", "01:00:00", "02:00:00", 7));
