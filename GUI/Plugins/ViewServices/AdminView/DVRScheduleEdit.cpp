@@ -620,10 +620,12 @@ void CDVRScheduleTab::HandleMouseMove(const QString& strFrameName) {
   QTime dayStart;
   QTime dayEnd;
   CUtility::SetTimeAllDay(dayStart, dayEnd);
+  // Out of the strip the dragged edge stops at the day's edge; the press point stays where it was,
+  // so a move keeps its length and a resize keeps its other end.
   if (right && x > frameRect.right()) {
     endDrag = dayEnd;
   } else if (!right && x < left) {
-    startDrag = dayStart;
+    endDrag = dayStart;
   }
   if (CDVRScheduleType* selected = GetSelectedSchedule()) {
     if (m_bMovingMode) {
@@ -650,10 +652,12 @@ void CDVRScheduleTab::HandleScheduleMove(CDVRScheduleType* pSchedule, const QTim
   const int delta = startDrag.secsTo(endDrag);
   const QTime s = m_pStartTime->time();
   const QTime e = m_pEndTime->time();
-  const QTime newStart = s.addSecs(delta);
-  const QTime newEnd = e.addSecs(delta);
-  if (kMidnight < newStart && newEnd < kLastSecond && newStart < newEnd) {
-    WriteEditors(newStart, newEnd);
+  // Counted in seconds of the day without wrapping: a drag that takes the range past midnight must
+  // stop it at the day's edge, not bring it round to the other end of the day.
+  const int newStart = kMidnight.secsTo(s) + delta;
+  const int newEnd = kMidnight.secsTo(e) + delta;
+  if (0 < newStart && newEnd < kMidnight.secsTo(kLastSecond) && newStart < newEnd) {
+    WriteEditors(kMidnight.addSecs(newStart), kMidnight.addSecs(newEnd));
     m_bMovingMode = true;
     m_mouseDownX = m_mouseMoveX;
     return;

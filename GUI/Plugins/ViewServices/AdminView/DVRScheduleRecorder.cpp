@@ -168,6 +168,13 @@ void CDVRScheduleTab::AddScheduleFromNVR(CScheduleItem* pNewScheduleItem, bool b
     } else {
       start = QTime::fromString(dt->GetStartTime(), Qt::ISODate);
       end = QTime::fromString(dt->GetStopTime(), Qt::ISODate);
+      // The recorder keeps an end's minute whole (it is sent with seconds 59) and the agent hands
+      // back the minute alone: an end in the day's last minute records to the day's end, which this
+      // page holds as 23:59:59, so that a range drawn to the end of the day comes back to it.
+      QTime dayStart;
+      QTime dayEnd;
+      CUtility::SetTimeAllDay(dayStart, dayEnd);
+      if (end.isValid() && end.hour() == dayEnd.hour() && end.minute() == dayEnd.minute()) end = dayEnd;
     }
     if (dt->GetNumDaysOfWeek() == 1) {
       auto record = std::make_unique<CDVRScheduleType>();

@@ -16,6 +16,7 @@
 #include "System/Utility.h"
 #include "System/XmlParserPlugin.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtOS.h"
 #include "System/ZtPtrList.h"
 
 #include <QDomDocument>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -72,7 +74,22 @@ QString DisplayName(const CRkTimeZone& zone) {
 // The date-time's fields read as UTC: the console clock is taken as UTC whatever the computer's zone.
 QDateTime AsUtc(const QDateTime& value) { return QDateTime(value.date(), value.time(), Qt::UTC); }
 
-bool InDst(const QDateTime& utc) { return CUtility::GetDSTFlag(static_cast<time_t>(utc.toSecsSinceEpoch())); }
+// The daylight-saving offset in minutes that the zone applies at the UTC moment, 0 outside daylight
+// saving time. The zone's own changes around that date decide, from the time-zone database under
+// the zone's name; a zone the database does not know falls back on the installation's changes and
+// the offset the system manager gave with the zone.
+int DstMinutesAt(const CRkTimeZone& zone, const QDateTime& utc) {
+  const std::int64_t when = utc.toSecsSinceEpoch();
+  const std::string name = zone.GetName();
+  ZtOS::DstTransitions changes;
+  // An empty name would ask for the computer's own zone.
+  if (!name.empty() && ZtOS::GetDstTransitionTimesByName(name.c_str(), when, 0, changes) == 1 &&
+      !changes.empty()) {
+    const CRkDstTransition& inEffect = *changes.front();
+    return inEffect.GetDstChangeTime() <= when && inEffect.GetDstOffset() > 0 ? inEffect.GetDstOffset() : 0;
+  }
+  return CUtility::GetDSTFlag(static_cast<time_t>(when)) ? zone.GetDstOffset() : 0;
+}
 
 __attribute__((no_sanitize("vptr"))) IZtXmlParser* AsParser(IZtPlugin* plugin) {
   return static_cast<IZtXmlParser*>(plugin);
@@ -120,15 +137,22 @@ CRkTimeZone* DvrSystemConfigModel::timeZoneDataFromName(const QString& timeZoneN
 QDateTime DvrSystemConfigModel::timeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName,
                                                  DateTimeHint dtHint) {
   CZtAutoRef<CRkTimeZone> zone(timeZoneDataFromName(timeZoneName), 0);
-  if (zone.IsEmpty() != 0) return AsUtc(systemTime);
-  const qint64 dst = zone->GetDstOffset();
-  const qint64 gmt = zone->GetGmtOffset();
-  const qint64 s = dtHint == DTGetLocalTime ? 60 : -60;
-  QDateTime w = AsUtc(systemTime);
-  if (InDst(w)) w = w.addSecs(s * dst);
-  // The hour that a change to standard time repeats.
-  if (!InDst(w) && InDst(w.addSecs(-3600))) w = w.addSecs(s * dst);
-  return w.addSecs(-s * gmt);
+  const QDateTime w = AsUtc(systemTime);
+  if (zone.IsEmpty() != 0) return w;
+  // The GMT offset counts minutes west of Greenwich: UTC = standard local time + offset.
+  const qint64 gmt = static_cast<qint64>(zone->GetGmtOffset()) * 60;
+  if (dtHint == DTGetLocalTime) return w.addSecs(-gmt + static_cast<qint64>(DstMinutesAt(*zone, w)) * 60);
+  // A local wall time is daylight saving time when the moment it names as such lies in daylight
+  // saving time; otherwise it is standard time. The hour that the change to standard time repeats
+  // thus reads as its first, daylight-saving pass, and the hour that the spring change skips as
+  // standard time.
+  const QDateTime standard = w.addSecs(gmt);
+  const int zoneDst = zone->GetDstOffset();
+  if (zoneDst > 0) {
+    const QDateTime daylight = standard.addSecs(-static_cast<qint64>(zoneDst) * 60);
+    if (DstMinutesAt(*zone, daylight) > 0) return daylight;
+  }
+  return standard;
 }
 
 bool DvrSystemConfigModel::LoadTimeData() {

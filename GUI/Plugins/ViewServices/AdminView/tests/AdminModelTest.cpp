@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeZone>
 
 #include <cstdlib>
 #include <utility>
@@ -914,7 +915,7 @@ TEST_F(TimeModelTest, SavedTimesCrossBothDaylightSavingEdgesAsTheConversionSays)
       {"2026-03-29T03:30:00", "2026-03-29T01:30:00Z"},  // just after the spring change
       {"2026-03-29T00:30:00", "2026-03-28T23:30:00Z"},  // before it
       {"2026-10-25T00:30:00", "2026-10-24T22:30:00Z"},  // summer time before the autumn change
-      {"2026-10-25T01:30:00", "2026-10-24T23:30:00Z"},  // the repeated hour, by the second step
+      {"2026-10-25T01:30:00", "2026-10-24T23:30:00Z"},  // summer time, the hour before the repeated one
       {"2026-10-25T03:30:00", "2026-10-25T02:30:00Z"},  // standard time again
   };
   for (const auto& c : cases) {
@@ -923,6 +924,58 @@ TEST_F(TimeModelTest, SavedTimesCrossBothDaylightSavingEdgesAsTheConversionSays)
     EXPECT_EQ(Synced(), QStringLiteral("%1 c2").arg(Seconds(c.second))) << c.first;
   }
   // The daylight-saving changes stay with the engine until its shut-down.
+  CUtility::CleanUpStrings();
+}
+
+// Zones the time-zone database knows take daylight saving time from their own changes around the
+// date, whatever the installation's changes are (here Berlin's of 2026, which New York does not
+// share). Wall times of the hour before and after each change of 2026.
+TEST_F(TimeModelTest, DaylightSavingComesFromTheChosenZonesChangesAtTheDate) {
+  model->SetConfigurationValue(QStringLiteral("dst"), QStringLiteral("%1:0,%2:60,%3:0,%4:60")
+                                                          .arg(Seconds("2025-10-26T01:00:00Z"))
+                                                          .arg(Seconds("2026-03-29T01:00:00Z"))
+                                                          .arg(Seconds("2026-10-25T01:00:00Z"))
+                                                          .arg(Seconds("2027-03-28T01:00:00Z")));
+  Zone(1, "+5230+01322|Europe/Berlin|-60|60");
+  Zone(2, "+404251-0740023|America/New_York|300|60");
+  system->Load();
+  const struct {
+    const char* zone;
+    const char* local;
+    const char* utc;
+  } kCases[] = {
+      {"Europe/Berlin (GMT 01:00)", "2026-03-29T01:30:00", "2026-03-29T00:30:00Z"},  // before spring
+      {"Europe/Berlin (GMT 01:00)", "2026-03-29T03:30:00", "2026-03-29T01:30:00Z"},  // after it
+      {"Europe/Berlin (GMT 01:00)", "2026-10-25T01:30:00", "2026-10-24T23:30:00Z"},  // before autumn
+      {"Europe/Berlin (GMT 01:00)", "2026-10-25T02:30:00", "2026-10-25T00:30:00Z"},  // repeated: first pass
+      {"Europe/Berlin (GMT 01:00)", "2026-10-25T03:30:00", "2026-10-25T02:30:00Z"},  // after it
+      {"America/New_York (GMT -05:00)", "2026-03-08T01:30:00", "2026-03-08T06:30:00Z"},
+      {"America/New_York (GMT -05:00)", "2026-03-08T03:30:00", "2026-03-08T07:30:00Z"},
+      {"America/New_York (GMT -05:00)", "2026-11-01T00:30:00", "2026-11-01T04:30:00Z"},
+      {"America/New_York (GMT -05:00)", "2026-11-01T01:30:00", "2026-11-01T05:30:00Z"},
+      {"America/New_York (GMT -05:00)", "2026-11-01T02:30:00", "2026-11-01T07:30:00Z"},
+      {"America/New_York (GMT -05:00)", "2030-07-01T12:00:00", "2030-07-01T16:00:00Z"},  // another year
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.local);
+    system->TimeZone(QString::fromLatin1(c.zone));
+    system->SystemDateTime(QDateTime::fromString(QString::fromLatin1(c.local), Qt::ISODate));
+    ASSERT_TRUE(system->SaveTimeData());
+    EXPECT_EQ(Synced().section(QLatin1Char(' '), 0, 0), QString::number(Seconds(c.utc)));
+  }
+
+  // The console clock, taken as UTC, is shown in the chosen zone's local time, daylight saving or not.
+  model->SetConfigurationValue(QStringLiteral("SYS_CFG_TzId"), QStringLiteral("+404251-0740023"));
+  system->Load();
+  const QDateTime shown = system->SystemDateTime();
+  const QDateTime clock = QDateTime::currentDateTime();
+  const QDateTime now =
+      QDateTime(clock.date(), clock.time(), Qt::UTC).toTimeZone(QTimeZone("America/New_York"));
+  EXPECT_LE(
+      std::llabs(
+          QDateTime(shown.date(), shown.time(), Qt::UTC).secsTo(QDateTime(now.date(), now.time(), Qt::UTC))),
+      5)
+      << shown.toString(Qt::ISODate).toStdString();
   CUtility::CleanUpStrings();
 }
 

@@ -324,7 +324,7 @@ TEST_F(ScheduleRoadTest, SchedulesReachTheRecordersServiceInUtcAndComeBackThroug
       EXPECT_EQ(stored.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     }
     // Back through the agent: the local times as drawn to the minute (the agent hands minutes back),
-    // each with its entry.
+    // the end drawn to the day's end at the day's end again, each with its entry.
     tab.ReloadButtonSlot();
     QStringList loaded;
     for (const CDVRScheduleType* s : record(dock)->m_ScheduleList) loaded << LineOf(s);
@@ -332,7 +332,7 @@ TEST_F(ScheduleRoadTest, SchedulesReachTheRecordersServiceInUtcAndComeBackThroug
       loaded << LineOf(s);
     loaded.sort();
     EXPECT_EQ(loaded.join(QLatin1Char('\n')).toStdString(),
-              std::string("monFrame 0 22:00:00-23:59:00 1\ntuesFrame 2 10:00:00-11:00:00 1\nwedFrame 1 "
+              std::string("monFrame 0 22:00:00-23:59:59 1\ntuesFrame 2 10:00:00-11:00:00 1\nwedFrame 1 "
                           "01:00:00-02:00:00 1"));
     // The motion update resends as it is; the alarm input no longer names the camera: its entry goes.
     host.UpdateMotionSchedules(QStringLiteral("uuid:road-motion"), false);

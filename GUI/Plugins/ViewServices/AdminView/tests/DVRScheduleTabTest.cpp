@@ -1108,6 +1108,43 @@ TEST_F(ScheduleTabTest, DragsMoveResizeAndCreateSnappedAndKeptInsideTheDay) {
   EXPECT_EQ(Schedules().size(), count);
 }
 
+// A drag that leaves the strip on the left stops the dragged edge at midnight; where the drag began
+// stays where it was.
+TEST_F(ScheduleTabTest, DraggingLeftOutOfTheStripClampsTheDraggedEdgeAtMidnight) {
+  Installation();
+  Build();
+  QFrame* wed = Strip(QStringLiteral("wed"));
+  const int outside = -20;
+  const struct {
+    const char* what;
+    QTime start, end;  // the schedule pressed on; none when both are null
+    QTime press;
+    int y;
+    QTime wantStart, wantEnd;
+  } kCases[] = {
+      {"a move keeps its length", T(1, 0), T(2, 0), T(1, 30), 8, T(0, 0), T(1, 0)},
+      {"a resize keeps its end", T(9, 0), T(12, 0), T(9, 20), 8, T(0, 0), T(12, 0)},
+      {"a new schedule keeps its snapped start", QTime(), QTime(), T(4, 20), 18, T(0, 0), T(4, 30)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDVRScheduleType* s = c.start.isNull() ? nullptr : Add("wedFrame", 0, c.start, c.end);
+    Mouse(wed, QEvent::MouseButtonPress, QPoint(X(c.press), c.y));
+    ASSERT_EQ(Tab().GetSelectedSchedule(), s);
+    // The first step out makes the new schedule; the second stretches it, as a person's drag does.
+    Mouse(wed, QEvent::MouseMove, QPoint(outside, c.y));
+    Mouse(wed, QEvent::MouseMove, QPoint(outside - 5, c.y));
+    if (s == nullptr) {
+      ASSERT_FALSE(Schedules().isEmpty());
+      s = Schedules().last();
+    }
+    EXPECT_EQ(s->m_StartTime, c.wantStart);
+    EXPECT_EQ(s->m_EndTime, c.wantEnd);
+    Mouse(wed, QEvent::MouseButtonRelease, QPoint(outside - 5, c.y));
+    s->m_bDeleted = true;
+  }
+}
+
 TEST_F(ScheduleTabTest, TheTimeEditorsRepairTheirOrderAndCreateOnlyWhenNothingIsSelected) {
   Installation();
   Build();
@@ -1668,6 +1705,61 @@ TEST_F(ScheduleRecorderTest, TimesGoToTheRecorderInUtcByTheBiasWithTheStartsDayO
     Tab().SetScheduleTime(&s, entry.Raw());
     EXPECT_EQ(dvrschedule::Describe(entry.Raw()), QStringLiteral("|%1 dates[|]").arg(QLatin1String(c.sent)));
   }
+}
+
+// What the page sends, read back by the agent's own reading and loaded again: the recorder keeps
+// minutes, so an end comes back at its minute, and one in the day's last minute at the day's end.
+TEST_F(ScheduleRecorderTest, DrawnTimesComeBackFromTheRecorderThroughTheAgent) {
+  Installation();
+  Build();
+  struct Case {
+    int bias;
+    const char* day;
+    QTime start;
+    QTime end;
+    const char* loaded;
+  } const kCases[] = {
+      {0, "monFrame", T(22, 0), T(23, 59, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {0, "monFrame", T(8, 0), T(17, 0), "monFrame 0 08:00:00-17:00:00 [7@uuid:nvr-a//-1]"},
+      // Snapped to the last minute, or typed just short of the end: the recorder records to the end.
+      {0, "monFrame", T(22, 0), T(23, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {0, "monFrame", T(22, 0), T(23, 58, 30), "monFrame 0 22:00:00-23:58:00 [7@uuid:nvr-a//-1]"},
+      // The day's end on the next UTC day, on the same one, and half an hour off the hour.
+      {120, "monFrame", T(22, 0), T(23, 59, 59), "monFrame 0 22:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {300, "friFrame", T(20, 0), T(23, 59, 59), "friFrame 0 20:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      {-330, "sunFrame", T(8, 0), T(17, 0), "sunFrame 0 08:00:00-17:00:00 [7@uuid:nvr-a//-1]"},
+      {-330, "sunFrame", T(3, 0), T(23, 59, 59), "sunFrame 0 03:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+      // The whole day comes back without times, and as the whole day.
+      {-330, "sunFrame", T(0, 0), T(23, 59, 59), "sunFrame 0 00:00:00-23:59:59 [7@uuid:nvr-a//-1]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.loaded);
+    CDataStore::Instance()->SetBias(c.bias);
+    CDVRScheduleType s;
+    s.m_strDay = QLatin1String(c.day);
+    s.m_StartTime = c.start;
+    s.m_EndTime = c.end;
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    ZentorrLoader::LoadClass(90, &made, 1);
+    CZtAutoRef<ScheduleEntry> entry(static_cast<ScheduleEntry*>(made), 0);
+    ASSERT_EQ(entry.IsEmpty(), 0);
+    Tab().SetScheduleTime(&s, entry.Raw());
+    entry->SetEntryNumber(7);
+    ScheduleEntry* sent = entry.Raw();
+    dvrschedule::RecordingAgent* agent = m_agent.get();
+    m_agent->m_items[QLatin1String(kNvrA)] = {[sent, agent]() -> CScheduleItem* {
+      auto* item = new CScheduleItem(QStringLiteral("Continuous uuid:dock"), QStringLiteral("0"));
+      CScheduleEntry* dt = agent->GetDateTimeInfo(QLatin1String(kNvrA), sent);
+      if (dt != nullptr) item->AddDateTimeEntry(dt);
+      auto* camera = new CCameraEntry();
+      camera->SetUID(QStringLiteral("uuid:dock"));
+      item->AddCameraEntry(camera);
+      return item;
+    }};
+    Tab().LoadSchedules(-1, -1);
+    EXPECT_EQ(Working("uuid:dock"), QStringList{QLatin1String(c.loaded)});
+  }
+  m_agent->m_items.clear();
 }
 
 TEST_F(ScheduleRecorderTest, ASaveDeletesFirstThenMergesThenSendsNewAndChangedSchedulesLastToFirst) {
