@@ -258,9 +258,11 @@ TEST_F(SimInstallRoadTest,
     EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
   }
   // Standard output is the table alone: its heading, the system manager, the RTSP server and the
-  // five devices, then the two lines naming the files; a child's line there would be one more.
+  // five devices, then the three lines naming the files and the export drive; a child's line there
+  // would be one more.
   EXPECT_EQ(table.rfind("device ", 0), 0U) << table;
-  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10) << table;
+  EXPECT_NE(table.find("Export drive: " + root.Path() + "/ExportDrive\n"), std::string::npos) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 11) << table;
   std::string env;
   ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("console.env"), 4096, &env));
   EXPECT_NE(env.find("VARNO_SM_NET_CONFIG='127.0.0.1:60000'"), std::string::npos) << env;

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,16 @@ bool ReadUtc(const std::string& text, long* seconds) {
   if (ZtFormatDateTime::UTCStringToTime(plain, &value) == 0) return false;
   *seconds = value;
   return true;
+}
+
+std::string AnsweredEnd(const Recording& r, long now) {
+  if (!r.end.empty()) return r.end;
+  const std::time_t t = static_cast<std::time_t>(now);
+  std::tm parts{};
+  char text[32] = "";
+  if (::gmtime_r(&t, &parts) == nullptr) return r.end;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return text;
 }
 
 bool RecordingsTable::Parse(const std::string& text) {

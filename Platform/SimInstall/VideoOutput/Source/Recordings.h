@@ -70,6 +70,12 @@ struct RecordingFilter {
 std::vector<std::size_t> MatchRecordings(const RecordingsTable& table, const RecordingFilter& filter,
                                          long now);
 
+/// The end a query's answer gives `r`: its own, or, while it is still
+/// recording (an open end), `now` as UTC text. A recorder answers with what
+/// it holds so far; a console's timeline takes an entry without an end for
+/// none, so the video of the last minutes would be nowhere to export.
+std::string AnsweredEnd(const Recording& r, long now);
+
 /// Seconds of a UTC text as the table and the queries write it, a trailing
 /// "Z" allowed; false when it cannot be read.
 bool ReadUtc(const std::string& text, long* seconds);

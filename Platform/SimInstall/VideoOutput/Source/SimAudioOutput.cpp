@@ -122,7 +122,8 @@ void SimAudioOutput::Query(UpnpActionRequest& request) {
     filter.eventUrn = query->GetEventURN();
     filter.priority = static_cast<int>(query->GetDeletionPriority());
     const std::shared_ptr<const simvo::RecordingsTable> table = file->Get();
-    const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, NowUtc());
+    const long now = NowUtc();
+    const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, now);
     const unsigned total = static_cast<unsigned>(found.size());
     const unsigned first = query->GetNextEntry();
     unsigned page = table->pageSize;
@@ -135,7 +136,7 @@ void SimAudioOutput::Query(UpnpActionRequest& request) {
       const simvo::Recording& r = table->entries[found[i]];
       svcframe::ValueObject entry(StreamParameters::Guid());
       auto* stream = entry.As<StreamParameters>();
-      Describe(*stream, r.camera, r.start, r.end);
+      Describe(*stream, r.camera, r.start, simvo::AnsweredEnd(r, now));
       stream->SetEventType(r.type.c_str());
       stream->SetDeletionPriority(static_cast<MEDIA::DELETION_PRIORITY>(r.priority));
       pages->AddEntry(stream);

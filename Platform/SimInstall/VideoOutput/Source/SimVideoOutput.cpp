@@ -238,7 +238,8 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
   filter.eventUrn = query->GetEventURN();
   filter.priority = static_cast<int>(query->GetDeletionPriority());
   const std::shared_ptr<const simvo::RecordingsTable> table = file.Get();
-  const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, NowUtc());
+  const long now = NowUtc();
+  const std::vector<std::size_t> found = simvo::MatchRecordings(*table, filter, now);
   const unsigned total = static_cast<unsigned>(found.size());
   const unsigned first = query->GetNextEntry();
 
@@ -289,7 +290,7 @@ void SimVideoOutput::RecordedQuery(UpnpActionRequest& request, simvo::Recordings
     DescribeQuality(*stream, r.codec);
     // The stream's times are its session's: this makes the session.
     stream->SetStartTime(r.start.c_str());
-    stream->SetEndTime(r.end.c_str());
+    stream->SetEndTime(simvo::AnsweredEnd(r, now).c_str());
     StreamSession* session = stream->GetStreamSession();
     if (session != nullptr) {
       session->SetSourceURI(r.camera.c_str(), kCameraServiceId);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ struct Page {
   unsigned entries = 0, next = 0, total = 0;
   std::string id;
   std::vector<std::string> starts;
+  std::vector<std::string> ends;
   std::vector<int> priorities;
 };
 
@@ -100,6 +102,7 @@ class SimVideoOutputRecorderTest : public ::testing::Test {
       catalog->GetEntry(i, &entry);
       Held<StreamParameters> held(entry);
       page.starts.push_back(entry->GetStartTime());
+      page.ends.push_back(entry->GetEndTime());
       Held<StreamSession> session(entry->GetStreamSession());
       page.priorities.push_back(session.ptr != nullptr ? static_cast<int>(session->GetDeletionPriority())
                                                        : -1);
@@ -161,7 +164,8 @@ TEST_F(SimVideoOutputRecorderTest, TheCamerasRecordingsComeInPagesUntilTheClosin
     const char* end;
     MEDIA::DELETION_PRIORITY priority;
   } expected[] = {{"AlarmRecord", "2026-12-28T10:05:00", MEDIA::MEDIUM},
-                  {"ManualRecord", "", MEDIA::DISCARD}};
+                  // Still running: answered up to the present (see ARecordingStillRunningIsAnsweredUpToNow).
+                  {"ManualRecord", nullptr, MEDIA::DISCARD}};
   for (unsigned i = 0; i < 2; ++i) {
     StreamParameters* entry = nullptr;
     page->GetEntry(i, &entry);
@@ -169,7 +173,12 @@ TEST_F(SimVideoOutputRecorderTest, TheCamerasRecordingsComeInPagesUntilTheClosin
     EXPECT_EQ(entry->GetEventType(), expected[i].type);
     Held<StreamSession> session(entry->GetStreamSession());
     ASSERT_NE(session.ptr, nullptr);
-    EXPECT_EQ(session->GetEndTime(), expected[i].end);
+    if (expected[i].end != nullptr) {
+      EXPECT_EQ(session->GetEndTime(), expected[i].end);
+    } else {
+      long end = 0;
+      EXPECT_TRUE(simvo::ReadUtc(session->GetEndTime(), &end)) << session->GetEndTime();
+    }
     EXPECT_EQ(session->GetDeletionPriority(), expected[i].priority);
     std::string udn, service;
     session->GetOutputURI(udn, service);
@@ -252,6 +261,22 @@ TEST_F(SimVideoOutputRecorderTest, ThePageSizeIsTheTablesWithinItsBoundsAndTheQu
   EXPECT_EQ(Ask(kCamA, "q", 1000).next, 0u);
   ASSERT_EQ(::unlink(dir.Path("Recordings.xml").c_str()), 0);
   EXPECT_EQ(Ask(kCamA).total, 0u);
+}
+
+// A recording still running is answered as far as it goes: up to the recorder's present, which a
+// console's timeline can export; one that ended keeps its own end.
+TEST_F(SimVideoOutputRecorderTest, ARecordingStillRunningIsAnsweredUpToNow) {
+  Make(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00") +
+             Row(kCamA, "2026-12-28T10:00:00", "")));
+  const long before = static_cast<long>(std::time(nullptr));
+  const Page page = Ask(kCamA);
+  const long after = static_cast<long>(std::time(nullptr));
+  ASSERT_EQ(page.ends.size(), 2U);
+  EXPECT_EQ(page.ends[0], "2026-12-28T09:00:00");
+  long end = 0;
+  ASSERT_TRUE(simvo::ReadUtc(page.ends[1], &end)) << page.ends[1];
+  EXPECT_GE(end, before);
+  EXPECT_LE(end, after);
 }
 
 TEST_F(SimVideoOutputRecorderTest, TheScriptsFaultAndDelayHoldEveryQueryUntilTaken) {
