@@ -856,6 +856,19 @@ class ConsoleRoadTest : public ::testing::Test {
         },
         10);
   }
+  // The camera list's window while it shows, else 0.
+  unsigned long CameraList() {
+    const XWin w = m_x.FindTitled("Cameras");
+    return w && m_x.Viewable(w.id) ? w.id : 0UL;
+  }
+  // The Camera key, pressed until the camera list shows; the list then takes the keyboard.
+  void OpenCameraList() {
+    ASSERT_TRUE(PressUntilAnswered(
+        "F9", false, [&] { return CameraList() != 0; }, 2))
+        << "no camera list";
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == CameraList(); }, 20))
+        << "the list has no keyboard";
+  }
   // Closes the console's top-level window as a window manager's close button does.
   bool CloseMainWindow() {
     for (const XWin& w : m_x.Descendants(m_x.Root())) {
@@ -1231,14 +1244,8 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
 // closes the list.
 TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-camlist-console.log", "cam-01-workspace"));
-  const auto list = [&]() -> unsigned long {
-    const XWin w = m_x.FindTitled("Cameras");
-    return w && m_x.Viewable(w.id) ? w.id : 0UL;
-  };
-  ASSERT_TRUE(PressUntilAnswered(
-      "F9", false, [&] { return list() != 0; }, 2))
-      << "no camera list";
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  const auto list = [&] { return CameraList(); };
+  ASSERT_NO_FATAL_FAILURE(OpenCameraList());
   Snapshot("cam-02-camera-list");
   ASSERT_TRUE(m_x.Press("F2"));
   ASSERT_TRUE(PollUntil([&] { return list() != 0; }, 2));
@@ -1304,18 +1311,12 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
   ASSERT_TRUE(StartConsole("road-stop-console.log"));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  const auto list = [&]() -> unsigned long {
-    const XWin w = m_x.FindTitled("Cameras");
-    return w && m_x.Viewable(w.id) ? w.id : 0UL;
-  };
+  const auto list = [&] { return CameraList(); };
   // The list shows the cameras once the console has heard them: until then the operator closes
   // the empty list and opens it again a moment later.
   bool listed = false;
   for (int attempt = 0; attempt < 30 && !listed; ++attempt) {
-    ASSERT_TRUE(PressUntilAnswered(
-        "F9", false, [&] { return list() != 0; }, 2))
-        << "no camera list";
-    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+    ASSERT_NO_FATAL_FAILURE(OpenCameraList());
     const XWin shown = m_x.FindTitled("Cameras");
     listed = LightPixels("stop-01-camera-list", shown, 10, 40, shown.width - 10, shown.height * 3 / 4) > 20;
     if (listed) break;
@@ -1375,14 +1376,7 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
   ASSERT_TRUE(before.load(QString::fromStdString(Png("road-live-01-logged-in.png"))));
   ColourBars bars;
   ASSERT_FALSE(FindColourBars(before, screen, &bars)) << "colour bars before any camera was started";
-  const auto list = [&]() -> unsigned long {
-    const XWin w = m_x.FindTitled("Cameras");
-    return w && m_x.Viewable(w.id) ? w.id : 0UL;
-  };
-  ASSERT_TRUE(PressUntilAnswered(
-      "F9", false, [&] { return list() != 0; }, 2))
-      << "no camera list";
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  ASSERT_NO_FATAL_FAILURE(OpenCameraList());
   // As in the camera list's case: the focus onto the organisation's button, then up into the tree,
   // the first folder opened and its first camera picked.
   ASSERT_TRUE(m_x.Press("F2"));
@@ -2026,14 +2020,8 @@ TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   ASSERT_TRUE(StartConsole("road-camfolder-console.log"));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("camfolder-01-reversed", 2, 2, 4);
-  const auto list = [&]() -> unsigned long {
-    const XWin w = m_x.FindTitled("Cameras");
-    return w && m_x.Viewable(w.id) ? w.id : 0UL;
-  };
-  ASSERT_TRUE(PressUntilAnswered(
-      "F9", false, [&] { return list() != 0; }, 2))
-      << "no camera list";
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == list(); }, 20)) << "the list has no keyboard";
+  const auto list = [&] { return CameraList(); };
+  ASSERT_NO_FATAL_FAILURE(OpenCameraList());
   // By groups and back by location, so that the focus is on the organisation's button below the
   // tree; each picture lets the button's click end before the next key. Then onto the folder.
   ASSERT_TRUE(m_x.Press("F2"));
