@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """check-installed.py DEVICE_DIR: fails unless every shared library and plug-in of an installed
-device directory loads with every symbol bound at once, and every plug-in its GUI catalogue names
+device directory (every ".so" below it) loads with every symbol bound at once, and every plug-in its GUI catalogue names
 is installed, loads and defines its entry.
 
 A plug-in is opened by the console's factory only when an operator first needs it, and the loader
@@ -52,8 +52,10 @@ def main():
     if not os.path.isdir(lib):
         print(f"check-installed.py: {lib} is not a directory", file=sys.stderr)
         return 2
-    paths = sorted(os.path.join(lib, name) for name in os.listdir(lib)
-                   if name.endswith(".so") and os.path.isfile(os.path.join(lib, name)))
+    # The libraries and GUI plug-ins in lib/, the media plug-ins in Plugins/, wherever the
+    # installation puts one.
+    paths = sorted(os.path.join(folder, name) for folder, _, names in os.walk(device) for name in names
+                   if name.endswith(".so") and os.path.isfile(os.path.join(folder, name)))
     errors = load_all(paths)
     failures = [f"does not load: {error}" for error in errors.values()]
     rows = catalogue_libraries(device)

@@ -47,6 +47,18 @@ class CheckInstalledTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("2 of 2 libraries loaded, 1 catalogue rows checked, 0 failure(s)", result.stdout)
 
+    def test_a_plug_in_outside_lib_is_loaded_too(self):
+        os.makedirs(os.path.join(self.device, "Plugins"))
+        self.library("libA.so", "int NewInstance(void) { return 0; }")
+        os.rename(os.path.join(self.device, "lib", "libA.so"), os.path.join(self.device, "Plugins", "media.so"))
+        self.library("libA.so", "int nowhere(void); int NewInstance(void) { return 0; }")
+        self.library("libB.so", "int nowhere(void); int Entry(void) { return nowhere(); }")
+        os.rename(os.path.join(self.device, "lib", "libB.so"), os.path.join(self.device, "Plugins", "bad.so"))
+        result = self.check()
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("bad.so: undefined symbol: nowhere", result.stderr)
+        self.assertIn("2 of 3 libraries loaded", result.stdout)
+
     def test_what_the_console_would_meet_late_fails(self):
         cases = [
             ("a symbol no library defines",
