@@ -82,7 +82,7 @@ TEST_F(SubDevicesTest, MakesAnObjectOfTheFirstClaimingKindWithTheTablesTexts) {
   } kCases[] = {{"urn:t:device:Cam:1", "COnlineCameraDeviceObj"},
                 {"urn:t:device:Both:2", "COnlineAlarmDeviceObj"},
                 {"urn:t:device:Plain:1", "COnlineDeviceObj"},
-                {"urn:t:device:Cam", nullptr},  // the last ":" always starts the version
+                {"urn:t:device:Cam", "COnlineCameraDeviceObj"},  // reported without its version
                 {"urn:t:device:Unknown:1", nullptr},
                 {"", nullptr}};
   for (const auto& c : kCases) {

@@ -317,16 +317,18 @@ void CUtility::SetColorPalette(COnlineDeviceObj* pDevice, int palette) {
 QString CUtility::AddTypeVersionNum(const QString& strType) { return strType + QStringLiteral(":1"); }
 
 QString CUtility::RemoveTypeVersionNum(const QString& strType) {
+  // Devices report their type with and without a version: cutting the last part of one without
+  // would cut its name.
   const qsizetype colon = strType.lastIndexOf(QLatin1Char(':'));
-  return colon < 0 ? strType : strType.left(colon);
+  if (colon < 0 || colon + 1 == strType.size()) return strType;
+  for (qsizetype i = colon + 1; i < strType.size(); ++i) {
+    const QChar c = strType.at(i);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return strType;
+  }
+  return strType.left(colon);
 }
 
-QString CUtility::TypeWithoutVersion(const QString& strType) {
-  const qsizetype colon = strType.lastIndexOf(QLatin1Char(':'));
-  bool number = false;
-  if (colon >= 0) strType.mid(colon + 1).toInt(&number, 10);
-  return number ? strType.left(colon) : strType;
-}
+QString CUtility::TypeWithoutVersion(const QString& strType) { return RemoveTypeVersionNum(strType); }
 
 QString CUtility::AddArrayNumberToStr(QString strText, QString strNumber) {
   return strText + QLatin1Char('-') + strNumber;

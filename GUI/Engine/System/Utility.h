@@ -466,10 +466,11 @@ class GUIENGINE_EXPORT CUtility {
   /// go to standard error only.
   static void SetColorPalette(COnlineDeviceObj* pDevice, int palette);
   static QString AddTypeVersionNum(const QString& strType);
-  /// `strType` without its last ":" and what follows (the whole text when it has none).
+  /// `strType` without its version, the last ":" and the decimal digits after it ("…:Camera:1"
+  /// and "…:Camera" are both "…:Camera"); the whole text when its last part is no such number.
+  /// The device lists hold some types with their version and some without.
   static QString RemoveTypeVersionNum(const QString& strType);
-  /// The type without a numeric last part ("…:Camera:1" and "…:Camera" are both "…:Camera"): for
-  /// comparing the device lists' types, which hold some with their version and some without.
+  /// The same as RemoveTypeVersionNum.
   static QString TypeWithoutVersion(const QString& strType);
   static QString AddArrayNumberToStr(QString strText, QString strNumber);
   static QString AddDeviceNumberToStr(QString strText, QString strNumber);

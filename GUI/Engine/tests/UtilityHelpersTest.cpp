@@ -205,13 +205,23 @@ TEST(UtilityTextsTest, NumbersTypesAndAspectRatios) {
   EXPECT_EQ(CUtility::PrependZero(QStringLiteral("x")), QStringLiteral("x"));
   EXPECT_EQ(CUtility::AddTypeVersionNum(QStringLiteral("urn:a:device:Camera")),
             QStringLiteral("urn:a:device:Camera:1"));
-  EXPECT_EQ(CUtility::RemoveTypeVersionNum(QStringLiteral("urn:schemas-varno-com:device:Camera:1")),
-            QStringLiteral("urn:schemas-varno-com:device:Camera"));
-  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("urn:a:device:Camera:12")),
-            QStringLiteral("urn:a:device:Camera"));
-  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("urn:a:device:Camera")),
-            QStringLiteral("urn:a:device:Camera"));
-  EXPECT_EQ(CUtility::TypeWithoutVersion(QStringLiteral("Camera")), QStringLiteral("Camera"));
+  // Only a last part of decimal digits is a version.
+  const struct {
+    const char* type;
+    const char* bare;
+  } kTypes[] = {{"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:device:Camera"},
+                {"urn:a:device:Camera:12", "urn:a:device:Camera"},
+                {"urn:a:device:Camera", "urn:a:device:Camera"},
+                {"urn:a:device:Camera:", "urn:a:device:Camera:"},
+                {"urn:a:device:Camera:1a", "urn:a:device:Camera:1a"},
+                {"urn:a:device:Camera:+1", "urn:a:device:Camera:+1"},
+                {"Camera", "Camera"},
+                {"", ""}};
+  for (const auto& t : kTypes) {
+    SCOPED_TRACE(t.type);
+    EXPECT_EQ(CUtility::RemoveTypeVersionNum(QLatin1String(t.type)), QLatin1String(t.bare));
+    EXPECT_EQ(CUtility::TypeWithoutVersion(QLatin1String(t.type)), QLatin1String(t.bare));
+  }
   EXPECT_EQ(CUtility::AddArrayNumberToStr(QStringLiteral("Alarm"), QString()), QStringLiteral("Alarm-"));
   EXPECT_EQ(CUtility::AddDeviceNumberToStr(QStringLiteral("Cam"), QStringLiteral("12")),
             QStringLiteral("Cam (# 12)"));

@@ -87,6 +87,9 @@ bool CPTZLockCtrlDlg::Build() {
       connect(m_pPTZLockCB, qOverload<int>(&QComboBox::activated), this, &CPTZLockCtrlDlg::PTZLockComboSlot);
     }
     if (m_pLockBtn != nullptr) {
+      // Return in the time or unit field confirms the time: without a default of its own the
+      // dialog would make the first button, Unlock, its default and release the lock instead.
+      m_pLockBtn->setDefault(true);
       m_pLockBtn->setEnabled(false);
       connect(m_pLockBtn, &QPushButton::clicked, this, &CPTZLockCtrlDlg::LockPTZSlot);
     }

@@ -171,6 +171,35 @@ TEST_F(ScriptLockTest, F3LocksForTheChosenTimeAndAnotherOperatorIsRefused) {
   EXPECT_EQ(Holder(ann), QString::number(admin));
 }
 
+// Return in the time or the unit field locks for the time shown, as Lock does; it neither closes
+// the dialog without the lock nor releases one.
+TEST_F(ScriptLockTest, ReturnInTheTimeOrUnitFieldLocks) {
+  const struct {
+    bool unit;
+    int key;
+  } kCases[] = {{false, Qt::Key_Return}, {false, Qt::Key_Enter}, {true, Qt::Key_Return}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.unit ? "unit " : "time ") << c.key);
+    As(admin);
+    CUtility::UnlockPTZ(kCamera, false, false);
+    ASSERT_TRUE(Holder(ann).isEmpty());
+    As(admin);
+    int seconds = 0;
+    EXPECT_TRUE(Run([&c, &seconds](CPTZLockCtrlDlg& d) {
+      ASSERT_NE(d.TimeField(), nullptr);
+      ASSERT_NE(d.UnitField(), nullptr);
+      d.TimeField()->setValue(3);
+      QWidget* field = c.unit ? static_cast<QWidget*>(d.UnitField()) : d.TimeField();
+      field->setFocus();
+      seconds = d.LockSeconds();
+      Press(field, c.key);
+    }));
+    EXPECT_GT(seconds, 0);
+    EXPECT_EQ(Holder(ann), QString::number(admin));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char(' ')).toStdString();
+  }
+}
+
 // F2 releases the operator's lock once: a second release, coming after the click animation, would
 // take the lock that the other operator took meanwhile.
 TEST_F(ScriptLockTest, F2UnlocksOnce) {

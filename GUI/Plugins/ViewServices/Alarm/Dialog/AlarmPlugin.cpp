@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 const char* const CAlarmPlugin::m_strAlarmUI = "falarmdlg.ui";
 const char* const CAlarmPlugin::m_strAlarmNotification = "DUI_AlarmDlg";
 const char* const CAlarmPlugin::m_strAckButton = "ackButton";
@@ -536,15 +538,11 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
       message = device->GetAlarmMessage();
       announce = store->IsSeverityAnnounced(severity);
     } else {
-      // With its own severity, its own message and no profile the event is not announced.
-      if (message.isEmpty()) {
-        message = Tr(m_strVADefaultAlarmMsg, &m_strVADefaultAlarmMsgTr);
-        announce = store->IsSeverityAnnounced(severity);
-      }
-      if (!strProfName.isEmpty()) {
-        what += QStringLiteral(" : ") + strProfName;
-        announce = store->IsSeverityAnnounced(severity);
-      }
+      // An analytics alarm with its own severity follows the operator's choice for that severity,
+      // whether or not it names a profile or brings its own message.
+      if (message.isEmpty()) message = Tr(m_strVADefaultAlarmMsg, &m_strVADefaultAlarmMsgTr);
+      if (!strProfName.isEmpty()) what += QStringLiteral(" : ") + strProfName;
+      announce = store->IsSeverityAnnounced(severity);
     }
   } else if (isKind("COnlineAlarmArrayDeviceObj")) {
     const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
@@ -744,8 +742,11 @@ void CAlarmPlugin::AlarmDlgSnoozeSlot() {
   WaitCursor cursor;
   // Alarms snoozed later come back with the first ones: a running timer is not restarted.
   if (m_pSnoozeTimer != nullptr && !m_pSnoozeTimer->isActive()) {
-    const int minutes = CDataStore::Instance()->GetPreferences()->GetSnoozeMinutes();
-    m_pSnoozeTimer->start(minutes * 60000);
+    // The stored time is taken as the users page lets it be chosen, which also keeps the period
+    // within the timer's milliseconds.
+    const int minutes =
+        std::clamp(CDataStore::Instance()->GetPreferences()->GetSnoozeMinutes(), 0, kMaxSnoozeMinutes);
+    m_pSnoozeTimer->start(minutes * kMsPerMinute);
   }
   if (m_pAlarmList == nullptr) return;
   const QList<QTreeWidgetItem*> chosen = m_pAlarmList->selectedItems();

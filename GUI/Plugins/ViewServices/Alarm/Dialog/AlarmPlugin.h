@@ -55,6 +55,10 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   static const char* const m_strDefaultPixmap;
   /// Rows the list keeps at most.
   static constexpr int kMaxRows = 1000;
+  /// The longest snooze, in minutes: the most the users page offers. A stored time outside 0 to
+  /// this is taken as the nearer end.
+  static constexpr int kMaxSnoozeMinutes = 60;
+  static constexpr int kMsPerMinute = 60000;
 
   CAlarmPlugin();
   ~CAlarmPlugin() override;

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -238,8 +239,8 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
       {"cam", "", "", 0, -1, -1, true, "Normal", "Gate <b>4</b>"},
       {"cam", "", "", 0, -1, 2, true, "Major", "Gate <b>4</b>"},
       {"cam", "motion", "Zone A", 0, -1, 0, true, "Minor", "Gate <b>4</b> : Zone A"},
-      // Its own severity and message and no profile: kept from the dialog.
-      {"cam", "motion", "", 0, -1, 2, false, "", ""},
+      // Its own severity and message and no profile: announced as its severity is.
+      {"cam", "motion", "", 0, -1, 2, true, "Major", "Gate <b>4</b>"},
       {"cam", "", "", 0, 7, 0, true, "Critical", "Gate <b>4</b>"},
       {"alarm", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
       {"bare", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
@@ -273,6 +274,17 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
     messages << static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i))->GetMessage();
   messages.sort();
   EXPECT_EQ(messages, QStringList({QStringLiteral("Door forced"), QStringLiteral("Video analytics alarm")}));
+  // A camera's own message stays with its row; a severity the operator did not choose keeps it out.
+  m_list->clear();
+  m_alarms->UpdateAlarms(QStringLiteral("cam"), QStringLiteral("motion"), QString(), 1, 0, -1, 2);
+  ASSERT_EQ(m_list->topLevelItemCount(), 1);
+  EXPECT_EQ(static_cast<CSimpleListViewItem*>(m_list->topLevelItem(0))->GetMessage(),
+            QStringLiteral("motion"));
+  CDataStore::Instance()->SetSeverityAnnounced(2, false);
+  m_alarms->UpdateAlarms(QStringLiteral("cam"), QStringLiteral("motion"), QString(), 1, 0, -1, 2);
+  m_alarms->UpdateAlarms(QStringLiteral("cam"), QStringLiteral("motion"), QStringLiteral("Zone A"), 1, 0, -1,
+                         2);
+  EXPECT_EQ(m_list->topLevelItemCount(), 1);
 }
 
 TEST_F(AlarmDialogTest, OnlyTheChosenSeveritiesAreAnnounced) {
@@ -684,6 +696,35 @@ TEST_F(AlarmDialogTest, AcknowledgeAndSnoozeActOnTheChosenActiveRows) {
   dialog->AlarmDlgSnoozeSlot();
   EXPECT_TRUE(dialog->IsSnoozeRunning());
   EXPECT_TRUE(Pump([&] { return !dialog->IsSnoozeRunning(); }, 10));
+}
+
+// The stored snooze time is bound to what the users page offers; beyond it the period would no
+// longer fit the timer's milliseconds.
+TEST_F(AlarmDialogTest, TheSnoozeIsBoundToTheLongestAnOperatorCanChoose) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  const QList<QTimer*> timers = dialog->findChildren<QTimer*>();
+  ASSERT_EQ(timers.size(), 1);
+  constexpr int kMax = CAlarmPlugin::kMaxSnoozeMinutes;
+  const struct {
+    int minutes;
+    int ms;
+  } kCases[] = {{kMax, kMax * 60000},
+                {kMax + 1, kMax * 60000},
+                {std::numeric_limits<int>::max() / 60000 + 1, kMax * 60000},
+                {std::numeric_limits<int>::max(), kMax * 60000},
+                {1, 60000},
+                {0, 0},
+                {-1, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.minutes);
+    timers.front()->stop();
+    CDataStore::Instance()->GetPreferences()->SetSnoozeMinutes(c.minutes);
+    dialog->AlarmDlgSnoozeSlot();
+    EXPECT_TRUE(dialog->IsSnoozeRunning());
+    EXPECT_EQ(timers.front()->interval(), c.ms);
+  }
+  timers.front()->stop();
 }
 
 TEST_F(AlarmDialogTest, ClosingShowsAgainOnlyAHiddenTopLevelDialog) {
