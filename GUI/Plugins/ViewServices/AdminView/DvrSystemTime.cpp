@@ -80,7 +80,7 @@ QDateTime AsUtc(const QDateTime& value) { return QDateTime(value.date(), value.t
 // the offset the system manager gave with the zone.
 int DstMinutesAt(const CRkTimeZone& zone, const QDateTime& utc) {
   const std::int64_t when = utc.toSecsSinceEpoch();
-  const std::string name = zone.GetName();
+  const std::string& name = zone.GetName();
   ZtOS::DstTransitions changes;
   // An empty name would ask for the computer's own zone.
   if (!name.empty() && ZtOS::GetDstTransitionTimesByName(name.c_str(), when, 0, changes) == 1 &&
@@ -137,7 +137,7 @@ CRkTimeZone* DvrSystemConfigModel::timeZoneDataFromName(const QString& timeZoneN
 QDateTime DvrSystemConfigModel::timeFromTimeZone(const QDateTime& systemTime, const QString& timeZoneName,
                                                  DateTimeHint dtHint) {
   CZtAutoRef<CRkTimeZone> zone(timeZoneDataFromName(timeZoneName), 0);
-  const QDateTime w = AsUtc(systemTime);
+  QDateTime w = AsUtc(systemTime);
   if (zone.IsEmpty() != 0) return w;
   // The GMT offset counts minutes west of Greenwich: UTC = standard local time + offset.
   const qint64 gmt = static_cast<qint64>(zone->GetGmtOffset()) * 60;
@@ -146,10 +146,10 @@ QDateTime DvrSystemConfigModel::timeFromTimeZone(const QDateTime& systemTime, co
   // saving time; otherwise it is standard time. The hour that the change to standard time repeats
   // thus reads as its first, daylight-saving pass, and the hour that the spring change skips as
   // standard time.
-  const QDateTime standard = w.addSecs(gmt);
+  QDateTime standard = w.addSecs(gmt);
   const int zoneDst = zone->GetDstOffset();
   if (zoneDst > 0) {
-    const QDateTime daylight = standard.addSecs(-static_cast<qint64>(zoneDst) * 60);
+    QDateTime daylight = standard.addSecs(-static_cast<qint64>(zoneDst) * 60);
     if (DstMinutesAt(*zone, daylight) > 0) return daylight;
   }
   return standard;
