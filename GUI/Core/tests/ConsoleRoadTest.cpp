@@ -298,6 +298,36 @@ struct Area {
   int height = 0;
 };
 
+// The pixels of `area` that differ in brightness between the pictures `before` and `after`; -1
+// without both pictures or with the area off them.
+int ChangedPixels(const std::string& before, const std::string& after, const Area& area) {
+  constexpr int kDifference = 32;
+  QImage a;
+  QImage b;
+  if (!a.load(QString::fromStdString(before)) || !b.load(QString::fromStdString(after)) ||
+      a.size() != b.size() || area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
+      area.x + area.width > a.width() || area.y + area.height > a.height())
+    return -1;
+  int changed = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > kDifference) ++changed;
+  return changed;
+}
+
+// Tile `k` of a grid of `columns` tiles a row in `grid`, `margin` (a fraction of its size) inside
+// each of its edges.
+Area TileArea(const Area& grid, int rows, int columns, int k, double margin) {
+  const int width = grid.width / columns;
+  const int height = grid.height / rows;
+  Area tile;
+  tile.x = grid.x + (k % columns) * width + static_cast<int>(width * margin);
+  tile.y = grid.y + (k / columns) * height + static_cast<int>(height * margin);
+  tile.width = width - 2 * static_cast<int>(width * margin);
+  tile.height = height - 2 * static_cast<int>(height * margin);
+  return tile;
+}
+
 // The middle of tile `k` of a grid of `columns` tiles a row in `grid`.
 void TileCentre(const Area& grid, int rows, int columns, int k, int* x, int* y) {
   *x = grid.x + (k % columns) * grid.width / columns + grid.width / columns / 2;
@@ -837,6 +867,14 @@ class ConsoleRoadTest : public ::testing::Test {
     return PressUntilAnswered(
         "m", false, [&] { return Shown(title); }, 8);
   }
+  // Whether more than `least` pixels of `area` on the screen differ from the picture `before` within
+  // `seconds`, the last look written to `after` and its count to `*changed`.
+  bool AreaChanges(const std::string& before, const std::string& after, const Area& area, int least,
+                   double seconds, int* changed) {
+    return PollUntil(
+        [&] { return m_xvfb.Snapshot(after) && (*changed = ChangedPixels(before, after, area)) > least; },
+        seconds);
+  }
   // Whether the toolbar of that title has slid in to the top of screen 0 within 20 s.
   bool ToolbarAtTop(const char* title) {
     return PollUntil([&] { return m_x.FindTitled(title).y == 0; }, 20);
@@ -1268,36 +1306,6 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
-// The pixels of `area` that differ in brightness between the pictures `before` and `after`; -1
-// without both pictures or with the area off them.
-int ChangedPixels(const std::string& before, const std::string& after, const Area& area) {
-  constexpr int kDifference = 32;
-  QImage a;
-  QImage b;
-  if (!a.load(QString::fromStdString(before)) || !b.load(QString::fromStdString(after)) ||
-      a.size() != b.size() || area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
-      area.x + area.width > a.width() || area.y + area.height > a.height())
-    return -1;
-  int changed = 0;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > kDifference) ++changed;
-  return changed;
-}
-
-// Tile `k` of a grid of `columns` tiles a row in `grid`, `margin` (a fraction of its size) inside
-// each of its edges.
-Area TileArea(const Area& grid, int rows, int columns, int k, double margin) {
-  const int width = grid.width / columns;
-  const int height = grid.height / rows;
-  Area tile;
-  tile.x = grid.x + (k % columns) * width + static_cast<int>(width * margin);
-  tile.y = grid.y + (k / columns) * height + static_cast<int>(height * margin);
-  tile.width = width - 2 * static_cast<int>(width * margin);
-  tile.height = height - 2 * static_cast<int>(height * margin);
-  return tile;
-}
-
 // An orderly stop keeps the workspace as the window's close does: a camera the operator put into
 // the empty workspace's first tile (the camera key, keypad Enter on the list's first camera) is
 // saved when the console is stopped with SIGTERM, and the next start shows it in that tile, live:
@@ -1355,8 +1363,7 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
   const std::string before = Png("road-stop-04-next-start.png");
   const std::string after = Png("road-stop-05-live.png");
   int changed = 0;
-  EXPECT_TRUE(PollUntil(
-      [&] { return m_xvfb.Snapshot(after) && (changed = ChangedPixels(before, after, tile)) > 20; }, 5))
+  EXPECT_TRUE(AreaChanges(before, after, tile, 20, 5, &changed))
       << "the restored tile does not move: " << changed << " pixels changed";
   CloseConsole();
 }
@@ -4028,8 +4035,7 @@ TEST_F(SearchRoadTest, APlayedSearchResultsPictureMoves) {
   const Area middle = TileArea(grid, 2, 2, 0, 0.2);
   const std::string after = Png("road-search-play-03-moved.png");
   int changed = 0;
-  EXPECT_TRUE(PollUntil(
-      [&] { return m_xvfb.Snapshot(after) && (changed = ChangedPixels(before, after, middle)) > 200; }, 3))
+  EXPECT_TRUE(AreaChanges(before, after, middle, 200, 3, &changed))
       << "the played picture stands still: " << changed << " pixels changed";
   CloseConsole();
 }
