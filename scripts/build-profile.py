@@ -64,7 +64,7 @@ def folder_of(output):
     parts = [p for p in path.split("/") if p]
     if not parts or parts[0] in ("bin", "lib", "Plugins"):
         return "(links and products)"
-    return "/".join(parts[:2]) if parts[0] in ("Platform", "MPF", "GUI", "Agents", "Services") else parts[0]
+    return "/".join(parts[:2]) if parts[0] in ("Platform", "Simulation", "MPF", "GUI", "Agents", "Services") else parts[0]
 
 
 def read_ctest_times(build):

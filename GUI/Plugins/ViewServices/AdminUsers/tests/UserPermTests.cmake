@@ -37,7 +37,7 @@ endif()
 zt_add_gui_agent_road_test(UserPermRoadTests
   SOURCES UserPermRoadTest.cpp ../UserPermDlg.cpp ../UserPermRows.cpp ../UserDlgCommon.cpp
           ../../AdminDevices/SimpleListViewItem.cpp
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/.. ${CMAKE_SOURCE_DIR}/Platform/SimInstall/testing ${ZT_USERPERM_INCLUDES}
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/.. ${CMAKE_SOURCE_DIR}/Simulation/SimInstall/testing ${ZT_USERPERM_INCLUDES}
   DEPENDS libXMLParser libConsoleMessageBox libHidHub
   LABELS GUI
   TIMEOUT 300)

@@ -57,7 +57,7 @@ class AlarmNoteRoadTest : public ::testing::Test {
   // From the console's sample device directory of the source tree.
   static void CopySample(const char* relative) {
     QString source = QStringLiteral(ZT_GUI_AGENT_ROAD_DEVICE_TYPES);
-    source.chop(static_cast<int>(qstrlen("/Platform/GuiEngine/Data/DeviceTypes.xml")));
+    source.chop(static_cast<int>(qstrlen("/GUI/GuiEngine/Data/DeviceTypes.xml")));
     const QString to = QString::fromLatin1(relative);
     QDir().mkpath(QFileInfo(to).path());
     QFile::remove(to);
