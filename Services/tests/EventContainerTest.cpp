@@ -175,15 +175,15 @@ TEST_F(EventContainerTest, TheFactoryMakesTheContainerByGuidOnly) {
   ZentorrFactory* made = nullptr;
   ASSERT_EQ(hosttest::Entry<NewFactory>("UpnpEventReporting.so", "NewZentorrFactory")(&made), 1);
   Held<ZentorrFactory> factory(made);
-  EXPECT_EQ(factory->HasType(::EventContainer::Guid()), 1);
+  EXPECT_EQ(factory->HasType(::IEventContainer::Guid()), 1);
   std::list<CRkGuid> guids;
   factory->GetGuids(guids);
   EXPECT_EQ(guids.size(), 1u);
-  EXPECT_EQ(factory->HasComparator(::EventContainer::Guid()), 0);
+  EXPECT_EQ(factory->HasComparator(::IEventContainer::Guid()), 0);
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  factory->CreateObject(::EventContainer::Guid(), &object);
+  factory->CreateObject(::IEventContainer::Guid(), &object);
   ASSERT_NE(object, nullptr);
-  EXPECT_TRUE(object->ObjGuid().IsEqual(::EventContainer::Guid()));
+  EXPECT_TRUE(object->ObjGuid().IsEqual(::IEventContainer::Guid()));
   object->Release(-1);
   const zttest::Fault byId = zttest::FaultFrom([&] { factory->CreateObject(1, &object); });
   EXPECT_EQ(byId.code, -7);
@@ -192,10 +192,10 @@ TEST_F(EventContainerTest, TheFactoryMakesTheContainerByGuidOnly) {
 TEST_F(EventContainerTest, TheMapNamesThePlugInOnceAndADeviceQueuesIntoIt) {
   const std::string map = ReadFile(std::string(ZT_TESTING_DEVICE_DIR) + "/Private/Libmap.xml");
   const std::string row = "<class linlib=\"UpnpEventReporting.so\" guid=\"" +
-                          ::EventContainer::Guid().ToStr() + "\">EventContainer";
+                          ::IEventContainer::Guid().ToStr() + "\">EventContainer";
   const std::string::size_type at = map.find(row);
   ASSERT_NE(at, std::string::npos) << map;
-  EXPECT_EQ(map.find(::EventContainer::Guid().ToStr(), at + row.size()), std::string::npos);
+  EXPECT_EQ(map.find(::IEventContainer::Guid().ToStr(), at + row.size()), std::string::npos);
   // The runtime tests' own row replaces it in their copies.
   {
     hosttest::HostDir fixture{hosttest::kContainerRow};
@@ -210,7 +210,7 @@ TEST_F(EventContainerTest, TheMapNamesThePlugInOnceAndADeviceQueuesIntoIt) {
                                "urn:schemas-varno-com:device:ServicesRoot:1", "uuid:container", "")));
   Held<ZentorrDevice> device(new ZentorrDevice());
   device->Create(path.c_str(), nullptr);
-  ::EventContainer* held = device->GetEventContainer();
+  ::IEventContainer* held = device->GetEventContainer();
   ASSERT_NE(held, nullptr);
   LoggableEvent* event = Event("device");
   EXPECT_EQ(held->QueueEvent(event), 1023);

@@ -75,7 +75,7 @@ class Listener : public Zentorr<DynamicRef<MultiLock>>,
   void OnEventsAcknowledged(std::list<std::string>& ids) override {
     acknowledged.emplace_back(ids.begin(), ids.end());
   }
-  void OnBeforeBatch(EventContainer* container) override { before += container != nullptr ? 1 : 0; }
+  void OnBeforeBatch(IEventContainer* container) override { before += container != nullptr ? 1 : 0; }
   void OnLoggableEvent(LoggableEvent* event, CZtNameValueSet* trigger) override {
     heard.push_back(event->GetLogId() + (trigger != nullptr ? "+trigger" : ""));
   }
@@ -413,7 +413,7 @@ class EventReportingNoContainerTest : public EventReportingTest {
     std::ifstream generated(dir.Path("Private/Libmap.xml"));
     std::stringstream map;
     map << generated.rdbuf();
-    dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), ::EventContainer::Guid().ToStr()));
+    dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), ::IEventContainer::Guid().ToStr()));
     EventReportingTest::SetUp();
   }
 };

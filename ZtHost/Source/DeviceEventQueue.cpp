@@ -2,7 +2,7 @@
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
-#include "System/EventContainer.h"
+#include "System/IEventContainer.h"
 #include "System/LoggableEvent.h"
 #include "System/RkException.h"
 #include "System/UpnpActionRequest.h"
@@ -227,7 +227,7 @@ int ZentorrDevice::QueueEvent(LoggableEvent* event) {
   }
 }
 
-EventContainer* ZentorrDevice::GetEventContainer() {
+IEventContainer* ZentorrDevice::GetEventContainer() {
   if (!m_eventContainer.IsEmpty()) return m_eventContainer.Raw();
   return m_owner != nullptr ? m_owner->GetEventContainer() : nullptr;
 }

@@ -4,7 +4,7 @@
 #include "HostSupport.h"
 #include "RkHALManager.h"
 #include "System/DynamicControl.h"
-#include "System/EventContainer.h"
+#include "System/IEventContainer.h"
 #include "System/IRunStatus.h"
 #include "System/LoggableEvent.h"
 #include "System/RkDiagStates.h"
@@ -359,8 +359,8 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
     document.CreateFromFile(runtimeDescription.c_str());
 
     object = nullptr;
-    if (ZentorrLoader::LoadClass(EventContainer::Guid(), &object, 0) == 1 && object != nullptr) {
-      m_eventContainer.RawPtrAssign(static_cast<EventContainer*>(object), 0);
+    if (ZentorrLoader::LoadClass(IEventContainer::Guid(), &object, 0) == 1 && object != nullptr) {
+      m_eventContainer.RawPtrAssign(static_cast<IEventContainer*>(object), 0);
     } else {
       if (object != nullptr) object->Release(-1);
       ZtOS::ZtWriteLog(4, "Unable to load the EventContainer");

@@ -1,6 +1,6 @@
-// EventContainer.h: the event-reporting service's container of loggable events.
-#ifndef ZT_ZTHOST_EVENTCONTAINER_H
-#define ZT_ZTHOST_EVENTCONTAINER_H
+// IEventContainer.h: what the device runtime hands its loggable events to; the event-reporting service makes it.
+#ifndef ZT_ZTHOST_IEVENTCONTAINER_H
+#define ZT_ZTHOST_IEVENTCONTAINER_H
 
 #include "System/RkGuid.h"
 #include "System/Zentorr.h"
@@ -11,7 +11,7 @@ class LoggableEvent;
 /// Made by the event-reporting plug-in's types factory (class GUID below);
 /// the root device holds one and hands it every loggable event of the
 /// process. The device runtime only declares it.
-class ZTHOST_EXPORT EventContainer : public Zentorr<DynamicRef<MultiLock>> {
+class ZTHOST_EXPORT IEventContainer : public Zentorr<DynamicRef<MultiLock>> {
  public:
   /// 8e52d903-3d81-4936-8e7c-55b371df9893
   static CRkGuid Guid() { return CRkGuid(0x8E52D903u, 0x3D81, 0x4936, 0x8E7C55B371DF9893ull); }

@@ -32,7 +32,7 @@ class CRkHALManager;
 class CRkText;
 class CZtMsgDeprecated;
 class DiagnosticState;
-class EventContainer;
+class IEventContainer;
 class IRkPsService;
 class IRunStatus;
 class ISystemStatus;
@@ -147,7 +147,7 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   virtual void AcknowledgeEvent(UpnpActionRequest& request);
   virtual int SendEventNotification(UpnpEventNotification& event);
   virtual int QueueEvent(LoggableEvent* event);
-  virtual EventContainer* GetEventContainer();
+  virtual IEventContainer* GetEventContainer();
   /// By exact id, then by the type name of a service URN, then (recurse)
   /// down each embedded subtree in UDN order; a reference for the caller.
   virtual ZentorrService* GetService(const char* id, int recurse, int throwIfMissing);
@@ -402,7 +402,7 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   std::atomic<int> m_active;
   ZentorrDevice* m_owner;
   CZtAutoRef<CRkHALManager> m_hardwareManager;
-  CZtAutoRef<EventContainer> m_eventContainer;
+  CZtAutoRef<IEventContainer> m_eventContainer;
   CRkDiagStates* m_diagStates;
   ServiceManager* m_serviceManager;
   std::string m_friendlyName;

@@ -4,7 +4,7 @@
 #include "System/AlgorithmAlarm.h"
 #include "System/DiagnosticState.h"
 #include "System/DmUpnpStateDelta.h"
-#include "System/EventContainer.h"
+#include "System/IEventContainer.h"
 #include "System/LoggableEvent.h"
 #include "System/RkDiagTemperature.h"
 #include "System/UpnpActionRequest.h"
@@ -164,7 +164,7 @@ TEST(EventQueueNoContainerTest, WithoutAContainerTheRootAnswersMinusTwo) {
   std::ifstream generated(dir.Path("Private/Libmap.xml"));
   std::stringstream map;
   map << generated.rdbuf();
-  dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), EventContainer::Guid().ToStr()));
+  dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), IEventContainer::Guid().ToStr()));
   zttest::LogCapture log;
   const std::string path = dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, "")));
   ZentorrDevice* device = new ZentorrDevice();

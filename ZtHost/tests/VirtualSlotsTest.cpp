@@ -85,7 +85,7 @@ TEST(VirtualSlotsTest, DeviceKeepsItsTableOrder) {
       ZT_SLOT(D, void, AcknowledgeEvent, (UpnpActionRequest&)),
       ZT_SLOT(D, int, SendEventNotification, (UpnpEventNotification&)),
       ZT_SLOT(D, int, QueueEvent, (LoggableEvent*)),
-      ZT_SLOT(D, EventContainer*, GetEventContainer, ()),
+      ZT_SLOT(D, IEventContainer*, GetEventContainer, ()),
       ZT_SLOT(D, ZentorrService*, GetService, (const char*, int, int)),
       ZT_SLOT(D, ZentorrDevice*, GetSubDevice, (const char*, int)),
       ZT_SLOT(D, ZentorrControlPoint*, GetControlPoint, ()),

@@ -33,7 +33,7 @@ E_RESULT EventContainer::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
     *out = this;
     return 1;
   }
-  return ::EventContainer::QueryInterface(iid, out);
+  return ::IEventContainer::QueryInterface(iid, out);
 }
 
 EventContainer::~EventContainer() {

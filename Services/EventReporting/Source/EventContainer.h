@@ -2,7 +2,7 @@
 #ifndef ZT_SERVICES_EVENTREPORTING_EVENTCONTAINER_H
 #define ZT_SERVICES_EVENTREPORTING_EVENTCONTAINER_H
 
-#include "System/EventContainer.h"
+#include "System/IEventContainer.h"
 #include "System/LoggableEvent.h"
 #include "System/MutexPriorityQueue.h"
 #include "System/RkTypes.h"
@@ -26,19 +26,19 @@ struct EventOrder {
 /// configuration's eventQSize of them. The queue operations do not lock:
 /// callers hold GetLock() around them. The capacity and the configuration
 /// are read and replaced under the same lock.
-class EventContainer : public ::EventContainer, public MutexPriorityQueue<EventRef, EventOrder> {
+class EventContainer : public ::IEventContainer, public MutexPriorityQueue<EventRef, EventOrder> {
  public:
   /// The capacity while no configuration could be made.
   static constexpr unsigned kDefaultCapacity = 1024;
   static constexpr const char* kSection = "EventReporting";
   static constexpr const char* kConfigFile = "Private/Config.xml";
 
-  static CRkGuid Guid() { return ::EventContainer::Guid(); }
+  static CRkGuid Guid() { return ::IEventContainer::Guid(); }
   CRkGuid ObjGuid() const override { return Guid(); }
   /// Answered with this class, so that the library's service tells its own
   /// container from another of the same class GUID without type information.
   static CRkGuid QueueGuid() { return CRkGuid(0x5A1C0E2Bu, 0x7D4E, 0x4B8F, 0x9C21E0A4D3B6F718ull); }
-  using ::EventContainer::QueryInterface;
+  using ::IEventContainer::QueryInterface;
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Reads the configuration (LoadConfiguration).

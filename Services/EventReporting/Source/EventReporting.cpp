@@ -63,7 +63,7 @@ bool IsEventRouter(UpnpDiscovery& discovery) { return discovery.GetType() == "Ev
 /// The library's own container of the device, or null (no container, or
 /// one from another library).
 EventContainer* ContainerOf(ZentorrDevice* device) {
-  ::EventContainer* held = device != nullptr ? device->GetEventContainer() : nullptr;
+  ::IEventContainer* held = device != nullptr ? device->GetEventContainer() : nullptr;
   if (held == nullptr) return nullptr;
   INTERFACE_ZT part = nullptr;
   if (held->QueryInterface(EventContainer::QueueGuid(), &part) != 1) return nullptr;

@@ -8,7 +8,7 @@
 #include <string>
 
 class CZtNameValueSet;
-class EventContainer;
+class IEventContainer;
 class LoggableEvent;
 
 /// What the event reporting service tells of itself.
@@ -30,7 +30,7 @@ class IEventBatchObserver {
   /// The log ids of the acknowledged batch, in batch order, none empty.
   virtual void OnEventsAcknowledged(std::list<std::string>& logIds) = 0;
   /// The device's container, its queue locked by the caller.
-  virtual void OnBeforeBatch(EventContainer* container) = 0;
+  virtual void OnBeforeBatch(IEventContainer* container) = 0;
 
   /// 7750D91D-48C6-42cb-9403-B5C5AFE40ABB
   static CRkGuid Guid() { return CRkGuid(0x7750D91Du, 0x48C6, 0x42CB, 0x9403B5C5AFE40ABBull); }
