@@ -376,6 +376,8 @@ function(zt_add_fuzzer name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL
     SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
     COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
+  # Test code to the layering check (cmake/ZtLayers.cmake), like the tests.
+  set_property(GLOBAL APPEND PROPERTY ZT_FUZZ_TARGETS ${name})
   if(NOT TARGET ZtFuzzers)
     add_custom_target(ZtFuzzers)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")

@@ -116,6 +116,10 @@ stage_done run-configure
 # The clang build first, with every job: its tests and clang-tidy start from it.
 CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
     -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
+# The levels (scripts/levels.txt) from what the configure run wrote of every target: a fraction of a
+# second, before the build, so that a link or include against the levels fails the run at once.
+python3 scripts/check-layers.py "$clang_build"
+stage_done layers
 cmake --build "$clang_build" -j "$jobs"
 stage_done clang-build
 
