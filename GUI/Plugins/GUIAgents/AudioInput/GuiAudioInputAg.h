@@ -4,28 +4,19 @@
 #ifndef ZT_GUIAGENTS_GUIAUDIOINPUTAG_H
 #define ZT_GUIAGENTS_GUIAUDIOINPUTAG_H
 
-#include "System/GuiBaseAg.h"
+#include "System/GuiAudioAg.h"
 #include "System/MediaEvents.h"
+#include "System/RkGuid.h"
 #include "System/RkTypes.h"
-#include "System/ZtAutoRef.h"
-#include "System/ZtComm.h"
-#include "System/ZtRtpPort.h"
-#include "System/ZtUIBase.h"
-#include "System/ZtViewService.h"
 
-#include <QObject>
 #include <QString>
 
 #include <string>
 
 class AudioInputAgent;
 class IZentorr;
-class QEvent;
-class QLabel;
-class QWidget;
 class StreamParameters;
 class StreamQuery;
-class ZtPopupMenu;
 
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_AUDIOINPUT_AGENT = "GuiAudioInputAg";
@@ -36,47 +27,40 @@ class CGuiAudioInputAsync : public CAudioReplySink<AudioInputAsync> {
   using CAudioReplySink<AudioInputAsync>::CAudioReplySink;
 };
 
+class CGuiAudioInputAg;
+
+/// The audio input service to the shared audio agent (GuiAudioAg.h).
+struct AudioInputAgTraits {
+  using Agent = AudioInputAgent;
+  using Sink = CGuiAudioInputAsync;
+  static constexpr const char* kPluginName = STR_AUDIOINPUT_AGENT;
+  static constexpr const char* kServiceName = "AudioInput";
+  static constexpr const char* kGroupBox = "audioInputGroupBox";
+  static constexpr const char* kFormatLabel = "inputFormatLabel";
+  static constexpr const char* kRateLabel = "inputSampleRateLabel";
+  // A shown session with no start is a recording too: asked for by its span.
+  static constexpr bool kEmptyStartIsLive = false;
+  static CRkGuid AgentGuid();
+  static QString ServiceId(CGuiBaseAg* agent, const QString& udn) {
+    return agent->GetAudioInputServiceID(udn);
+  }
+  /// The stream's format and bit rate.
+  static bool Describe(StreamParameters* entry, std::string* format, QString* rate);
+};
+
 /// One instance per request. The GUI's client of the bound device's AudioInput service: queries
 /// its streams with the reply going to the caller's sink (which must answer IMediaAsync; without
 /// a service agent the query throws), connects a stream synchronously (the caller owns the result)
 /// or asynchronously (naming a local RTP transport where the session names none; failures are
 /// logged, never passed on), and disconnects it, telling the session manager; the local port is
-/// kept until the agent goes. AddWidget fills the panel's audio input group box from a query of
-/// the agent's own sink; a reply is taken only when it carries the transaction id of the latest
-/// such query, and only on the GUI thread (customEvent). GUI thread; synchronous actions block it.
-class CGuiAudioInputAg : public ZtPerRequestPlugin<CGuiAudioInputAg, CGuiBaseAg>,
-                         public QObject,
-                         public IZtComm,
-                         public IZtUIBase {
+/// kept until the agent goes. AddWidget fills the panel's audio input group box with the format
+/// and the bit rate from a query of the agent's own sink; a reply is taken only when it carries
+/// the transaction id of the latest such query, and only on the GUI thread (customEvent). GUI
+/// thread; synchronous actions block it.
+class CGuiAudioInputAg : public CGuiAudioAg<CGuiAudioInputAg, AudioInputAgTraits> {
  public:
-  /// Seconds every action may take.
-  static constexpr RK_UINT32 kActionTimeoutSeconds = 15;
-
   CGuiAudioInputAg();
-  ~CGuiAudioInputAg() override;
-  CGuiAudioInputAg(const CGuiAudioInputAg&) = delete;
-  CGuiAudioInputAg& operator=(const CGuiAudioInputAg&) = delete;
 
-  QString GetPluginName() override { return QLatin1String(STR_AUDIOINPUT_AGENT); }
-  QString GetPluginType() override { return QStringLiteral("Agent"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  virtual void Initialize(QWidget* /*mainWindow*/) {}
-  virtual bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) {
-    return false;
-  }
-
-  virtual void SetEnabledFlag() {}
-  virtual void ExitMainWindow(QWidget* /*mainWindow*/) {}
-  virtual void DeviceOnline(QString /*uid*/) {}
-  virtual void DeviceOffline(QString /*uid*/, bool /*deleted*/) {}
-  virtual void DeviceModified(QString /*uid*/, ZT_MODIFIED_STATE /*state*/) {}
-  virtual RK_BOOL ApplyChanges() { return 0; }
-  virtual void CancelChanges() {}
-  /// Shows the group box "audioInputGroupBox" of `pParent` for a device with the AudioInput
-  /// service (both labels "unknown" until the device's catalog arrives), hides it otherwise.
-  virtual void AddWidget(COnlineDeviceObj* pOnlineDeviceObj, QWidget* pParent);
-  virtual RK_BOOL WidgetActive() { return m_bWidgetActive; }
   /// The catalog for `pQuery` (null: the live streams, or the span of the recording the device
   /// shows) reaches `pClient`'s OnQueryAsync. Throws CRkException without a service agent, and
   /// passes on the service agent's refusal of an unsuitable or null sink.
@@ -87,43 +71,6 @@ class CGuiAudioInputAg : public ZtPerRequestPlugin<CGuiAudioInputAg, CGuiBaseAg>
   virtual StreamParameters* ConnectSync(StreamParameters* pStream);
   /// Ends the session and tells the session manager; a failure is logged.
   virtual void DisconnectSync(const char* sessionId);
-  virtual void ClearControlAsync();
-  /// The service agent with one reference for the caller, or null.
-  virtual AudioInputAgent* GetAgent();
-
-  /// The local RTP port held, 0 when none.
-  int HeldPort() const { return m_port.Port(); }
-  /// The transaction id the agent's own replies must carry.
-  RK_UINT32 TransactionId() const { return m_transactionId; }
-
- protected:
-  void customEvent(QEvent* event) override;
-
- private:
-  void LoadAgent();
-  void HoldAgent(AudioInputAgent* agent);
-  bool FetchServiceType();
-  StreamQuery* BuildQuery();
-  void FindWidgets(QWidget* pParent);
-
-  static constexpr const char* m_strAudioInputGB = "audioInputGroupBox";
-  static constexpr const char* m_strFormatLabel = "inputFormatLabel";
-  static constexpr const char* m_strSampleRateLabel = "inputSampleRateLabel";
-  static constexpr const char* m_strUnknown = "GENERIC_UNKNOWN";
-  static constexpr const char* m_strG711FormatStreamName = "G711";
-  static constexpr const char* m_strG711FormatTrueName = "G.711";
-
-  CZtRtpPort m_port;
-  QString m_strServiceType;
-  QWidget* m_pAudioInputWidget = nullptr;
-  QString m_strUnknownTr;
-  QLabel* m_pFormatLabel = nullptr;
-  QLabel* m_pSampleRateLabel = nullptr;
-  RK_BOOL m_bWidgetActive = 0;
-  CZtAutoRef<AudioInputAgent> m_pAgent;
-  CGuiAudioInputAsync* m_pAsyncHandler;
-  // Moved on by every query of the group box; never 0.
-  RK_UINT32 m_transactionId = 0;
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -247,6 +247,12 @@ TEST_F(GuiAudioInputAgTest, TheGroupBoxShowsTheFormatAndTheBitRate) {
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return format->text() == QLatin1String("G.711"); }, 30));
   // Sample size times sample rate over two: the bit rate, not the 8000 of the sample rate.
   EXPECT_EQ(second->text(), QStringLiteral("32000"));
+  // Without a parent the box found before is left as it is, and nothing is asked.
+  const RK_UINT32 shown = agent->TransactionId();
+  agent->AddWidget(device.get(), nullptr);
+  EXPECT_FALSE(agent->WidgetActive());
+  EXPECT_EQ(agent->TransactionId(), shown);
+  EXPECT_FALSE(box->isHidden());
   agent->ClearControlAsync();
 }
 
