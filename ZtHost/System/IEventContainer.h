@@ -1,4 +1,4 @@
-// IEventContainer.h: what the device runtime hands its loggable events to; the event-reporting service makes it.
+// IEventContainer.h: where the device runtime queues its loggable events (made by event reporting).
 #ifndef ZT_ZTHOST_IEVENTCONTAINER_H
 #define ZT_ZTHOST_IEVENTCONTAINER_H
 
