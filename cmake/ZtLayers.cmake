@@ -6,7 +6,7 @@
 #   link <name> <linked name>           (its own and its users' links; only targets of the tree count)
 #   include <name> <include folder>     (its own and its users' include folders)
 #   source <name> <source file>
-#   test <name>                         (a test or fuzz program: zt_add_test, zt_add_fuzzer)
+#   test <name>                         (test code: zt_add_test, zt_add_fuzzer, the tests' headers)
 # Generator expressions are written as CMake holds them; the script takes the names out of them.
 
 function(_zt_layers_collect dir out)
@@ -60,8 +60,8 @@ function(zt_write_layers)
     endif()
   endforeach()
   get_property(tests GLOBAL PROPERTY ZT_TEST_TARGETS)
-  get_property(fuzzers GLOBAL PROPERTY ZT_FUZZ_TARGETS)
-  list(APPEND tests ${fuzzers})
+  get_property(more GLOBAL PROPERTY ZT_TEST_CODE_TARGETS)
+  list(APPEND tests ${more})
   foreach(t IN LISTS tests)
     string(APPEND text "test\t${t}\n")
   endforeach()

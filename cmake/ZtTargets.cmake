@@ -377,7 +377,7 @@ function(zt_add_fuzzer name)
     SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
     COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
   # Test code to the layering check (cmake/ZtLayers.cmake), like the tests.
-  set_property(GLOBAL APPEND PROPERTY ZT_FUZZ_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY ZT_TEST_CODE_TARGETS ${name})
   if(NOT TARGET ZtFuzzers)
     add_custom_target(ZtFuzzers)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
@@ -644,6 +644,7 @@ function(zt_add_test_pch)
       endif()
       zt_add_target(${pch} EXECUTABLE NO_INSTALL
         SOURCES ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp LINK ${link} COMPILE_OPTIONS ${extra})
+      set_property(GLOBAL APPEND PROPERTY ZT_TEST_CODE_TARGETS ${pch})
       target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono>
         <cstdint> <cstring> <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
     endif()
