@@ -60,7 +60,8 @@ class CheckLayersTest(unittest.TestCase):
         # in a product folder, custom commands anywhere.
         t.target("libLow", "Low", sources=[t.file("Low/low.cpp", '#include "low.h"\n'), t.file("Low/low.h")])
         t.target("libMid", "Mid", links=["$<LINK_ONLY:libLow>", "Threads::Threads"],
-                 includes=[f"$<BUILD_INTERFACE:{t.top}/Low>", f"{t.build}/include", "/usr/include/qt6"],
+                 includes=[f"$<BUILD_INTERFACE:{t.top}/Low>", f"{t.build}/include", "/usr/include/qt6",
+                           f"{t.top}-other/include"],
                  sources=[t.file("Mid/mid.cpp", '#include "../Low/low.h"\n')])
         t.target("libSide", "Side", links=["libMid"], includes=[f"{t.top}/Mid"],
                  sources=[t.file("Side/side.cpp", '#include "../Mid/mid.h"\n'), t.file("Mid/mid.h")])
@@ -111,6 +112,9 @@ class CheckLayersTest(unittest.TestCase):
             ("an include folder that no level holds",
              lambda: t.target("libLow4", "Low", includes=[f"{t.top}/Lowest"]),
              "check-layers: libLow4 (Low, level low) includes from Lowest, which stands on no level"),
+            ("an include folder beside the build whose name begins with the build's",
+             lambda: t.target("libLow7", "Low", includes=[f"{t.build}2/include"]),
+             "check-layers: libLow7 (Low, level low) includes from build2/include, which stands on no level"),
             ("a relative include into a higher folder",
              lambda: t.target("libLow5", "Low", sources=[t.file("Low/five.cpp", '#include "../High/high.h"\n')]),
              'check-layers: Low/five.cpp of libLow5 (Low, level low) includes "../High/high.h" '
