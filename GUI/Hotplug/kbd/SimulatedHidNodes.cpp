@@ -32,12 +32,14 @@ class SimulatedHidNodes : public IZtUdevHid {
       if (name == "." || name == ".." || EndsWith(name, kProductSuffix)) continue;
       struct stat st {};
       // The entry itself: a link is not a node, wherever it points.
-      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISFIFO(st.st_mode)) continue;
+      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISFIFO(st.st_mode))
+        continue;
       UdevHidUnit unit{name, std::string()};
       if (ReadProduct(name, &unit.product)) units.push_back(std::move(unit));
     }
     ::closedir(dir);
-    std::sort(units.begin(), units.end(), [](const UdevHidUnit& a, const UdevHidUnit& b) { return a.id < b.id; });
+    std::sort(units.begin(), units.end(),
+              [](const UdevHidUnit& a, const UdevHidUnit& b) { return a.id < b.id; });
     return units;
   }
   int MonitorFd() override { return -1; }

@@ -105,10 +105,14 @@ TEST_F(SimulatedNodes, OnlyAPlainNameOfAFifoReachedWithoutALinkOpens) {
     const char* path;
     bool opens;
   } cases[] = {
-      {"/dev/varno/kbd-joystick", true}, {"/dev/varno/../kbd-keyboard", false},
-      {"/dev/varno/sub/kbd-keyboard", false}, {"/dev/varno/..", false},
-      {"/dev/varno/.", false},           {"/dev/varno/", false},
-      {"/dev/varno/plain", false},       {"/dev/varno/linked", false},
+      {"/dev/varno/kbd-joystick", true},
+      {"/dev/varno/../kbd-keyboard", false},
+      {"/dev/varno/sub/kbd-keyboard", false},
+      {"/dev/varno/..", false},
+      {"/dev/varno/.", false},
+      {"/dev/varno/", false},
+      {"/dev/varno/plain", false},
+      {"/dev/varno/linked", false},
       {"/dev/varno/missing", false},
   };
   for (const auto& c : cases) {
