@@ -675,7 +675,7 @@ int Alarm(const std::string& root, const std::vector<std::string>& operands) {
   return DeviceLine(root, operands[0], "alarm " + std::to_string(input) + " " + operands[2]);
 }
 
-// A key or an axis of the console panel, to the unit's FIFO: only while the installation runs.
+// A key or an axis of the console panel, to the unit's FIFO of the state root's panel.
 int PanelCommand(const std::string& root, const Options& options) {
   siminstall::PanelInput input;
   std::string error;
@@ -687,11 +687,6 @@ int PanelCommand(const std::string& root, const Options& options) {
   if (!parsed) {
     Say(error);
     return 2;
-  }
-  siminstall::RunRecord record;
-  if (!siminstall::ReadRunRecord(root, &record, &error)) {
-    Say(error);
-    return 1;
   }
   if (!siminstall::SendToPanel(siminstall::PanelDir(root), input, &error)) {
     Say(error);
