@@ -17,7 +17,8 @@ std::string SavedLayout(const std::string& file) {
   const std::string saved = ReadAll(file);
   const std::size_t open = saved.find("<layout>");
   const std::size_t close = saved.find("</layout>", open);
-  return open == std::string::npos || close == std::string::npos ? saved : saved.substr(open + 8, close - open - 8);
+  return open == std::string::npos || close == std::string::npos ? saved
+                                                                 : saved.substr(open + 8, close - open - 8);
 }
 
 // The panel's Nine key turns the workspace into a 3x3 grid, and after the next start its Quad key
