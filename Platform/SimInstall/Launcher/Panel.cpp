@@ -23,10 +23,10 @@ constexpr Unit kUnits[] = {
     {"kbd-keyboard", "DUI joystick"}, {"kbd-joystick", "DUI keyboard"}, {"kbd-shuttle", "DUI jog shuttle"}};
 
 // The keys from usage 0x90001 on, and the node whose reader passes each range.
-constexpr const char* kKeys[] = {"1",     "2",      "3",    "4",    "5",     "6",     "7",    "8",
-                                 "9",     "0",      "Camera", "Single", "Quad",  "Nine",  "Hex",  "Monitor",
-                                 "LMenu", "RMenu",  "Play", "Record", "Live",  "F1",    "F2",   "F3",
-                                 "F4",    "Plus",   "Minus", "Aux",  "Help",  "Enter"};
+constexpr const char* kKeys[] = {"1",     "2",     "3",      "4",      "5",    "6",    "7",   "8",
+                                 "9",     "0",     "Camera", "Single", "Quad", "Nine", "Hex", "Monitor",
+                                 "LMenu", "RMenu", "Play",   "Record", "Live", "F1",   "F2",  "F3",
+                                 "F4",    "Plus",  "Minus",  "Aux",    "Help", "Enter"};
 constexpr std::uint32_t kFirstKey = 0x90001;
 
 const char* NodeOfKey(std::uint32_t usage) {
@@ -59,7 +59,9 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 std::string PanelDir(const std::string& root) { return root + "/hid"; }
 
-std::vector<std::string> PanelKeyNames() { return std::vector<std::string>(std::begin(kKeys), std::end(kKeys)); }
+std::vector<std::string> PanelKeyNames() {
+  return std::vector<std::string>(std::begin(kKeys), std::end(kKeys));
+}
 
 bool MakePanel(const std::string& dir, std::string* error) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {

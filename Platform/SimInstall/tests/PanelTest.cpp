@@ -33,7 +33,9 @@ TEST(PanelTest, TheUnitsAreFifosWithTheProductTextsTheConsoleFindsThemBy) {
   const struct {
     const char* node;
     const char* product;
-  } units[] = {{"kbd-keyboard", "DUI joystick\n"}, {"kbd-joystick", "DUI keyboard\n"}, {"kbd-shuttle", "DUI jog shuttle\n"}};
+  } units[] = {{"kbd-keyboard", "DUI joystick\n"},
+               {"kbd-joystick", "DUI keyboard\n"},
+               {"kbd-shuttle", "DUI jog shuttle\n"}};
   for (const auto& u : units) {
     struct stat st {};
     ASSERT_EQ(::lstat((dir + "/" + u.node).c_str(), &st), 0) << u.node;
@@ -80,7 +82,7 @@ TEST(PanelTest, EachKeyAndAxisGoesToTheUnitWhoseNodePassesItsUsage) {
     siminstall::PanelInput input;
     std::string error;
     const bool ok = std::strcmp(c.word, "key") == 0 ? siminstall::PanelKey(c.operand, c.how, &input, &error)
-                                                   : siminstall::PanelAxis(c.operand, c.how, &input, &error);
+                                                    : siminstall::PanelAxis(c.operand, c.how, &input, &error);
     ASSERT_EQ(ok, c.ok) << error;
     if (!ok) {
       EXPECT_FALSE(error.empty());
