@@ -410,6 +410,15 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
           audio = nullptr;
         }
         Release(audio);
+        // The console keyboard: once created it opens its units as they are found and hands their
+        // keys to the input-device manager; nothing else creates it.
+        IZtPlugin* keyboard = nullptr;
+        try {
+          keyboard = CFactory::Instance()->GetPlugin("LMXKb");
+        } catch (...) {
+          keyboard = nullptr;
+        }
+        Release(keyboard);
         handleInitDevice(&pAppDevice);  // 32
         // A log-in is the session's normal course, not a fault: information.
         Log(MSG_INFO_USER_LOGIN_1, 0, strUsername);  // 33

@@ -173,7 +173,10 @@ class UdevSource : public KbdUnitSource {
 }  // namespace
 
 DBusManager::DBusManager(HotplugKbd* owner) : m_pOwner(owner) {
-  if (HalSource::Present()) {
+  const QByteArray simulated = qgetenv(kSimulatedHidNodesVariable);
+  if (!simulated.isEmpty()) {
+    m_source = std::make_unique<UdevSource>(this, MakeSimulatedHidNodes(simulated.toStdString()));
+  } else if (HalSource::Present()) {
     m_source = std::make_unique<HalSource>(this);
     m_usesHal = true;
   } else {

@@ -3,6 +3,7 @@
 #ifndef ZT_HOTPLUG_KBD_UDEVHID_H
 #define ZT_HOTPLUG_KBD_UDEVHID_H
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,5 +36,13 @@ class IZtUdevHid {
 
 /// The system's libudev; its monitor is null when the netlink socket cannot be had.
 std::unique_ptr<IZtUdevHid> MakeSystemUdevHid();
+
+/// The simulated console panel's directory names its units in place of the system's.
+inline constexpr const char* kSimulatedHidNodesVariable = "VARNO_HID_NODES";
+/// The longest product text a simulated unit may carry.
+inline constexpr size_t kMaxSimulatedProductText = 256;
+/// The FIFOs of `dir` (links are not followed), each with the first line of <name>.product as its
+/// product text and its name as its identifier; without a monitor.
+std::unique_ptr<IZtUdevHid> MakeSimulatedHidNodes(const std::string& dir);
 
 #endif

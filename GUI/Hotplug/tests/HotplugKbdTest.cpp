@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <deque>
 
@@ -172,3 +178,49 @@ TEST_F(HotplugKeyboard, UnitsPluggedLaterReachEveryListenerOnTheGuiThread) {
 }
 
 }  // namespace
+
+// The simulated panel's directory: only FIFOs, reached without a link, with a product text of at
+// most 256 characters beside them, count as units; the keyboard hotplug device announces them by
+// their product texts, as it does the system's nodes.
+TEST(SimulatedHidNodes, OnlyFifosWithAProductTextWithinTheBoundAreUnits) {
+  GUI_APP_OR_SKIP();
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const std::string dir = temp.path().toStdString();
+  const auto file = [&](const std::string& name, const std::string& text) {
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  const auto fifo = [&](const std::string& name) { ASSERT_EQ(mkfifo((dir + "/" + name).c_str(), 0600), 0); };
+  fifo("at-bound");
+  file("at-bound.product", std::string(256, 'p') + "\n");
+  fifo("past-bound");
+  file("past-bound.product", std::string(257, 'p'));
+  fifo("first-line");
+  file("first-line.product", "DUI joystick\nsecond line\n");
+  file("plain", "");
+  file("plain.product", "DUI keyboard\n");
+  ASSERT_EQ(symlink((dir + "/first-line").c_str(), (dir + "/linked").c_str()), 0);
+  file("linked.product", "DUI keyboard\n");
+  fifo("linked-text");
+  ASSERT_EQ(symlink((dir + "/first-line.product").c_str(), (dir + "/linked-text.product").c_str()), 0);
+  fifo("no-text");
+
+  std::vector<std::string> found;
+  for (const UdevHidUnit& unit : MakeSimulatedHidNodes(dir)->Enumerate())
+    found.push_back(unit.id + " " + std::to_string(unit.product.size()) + " " + unit.product.substr(0, 12));
+  EXPECT_EQ(found, (std::vector<std::string>{"at-bound 256 pppppppppppp", "first-line 12 DUI joystick"}));
+  std::string product;
+  EXPECT_TRUE(MakeSimulatedHidNodes(dir)->Product("first-line", &product));
+  EXPECT_FALSE(MakeSimulatedHidNodes(dir + "/sub")->Product("../first-line", &product));
+
+  Listener listener;
+  {
+    HotplugKbd kbd(MakeSimulatedHidNodes(dir));
+    kbd.AddListener(&listener);
+    EXPECT_EQ(listener.Take(), (std::vector<std::string>{"add /dev/varno/kbd-keyboard", "remove "}));
+    kbd.RemoveListener(&listener);
+  }
+}

@@ -517,7 +517,13 @@ void UnplugExportDrive(const ExportDrive& drive) {
 }
 
 std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
-                           const ExportDrive& drive) {
+                           const ExportDrive& drive, const std::string& hidNodes) {
+  std::string panel;
+  if (!hidNodes.empty())
+    panel =
+        "# The console panel's units: FIFOs that `SimInstall key` and `SimInstall axis` feed.\n"
+        "export VARNO_HID_NODES=" +
+        ShellQuote(hidNodes) + "\n";
   return "# The simulated installation, for the console: source this file before starting it.\n"
          "export VARNO_SM_NET_CONFIG=" +
          ShellQuote(smNetConfig) +
@@ -539,7 +545,7 @@ std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& up
          ShellQuote(drive.folder) +
          "\n"
          "export LMX_EXPORT_TEMP_DIR=" +
-         ShellQuote(drive.staging) + "\n";
+         ShellQuote(drive.staging) + "\n" + panel;
 }
 
 std::string HostPortOf(const std::string& url) {

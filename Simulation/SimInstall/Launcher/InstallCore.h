@@ -163,9 +163,9 @@ void UnplugExportDrive(const ExportDrive& drive);
 /// "A:P" (`smNetConfig`), the console's own UPnP address `upnpAddress`, a bare IPv4 address (the
 /// console hands the variable to its control point as an address and takes it as the host's
 /// address, so a port would spoil both; its ports are free ones), and where it finds the removable
-/// `drive` and stages its exports.
+/// `drive` and stages its exports; with `hidNodes`, the simulated console panel's directory.
 std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
-                           const ExportDrive& drive);
+                           const ExportDrive& drive, const std::string& hidNodes = std::string());
 /// Writes `text` to `path` through a temporary file and a rename; false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode);
 

@@ -12,6 +12,7 @@
 // children say besides goes to standard error.
 #include "Children.h"
 #include "InstallCore.h"
+#include "Panel.h"
 #include "RunFile.h"
 #include "SimLayouts.h"
 
@@ -49,7 +50,9 @@ constexpr const char* kUsage =
     "       SimInstall status|stop [--root <dir>]\n"
     "       SimInstall alarm <device> <input> on|off [--root <dir>]\n"
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
-    "       SimInstall vanish <recorder> [--root <dir>]\n";
+    "       SimInstall vanish <recorder> [--root <dir>]\n"
+    "       SimInstall key <key> [down|up] [--root <dir>]\n"
+    "       SimInstall axis x|y|twist|shuttle|jog <value> [--root <dir>]\n";
 constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr int kRestartCode = 10;
@@ -103,10 +106,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       options->reset = true;
     } else if (!a.empty() && a[0] == '-') {
       return *error = "unknown or incomplete option " + a, false;
-    } else if (options->command.empty() &&
-               (a == "status" || a == "alarm" || a == "stop" || a == "play" || a == "vanish")) {
+    } else if (options->command.empty() && (a == "status" || a == "alarm" || a == "stop" || a == "play" ||
+                                            a == "vanish" || a == "key" || a == "axis")) {
       options->command = a;
-    } else if (options->command == "alarm" || options->command == "play" || options->command == "vanish") {
+    } else if (options->command == "alarm" || options->command == "play" || options->command == "vanish" ||
+               options->command == "key" || options->command == "axis") {
       options->operands.push_back(a);
     } else {
       return *error = "unexpected argument " + a, false;
@@ -121,6 +125,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   }
   if (options->command == "vanish" && options->operands.size() != 1) {
     return *error = "vanish takes <recorder>", false;
+  }
+  if (options->command == "key" && (options->operands.empty() || options->operands.size() > 2)) {
+    return *error = "key takes <key> [down|up]", false;
+  }
+  if (options->command == "axis" && options->operands.size() != 2) {
+    return *error = "axis takes x|y|twist|shuttle|jog <value>", false;
   }
   if (!options->command.empty() && (chosen || options->reset || !options->address.empty())) {
     return *error = options->command + " takes only --root", false;
@@ -541,6 +551,7 @@ void Run::StopAll() {
 int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_root);
+  const std::string panel = siminstall::PanelDir(m_root);
   bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
                  SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
@@ -552,9 +563,10 @@ int Run::Go(bool reset) {
     record.devices = m_devices;
     std::string error;
     if (!siminstall::PlugExportDrive(drive, &error) || !siminstall::WriteRunRecord(m_root, record, &error) ||
+        !siminstall::MakePanel(panel, &error) ||
         !siminstall::WriteFileAtomically(
-            m_root + "/console.env", siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address, drive),
-            0600)) {
+            m_root + "/console.env",
+            siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address, drive, panel), 0600)) {
       Say("cannot write the run's files in " + m_root + (error.empty() ? "" : ": " + error));
       started = false;
     }
@@ -566,6 +578,7 @@ int Run::Go(bool reset) {
   StopAll();
   siminstall::RemoveRunRecord(m_root);
   ::unlink((m_root + "/console.env").c_str());
+  siminstall::RemovePanel(panel);
   // The drive goes with the installation, as a drive pulled out: the console stops exporting to it.
   siminstall::UnplugExportDrive(drive);
   ::close(m_lockFd);
@@ -662,6 +675,26 @@ int Alarm(const std::string& root, const std::vector<std::string>& operands) {
   return DeviceLine(root, operands[0], "alarm " + std::to_string(input) + " " + operands[2]);
 }
 
+// A key or an axis of the console panel, to the unit's FIFO of the state root's panel.
+int PanelCommand(const std::string& root, const Options& options) {
+  siminstall::PanelInput input;
+  std::string error;
+  const bool parsed =
+      options.command == "key"
+          ? siminstall::PanelKey(options.operands[0], options.operands.size() > 1 ? options.operands[1] : "",
+                                 &input, &error)
+          : siminstall::PanelAxis(options.operands[0], options.operands[1], &input, &error);
+  if (!parsed) {
+    Say(error);
+    return 2;
+  }
+  if (!siminstall::SendToPanel(siminstall::PanelDir(root), input, &error)) {
+    Say(error);
+    return 1;
+  }
+  return 0;
+}
+
 int Stop(const std::string& root) {
   std::string error;
   const pid_t pid = siminstall::RootHolder(root, &error);
@@ -705,6 +738,7 @@ int main(int argc, char** argv) {
     return DeviceLine(root, options.operands[0], "play refuse " + options.operands[2]);
   if (options.command == "vanish") return DeviceLine(root, options.operands[0], "vanish");
   if (options.command == "stop") return Stop(root);
+  if (options.command == "key" || options.command == "axis") return PanelCommand(root, options);
 
   siminstall::Installation plan;
   std::string text = siminstall::DefaultInstallationText();

@@ -2,6 +2,7 @@
 #include "InstallCore.h"
 #include "RunFile.h"
 
+#include "Panel.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -410,7 +411,8 @@ TEST(RestartLimiterTest, FiveRestartsInAnyMinuteAndMoreOnceTheFirstAreAMinuteOld
 
 TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQuotedForTheShell) {
   const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000", "127.0.0.1",
-                                                      siminstall::ExportDriveOf("/state/it's here"));
+                                                      siminstall::ExportDriveOf("/state/it's here"),
+                                                      siminstall::PanelDir("/state/it's here"));
   EXPECT_NE(text.find("export VARNO_SM_NET_CONFIG='127.0.0.1:60000'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("export VARNO_UPNP_NET_CONFIG='127.0.0.1'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("'urn:schemas-varno-com:service:ScriptingSchedule:1'"), std::string::npos) << text;
@@ -433,7 +435,8 @@ TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQ
   const std::string drive = "sh -c '. " + dir.Path("console.env") +
                             " && env | grep -qxF \"VARNO_EXPORT_DIR=/state/it'\\''s here/ExportDrive\"" +
                             " && env | grep -qxF \"VARNO_HOTPLUG_ROOT=/state/it'\\''s here/hotplug\"" +
-                            " && env | grep -qxF \"LMX_EXPORT_TEMP_DIR=/state/it'\\''s here/ExportStaging\"'";
+                            " && env | grep -qxF \"LMX_EXPORT_TEMP_DIR=/state/it'\\''s here/ExportStaging\"" +
+                            " && env | grep -qxF \"VARNO_HID_NODES=/state/it'\\''s here/hid\"'";
   EXPECT_EQ(std::system(drive.c_str()), 0) << drive << "\n" << text;
 }
 

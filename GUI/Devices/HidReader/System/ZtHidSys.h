@@ -8,6 +8,9 @@
 #include <poll.h>
 #include <sys/types.h>
 
+#include <memory>
+#include <string>
+
 /// Each call behaves as its system call (-1 with errno on failure).
 class ZtHidSys {
  public:
@@ -24,8 +27,18 @@ class ZtHidSys {
   virtual long long NowMs() = 0;
 };
 
-/// The calls new readers and write contexts use; the real ones unless replaced.
+/// The environment variable that names the simulated console panel's directory.
+inline constexpr const char* kZtHidNodesVariable = "VARNO_HID_NODES";
+
+/// The calls new readers and write contexts use; the real ones unless replaced. When
+/// VARNO_HID_NODES names a directory, the console panel's nodes are that directory's FIFOs
+/// (ZtHidMakeSimulatedNodes).
 ZTHID_EXPORT ZtHidSys& ZtHidSystem();
+/// The calls of `real`, except that /dev/varno/<name> opens the FIFO <dir>/<name>: <name> one plain
+/// name, the FIFO not reached through a link. Such a node answers the device-information request
+/// with the console's vendor and its unit's product, drops the lamp and brightness reports and
+/// refuses writes.
+ZTHID_EXPORT std::unique_ptr<ZtHidSys> ZtHidMakeSimulatedNodes(const std::string& dir, ZtHidSys& real);
 /// Replaces them for the readers and contexts made afterwards; null brings the real calls back.
 ZTHID_EXPORT void ZtHidSetSystem(ZtHidSys* sys);
 

@@ -184,11 +184,13 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, ViewServiceStubs<LMX
   QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
-  void ShowProgrammingOptionsDialog() override {}
+  void ShowProgrammingOptionsDialog() override {
+    Hook(QStringLiteral("options:ShowProgrammingOptionsDialog"));
+  }
   void ShowDateTimeDialog() override { Hook(QStringLiteral("options:ShowDateTimeDialog")); }
   void ShowPreferencesDialog() override { Hook(QStringLiteral("options:ShowPreferencesDialog")); }
   void ShowMonitorWallDialog() override { Hook(QStringLiteral("options:ShowMonitorWallDialog")); }
-  void ShowMonitorFormatDialog() override {}
+  void ShowMonitorFormatDialog() override { Hook(QStringLiteral("options:ShowMonitorFormatDialog")); }
   void ShowMonitorOverlaysDialog() override { Hook(QStringLiteral("options:ShowMonitorOverlaysDialog")); }
   void ShowPTZDefSettingsDlg() override { Hook(QStringLiteral("options:ShowPTZDefSettingsDlg")); }
   void ShowThermalSettingsDlg() override { Hook(QStringLiteral("options:ShowThermalSettingsDlg")); }

@@ -4,6 +4,7 @@
 #include "DUIMainWindowPlugin.h"
 #include "OptionsCommon.h"
 #include "OptionsSystem.h"
+#include "System/ConsolePlugins.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
 #include "System/MonitorDisplay.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -28,6 +30,8 @@ namespace {
 LMXMonitorFormatConfigDlg::Delays g_delays;
 
 constexpr const char* kStoreScript = "Scripts/dui_store_resolutions";
+constexpr unsigned char kBrightness = 175;
+constexpr int kJogShuttleUnit = 529;
 constexpr const char* kListNames[] = {"listMonitor1", "listMonitor2"};
 constexpr const char* kLabelNames[] = {"lblMonitor1", "lblMonitor2"};
 
@@ -309,6 +313,34 @@ void LMXMonitorFormatConfigDlg::handleCancelButton() {
   m_bExit = true;
 }
 
+void LMXMonitorFormatConfigDlg::UpdateStatus() {
+  IZtPlugin* plugin = nullptr;
+  try {
+    plugin = CFactory::Instance()->GetPlugin("HIDManager");
+    if (plugin == nullptr) return;
+    auto* hid = static_cast<HIDManager*>(plugin);
+    for (RK_UINT16 id : {Ostrel::JoyPadOff, Ostrel::NumPadOff, Ostrel::JogPadOff})
+      hid->ApplyLightTemplate(id);
+    hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F3), 2, false);
+    hid->SetLightOn(static_cast<Ostrel::KeyType>(Qt::Key_F4), 1, false);
+    hid->SetDeviceBrightness(kBrightness, kJogShuttleUnit);
+    hid->Apply();
+  } catch (const CRkException& ex) {
+    CMsgLogger::Instance()->LogException(ex, 1);
+  }
+  if (plugin != nullptr) plugin->Release(-1);
+}
+
+// Its own keys, then the navigation filter alone: the base routing would light OK/Cancel on
+// activation and take F1 and F2, which this dialog leaves dark.
 bool LMXMonitorFormatConfigDlg::eventFilter(QObject* watched, QEvent* event) {
-  return OptionsCommon::FilterOkCancelDialog(*this, *this, m_pDlg, m_pCancelButton, watched, event);
+  if (event->type() == QEvent::FocusIn) UpdateStatus();
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F3) return handleF3Key(watched);
+    if (key == Qt::Key_F4) return handleF4Key(watched);
+  }
+  const bool consumed = filter(watched, event, true);
+  if (consumed && m_pDlg != nullptr) m_pDlg->update();
+  return consumed;
 }

@@ -56,6 +56,8 @@ class LMXMonitorFormatConfigDlg : public ZtDlgBase, public LMXEventFilter {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool handleF3Key(QObject* object) override;
   bool handleF4Key(QObject* object) override;
+  /// The lights of every focus-in: pads dark, F3 and F4 lit.
+  void UpdateStatus();
 
   QComboBox* List(int screen) const { return screen >= 0 && screen < kScreens ? m_list[screen] : nullptr; }
   QDialog* ConfirmationDialog() const { return m_pMonResChangeDlg; }

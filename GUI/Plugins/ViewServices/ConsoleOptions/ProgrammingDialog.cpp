@@ -146,7 +146,8 @@ LMXOptsDlg::E_RESULT LMXOptsDlg::isValidDevice() {
     IZtMediaWidget* tile = store->GetCurrentVideoWidget();
     if (tile == nullptr) return kNoScriptableCamera;
     m_pDevice = tile->GetDevice();
-    if (m_pDevice == nullptr || store->FindOnlineDevice(m_pDevice->GetUdn()) != m_pDevice) {
+    // The tile holds its own copy of the camera: online means its UDN is listed, not the same object.
+    if (m_pDevice == nullptr || store->FindOnlineDevice(m_pDevice->GetUdn()) == nullptr) {
       m_pDevice = nullptr;
       return kNoScriptableCamera;
     }

@@ -625,6 +625,20 @@ void CToolbarView::MonitorOverlaysBtnSlot() {
       false);
 }
 
+void CToolbarView::PtzProgramsBtnSlot() {
+  if (!Granted(kSetPosition)) return;
+  if (!m_lock.tryLock()) return;
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
+  WithOptions([](LMXOptionsPI* o) { o->ShowProgrammingOptionsDialog(); });
+}
+
+void CToolbarView::MonitorResolutionBtnSlot() {
+  if (!Granted(kSetDummyConfiguration)) return;
+  if (!m_lock.tryLock()) return;
+  const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
+  WithOptions([](LMXOptionsPI* o) { o->ShowMonitorFormatDialog(); });
+}
+
 void CToolbarView::DisplayIrisFocusPolarity(bool irisFocus, bool polarity) {
   m_bIrisFocus = irisFocus;
   m_bPolarity = polarity;

@@ -138,7 +138,12 @@ void CToolbarView::ActivateKeyPress(int key) {
       if (f == 0) RunMacrosBtnSlot();
       if (f == 1) RelayBtnSlot();
       if (f == 2) PresetsBtnSlot();
-      if (f == 3 && !console) ExportBtnSlot();
+      if (f == 3) {
+        if (console)
+          PtzProgramsBtnSlot();
+        else
+          ExportBtnSlot();
+      }
       break;
     case 7:
       if (f == 0) CamMenuBtnSlot();
@@ -169,6 +174,7 @@ void CToolbarView::ActivateKeyPress(int key) {
       break;
     case 11:
       if (f == 0) MonitorOverlaysBtnSlot();
+      if (f == 1) MonitorResolutionBtnSlot();
       break;
     default:
       break;

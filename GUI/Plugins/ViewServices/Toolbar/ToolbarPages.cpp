@@ -171,6 +171,8 @@ void CToolbarView::configurePg6() {
   if (QWidget* b = Child("ExportBtn")) {
     if (!IsConsole()) Offer(b, SLOT(ExportBtnSlot()), Granted(kRelayTrigger), "exportVideoLabel");
   }
+  if (QWidget* b = Child("ptzProgramsBtn"))
+    Offer(b, SLOT(PtzProgramsBtnSlot()), Granted(kSetPosition), "ptzProgramsLabel");
   Offer(Child("RunOperationsHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("RunOperationsBackBtn"), SLOT(BackBtnSlot()), true, nullptr);
   RegisterTrail(6);
@@ -225,6 +227,8 @@ void CToolbarView::configurePg10() {
 
 void CToolbarView::configurePg11() {
   Offer(Child("monitorOverlaysBtn"), SLOT(MonitorOverlaysBtnSlot()), true, nullptr);
+  if (QWidget* b = Child("monitorResolutionBtn"))
+    Offer(b, SLOT(MonitorResolutionBtnSlot()), Granted(kSetDummyConfiguration), nullptr);
   Offer(Child("monitorSetupHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("monitorSetupBackBtn"), SLOT(BackBtnSlot()), true, nullptr);
   RegisterTrail(11);
@@ -284,7 +288,7 @@ void CToolbarView::GoToPage(int pageNumber, bool forward) {
     case 6:
       if (console)
         UpdateKeyBoardBtns(Granted(kExecuteScript), GrantedList({kRelayTrigger, kRelayArrayTrigger}), false,
-                           false);
+                           Granted(kSetPosition));
       else
         UpdateKeyBoardBtns(true, true, true, true);
       break;
@@ -304,7 +308,7 @@ void CToolbarView::GoToPage(int pageNumber, bool forward) {
         UpdateKeyBoardBtns(true, true, false, false);
       break;
     case 11:
-      UpdateKeyBoardBtns(true, false, false, false);
+      UpdateKeyBoardBtns(true, Granted(kSetDummyConfiguration), false, false);
       break;
     default:
       break;

@@ -223,6 +223,8 @@ class CToolbarView : public CToolbarViewBase {
   void MonitorWallResizeBtnSlot();
   void MonitorWallImportBtnSlot();
   void MonitorOverlaysBtnSlot();
+  void PtzProgramsBtnSlot();
+  void MonitorResolutionBtnSlot();
   void QuickSearch();
 
  private:

@@ -136,6 +136,11 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingIsRefusedForAnythingButAScriptableCa
   }
   QTemporaryDir dir;
   NameTheCameraServices(dir);
+  // A tile keeps its own object of a listed camera, as the console's tiles do.
+  COnlineCameraDeviceObj own(QStringLiteral("uuid:cam-fixed"), QString(),
+                             {{QStringLiteral("SYS_CameraType"), QStringLiteral("0")}},
+                             {{QLatin1String(kScriptType), QStringLiteral("id")}});
+  m_tile->SetDevice(&own);
   ASSERT_TRUE(dialog.Initialize());
   EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("dm:CheckAccess"))
                   .contains(QStringLiteral("dm:CheckAccess %1 [SYS_PERM_DeviceUdn] [uuid:cam-fixed]")

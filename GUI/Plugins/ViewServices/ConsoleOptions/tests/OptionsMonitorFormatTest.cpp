@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPoint>
@@ -276,6 +277,50 @@ TEST(OptionsMonitorFormat, ChangesAreConfirmedKeptRevertedOrNoChangesAtAll) {
   CMonitorDisplay::SetModesForTests(nullptr);
   LMXMonitorFormatConfigDlg::SetDelays(LMXMonitorFormatConfigDlg::Delays());
   OptionsSystem::SetRunner(nullptr);
+}
+
+// The dialog's own keys and lights: every focus-in of a watched control lights F3 and F4 with the
+// pads dark; the window's activation (which the base routing answers with its OK/Cancel lights) sets
+// none.
+TEST(OptionsMonitorFormat, EveryFocusInSetsTheDialogsLightsAndActivationNone) {
+  GUI_APP_OR_SKIP();
+  OptionsHost::LogOn();
+  OwnWorkingDirectory own;
+  ASSERT_TRUE(own.Entered());
+  ScreenModes modes;
+  CMonitorDisplay::SetModesForTests(&modes);
+  Configure("1280x1024\n");
+  LMXMonitorFormatConfigDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Initialize());
+  dialog.Show();
+  auto* ok = dialog.dialogPtr()->findChild<QPushButton*>(QStringLiteral("okButton"));
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(dialog.List(0), nullptr);
+  const QStringList lights = {QStringLiteral("hid:ApplyLightTemplate 9"),
+                              QStringLiteral("hid:ApplyLightTemplate 5"),
+                              QStringLiteral("hid:ApplyLightTemplate 7"),
+                              QStringLiteral("hid:SetLightOn 1000032 2"),
+                              QStringLiteral("hid:SetLightOn 1000033 1"),
+                              QStringLiteral("hid:SetDeviceBrightness 175 529"),
+                              QStringLiteral("hid:Apply")};
+  const auto hid = [] {
+    QStringList out;
+    for (const QString& e : GuiTestHost::TakeEvents()) {
+      if (e.startsWith(QLatin1String("hid:"))) out << e;
+    }
+    return out;
+  };
+  for (QObject* watched : {static_cast<QObject*>(dialog.List(0)), static_cast<QObject*>(ok)}) {
+    hid();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    dialog.eventFilter(watched, &in);
+    EXPECT_EQ(hid(), lights) << watched->objectName().toStdString();
+  }
+  QEvent activate(QEvent::WindowActivate);
+  EXPECT_FALSE(dialog.eventFilter(dialog.dialogPtr(), &activate));
+  EXPECT_EQ(hid(), QStringList());
+  dialog.dialogPtr()->hide();
+  CMonitorDisplay::SetModesForTests(nullptr);
 }
 
 // Two screens (the offscreen platform as a configuration file describes them; the case makes the

@@ -321,8 +321,8 @@ TEST_F(toolbarPages, KeyLightsPerPageOnTheConsole) {
   const struct {
     int page;
     const char* lights;
-  } rows[] = {{0, "6,3,2,1"}, {1, "6,3,2,1"},  {3, "6,3,2,1"}, {4, "6,3,2,1"}, {6, "6,3,0,0"},
-              {8, "6,3,0,0"}, {11, "6,0,0,0"}, {2, ""},        {5, ""},        {9, ""},
+  } rows[] = {{0, "6,3,2,1"}, {1, "6,3,2,1"},  {3, "6,3,2,1"}, {4, "6,3,2,1"}, {6, "6,3,0,1"},
+              {8, "6,3,0,0"}, {11, "6,3,0,0"}, {2, ""},        {5, ""},        {9, ""},
               {10, ""},       {12, ""},        {-1, ""}};
   for (const auto& r : rows) {
     Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
@@ -359,6 +359,7 @@ TEST_F(toolbarPages, WithoutRightsTheTableHidesExactlyItsButtonsAndLabels) {
         "CamSettingsBtn", "settingsLabel", "camPropertiesBtn", "camPropertiesLabel", "QuickSearchBtn",
         "captureStillBtn", "captureStillLabel", "sysLogBtn", "systemConfigBtn", "monitorConfigBtn",
         "runMacrosBtn", "relayBtn", "camMenuBtn", "focusBtn", "irisBtn", "thermalBtn", "thermalLabel",
+        "ptzProgramsBtn", "ptzProgramsLabel", "monitorResolutionBtn",
         // Hidden whatever the rights, and on the console.
         "DisplayMapsBtn", "dspMapsLabel", "DisplayLogsBtn", "keyboardConfigBtn", "recordVideoAudioBtn",
         "presetsBtn", "presetsLabel"})
@@ -373,6 +374,15 @@ TEST_F(toolbarPages, WithoutRightsTheTableHidesExactlyItsButtonsAndLabels) {
   EXPECT_TRUE(saved.isEmpty()) << "no capture button, no saved caption";
   Invoke("GoToPageForTests", Q_ARG(int, 8), Q_ARG(bool, true));
   EXPECT_EQ(Lights(), QStringLiteral("0,3,0,0"));
+  Invoke("GoToPageForTests", Q_ARG(int, 6), Q_ARG(bool, true));
+  EXPECT_EQ(Lights(), QStringLiteral("0,0,0,0"));
+  Invoke("GoToPageForTests", Q_ARG(int, 11), Q_ARG(bool, true));
+  EXPECT_EQ(Lights(), QStringLiteral("6,0,0,0"));
+  // The keys reach the slots, which refuse without the rights.
+  GuiTestHost::TakeEvents();
+  Invoke("PtzProgramsBtnSlot");
+  Invoke("MonitorResolutionBtnSlot");
+  EXPECT_EQ(Events(QStringLiteral("options:")), QStringList());
 }
 
 TEST_F(toolbarPages, OtherConsolesFollowTheCaptionLabelsOnTheMainPage) {
@@ -592,6 +602,19 @@ TEST_F(toolbarKeys, SoftKeysPressThePagesButtons) {
   EXPECT_EQ(Events(QStringLiteral("options:")), QStringList()) << "no lens buttons: F3 and F4 do nothing";
   m_toolbar->ActivateKeyPress(Qt::Key_Escape);
   EXPECT_TRUE(Flag("HideToolbarFlag"));
+  // PTZ programs from the actions page, the resolution from the monitor setup page.
+  m_toolbar->ShowDlg();
+  Invoke("GoToPageForTests", Q_ARG(int, 6), Q_ARG(bool, true));
+  GuiTestHost::TakeEvents();
+  m_toolbar->ActivateKeyPress(Qt::Key_F4);
+  EXPECT_EQ(Events(QStringLiteral("options:")),
+            QStringList{QStringLiteral("options:ShowProgrammingOptionsDialog")});
+  m_toolbar->ShowDlg();
+  Invoke("GoToPageForTests", Q_ARG(int, 11), Q_ARG(bool, true));
+  GuiTestHost::TakeEvents();
+  m_toolbar->ActivateKeyPress(Qt::Key_F2);
+  EXPECT_EQ(Events(QStringLiteral("options:")),
+            QStringList{QStringLiteral("options:ShowMonitorFormatDialog")});
 }
 
 TEST_F(toolbarKeys, TheFilterSwallowsArrowsMovesWithTheJogAndGoesBackWithTheShuttle) {
