@@ -244,7 +244,8 @@ int ZtCompression::Extract(const char* archive, const char* destination, const c
     }
     if (result != 0) {
       if (PassedLimit(tar_fd(t)))
-        ZtOS::ZtWriteLog(3, "ZtCompression: %s expands to more than its limit of %llu bytes; extraction stopped",
+        ZtOS::ZtWriteLog(3,
+                         "ZtCompression: %s expands to more than its limit of %llu bytes; extraction stopped",
                          archive, static_cast<unsigned long long>(limit));
       tar_close(t);
       if (member != nullptr)

@@ -124,7 +124,9 @@ TEST_F(ZtCompressionTest, PlainAndGzipArchivesGiveTheSameFiles) {
     SCOPED_TRACE(gzip);
     const std::string out = gzip ? "out/gz" : "out/plain";
     Mkdir(out);
-    EXPECT_EQ(ZtCompression::Extract(Write("p.tar", kPackage, gzip).c_str(), Path(out).c_str(), nullptr, kNoLimit), 1);
+    EXPECT_EQ(
+        ZtCompression::Extract(Write("p.tar", kPackage, gzip).c_str(), Path(out).c_str(), nullptr, kNoLimit),
+        1);
     EXPECT_EQ(Read(out + "/dir/a.txt"), "alpha");
     EXPECT_EQ(Read(out + "/b.txt"), std::string(700, 'b'));
     EXPECT_EQ(Read(out + "/dir/link"), "alpha");
@@ -227,8 +229,8 @@ TEST_F(ZtCompressionTest, AStreamExpandingPastItsLimitIsStoppedAndLogged) {
       EXPECT_TRUE(log.Lines().empty());
     }
     zttest::LogCapture log;
-    const zttest::Fault fault =
-        zttest::FaultFrom([&] { ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr, size - 1); });
+    const zttest::Fault fault = zttest::FaultFrom(
+        [&] { ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr, size - 1); });
     EXPECT_EQ(fault.msg, 0x23000BBAu);
     EXPECT_TRUE(log.Has(3, "ZtCompression: " + archive + " expands to more than its limit of " +
                                std::to_string(size - 1) + " bytes; extraction stopped"));
@@ -240,10 +242,12 @@ TEST_F(ZtCompressionTest, AStreamExpandingPastItsLimitIsStoppedAndLogged) {
   ASSERT_EQ(stat(bomb.c_str(), &st), 0);
   EXPECT_LT(st.st_size, 1 << 20);
   zttest::LogCapture log;
-  EXPECT_EQ(zttest::FaultFrom([&] { ZtCompression::Extract(bomb.c_str(), Path("out").c_str(), nullptr, 1u << 20); })
-                .msg,
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              ZtCompression::Extract(bomb.c_str(), Path("out").c_str(), nullptr, 1u << 20);
+            }).msg,
             0x23000BBAu);
-  EXPECT_TRUE(log.HasPrefix(3, "ZtCompression: " + bomb + " expands to more than its limit of 1048576 bytes"));
+  EXPECT_TRUE(
+      log.HasPrefix(3, "ZtCompression: " + bomb + " expands to more than its limit of 1048576 bytes"));
   if (stat(Path("out/zeros").c_str(), &st) == 0) {
     EXPECT_LE(st.st_size, 1 << 20);
   }
