@@ -9,10 +9,10 @@
 
 namespace {
 
-using upnpsdk::Clock;
-using upnpsdk::RefusalLog;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using upnpsdk::Clock;
+using upnpsdk::RefusalLog;
 
 TEST(RefusalLog, OncePerIntervalPerAddress) {
   RefusalLog log(seconds(upnpsdk::limits::kRefusalLogSeconds), upnpsdk::limits::kMaxRefusalLogPeers);

@@ -40,8 +40,9 @@ bool PagedRead::Page(std::size_t items, const std::string& next) {
   if (Refused()) return false;
   ++m_pages;
   if (items > m_limits.itemsPerPage)
-    return Refuse("a page of " + std::to_string(items) + " items, over " + std::to_string(m_limits.itemsPerPage),
-                  false);
+    return Refuse(
+        "a page of " + std::to_string(items) + " items, over " + std::to_string(m_limits.itemsPerPage),
+        false);
   if (items > m_limits.items - m_items)
     return Refuse("more than " + std::to_string(m_limits.items) + " items", false);
   m_items += static_cast<unsigned long>(items);
@@ -52,7 +53,8 @@ bool PagedRead::Page(std::size_t items, const std::string& next) {
   if (!Cursor(next, cursor)) return Refuse("a page cursor that is no number of 0 to 4294967295", true);
   if (cursor == 0) return true;
   if (cursor <= m_cursor) return Refuse("a page cursor that does not advance", true);
-  if (m_pages >= m_limits.pages) return Refuse("more than " + std::to_string(m_limits.pages) + " pages", true);
+  if (m_pages >= m_limits.pages)
+    return Refuse("more than " + std::to_string(m_limits.pages) + " pages", true);
   m_cursor = cursor;
   m_next = next;
   m_more = true;

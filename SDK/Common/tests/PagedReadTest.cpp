@@ -6,8 +6,8 @@
 
 #include <string>
 
-using VarnoAPI::PageLimits;
 using VarnoAPI::PagedRead;
+using VarnoAPI::PageLimits;
 
 namespace {
 
