@@ -14,6 +14,7 @@
 #include "TraceCapture.h"
 #include "VideoOutputTestServer.h"
 #include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TricklingPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,21 @@ TEST_F(MediaExporterRecorders, AHostileRecorderListIsRefusedAtItsBound) {
         std::string("StreamControl::GetNvrUUids(): the recorder list was refused: ") + c.why + "\n";
     EXPECT_EQ(Has(trace, refused), *c.why != '\0') << trace.Joined();
   }
+}
+
+// A registry that trickles its answer: each receive comes in time, the call ends at its own limit and
+// the list stays empty.
+TEST_F(MediaExporterRecorders, ATrickledRecorderListEndsAtTheCallLimit) {
+  m_registry.reset();
+  zttest::TricklingPeer trickle(60001);
+  ASSERT_EQ(trickle.Port(), 60001);
+  StreamControl control(nullptr);
+  control.m_callSeconds = 1;
+  control.m_nvrUuids = {"uuid:stale"};
+  const auto start = std::chrono::steady_clock::now();
+  control.Setup("127.0.0.1", "10.0.0.9", 10000, -1);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 8.0);
+  EXPECT_TRUE(control.m_nvrUuids.empty());
 }
 
 // The exporter hands its set-up to the recorder client, and the operator's id set after it goes into

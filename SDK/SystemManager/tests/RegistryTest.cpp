@@ -4,24 +4,19 @@
 #include "SystemManagerWrapperPrivate.h"
 #include "TraceCapture.h"
 #include "ZtTesting/TempDir.h"
+#include "ZtTesting/TricklingPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -437,65 +432,9 @@ TEST_F(SmClientRegistryTest, ATypesQueryIdIsNotCarriedIntoTheNext) {
   EXPECT_EQ(calls[2].Element("queryId"), "");
 }
 
-// A peer that answers every request with a reply it trickles out one byte every 50 ms, for at most
-// 20 s, each receive well within the client's time-out.
-class TricklingPeer {
- public:
-  TricklingPeer() {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(m_listen, 4) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~TricklingPeer() {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
-    if (m_listen >= 0) close(m_listen);
-  }
-  int Port() const { return m_port; }
-
- private:
-  void Serve() {
-    while (!m_stop) {
-      pollfd ready{m_listen, POLLIN, 0};
-      if (poll(&ready, 1, 100) <= 0) continue;
-      const int fd = accept(m_listen, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buffer[4096];
-      for (int i = 0; i < 40 && request.find("</SOAP-ENV:Envelope>") == std::string::npos; ++i) {
-        pollfd in{fd, POLLIN, 0};
-        if (poll(&in, 1, 50) <= 0) continue;
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n";
-      bool open = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
-      for (int i = 0; open && !m_stop && i < 400; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        open = send(fd, " ", 1, MSG_NOSIGNAL) == 1;
-      }
-      close(fd);
-    }
-  }
-
-  int m_listen = -1;
-  int m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
-
 // Each receive of a trickled reply comes in time; the call as a whole ends at its own limit.
 TEST(SmClientCallLimit, ATrickledAnswerEndsTheCallAtItsLimit) {
-  TricklingPeer trickle;
+  zttest::TricklingPeer trickle;
   ASSERT_GT(trickle.Port(), 0);
   SystemManagerWrapperPrivate client;
   client.SetSMAddress("127.0.0.1", trickle.Port());
