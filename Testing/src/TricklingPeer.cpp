@@ -51,7 +51,8 @@ void TricklingPeer::Serve() {
       request.append(buffer, static_cast<size_t>(n));
     }
     const std::string head =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(m_bytes) + "\r\n\r\n";
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(m_bytes) +
+        "\r\n\r\n";
     bool open = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
     for (int i = 0; open && !m_stop && i < m_bytes; ++i) {
       std::this_thread::sleep_for(m_interval);

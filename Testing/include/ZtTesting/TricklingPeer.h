@@ -14,8 +14,8 @@ class TricklingPeer {
  public:
   /// Listens on 127.0.0.1:`port` (0: a free one); each reply is a 200 head
   /// announcing `bytes` bytes of body, then the body a byte every `interval`.
-  explicit TricklingPeer(uint16_t port = 0, std::chrono::milliseconds interval = std::chrono::milliseconds(50),
-                         int bytes = 400);
+  explicit TricklingPeer(uint16_t port = 0,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(50), int bytes = 400);
   ~TricklingPeer();
   TricklingPeer(const TricklingPeer&) = delete;
   TricklingPeer& operator=(const TricklingPeer&) = delete;
