@@ -98,7 +98,9 @@ ztsys::DeviceRegistry__Page* ScriptedPage(struct soap* context, const RegistrySc
   page->pageResp->queryId = ztsys::soap_new_std__string(context);
   *page->pageResp->queryId = "q-7";
   page->pageResp->next = ztsys::soap_new_std__string(context);
-  *page->pageResp->next = index + 1 < script.pages.size() ? std::to_string(index + 1) : "0";
+  *page->pageResp->next = index < script.nexts.size()       ? script.nexts[index]
+                          : index + 1 < script.pages.size() ? std::to_string(index + 1)
+                                                            : "0";
   if (index < script.pages.size()) {
     for (const std::string& udn : script.pages[index]) {
       auto* item = ztsys::soap_new_DeviceRegistry__Item(context);

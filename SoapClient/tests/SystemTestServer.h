@@ -24,6 +24,9 @@ void SetSystemManagerLocation(const std::string& address, const std::string& por
 struct RegistryScript {
   /// The UDNs of GetDevices's answer, then of each page GetPage serves ("next" counts pages from 1).
   std::vector<std::vector<std::string>> pages;
+  /// The cursor each page answers in place of the following page's number (a hostile registry's);
+  /// pages past the list answer their own.
+  std::vector<std::string> nexts;
   /// How many GetPage calls are answered with a fault before pages are served.
   int failingPages = 0;
   /// "udn attribute" to value; a missing pair is not found.

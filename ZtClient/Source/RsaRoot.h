@@ -11,8 +11,8 @@ namespace ZtClientDetail {
 
 /// A private key in Nettle's form, prepared once: its root (the raw
 /// signature) takes the same steps and memory accesses whatever the key's
-/// bits are. Only a key whose numbers agree is taken; the caller signs with
-/// any other by libgcrypt. Immutable once set: shared between threads.
+/// bits are. Only a key whose numbers agree is taken; any other is refused
+/// by the caller. Immutable once set: shared between threads.
 class RsaRoot {
  public:
   RsaRoot();

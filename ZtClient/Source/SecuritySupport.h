@@ -43,7 +43,7 @@ struct SigningContext {
     PrepareCrt();
   }
   /// The key in Nettle's form, once the CRT numbers are in place; a key it
-  /// can't be made for is left to libgcrypt.
+  /// can't be made for leaves the root unusable.
   void PrepareCrt() {
     if (!HasCrt()) return;
     root.Set(n, p, q, u, dp, dq);

@@ -462,24 +462,9 @@ int ZentorrSecurity::RSASign(unsigned char* digest, unsigned int digestLength, u
     // signed (peers could not check it either).
     if (gcry_mpi_cmp(m.mpi, context->n) >= 0) return 0;
     MpiHolder s(gcry_mpi_new(0));
-    if (context->root.Root(s.mpi, digest, digestLength)) {
-      // Nettle's constant-time root: the usual case.
-    } else if (context->HasCrt()) {
-      // A key Nettle does not take: s = m1 + p * ((m2 - m1) * u mod q),
-      // m1 = m^dp mod p, m2 = m^dq mod q.
-      MpiHolder m1(gcry_mpi_new(0));
-      MpiHolder m2(gcry_mpi_new(0));
-      MpiHolder h(gcry_mpi_new(0));
-      gcry_mpi_powm(m1.mpi, m.mpi, context->dp, context->p);
-      gcry_mpi_powm(m2.mpi, m.mpi, context->dq, context->q);
-      gcry_mpi_mod(h.mpi, m1.mpi, context->q);
-      gcry_mpi_subm(h.mpi, m2.mpi, h.mpi, context->q);
-      gcry_mpi_mulm(h.mpi, h.mpi, context->u, context->q);
-      gcry_mpi_mul(h.mpi, h.mpi, context->p);
-      gcry_mpi_add(s.mpi, m1.mpi, h.mpi);
-    } else {
-      gcry_mpi_powm(s.mpi, m.mpi, context->d, context->n);
-    }
+    // Only Nettle's constant-time root signs; a key it can't take is refused
+    // when it is loaded.
+    if (!context->root.Root(s.mpi, digest, digestLength)) return 0;
     unsigned char* bytes = nullptr;
     size_t count = 0;
     if (gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, s.mpi) != 0 || bytes == nullptr) return 0;

@@ -50,25 +50,36 @@ std::shared_ptr<const ZentorrSecurity::SigningContext> ZentorrSecurity::MakeCont
                                                                                     const std::string& uuid) {
   std::shared_ptr<SigningContext> context = std::make_shared<SigningContext>();
   context->uuid = uuid;
+  const auto refuse = [](const char* why, unsigned line) {
+    ZtOS::ZtWriteLog(3, "The signing key is refused: %s; the key before stays in use", why);
+    ThrowKeyFailure(line, kSrc);
+  };
   SexpHolder rsa(gcry_sexp_find_token(privateKey, "rsa", 0));
-  if (rsa.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
-  if (gcry_sexp_extract_param(rsa.sexp, nullptr, "nd?pqu", &context->n, &context->d, &context->p, &context->q,
+  if (rsa.sexp == nullptr) refuse("it is no RSA key", __LINE__);
+  // Every signature goes through the constant-time root, which needs the
+  // factors: a key without them can't be used at all.
+  if (gcry_sexp_extract_param(rsa.sexp, nullptr, "ndpqu", &context->n, &context->d, &context->p, &context->q,
                               &context->u, nullptr) != 0 ||
-      context->n == nullptr || context->d == nullptr || gcry_mpi_cmp_ui(context->n, 3) < 0)
-    ThrowKeyFailure(__LINE__, kSrc);
-  if (context->p != nullptr && context->q != nullptr && context->u != nullptr) {
-    // d mod (p - 1) and d mod (q - 1), once, for every signature after.
-    MpiHolder one(gcry_mpi_set_ui(nullptr, 1));
-    MpiHolder pm1(gcry_mpi_new(0));
-    MpiHolder qm1(gcry_mpi_new(0));
-    gcry_mpi_sub(pm1.mpi, context->p, one.mpi);
-    gcry_mpi_sub(qm1.mpi, context->q, one.mpi);
-    context->dp = gcry_mpi_new(0);
-    context->dq = gcry_mpi_new(0);
-    gcry_mpi_mod(context->dp, context->d, pm1.mpi);
-    gcry_mpi_mod(context->dq, context->d, qm1.mpi);
-    context->PrepareCrt();
-  }
+      context->n == nullptr || context->d == nullptr || context->p == nullptr || context->q == nullptr ||
+      context->u == nullptr)
+    refuse("it lacks one of n, d, p, q and u", __LINE__);
+  if (gcry_mpi_cmp_ui(context->n, 3) < 0) refuse("its modulus is below 3", __LINE__);
+  // p - 1 and q - 1 are divisors below: a factor of 1 would divide by zero.
+  if (gcry_mpi_cmp_ui(context->p, 1) <= 0 || gcry_mpi_cmp_ui(context->q, 1) <= 0)
+    refuse("a factor is not above 1", __LINE__);
+  if (gcry_mpi_cmp(context->p, context->q) == 0) refuse("its two factors are equal", __LINE__);
+  // d mod (p - 1) and d mod (q - 1), once, for every signature after.
+  MpiHolder one(gcry_mpi_set_ui(nullptr, 1));
+  MpiHolder pm1(gcry_mpi_new(0));
+  MpiHolder qm1(gcry_mpi_new(0));
+  gcry_mpi_sub(pm1.mpi, context->p, one.mpi);
+  gcry_mpi_sub(qm1.mpi, context->q, one.mpi);
+  context->dp = gcry_mpi_new(0);
+  context->dq = gcry_mpi_new(0);
+  gcry_mpi_mod(context->dp, context->d, pm1.mpi);
+  gcry_mpi_mod(context->dq, context->d, qm1.mpi);
+  context->PrepareCrt();
+  if (!context->root.Usable()) refuse("its numbers do not agree (n = p * q, 0 < u < q)", __LINE__);
   return context;
 }
 
@@ -201,9 +212,16 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocalKeyPair(ExportedPrivateKey* p
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
     CZtMutexAutoLock lock(&m_configLock);
     if (m_config == nullptr) ThrowKeyFailure(__LINE__, kSrc);
+    // Checked before the configuration takes the pair: a refused key leaves
+    // both the stored pair and the key in use as they were.
+    SexpHolder key;
+    if (privateKey->ToSExp(key.sexp) == 0 || key.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
+    const std::shared_ptr<const SigningContext> current = Context();
+    std::shared_ptr<const SigningContext> next =
+        MakeContext(key.sexp, current ? current->uuid : std::string());
     m_config->SetPublicKey(publicKey);
     m_config->SetPrivateKey(privateKey);
-    SetSignPrivKey(privateKey);
+    StoreContext(std::move(next));
   });
 }
 

@@ -484,23 +484,24 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
   EXPECT_EQ(got[0].rfind(pragma, 0), 0u);
   EXPECT_EQ(got[0].find(cp->GetDeviceUDN(), pragma.size()), std::string::npos);
 
-  // A key that cannot sign (its modulus is below any digest): the command
-  // fails and nothing leaves, rather than going out unsigned.
+  // A key whose numbers disagree (n is not p * q) is refused when it is
+  // set, and commands go on being signed with the key before it.
   gcry_sexp_t weak = nullptr;
   ASSERT_EQ(gcry_sexp_new(
                 &weak, "(private-key (rsa (n #0F4243#) (e #03#) (d #07#) (p #03#) (q #05#) (u #01#)))", 0, 1),
             0);
   gcry_sexp_t weakPublic = nullptr;
   ASSERT_EQ(gcry_sexp_new(&weakPublic, "(public-key (rsa (n #0F4243#) (e #03#)))", 0, 1), 0);
-  ZentorrControlPoint::security.SetLocalKeyPair(weak, weakPublic);
+  const zttest::Fault refused =
+      zttest::FaultFrom([&] { ZentorrControlPoint::security.SetLocalKeyPair(weak, weakPublic); });
   gcry_sexp_release(weak);
   gcry_sexp_release(weakPublic);
-  const zttest::Fault unsignable =
-      zttest::FaultFrom([&] { cp->SendSystemActionRequest(sdktest::kServiceType, request, 3); });
-  EXPECT_EQ(unsignable.code, -19);
-  EXPECT_EQ(unsignable.msg, 0x23007923u);
-  EXPECT_EQ(unsignable.params, (std::vector<std::string>{"InsertSecurityPragma", "0"}));
-  EXPECT_TRUE(receive(500).empty());
+  EXPECT_NE(refused.code, 999);
+  EXPECT_NE(refused.code, 0);
+  cp->SendSystemActionRequest(sdktest::kServiceType, request, 3);
+  const std::vector<std::string> after = receive(1000);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], got[0]);
   cp->Stop();
   close(listener);
 }

@@ -404,35 +404,7 @@ TEST_F(SecurityFixture, SignaturesStayTheLibrarysForLongerKeys) {
   }
 }
 
-// The raw signature of `m` as libgcrypt's CRT formula makes it from the
-// numbers as given, standard form: s = m1 + p * ((m2 - m1) * u mod q).
-std::vector<unsigned char> CrtSignature(gcry_mpi_t m, gcry_mpi_t d, gcry_mpi_t p, gcry_mpi_t q,
-                                        gcry_mpi_t u) {
-  gcry_mpi_t m1 = gcry_mpi_new(0);
-  gcry_mpi_t m2 = gcry_mpi_new(0);
-  gcry_mpi_t h = gcry_mpi_new(0);
-  gcry_mpi_t e = gcry_mpi_new(0);
-  gcry_mpi_sub_ui(e, p, 1);
-  gcry_mpi_mod(e, d, e);
-  gcry_mpi_powm(m1, m, e, p);
-  gcry_mpi_sub_ui(e, q, 1);
-  gcry_mpi_mod(e, d, e);
-  gcry_mpi_powm(m2, m, e, q);
-  gcry_mpi_mod(h, m1, q);
-  gcry_mpi_subm(h, m2, h, q);
-  gcry_mpi_mulm(h, h, u, q);
-  gcry_mpi_mul(h, h, p);
-  gcry_mpi_add(h, h, m1);
-  unsigned char* bytes = nullptr;
-  size_t count = 0;
-  gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, h);
-  std::vector<unsigned char> out(bytes, bytes + count);
-  gcry_free(bytes);
-  for (gcry_mpi_t mpi : {m1, m2, h, e}) gcry_mpi_release(mpi);
-  return out;
-}
-
-TEST_F(SecurityFixture, AKeyWhoseNumbersDisagreeIsSignedAsLibgcryptsFormulaSignsIt) {
+TEST_F(SecurityFixture, AKeyTheConstantTimeRootCannotTakeIsRefusedAndTheKeyBeforeStays) {
   gcry_sexp_t parameters = nullptr;
   ASSERT_EQ(gcry_sexp_build(&parameters, nullptr, "(genkey(rsa(nbits %d)))", 256), 0u);
   gcry_sexp_t pair = nullptr;
@@ -440,48 +412,73 @@ TEST_F(SecurityFixture, AKeyWhoseNumbersDisagreeIsSignedAsLibgcryptsFormulaSigns
   gcry_sexp_release(parameters);
   gcry_sexp_t privateKey = gcry_sexp_find_token(pair, "private-key", 0);
   gcry_sexp_t rsa = gcry_sexp_find_token(privateKey, "rsa", 0);
-  gcry_sexp_release(privateKey);
   gcry_mpi_t n = nullptr, e = nullptr, d = nullptr, p = nullptr, q = nullptr, u = nullptr;
   ASSERT_EQ(gcry_sexp_extract_param(rsa, nullptr, "nedpqu", &n, &e, &d, &p, &q, &u, nullptr), 0u);
   gcry_sexp_release(rsa);
   gcry_sexp_release(pair);
-  gcry_mpi_t three = gcry_mpi_set_ui(nullptr, 3);
   gcry_mpi_t bigger = gcry_mpi_new(0);
-  gcry_mpi_mul(bigger, n, three);
+  gcry_mpi_mul_ui(bigger, n, 3);
   gcry_mpi_t zero = gcry_mpi_set_ui(nullptr, 0);
+  gcry_mpi_t one = gcry_mpi_set_ui(nullptr, 1);
+  gcry_mpi_t two = gcry_mpi_set_ui(nullptr, 2);
   // u + q * 2^64: still p^-1 mod q, but two limbs longer than q.
   gcry_mpi_t qPlusU = gcry_mpi_new(0);
   gcry_mpi_lshift(qPlusU, q, 64);
   gcry_mpi_add(qPlusU, qPlusU, u);
+  gcry_mpi_t pSquared = gcry_mpi_new(0);
+  gcry_mpi_mul(pSquared, p, p);
   const unsigned char data[] = "the digest is of these bytes";
-  CZtMemRef<unsigned char, 0> sha = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
-  gcry_mpi_t digest = nullptr;
-  gcry_mpi_scan(&digest, GCRYMPI_FMT_USG, sha.Ptr(), sha.Len(), nullptr);
-  // A digest of n's length at or above p * q (n itself), below the stated 3n.
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  // The key in use before each refused one: it must go on signing.
+  Security().SetSignPrivKey(privateKey);
+  const std::vector<unsigned char> before = LibrarySignature(privateKey, digest);
   const struct {
     const char* what;
-    gcry_mpi_t n, u, m;
-  } cases[] = {{"a modulus that is not p * q", bigger, u, n},
-               {"u = 0", n, zero, digest},
-               {"u above q", n, qPlusU, digest}};
+    gcry_mpi_t n, p, q, u;
+    const char* reason;
+  } cases[] = {
+      {"a modulus that is not p * q", bigger, p, q, u, "its numbers do not agree"},
+      {"u = 0", n, p, q, zero, "its numbers do not agree"},
+      {"u above q", n, p, q, qPlusU, "its numbers do not agree"},
+      {"p = 1", n, one, q, u, "a factor is not above 1"},
+      {"q = 1", n, p, one, u, "a factor is not above 1"},
+      {"p = 0", n, zero, q, u, "a factor is not above 1"},
+      {"p = 2 passes the factor check but not the root", n, two, q, u, "its numbers do not agree"},
+      {"p = q", pSquared, p, p, u, "its two factors are equal"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gcry_sexp_t priv = nullptr;
     ASSERT_EQ(gcry_sexp_build(&priv, nullptr, "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)(u%m)))", c.n, e, d,
-                              p, q, c.u),
+                              c.p, c.q, c.u),
               0u);
-    Security().SetSignPrivKey(priv);
+    zttest::LogCapture log;
+    EXPECT_EQ(zttest::FaultFrom([&] { Security().SetSignPrivKey(priv); }).msg, 0x030075C5u);
     gcry_sexp_release(priv);
-    const std::vector<unsigned char> m = Bytes(c.m);
+    EXPECT_TRUE(log.HasPrefix(3, std::string("The signing key is refused: ") + c.reason));
     unsigned char ours[64];
     unsigned int oursLength = sizeof ours;
-    ASSERT_EQ(Security().RSASign(const_cast<unsigned char*>(m.data()), static_cast<unsigned>(m.size()), ours,
-                                 &oursLength),
-              1);
-    EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), CrtSignature(c.m, d, p, q, c.u));
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
+    EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), before);
   }
-  gcry_mpi_release(digest);
-  for (gcry_mpi_t mpi : {n, e, d, p, q, u, three, bigger, zero, qPlusU}) gcry_mpi_release(mpi);
+  // Without the factors, or without u, there is nothing to sign with in
+  // constant time.
+  for (const char* text :
+       {"(private-key(rsa(n%m)(e%m)(d%m)))", "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)))"}) {
+    SCOPED_TRACE(text);
+    gcry_sexp_t priv = nullptr;
+    ASSERT_EQ(gcry_sexp_build(&priv, nullptr, text, n, e, d, p, q), 0u);
+    zttest::LogCapture log;
+    EXPECT_EQ(zttest::FaultFrom([&] { Security().SetSignPrivKey(priv); }).msg, 0x030075C5u);
+    gcry_sexp_release(priv);
+    EXPECT_TRUE(log.HasPrefix(3, "The signing key is refused: it lacks one of n, d, p, q and u"));
+    unsigned char ours[64];
+    unsigned int oursLength = sizeof ours;
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
+    EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), before);
+  }
+  gcry_sexp_release(privateKey);
+  for (gcry_mpi_t mpi : {n, e, d, p, q, u, bigger, zero, one, two, qPlusU, pSquared}) gcry_mpi_release(mpi);
 }
 
 TEST_F(SecurityFixture, ANewSigningKeyIsUsedAtOnceAndKeptAcrossAnIdentityChange) {

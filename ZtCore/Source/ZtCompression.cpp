@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/ZtOS.h"
 #include "System/ZtResult.h"
 
 #include <errno.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,13 +27,33 @@ const char* const kCatalogue = "System/MsgZtCommon";
 // libtar hands its I/O functions int descriptors while zlib works on gzFile
 // pointers: each open archive is the descriptor of its file, mapped to the
 // gzip stream read from it.
+// Each stream also counts what it has expanded to against its caller's limit.
+struct GzStream {
+  gzFile gz = nullptr;
+  std::uint64_t limit = UINT64_MAX;
+  std::uint64_t read = 0;
+  bool over = false;
+};
+
 std::mutex g_gzLock;
-std::map<int, gzFile> g_gzFiles;
+std::map<int, GzStream> g_gzFiles;
 
 gzFile GzOf(int fd) {
   std::lock_guard<std::mutex> lock(g_gzLock);
   auto it = g_gzFiles.find(fd);
-  return it != g_gzFiles.end() ? it->second : nullptr;
+  return it != g_gzFiles.end() ? it->second.gz : nullptr;
+}
+
+void SetLimit(int fd, std::uint64_t limit) {
+  std::lock_guard<std::mutex> lock(g_gzLock);
+  auto it = g_gzFiles.find(fd);
+  if (it != g_gzFiles.end()) it->second.limit = limit;
+}
+
+bool PassedLimit(int fd) {
+  std::lock_guard<std::mutex> lock(g_gzLock);
+  auto it = g_gzFiles.find(fd);
+  return it != g_gzFiles.end() && it->second.over;
 }
 
 int GzOpen(const char* path, int flags, ...) {
@@ -49,7 +71,9 @@ int GzOpen(const char* path, int flags, ...) {
   }
   try {
     std::lock_guard<std::mutex> lock(g_gzLock);
-    g_gzFiles[fd] = gz;
+    GzStream stream;
+    stream.gz = gz;
+    g_gzFiles[fd] = stream;
   } catch (...) {
     gzclose(gz);
     errno = ENOMEM;
@@ -67,7 +91,7 @@ int GzClose(int fd) {
       errno = EBADF;
       return -1;
     }
-    gz = it->second;
+    gz = it->second.gz;
     // Forgotten before the descriptor is closed, so that a descriptor
     // number reused by another thread never meets a stale entry.
     g_gzFiles.erase(it);
@@ -81,7 +105,21 @@ ssize_t GzRead(int fd, void* buffer, size_t length) {
     errno = EBADF;
     return -1;
   }
-  return gzread(gz, buffer, static_cast<unsigned>(length));
+  const int got = gzread(gz, buffer, static_cast<unsigned>(length));
+  if (got <= 0) return got;
+  std::lock_guard<std::mutex> lock(g_gzLock);
+  auto it = g_gzFiles.find(fd);
+  if (it == g_gzFiles.end()) return got;
+  GzStream& stream = it->second;
+  stream.read += static_cast<std::uint64_t>(got);
+  if (stream.over || stream.read > stream.limit) {
+    // A stream that expands past its limit (a gzip bomb, say) is cut here,
+    // before its entries fill the disk.
+    stream.over = true;
+    errno = EFBIG;
+    return -1;
+  }
+  return got;
 }
 
 ssize_t GzWrite(int fd, const void* buffer, size_t length) {
@@ -184,7 +222,8 @@ extern "C" int tar_extract_single(TAR* t, const char* prefix, const char* member
   }
 }
 
-int ZtCompression::Extract(const char* archive, const char* destination, const char* member) {
+int ZtCompression::Extract(const char* archive, const char* destination, const char* member,
+                           std::uint64_t limit) {
   if (archive == nullptr) RkThrowNullArg("archive", "ZtCompression::Extract", __LINE__, kSrc);
   try {
     // libtar loses its name table when its open function fails, so an
@@ -195,6 +234,7 @@ int ZtCompression::Extract(const char* archive, const char* destination, const c
     TAR* t = nullptr;
     if (tar_open(&t, archive, &g_gzType, O_RDONLY, 0, 0) != 0)
       RkThrow<0x13000BB8>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive);
+    SetLimit(tar_fd(t), limit);
     int result;
     try {
       result = member != nullptr ? tar_extract_single(t, destination, member)
@@ -203,6 +243,10 @@ int ZtCompression::Extract(const char* archive, const char* destination, const c
       result = -1;
     }
     if (result != 0) {
+      if (PassedLimit(tar_fd(t)))
+        ZtOS::ZtWriteLog(3,
+                         "ZtCompression: %s expands to more than its limit of %llu bytes; extraction stopped",
+                         archive, static_cast<unsigned long long>(limit));
       tar_close(t);
       if (member != nullptr)
         RkThrow<0x33000BB9>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive, member,

@@ -6,6 +6,8 @@
 
 #include <libtar.h>
 
+#include <cstdint>
+
 /// Unpacks a tar archive, gzip-compressed or plain, into a directory: the
 /// whole archive or the entries of one name. Archives come from outside, so
 /// entries with absolute names, ".." components in names or link targets,
@@ -16,7 +18,9 @@ class ZTRUNTIME_EXPORT ZtCompression {
  public:
   /// 1 on success. `destination` null: paths relative to the working
   /// directory; `member` null: every entry. A missing member is no error.
-  static int Extract(const char* archive, const char* destination, const char* member);
+  /// The tar stream may expand to at most `limit` bytes (what is read of it,
+  /// headers included); past that the extraction stops, is logged and fails.
+  static int Extract(const char* archive, const char* destination, const char* member, std::uint64_t limit);
 };
 
 extern "C" {

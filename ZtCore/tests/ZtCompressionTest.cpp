@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
 // One ustar entry as the test wants it, including what a hostile package would carry.
 struct Entry {
@@ -120,7 +124,9 @@ TEST_F(ZtCompressionTest, PlainAndGzipArchivesGiveTheSameFiles) {
     SCOPED_TRACE(gzip);
     const std::string out = gzip ? "out/gz" : "out/plain";
     Mkdir(out);
-    EXPECT_EQ(ZtCompression::Extract(Write("p.tar", kPackage, gzip).c_str(), Path(out).c_str(), nullptr), 1);
+    EXPECT_EQ(
+        ZtCompression::Extract(Write("p.tar", kPackage, gzip).c_str(), Path(out).c_str(), nullptr, kNoLimit),
+        1);
     EXPECT_EQ(Read(out + "/dir/a.txt"), "alpha");
     EXPECT_EQ(Read(out + "/b.txt"), std::string(700, 'b'));
     EXPECT_EQ(Read(out + "/dir/link"), "alpha");
@@ -131,11 +137,11 @@ TEST_F(ZtCompressionTest, MemberExtractionTakesTheLastEntryOfThatName) {
   std::vector<Entry> entries = kPackage;
   entries.push_back({"b.txt", '0', "second", "", 0644});
   const std::string archive = Write("p.tgz", entries, true);
-  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), "b.txt"), 1);
+  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), "b.txt", kNoLimit), 1);
   EXPECT_EQ(Read("out/b.txt"), "second");
   EXPECT_FALSE(Exists("out/dir"));
   // A member that isn't there is no error and creates nothing.
-  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), "missing.txt"), 1);
+  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), "missing.txt", kNoLimit), 1);
   EXPECT_FALSE(Exists("out/missing.txt"));
 }
 
@@ -144,14 +150,14 @@ TEST_F(ZtCompressionTest, NullDestinationWritesBelowWorkingDirectory) {
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
   const std::string archive = Write("p.tar", {{"here.txt", '0', "x", "", 0644}}, false);
   ASSERT_EQ(chdir(Path("out").c_str()), 0);
-  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), nullptr, nullptr), 1);
+  EXPECT_EQ(ZtCompression::Extract(archive.c_str(), nullptr, nullptr, kNoLimit), 1);
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(Read("out/here.txt"), "x");
 }
 
 TEST_F(ZtCompressionTest, MissingArchiveThrowsOpenFailure) {
   try {
-    ZtCompression::Extract(Path("none.tar").c_str(), Path("out").c_str(), nullptr);
+    ZtCompression::Extract(Path("none.tar").c_str(), Path("out").c_str(), nullptr, kNoLimit);
     FAIL() << "no exception";
   } catch (CRkException& e) {
     EXPECT_EQ(e.GetEResult(), -1);
@@ -182,7 +188,7 @@ TEST_F(ZtCompressionTest, UnsafeEntriesAreRefused) {
       const std::string archive = Write("bad.tar", {entry}, false);
       bool threw = false;
       try {
-        ZtCompression::Extract(archive.c_str(), Path("out").c_str(), member);
+        ZtCompression::Extract(archive.c_str(), Path("out").c_str(), member, kNoLimit);
       } catch (CRkException& e) {
         threw = true;
         EXPECT_EQ(e.GetEResult(), -1);
@@ -201,13 +207,50 @@ TEST_F(ZtCompressionTest, UnsafeEntriesAreRefused) {
 TEST_F(ZtCompressionTest, HardLinkToEarlierEntryAndSetIdBitsCleared) {
   const std::string archive =
       Write("p.tar", {{"tool", '0', "bin", "", 06755}, {"tool2", '1', "", "tool", 06755}}, true);
-  ASSERT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr), 1);
+  ASSERT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr, kNoLimit), 1);
   struct stat a, b;
   ASSERT_EQ(stat(Path("out/tool").c_str(), &a), 0);
   ASSERT_EQ(stat(Path("out/tool2").c_str(), &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(a.st_mode & (S_ISUID | S_ISGID), 0u);
   EXPECT_EQ(a.st_mode & 0777, 0755u);
+}
+
+// The limit is on what the tar stream expands to, all of it read: the
+// archive's own size passes, one byte less stops it, said in the log.
+TEST_F(ZtCompressionTest, AStreamExpandingPastItsLimitIsStoppedAndLogged) {
+  const std::uint64_t size = TarOf(kPackage).size();
+  for (bool gzip : {false, true}) {
+    SCOPED_TRACE(gzip);
+    const std::string archive = Write("p.tar", kPackage, gzip);
+    {
+      zttest::LogCapture log;
+      EXPECT_EQ(ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr, size), 1);
+      EXPECT_TRUE(log.Lines().empty());
+    }
+    zttest::LogCapture log;
+    const zttest::Fault fault = zttest::FaultFrom(
+        [&] { ZtCompression::Extract(archive.c_str(), Path("out").c_str(), nullptr, size - 1); });
+    EXPECT_EQ(fault.msg, 0x23000BBAu);
+    EXPECT_TRUE(log.Has(3, "ZtCompression: " + archive + " expands to more than its limit of " +
+                               std::to_string(size - 1) + " bytes; extraction stopped"));
+  }
+  // A gzip bomb: 8 MiB of zeros in a file of a few kilobytes,
+  // stopped at a 1 MiB limit with no more than that on the disk.
+  const std::string bomb = Write("bomb.tgz", {{"zeros", '0', std::string(8u << 20, '\0'), "", 0644}}, true);
+  struct stat st;
+  ASSERT_EQ(stat(bomb.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 1 << 20);
+  zttest::LogCapture log;
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              ZtCompression::Extract(bomb.c_str(), Path("out").c_str(), nullptr, 1u << 20);
+            }).msg,
+            0x23000BBAu);
+  EXPECT_TRUE(
+      log.HasPrefix(3, "ZtCompression: " + bomb + " expands to more than its limit of 1048576 bytes"));
+  if (stat(Path("out/zeros").c_str(), &st) == 0) {
+    EXPECT_LE(st.st_size, 1 << 20);
+  }
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ CZtRtpPort::~CZtRtpPort() { ReleasePort(); }
 
 int CZtRtpPort::AllocatePort() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (m_port != 0) return m_port;
+  const int held = m_port.load();
+  if (held != 0) return held;
   const int low = FirstEven(g_first);
   const int high = LastEven(g_last);
   if (low > high) return 0;
@@ -71,9 +72,8 @@ int CZtRtpPort::AllocatePort() {
 
 void CZtRtpPort::ReleasePort() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (m_port == 0) return;
-  g_held.erase(m_port);
-  m_port = 0;
+  const int held = m_port.exchange(0);
+  if (held != 0) g_held.erase(held);
 }
 
 bool CZtRtpPort::SetPortRange(int first, int last) {

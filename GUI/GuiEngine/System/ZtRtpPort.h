@@ -4,6 +4,8 @@
 
 #include "GuiEngineExport.h"
 
+#include <atomic>
+
 /// One local RTP port of a receiver: an even port P of the process's range whose pair (P for
 /// RTP, P + 1 for RTCP) UDP could bind when it was taken (both sockets are closed again at once,
 /// so the receiver binds them itself), and that no other object of the process holds. An object
@@ -24,8 +26,8 @@ class GUIENGINE_EXPORT CZtRtpPort {
   int AllocatePort();
   /// Gives the port back; nothing when the object holds none.
   void ReleasePort();
-  /// The port held, 0 when none.
-  int Port() const { return m_port; }
+  /// The port held, 0 when none: from any thread, also while another gives it back.
+  int Port() const { return m_port.load(); }
 
   /// Ports from `first` to `last` (both included; the pair of the highest even port must lie in
   /// it). False, the range unchanged, when it holds no pair within 1 to 65535. Ports already
@@ -33,7 +35,9 @@ class GUIENGINE_EXPORT CZtRtpPort {
   static bool SetPortRange(int first, int last);
 
  private:
-  int m_port = 0;
+  // Taken and given back under the process's lock of held ports; read
+  // without it.
+  std::atomic<int> m_port{0};
 };
 
 #endif

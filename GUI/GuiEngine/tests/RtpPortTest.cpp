@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -86,6 +88,33 @@ TEST_F(RtpPortTest, ThreadsGetDistinctEvenPortsThatBind) {
   EXPECT_GE(rtcp, 0);
   if (rtp >= 0) ::close(rtp);
   if (rtcp >= 0) ::close(rtcp);
+}
+
+// One object read and given back on one thread while another takes and gives back its port: the
+// reader sees 0 or the held port, never anything else, and the port always comes back (run under
+// ThreadSanitizer too).
+TEST_F(RtpPortTest, APortReadWhileAnotherThreadTakesAndGivesItBack) {
+  const int base = FreeRun(52000, 2);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 1));
+  CZtRtpPort port;
+  std::atomic<bool> done{false};
+  std::atomic<int> odd{0};
+  std::thread reader([&] {
+    for (unsigned n = 0; !done.load(); ++n) {
+      const int seen = port.Port();
+      if (seen != 0 && seen != base) odd.fetch_add(1);
+      if (n % 16 == 0) port.ReleasePort();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(port.AllocatePort(), base);
+    port.ReleasePort();
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(odd.load(), 0);
+  EXPECT_EQ(port.Port(), 0);
 }
 
 TEST_F(RtpPortTest, ARangeOfTwoPairsRunsOutAndGivenBackPortsComeBack) {

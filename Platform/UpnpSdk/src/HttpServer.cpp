@@ -6,6 +6,7 @@
 #include "Eventing.h"
 #include "HttpMessage.h"
 #include "Limits.h"
+#include "RefusalLog.h"
 #include "Net.h"
 #include "SdkLog.h"
 #include "SdkState.h"
@@ -272,6 +273,15 @@ class EventLoop {
   void EndAll();
   void RegisterSsdp();
   bool EvictOldestReader();
+  /// Charges `bytes` read of a request of `addr` to the read budget; false,
+  /// charging nothing (and logging it), when all requests together would
+  /// pass the budget or `addr` its share of it.
+  bool Charge(uint32_t addr, size_t bytes);
+  /// Gives back what was charged for `addr`.
+  void Release(uint32_t addr, size_t bytes);
+  // Both with m_lock held; ChargeHeld charges whatever the budget.
+  void ChargeHeld(uint32_t addr, size_t bytes);
+  void ReleaseHeld(uint32_t addr, size_t bytes);
 
   // Loop thread only.
   int m_ep = -1;
@@ -294,8 +304,10 @@ class EventLoop {
   int m_open = 0;
   std::atomic<bool> m_stateChanged{false};
   /// Bytes of requests being read, on the loop and on the workers that read
-  /// a new connection first.
-  std::atomic<size_t> m_buffered{0};
+  /// a new connection first, and waiting for a worker: in all and by address.
+  size_t m_buffered = 0;
+  std::unordered_map<uint32_t, size_t> m_peerBuffered;
+  RefusalLog m_refusals{std::chrono::seconds(limits::kRefusalLogSeconds), limits::kMaxRefusalLogPeers};
 };
 
 EventLoop& Loop() {
@@ -316,7 +328,7 @@ class ServerConnection : public LoopItem {
     deadline = headerDeadline;
   }
   ~ServerConnection() override {
-    Loop().m_buffered -= reader.Raw().size();
+    Loop().Release(AddrOf(peer), charged);
     if (fd >= 0) {
       CloseFd(fd);
       Loop().ConnectionClosed(AddrOf(peer));
@@ -335,10 +347,8 @@ class ServerConnection : public LoopItem {
       size_t before = reader.Raw().size();
       status = reader.Feed(buf, static_cast<size_t>(n));
       const size_t added = reader.Raw().size() - before;
-      if (Loop().m_buffered.fetch_add(added) + added > limits::kMaxBufferedBytes) {
-        Log(LOG_WARNING, "UPnP SDK: too many requests being read, one dropped");
-        return false;
-      }
+      if (!Loop().Charge(AddrOf(peer), added)) return false;
+      charged += added;
       if (status == ReadStatus::kMore) {
         if (reader.HeadersDone() && !bodyPhase) {
           bodyPhase = true;
@@ -365,12 +375,16 @@ class ServerConnection : public LoopItem {
     r.fd = fd;
     r.peer = peer;
     r.status = status;
-    Loop().m_buffered -= reader.Raw().size();
+    Loop().Release(AddrOf(peer), charged);
+    charged = 0;
     r.raw = reader.TakeRaw();
     r.msg = std::move(reader.Message());
     fd = -1;
     return r;
   }
+
+  /// What this connection has charged to the read budget.
+  size_t charged = 0;
 
   static HttpLimits MakeLimits() {
     HttpLimits l;
@@ -479,7 +493,6 @@ bool EventLoop::Prepare() {
   m_ep = epoll_create1(EPOLL_CLOEXEC);
   if (m_ep < 0) return false;
   m_spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  m_buffered = 0;
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.u64 = kWakeKey;
@@ -498,6 +511,9 @@ bool EventLoop::Prepare() {
   std::lock_guard<std::mutex> g(m_lock);
   m_peers.clear();
   m_parkOrder.clear();
+  m_buffered = 0;
+  m_peerBuffered.clear();
+  m_refusals.Clear();
   m_open = 0;
   m_running = true;
   return true;
@@ -549,6 +565,45 @@ void EventLoop::Wake(bool stateChanged) {
   }
 }
 
+bool EventLoop::Charge(uint32_t addr, size_t bytes) {
+  std::lock_guard<std::mutex> g(m_lock);
+  const size_t own = m_peerBuffered.count(addr) != 0 ? m_peerBuffered[addr] : 0;
+  const bool overall = m_buffered + bytes > limits::kMaxBufferedBytes;
+  if (!overall && own + bytes <= limits::kMaxBufferedBytesPerPeer) {
+    ChargeHeld(addr, bytes);
+    return true;
+  }
+  if (m_refusals.ShouldLog(addr, Clock::now())) {
+    char text[INET_ADDRSTRLEN] = "?";
+    in_addr in{};
+    in.s_addr = addr;
+    inet_ntop(AF_INET, &in, text, sizeof text);
+    Log(LOG_WARNING, "UPnP SDK: a request from %s dropped: %s", text,
+        overall ? "too many requests being read" : "the address's share of the read budget is taken");
+  }
+  return false;
+}
+
+void EventLoop::ChargeHeld(uint32_t addr, size_t bytes) {
+  if (bytes == 0) return;
+  m_buffered += bytes;
+  m_peerBuffered[addr] += bytes;
+}
+
+void EventLoop::Release(uint32_t addr, size_t bytes) {
+  if (bytes == 0) return;
+  std::lock_guard<std::mutex> g(m_lock);
+  ReleaseHeld(addr, bytes);
+}
+
+void EventLoop::ReleaseHeld(uint32_t addr, size_t bytes) {
+  m_buffered -= std::min(m_buffered, bytes);
+  auto it = m_peerBuffered.find(addr);
+  if (it == m_peerBuffered.end()) return;
+  it->second -= std::min(it->second, bytes);
+  if (it->second == 0) m_peerBuffered.erase(it);
+}
+
 void EventLoop::ConnectionClosed(uint32_t addr) {
   std::lock_guard<std::mutex> g(m_lock);
   --m_open;
@@ -577,7 +632,7 @@ void EventLoop::RequestDone(uint32_t addr, bool closed) {
     if (start.empty() && p.parked.empty() && p.open <= 0 && p.busy <= 0) m_peers.erase(it);
   }
   for (WholeRequest& r : start) {
-    m_buffered -= r.raw.size();
+    Release(addr, r.raw.size());
     Submit(std::move(r));
   }
 }
@@ -769,7 +824,7 @@ void EventLoop::Dispatch(uint64_t key) {
     PeerState& p = m_peers[addr];
     if (p.busy >= m_share || !p.parked.empty()) {
       const uint64_t id = m_nextParked++;
-      m_buffered += r.raw.size();
+      ChargeHeld(addr, r.raw.size());
       p.parked.push_back(ParkedRequest{id, std::move(r)});
       m_parkOrder.emplace_back(DeadlineIn(limits::kWorkerWaitSeconds), std::make_pair(addr, id));
       return;
@@ -802,7 +857,7 @@ void EventLoop::DropExpiredParked(Deadline now) {
     }
   }
   for (WholeRequest& r : dropped) {
-    m_buffered -= r.raw.size();
+    Release(AddrOf(r.peer), r.raw.size());
     CloseFd(r.fd);
     ConnectionClosed(AddrOf(r.peer));
   }

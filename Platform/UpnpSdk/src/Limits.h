@@ -43,6 +43,13 @@ constexpr int kMaxConnections = 1024;
 /// Bytes of requests being read, all connections together: 64 bodies of the
 /// default bound, far above what real peers have in flight.
 constexpr size_t kMaxBufferedBytes = 64 * 1024 * 1024;
+/// What one peer address may have of them: the other half stays for all
+/// other peers, however much one of them sends.
+constexpr size_t kMaxBufferedBytesPerPeer = kMaxBufferedBytes / 2;
+/// A peer refused for the read budget is said in the log once this often,
+/// for at most this many addresses at a time.
+constexpr int kRefusalLogSeconds = 60;
+constexpr size_t kMaxRefusalLogPeers = 1024;
 /// Workers one peer address may hold at once, as a share of the pool's
 /// maximum: a peer whose requests are slow to handle leaves the other half
 /// to everybody else.

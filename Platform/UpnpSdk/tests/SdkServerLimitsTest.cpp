@@ -278,6 +278,42 @@ TEST_F(ServerLimitsTest, BytesBeingReadAreBoundedInAll) {
   EXPECT_EQ(kept, 64);
 }
 
+// One address fills its half of the 64 MiB exactly; its next byte is refused, another address's is
+// still read.
+TEST_F(ServerLimitsTest, OneAddressHoldsAtMostHalfTheBytesBeingRead) {
+  Start();
+  const size_t kEach = 1024 * 1024;
+  std::string head =
+      "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: " + std::to_string(kEach) + "\r\n\r\n";
+  std::string part = head + std::string(kEach - head.size(), ' ');
+  for (int i = 0; i < 32; ++i) {
+    int fd = ConnectLoopback(port, "127.0.3.1");
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  }
+  const std::vector<std::string> peers{"127.0.3.1"};
+  for (int i = 0; i < 400 && UnreadAtDevice(port, peers) + UnsentBy(fds) > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(UnsentBy(fds), 0);
+  ASSERT_EQ(UnreadAtDevice(port, peers), 0);
+  int kept = 0;
+  for (int fd : fds) kept += ClosedByDevice(fd, 0) ? 0 : 1;
+  EXPECT_EQ(kept, 32);
+  int other = ConnectLoopback(port, "127.0.3.2");
+  fds.push_back(other);
+  send(other, "P", 1, MSG_NOSIGNAL);
+  int more = ConnectLoopback(port, "127.0.3.1");
+  fds.push_back(more);
+  send(more, "P", 1, MSG_NOSIGNAL);
+  EXPECT_TRUE(ClosedByDevice(more, 2000));
+  EXPECT_FALSE(ClosedByDevice(other, 500));
+  EXPECT_TRUE(NormalGetServed());
+  kept = 0;
+  for (size_t i = 0; i < 32; ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
+  EXPECT_EQ(kept, 32);
+}
+
 TEST_F(ServerLimitsTest, OneAddressHoldsHalfTheWorkersAndItsNextRequestWaitsTenSeconds) {
   ASSERT_EQ(UpnpSetThreadPoolParams(2, 4, 2, 5000), UPNP_E_SUCCESS);
   Start();

@@ -51,6 +51,7 @@ class RecorderCall {
     proxy.connect_timeout = control.m_connectTimeout;
     proxy.send_timeout = control.m_sendTimeout;
     proxy.recv_timeout = control.m_receiveTimeout;
+    proxy.transfer_timeout = control.m_callSeconds;
     proxy.soap_endpoint = m_endpoint.c_str();
     SetHeader(control);
   }

@@ -3,6 +3,7 @@
 #ifndef MEDIAEXPORTER_SOURCE_STREAMCONTROL_H
 #define MEDIAEXPORTER_SOURCE_STREAMCONTROL_H
 
+#include "ApiCommon/PagedRead.h"
 #include "MediaExporter/OstrelExporter.h"
 
 #include <atomic>
@@ -206,6 +207,10 @@ class StreamControl {
   int m_connectTimeout = 10;
   int m_sendTimeout = 30;
   int m_receiveTimeout = 30;
+  /// The longest one call's whole answer may take to come, each receive in time or not.
+  int m_callSeconds = 60;
+  /// The bounds of the recorder listing.
+  VarnoAPI::PageLimits m_pageLimits;
 };
 
 #endif

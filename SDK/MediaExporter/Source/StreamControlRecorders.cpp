@@ -34,13 +34,6 @@ constexpr int kPageRetries = 3;
 // A device key is a few hundred bytes; a registry answering more is not answering a key.
 constexpr unsigned long kKeyAnswerLimit = 64 * 1024;
 
-// A registry page's cursor as a number; 0 when it is empty or not a number.
-long NextPage(const std::string& next) {
-  char* end = nullptr;
-  const long value = std::strtol(next.c_str(), &end, 10);
-  return end == next.c_str() ? 0 : value;
-}
-
 void AppendUdns(const DeviceRegistry__Page* page, std::vector<std::string>& udns) {
   if (!page) return;
   for (const DeviceRegistry__Item* item : page->item) {
@@ -92,8 +85,17 @@ void StreamControl::Setup(const std::string& smAddress, const std::string& local
 }
 
 void StreamControl::GetNvrUUids(std::vector<std::string>& udns) {
+  VarnoAPI::PagedRead read(m_pageLimits);
+  // The page's items are used once its bounds are checked (a page cut at the
+  // last bound included); false when the listing is refused.
+  const auto take = [&](const DeviceRegistry__Page* page) {
+    const std::string next =
+        page && page->pageResp && page->pageResp->next ? *page->pageResp->next : std::string();
+    const bool taken = read.Page(page ? page->item.size() : 0, next);
+    if (taken || read.Cut()) AppendUdns(page, udns);
+    return taken;
+  };
   std::string queryId;
-  std::string next;
   {
     RecorderCall<DeviceRegistryProxy> call(*this, RegistryEndpoint());
     _DeviceRegistry__GetDevices request;
@@ -108,30 +110,30 @@ void StreamControl::GetNvrUUids(std::vector<std::string>& udns) {
     query->dvcTypeQueryStrs->item->str = NewText(&call.proxy, kRecorderType);
     request.upnpDvcQuery = query;
     if (call.proxy.GetDevices(&request, &response) != SOAP_OK) return;
-    if (response.page && response.page->pageResp) {
-      if (response.page->pageResp->queryId) queryId = *response.page->pageResp->queryId;
-      if (response.page->pageResp->next) next = *response.page->pageResp->next;
-    }
-    AppendUdns(response.page, udns);
+    if (response.page && response.page->pageResp && response.page->pageResp->queryId)
+      queryId = *response.page->pageResp->queryId;
+    take(response.page);
   }
   int failures = 0;
-  while (NextPage(next) > 0) {
+  while (read.More()) {
     RecorderCall<DeviceRegistryProxy> call(*this, RegistryEndpoint());
     _DeviceRegistry__GetPage request;
     _DeviceRegistry__GetPageResponse response;
     request.pageReq = soap_new_DeviceRegistry__PageReq(&call.proxy);
     request.pageReq->queryId = NewText(&call.proxy, queryId);
-    request.pageReq->next = NewText(&call.proxy, next);
+    request.pageReq->next = NewText(&call.proxy, read.Next());
     if (call.proxy.GetPage(&request, &response) != SOAP_OK) {
       // The cursor is kept and the same page asked again, a bounded number of times.
       if (++failures > kPageRetries) return;
       continue;
     }
     failures = 0;
-    next = response.page && response.page->pageResp && response.page->pageResp->next
-               ? *response.page->pageResp->next
-               : std::string();
-    AppendUdns(response.page, udns);
+    take(response.page);
+  }
+  if (read.Refused()) {
+    // A listing no registry of ours would give: none of it is trusted.
+    SC_ERROR("StreamControl::GetNvrUUids(): the recorder list was refused: %s\n", read.Why().c_str());
+    udns.clear();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "TraceCapture.h"
 #include "VideoOutputTestServer.h"
 #include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TricklingPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,93 @@ TEST_F(MediaExporterRecorders, TheRecorderListWalksItsPagesAndGivesUpAPageAfterT
   EXPECT_EQ(trace.Joined(), "StreamControl::Setup()\n");
   EXPECT_EQ(control.m_nLastPort, 10040);
   soaptest::ScriptSystem("");
+}
+
+// A registry that pages on past the bounds, or with a cursor the client must not follow: the
+// listing is refused at the bound and none of it kept, with the reason in the trace.
+TEST_F(MediaExporterRecorders, AHostileRecorderListIsRefusedAtItsBound) {
+  const std::string devices = std::string("GetDevices queryFlags=23 upnpState=2 stateDeltaSeqNum=0 type=") +
+                              kRecorderType + " pageReq=''";
+  const std::string page1 = "GetPage queryId=q-7 next=1";
+  const std::string page2 = "GetPage queryId=q-7 next=2";
+  const struct {
+    const char* what;
+    unsigned long pages, items, perPage;
+    std::vector<std::string> nexts;
+    std::vector<std::string> udns;
+    std::vector<std::string> calls;
+    const char* why;
+  } cases[] = {
+      {"three pages within three",
+       3,
+       0,
+       0,
+       {},
+       {"uuid:nvr-1", "uuid:nvr-2", "uuid:nvr-3"},
+       {devices, page1, page2},
+       ""},
+      {"three pages over two", 2, 0, 0, {}, {}, {devices, page1}, "more than 2 pages"},
+      {"three items within three",
+       0,
+       3,
+       0,
+       {},
+       {"uuid:nvr-1", "uuid:nvr-2", "uuid:nvr-3"},
+       {devices, page1, page2},
+       ""},
+      {"three items over two", 0, 2, 0, {}, {}, {devices, page1, page2}, "more than 2 items"},
+      {"a page over its size", 0, 0, 0, {}, {}, {devices}, "a page of 2 items, over 1"},
+      {"a cursor past the range",
+       0,
+       0,
+       0,
+       {"99999999999999999999"},
+       {},
+       {devices},
+       "a page cursor that is no number of 0 to 4294967295"},
+      {"a cursor that does not advance",
+       0,
+       0,
+       0,
+       {"1", "1"},
+       {},
+       {devices, page1},
+       "a page cursor that does not advance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    soaptest::RegistryScript script;
+    script.pages = {Paged({"uuid:nvr-1"}), Paged({"uuid:nvr-2"}), Paged({"uuid:nvr-3"})};
+    if (std::string(c.what) == "a page over its size") script.pages[0] = Paged({"uuid:nvr-1", "uuid:nvr-0"});
+    script.nexts = c.nexts;
+    soaptest::ScriptRegistry(script);
+    StreamControl control(nullptr);
+    if (c.pages > 0) control.m_pageLimits.pages = c.pages;
+    if (c.items > 0) control.m_pageLimits.items = c.items;
+    control.m_pageLimits.itemsPerPage = std::string(c.what) == "a page over its size" ? 1 : 10000;
+    TraceCapture trace;
+    control.Setup("127.0.0.1", "10.0.0.9", 10000, -1);
+    EXPECT_EQ(control.m_nvrUuids, c.udns);
+    EXPECT_EQ(soaptest::SystemCalls(), c.calls);
+    const std::string refused =
+        std::string("StreamControl::GetNvrUUids(): the recorder list was refused: ") + c.why + "\n";
+    EXPECT_EQ(Has(trace, refused), *c.why != '\0') << trace.Joined();
+  }
+}
+
+// A registry that trickles its answer: each receive comes in time, the call ends at its own limit and
+// the list stays empty.
+TEST_F(MediaExporterRecorders, ATrickledRecorderListEndsAtTheCallLimit) {
+  m_registry.reset();
+  zttest::TricklingPeer trickle(60001);
+  ASSERT_EQ(trickle.Port(), 60001);
+  StreamControl control(nullptr);
+  control.m_callSeconds = 1;
+  control.m_nvrUuids = {"uuid:stale"};
+  const auto start = std::chrono::steady_clock::now();
+  control.Setup("127.0.0.1", "10.0.0.9", 10000, -1);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 8.0);
+  EXPECT_TRUE(control.m_nvrUuids.empty());
 }
 
 // The exporter hands its set-up to the recorder client, and the operator's id set after it goes into

@@ -170,10 +170,15 @@ int main(int argc, char** argv) {
   if (has("--list")) {
     PrintingStorage storage;
     int sequence = 0;
-    sm.GetDevices(login, &sequence, options["--list"].c_str(), &storage);
+    const int listed = sm.GetDevices(login, &sequence, options["--list"].c_str(), &storage);
     std::printf("%zu devices of type %s\n", storage.Udns().size(), options["--list"].c_str());
     if (device.empty() && !storage.Udns().empty()) device = storage.Udns().front();
-    if (storage.Udns().empty()) status = 4;
+    if (listed != 1) {
+      std::fprintf(stderr, "smclient: the listing was cut: the system manager's answer passed a bound\n");
+      status = 5;
+    } else if (storage.Udns().empty()) {
+      status = 4;
+    }
   }
   if (!device.empty()) {
     // The name as the registry keeps it, and as the device describes itself.

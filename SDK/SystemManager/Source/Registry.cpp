@@ -266,6 +266,21 @@ int SystemManagerWrapperPrivate::GetServiceInfoSync(int loginId, int pageRequest
   return 1;
 }
 
+namespace {
+
+// The page of a GetDevices or GetPage answer, checked against the listing's
+// bounds and then stored; false when the listing is refused.
+bool TakePage(PagedRead& read, const DeviceRegistry__Page* page, int given, IDeviceStorage* storage) {
+  const std::string next = page != nullptr && page->pageResp != nullptr && page->pageResp->next != nullptr
+                               ? *page->pageResp->next
+                               : std::string();
+  const bool taken = read.Page(page != nullptr ? page->item.size() : 0, next);
+  if (taken || read.Cut()) SMWRAPPER::Store(page, given, storage);
+  return taken;
+}
+
+}  // namespace
+
 int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const char* deviceType,
                                             IDeviceStorage* storage) {
   if (storage == nullptr || sequence == nullptr) {
@@ -275,9 +290,15 @@ int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const ch
   const int given = *sequence;
   const std::string sequenceText = std::to_string(given);
   const std::string filter = Arg(deviceType);
-  std::string queryId, next, newSequence;
+  std::string newSequence;
+  PagedRead read(m_pageLimits);
   for (const char* type : SMWRAPPER::DEVICE_TYPES) {
+    if (read.Refused()) break;
     if (!filter.empty() && filter != type) continue;
+    // Each type's query has its own id and cursor; nothing of the type
+    // before is carried into it.
+    read.NewQuery();
+    std::string queryId;
     {
       SoapCall<DeviceRegistryProxy> call(*this, "DeviceRegistry", loginId);
       soap* const context = &call.proxy;
@@ -305,15 +326,13 @@ int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const ch
         continue;
       }
       const DeviceRegistry__Page* page = response->page;
-      if (page != nullptr && page->pageResp != nullptr) {
-        if (page->pageResp->next != nullptr) next = *page->pageResp->next;
-        if (page->pageResp->queryId != nullptr) queryId = *page->pageResp->queryId;
-      }
+      if (page != nullptr && page->pageResp != nullptr && page->pageResp->queryId != nullptr)
+        queryId = *page->pageResp->queryId;
+      if (!TakePage(read, page, given, storage)) break;
       if (page != nullptr && !page->item.empty()) newSequence = response->stateDeltaSeqNum;
-      SMWRAPPER::Store(page, given, storage);
     }
     int failures = 0;
-    while (SMWRAPPER::Number(next) > 0) {
+    while (read.More()) {
       SoapCall<DeviceRegistryProxy> call(*this, "DeviceRegistry", loginId);
       soap* const context = &call.proxy;
       auto* request = soap_new__DeviceRegistry__GetPage(context);
@@ -322,22 +341,23 @@ int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const ch
         request->pageReq = soap_new_DeviceRegistry__PageReq(context);
       if (request != nullptr && request->pageReq != nullptr) {
         request->pageReq->queryId = SMWRAPPER::NewText(context, queryId);
-        request->pageReq->next = SMWRAPPER::NewText(context, next);
+        request->pageReq->next = SMWRAPPER::NewText(context, read.Next());
       }
       if (request == nullptr || response == nullptr || request->pageReq == nullptr ||
           call.proxy.GetPage(request, response) != SOAP_OK) {
         call.Failed(__FILE__, __LINE__, "DeviceRegistry failed to GetDevices\n");
         // The same page is asked for again a few times; then the type ends.
-        if (++failures > SMWRAPPER::kPageRetries) next.clear();
+        if (++failures > SMWRAPPER::kPageRetries) break;
         continue;
       }
       failures = 0;
-      next.clear();
-      const DeviceRegistry__Page* page = response->page;
-      if (page != nullptr && page->pageResp != nullptr && page->pageResp->next != nullptr)
-        next = *page->pageResp->next;
-      SMWRAPPER::Store(page, given, storage);
+      if (!TakePage(read, response->page, given, storage)) break;
     }
+  }
+  if (read.Refused()) {
+    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "DeviceRegistry listing refused: %s\n",
+                 read.Why().c_str());
+    return 0;
   }
   const long delta = SMWRAPPER::Number(newSequence);
   if (delta > 0 && delta <= INT32_MAX) *sequence = static_cast<int>(delta);

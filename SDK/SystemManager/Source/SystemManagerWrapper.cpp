@@ -58,10 +58,23 @@ void SystemManagerWrapperPrivate::SetTimeouts(int connectSeconds, int sendReceiv
   if (sendReceiveSeconds >= 1) m_sendReceiveTimeout = sendReceiveSeconds;
 }
 
+void SystemManagerWrapperPrivate::SetCallSeconds(int seconds) {
+  if (seconds >= 1) m_callSeconds = seconds;
+}
+
+void SystemManagerWrapperPrivate::SetPageLimits(unsigned long pages, unsigned long devices,
+                                                unsigned long devicesPerPage) {
+  if (pages > 0) m_pageLimits.pages = pages;
+  if (devices > 0) m_pageLimits.items = devices;
+  if (devicesPerPage > 0) m_pageLimits.itemsPerPage = devicesPerPage;
+}
+
 void SystemManagerWrapperPrivate::InitContext(struct soap* context) const {
   context->connect_timeout = m_connectTimeout;
   context->send_timeout = m_sendReceiveTimeout;
   context->recv_timeout = m_sendReceiveTimeout;
+  // Each receive is bounded by the time-out above; this bounds them all.
+  context->transfer_timeout = m_callSeconds;
 }
 
 std::string SystemManagerWrapperPrivate::ServiceUrl(const char* service) const {
@@ -159,6 +172,13 @@ void SystemManagerWrapper::UserLogout(int loginId) {
     m_pPrivate->UserLogout(loginId);
   } catch (...) {
   }
+}
+
+void SystemManagerWrapper::SetPageLimits(int pages, int devices, int devicesPerPage) {
+  if (m_pPrivate == nullptr) return;
+  m_pPrivate->SetPageLimits(pages > 0 ? static_cast<unsigned long>(pages) : 0,
+                            devices > 0 ? static_cast<unsigned long>(devices) : 0,
+                            devicesPerPage > 0 ? static_cast<unsigned long>(devicesPerPage) : 0);
 }
 
 int SystemManagerWrapper::GetDevices(int loginId, int* sequence, const char* deviceType,

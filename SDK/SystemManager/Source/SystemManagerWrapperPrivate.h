@@ -3,6 +3,7 @@
 #ifndef SYSTEMMANAGER_SYSTEMMANAGERWRAPPERPRIVATE_H
 #define SYSTEMMANAGER_SYSTEMMANAGERWRAPPERPRIVATE_H
 
+#include "ApiCommon/PagedRead.h"
 #include "ApiCommon/XString.h"
 #include "SystemManager/SystemManagerWrapper.h"
 
@@ -115,6 +116,11 @@ class SystemManagerWrapperPrivate {
   /// The time-outs of every SOAP context, in seconds (1 or more each):
   /// connecting, and each send and receive.
   void SetTimeouts(int connectSeconds, int sendReceiveSeconds);
+  /// The longest one call's whole answer may take to come, in seconds (1
+  /// or more): a server trickling it byte by byte ends the call there.
+  void SetCallSeconds(int seconds);
+  /// The bounds of one GetDevices listing; 0 keeps a bound as it is.
+  void SetPageLimits(unsigned long pages, unsigned long devices, unsigned long devicesPerPage);
 
   /// The URL of the system manager's service `service`.
   std::string ServiceUrl(const char* service) const;
@@ -129,6 +135,8 @@ class SystemManagerWrapperPrivate {
   MulticastDiscovery* m_pDiscovery = nullptr;
   int m_connectTimeout = 10;
   int m_sendReceiveTimeout = 30;
+  int m_callSeconds = 60;
+  PageLimits m_pageLimits;
 };
 
 }  // namespace VarnoAPI

@@ -3,9 +3,19 @@
 #include "SmClientTestSupport.h"
 #include "SystemManagerWrapperPrivate.h"
 #include "TraceCapture.h"
+#include "ZtTesting/TempDir.h"
+#include "ZtTesting/TricklingPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +326,153 @@ TEST_F(SmClientRegistryTest, AFailedTypeIsSkipped) {
   EXPECT_EQ(storage.calls.size(), 11u);
   EXPECT_EQ(storage.calls.front(), "add uuid:Encoder ");
   EXPECT_EQ(capture.Joined(), "DeviceRegistry failed to GetDevices\n");
+}
+
+// Items of a page: udn "uuid:<prefix><n>" for n of [from, from + count).
+std::string Items(const std::string& prefix, int from, int count) {
+  std::string items;
+  for (int n = from; n < from + count; ++n)
+    items += "<item><udn>uuid:" + prefix + std::to_string(n) + "</udn><attrs/></item>";
+  return items;
+}
+
+std::string PageOf(const std::string& next, const std::string& items) {
+  return "<DeviceRegistry:GetPageResponse><page><pageResp>" +
+         (next.empty() ? "" : "<next>" + next + "</next>") + "</pageResp>" + items +
+         "</page></DeviceRegistry:GetPageResponse>";
+}
+
+// A registry that pages without end, or with cursors or pages a client must not follow: the listing
+// is refused at the bound, with its reason, the sequence number left alone and no further type asked.
+TEST_F(SmClientRegistryTest, AHostileRegistryIsPagedOnlyWithinTheBounds) {
+  const struct {
+    const char* what;
+    const char* firstNext;
+    int firstItems;
+    // GetPage's answer to the page asked ("next" of the request).
+    std::function<std::string(long)> page;
+    int pages, devices, perPage;
+    size_t calls;
+    size_t stored;
+    const char* why;
+  } cases[] = {
+      {"endless more", "1", 1, [](long n) { return PageOf(std::to_string(n + 1), Items("p", n, 1)); }, 3, 0,
+       0, 3, 3, "more than 3 pages"},
+      {"a cursor past the range", "99999999999999999999", 1, nullptr, 0, 0, 0, 1, 1,
+       "a page cursor that is no number of 0 to 4294967295"},
+      {"a cursor that is no number", "2x", 1, nullptr, 0, 0, 0, 1, 1,
+       "a page cursor that is no number of 0 to 4294967295"},
+      {"a cursor that does not advance", "2", 1,
+       [](long n) { return PageOf(std::to_string(n), Items("p", n, 1)); }, 0, 0, 0, 2, 2,
+       "a page cursor that does not advance"},
+      {"a page over its size", "2", 2, [](long n) { return PageOf("", Items("p", n, 3)); }, 0, 0, 2, 2, 2,
+       "a page of 3 items, over 2"},
+      {"devices over the total", "2", 2, [](long n) { return PageOf("", Items("p", n, 2)); }, 0, 3, 0, 2, 2,
+       "more than 3 items"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer.Clear();
+    peer.Answer("GetDevices", [&](const Call& call) {
+      return TypeOf(call) == "Camera" ? Devices("9",
+                                                std::string("<pageResp><queryId>q</queryId><next>") +
+                                                    c.firstNext + "</next></pageResp>",
+                                                Items("c", 0, c.firstItems))
+                                      : Devices("", "", "");
+    });
+    peer.Answer("GetPage", [&](const Call& call) { return c.page(std::stol(call.Element("next"))); });
+    SystemManagerWrapperPrivate bounded;
+    smclienttest::PointAt(bounded, peer);
+    bounded.SetPageLimits(c.pages, c.devices, c.perPage);
+    TraceCapture capture;
+    RecordingStorage storage;
+    int sequence = 4;
+    EXPECT_EQ(bounded.GetDevices(0, &sequence, nullptr, &storage), 0);
+    EXPECT_EQ(sequence, 4);
+    EXPECT_EQ(peer.Calls().size(), c.calls);
+    EXPECT_EQ(storage.calls.size(), c.stored);
+    EXPECT_EQ(capture.Joined(), std::string("DeviceRegistry listing refused: ") + c.why + "\n");
+  }
+}
+
+// With the default bounds an endless registry is asked 1,000 pages, no more.
+TEST_F(SmClientRegistryTest, TheDefaultBoundIsAThousandPages) {
+  peer.Answer("GetDevices", [&](const Call& call) {
+    return TypeOf(call) == "Camera"
+               ? Devices("9", "<pageResp><queryId>q</queryId><next>1</next></pageResp>", "")
+               : Devices("", "", "");
+  });
+  peer.Answer("GetPage", [&](const Call& call) {
+    return PageOf(std::to_string(std::stol(call.Element("next")) + 1), "");
+  });
+  TraceCapture capture;
+  RecordingStorage storage;
+  int sequence = 0;
+  EXPECT_EQ(client.GetDevices(0, &sequence, "Camera", &storage), 0);
+  EXPECT_EQ(peer.Calls().size(), 1000u);
+  EXPECT_EQ(capture.Joined(), "DeviceRegistry listing refused: more than 1000 pages\n");
+}
+
+// The second type's query has its own id: none from the type before goes with its pages.
+TEST_F(SmClientRegistryTest, ATypesQueryIdIsNotCarriedIntoTheNext) {
+  peer.Answer("GetDevices", [&](const Call& call) {
+    if (TypeOf(call) == "Camera")
+      return Devices("5", "<pageResp><queryId>qc</queryId></pageResp>", Items("c", 0, 1));
+    if (TypeOf(call) == "Encoder")
+      return Devices("5", "<pageResp><next>2</next></pageResp>", Items("e", 0, 1));
+    return Devices("", "", "");
+  });
+  peer.Answer("GetPage", [&](const Call&) { return PageOf("", Items("e", 1, 1)); });
+  RecordingStorage storage;
+  int sequence = 0;
+  EXPECT_EQ(client.GetDevices(0, &sequence, nullptr, &storage), 1);
+  const auto calls = peer.Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[2].op, "GetPage");
+  EXPECT_EQ(calls[2].Element("queryId"), "");
+}
+
+// Each receive of a trickled reply comes in time; the call as a whole ends at its own limit.
+TEST(SmClientCallLimit, ATrickledAnswerEndsTheCallAtItsLimit) {
+  zttest::TricklingPeer trickle;
+  ASSERT_GT(trickle.Port(), 0);
+  SystemManagerWrapperPrivate client;
+  client.SetSMAddress("127.0.0.1", trickle.Port());
+  client.SetTimeouts(2, 2);
+  client.SetCallSeconds(1);
+  TraceCapture capture;
+  Text value;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.GetSystemAttribute(4, "TimeZone", &value.x), 0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 8.0);
+}
+
+// smclient against an endless registry: its listing is cut at the default bound, and it says so and
+// exits 5.
+TEST_F(SmClientRegistryTest, SmclientSaysItsListingWasCutAndExitsFive) {
+  peer.Answer("GetDevices", [&](const Call&) {
+    return Devices("9", "<pageResp><queryId>q</queryId><next>1</next></pageResp>", Items("c", 0, 1));
+  });
+  peer.Answer("GetPage", [&](const Call& call) {
+    const long next = std::stol(call.Element("next"));
+    return PageOf(std::to_string(next + 1), Items("c", static_cast<int>(next), 1));
+  });
+  zttest::TempDir tmp("smclient-cut");
+  const std::string out = tmp.Path("out");
+  const int status = std::system((std::string(SMCLIENT_PROGRAM) + " --address 127.0.0.1 --port " +
+                                  std::to_string(peer.Port()) + " --list Camera > " + out + " 2>&1")
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("1000 devices of type Camera\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("smclient: the listing was cut: the system manager's answer passed a bound\n"),
+            std::string::npos)
+      << text;
+  const auto ops = peer.Ops();
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "GetDevices") + std::count(ops.begin(), ops.end(), "GetPage"),
+            1000);
 }
 
 }  // namespace

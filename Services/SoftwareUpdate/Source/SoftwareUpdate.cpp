@@ -254,7 +254,8 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
       RkThrowInvalidArg("updateURL", "SoftwareUpdate::PerformUpdate", __LINE__, kSrc);
     }
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Extracting update file...");
-    ZtCompression::Extract(path.c_str(), kUpdateDir, nullptr);
+    // Checked above, but read again: the limit holds for what is extracted.
+    ZtCompression::Extract(path.c_str(), kUpdateDir, nullptr, updatepackage::Limits().bytes);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Signaling device that update is available...");
     svcframe::PauseSeconds(1);
     owner->UpdateAvailable();

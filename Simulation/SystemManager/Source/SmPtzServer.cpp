@@ -23,7 +23,28 @@ struct Connection {
   std::string peer;
   SmPtzLocks* locks;
   const SmPtzDrive* drive;
+  // The first line is looked at once whole; one that is no HTTP request
+  // line is answered 400 by us, the runtime's own answer dropped.
+  bool firstLineSeen = false;
+  bool malformed = false;
 };
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "METHOD target HTTP/d.d", with an optional carriage return.
+bool IsRequestLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::size_t at = 0;
+  while (at < line.size() && IsUpper(line[at])) ++at;
+  if (at == 0 || at >= line.size() || line[at] != ' ') return false;
+  const std::size_t target = ++at;
+  while (at < line.size() && line[at] != ' ' && static_cast<unsigned char>(line[at]) > ' ') ++at;
+  if (at == target || at >= line.size() || line[at] != ' ') return false;
+  const std::string version = line.substr(at + 1);
+  return version.size() == 8 && version.compare(0, 5, "HTTP/") == 0 && IsDigit(version[5]) &&
+         version[6] == '.' && IsDigit(version[7]);
+}
 
 Connection& ConnectionOf(struct soap* context) { return *static_cast<Connection*>(context->user); }
 
@@ -38,14 +59,27 @@ int DropHeader(struct soap* context) {
 // closed by the port alone.
 size_t Recording(struct soap* context, char* buffer, size_t length) {
   Connection& connection = ConnectionOf(context);
+  if (connection.malformed) return 0;
   const ssize_t n = connection.socket->Read(buffer, length);
   if (n <= 0) return 0;
   connection.raw.append(buffer, static_cast<size_t>(n));
+  if (!connection.firstLineSeen) {
+    const std::size_t end = connection.raw.find('\n');
+    if (end != std::string::npos) {
+      connection.firstLineSeen = true;
+      if (!IsRequestLine(connection.raw.substr(0, end))) {
+        connection.malformed = true;
+        return 0;
+      }
+    }
+  }
   return static_cast<size_t>(n);
 }
 
 int Sending(struct soap* context, const char* data, size_t length) {
-  return ConnectionOf(context).socket->Write(data, length) ? SOAP_OK : SOAP_EOF;
+  Connection& connection = ConnectionOf(context);
+  if (connection.malformed) return SOAP_OK;
+  return connection.socket->Write(data, length) ? SOAP_OK : SOAP_EOF;
 }
 
 // The "userID" of the request's SOAP header, framework ("ztHeader") or
@@ -90,6 +124,11 @@ int Answer(struct soap* context, SmPtzLocks::Result result) {
       return soap_receiver_fault(context, "Camera is locked", "<CameraLockedFault/>");
     case SmPtzLocks::kInUse:
       return soap_receiver_fault(context, "Camera is in use", "<CameraInUseFault/>");
+    case SmPtzLocks::kTooLong: {
+      const std::string text = "Lock time over the maximum of " +
+                               std::to_string(ConnectionOf(context).locks->MaxLockSeconds()) + " seconds";
+      return Fault(context, true, text.c_str(), "LockTimeTooLongFault");
+    }
     default:
       return Fault(context, true, "User not authenticated", "UserNotAuthenticatedFault");
   }
@@ -138,7 +177,17 @@ void SmPtzServer::Serve(peerserve::Connection& socket) {
   context->user = &connection;
   context->frecv = Recording;
   context->fsend = Sending;
+  // Without a socket of its own or the standard descriptors the runtime
+  // takes itself for a CGI program and answers "Status:" in place of an
+  // HTTP status line: it is told it is not one.
+  context->recvfd = -1;
+  context->sendfd = -1;
   smptz::soap_serve(context);
+  if (connection.malformed) {
+    static const char kBadRequest[] =
+        "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    socket.Write(kBadRequest, sizeof kBadRequest - 1);
+  }
   context->user = nullptr;
   soap_destroy(context);
   soap_end(context);

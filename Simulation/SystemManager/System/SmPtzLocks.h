@@ -17,14 +17,15 @@ class SmUsers;
 
 /// The PTZ lock book of the installation's cameras (by UDN), in memory.
 /// Callers are named by a live login id that must come from the peer that
-/// opened it. A lock lasts the asked time, capped; another user's lock
+/// opened it. A lock lasts the asked time (below one second: the maximum);
+/// a time over the maximum is refused, any lock held left as it is; another user's lock
 /// refuses locks, unlocks and driving; a camera another user drove within
 /// the last `kInUseSeconds` is in use for everybody else.
 class SMCORE_EXPORT SmPtzLocks {
  public:
   static constexpr int kDefaultMaxLockSeconds = 300;
   static constexpr int kInUseSeconds = 5;
-  enum Result : int { kOk = 0, kNotLoggedIn, kLocked, kInUse };
+  enum Result : int { kOk = 0, kNotLoggedIn, kLocked, kInUse, kTooLong };
 
   /// `clock` gives the present in seconds (the system's when empty).
   SmPtzLocks(std::shared_ptr<SmUsers> users, int maxLockSeconds, std::function<std::int64_t()> clock = {});
@@ -38,6 +39,8 @@ class SMCORE_EXPORT SmPtzLocks {
   void Holder(const std::string& camera, std::string& login, int& secondsLeft);
   /// Whether `login` may drive the camera now; when it may, it is noted as its driver.
   Result Drive(int login, const std::string& camera);
+  /// The longest lock granted, in seconds.
+  int MaxLockSeconds() const { return m_maxLockSeconds; }
   int DwellTime();
   void SetDwellTime(int seconds);
 

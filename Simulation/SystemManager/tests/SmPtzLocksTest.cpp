@@ -88,14 +88,20 @@ TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
   now += 10;
   locks.Holder("uuid:cam", holder, left);
   EXPECT_EQ(holder, "");
-  // The cap is 60: 60 is taken as asked, 61 is cut to it.
+  // The cap is 60: 60 is taken as asked; 61 is refused, and the lock held
+  // keeps its own end.
   EXPECT_EQ(locks.Lock(ann, "uuid:cam", 60), sm::SmPtzLocks::kOk);
   locks.Holder("uuid:cam", holder, left);
   EXPECT_EQ(left, 60);
-  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 61), sm::SmPtzLocks::kOk);
+  now += 1;
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 61), sm::SmPtzLocks::kTooLong);
   locks.Holder("uuid:cam", holder, left);
-  EXPECT_EQ(left, 60);
-  now += 59;
+  EXPECT_EQ(holder, std::to_string(ann));
+  EXPECT_EQ(left, 59);
+  EXPECT_EQ(locks.Lock(admin, "uuid:other", 61), sm::SmPtzLocks::kTooLong);
+  locks.Holder("uuid:other", holder, left);
+  EXPECT_EQ(holder, "");
+  now += 58;
   EXPECT_EQ(locks.Lock(admin, "uuid:cam", 5), sm::SmPtzLocks::kLocked);
   EXPECT_EQ(locks.Unlock(ann, "uuid:cam"), sm::SmPtzLocks::kOk);
   EXPECT_EQ(locks.Lock(0, "uuid:cam", 5), sm::SmPtzLocks::kNotLoggedIn);
@@ -114,7 +120,6 @@ TEST_F(SmPtzLocksTest, ATimeBelowOneSecondIsTheCapAndNoCapIsTheDefault) {
       {&locks, 0, 60},
       {&locks, -5, 60},
       {&uncapped, kDefault, kDefault},
-      {&uncapped, kDefault + 1, kDefault},
   };
   int camera = 0;
   for (const Case& c : cases) {
@@ -125,6 +130,7 @@ TEST_F(SmPtzLocksTest, ATimeBelowOneSecondIsTheCapAndNoCapIsTheDefault) {
     c.book->Holder(name, holder, left);
     EXPECT_EQ(left, c.granted) << "asked " << c.asked;
   }
+  EXPECT_EQ(uncapped.Lock(admin, "uuid:cam-over", kDefault + 1), sm::SmPtzLocks::kTooLong);
 }
 
 TEST_F(SmPtzLocksTest, AnUnlockedCameraAnotherUserDrivesIsInUseForAWhile) {

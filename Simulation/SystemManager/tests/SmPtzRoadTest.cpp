@@ -12,6 +12,10 @@
 #include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -163,6 +167,74 @@ TEST_F(SmPtzRoadTest, TheDwellTimeIsKeptAndUnofferedOperationsSaySo) {
   EXPECT_NE(Lock(10), 0);
   ASSERT_NE(Known(), nullptr);
   EXPECT_NE(Known()->ns1__UserNotAuthenticatedFault, nullptr);
+}
+
+// A lock over the program's maximum (300 s unless set) is refused with the maximum in its text, and
+// the lock held before keeps its end.
+TEST_F(SmPtzRoadTest, ALockOverTheMaximumIsRefusedAndTheLockHeldStays) {
+  As(admin);
+  ASSERT_EQ(Lock(300), 0) << Detail();
+  EXPECT_NE(Lock(301), 0);
+  EXPECT_NE(Detail().find("LockTimeTooLongFault"), std::string::npos) << Detail();
+  ASSERT_NE(proxy.soap_fault_string(), nullptr);
+  EXPECT_STREQ(proxy.soap_fault_string(), "Lock time over the maximum of 300 seconds");
+  auto* info = soap_new__PTZControl__GetCameraLockInformation(&proxy);
+  info->cameraInformation = Camera();
+  auto* held = soap_new__PTZControl__GetCameraLockInformationResponse(&proxy);
+  ASSERT_EQ(P().GetCameraLockInformation(info, held), 0) << Detail();
+  ASSERT_NE(held->cameraLockInformation, nullptr);
+  EXPECT_EQ(held->cameraLockInformation->userId, std::to_string(admin));
+  EXPECT_GT(held->cameraLockInformation->timeout, 290);
+}
+
+// The first line of what the port answers to `request`, the connection bounded to ten seconds.
+std::string FirstLineOfAnswer(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "no socket";
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST_F(SmPtzRoadTest, EveryAnswerHasAnHttpStatusLine) {
+  const std::string body =
+      "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+      "<SOAP-ENV:Body><x/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string post =
+      "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  const struct {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"a request that fails", post, "HTTP/1.1 500 "},
+      {"no request line", "hello there\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"no version", "POST /ptzcontrol\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a lower-case method", "post /ptzcontrol HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FirstLineOfAnswer(port, c.request).rfind(c.status, 0), 0u)
+        << FirstLineOfAnswer(port, c.request);
+  }
 }
 
 TEST_F(SmPtzRoadTest, ALockIsAnsweredWithinTwoSecondsWhileSixtyFourIdlePeersHoldConnections) {

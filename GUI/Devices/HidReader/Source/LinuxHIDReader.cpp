@@ -55,18 +55,13 @@ ZTDEVICEHANDLE ZtHidKeyboardHandle() { return g_keyboard.load(); }
 ZTDEVICEHANDLE ZtHidShuttleHandle() { return g_shuttle.load(); }
 ZTDEVICEHANDLE ZtHidJoystickHandle() { return g_joystick.load(); }
 
-LinuxHIDReader::LinuxHIDReader() : m_sys(ZtHidSystem()) { initControlMap(); }
+LinuxHIDReader::LinuxHIDReader() : m_sys(ZtHidSystem()) {}
 
 LinuxHIDReader::~LinuxHIDReader() {
   Stop();
   removeALLDevices();
   cleanupRepeatableEvents();
   pthread_mutex_destroy(&m_lifecycle);
-}
-
-void LinuxHIDReader::initControlMap() {
-  for (uint32_t code = 0x90001; code <= 0x9001E; ++code) m_controls[code] = 0;
-  for (uint32_t code : {0x10030u, 0x10031u, 0x10032u, 0x10037u, 0x10038u}) m_controls[code] = 0;
 }
 
 E_RESULT LinuxHIDReader::Initialize() {
@@ -195,10 +190,17 @@ void LinuxHIDReader::handleNotifyDevices(const std::vector<pollfd>& set) {
 
 void LinuxHIDReader::NotifyIfControlChanged(const HIDDEVEVENT& record, ZTDEVICEHANDLE handle,
                                             LinuxHIDReaderDevice* node) {
-  int32_t& last = m_controls[record.hid];
-  if (last == record.value) return;
+  std::map<uint32_t, int32_t>& controls = node->m_controls;
+  const auto it = controls.find(record.hid);
+  if ((it != controls.end() ? it->second : 0) == record.value) return;
+  // Noted before the device hears of it: the node may be gone after.
+  if (record.value == 0)
+    controls.erase(it);
+  else if (it != controls.end())
+    it->second = record.value;
+  else if (controls.size() < LinuxHIDReaderDevice::kMaxControls)
+    controls.emplace(record.hid, record.value);
   NotifyDevice(handle, node, record);
-  last = record.value;
 }
 
 void LinuxHIDReader::NotifyDevice(ZTDEVICEHANDLE handle, LinuxHIDReaderDevice* node,

@@ -19,12 +19,18 @@
 
 class ZtHidSys;
 
-/// One open node: the device to notify (the caller's).
+/// One open node: the device to notify (the caller's) and the last value of
+/// each of its usages that is not 0 (an absent usage was last 0).
 class ZTHID_EXPORT LinuxHIDReaderDevice {
  public:
+  /// A node reporting more distinct usages than this has its further ones
+  /// passed on at every report, never remembered.
+  static constexpr size_t kMaxControls = 1024;
+
   explicit LinuxHIDReaderDevice(const IZtDevice* device) : m_device(device) {}
   virtual ~LinuxHIDReaderDevice();
   const IZtDevice* m_device;
+  std::map<uint32_t, int32_t> m_controls;
 };
 
 class ZTHID_EXPORT LinuxHIDReader : public IZtDeviceReader, public Zentorr<DynamicRef<MultiLock>> {
@@ -58,7 +64,6 @@ class ZTHID_EXPORT LinuxHIDReader : public IZtDeviceReader, public Zentorr<Dynam
   void handleNotifyDevices(const std::vector<pollfd>& set);
   void NotifyIfControlChanged(const HIDDEVEVENT& record, ZTDEVICEHANDLE handle, LinuxHIDReaderDevice* node);
   void NotifyDevice(ZTDEVICEHANDLE handle, LinuxHIDReaderDevice* node, const HIDDEVEVENT& record);
-  void initControlMap();
   int addRepeatableEvent(ZtRawLinuxHIDEvent* event);
   int removeRepeatableEvent(ZTDEVICEHANDLE handle);
   void cleanupRepeatableEvents();
@@ -68,7 +73,6 @@ class ZTHID_EXPORT LinuxHIDReader : public IZtDeviceReader, public Zentorr<Dynam
 
   pthread_t m_thread{};
   int m_pipe[2] = {-1, -1};
-  std::map<uint32_t, int32_t> m_controls;
   MutexMap<ZTDEVICEHANDLE, LinuxHIDReaderDevice*> m_devices;
   MutexMap<ZTDEVICEHANDLE, ZtRawLinuxHIDEvent*> m_repeats;
   std::atomic<bool> m_running{false};

@@ -179,6 +179,63 @@ TEST_F(ZtHidReader, EachNodeFilterAtItsBoundsAndOtherNodesPassEverything) {
   EXPECT_EQ(by[panel], (std::vector<uint32_t>{0x10043, 0x10044}));
 }
 
+// Each node remembers its own last values: the same report from a second node is news, and a node
+// added again starts afresh.
+TEST_F(ZtHidReader, EachNodeHasItsOwnLastValuesGoneWithIt) {
+  ZTDEVICEHANDLE panel = -1, joystick = -1;
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  ASSERT_EQ(m_reader->AddDevice(kJoystick, &m_device, &joystick), 1);
+  m_bus.Feed(kPanel, {{0x10030, 3}});
+  ASSERT_EQ(m_device.WaitFor(1).size(), 1u);
+  m_bus.Feed(kJoystick, {{0x10030, 3}});
+  const auto both = m_device.WaitFor(2);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1].handle, joystick);
+  EXPECT_EQ(m_reader->RemoveDevice(panel), 1);
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  m_bus.Feed(kPanel, {{0x10030, 3}});
+  const auto again = m_device.WaitFor(3);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[2].handle, panel);
+  EXPECT_EQ(again[2].value, 3);
+}
+
+// A node keeps at most 1,024 usages with a value other than 0; one past them is passed on each time
+// it comes, the ones inside are still told only when they change, and a usage back at 0 frees its
+// place.
+TEST_F(ZtHidReader, ANodeRemembersAtMost1024Usages) {
+  ZTDEVICEHANDLE panel = -1;
+  ASSERT_EQ(m_reader->AddDevice(kPanel, &m_device, &panel), 1);
+  constexpr uint32_t kFirst = 0x20000;
+  std::vector<std::pair<uint32_t, int32_t>> chunk;
+  for (uint32_t n = 0; n < LinuxHIDReaderDevice::kMaxControls; ++n) {
+    chunk.push_back({kFirst + n, 1});
+    if (chunk.size() == 32) {
+      m_bus.Feed(kPanel, chunk);
+      chunk.clear();
+    }
+  }
+  ASSERT_EQ(m_device.WaitFor(1024).size(), 1024u);
+  const uint32_t last = kFirst + 1023;
+  const uint32_t past = kFirst + 1024;
+  m_bus.Feed(kPanel, {{last, 1}, {past, 1}, {past, 1}, {kFirst, 1}});
+  auto seen = m_device.WaitFor(1026);
+  ASSERT_EQ(seen.size(), 1026u);
+  EXPECT_EQ(seen[1024].hid, past);
+  EXPECT_EQ(seen[1025].hid, past);
+  // kFirst back at 0 makes room: the usage past the others is remembered from then on.
+  m_bus.Feed(kPanel, {{kFirst, 0}, {past, 1}, {past, 1}, {kFirst + 1, 1}});
+  seen = m_device.WaitFor(1028, std::chrono::milliseconds(5000));
+  ASSERT_EQ(seen.size(), 1028u);
+  EXPECT_EQ(seen[1026].hid, kFirst);
+  EXPECT_EQ(seen[1027].hid, past);
+  // Nothing more comes: the repeats and the unchanged usage were not news.
+  m_bus.Feed(kPanel, {{0x30000, 5}});
+  seen = m_device.WaitFor(1029);
+  ASSERT_EQ(seen.size(), 1029u);
+  EXPECT_EQ(seen.back().hid, 0x30000u);
+}
+
 TEST_F(ZtHidReader, HeldEventRepeatsWhileQuietUntilAnsweredHandled) {
   ZTDEVICEHANDLE keys = -1;
   m_device.Answer(0x90003, 1, 5);

@@ -11,7 +11,7 @@ namespace {
 
 struct Message {
   long mtype;
-  unsigned char body[64];
+  unsigned char body[256];
 };
 
 }  // namespace

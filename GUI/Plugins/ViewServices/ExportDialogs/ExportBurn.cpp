@@ -219,8 +219,19 @@ void CExportView::updateBurnProcess() {
   if (m_BurnProcessMsqId >= 0) {
     for (int i = 0; i < kMessagesPerTick && !received; ++i) {
       ProgressMessage message{};
-      const ssize_t size =
-          msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), kProgressType, IPC_NOWAIT | MSG_NOERROR);
+      ssize_t size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), kProgressType, IPC_NOWAIT);
+      if (size < 0 && errno == E2BIG) {
+        // Longer than any progress message: taken out (cut) so that the ones
+        // behind it still come, never read, and said in the log.
+        size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), kProgressType,
+                      IPC_NOWAIT | MSG_NOERROR);
+        if (size < 0) break;
+        CMsgLogger::Instance()->LogText(
+            QStringLiteral("Export burn: a progress message longer than %1 bytes was dropped")
+                .arg(sizeof(message.body)),
+            0);
+        continue;
+      }
       if (size < 0) break;
       // Only the script's layout is read; anything else in the queue is dropped.
       if (static_cast<size_t>(size) != kProgressBodySize) continue;

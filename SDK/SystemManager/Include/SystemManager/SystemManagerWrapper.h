@@ -67,8 +67,14 @@ class SYSTEMMANAGERCLIENT_EXPORT SystemManagerWrapper {
   /// Every device of the twelve registry types (or of `deviceType` alone)
   /// handed to the storage: AddDevice while *sequence is below 1, UpdateDevice
   /// after; *sequence then receives the registry's delta number. 1, or 0
-  /// without storage.
+  /// without storage or when the listing is refused (over a bound of
+  /// SetPageLimits, or a page cursor that is no number or does not advance):
+  /// the devices handed over before stay handed, *sequence is left alone.
   int GetDevices(int loginId, int* sequence, const char* deviceType, IDeviceStorage* storage);
+  /// The bounds of one GetDevices listing: pages asked (1,000), devices in
+  /// all (100,000) and devices of one page (10,000); a value below 1 keeps
+  /// the bound as it is.
+  void SetPageLimits(int pages, int devices, int devicesPerPage);
   /// The device's services as infos of the pairs "id", "type", "state"; 1
   /// when at least one was listed.
   int GetServiceInfo(int loginId, int pageRequest, const char* deviceUdn, AttributeValueInfoList* list);

@@ -589,6 +589,25 @@ TEST_F(ExportBurnTest, TheFractionsDriveThePhases) {
   EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text, QStringLiteral("LMX_EXPORT_COMPLETE"));
 }
 
+// A message longer than the reader's 64 bytes is taken out whole and logged; one of 64 is only of
+// another layout; the progress behind both still comes.
+TEST_F(ExportBurnTest, ATooLongProgressMessageIsLoggedAndTheNextStillArrives) {
+  StartBurn(false, "success\n", true);
+  const QString tooLong = QStringLiteral("Export burn: a progress message longer than 64 bytes was dropped");
+  ASSERT_EQ(SendProgress("0.75", "64"), 0);
+  plugin->updateBurnProcess();
+  EXPECT_FALSE(CMsgLogger::Instance()->Ring().contains(tooLong));
+  EXPECT_EQ(plugin->State(), CExportView::Preparing);
+  ASSERT_EQ(SendProgress("0.75", "65"), 0);
+  ASSERT_EQ(SendProgress("0.25", "16"), 0);
+  plugin->updateBurnProcess();
+  EXPECT_EQ(CMsgLogger::Instance()->Ring().count(tooLong), 1);
+  EXPECT_EQ(plugin->State(), CExportView::Writing);
+  EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, 25);
+  for (const char* step : {"go1", "go2", "go3"}) ASSERT_TRUE(Go(step));
+  ASSERT_TRUE(BurnEnded());
+}
+
 // The outcomes the script leaves and what the operator answers: retry after a failed
 // verification, cancel after a failed burn, a skipped verification reloaded and verified alone.
 TEST_F(ExportBurnTest, EachOutcomeEndsWithItsMessage) {
