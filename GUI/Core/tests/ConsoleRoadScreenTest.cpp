@@ -78,33 +78,32 @@ TEST_F(ConsoleRoadTest, APausedTileKeepsItsStillAndEveryTileComesBackAfterAFullS
   }
   ASSERT_TRUE(picked) << "the second tile is not current: " << current;
   ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  ASSERT_TRUE(m_x.Press("p"));
-
-  // Paused: the tile's picture stands still (two looks a second apart agree) and is a picture.
+  // Paused: the tile's picture stands still (two looks a second apart agree), and it is a
+  // picture, not a dark tile. The main view may drop a key while it is busy: the operator presses
+  // again only once the first press has had time to show.
   const Area paused = TileArea(grid, 2, 2, 1, 0.1);
   const std::string still = Png("road-screen-pause-02-paused.png");
   const std::string look = Png("road-screen-pause-02-look.png");
   int moved = -1;
-  const bool settled = PollUntil(
-      [&] {
-        if (!m_xvfb.Snapshot(still)) return false;
-        PollUntil([] { return false; }, 1);
-        if (!m_xvfb.Snapshot(look)) return false;
-        moved = ChangedPixels(still, look, paused);
-        return moved >= 0 && moved <= paused.width * paused.height / 200 &&
-               TilesShowPictures(still, grid, 2, 2, 2, &why);
-      },
-      30);
-  ASSERT_TRUE(settled) << "the paused tile does not stand still on a picture: " << moved << " pixels moved; "
-                       << why;
+  const auto standsStill = [&] {
+    if (!m_xvfb.Snapshot(still)) return false;
+    PollUntil([] { return false; }, 1);
+    if (!m_xvfb.Snapshot(look)) return false;
+    moved = ChangedPixels(still, look, paused);
+    return moved >= 0 && moved <= paused.width * paused.height / 200;
+  };
+  ASSERT_TRUE(PressUntilAnswered("p", false, standsStill, 10))
+      << "the second tile does not pause: " << moved << " pixels moved";
+  ASSERT_TRUE(TilesShowPictures(still, grid, 2, 2, 2, &why)) << "the paused tile shows no picture: " << why;
 
-  // F5: the first tile alone, the others' cells hidden.
-  ASSERT_TRUE(m_x.Press("F5"));
-  EXPECT_TRUE(PollUntil([&] { return Control().Ask("where Cell1") == "none"; }, 20)) << "F5 left the grid";
+  // F5: the first tile alone, the others' cells hidden; F6: the four again.
+  EXPECT_TRUE(PressUntilAnswered(
+      "F5", false, [&] { return Control().Ask("where Cell1") == "none"; }, 10))
+      << "F5 left the grid";
   AwaitPictures("screen-pause-03-one-tile", 1, 1, 1);
-  // F6: the four again, each showing a picture.
-  ASSERT_TRUE(m_x.Press("F6"));
-  EXPECT_TRUE(PollUntil([&] { return Control().Ask("where Cell3") != "none"; }, 20)) << "F6 brought no grid";
+  EXPECT_TRUE(PressUntilAnswered(
+      "F6", false, [&] { return Control().Ask("where Cell3") != "none"; }, 10))
+      << "F6 brought no grid";
   AwaitPictures("screen-pause-04-four-again", 2, 2, 4);
 
   // The paused tile shows the still it showed before the full screen.
