@@ -185,7 +185,7 @@ bool IZtUIBase::SlotValidateStartStopDates(QDateEdit* pStartDate, QDateEdit* pSt
 }
 
 bool IZtUIBase::AddContextMenuServiceItems(ZtPopupMenu* /*pPopupMenu*/, COnlineDeviceObj* /*pDevice*/,
-                                           bool /*bMediaWidget*/, QMenu* /*pPTZMenu*/) {
+                                           IZtMediaWidget* /*pTile*/, QMenu* /*pPTZMenu*/) {
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class COnlineDeviceObj;
+class IZtMediaWidget;
 class CScriptActionObjTr;
 class CScriptArgObjTr;
 class QDateEdit;
@@ -60,8 +61,10 @@ class GUIENGINE_EXPORT IZtUIBase {
   /// True when the start lies before the stop; equal date and time give false.
   virtual bool SlotValidateStartStopDates(QDateEdit* pStartDate, QDateEdit* pStopDate, QTimeEdit* pStartTime,
                                           QTimeEdit* pStopTime);
+  /// Fills a device's context menu with the service plug-ins' items; `pTile` is the tile whose menu
+  /// was opened (its own items follow), null for a device list's menu. True when an item was added.
   virtual bool AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice,
-                                          bool bMediaWidget, QMenu* pPTZMenu);
+                                          IZtMediaWidget* pTile, QMenu* pPTZMenu);
   virtual void TooglePushButtonFocus(QPushButton* button);
   virtual void RoundCorners(QWidget* widget);
   /// Draws the rounded background for the two console backgrounds; other widgets are left alone.

@@ -199,7 +199,8 @@ class IAVStream : public IZtUnknown {
 /// Streams played together on one clock.
 class IAVSyncGroup : public IZtUnknown {
  public:
-  /// Adds the stream's pipelines named by `pipelines` (AVPLAYER::PIPELINE_FLAGS).
+  /// Adds the stream's pipelines named by `pipelines` (AVPLAYER::PIPELINE_FLAGS); those that were
+  /// frozen are thawed.
   virtual RK_BOOL Join(IAVStream* stream, RK_BOOL bRestore, RK_BOOL bPrimary, RK_UINT16 pipelines,
                        RK_BOOL bSyncPlayback) = 0;
   /// Removes the `leaving` pipelines; the `frozen` ones are frozen after leaving.

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLibrary>
 #include <QPoint>
 #include <QWidget>
@@ -155,6 +156,13 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   auto* hidden = new QWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
   hidden->setObjectName(QStringLiteral("hiddenSign"));
   hidden->hide();
+  // What the road reads off a dialog: a shown label's text only.
+  auto* nameRow = new QLabel(QStringLiteral("Camera 2"), &target);  // NOLINT(cppcoreguidelines-owning-memory)
+  nameRow->setObjectName(QStringLiteral("nameRow"));
+  auto* hiddenName =
+      new QLabel(QStringLiteral("Camera 1"), &target);  // NOLINT(cppcoreguidelines-owning-memory)
+  hiddenName->setObjectName(QStringLiteral("hiddenRow"));
+  hiddenName->hide();
   target.show();
   target.activateWindow();
   target.setFocus();
@@ -250,6 +258,10 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"where nothing", "none"},
       {"where", "error"},
       {"where roadSign now", "error"},
+      {"text nameRow", "1 Camera 2"},
+      {"text hiddenRow", "0"},
+      {"text roadSign", "0"},  // no label
+      {"text", "error"},
       {"tile", "none"},
       {"tile now", "error"},
       {"quit x", "error"},

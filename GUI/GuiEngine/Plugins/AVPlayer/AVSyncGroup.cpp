@@ -358,6 +358,9 @@ RK_BOOL CAVSyncGroup::Join(IAVStream* given, RK_BOOL bRestore, RK_BOOL bPrimary,
     stream->AddRef(1);
     stream->HeldBy(this, true);
   }
+  // A frozen pipeline that joins is paced by the group again: a tile frozen when it was hidden
+  // plays once it rejoins.
+  stream->Thaw(pipelines);
   if (attached.empty()) return 0;
   if (bRestore != 0) ApplyState(stream);
   return 1;

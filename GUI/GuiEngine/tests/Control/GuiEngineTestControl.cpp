@@ -18,6 +18,8 @@
 //   focus                               the focus widget's and the active window's class and
 //                                       object names, and the current media widget's
 //   where <object name>                 the first visible widget of that name: "x y w h" on the screen
+//   text <object name>                  "1 <text>" of the first visible label of that name, "0"
+//                                       without one
 //   tile                                the current media widget's device: "<udn> <stream start text>",
 //                                       "none" without a widget or a device
 //   png                                 writes a PNG of each top-level window into the socket's directory
@@ -45,6 +47,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -286,6 +289,14 @@ class Control : public QObject {
         }
       }
       return "none";
+    }
+    if (verb == QLatin1String("text") && words.size() == 2) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QLabel* label : w->findChildren<QLabel*>(words[1])) {
+          if (label->isVisible()) return (QStringLiteral("1 ") + label->text()).toUtf8();
+        }
+      }
+      return "0";
     }
     if (verb == QLatin1String("tile") && words.size() == 1) return Tile();
     if (verb == QLatin1String("hooks") && words.size() == 1) return TakeHooks();

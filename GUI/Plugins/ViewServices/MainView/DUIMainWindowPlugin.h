@@ -254,7 +254,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   void customEvent(QEvent* e) override;
   bool eventFilter(QObject* pObject, QEvent* event) override;
   void timerEvent(QTimerEvent* e) override;
-  bool AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice, bool bMediaWidget,
+  bool AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice, IZtMediaWidget* pTile,
                                   QMenu* pPTZMenu) override;
 
   // Not in the table.

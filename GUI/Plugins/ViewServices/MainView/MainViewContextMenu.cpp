@@ -46,8 +46,9 @@ bool TakeTurn(QList<IZtPlugin*>& list, IZtPlugin* plugin, ZtPopupMenu* menu, COn
 }  // namespace
 
 bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice,
-                                                      bool bMediaWidget, QMenu* pPTZMenu) {
+                                                      IZtMediaWidget* pTile, QMenu* pPTZMenu) {
   if (pPopupMenu == nullptr || pDevice == nullptr) return false;
+  const bool bMediaWidget = pTile != nullptr;
   bool bItemAdded = false;
   CFactory* factory = CFactory::Instance();
   QList<IZtPlugin*> pPluginList = factory->GetPluginsOfType("Service");
@@ -91,8 +92,9 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
   IZtPlugin* pCameraSettings = nullptr;
   IZtPlugin* pProperties = nullptr;
   try {
-    auto* tile =
-        bMediaWidget ? static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget()) : nullptr;
+    // The tile whose menu was opened, not the session's current one: the operator may right-click
+    // any tile, and the arrow keys alone move the current one. Only the console's tiles open one.
+    auto* tile = static_cast<CVideoWidget*>(pTile);
     COnlineDeviceObj* tileDevice = tile != nullptr ? tile->GetDevice() : nullptr;
     if (tileDevice != nullptr) {
       // Motion and analytics apply to recordings only, and stay in the list for the next menu.

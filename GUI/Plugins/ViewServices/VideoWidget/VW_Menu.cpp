@@ -145,7 +145,7 @@ void CVW_Menu::AddContextMenu(QPoint globalPos, COnlineDeviceObj* device, CVideo
     ServiceItemsRef services;
     try {
       if (services.get() != nullptr &&
-          services.get()->AddContextMenuServiceItems(m_pVWContextMenu, tileDevice, true,
+          services.get()->AddContextMenuServiceItems(m_pVWContextMenu, tileDevice, m_pVideoWidget,
                                                      ptzShown ? m_pVideoWidget->GetPTZMenu() : nullptr))
         added = true;
     } catch (const CRkException& e) {

@@ -393,6 +393,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void JumpVideoAhead(int nSeconds);
   /// Keeps the frame of live video shown as the paused picture.
   virtual void PausedSnapshot();
+  /// A recording entered paused from live video draws nothing before its first frame: the frame
+  /// kept by PausedSnapshot is the paused picture until then. Nothing without a kept frame.
+  void ShowPausedLiveStill();
 
   /// What the tile's companions and tests read of it.
   CVW_MetaData& MetaData() { return m_VWMetaData; }
@@ -656,6 +659,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   bool m_bMouseThroughCell = false;
   CVWCellMouseFilter* m_pCellMouseFilter = nullptr;
   QRegion m_overlaysExposedRegion;
+  // Whether the surface was last exposed under a paused picture (the cell opaque, the renderer off).
+  bool m_renderSurfaceExposedPaused = false;
   QRecursiveMutex m_shuttleUpdateMutex;
   QTimer* m_pShuttleUpdateTimer = nullptr;
   bool m_bBufferingShuttleUpdates = false;

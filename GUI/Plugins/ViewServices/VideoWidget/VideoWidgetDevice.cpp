@@ -136,19 +136,26 @@ bool CVideoWidget::InitDevice(bool bForce) {
             forward = speed;
           }
         }
-        QMutexLocker overlay(&m_MutexOverlay);
+        // Through the tile's play rules, not the stream's own play: a stream frozen while the tile
+        // was hidden plays again only by rejoining its group.
         if (reverse > 0) {
           m_VWMetaData.SetLastPlaySpeed(-reverse);
-          GetOverlays()->SetRecordingLabels(CVW_Overlays::REWIND_ICON, -reverse);
-          m_pAVStream->Reverse(reverse);
+          {
+            QMutexLocker overlay(&m_MutexOverlay);
+            GetOverlays()->SetRecordingLabels(CVW_Overlays::REWIND_ICON, -reverse);
+          }
+          _Reverse(reverse);
         } else {
           const float s = forward == 0 ? 1.0F : forward;
           m_VWMetaData.SetLastPlaySpeed(s);
-          GetOverlays()->SetRecordingLabels(CVW_Overlays::PLAYBACK_ICON, s);
-          m_pAVStream->Play(s);
+          {
+            QMutexLocker overlay(&m_MutexOverlay);
+            GetOverlays()->SetRecordingLabels(CVW_Overlays::PLAYBACK_ICON, s);
+          }
+          _Play(s, false);
         }
       } else {
-        m_pAVStream->Play(1.0F);
+        _Play(1.0F, false);
         QMutexLocker overlay(&m_MutexOverlay);
         GetOverlays()->SetRecordingLabels(CVW_Overlays::NONE, 0);
       }

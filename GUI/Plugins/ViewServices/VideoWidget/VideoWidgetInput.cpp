@@ -83,6 +83,9 @@ void CVideoWidget::mouseReleaseEvent(QMouseEvent* e) {
       CDataStore* store = CDataStore::Instance();
       IZtMediaWidget* previous = store->GetCurrentMediaWidget();
       store->SetCurrentMediaWidget(this);
+      // A camera put on "the current tile" (by number, PTZ programming, the lens choice) goes to
+      // the tile the operator clicked last, as after the arrow keys.
+      store->SetCurrentVideoWidget(this);
       // A camera viewer is no workspace's tile: its clicks do not reorder the workspaces.
       if (previous != nullptr && previous != this && device != nullptr && !GetCameraViewerState())
         store->GetMRUList()->UpdateMRUList();

@@ -344,7 +344,11 @@ void CVideoWidget::FrameRev() {
       Pause(false);
       SetNextVideoState(VIDEO_STATE_FRAMEREV);
       SwitchToPlayback(false);
-      if (GetPlaybackMode() && IsConnected() && !m_pAVStream.IsEmpty()) StepFramesBack(2);
+      if (GetPlaybackMode() && IsConnected() && !m_pAVStream.IsEmpty()) {
+        StepFramesBack(2);
+        // Shown until the recording's first frame time drops it (StepFramesBack asks for that).
+        ShowPausedLiveStill();
+      }
     } else {
       Play(1.0F);
     }

@@ -43,8 +43,14 @@ void CVideoWidget::ExposeRenderSurface() {
   QFrame* frame = CellFrame(parentWidget());
   if (frame == nullptr) return;
   const QRegion labels = GetOverlays()->GetLabelsRegion();
-  if (frame->size() == m_renderSurfaceExposedSize && labels == m_overlaysExposedRegion) return;
+  // A paused picture that comes or goes changes the cell as much as a new size: the renderer must
+  // be switched back on when the picture goes, or the tile stays dark.
+  const bool paused = !m_pausedPixmap.isNull();
+  if (frame->size() == m_renderSurfaceExposedSize && labels == m_overlaysExposedRegion &&
+      paused == m_renderSurfaceExposedPaused)
+    return;
   m_overlaysExposedRegion = labels;
+  m_renderSurfaceExposedPaused = paused;
 
   const int lw = frame->lineWidth();
   const QRect rect(0, 0, frame->width(), frame->height());

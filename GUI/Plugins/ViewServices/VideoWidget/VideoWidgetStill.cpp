@@ -243,6 +243,14 @@ void CVideoWidget::PausedSnapshot() {
   if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = PauseLabel(frameTime);
 }
 
+void CVideoWidget::ShowPausedLiveStill() {
+  if (!m_pausedPixmap.isNull() || m_pausedLivePixmap.isNull()) return;
+  m_pausedPixmap = m_pausedLivePixmap;
+  m_pausedLivePixmap = QPixmap();
+  SetPausedPixmap();
+  update();
+}
+
 void CVideoWidget::SetPausedPixmap(QPixmap& pixmap) {
   if (!m_pausedPixmap.isNull()) return;
   m_pausedPixmap = pixmap;

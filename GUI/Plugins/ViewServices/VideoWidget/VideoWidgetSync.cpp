@@ -209,10 +209,10 @@ void CVideoWidget::_Freeze(RK_UINT16 freezeFlag, RK_UINT16 syncFlags) {
   try {
     if (IsSynced() || IsSyncPlaybackRunning()) {
       CZtAutoRef<IAVSyncGroup> group(_GetSyncGroup(), 0);
-      if (!group.IsEmpty()) {
-        _StopSyncGroup();
-        group->Leave(m_pAVStream.Raw(), 0, syncFlags, AVPLAYER::kPipelineBoth, 0);
-      }
+      // The group is not stopped first: the player's stop ends every member's pipelines, and a
+      // frozen tile must play again when it is shown (its stream rejoins), as must the other
+      // members meanwhile. Leaving with both pipelines frozen holds this stream alone.
+      if (!group.IsEmpty()) group->Leave(m_pAVStream.Raw(), 0, syncFlags, AVPLAYER::kPipelineBoth, 0);
     } else {
       m_pAVStream->Freeze(freezeFlag);
     }

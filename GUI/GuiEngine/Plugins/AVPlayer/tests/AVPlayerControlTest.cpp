@@ -475,6 +475,25 @@ TEST_F(AVPlayerControlTest, ReconfigureFreezeAndThePipelineActOnWhatDraws) {
   group->LeaveAll();
 }
 
+// A tile hidden by a full screen leaves its group frozen; shown again, it rejoins, and only the
+// pipelines that rejoin draw again.
+TEST_F(AVPlayerControlTest, AFrozenStreamDrawsAgainOnceItRejoinsAGroup) {
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
+  ControlTile tile;
+  IAVStream* stream = Start("cam", 0, &tile, false);
+  ASSERT_TRUE(Moves(tile));
+  CZtAutoRef<IAVSyncGroup> group(m_player->CreateSyncGroup(), 0);
+  ASSERT_EQ(group->Join(stream, 0, 1, AVPLAYER::kPipelineVideo, 0), 1);
+  group->Leave(stream, 0, AVPLAYER::kPipelineVideo, AVPLAYER::kPipelineBoth, 0);
+  EXPECT_EQ(stream->IsFrozen(AVPLAYER::VIDEO), 1);
+  EXPECT_TRUE(Stalls(tile));
+  EXPECT_EQ(group->Join(stream, 1, 1, AVPLAYER::kPipelineVideo, 0), 1);
+  EXPECT_EQ(stream->IsFrozen(AVPLAYER::VIDEO), 0);
+  EXPECT_TRUE(Moves(tile));
+  group->LeaveAll();
+}
+
 TEST_F(AVPlayerControlTest, StopAllStopsEveryStream) {
   ASSERT_NO_FATAL_FAILURE(Open(false));
   ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "a:h264:A", "--mount", "b:h264:B"}));

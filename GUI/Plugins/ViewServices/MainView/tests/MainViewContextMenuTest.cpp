@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(MainViewContextMenuTest, EachServiceTakesOneTurnAroundThePtzSubmenu) {
 
   ZtPopupMenu menu;
   QMenu ptz(QStringLiteral("PTZ"));
-  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, false, &ptz));
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, nullptr, &ptz));
   EXPECT_EQ(Items(menu), (QStringList{QStringLiteral("SrvA"), QStringLiteral("-"), QStringLiteral("sub:PTZ"),
                                       QStringLiteral("-"), QStringLiteral("SrvB"), QStringLiteral("-"),
                                       QStringLiteral("SrvProperties")}));
@@ -102,17 +103,17 @@ TEST_F(MainViewContextMenuTest, EachServiceTakesOneTurnAroundThePtzSubmenu) {
 
   // Without the submenu nothing comes between the groups; the next menu gets every plug-in again.
   ZtPopupMenu plain;
-  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&plain, &camera, false, nullptr));
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&plain, &camera, nullptr, nullptr));
   EXPECT_EQ(Items(plain), (QStringList{QStringLiteral("SrvA"), QStringLiteral("-"), QStringLiteral("SrvB"),
                                        QStringLiteral("-"), QStringLiteral("SrvProperties")}));
 
   // Plug-ins that add nothing: false, and no separators.
   for (const char* name : kServices) MainViewSetAnswer(QStringLiteral("menu ") + QLatin1String(name), 0);
   ZtPopupMenu empty;
-  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, &camera, false, nullptr));
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, &camera, nullptr, nullptr));
   EXPECT_EQ(empty.count(), 0);
-  EXPECT_FALSE(s_view->AddContextMenuServiceItems(nullptr, &camera, false, nullptr));
-  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, nullptr, false, nullptr));
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(nullptr, &camera, nullptr, nullptr));
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, nullptr, nullptr, nullptr));
   store->SetServicePluginNames(QStringLiteral("COnlineCameraDeviceObj"), {});
 }
 
@@ -152,7 +153,7 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
     GuiTestHost::TakeEvents();
 
     ZtPopupMenu menu;
-    EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &listed, true, nullptr));
+    EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &listed, tile, nullptr));
     QStringList expected;
     if (c.motion) expected << QStringLiteral("SrvMotion") << QStringLiteral("-");
     const bool settings = QLatin1String(c.className) == QLatin1String("COnlineNVRDeviceObj");
@@ -179,11 +180,11 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
   tile->SetDevice(&shown);
   MainViewSetAnswer(QStringLiteral("tile zoi"), 1);
   ZtPopupMenu zoi;
-  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&zoi, &listed, true, nullptr));
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&zoi, &listed, tile, nullptr));
   EXPECT_EQ(Items(zoi), QStringList{QStringLiteral("-")});
   GuiTestHost::TakeEvents();
   ZtPopupMenu list;
-  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&list, &listed, false, nullptr));
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&list, &listed, nullptr, nullptr));
   EXPECT_EQ(Turns(GuiTestHost::TakeEvents()),
             QStringList{QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-list 0")});
 }
@@ -210,7 +211,7 @@ TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
 
   zttest::LogCapture log;
   ZtPopupMenu menu;
-  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, true, nullptr));
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, tile, nullptr));
   // The catalogued service still takes its turn, between the unlisted ones.
   EXPECT_TRUE(
       Turns(GuiTestHost::TakeEvents()).contains(QStringLiteral("srv:AddContextMenu SrvB uuid:menu-ptz 1")));
@@ -218,4 +219,44 @@ TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
   EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const auto& line) {
     return line.second.find("no plug-in of this name in the catalogue") != std::string::npos;
   })) << (lines.empty() ? std::string() : lines.front().second);
+}
+
+// The operator right-clicks the second tile while the first is current: the menu's tile items are
+// for the second tile's camera, and the click makes that tile the current video tile, which the
+// items that open later (camera settings, properties) read.
+TEST_F(MainViewContextMenuTest, ASecondTilesMenuActsOnItsOwnCamera) {
+  CDataStore* store = CDataStore::Instance();
+  CVideoWidget* first = s_view->GetVideoWidget(0, 0);
+  CVideoWidget* second = s_view->GetVideoWidget(0, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  COnlineCameraDeviceObj camera1(QStringLiteral("uuid:menu-tile-1"), QString(), {}, {});
+  COnlineCameraDeviceObj camera2(QStringLiteral("uuid:menu-tile-2"), QString(), {}, {});
+  first->SetDevice(&camera1);
+  second->SetDevice(&camera2);
+  store->SetCurrentVideoWidget(first);
+  store->SetCurrentMediaWidget(first);
+  MainViewSetAnswer(QStringLiteral("tile zoi"), 0);
+  GuiTestHost::TakeEvents();
+
+  // The tile given is the one asked, whichever is current.
+  ZtPopupMenu menu;
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera2, second, nullptr));
+  EXPECT_TRUE(Turns(GuiTestHost::TakeEvents())
+                  .contains(QStringLiteral("srv:AddContextMenu SrvCameraSettings uuid:menu-tile-2 1")));
+
+  QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(second, &click);
+  const QStringList turns = Turns(GuiTestHost::TakeEvents());
+  EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvCameraSettings uuid:menu-tile-2 1")))
+      << turns.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-tile-2 1")));
+  EXPECT_FALSE(turns.join(QLatin1Char('\n')).contains(QLatin1String("uuid:menu-tile-1")));
+  EXPECT_EQ(store->GetCurrentVideoWidget(), static_cast<IZtMediaWidget*>(second));
+  EXPECT_EQ(store->GetCurrentMediaWidget(), static_cast<IZtMediaWidget*>(second));
+
+  for (QMenu* menu : second->findChildren<QMenu*>()) menu->hide();
+  second->SetDevice(nullptr);
+  store->SetCurrentMediaWidget(nullptr);
 }

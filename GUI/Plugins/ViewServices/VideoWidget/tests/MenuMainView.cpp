@@ -17,11 +17,11 @@ class MenuMainView : public ZtProcessWidePlugin<MenuMainView, IZtMainView>, publ
   QString GetDeviceOnlineSound() override { return QString(); }
   QString GetDeviceOfflineSound() override { return QString(); }
 
-  bool AddContextMenuServiceItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget,
+  bool AddContextMenuServiceItems(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile,
                                   QMenu* ptzMenu) override {
-    using HostFn = bool (*)(ZtPopupMenu*, COnlineDeviceObj*, bool, QMenu*);
+    using HostFn = bool (*)(ZtPopupMenu*, COnlineDeviceObj*, IZtMediaWidget*, QMenu*);
     auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "VideoTileMenuServiceItems"));
-    return fn != nullptr && fn(menu, device, mediaWidget, ptzMenu);
+    return fn != nullptr && fn(menu, device, tile, ptzMenu);
   }
 };
 

@@ -41,8 +41,10 @@ class RecordingController : public RecordingStream {
     calls.push_back("SeekNextEvent");
   }
   void MarkEvent(const TIME_INFO* at) override { calls.push_back("MarkEvent " + std::to_string(at->time)); }
+  void Stop() override { ++stops; }
 
   std::vector<std::string> calls;
+  int stops = 0;
   std::vector<TIME_INFO> starts;
   bool throws = false;
 };
@@ -53,10 +55,12 @@ class RecordingGroupOf : public IAVSyncGroup {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
   RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
+  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL r, RK_BOOL p, RK_UINT16 f, RK_BOOL /*sp*/) override {
+    membership.push_back("Join " + std::to_string(r) + " " + std::to_string(p) + " " + std::to_string(f));
     return 1;
   }
-  RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 /*l*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
+  RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 l, RK_UINT16 f, RK_BOOL /*sp*/) override {
+    membership.push_back("Leave " + std::to_string(l) + " " + std::to_string(f));
     return 1;
   }
   void RestoreState() override {}
@@ -72,6 +76,8 @@ class RecordingGroupOf : public IAVSyncGroup {
   }
   Controller controller;
   int refs = 0;
+  /// Joins (restore, primary, pipelines) and leaves (leaving, frozen), in order.
+  std::vector<std::string> membership;
 };
 using RecordingGroup = RecordingGroupOf<RecordingController>;
 

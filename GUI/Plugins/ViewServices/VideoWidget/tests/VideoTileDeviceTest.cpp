@@ -351,8 +351,10 @@ TEST_F(VideoTileDeviceTest, InitDeviceKeepsAnOperatorPauseUnlessForced) {
   EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::RECORDING_LABEL),
             pauseOnly.GetLabelText(CVW_Overlays::RECORDING_LABEL));
 
+  // Forced, it plays through its group (the tile's play rules, VideoTilePlaybackTest), not by the
+  // stream's own play, which would leave a frozen stream frozen.
   tile->InitDevice(true);
-  EXPECT_EQ(stream.calls, QStringList{QStringLiteral("Play 1")});
+  EXPECT_FALSE(stream.calls.contains(QStringLiteral("Play 1")));
   EXPECT_EQ(tile->GetVideoState(), VIDEO_STATE_PLAYING);
   CVideoWidgetTestAccess::Detach(tile.get());
 }

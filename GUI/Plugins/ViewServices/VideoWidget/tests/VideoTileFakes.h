@@ -237,6 +237,9 @@ class CVideoWidgetTestAccess {
   static QTimer* SeekAndPlayTimer(CVideoWidget* tile) { return tile->m_pSeekAndPlayTimer; }
   static int SeekAndPlayAttempts(CVideoWidget* tile) { return tile->m_SeekAndPlayAttempts; }
   static bool DestroyPausedPixmapSet(CVideoWidget* tile) { return tile->m_bDestroyPausedPixmap; }
+  static void AskToDestroyPausedPixmap(CVideoWidget* tile) { tile->m_bDestroyPausedPixmap = true; }
+  /// The player's frame time of a new frame, as it reaches the tile.
+  static void FrameArrived(CVideoWidget* tile, const TIME_INFO& time) { tile->OnFrameTimeEvent(time); }
   /// A key pressed and released on the tile; whether the tile accepted each.
   static bool Press(CVideoWidget* tile, QKeyEvent* e) {
     tile->keyPressEvent(e);

@@ -43,7 +43,7 @@ constexpr const char* kGoToLiveText = "Go to live";
 struct ServiceHost {
   int calls = 0;
   QString deviceUdn;
-  bool mediaWidget = false;
+  IZtMediaWidget* tileGiven = nullptr;
   QMenu* ptzMenu = nullptr;
   bool addEntry = true;
   bool askPolarity = false;
@@ -57,11 +57,11 @@ ServiceHost g_host;
 
 extern "C" __attribute__((visibility("default"))) bool VideoTileMenuServiceItems(ZtPopupMenu* menu,
                                                                                  COnlineDeviceObj* device,
-                                                                                 bool mediaWidget,
+                                                                                 IZtMediaWidget* tile,
                                                                                  QMenu* ptzMenu) {
   ++g_host.calls;
   g_host.deviceUdn = device != nullptr ? device->GetUdn() : QString();
-  g_host.mediaWidget = mediaWidget;
+  g_host.tileGiven = tile;
   g_host.ptzMenu = ptzMenu;
   QObject::connect(menu, &QMenu::aboutToHide, [] { ++g_host.hides; });
   if (g_host.askPolarity && g_host.tile != nullptr) g_host.tile->AddPolarityContextMenu();
@@ -239,7 +239,7 @@ TEST_F(VideoTileMenuTest, GoToLiveFollowsModeStateAndTheConnectRightOnTheSourceC
     EXPECT_EQ(Entries(), c.entries);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(g_host.deviceUdn, QString::fromLatin1(kCameraUdn));
-    EXPECT_TRUE(g_host.mediaWidget);
+    EXPECT_EQ(g_host.tileGiven, static_cast<IZtMediaWidget*>(m_tile.get()));
     Menu().m_pVWContextMenu->hide();
   }
   ASSERT_NE(Menu().m_pVWContextMenu, nullptr);

@@ -48,7 +48,13 @@ constexpr const char* kSearchRight = "urn:schemas-varno-com#action#Camera#VideoO
 // The tile's own stream, with the pipeline states the play rules read.
 class PipelineStream : public RecordingStream {
  public:
+  bool IsSynced() override { return synced; }
   bool IsSynced(AVPLAYER::MEDIA_TYPE type) override { return type == AVPLAYER::AUDIO && audioSynced; }
+  void Play(float speed, RK_INT32 /*reserved*/, const TIME_INFO* /*start*/) override {
+    ownPlays.push_back(speed);
+  }
+  bool synced = false;
+  std::vector<float> ownPlays;
   int IsFrozen(AVPLAYER::MEDIA_TYPE type) override {
     return type == AVPLAYER::VIDEO ? videoFrozen : (type == AVPLAYER::AUDIO ? audioFrozen : 0);
   }
@@ -617,3 +623,32 @@ TEST_F(VideoTilePlaybackTest, OnlyTheSoundTilePlaysAudioAlone) {
 }
 
 }  // namespace
+
+// A live tile hidden by a full screen is frozen out of its group, and plays again when shown: its
+// stream rejoins the group, which thaws it. Stopping the group first would end its pipelines for
+// good, and the stream's own play would leave a frozen pipeline frozen.
+TEST_F(VideoTilePlaybackTest, ATileFrozenWhileHiddenRejoinsItsGroupWhenShownAgain) {
+  MakeTile("VideoWidget_Cell0", false);
+  m_stream.synced = true;
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->PauseDevice(true);
+  EXPECT_EQ(m_host->group.controller.stops, 0);
+  EXPECT_EQ(m_host->group.membership, Lines{"Leave 3 3"});
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_PAUSED);
+
+  m_host->group.membership.clear();
+  m_stream.synced = false;
+  m_stream.videoFrozen = 1;
+  m_tile->InitDevice(false);
+  EXPECT_EQ(m_host->group.membership, Lines{"Join 1 1 1"});
+  EXPECT_TRUE(m_stream.ownPlays.empty());
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_PLAYING);
+
+  // Not frozen (a tile that was not hidden), live video plays on through the group at speed 1.
+  m_stream.videoFrozen = 0;
+  m_host->group.membership.clear();
+  Calls();
+  m_tile->InitDevice(false);
+  EXPECT_EQ(Calls(), Lines{"Play 1"});
+  EXPECT_TRUE(m_host->group.membership.empty());
+}

@@ -174,6 +174,40 @@ TEST_F(VideoTileRenderTest, APausedPictureMakesTheWholeCellOpaqueAndTheRendererI
   g_host = nullptr;
 }
 
+// The paused picture comes and goes at the same cell size (a pause, then the recording's first
+// frame): the cell and the renderer follow it each time, or the tile stays dark once it goes.
+TEST_F(VideoTileRenderTest, APausedPictureThatComesAndGoesSwitchesTheRendererEachTime) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_VIDEOTILE_CATALOGUE)));
+  video_tile_test::HostPlayer host;
+  g_host = &host;
+  {
+    QFrame cell;
+    cell.resize(kW, kH);
+    auto tile = std::make_unique<CVideoWidget>(nullptr, &cell, "VideoWidget_Cell0", Qt::WindowFlags());
+    tile->setGeometry(0, 0, kW, kH);
+    tile->GetOverlays()->HideLabels();
+    tile->CreateAudioStream();
+    tile->MetaData().SetConnected(true);
+    cell.show();
+    Paint(tile.get());
+    const int lw = cell.lineWidth();
+    ASSERT_EQ(cell.mask(), RingAndPixel(kW, kH, lw));
+
+    tile->MetaData().SetPlaybackMode(true);
+    tile->SetVideoState(VIDEO_STATE_EXP_PAUSED);
+    tile->CreatePausedPixmap(false);
+    Paint(tile.get());
+    EXPECT_EQ(cell.mask(), QRegion(0, 0, kW, kH));
+    EXPECT_EQ(host.stream.params.back(), "0 VarnoRendererOpenGl visible=0");
+
+    tile->DestroyPausedPixmap();
+    Paint(tile.get());
+    EXPECT_EQ(cell.mask(), RingAndPixel(kW, kH, lw));
+    EXPECT_EQ(host.stream.params.back(), "0 VarnoRendererOpenGl visible=1");
+  }
+  g_host = nullptr;
+}
+
 TEST_F(VideoTileRenderTest, OnlyAPlainFrameIsMasked) {
   // A frame's subclass (a label is one) draws its own way and is left alone.
   QLabel labelCell;

@@ -405,4 +405,24 @@ TEST_F(VideoTileStillTest, APausedTileKeepsItsFrameUntilThePictureIsDestroyed) {
   EXPECT_EQ(m_tile->pixmap().toImage().pixelColor(5, 5), QColor(Qt::yellow));
 }
 
+// Live video paused into a recording that has no frame yet: the kept live frame is shown at once
+// with its clock, and the recording's first frame takes its place.
+TEST_F(VideoTileStillTest, TheKeptLiveFrameStandsInUntilTheRecordingsFirstFrame) {
+  m_tile->resize(200, 150);
+  m_stream.controller.frame = Frame(Qt::red);
+  m_tile->PausedSnapshot();
+  m_stream.controller.frame = QImage();
+  m_tile->SetVideoState(VIDEO_STATE_EXP_PAUSED);
+  CVideoWidgetTestAccess::AskToDestroyPausedPixmap(m_tile.get());
+  m_tile->ShowPausedLiveStill();
+  ASSERT_FALSE(m_tile->pixmap().isNull());
+  EXPECT_EQ(m_tile->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_FALSE(m_tile->GetOverlays()->GetDateTimeText().isEmpty());
+
+  CVideoWidgetTestAccess::FrameArrived(m_tile.get(), TIME_INFO{1767225600, 0, 0, 0});
+  EXPECT_TRUE(m_tile->pixmap().isNull());
+  m_tile->ShowPausedLiveStill();
+  EXPECT_TRUE(m_tile->pixmap().isNull()) << "the live frame is shown once";
+}
+
 }  // namespace

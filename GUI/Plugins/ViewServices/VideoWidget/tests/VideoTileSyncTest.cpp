@@ -448,15 +448,16 @@ TEST_F(VideoTileSyncTest, FreezeLeavesTheGroupOrFreezesTheStreamItself) {
   // In no group and no synchronised playback: the stream's own freeze.
   m_tile->_Freeze(3, 1);
   EXPECT_EQ(Told(), Log{"stream.Freeze 3"});
-  // In a group: the group stops, then the named pipelines leave with both frozen.
+  // In a group: the named pipelines leave with both frozen. The group is not stopped first: the
+  // player's stop would end the pipelines of every member, this one's included, for good.
   m_stream->videoSynced = true;
   m_tile->_Freeze(3, 1);
-  EXPECT_EQ(Told(), (Log{"group.Stop", "local.Leave restore 0 leaving 1 frozen 3 sp 0"}));
+  EXPECT_EQ(Told(), (Log{"local.Leave restore 0 leaving 1 frozen 3 sp 0"}));
   // Synchronised playback counts as a group even before the stream is in.
   m_stream->videoSynced = false;
   RunSyncPlayback(1.0F);
   m_tile->_Freeze(2, 3);
-  EXPECT_EQ(Told(), (Log{"group.Stop", "syncplayback.Leave restore 0 leaving 3 frozen 3 sp 0"}));
+  EXPECT_EQ(Told(), (Log{"syncplayback.Leave restore 0 leaving 3 frozen 3 sp 0"}));
   // The stop path's removal from the sync-playback collection, only while it runs.
   m_tile->_RemoveStreamFromSyncGroup();
   EXPECT_EQ(Told(), Log{"syncplayback.Remove"});
