@@ -75,8 +75,9 @@ ok=0
 await_all_online "$siminstall" 120 "$log" "${root_args[@]}" || ok=1
 
 trap - EXIT
-# The same command as by hand; it waits (120 s at most) until the launcher has ended.
-if "$siminstall" stop "${root_args[@]}"; then
+# The same command as by hand; it waits (120 s at most) until the launcher has ended. What it logs
+# goes to the log with the rest: the table above is the answer.
+if "$siminstall" stop "${root_args[@]}" 2>>"$log"; then
   wait "$launcher" 2>/dev/null || true
 else
   show_log

@@ -269,7 +269,7 @@ int ZentorrDevice::Run(const char* descriptionFile, const char* address, unsigne
     if (timeout != 0) {
       if (watchdog != nullptr && watchdog->RegisterWatchdog(WD_ZENTORR_DEVICE_SHUTDOWN, timeout, 1) != 0) {
         shutdownArmed = true;
-      } else {
+      } else if (!m_noHalInMap) {
         ZtOS::ZtWriteLog(4, "Unable to initialization \"device shutdown\" watchdog");
       }
     }
@@ -344,7 +344,12 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
     CreateDiagStates();
 
     Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-    if (ZentorrLoader::LoadClass(CRkHALManager::Guid(), &object, 0) == 1 && object != nullptr) {
+    // Asked of the map first: a class the map lacks is an error line from the loader, and a PC
+    // without the hardware is a normal start.
+    m_noHalInMap = ZentorrLoader::HasClass(CRkHALManager::Guid(), 0) == 0;
+    if (m_noHalInMap) {
+      ZtOS::ZtWriteLog(7, "No HAL manager in the library map: the device runs without watchdogs");
+    } else if (ZentorrLoader::LoadClass(CRkHALManager::Guid(), &object, 0) == 1 && object != nullptr) {
       m_hardwareManager.RawPtrAssign(static_cast<CRkHALManager*>(object), 0);
     } else {
       if (object != nullptr) object->Release(-1);
@@ -381,7 +386,8 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
       watchdog->SetClientIdentity(m_udn.c_str(), 60, 0, 0);
       registered = watchdog->RegisterWatchdog(WD_ZENTORR_DEVICE_START, 300, 1) != 0;
     }
-    if (!registered) ZtOS::ZtWriteLog(4, "Unable to initialization \"device startup\" watchdog");
+    if (!registered && !m_noHalInMap)
+      ZtOS::ZtWriteLog(4, "Unable to initialization \"device startup\" watchdog");
 
     if (controlPoint != nullptr) {
       controlPoint->SetDeviceName(m_friendlyName.c_str());

@@ -402,6 +402,9 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   std::atomic<int> m_active;
   ZentorrDevice* m_owner;
   CZtAutoRef<CRkHALManager> m_hardwareManager;
+  // The library map names no HAL manager (a plain PC): said once at the start, so the watchdogs
+  // that need one are not warned about again.
+  bool m_noHalInMap = false;
   CZtAutoRef<IEventContainer> m_eventContainer;
   CRkDiagStates* m_diagStates;
   ServiceManager* m_serviceManager;

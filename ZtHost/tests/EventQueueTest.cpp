@@ -170,7 +170,7 @@ TEST(EventQueueNoContainerTest, WithoutAContainerTheRootAnswersMinusTwo) {
   ZentorrDevice* device = new ZentorrDevice();
   device->Create(path.c_str(), nullptr);
   EXPECT_TRUE(log.Has(4, "Unable to load the EventContainer"));
-  EXPECT_TRUE(log.Has(4, "Unable to load HALManager"));
+  EXPECT_FALSE(log.Has(4, "Unable to load HALManager")) << "the map names none";
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   ASSERT_EQ(ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 1), 1);
   EXPECT_EQ(device->QueueEvent(static_cast<LoggableEvent*>(object)), -2);

@@ -95,6 +95,17 @@ class RunTest : public ::testing::Test {
   std::string path;
 };
 
+constexpr const char* kNoHal = "No HAL manager in the library map: the device runs without watchdogs";
+
+/// The map names a HAL manager whose library is not there.
+class RunWithLostHalTest : public RunTest {
+ protected:
+  RunWithLostHalTest()
+      : RunTest(std::string(kContainerRow) +
+                "  <class linlib=\"ZtHostNoSuchHal.so\" "
+                "guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n") {}
+};
+
 class RunWithHalTest : public RunTest {
  protected:
   RunWithHalTest() : RunTest(std::string(kContainerRow) + kHalRow) {}
@@ -113,11 +124,30 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
   EXPECT_EQ(run.get(), 0);
   EXPECT_EQ(device->IsActive(), 0);
   EXPECT_TRUE(log.HasPrefix(6, "Varno Device Stopped (HostModel, "));
-  // No HAL manager: no watchdogs, said once each.
+  // A map without a HAL manager is a PC without the hardware: one debug line, no warning and no
+  // loader error about it or the watchdogs it would have given.
+  int said = 0;
+  for (const zttest::LogCapture::Line& line : log.Lines()) {
+    if (line == zttest::LogCapture::Line(7, kNoHal)) ++said;
+    EXPECT_FALSE(line.first <= 4 && (line.second.find("HAL") != std::string::npos ||
+                                     line.second.find("watchdog") != std::string::npos ||
+                                     line.second.find("creation mapping") != std::string::npos))
+        << line.first << " " << line.second;
+  }
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(log.Has(3, "Dropping Event Container. The corresponding EventRouter will not get any events"));
+}
+
+TEST_F(RunWithLostHalTest, AHalManagerTheMapNamesButCannotLoadIsWarnedAbout) {
+  std::future<int> run = Launch(Udn("lost-hal"));
+  ASSERT_TRUE(Started());
+  device->Shutdown(0);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(run.get(), 0);
   EXPECT_TRUE(log.Has(4, "Unable to load HALManager"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device startup\" watchdog"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device shutdown\" watchdog"));
-  EXPECT_TRUE(log.Has(3, "Dropping Event Container. The corresponding EventRouter will not get any events"));
+  EXPECT_FALSE(log.Has(7, kNoHal));
 }
 
 TEST_F(RunTest, AddressAndPortComeFromTheEnvironmentWhenNoneIsGiven) {

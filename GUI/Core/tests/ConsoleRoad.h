@@ -625,6 +625,7 @@ class ConsoleRoadTest : public ::testing::Test {
     options.devices.push_back(fourth);
     ASSERT_NO_FATAL_FAILURE(PlanMoreDevices(&options.devices));
     PlanSystemManager(&options.smExtra);
+    options.smBasePort = SystemManagerBasePort();
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
@@ -988,6 +989,8 @@ class ConsoleRoadTest : public ::testing::Test {
   virtual void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* /*devices*/) {}
   // More of the system manager's command line.
   virtual void PlanSystemManager(std::vector<std::string>* /*extra*/) {}
+  // The system manager's first port; 0 for a free pair of the case's choosing.
+  virtual int SystemManagerBasePort() const { return 0; }
 
   zttest::TempDir m_prefix{"consoleroad"};
   // The install step's log and manifest, beside the device directory rather than in it.

@@ -83,7 +83,8 @@ const char* const kCases[] = {"AMinuteOfRecordingBecomesAKvfFileOfAMinute",
                               "AMinuteWithItsSoundBecomesAKvfFileWithItsAudio",
                               "ThreeClipsOfTwoCamerasBecomeOneMpeg4FileWithTheirTimeStamps",
                               "APlaylistWritesItsSegmentsAndThenItsPlaylist",
-                              "ADiskThatFillsFailsTheExport"};
+                              "ADiskThatFillsFailsTheExport",
+                              "AnExportPastWhatIsStillBeingRecordedEndsAtItsEnd"};
 
 class ExportEndToEnd : public ::testing::Test {
  protected:
@@ -104,6 +105,11 @@ class ExportEndToEnd : public ::testing::Test {
       r.end = "-300";
       recorder.recordings.push_back(r);
     }
+    // And the gate's recording of the last two minutes, still being made.
+    siminstall::PlannedRecording running;
+    running.camera = "Gate";
+    running.start = "-120";
+    recorder.recordings.push_back(running);
     options.devices = {Planned(PlannedDevice::Kind::Camera, "Gate", "mpeg4"),
                        Planned(PlannedDevice::Kind::Camera, "Yard", "h264"), recorder};
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
@@ -310,6 +316,23 @@ TEST_F(ExportEndToEnd, AnH264RecordingExportsToTheEnd) {
     EXPECT_EQ(status, 0) << progress;
     EXPECT_NEAR(Duration(file), 20.0, 2.0);
   }
+}
+
+TEST_F(ExportEndToEnd, AnExportPastWhatIsStillBeingRecordedEndsAtItsEnd) {
+  // Twenty seconds ending five seconds from now: the recorder answers its query up to the present,
+  // and the export goes on with what is recorded since, to its own end.
+  const std::string kvf = m_out.Path("running.kvf");
+  int status = -1;
+  m_now = static_cast<long>(std::time(nullptr));
+  std::string progress = Export(0, 15, 20, kvf, &status, "--video-only");
+  ASSERT_EQ(status, 0) << progress;
+  std::string dump;
+  EXPECT_NEAR(KvfFrames(kvf, &dump), 20 * 25, 2 * 25) << dump;
+  const std::string mp4 = m_out.Path("running.mp4");
+  m_now = static_cast<long>(std::time(nullptr));
+  progress = Export(0, 15, 20, mp4, &status, "--video-only");
+  ASSERT_EQ(status, 0) << progress;
+  EXPECT_NEAR(Duration(mp4), 20.0, 2.0);
 }
 
 TEST_F(ExportEndToEnd, ThreeClipsOfTwoCamerasBecomeOneMpeg4FileWithTheirTimeStamps) {

@@ -561,6 +561,8 @@ void DUIExportVideoDialog::updateEstimates() {
 
 void DUIExportVideoDialog::updateEstimationResults() {
   ExportParamsList* list = _estimationThread->TakeParams();
+  // A completion whose result an earlier one already took: the shown result is the latest.
+  if (list == nullptr) return;
   _playbackDevice = _estimationThread->Device();
   _playbackTime = _estimationThread->PlaybackTime();
   const bool clips = list != nullptr && !list->isEmpty();

@@ -23,6 +23,8 @@ class IRecordedTargets {
     std::string camera, start, end;
     /// What the recording is played in: "MPEG4" or "H264", or kSoundCodec for its sound.
     std::string codec = "MPEG4";
+    /// The recording is still being made: what it holds grows past the session's end.
+    bool recording = false;
   };
   static constexpr const char* kSoundCodec = "PCMU";
 

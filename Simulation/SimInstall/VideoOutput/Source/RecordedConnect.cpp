@@ -81,6 +81,8 @@ std::size_t CheckRecordedTarget(UpnpActionRequest& request, StreamParameters& as
   if (target->camera.empty() || found.empty())
     ThrowText("No recording of " + target->camera + " from " + target->start + " to " + target->end,
               __LINE__);
+  // As the table counts it: an open or unreadable end records until now.
+  target->recording = !table.entries[found.front()].endKnown;
   return found.front();
 }
 

@@ -26,10 +26,10 @@ unsigned Unsigned32(const std::string& text, const char* name, const char* funct
 std::shared_ptr<RecordingsFile> RecorderRecordings(ZentorrService& service);
 
 /// The destination, camera and times `asked` names, filled into `target`
-/// (its codec is left alone), and the index in `table` of the first
-/// recording that matches. Throws when the transport URL is
-/// no rtp://address:port, the address is not the requesting peer's own, or
-/// no recording matches.
+/// (its codec is left alone, `recording` set when that recording is still
+/// being made), and the index in `table` of the first recording that
+/// matches. Throws when the transport URL is no rtp://address:port, the
+/// address is not the requesting peer's own, or no recording matches.
 std::size_t CheckRecordedTarget(UpnpActionRequest& request, StreamParameters& asked,
                                 const RecordingsTable& table, IRecordedTargets::RecordedTarget* target);
 

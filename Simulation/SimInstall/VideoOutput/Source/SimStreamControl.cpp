@@ -37,9 +37,19 @@ constexpr const char* kSeekTime = "seekTime";
 constexpr long long kTailMs = 2000;
 // The stream position of a play that left the session inside its recording.
 constexpr int kMidOfStream = 3;
+// The stream position of a play that reached the present of a recording still being made.
+constexpr int kTailOfStream = 1;
 
 [[noreturn]] void ThrowBadArgument(const char* name, const char* function, unsigned line) {
   simvo::ThrowInvalid(kSource, name, function, line);
+}
+
+/// Milliseconds from `start` (UTC seconds) to now: how far a recording still being made has got.
+long long PresentMs(long start) {
+  const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+  return std::max(0LL, nowMs - static_cast<long long>(start) * 1000);
 }
 
 /// "YYYY-MM-DDTHH:MM:SS" of UTC seconds.
@@ -143,7 +153,10 @@ bool SimStreamControl::StartPlayer(const std::string& session, const IRecordedTa
   options.codec = target.codec == "H264" ? simrtsp::Codec::H264 : simrtsp::Codec::Mpeg4;
   options.audio = audio;
   options.firstMs = static_cast<long long>(start) * 1000 + position;
-  options.frames = simplay::FramesFor(lengthMs + kTailMs - position, audio);
+  // A limited play of a recording still being made may go on past the session's end, as far as
+  // the recording gets: its program may send up to a day, each play granting what there is.
+  options.frames = target.recording && !paced ? simplay::MaxFrames(audio)
+                                              : simplay::FramesFor(lengthMs + kTailMs - position, audio);
   options.pace = paced ? speed : 0;
   Playing& playing = m_playing[session];
   playing.player = std::make_unique<simvo::RtpPlayer>(m_program, options);
@@ -199,25 +212,42 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
     }
     replaced.reset();
     bool started = true;
+    int streamPos = kMidOfStream;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       long long& position = Settle(session);
-      if (position >= length) {
+      // A limited play (an export) of a recording still being made goes on as far as the recording
+      // has got, whatever end its session was opened with: that end was the present of the query
+      // the exporter asked, and what is recorded since is what it exports. A viewer's play keeps
+      // the session's end.
+      const bool growing = target.recording && !paced;
+      long start = 0;
+      simvo::ReadUtc(target.start, &start);
+      const long long limit = growing ? std::max(length, PresentMs(start)) : length;
+      if (position >= limit && !growing) {
         request.SetErrorCode(kErrorEndOfStream);
         request.SetErrorString("End of stream");
         return 1;
       }
-      // An unlimited play already under way at this speed goes on as it is.
-      const auto found = m_playing.find(session);
-      if (found == m_playing.end() || found->second.player == nullptr)
-        started = StartPlayer(session, target, length, paced, speed);
-      if (started && !paced) {
-        Playing& playing = m_playing[session];
-        const long long step = static_cast<long long>(maxBytes) * 1000 /
-                               static_cast<long long>(audio ? kAudioBytesPerSecond : kBytesPerSecond);
-        position = std::min(length, position + step);
-        // A program that sent everything and ended has nothing left to be granted.
-        (void)playing.player->Grant(position - playing.fromMs + (position >= length ? kTailMs : 0));
+      if (position >= limit) {
+        // At the present: nothing more is recorded yet; the next play sends what is recorded since.
+        streamPos = kTailOfStream;
+      } else {
+        // An unlimited play already under way at this speed goes on as it is.
+        const auto found = m_playing.find(session);
+        if (found == m_playing.end() || found->second.player == nullptr)
+          started = StartPlayer(session, target, length, paced, speed);
+        if (started && !paced) {
+          Playing& playing = m_playing[session];
+          const long long step = static_cast<long long>(maxBytes) * 1000 /
+                                 static_cast<long long>(audio ? kAudioBytesPerSecond : kBytesPerSecond);
+          position = std::min(limit, position + step);
+          if (growing && position >= limit) streamPos = kTailOfStream;
+          // A program that sent everything and ended has nothing left to be granted; the present of
+          // a recording still being made has no tail yet.
+          const bool ended = !growing && position >= length;
+          (void)playing.player->Grant(position - playing.fromMs + (ended ? kTailMs : 0));
+        }
       }
     }
     if (!started) {
@@ -227,7 +257,7 @@ int SimStreamControl::OnActionRequest(UpnpActionRequest& request) {
       return 1;
     }
     svcframe::Respond(request, *this);
-    request.AddResponseArgument(kStreamPos, std::to_string(kMidOfStream).c_str());
+    request.AddResponseArgument(kStreamPos, std::to_string(streamPos).c_str());
   } else if (action == "Seek") {
     const std::string session = text(kSessionId, __LINE__);
     const std::string time = text(kStartTime, __LINE__);

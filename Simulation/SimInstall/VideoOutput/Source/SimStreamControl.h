@@ -34,7 +34,10 @@ constexpr unsigned long long kAudioBytesPerSecond = 8000;
 /// moves a session's position to a time within its recording (clamped to
 /// its start and end) and answers that time; Play(maxBytes) plays the next
 /// maxBytes from the position and answers "streamPos" 3 (the middle), or
-/// fails with 800 once the position reached the end. Play without a limit
+/// fails with 800 once the position reached the end. A recording still being
+/// made has no end yet: its limited plays go on past the session's end as
+/// far as the recording has got, answer 1 (the tail) at the present and send
+/// what is recorded since on the next play. Play without a limit
 /// (maxBytes 0, a viewer's play) plays on from the position in real time at
 /// its speed (simplay::ParseSpeed; another is an invalid argument), the position
 /// moving with it, until the recording's end; a further unlimited play at

@@ -38,6 +38,16 @@ std::string Row(const std::string& camera, const std::string& start, const std::
          "\" priority=\"" + priority + "\"/>";
 }
 
+/// "YYYY-MM-DDTHH:MM:SS" of UTC seconds, as the table and the sessions write them.
+std::string UtcText(long seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return text;
+}
+
 std::string Table(const std::string& rows, const std::string& attributes = "") {
   return "<?xml version=\"1.0\"?>\n<recordings" + attributes + ">" + rows + "</recordings>\n";
 }
@@ -693,6 +703,42 @@ TEST_F(SimStreamControlTest, APlayWithoutALimitPlaysOnAtItsSpeedUntilPausedOrThe
   EXPECT_EQ(Seek(s, "2026-12-28T08:10:00"), "2026-12-28T08:10:00");
   EXPECT_EQ(PlayOn(s, "300"), 0);
   EXPECT_TRUE(PollUntil([&] { return PlayOn(s, "300") == SIM_STREAM_CONTROL::kErrorEndOfStream; }, 10));
+}
+
+// An export asks up to the present its query was answered with; the recording goes on. Its
+// limited plays go on as far as the recording has got, say so at the present (the tail, 1) and
+// send what is recorded since on the next play; a viewer keeps the session's end.
+TEST_F(SimStreamControlTest, ARecordingStillBeingMadePlaysOnPastThePresentItWasAskedUpTo) {
+  const long now = static_cast<long>(std::time(nullptr));
+  MakeWithControl(Table(Row(kCamA, UtcText(now - 60), "")));
+  const Reply played = SimVideoOutputPlaybackTest::Play("rtp://127.0.0.1:5004", "127.0.0.1", kCamA,
+                                                        UtcText(now - 20), UtcText(now));
+  ASSERT_EQ(played.error, 0) << played.text;
+  const std::string& s = played.session;
+
+  std::string pos;
+  EXPECT_EQ(Play(s, Seconds(10), &pos), 0);
+  EXPECT_EQ(pos, "3");
+  EXPECT_EQ(Position(s), 10000);
+  EXPECT_EQ(Play(s, Seconds(60), &pos), 0);
+  EXPECT_EQ(pos, "1") << "the present of the recording is its tail";
+  const long long present = Position(s);
+  const auto reached = std::chrono::steady_clock::now();
+  EXPECT_GE(present, 20000) << "stopped before the session's end";
+  EXPECT_LT(present, 60000) << "went past the present";
+  // Nothing is recorded yet past the present: the tail again, not the end of the stream.
+  EXPECT_EQ(Play(s, "1", &pos), 0);
+  EXPECT_EQ(pos, "1");
+  ASSERT_TRUE(PollUntil(
+      [&] { return std::chrono::steady_clock::now() - reached >= std::chrono::milliseconds(1500); }, 30));
+  EXPECT_EQ(Play(s, Seconds(60), &pos), 0);
+  EXPECT_EQ(pos, "1");
+  EXPECT_GE(Position(s), present + 1000) << "what was recorded since was not sent";
+
+  // A viewer's seek and unlimited play keep the session's end.
+  EXPECT_EQ(Seek(s, UtcText(now + 30)), UtcText(now));
+  EXPECT_EQ(Position(s), 20000);
+  EXPECT_EQ(PlayOn(s), SIM_STREAM_CONTROL::kErrorEndOfStream);
 }
 
 TEST_F(SimStreamControlTest, OnlyTheVideoOutputsLiveSessionsPlayAndTheScriptRefusesThem) {

@@ -1,7 +1,9 @@
 // BaseAgentFakes.cpp: the control point the GUI agent base's tests script, and its device agents.
 // Each call is reported through the host's GuiFixtureHook ("cp:GetDeviceAgent <udn> <location>",
 // "cp:GetServiceAgent <type>", "da:GetDeviceAgent <type>", "da:GetServiceAgent <type>"); the host's
-// BaseAgentFakeAnswer(what) tells what it gives: 1 an agent, 0 none, -1 a CRkException.
+// BaseAgentFakeAnswer(what) tells what it gives: 1 an agent, 0 none, -1 a CRkException; for a service
+// -2 the device agent's "No matching service", -3 the same message for a version not offered, -4 it
+// with a cause.
 #include "FixtureControlPoint.h"
 #include "System/DeviceAgent.h"
 #include "System/RkThrow.h"
@@ -19,7 +21,18 @@ int Answer(const char* what) {
   using AnswerFn = int (*)(const char*);
   auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "BaseAgentFakeAnswer"));
   const int answer = fn != nullptr ? fn(what) : 1;
-  if (answer < 0) RkThrowUnexpected(__LINE__, "GuiAgentBase/BaseAgentFakes");
+  constexpr const char* kUpnp = "System/MsgSystemUpnp";
+  constexpr const char* kSrc = "GuiAgentBase/BaseAgentFakes";
+  if (answer == -2) RkThrow<0x13007920>(ZT_RESULT::kBadUrn, kUpnp, __LINE__, kSrc, "urn:x");
+  if (answer == -3) RkThrow<0x13007920>(ZT_RESULT::kVersionMismatch, kUpnp, __LINE__, kSrc, "urn:x");
+  if (answer == -4) {
+    try {
+      RkThrow<0x1300791F>(ZT_RESULT::kBadUrn, kUpnp, __LINE__, kSrc, "urn:x");
+    } catch (const CRkException& e) {
+      RkThrowWithCause<0x13007920>(e, ZT_RESULT::kBadUrn, kUpnp, __LINE__, kSrc, "urn:x");
+    }
+  }
+  if (answer < 0) RkThrowUnexpected(__LINE__, kSrc);
   return answer;
 }
 

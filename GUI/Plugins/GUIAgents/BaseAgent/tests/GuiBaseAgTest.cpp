@@ -8,6 +8,7 @@
 #include "System/GuiBaseAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -299,9 +301,21 @@ TEST_F(GuiBaseAgTest, ServiceAgentLookupsNeverThrow) {
   agent.SetDevice(device.get());
   agent.SetAgent();
   TakeCalls();
-  g_answers["service"] = -1;
-  EXPECT_EQ(agent.GetServiceAgent(QStringLiteral("urn:x")), nullptr);
-  EXPECT_EQ(TakeCalls(), QStringList{QStringLiteral("da:GetServiceAgent urn:x")});
+  // A service the device does not offer is information; every other failure of the look-up an error.
+  const struct {
+    int answer;
+    int level;
+  } kCases[] = {{-2, 6}, {-1, 3}, {-3, 3}, {-4, 3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    g_answers["service"] = c.answer;
+    zttest::LogCapture log;
+    EXPECT_EQ(agent.GetServiceAgent(QStringLiteral("urn:x")), nullptr);
+    EXPECT_EQ(TakeCalls(), QStringList{QStringLiteral("da:GetServiceAgent urn:x")});
+    const std::vector<zttest::LogCapture::Line> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, c.level) << lines[0].second;
+  }
 }
 
 TEST_F(GuiBaseAgTest, DeviceMessagesNeedADeviceAndARunningConsole) {

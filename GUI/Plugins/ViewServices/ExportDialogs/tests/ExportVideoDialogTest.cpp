@@ -404,6 +404,22 @@ TEST_F(ExportVideoDialogTest, AnotherTimelinesDataIsSharedAndEstimated) {
   EXPECT_EQ(d->m_SizeLabel->text(), QStringLiteral("1000 B"));
 }
 
+TEST_F(ExportVideoDialogTest, ACompletionWithNoNewResultLeavesTheShownOne) {
+  // Two passes that end before the first completion is handled post two completions; the first
+  // takes the last result, the second finds none.
+  manager.clipBytes = 1000;
+  Dialog* d = NewDialog();
+  EXPECT_EQ(d->Show(Source(Utc(10, 20))), 0);
+  ASSERT_TRUE(Estimated(d));
+  ASSERT_TRUE(d->m_BeginExportButton->isEnabled());
+  EstimationCompletedEvent late;
+  QCoreApplication::sendEvent(d, &late);
+  EXPECT_TRUE(d->m_BeginExportButton->isEnabled());
+  EXPECT_TRUE(d->m_PlayButton->isEnabled());
+  EXPECT_EQ(d->m_SizeLabel->text(), QStringLiteral("%1 B").arg(1000 + kPlayer));
+  EXPECT_EQ(d->getCurrentDevice(), recording);
+}
+
 TEST_F(ExportVideoDialogTest, ALongCameraNameIsCutBeforeItsLastFiveCharacters) {
   const QString longName = QStringLiteral("Loading bay north entrance camera seven, level two, column 42");
   camera->SetAttributes([&] {

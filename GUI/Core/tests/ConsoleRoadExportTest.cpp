@@ -1,0 +1,94 @@
+// ConsoleRoadExportTest.cpp: the console's export of a camera's recording onto the simulated
+// installation's removable drive, from the keys an operator presses.
+#include "ConsoleRoad.h"
+
+namespace road {
+namespace {
+
+// The installation's drive, announced where the console's hot-plug watcher looks for a USB disk,
+// and the console started on it as console.env tells it, the administrator logged in.
+class ExportRoadTest : public ConsoleRoadTest {
+ protected:
+  // The exporter asks the system manager's registry at its fixed port (60001), as on a real
+  // installation: the case's own network leaves that port free.
+  int SystemManagerBasePort() const override { return 60000; }
+  void StartOnTheDrive(const std::string& log) {
+    m_drive = siminstall::ExportDriveOf(m_installation.Root("export"));
+    std::string error;
+    ASSERT_TRUE(siminstall::PlugExportDrive(m_drive, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(
+        StartLoggedIn(log, {"VARNO_HOTPLUG_ROOT=" + m_drive.hotplugRoot, "VARNO_EXPORT_DIR=" + m_drive.folder,
+                            "LMX_EXPORT_TEMP_DIR=" + m_drive.staging}));
+    AwaitPictures("export-road-01-workspace", 2, 2, 4);
+  }
+  // The files below `dir` (not its hidden ones) larger than nothing, one a line.
+  static std::string FilesIn(const std::string& dir, const std::string& names) {
+    bool ran = false;
+    std::string found = zttest::RunCommand(
+        "find '" + dir + "' -type f " + names + " -size +0 -not -name '.*' 2>/dev/null | sort", &ran);
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    return ran ? found : std::string();
+  }
+  // Camera 1 from the camera list into the active tile (F9, onto the first camera of the first
+  // folder, keypad Enter), then X for the quick export dialog, F1 for the export video dialog of
+  // the tile's last ten minutes and F1 for its Begin export, pressed again until the export
+  // starts: the dialog takes it only once its estimate of the clips is shown.
+  void BeginExportOfCameraOne() {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_NO_FATAL_FAILURE(OpenCameraList());
+    for (const char* key : {"Up", "Home", "Right", "Down"}) ASSERT_TRUE(m_x.Press(key));
+    ASSERT_TRUE(m_x.Press("KP_Enter"));
+    ASSERT_TRUE(PollUntil([&] { return CameraList() == 0; }, 10)) << "the list stays open";
+    AwaitPictures("export-road-02-camera-one", 2, 2, 1);
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(PressUntilAnswered(
+        "x", false, [&] { return Shown("Quick Export"); }, 8))
+        << "X did not open the quick export dialog";
+    const XWin quick = m_x.FindTitled("Quick Export");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20))
+        << "the dialog has no keyboard";
+    Snapshot("export-road-03-quick-export");
+    ASSERT_TRUE(m_x.Press("F1"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+    const XWin dialog = m_x.FindTitled("Export Video");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << "the export video dialog has no keyboard";
+    Snapshot("export-road-04-export-dialog");
+    ASSERT_TRUE(PressUntilAnswered(
+        "F1", false, [&] { return !FilesIn(m_drive.staging, "").empty(); }, 10))
+        << "Begin export staged nothing in " << m_drive.staging << "; the bar: " << Control().Ask("infobar");
+    Snapshot("export-road-05-export-begun");
+  }
+
+  siminstall::ExportDrive m_drive;
+};
+
+// Quick export of Camera 1 onto the drive: the clip is staged, then lands on the drive whole, where
+// ffprobe reads it as video. The exporter plays the recorder's ten minutes at its own pace (a play
+// every two seconds), so the clip takes a minute and more.
+TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDrive("road-export-clip-console.log"));
+  ASSERT_NO_FATAL_FAILURE(BeginExportOfCameraOne());
+  const std::string clips = "\\( -iname '*.kvf' -o -iname '*.mp4' -o -iname '*.avi' -o -iname '*.3gp' \\)";
+  std::string clip;
+  std::string probe;
+  const bool landed = PollUntil(
+      [&] {
+        clip = FilesIn(m_drive.folder, "-not -path '*/Images/*' " + clips);
+        if (clip.empty() || clip.find('\n') != std::string::npos) return false;
+        bool ran = false;
+        probe = zttest::RunCommand(
+            "ffprobe -v fatal -select_streams v:0 -show_entries stream=codec_type -of csv=p=0 '" + clip +
+                "' 2>/dev/null",
+            &ran);
+        return ran && probe.rfind("video", 0) == 0;
+      },
+      150);
+  Snapshot("export-road-06-clip-on-the-drive");
+  RecordProperty("clip", clip);
+  ASSERT_TRUE(landed) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": " << clip << " "
+                      << probe;
+}
+
+}  // namespace
+}  // namespace road
