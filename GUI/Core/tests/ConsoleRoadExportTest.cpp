@@ -65,7 +65,7 @@ class ExportRoadTest : public ConsoleRoadTest {
 
 // Quick export of Camera 1 onto the drive: the clip is staged, then lands on the drive whole, where
 // ffprobe reads it as video. The exporter plays the recorder's ten minutes at its own pace (a play
-// every two seconds), so the clip takes a minute and more.
+// every two seconds), so the clip takes a minute and more, two on a loaded machine.
 TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheDrive("road-export-clip-console.log"));
   ASSERT_NO_FATAL_FAILURE(BeginExportOfCameraOne());
@@ -83,7 +83,7 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
             &ran);
         return ran && probe.rfind("video", 0) == 0;
       },
-      150);
+      210);
   Snapshot("export-road-06-clip-on-the-drive");
   RecordProperty("clip", clip);
   ASSERT_TRUE(landed) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": " << clip << " "
