@@ -1,4 +1,5 @@
-// ConsoleRoadAdminTest.cpp: the console road through the administration dialog: the system, recorder, camera, users and log pages.
+// ConsoleRoadAdminTest.cpp: the console road through the administration dialog: the system, recorder, camera,
+// users and log pages.
 #include "ConsoleRoad.h"
 
 namespace road {
