@@ -489,8 +489,8 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
 TEST_F(ConsoleRoadTest, TheTilesContextMenuRecordsTheCameraAndSwitchesItsAudioSource) {
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::string camera = m_cameras[1];
-  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + camera +
-                       "', 'SYS_AssociatedAudioUdns', '" + m_cameras[0] + "," + m_cameras[2] +
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + camera + "', 'audioAssoc', '" +
+                       m_cameras[0] + "/" + m_cameras[2] +
                        "') ON CONFLICT(udn, name) DO UPDATE SET value = excluded.value;"),
             1);
   const std::size_t recorder = LastDeviceIndex(siminstall::PlannedDevice::Kind::Recorder);

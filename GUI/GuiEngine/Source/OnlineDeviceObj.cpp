@@ -174,6 +174,22 @@ COnlineDeviceObj* COnlineDeviceObj::CreateBaseDevice(const QString& udn, const Q
   return new COnlineDeviceObj(udn, parentUdn, attributes, services);
 }
 
+QStringList COnlineDeviceObj::AudioAssociation(const COnlineDeviceObj* device) {
+  QStringList uids;
+  if (device == nullptr) return uids;
+  for (QString part : device->GetAttribute(QStringLiteral("audioAssoc")).split(QLatin1Char('/'))) {
+    part.replace(QLatin1String("&slash;"), QLatin1String("/"));
+    if (!part.trimmed().isEmpty()) uids.append(part.trimmed());
+  }
+  return uids;
+}
+
+QString COnlineDeviceObj::AudioAssociationText(const QStringList& uids) {
+  QStringList parts;
+  for (QString uid : uids) parts.append(uid.replace(QLatin1String("/"), QLatin1String("&slash;")));
+  return parts.join(QLatin1Char('/'));
+}
+
 QString COnlineDeviceObj::GetClassName() const { return QStringLiteral("COnlineDeviceObj"); }
 COnlineDeviceObj* COnlineDeviceObj::Clone() const { return new COnlineDeviceObj(*this); }
 
@@ -460,7 +476,6 @@ COnlineCameraDeviceObj::COnlineCameraDeviceObj(const COnlineCameraDeviceObj& oth
   m_maxPresets = other.m_maxPresets;
   m_patternList = other.m_patternList;
   m_presetList = other.m_presetList;
-  m_associatedAudio = other.m_associatedAudio;
   m_multicast = other.m_multicast;
   m_StreamPresetMap = other.m_StreamPresetMap;
 }
@@ -558,22 +573,9 @@ int COnlineCameraDeviceObj::GetMaxPatterns() const { return Read(m_cameraMutex, 
 void COnlineCameraDeviceObj::SetMaxPatterns(int count) { Write(m_cameraMutex, m_maxPatterns, count); }
 int COnlineCameraDeviceObj::GetMaxPresets() const { return Read(m_cameraMutex, m_maxPresets); }
 void COnlineCameraDeviceObj::SetMaxPresets(int count) { Write(m_cameraMutex, m_maxPresets, count); }
-QStringList COnlineCameraDeviceObj::GetAssociatedAudioList() const {
-  {
-    Lock lock(m_cameraMutex);
-    if (m_associatedAudio) return *m_associatedAudio;
-  }
-  QStringList uids;
-  for (const QString& part :
-       GetAttribute(QStringLiteral("SYS_AssociatedAudioUdns")).split(QLatin1Char(','))) {
-    const QString uid = part.trimmed();
-    if (!uid.isEmpty()) uids.append(uid);
-  }
-  return uids;
-}
+QStringList COnlineCameraDeviceObj::GetAssociatedAudioList() const { return AudioAssociation(this); }
 void COnlineCameraDeviceObj::SetAssociatedAudioList(const QStringList& uids) {
-  Lock lock(m_cameraMutex);
-  m_associatedAudio = uids;
+  AddAttribute(QStringLiteral("audioAssoc"), AudioAssociationText(uids));
 }
 QStringList COnlineCameraDeviceObj::GetPatternList() const { return Read(m_cameraMutex, m_patternList); }
 void COnlineCameraDeviceObj::SetPatternList(const QStringList& list) {

@@ -46,6 +46,13 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
 
   static COnlineDeviceObj* CreateBaseDevice(const QString& udn, const QString& parentUdn,
                                             const ZtStringMap& attributes, const ZtStringMap& services);
+  /// The UIDs of the audio devices associated with `device`, in order: its attribute "audioAssoc"
+  /// in the device manager's list form (items joined by "/", a "/" inside one written "&slash;").
+  /// Empty items are dropped; empty without a device. The camera page writes that attribute, the
+  /// tile and the exporter read it through here.
+  static QStringList AudioAssociation(const COnlineDeviceObj* device);
+  /// `uids` in the form AudioAssociation reads.
+  static QString AudioAssociationText(const QStringList& uids);
   /// The class name the session store and the saved list know the kind by.
   virtual QString GetClassName() const;
   /// A new object of the same kind with the same fields.
@@ -959,8 +966,8 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   QStringList GetPresetList() const;
   void SetPresetList(const QStringList& list);
 
-  /// The UIDs of the audio devices associated with the camera, in the device manager's order: the
-  /// registry's "SYS_AssociatedAudioUdns" (comma-separated) until a list is set.
+  /// The UIDs of the audio devices associated with the camera (AudioAssociation); setting them
+  /// rewrites the attribute, so that every reader sees the list set.
   QStringList GetAssociatedAudioList() const;
   void SetAssociatedAudioList(const QStringList& uids);
 
@@ -1051,7 +1058,6 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   int m_maxPresets = -1;
   QStringList m_patternList;
   QStringList m_presetList;
-  std::optional<QStringList> m_associatedAudio;
   /// Empty until set: the attribute stands until then.
   std::optional<bool> m_multicast;
   StreamPresetMap m_StreamPresetMap;

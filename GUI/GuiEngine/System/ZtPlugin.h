@@ -260,7 +260,10 @@ class ZtProcessWidePlugin : public Base {
     bool reachedZero = false;
     const RK_INT32 count = this->CountRelease(n, &reachedZero);
     const bool tearDown = Rule == ZtTearDown::AtZero ? count == 0 : reachedZero;
-    if (tearDown && s_instance.load(std::memory_order_acquire) != nullptr) {
+    // Only the process-wide instance is torn down. Another object of the class (one a caller made
+    // itself, on the stack or as a member) belongs to its maker: deleting it, or forgetting the
+    // factory's row and unloading the library under the living instance, would leave both dangling.
+    if (tearDown && s_instance.load(std::memory_order_acquire) == static_cast<T*>(this)) {
       CFactory::Instance()->ForgetPlugin(this->GetPluginName().toLatin1().constData());
       QLibrary* library = this->GetQLibrary();
       CQtCleanup::QtCleanup();

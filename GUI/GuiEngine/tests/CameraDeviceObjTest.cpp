@@ -49,11 +49,12 @@ TEST(CameraDeviceObjTest, RegistryValuesReadTheAttributesUntilSet) {
 }
 
 // The registry's associations stand for the recorder and the audio sources until a value is set;
-// a set empty value wins too.
+// a set empty value wins too. The audio list is the device manager's list text, which a set list
+// rewrites, so that a copy made afterwards and every other reader of the attribute see it.
 TEST(CameraDeviceObjTest, TheRecorderAndAudioAssociationsReadTheRegistryUntilSet) {
   ZtStringMap attributes;
   attributes[QStringLiteral("SYS_NvrAssoc")] = QStringLiteral(" uuid:nvr ");
-  attributes[QStringLiteral("SYS_AssociatedAudioUdns")] = QStringLiteral("uuid:mic-a, ,uuid:mic-b,");
+  attributes[QStringLiteral("audioAssoc")] = QStringLiteral("uuid:mic-a/ /uuid:mic-b/");
   attributes[QStringLiteral("enable")] = QStringLiteral("1");
   auto camera = Camera(attributes);
   EXPECT_EQ(camera->GetNVRUdn(), QStringLiteral("uuid:nvr"));
@@ -71,8 +72,15 @@ TEST(CameraDeviceObjTest, TheRecorderAndAudioAssociationsReadTheRegistryUntilSet
   EXPECT_FALSE(camera->GetMulticastEnabled());
   std::unique_ptr<COnlineCameraDeviceObj> unset(static_cast<COnlineCameraDeviceObj*>(camera->Clone()));
   EXPECT_FALSE(unset->GetMulticastEnabled()) << "a copy keeps the value set";
-  camera->SetAssociatedAudioList({QStringLiteral("uuid:mic-c")});
-  EXPECT_EQ(camera->GetAssociatedAudioList(), QStringList{QStringLiteral("uuid:mic-c")});
+  EXPECT_EQ(camera->GetAttribute(QStringLiteral("audioAssoc")), QString());
+  const QStringList slashed{QStringLiteral("uuid:mic/c"), QStringLiteral("uuid:mic-d")};
+  camera->SetAssociatedAudioList(slashed);
+  EXPECT_EQ(camera->GetAttribute(QStringLiteral("audioAssoc")),
+            QStringLiteral("uuid:mic&slash;c/uuid:mic-d"));
+  EXPECT_EQ(camera->GetAssociatedAudioList(), slashed);
+  std::unique_ptr<COnlineCameraDeviceObj> later(static_cast<COnlineCameraDeviceObj*>(camera->Clone()));
+  EXPECT_EQ(COnlineDeviceObj::AudioAssociation(later.get()), slashed);
+  EXPECT_TRUE(COnlineDeviceObj::AudioAssociation(nullptr).isEmpty());
   auto bare = Camera({});
   EXPECT_EQ(bare->GetNVRUdn(), QString());
   EXPECT_TRUE(bare->GetAssociatedAudioList().isEmpty());

@@ -75,6 +75,25 @@ TEST(IZtPluginTest, ProcessWideLifeCycleWithoutLibrary) {
   EXPECT_EQ(HostPlugin::s_live, 0);
 }
 
+// An object of the class that is not the process-wide instance, released to 0, is left to its maker
+// and the instance lives on; with no instance at all the same holds.
+TEST(IZtPluginTest, ReleasingAnotherObjectOfTheClassTearsNothingDown) {
+  HostPlugin* instance = HostPlugin::Instance();
+  {
+    HostPlugin own;
+    EXPECT_EQ(HostPlugin::s_live, 2);
+    EXPECT_EQ(own.Release(-1), 0);
+    EXPECT_EQ(HostPlugin::s_live, 2) << "neither object was deleted";
+    EXPECT_EQ(HostPlugin::Instance(), instance);
+  }
+  EXPECT_EQ(HostPlugin::s_live, 1);
+  EXPECT_EQ(instance->Release(-1), 0);
+  EXPECT_EQ(HostPlugin::s_live, 0);
+  HostPlugin alone;
+  EXPECT_EQ(alone.Release(-1), 0);
+  EXPECT_EQ(HostPlugin::s_live, 1);
+}
+
 // The same class under each tear-down rule, to see which Release ends it.
 template <ZtTearDown Rule>
 class HostRulePlugin : public ZtProcessWidePlugin<HostRulePlugin<Rule>, IZtPlugin, Rule> {

@@ -68,7 +68,9 @@ void ControlPipeline(const RkAutoRef<MPF::IPipeline>& pipeline, bool run, float 
   AVMediaCall(run ? "Run" : "Pause", [&] {
     RkAutoRef<MPF::IMediaControl> control = Face<MPF::IMediaControl>(pipeline.RawPtr());
     if (!run) {
-      control->Pause();
+      // A pipeline that has not run yet (one just added beside a playing one) is stopped, and the
+      // media objects refuse a pause from there; stopped it shows nothing either, so it stays so.
+      if (control->GetState() != MPF::OBJSTATE_STOPPED) control->Pause();
       return;
     }
     // A step or a pause leaves a last speed of 0: what runs again runs at the normal pace.

@@ -39,6 +39,8 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>, p
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
+  /// Reads the input's present configuration and sends it back with these four fields changed, so
+  /// severity and physical input stay as the device holds them; false when either call fails.
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPolarity, RK_BOOL bEnabled,
                                  RK_INT32 bSupervised, RK_UINT32 nDwellTime);
   virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
@@ -46,8 +48,8 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>, p
   /// Resets the input's configuration, then reads the restored values.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
                                RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);
-  /// Input i gets the i-th entries of the lists; false, nothing sent, when the lists differ in
-  /// length. Empty lists send nothing and succeed.
+  /// Input i gets the i-th entries of the lists over its present configuration, as above; false,
+  /// nothing sent, when the lists differ in length. Empty lists send nothing and succeed.
   virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<int> bPolarity, QList<int> bEnabled,
                                       QList<int> bSupervised, QList<unsigned int> nDwellTime);
   virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_INT32 bPolarity,

@@ -80,6 +80,7 @@ void CConfigureIPCameraThread::SetDevice(COnlineDeviceObj* device) {
 }
 
 void CConfigureIPCameraThread::SetOldIPAddress(QString address) { m_strOldIPAddress = std::move(address); }
+void CConfigureIPCameraThread::SetNewIPAddress(QString address) { m_newIPAddress = std::move(address); }
 
 void CConfigureIPCameraThread::SetTimings(std::chrono::milliseconds poll, int agentAttempts) {
   m_poll = poll;
@@ -123,7 +124,7 @@ void CConfigureIPCameraThread::run() {
 void CConfigureIPCameraThread::RunOnce() {
   auto* camera = AsCamera(Camera());
   if (camera == nullptr) return;
-  const QString address = camera->GetIPAddress();
+  const QString address = m_newIPAddress ? *m_newIPAddress : camera->GetIPAddress();
   const bool removal = !m_strOldIPAddress.isEmpty() && address.isEmpty();
   const QStringList arguments =
       ScriptArguments(address, m_strUdn, camera->GetDeviceName(), m_strOldIPAddress);

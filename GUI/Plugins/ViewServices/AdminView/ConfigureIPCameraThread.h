@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 class COnlineDeviceObj;
 class QProcess;
@@ -53,6 +54,9 @@ class CConfigureIPCameraThread : public QThread {
 
   virtual void SetDevice(COnlineDeviceObj* device);
   virtual void SetOldIPAddress(QString address);
+  /// The address the save chose (empty for a removal). The camera object's own address can be put
+  /// back by a device-list refresh before the run reads it; without this call the run takes it.
+  void SetNewIPAddress(QString address);
   /// The poll period and the attempts to find the camera (tests shorten them).
   void SetTimings(std::chrono::milliseconds poll, int agentAttempts);
   /// Ends the waits early; the run finishes its current step and returns.
@@ -82,6 +86,7 @@ class CConfigureIPCameraThread : public QThread {
   COnlineDeviceObj* m_pDevice = nullptr;
   QString m_strUdn;
   QString m_strOldIPAddress;
+  std::optional<QString> m_newIPAddress;
   QProcess* m_pProcess = nullptr;
   std::chrono::milliseconds m_poll = kDefaultPoll;
   int m_agentAttempts = kDefaultAgentAttempts;

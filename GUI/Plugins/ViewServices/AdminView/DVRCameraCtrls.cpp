@@ -443,11 +443,8 @@ void CDVRCameraCtrls::SaveDeviceAttributes(COnlineDeviceObj* camera) {
   auto* cam = AsCamera(camera);
   CZtAutoRef<IDMAbstract> dm = DeviceManager();
   if (cam == nullptr || dm.IsEmpty() != 0) return;
-  const QString udn = cam->GetUDN();
-  auto write = [&](const char* name, const QString& value) {
-    if (dm->SetDeviceAttributeValue(udn, QLatin1String(name), value)) return true;
-    ReportRegistryFailure(cam);
-    return false;
+  auto write = [this, cam, &dm](const char* name, const QString& value) {
+    return WriteAttribute(&*dm, cam, name, value);
   };
   try {
     const int number = CameraNumber();
@@ -463,21 +460,33 @@ void CDVRCameraCtrls::SaveDeviceAttributes(COnlineDeviceObj* camera) {
       ReadConfiguration(cam);
     }
   } catch (const CRkException& e) {
+    // What fails here is the object's own update after a write; the address and the motion
+    // attributes below are separate settings and are still saved.
     CMsgLogger::Instance()->LogException(e, 1);
-    return;
   }
   SaveDeviceIPAddress(cam);
   SaveMotionAttributes(cam, &*dm);
+}
+
+bool CDVRCameraCtrls::WriteAttribute(IDMAbstract* dm, COnlineCameraDeviceObj* cam, const char* name,
+                                     const QString& value) {
+  // Each attribute is its own write: one that fails, by a refusal or by an exception, is reported
+  // and the writes after it still go out.
+  try {
+    if (dm->SetDeviceAttributeValue(cam->GetUDN(), QLatin1String(name), value)) return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  ReportRegistryFailure(cam);
+  return false;
 }
 
 void CDVRCameraCtrls::SaveMotionAttributes(COnlineCameraDeviceObj* cam, IDMAbstract* dm) {
   CSrvMotionDevicePlugin* motion = MotionPlugin();
   if (motion == nullptr) return;
   const QString udn = cam->GetUDN();
-  auto write = [&](const char* name, const QString& value) {
-    if (dm->SetDeviceAttributeValue(udn, QLatin1String(name), value)) return true;
-    ReportRegistryFailure(cam);
-    return false;
+  auto write = [this, cam, dm](const char* name, const QString& value) {
+    return WriteAttribute(dm, cam, name, value);
   };
   auto seconds = [](const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); };
   try {

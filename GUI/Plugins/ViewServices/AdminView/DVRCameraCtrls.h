@@ -110,6 +110,7 @@ class CDVRCameraCtrls : public QObject, public IZtUIBase {
   /// Writes the motion page's attributes in their fixed order; the motion schedules follow a change
   /// of the pre- or post-alarm time.
   void SaveMotionAttributes(COnlineCameraDeviceObj* cam, IDMAbstract* dm);
+  bool WriteAttribute(IDMAbstract* dm, COnlineCameraDeviceObj* cam, const char* name, const QString& value);
 
   QPointer<QObject> m_pDVRCameraTab;
   CZtAutoRef<CSrvMotionDevicePlugin> m_pMotionPlugin;

@@ -415,6 +415,7 @@ bool CDVRIPAddressSelectionDlg::SaveIPAddress(COnlineDeviceObj* camera, QString 
       auto* thread = new CConfigureIPCameraThread(receiver);
       thread->SetDevice(ipCamera);
       thread->SetOldIPAddress(old);
+      thread->SetNewIPAddress(address);
       thread->start(QThread::LowPriority);
     }
     return true;

@@ -349,6 +349,11 @@ bool CDVRScheduleTab::SaveScheduleProperties(int nDVRIndex) {
 
 bool CDVRScheduleTab::SaveSchedule(int nDVRIndex) {
   const admincommon::WaitCursor wait;
+  ++m_nSaveWalks;
+  struct WalkEnd {
+    CDVRScheduleTab* tab;
+    ~WalkEnd() { tab->EndSaveWalk(); }
+  } walkEnd{this};
   CDVRScheduleType* remembered = GetSelectedSchedule();
   if (remembered == nullptr) {
     m_PreviouslyFoundScheduleList.clear();
@@ -617,8 +622,28 @@ bool CDVRScheduleTab::SetScheduleEventEntry(const QString& strCameraUID, CDVRSch
     result = AlarmSourcePass(1, strCameraUID, pSchedule, pBackupSchedule, pScheduleEntry, bAdd, next);
   if (result)
     result = AlarmSourcePass(2, strCameraUID, pSchedule, pBackupSchedule, pScheduleEntry, bAdd, next);
+  if (result) result = DeleteStaleAlarmEntries(pBackupSchedule, next);
   if (pBackupSchedule != nullptr) pBackupSchedule->copyAll(pSchedule);
   return result;
+}
+
+bool CDVRScheduleTab::DeleteStaleAlarmEntries(const CDVRScheduleType* pBackupSchedule, int nKept) {
+  // The entries were reused one per present alarm source, in order; those past the last source
+  // belong to sources the camera no longer has, and nothing else would ever take them off the
+  // recorder.
+  if (pBackupSchedule == nullptr || nKept >= pBackupSchedule->m_strEntryNum.size()) return true;
+  Agent agent;
+  if (!agent) return false;
+  try {
+    for (qsizetype k = nKept; k < pBackupSchedule->m_strEntryNum.size(); ++k) {
+      const CDVRScheduleEntry* entry = pBackupSchedule->m_strEntryNum.at(k);
+      if (!agent->DeleteScheduleEntryNum(entry->m_strNVRUID, entry->m_strEntryNumber.toUInt())) return false;
+    }
+  } catch (const CRkException& e) {
+    LogException(e);
+    return false;
+  }
+  return true;
 }
 
 bool CDVRScheduleTab::AlarmSourcePass(int kind, const QString& strCameraUID, CDVRScheduleType* pSchedule,

@@ -250,23 +250,50 @@ void CDVRScheduleTab::customEvent(QEvent* event) {
   const int type = static_cast<int>(event->type());
   if (type == ZtGuiEvent::kAdminInitTab) {
     EnsureInitialised();
-  } else if (type == ZtGuiEvent::kAdminDeviceAddedRemoved) {
-    auto* update = static_cast<CUpdateViewServices*>(event);
-    // The notice carries the device's UDN and kind: the object may have gone since it was posted.
-    COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(update->m_strUdn);
-    if (update->m_bAdded) {
-      AddDeviceToComboBox(device);
-    } else if (m_pDVRComboBox != nullptr && m_pCameraCombo != nullptr) {
-      if (update->m_strClassName == QLatin1String(recordertabs::kCameraKind) || IsCamera(device)) {
-        RemoveCameraByUdn(update->m_strUdn);
-      } else if (update->m_strClassName == QLatin1String(kRecorderKind) || IsRecorder(device)) {
-        RemoveDVRByUdn(update->m_strUdn);
-      }
+  } else if (type == ZtGuiEvent::kAdminDeviceAddedRemoved || type == ZtDeviceEvent::kDeviceModified) {
+    DeviceNotice notice;
+    notice.type = type;
+    if (type == ZtGuiEvent::kAdminDeviceAddedRemoved) {
+      auto* update = static_cast<CUpdateViewServices*>(event);
+      notice.udn = update->m_strUdn;
+      notice.added = update->m_bAdded;
+      notice.className = update->m_strClassName;
+    } else {
+      notice.udn = static_cast<CDeviceModified*>(event)->m_strUdn;
     }
-  } else if (type == ZtDeviceEvent::kDeviceModified) {
-    auto* modified = static_cast<CDeviceModified*>(event);
-    ModifyDeviceInComboBox(CDataStore::Instance()->FindOnlineDevice(modified->m_strUdn));
+    if (m_nSaveWalks > 0) {
+      m_heldNotices.append(notice);
+    } else {
+      HandleDeviceNotice(notice);
+    }
   }
+}
+
+void CDVRScheduleTab::HandleDeviceNotice(const DeviceNotice& notice) {
+  // The notice carries the device's UDN and kind: the object may have gone since it was posted.
+  COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(notice.udn);
+  if (notice.type == ZtDeviceEvent::kDeviceModified) {
+    ModifyDeviceInComboBox(device);
+  } else if (notice.added) {
+    AddDeviceToComboBox(device);
+  } else if (m_pDVRComboBox != nullptr && m_pCameraCombo != nullptr) {
+    if (notice.className == QLatin1String(recordertabs::kCameraKind) || IsCamera(device)) {
+      RemoveCameraByUdn(notice.udn);
+    } else if (notice.className == QLatin1String(kRecorderKind) || IsRecorder(device)) {
+      RemoveDVRByUdn(notice.udn);
+    }
+  }
+}
+
+void CDVRScheduleTab::EndSaveWalk() {
+  if (--m_nSaveWalks > 0 || m_heldNotices.isEmpty()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // A save started meanwhile holds the rest again.
+        while (m_nSaveWalks == 0 && !m_heldNotices.isEmpty()) HandleDeviceNotice(m_heldNotices.takeFirst());
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- Recorder and camera lists ----

@@ -490,6 +490,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   bool AlarmSourcePass(int kind, const QString& strCameraUID, CDVRScheduleType* pSchedule,
                        CDVRScheduleType* pBackupSchedule, ScheduleEntry* pScheduleEntry, bool bAdd,
                        int& nNext);
+  /// Deletes on the recorder the backup's entries from `nKept` on; false at the first refusal.
+  bool DeleteStaleAlarmEntries(const CDVRScheduleType* pBackupSchedule, int nKept);
   /// The first step of the update operations: a reload without asking (set up first when the
   /// page was never shown).
   void PrepareForUpdate();
@@ -556,6 +558,21 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   /// Set while the tab runs the event loop inside its own operations: a recorder change or reload
   /// then would rebuild the records under the running operation.
   int m_nProcessingEvents = 0;
+  /// A device notice as it came (its kind, the device's UDN, and for an added or removed device
+  /// which of the two and the device's class).
+  struct DeviceNotice {
+    int type = 0;
+    QString udn;
+    bool added = false;
+    QString className;
+  };
+  /// Set while a save walks the records: its error boxes and progress run posted events, and a
+  /// notice handled then could delete the record the walk holds. The notices wait here and are
+  /// handled, in order, on the event loop's next turn after the walk.
+  int m_nSaveWalks = 0;
+  QList<DeviceNotice> m_heldNotices;
+  void HandleDeviceNotice(const DeviceNotice& notice);
+  void EndSaveWalk();
   /// Set while the deferred set-up runs: a second set-up event during it is dropped.
   bool m_bInitialising = false;
 };

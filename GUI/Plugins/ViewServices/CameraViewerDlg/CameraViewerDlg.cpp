@@ -76,7 +76,9 @@ int CCameraViewerDlg::Initialize(QWidget* pParent, COnlineDeviceObj* pDevice, in
   } else if (m_pCamViewerDlg->parentWidget() != pParent) {
     CUtility::ReparentDlg(pParent, m_pCamViewerDlg, QString::fromLatin1(kIcon), true);
   }
-  m_pCurDevice = pDevice;
+  // The tile and the script control still hold the old copy until the controls are set up again.
+  std::unique_ptr<COnlineDeviceObj> previous = std::move(m_pCurDevice);
+  if (pDevice != nullptr) m_pCurDevice.reset(pDevice->Clone());
   InitControls(nPreset, nMax, pInvalidList, pAlgorithmList, bShowPresets, bModal);
   return m_bExit && m_pPresetSB != nullptr ? m_pPresetSB->value() : -1;
 }
@@ -155,7 +157,7 @@ void CCameraViewerDlg::InitControls(int nPreset, int nMax, QList<int>* pInvalidL
   // A viewer on the screen changes camera at once; a hidden one binds when it is shown.
   if (!dialog->isHidden()) {
     WaitCursor wait;
-    BindTile(true, m_pCurDevice);
+    BindTile(true, m_pCurDevice.get());
   }
   if (bShowPresets) {
     dialog->setWindowTitle(m_strPresetCaptionTr);
@@ -202,7 +204,7 @@ bool CCameraViewerDlg::eventFilter(QObject* object, QEvent* event) {
   if (object != nullptr && object == m_pTileWidget && event != nullptr) {
     if (event->type() == QEvent::Show) {
       WaitCursor wait;
-      BindTile(true, m_pCurDevice);
+      BindTile(true, m_pCurDevice.get());
     } else if (event->type() == QEvent::Hide) {
       WaitCursor wait;
       BindTile(false, nullptr);
@@ -252,7 +254,7 @@ void CCameraViewerDlg::PresetChangedSlot() {
     }
     if (m_pCurDevice != nullptr && m_pScriptCtrl.Raw() != nullptr && n > 0) {
       WaitCursor wait;
-      m_pScriptCtrl->SetDevice(m_pCurDevice);
+      m_pScriptCtrl->SetDevice(m_pCurDevice.get());
       m_pScriptCtrl->RunPreset(n);
     }
   } catch (const CRkException& e) {

@@ -3,6 +3,7 @@
 #ifndef ZT_CAMERAVIEWERDLG_CAMERAVIEWERDLG_H
 #define ZT_CAMERAVIEWERDLG_CAMERAVIEWERDLG_H
 
+#include "System/OnlineDeviceObj.h"
 #include "System/SrvScriptCtrl.h"
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtAutoRef.h"
@@ -14,7 +15,8 @@
 #include <QPointer>
 #include <QString>
 
-class COnlineDeviceObj;
+#include <memory>
+
 class CVideoWidget;
 class QEvent;
 class QFrame;
@@ -41,7 +43,7 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  /// Shows `pDevice` (not owned; the caller keeps it alive while the viewer shows it). Preset mode
+  /// Shows a copy of `pDevice`, so that a modeless viewer outlives the caller's object. Preset mode
   /// (`bShowPresets`) always runs modally and returns the preset number after OK; camera mode runs
   /// modally with `bModal`, else it stays on the screen and the call returns. -1 for Cancel, a
   /// closed window, a modeless showing or a form that does not load. The two lists are the
@@ -92,7 +94,8 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
   CVideoWidget* m_pVideoWidget = nullptr;
   // The tile's own widget: a dialog deleted by its parent takes the tile along.
   QPointer<QLabel> m_pTileWidget;
-  COnlineDeviceObj* m_pCurDevice = nullptr;
+  // The viewer's own copy of the shown camera.
+  std::unique_ptr<COnlineDeviceObj> m_pCurDevice;
   QString m_strCameraCaptionTr;
   QString m_strPresetCaptionTr;
 };

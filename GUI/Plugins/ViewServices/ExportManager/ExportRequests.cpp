@@ -138,7 +138,6 @@ void CExportManagerPlugin::StartDUIRecordedExport(COnlineDeviceObj* pDevice, std
 namespace {
 
 constexpr const char* kAudioOutputAgent = "GuiAudioOutputAg";
-constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
 constexpr const char* kRecorderAttribute = "SYS_NvrAssoc";
 
 // A camera has audio when it names audio devices of its own or offers an audio output itself.
@@ -249,13 +248,7 @@ void CExportManagerPlugin::GetAndSetAudioStreamParamsSync(COnlineDeviceObj* pDev
 namespace exportmanager {
 
 QStringList AssociatedAudio(const COnlineDeviceObj* device) {
-  QStringList udns;
-  if (device == nullptr) return udns;
-  for (const QString& part :
-       device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','))) {
-    if (!part.trimmed().isEmpty()) udns << part.trimmed();
-  }
-  return udns;
+  return COnlineDeviceObj::AudioAssociation(device);
 }
 
 }  // namespace exportmanager

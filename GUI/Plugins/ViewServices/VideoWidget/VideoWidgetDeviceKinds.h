@@ -18,8 +18,6 @@ inline constexpr const char* kModelNameAttribute = "SYS_UpnpModelName";
 inline constexpr const char* kModelNumberAttribute = "SYS_UpnpModelNumber";
 inline constexpr const char* kCameraTypeAttribute = "SYS_CameraType";
 inline constexpr const char* kDisabledAttribute = "SYS_Disabled";
-/// The UDNs of a camera's associated audio devices, comma-separated, first one used.
-inline constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
 /// The short names of the services the tile asks about.
 inline constexpr const char* kStreamConfigurationService = "StreamConfiguration";
 inline constexpr const char* kAudioOutputService = "AudioOutput";
@@ -65,16 +63,9 @@ inline bool IsPTZCamera(const COnlineDeviceObj* device) {
   return IsCamera(device) && CameraType(device) != FIXED;
 }
 
+/// The camera's associated audio devices as the camera page saved them; the first one is used.
 inline QStringList AssociatedAudioUdns(const COnlineDeviceObj* device) {
-  QStringList udns;
-  if (device == nullptr) return udns;
-  const QStringList parts =
-      device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','));
-  for (const QString& part : parts) {
-    const QString udn = part.trimmed();
-    if (!udn.isEmpty()) udns.append(udn);
-  }
-  return udns;
+  return COnlineDeviceObj::AudioAssociation(device);
 }
 
 /// Whether the device offers the service of the short name: by the service type the session

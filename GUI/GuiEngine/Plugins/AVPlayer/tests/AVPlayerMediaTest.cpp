@@ -183,6 +183,31 @@ class AVPlayerMediaTest : public ::testing::Test {
   CZtAutoRef<IAVStream> m_stream;
 };
 
+// A pause before the pipeline ever ran leaves it stopped instead of failing on the media objects'
+// refusal, and the stream still plays afterwards.
+TEST_F(AVPlayerMediaTest, APauseBeforeThePipelineRanLeavesItStopped) {
+  CZtRtpPort port;
+  ASSERT_NE(port.AllocatePort(), 0);
+  COnlineDeviceObj device = Device("127.0.0.1");
+  TileStandIn tile;
+  try {
+    StartVideo(device, port.Port(), &tile);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+  try {
+    m_stream->Pause(0);
+  } catch (const CRkException& e) {
+    ADD_FAILURE() << "the pause failed: " << e.ToStr("e");
+  }
+  try {
+    m_stream->Play(1.0F);
+    m_stream->Pause(0);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+}
+
 struct SourceCase {
   const char* name;
   const char* device;  // the device's address, which the session says it sends from

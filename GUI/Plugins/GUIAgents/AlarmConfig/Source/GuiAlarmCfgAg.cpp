@@ -33,15 +33,14 @@ T* NewValue(int objectId) {
   return static_cast<T*>(object);
 }
 
-// A fresh configuration: severity, physical input and combined event keep their defaults.
-AlarmConfig* NewConfig(RK_INT32 polarity, RK_BOOL enabled, RK_INT32 supervised, RK_UINT32 dwellTime) {
-  AlarmConfig* config = NewValue<AlarmConfig>(kAlarmConfigId);
-  if (config == nullptr) return nullptr;
+// The dialog edits only these four fields; the rest (severity, physical input, combined event)
+// must travel back as the device holds them, so the caller fills `config` from the device first.
+void ApplyEdited(AlarmConfig* config, RK_INT32 polarity, RK_BOOL enabled, RK_INT32 supervised,
+                 RK_UINT32 dwellTime) {
   config->SetPolarity(static_cast<ALARM::ALARM_POLARITY>(polarity));
   config->SetEnabled(enabled);
   config->SetSupervised(static_cast<ALARM::ALARM_SUPERVISED>(supervised));
   config->SetDwellTime(static_cast<int>(dwellTime));
-  return config;
 }
 
 // The service agents hold no interface of their own for these calls: they are reached through
@@ -114,8 +113,10 @@ bool CGuiAlarmCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPola
   try {
     CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
-    CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity, bEnabled, bSupervised, nDwellTime), 0);
+    CZtAutoRef<AlarmConfig> config(NewValue<AlarmConfig>(kAlarmConfigId), 0);
     if (config.IsEmpty()) return false;
+    AsAlarmControl(agent.Raw())->GetConfigurationSync(config.Raw());
+    ApplyEdited(config.Raw(), bPolarity, bEnabled, bSupervised, nDwellTime);
     AsAlarmControl(agent.Raw())->SetConfigurationSync(config.Raw());
     return true;
   } catch (const CRkException& e) {
@@ -131,8 +132,10 @@ bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32
   try {
     CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
-    CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity, bEnabled, bSupervised, nDwellTime), 0);
+    CZtAutoRef<AlarmConfig> config(NewValue<AlarmConfig>(kAlarmConfigId), 0);
     if (config.IsEmpty()) return false;
+    AsAlarmArray(agent.Raw())->GetConfigurationSync(static_cast<int>(nIndex), config.Raw());
+    ApplyEdited(config.Raw(), bPolarity, bEnabled, bSupervised, nDwellTime);
     AsAlarmArray(agent.Raw())->SetConfigurationSync(static_cast<int>(nIndex), config.Raw());
     return true;
   } catch (const CRkException& e) {
@@ -156,8 +159,10 @@ bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<int
     CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     for (qsizetype i = 0; i < count; ++i) {
-      CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity[i], bEnabled[i], bSupervised[i], nDwellTime[i]), 0);
+      CZtAutoRef<AlarmConfig> config(NewValue<AlarmConfig>(kAlarmConfigId), 0);
       if (config.IsEmpty()) return false;
+      AsAlarmArray(agent.Raw())->GetConfigurationSync(static_cast<int>(i), config.Raw());
+      ApplyEdited(config.Raw(), bPolarity[i], bEnabled[i], bSupervised[i], nDwellTime[i]);
       AsAlarmArray(agent.Raw())->SetConfigurationSync(static_cast<int>(i), config.Raw());
     }
     return true;

@@ -1,6 +1,6 @@
 // GuiAlarmCfgAgTest.cpp: the alarm configuration agent reads, changes and writes back the simulated
-// alarm array's input configurations, numbers the array's physical inputs from 1, sends fresh values,
-// refuses lists of different lengths and answers interface queries by their GUIDs.
+// alarm array's input configurations, numbers the array's physical inputs from 1, keeps the fields it does
+// not edit, refuses lists of different lengths and answers interface queries by their GUIDs.
 #include "GuiAlarmCfgAg.h"
 #include "GuiAgentRoadTest.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -96,7 +96,7 @@ class GuiAlarmCfgAgTest : public guiagenttest::RoadAgentTest<CGuiAlarmCfgAg, Wit
   void SetUp() override { StartCase(STR_ALARMCFG_AGENT, &AsAlarmCfgAg); }
 };
 
-TEST_F(GuiAlarmCfgAgTest, TheSingleInputIsReadAsReportedAndSentFreshWithTheDefaults) {
+TEST_F(GuiAlarmCfgAgTest, TheSingleInputIsReadAsReportedAndSentWithItsOtherFieldsKept) {
   Held<AlarmConfig> marked(Marked(0, 9));
   m_witness.SetSingle(marked.ptr);
   RK_INT32 polarity = 0, supervised = 0, input = 42;
@@ -115,9 +115,9 @@ TEST_F(GuiAlarmCfgAgTest, TheSingleInputIsReadAsReportedAndSentFreshWithTheDefau
   EXPECT_EQ(sent->GetEnabled(), 1);
   EXPECT_EQ(sent->GetSupervised(), 0);
   EXPECT_EQ(sent->GetDwellTime(), 4);
-  // Not read first: the device's severity and physical input are replaced by the defaults.
-  EXPECT_EQ(sent->GetSeverity(), ALARM::NORMAL);
-  EXPECT_EQ(sent->GetPhysicalInput(), -1);
+  // The fields the dialog does not edit come back as the device held them, not as defaults.
+  EXPECT_EQ(sent->GetSeverity(), 3);
+  EXPECT_EQ(sent->GetPhysicalInput(), 0);
 
   m_witness.SetSingle(marked.ptr);
   ASSERT_TRUE(m_agent->RestoreDefaults(m_device, polarity, enabled, supervised, dwell, input));
@@ -162,7 +162,8 @@ TEST_F(GuiAlarmCfgAgTest, TheArrayIsReadIntoTheListsAfterWhatTheyHeldWithInputsF
   EXPECT_EQ(m_witness.InputDwell(2), 12) << "the others stay";
 }
 
-TEST_F(GuiAlarmCfgAgTest, TheArrayIsWrittenFreshPerInputAndListsOfDifferentLengthsSendNothing) {
+TEST_F(GuiAlarmCfgAgTest,
+       TheArrayIsWrittenPerInputKeepingItsOtherFieldsAndListsOfDifferentLengthsSendNothing) {
   for (int i = 0; i < kInputs; ++i) {
     Held<AlarmConfig> config(Marked(2, 5));
     m_witness.SetInput(i, config.ptr);
@@ -198,15 +199,16 @@ TEST_F(GuiAlarmCfgAgTest, TheArrayIsWrittenFreshPerInputAndListsOfDifferentLengt
     Held<AlarmConfig> sent(m_witness.Input(i));
     EXPECT_EQ(sent->GetDwellTime(), 30 + i);
     EXPECT_EQ(sent->GetEnabled(), three[i]);
-    EXPECT_EQ(sent->GetSeverity(), ALARM::NORMAL);
-    EXPECT_EQ(sent->GetPhysicalInput(), -1);
+    EXPECT_EQ(sent->GetSeverity(), 3);
+    EXPECT_EQ(sent->GetPhysicalInput(), 2);
   }
   EXPECT_EQ(m_witness.InputDwell(3), 5) << "beyond the lists nothing is sent";
 
   ASSERT_TRUE(m_agent->SendArrayConfiguration(m_device, 6U, 1, 1, 1, 77));
   Held<AlarmConfig> one(m_witness.Input(6));
   EXPECT_EQ(one->GetDwellTime(), 77);
-  EXPECT_EQ(one->GetPhysicalInput(), -1);
+  EXPECT_EQ(one->GetSeverity(), 3);
+  EXPECT_EQ(one->GetPhysicalInput(), 2);
   EXPECT_TRUE(Road::TakeLogLines().filter(QStringLiteral("MsgGUIGen")).isEmpty());
 }
 

@@ -120,7 +120,11 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return true;
   }
   bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override {
-    // The host refuses an attribute's writes ("refuse <name>").
+    // The host refuses an attribute's writes ("refuse <name>") or fails on them ("throw <name>").
+    if (Answer(QStringLiteral("throw ") + name) > 0) {
+      Hook(QStringLiteral("dm:threw %1 %2 %3").arg(udn, name, value));
+      throw CRkException();
+    }
     if (Answer(QStringLiteral("refuse ") + name) > 0) {
       Hook(QStringLiteral("dm:refused %1 %2 %3").arg(udn, name, value));
       return false;

@@ -2025,6 +2025,71 @@ TEST_F(ScheduleRecorderTest, AnAlarmScheduleIsOneEntryPerAlarmSourceReusingTheBa
   EXPECT_EQ(Working("uuid:gate"), QStringList{QStringLiteral("monFrame 2 10:00:00-11:00:00 []")});
 }
 
+// Entries of sources the camera no longer has are taken off the recorder, the last ones first
+// reused by the sources left; without sources every entry goes.
+TEST_F(ScheduleRecorderTest, AnAlarmSchedulesEntriesBeyondThePresentSourcesAreDeleted) {
+  Installation();
+  COnlineDeviceObj* first = TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock")}, 0, 0);
+  COnlineDeviceObj* second = TimedAlarm("uuid:alarm-2", {QStringLiteral("uuid:dock")}, 0, 0);
+  Build();
+  CDVRScheduleType* alarm = Draw("uuid:dock", "monFrame", 2, T(10, 0), T(11, 0));
+  ASSERT_TRUE(Apply());
+  auto actions = [this] {
+    QStringList out;
+    for (const QString& call : Calls()) out << call.section(QLatin1Char(' '), 0, 2);
+    return out;
+  };
+  second->SetCameraList({});
+  alarm->m_EndTime = T(12, 0);
+  Tab().ScheduleChangedSlot();
+  m_agent->m_calls.clear();
+  ASSERT_TRUE(Apply());
+  EXPECT_EQ(actions(),
+            (QStringList{QStringLiteral("m uuid:nvr-a #100"), QStringLiteral("d uuid:nvr-a #101")}));
+  EXPECT_EQ(Working("uuid:dock"),
+            QStringList{QStringLiteral("monFrame 2 10:00:00-12:00:00 [100@uuid:nvr-a/uuid:alarm-1/-1]")});
+  // Nothing left over: nothing deleted.
+  alarm->m_EndTime = T(12, 30);
+  Tab().ScheduleChangedSlot();
+  m_agent->m_calls.clear();
+  ASSERT_TRUE(Apply());
+  EXPECT_EQ(actions(), QStringList{QStringLiteral("m uuid:nvr-a #100")});
+  // The last source gone; a refused deletion fails the save.
+  first->SetCameraList({});
+  alarm->m_EndTime = T(13, 0);
+  Tab().ScheduleChangedSlot();
+  m_agent->m_calls.clear();
+  m_agent->m_refuse = [](const dvrschedule::RecordingAgent::Call& c) { return c.action == 'd'; };
+  EXPECT_FALSE(Apply());
+  EXPECT_EQ(actions(), QStringList{QStringLiteral("d uuid:nvr-a #100")});
+}
+
+// An error box during a save runs posted events. A device notice among them waits until the save's
+// walk over the records ends: the walk holds the camera's record, which the camera's removal deletes.
+TEST_F(ScheduleRecorderTest, DeviceNoticesDuringASaveWaitUntilItsWalkEnds) {
+  Installation();
+  Build();
+  Draw("uuid:dock", "monFrame", 0, T(10, 0), T(11, 0));
+  COnlineDeviceObj* dock = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:dock"));
+  ASSERT_NE(dock, nullptr);
+  bool removed = false;
+  bool recordKept = false;
+  m_agent->m_refuse = [&](const dvrschedule::RecordingAgent::Call&) {
+    if (!removed) {
+      removed = true;
+      CDataStore::Instance()->SetDeviceState(dock, OFFLINE);
+      // The error box's own loop, for as long as the removal would take to arrive.
+      recordKept = !GuiTestHost::WaitFor([this] { return Record("uuid:dock") == nullptr; }, 3);
+    }
+    return false;
+  };
+  EXPECT_TRUE(Apply());
+  ASSERT_TRUE(removed);
+  EXPECT_TRUE(recordKept) << "the removal was handled during the walk";
+  ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Record("uuid:dock") == nullptr; }, 30))
+      << "the held removal was never handled";
+}
+
 TEST_F(ScheduleRecorderTest, AnAlarmSourcesCamerasComeFromItsKindsOwnList) {
   Installation();
   TimedAlarm("uuid:alarm-1", {QStringLiteral("uuid:dock"), QStringLiteral("uuid:gate")}, 0, 0);

@@ -59,7 +59,7 @@ using namespace ipcamera;
 namespace {
 // Numbered answers to the fakes' questions: rights ("grant <login> <token>"), box answers by the
 // start of the text ("box <text>"), and the device manager's "userid", "admin <id>", "dm offline",
-// "refuse <attribute>".
+// "refuse <attribute>" and "throw <attribute>".
 QSet<QString> g_grants;
 QMap<QString, int> g_answers;
 QMap<QString, int> g_boxAnswers;
@@ -384,6 +384,32 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
                          QStringLiteral("dm:set uuid:gate CovertCamera 0"),
                          QStringLiteral("dm:set uuid:gate CameraType 0")}));
   EXPECT_TRUE(gate->GetDisabled()) << "a refused write leaves the object's value";
+}
+
+// A write that fails with an exception instead of a refusal is reported like one, and the attributes
+// after it are still written.
+TEST_F(RecorderCameraTabTest, AThrowingAttributeWriteLeavesTheOthersWritten) {
+  COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  Build();
+  Show(gate);
+  const QStringList all{QStringLiteral("CameraNumber"), QStringLiteral("CovertCamera"),
+                        QStringLiteral("Disabled"), QStringLiteral("CameraType")};
+  for (const QString& failing : all) {
+    SCOPED_TRACE(failing.toStdString());
+    g_answers.clear();
+    g_answers[QStringLiteral("throw ") + failing] = 1;
+    Find<QCheckBox>("disableCameraCB")->click();
+    GuiTestHost::TakeEvents();
+    EXPECT_TRUE(m_tab->SaveDeviceProperties());
+    QStringList expected;
+    for (const QString& name : all) {
+      if (name != failing) expected << QStringLiteral("dm:set uuid:gate %1 ").arg(name);
+    }
+    QStringList written;
+    for (const QString& line : DmSets()) written << line.left(line.lastIndexOf(QLatin1Char(' ')) + 1);
+    EXPECT_EQ(written, expected);
+  }
+  g_answers.clear();
 }
 
 TEST_F(RecorderCameraTabTest, ABrightnessChangeIsAuditedAndAnUnreachableCameraKeepsApplyOn) {
@@ -726,6 +752,25 @@ TEST_F(IpCameraRunTest, ANewAddressRunsTheScriptWithItsFourArgumentsAndWaitsForT
 // The configuration agent the run asks for the camera is the panel's, on the GUI thread: while that
 // thread runs nothing the run waits, however many of its attempts would have passed, and goes on
 // once it runs.
+// A device-list refresh can put the camera object's address back to the old one before the run
+// reads it; the script still gets the address the save chose.
+TEST_F(IpCameraRunTest, TheScriptGetsTheAddressTheSaveChoseNotTheObjectsPresentOne) {
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
+  Script(0);
+  GuiTestHost::TakeEvents();
+  QPointer<CConfigureIPCameraThread> thread = new CConfigureIPCameraThread(nullptr);
+  thread->SetDevice(ip);
+  thread->SetOldIPAddress(QStringLiteral("127.0.0.20"));
+  thread->SetNewIPAddress(QStringLiteral("127.0.0.30"));
+  thread->SetTimings(std::chrono::milliseconds(20), 2);
+  thread->start();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&thread] { return thread.isNull(); }, 30));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Arguments(), (QStringList{QStringLiteral("[127.0.0.30]"), QStringLiteral("[uuid:ip]"),
+                                      QStringLiteral("[Lobby]"), QStringLiteral("[127.0.0.20]")}));
+}
+
 TEST_F(IpCameraRunTest, TheCameraIsLookedForOnTheGuiThreadAlone) {
   COnlineCameraDeviceObj* ip =
       Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));

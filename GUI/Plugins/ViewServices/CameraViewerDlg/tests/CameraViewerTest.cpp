@@ -166,6 +166,20 @@ TEST_F(CameraViewerTest, TheTileStreamsOnlyWhileTheDialogIsOnTheScreen) {
   EXPECT_EQ(Bound(), QStringLiteral("uuid:cam-yard active"));
 }
 
+// A modeless viewer outlives the caller's camera object: it shows and binds its own copy.
+TEST_F(CameraViewerTest, AModelessViewerKeepsItsOwnCopyOfTheCamera) {
+  auto gate = Camera("uuid:cam-gate", "Gate", "");
+  m_viewer->Initialize(nullptr, gate.get(), 0, 0, nullptr, nullptr, false, false);
+  // The caller's object goes while the viewer stays on the screen; the next object made of its
+  // size mostly takes its place in memory (under AddressSanitizer the freed one is kept poisoned).
+  gate.reset();
+  auto other = Camera("uuid:cam-other", "Other", "");
+  EXPECT_EQ(m_viewer->GetCurrentCameraUID(), QStringLiteral("uuid:cam-gate"));
+  m_viewer->Dialog()->hide();
+  m_viewer->Dialog()->show();
+  EXPECT_EQ(Bound(), QStringLiteral("uuid:cam-gate active"));
+}
+
 TEST_F(CameraViewerTest, PresetModeFlagsReservedNumbersMovesTheCameraAndReturnsTheBoxOnOK) {
   auto dome = Camera("uuid:cam-dome", "Dome", "");
   QList<int> invalid{7};

@@ -121,8 +121,7 @@ TEST_F(ExportAudioLookupTest, ACameraWithoutAudioAsksNothing) {
 // holds its recordings: its catalog is read page by page over the video session's range, and the
 // G.711 stream of a later page wins.
 TEST_F(ExportAudioLookupTest, TheAudioDevicesRecorderIsReadPageByPage) {
-  const ZtStringMap audio = {
-      {QStringLiteral("SYS_AssociatedAudioUdns"), QStringLiteral("uuid:mic-1, uuid:mic-2")}};
+  const ZtStringMap audio = {{QStringLiteral("audioAssoc"), QStringLiteral("uuid:mic-1/uuid:mic-2")}};
   device->AddAttribute(audio.firstKey(), audio.first());
   device->AddService(QLatin1String(agenttest::kAudioOutputType), QLatin1String(agenttest::kAudioOutputId));
   List(device->GetUdn(), device.get(), audio);

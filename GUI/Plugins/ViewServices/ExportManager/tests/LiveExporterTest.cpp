@@ -279,7 +279,7 @@ TEST_F(LiveExporterTest, CameraWithoutAudioGoesOnWithVideoOnly) {
   // Its associated audio device lacks the service too: settled at once, bound but never asked.
   // The store takes the device over and deletes it after its removal.
   COnlineDeviceObj* audio = emtest::AddCamera("uuid:mute-mic", nullptr, nullptr);
-  camera->AddAttribute(QStringLiteral("SYS_AssociatedAudioUdns"), QStringLiteral("uuid:mute-mic"));
+  camera->AddAttribute(QStringLiteral("audioAssoc"), QStringLiteral("uuid:mute-mic"));
   CDataStore::Instance()->AddOnlineDevice(0, audio);
   auto second = std::make_unique<CLiveExporter>();
   second->SetPluginSource([this](const char* name) { return Plugin(name); });

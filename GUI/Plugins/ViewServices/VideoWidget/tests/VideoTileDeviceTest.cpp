@@ -200,16 +200,17 @@ TEST_F(VideoTileDeviceTest, ACamerasAudioComesFromItsFirstAssociatedDevice) {
   };
   const Case cases[] = {
       {"no associated audio: the camera itself", "", "uuid:aud-cam", false},
-      {"the first associated device", "uuid:aud-mic, uuid:aud-other", "uuid:aud-mic", false},
-      {"an associated device that is not there", "uuid:aud-missing,uuid:aud-mic", "uuid:aud-cam", true},
+      {"the first associated device", "uuid:aud-mic/uuid:aud-other", "uuid:aud-mic", false},
+      {"an associated device that is not there", "uuid:aud-missing/uuid:aud-mic", "uuid:aud-cam", true},
+      // The list as the camera page stores it: a comma is part of an identifier, not a separator.
+      {"a comma list is one identifier", "uuid:aud-mic,uuid:aud-other", "uuid:aud-cam", true},
   };
   qInstallMessageHandler(KeepDebugLines);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_debugLines.clear();
-    std::unique_ptr<COnlineDeviceObj> camera(
-        MakeCamera(QStringLiteral("uuid:aud-cam"),
-                   {{QStringLiteral("SYS_AssociatedAudioUdns"), QString::fromLatin1(c.associated)}}));
+    std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(
+        QStringLiteral("uuid:aud-cam"), {{QStringLiteral("audioAssoc"), QString::fromLatin1(c.associated)}}));
     tile->SetNewDevice(camera.get(), false);
     tile->SetAudioDevice(camera.get());
     COnlineDeviceObj* audio = CVideoWidgetTestAccess::AudioDevice(tile.get());
@@ -255,7 +256,7 @@ TEST_F(VideoTileDeviceTest, ARecordingsAudioFollowsItsCamera) {
   COnlineDeviceObj* mic = List(MakeCamera(micUdn));
   mic->SetNVRUdn(micRecorderUdn);
   List(MakeRecorder(micRecorderUdn));
-  List(MakeCamera(cameraUdn, {{QStringLiteral("SYS_AssociatedAudioUdns"), micUdn}}));
+  List(MakeCamera(cameraUdn, {{QStringLiteral("audioAssoc"), micUdn}}));
 
   std::unique_ptr<COnlineDeviceObj> recording(MakeRecording(QStringLiteral("uuid:rec-nvr"), cameraUdn));
   tile->SetNewDevice(recording.get(), false);

@@ -76,15 +76,19 @@ std::atomic<int> CIntervalQuery::s_stopWaitMs{-1};
 CIntervalQuery::CIntervalQuery(const QString& udn) : m_sourceUdn(udn) { m_Constraints.reset(); }
 
 CIntervalQuery::~CIntervalQuery() {
-  // A destructor must not throw: without memory the data object is not told.
-  if (m_pData != nullptr && CUtility::IsRunning() && !m_bBypassDtorEvent) {
-    if (auto* done = new (std::nothrow) CQuickSearchThreadEvent()) QCoreApplication::postEvent(m_pData, done);
+  {
+    ZtCheckedLocker<QMutex> held(&m_dataMutex);
+    // A destructor must not throw: without memory the data object is not told.
+    if (m_pData != nullptr && CUtility::IsRunning() && !m_bBypassDtorEvent) {
+      if (auto* done = new (std::nothrow) CQuickSearchThreadEvent())
+        QCoreApplication::postEvent(m_pData, done);
+    }
+    m_pData = nullptr;
   }
   if (!isFinished()) {
     SetContinue(false);
     wait();
   }
-  m_pData = nullptr;
 }
 
 void CIntervalQuery::SetStopWaitMs(int ms) { s_stopWaitMs = ms; }
@@ -95,7 +99,19 @@ bool CIntervalQuery::StopAndWait() {
   return limit < 0 ? wait() : wait(QDeadlineTimer(limit));
 }
 
-void CIntervalQuery::SetEvSearchData(CZtSearchData* data) { m_pData = data; }
+void CIntervalQuery::SetEvSearchData(CZtSearchData* data) {
+  ZtCheckedLocker<QMutex> held(&m_dataMutex);
+  m_pData = data;
+}
+
+void CIntervalQuery::Detach() {
+  {
+    ZtCheckedLocker<QMutex> held(&m_dataMutex);
+    m_pData = nullptr;
+    m_bBypassDtorEvent = true;
+  }
+  SetContinue(false);
+}
 
 void CIntervalQuery::SetContinue(bool more) {
   QMutexLocker<QMutex> held(&m_ContinueMutex);
@@ -109,9 +125,15 @@ bool CIntervalQuery::Continue() {
 
 void CIntervalQuery::SetAutoStartFlag(bool flag) { m_bAutoStartFlag = flag; }
 void CIntervalQuery::SetConstraints(StreamQueryConstraints constraints) { m_Constraints = constraints; }
-void CIntervalQuery::BypassDtorEvent(bool bypass) { m_bBypassDtorEvent = bypass; }
+void CIntervalQuery::BypassDtorEvent(bool bypass) {
+  ZtCheckedLocker<QMutex> held(&m_dataMutex);
+  m_bBypassDtorEvent = bypass;
+}
 
 void CIntervalQuery::PostToModel(QEvent* event) {
+  // Posted under the lock, so that the model cannot be cut off and destroyed between the look
+  // and the post.
+  ZtCheckedLocker<QMutex> held(&m_dataMutex);
   if (m_pData == nullptr) {
     delete event;
     return;
@@ -196,8 +218,11 @@ void CIntervalQuery::run() {
     ZentorrLoader::LoadClass(CRkGuid(kStreamQueryGuid), &made, 1);
     query.p = static_cast<StreamQuery*>(made);
     ZtPtrList<COnlineDeviceObj> recorders;
-    if (m_pData != nullptr) {
-      for (COnlineDeviceObj* recorder : m_pData->GetNVRList()) recorders.append(recorder);
+    {
+      ZtCheckedLocker<QMutex> held(&m_dataMutex);
+      if (m_pData != nullptr) {
+        for (COnlineDeviceObj* recorder : m_pData->GetNVRList()) recorders.append(recorder);
+      }
     }
     ZtPtrListIterator<COnlineDeviceObj> it(recorders);
     m_nNVRCount = static_cast<unsigned>(recorders.count());
@@ -287,7 +312,7 @@ void CIntervalQuery::run() {
         // The camera's own recorder left the list: the iterator already stands on the next one.
         if (!own) ++it;
       }
-      if (m_pData != nullptr && Continue() && CUtility::IsRunning())
+      if (Continue() && CUtility::IsRunning())
         PostToModel(new CUpdateSearchResultsEvent(true, static_cast<int>(m_nResultCount)));
       if (Continue() && !m_bValidResult && !m_bAutoStartFlag)
         PostToModel(new CUpdateSearchResultsEvent(true, 0));

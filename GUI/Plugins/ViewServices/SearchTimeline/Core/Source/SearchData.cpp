@@ -27,18 +27,11 @@ CZtSearchData::CZtSearchData() : QObject(nullptr) {
 }
 
 CZtSearchData::~CZtSearchData() {
+  // A running query may wait minutes for a recorder's answer: it is cut off from this model and
+  // left to end on its own rather than waited for on the GUI thread. A finished one still waiting
+  // for the clean-up must not reach this model either.
   for (QPointer<CIntervalQuery>* query : {&m_pIntervalQuery, &m_pReplacedIntervalQuery}) {
-    CIntervalQuery* q = query->data();
-    if (q != nullptr && q->isRunning()) {
-      q->BypassDtorEvent(true);
-      q->SetContinue(false);
-      q->wait();
-    }
-    // A finished query still waiting for the clean-up must not reach this model any more.
-    if (q != nullptr) {
-      q->BypassDtorEvent(true);
-      q->SetEvSearchData(nullptr);
-    }
+    if (CIntervalQuery* q = query->data()) q->Detach();
   }
   Clear();
 }

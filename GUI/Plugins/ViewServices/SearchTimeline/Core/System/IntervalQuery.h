@@ -51,6 +51,10 @@ class SEARCHCORE_EXPORT CIntervalQuery : public QThread {
 
   void SetConstraints(StreamQueryConstraints constraints);
   void BypassDtorEvent(bool bypass);
+  /// Cuts the query off from its model and tells it to stop, without waiting: from the return on
+  /// nothing is posted to the model or read from it, so the model may go at once while a request
+  /// to a recorder is still out. The thread ends on its own once the request returns.
+  void Detach();
 
   /// How long a stop waits for the thread: -1 (the default) without limit.
   /// Tests shorten it, so that a stop that hangs fails instead.
@@ -62,6 +66,8 @@ class SEARCHCORE_EXPORT CIntervalQuery : public QThread {
   void PostToModel(QEvent* event);
   void ShowMessage(unsigned number);
 
+  // The model and whether the end event is wanted, read by the thread and cut by the GUI thread.
+  QMutex m_dataMutex;
   CZtSearchData* m_pData = nullptr;
   QString m_sourceUdn;
   unsigned m_nResultCount = 0;

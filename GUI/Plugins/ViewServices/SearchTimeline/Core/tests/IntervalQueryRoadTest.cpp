@@ -1,6 +1,6 @@
 // IntervalQueryRoadTest.cpp: the interval query against the simulated installation's two recorders: a
 // two-stage search, the cut-off after 10000 results with the closing query, a stop during a request and
-// the restart of a search that waited for the old query's end.
+// the restart of a search that waited for the old query's end, and a model destroyed mid-request.
 #include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -228,6 +229,28 @@ TEST_F(IntervalQueryRoadTest,
   ASSERT_TRUE(GuiTestHost::WaitFor([this, &old] { return old.isNull() && Done(); }, 120));
   EXPECT_TRUE(data->GetSourceUdn().isEmpty());
   EXPECT_EQ(heard.back(), std::make_pair(true, 20));
+}
+
+// The model goes while its query waits for a recorder that takes 20 s to answer: the destruction
+// returns at once instead of waiting for the answer, and the query, cut off from the model, ends
+// on its own once the answer comes.
+TEST_F(IntervalQueryRoadTest, DestroyingTheModelDoesNotWaitForARecordersAnswer) {
+  constexpr int kAnswerMs = 20000;
+  ASSERT_EQ(Road::Installation()->Control(kRack1, "query-delay " + std::to_string(kAnswerMs)), "ok");
+  data->SetSourceUdn(gate->GetUdn());
+  data->FindRecordedVideo();
+  QPointer<CIntervalQuery> query(data->FirstStageQuery());
+  ASSERT_FALSE(query.isNull());
+  ASSERT_TRUE(GuiTestHost::WaitFor([] { return Queries(kRack1) >= 1; }, 60));
+  const auto start = std::chrono::steady_clock::now();
+  data.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(kAnswerMs / 2)) << "the GUI thread waited for the recorder";
+  EXPECT_FALSE(query.isNull() || query->isFinished()) << "the query still waits for its answer";
+  ASSERT_EQ(Road::Installation()->Control(kRack1, "query-delay 0"), "ok");
+  // Under AddressSanitizer a page posted to the model that went would show here.
+  ASSERT_TRUE(GuiTestHost::WaitFor([&query] { return query.isNull(); }, 120)) << "the query never ended";
+  GuiTestHost::RunPostedEvents();
 }
 
 // A cancel stops the running query and the search waiting for it: no thread is left that nobody
