@@ -130,7 +130,10 @@ bool IsNoTextKey(const QString& text) {
       // Device attributes and the device kinds of the device types' table.
       QStringLiteral("DVR_AVAILABLE_IP"), QStringLiteral("ALARM_ARRAY"),
       QStringLiteral("VIRTUAL_ALARM_ARRAY"), QStringLiteral("VIDEO_DEVICE"),
-      QStringLiteral("TRANSCODER_DEVICE"), QStringLiteral("GATEWAY_DEVICE"),
+      QStringLiteral("TRANSCODER_DEVICE"), QStringLiteral("GATEWAY_DEVICE"), QStringLiteral("RELAY_ARRAY"),
+      // A step's name in the export's trace, and the fallback of a message missing from the GUI's
+      // message catalogue (which its own test guards).
+      QStringLiteral("RELOAD_CANCEL"), QStringLiteral("UNABLE_TO_DELETE_DEVICE_1"),
       // Commands of the main view's keyboard table.
       QStringLiteral("SET_MONITOR_LAYOUT"), QStringLiteral("SET_ACTIVE_CHANNEL"),
       QStringLiteral("SET_MONITOR_CONFIG"), QStringLiteral("SET_CHANNEL_CONFIG"),
