@@ -3825,11 +3825,11 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   EXPECT_TRUE(PollUntil(
       [&] {
         bar = control.Ask("infobar");
-        return bar.find("LMX_MARKEVENT_CANNOT_MARK_LIVE") != std::string::npos;
+        return bar.find("Live video cannot be marked.") != std::string::npos;
       },
       10))
       << bar;
-  EXPECT_EQ(bar.find("LMX_MARKEVENT_SUCCESS"), std::string::npos) << bar;
+  EXPECT_EQ(bar.find("The event is marked."), std::string::npos) << bar;
   EXPECT_TRUE(Shown("Quick Export")) << "F2 closed the dialog";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_export.png")));
 
@@ -3940,7 +3940,7 @@ TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearch
   PollUntil([] { return false; }, 1);
   Snapshot("search-results-03-played");
 
-  // "LMX_LOCK" becomes "LMX_UNLOCK" once the row is locked: its label has more text.
+  // "Lock" becomes "Unlock" once the row is locked: its label has more text.
   std::istringstream at(control.Ask("where lockLabel"));
   Area label;
   ASSERT_TRUE(at >> label.x >> label.y >> label.width >> label.height) << "no lock label";

@@ -16,7 +16,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -437,9 +436,12 @@ TEST(ConsoleTextsTest, EveryMessageTheCodeNamesIsInItsCatalogue) {
   for (auto it = missing.cbegin(); it != missing.cend(); ++it)
     rows << it.key() + QStringLiteral(" (") + it.value() + QLatin1Char(')');
   EXPECT_TRUE(rows.isEmpty()) << rows.size() << " messages without a text: " << Listed(rows);
+  // The outside hardware-abstraction manager ships its own catalogue; any other one the code
+  // names must be in Messages/.
   QStringList names(absent.cbegin(), absent.cend());
+  names.removeAll(QStringLiteral("HAL/MsgHal"));
   names.sort();
-  std::cout << "catalogues named but not shipped: " << Listed(names) << '\n';
+  EXPECT_TRUE(names.isEmpty()) << "catalogues named but not shipped: " << Listed(names);
 }
 
 }  // namespace
