@@ -9,7 +9,10 @@
 #include "System/UpnpActionResponse.h"
 #include "System/ZtAutoRef.h"
 
+#include "System/ZtOS.h"
+
 #include <string>
+#include <utility>
 
 using namespace AgentCommon;
 using namespace LENS_CONTROL;
@@ -18,6 +21,9 @@ namespace {
 
 constexpr const char* kSrc = "Source/LensControlAgent";
 constexpr int kTimeout = 15;
+// How long a movement waits for the answer to the one before it: past the answer's own time-out,
+// an answer that never came (a stopped control point drops it) holds no later movement back.
+constexpr std::chrono::seconds kMovementWait{kTimeout + 5};
 
 // Throw points of the agent's own exceptions, one line per operation.
 constexpr unsigned kLineSetControlAsync = 60;
@@ -101,10 +107,8 @@ void LensControlAgent::IrisSync(unsigned short openClose) {
 }
 
 void LensControlAgent::IrisAsync(unsigned short openClose) {
-  Rethrow(kSrc, kLineIrisAsync, [&] {
-    CZtAutoRef<IZentorr> target(HoldResponseTarget(), 0);
-    LensAsync(*this, target.Raw(), ACT_NAME_IRIS, PAR_NAME_OPEN_CLOSE, DecimalOfUnsigned(openClose));
-  });
+  Rethrow(kSrc, kLineIrisAsync,
+          [&] { SendMovement(ACT_NAME_IRIS, PAR_NAME_OPEN_CLOSE, DecimalOfUnsigned(openClose)); });
 }
 
 void LensControlAgent::FocusSync(unsigned short nearFar) {
@@ -114,10 +118,8 @@ void LensControlAgent::FocusSync(unsigned short nearFar) {
 }
 
 void LensControlAgent::FocusAsync(unsigned short nearFar) {
-  Rethrow(kSrc, kLineFocusAsync, [&] {
-    CZtAutoRef<IZentorr> target(HoldResponseTarget(), 0);
-    LensAsync(*this, target.Raw(), ACT_NAME_FOCUS, PAR_NAME_NEAR_FAR, DecimalOfUnsigned(nearFar));
-  });
+  Rethrow(kSrc, kLineFocusAsync,
+          [&] { SendMovement(ACT_NAME_FOCUS, PAR_NAME_NEAR_FAR, DecimalOfUnsigned(nearFar)); });
 }
 
 void LensControlAgent::ZoomSync(unsigned short inOut) {
@@ -127,10 +129,8 @@ void LensControlAgent::ZoomSync(unsigned short inOut) {
 }
 
 void LensControlAgent::ZoomAsync(unsigned short inOut) {
-  Rethrow(kSrc, kLineZoomAsync, [&] {
-    CZtAutoRef<IZentorr> target(HoldResponseTarget(), 0);
-    LensAsync(*this, target.Raw(), ACT_NAME_ZOOM, PAR_NAME_IN_OUT, DecimalOfUnsigned(inOut));
-  });
+  Rethrow(kSrc, kLineZoomAsync,
+          [&] { SendMovement(ACT_NAME_ZOOM, PAR_NAME_IN_OUT, DecimalOfUnsigned(inOut)); });
 }
 
 void LensControlAgent::StopSync() {
@@ -139,10 +139,7 @@ void LensControlAgent::StopSync() {
 }
 
 void LensControlAgent::StopAsync() {
-  Rethrow(kSrc, kLineStopAsync, [&] {
-    CZtAutoRef<IZentorr> target(HoldResponseTarget(), 0);
-    LensAsync(*this, target.Raw(), ACT_NAME_STOP, nullptr, std::string());
-  });
+  Rethrow(kSrc, kLineStopAsync, [&] { SendMovement(ACT_NAME_STOP, nullptr, std::string()); });
 }
 
 void LensControlAgent::AutoIrisSync(int onOff) {
@@ -267,7 +264,78 @@ void LensControlAgent::GetMaxDigitalMagAsync() {
   });
 }
 
+void LensControlAgent::SendMovement(const char* action, const char* argument, const std::string& text) {
+  auto send = [this, action, argument, text] {
+    CZtAutoRef<IZentorr> target(HoldResponseTarget(), 0);
+    LensAsync(*this, target.Raw(), action, argument, text);
+  };
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> hold(m_movementLock);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_movementUnanswered) {
+      m_waitingMovements.emplace_back(std::move(send));
+      if (now - m_movementSent < kMovementWait) return;
+      queued = true;
+    } else {
+      m_movementUnanswered = true;
+      m_movementSent = now;
+    }
+  }
+  if (queued) {
+    // The answer before never came: the oldest waiting movement goes now, the rest after it.
+    SendNextMovement();
+    return;
+  }
+  try {
+    send();
+  } catch (...) {
+    std::lock_guard<std::mutex> hold(m_movementLock);
+    m_movementUnanswered = false;
+    throw;
+  }
+}
+
+void LensControlAgent::SendNextMovement() {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard<std::mutex> hold(m_movementLock);
+      if (m_waitingMovements.empty()) {
+        m_movementUnanswered = false;
+        return;
+      }
+      next = std::move(m_waitingMovements.front());
+      m_waitingMovements.pop_front();
+      m_movementSent = std::chrono::steady_clock::now();
+    }
+    try {
+      next();
+      return;
+    } catch (...) {
+      // Its caller has long returned: the failure can only be logged, and the next one tried.
+      ZtOS::ZtWriteLog(3, "LensControl agent: a movement waiting for the one before it could not be sent");
+    }
+  }
+}
+
+void LensControlAgent::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(m_movementLock);
+    m_waitingMovements.clear();
+    m_movementUnanswered = false;
+  }
+  ServiceAgent::Stop();
+}
+
 void LensControlAgent::OnActionResponse(UpnpActionResponse& response) {
+  bool movement = false;
+  try {
+    const std::string action = response.GetActionName();
+    movement = action == ACT_NAME_IRIS || action == ACT_NAME_FOCUS || action == ACT_NAME_ZOOM ||
+               action == ACT_NAME_STOP;
+  } catch (...) {
+  }
   DispatchReply<ILensControlAsync>(
       *this, GetAgentLock(), response, ILensControlAsync::kInterfaceId,
       [&](const std::string& action, ILensControlAsync* sink) {
@@ -299,4 +367,5 @@ void LensControlAgent::OnActionResponse(UpnpActionResponse& response) {
           sink->OnGetMaxDigitalMagAsync(ReplyValueOf(response, PAR_NAME_MAGNIFICATION));
         }
       });
+  if (movement) SendNextMovement();
 }

@@ -6,6 +6,12 @@
 #include "System/LensControlNames.h"
 #include "System/ServiceAgent.h"
 
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
 /// The agent of "urn:schemas-varno-com:service:LensControl:1" (plug-in
 /// "LensControlAgent.so", entry "NewLensControl"). Callers reach it through
 /// this class's table: the 49 operations of ServiceAgent, then the actions
@@ -65,6 +71,20 @@ class LensControlAgent : public ServiceAgent, public ILensControlAgent {
   void GetMaxOpticalMagAsync() override;
   void GetMaxDigitalMagSync(unsigned short* magnification) override;
   void GetMaxDigitalMagAsync() override;
+  /// Also forgets the movements still waiting to be sent.
+  void Stop() override;
+
+ private:
+  // The control point sends asynchronous actions side by side on the SDK's threads, so two sent
+  // one after the other can reach the camera in either order: a key's press and release would
+  // leave the lens moving. A movement (iris, focus, zoom, stop) sent while the one before it is
+  // unanswered therefore waits for that answer, or for the answer's time-out to have passed.
+  void SendMovement(const char* action, const char* argument, const std::string& text);
+  void SendNextMovement();
+  std::mutex m_movementLock;
+  std::deque<std::function<void()>> m_waitingMovements;
+  bool m_movementUnanswered = false;
+  std::chrono::steady_clock::time_point m_movementSent;
 };
 
 #endif

@@ -212,6 +212,44 @@ TEST_F(LensNetworkTest, FaultsReachCallersAsTheDevicesExceptionElseMinusNineteen
   EXPECT_EQ(heard, (std::vector<std::string>{"error -42 Zoom", "error 718 Focus"}));
 }
 
+// A key's press and release are two movements sent one after the other: the second waits for the
+// first one's answer, so that the camera hears them in the order they were made and the lens stops.
+// Queries are not held back by a movement.
+TEST_F(LensNetworkTest, AMovementWaitsForTheAnswerToTheOneBeforeIt) {
+  ScriptBoard& board = ScriptBoard::Instance();
+  board.Script("Focus", agenttest::Row{{}, 0, 0, 0, true, 1});
+  lens->FocusAsync(2);
+  ASSERT_TRUE(board.WaitRecords(1, 10));
+  for (int i = 0; i < 500 && board.Holding() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(board.Holding(), 1);
+  lens->FocusAsync(0);
+  lens->ZoomAsync(1);
+  lens->GetMagAsync();
+  ASSERT_TRUE(board.WaitRecords(2, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<Recorded> seen = board.Records();
+  ASSERT_EQ(seen.size(), 2u) << "a movement went out while the one before it was unanswered";
+  EXPECT_EQ(seen[1].action, "GetMag");
+
+  board.Release();
+  ASSERT_TRUE(board.WaitRecords(4, 10));
+  ASSERT_TRUE(sink->WaitLines(4, 10));
+  seen = board.Records();
+  ASSERT_EQ(seen.size(), 4u);
+  const std::vector<std::pair<std::string, Arguments>> order = {
+      {"Focus", {{"nearFar", "2"}}}, {"Focus", {{"nearFar", "0"}}}, {"Zoom", {{"inOut", "1"}}}};
+  const std::vector<Recorded> movements = {seen[0], seen[2], seen[3]};
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(movements[i].action, order[i].first) << i;
+    EXPECT_EQ(movements[i].args, order[i].second) << i;
+  }
+  // Stopped, nothing waits: the next movement goes out (or fails) at once.
+  lens->Stop();
+  const zttest::Fault stopped = zttest::FaultFrom([&] { lens->FocusAsync(1); });
+  EXPECT_EQ(stopped.code, -7);
+}
+
 TEST_F(LensNetworkTest, RepliesGoToTheSinkSetWhenTheyArriveAndNoneEntersAfterStop) {
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("GetMag", agenttest::Row{{{"magnification", "5"}}, 0, 0, 0, true});
