@@ -95,14 +95,15 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   Snapshot("quick-export-02-snapshot");
   bar = control.Ask("infobar");
   ASSERT_TRUE(asked) << "no box asking for the drive; the bar: " << bar;
-  EXPECT_NE(bar.find("CHECKING_FOR_USB"), std::string::npos) << "checking while the box is up: " << bar;
+  EXPECT_NE(bar.find("Checking for a USB drive..."), std::string::npos)
+      << "checking while the box is up: " << bar;
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << "the box has no keyboard";
   ASSERT_TRUE(m_x.Press("F3"));
   EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F3 left the box open";
   EXPECT_TRUE(PollUntil(
       [&] {
         bar = control.Ask("infobar");
-        return bar.find("CHECKING_FOR_USB") == std::string::npos;
+        return bar.find("Checking for a USB drive...") == std::string::npos;
       },
       10))
       << bar;
