@@ -112,8 +112,9 @@ TEST(ConsoleOptionsRun, ARebootAfterAClockChangeEndsTheConsoleWith40) {
   ASSERT_FALSE(run.crashed);
   ASSERT_GE(run.Index(QStringLiteral("host:date-dialog"), QStringLiteral("America/Argentina/Buenos Aires")),
             0);
-  const int zoneQuestion = run.Index(QStringLiteral("lmxbox:"), QStringLiteral("TIMEZONE_CHANGED"));
-  const int dateQuestion = run.Index(QStringLiteral("lmxbox:"), QStringLiteral("DATETIME_CHANGED"));
+  const int zoneQuestion = run.Index(QStringLiteral("lmxbox:"), QStringLiteral("The time zone has changed."));
+  const int dateQuestion =
+      run.Index(QStringLiteral("lmxbox:"), QStringLiteral("The date and time have changed."));
   ASSERT_GE(zoneQuestion, 0);
   EXPECT_GT(dateQuestion, zoneQuestion);
   EXPECT_EQ(ReadText(root + QStringLiteral("/commands")),

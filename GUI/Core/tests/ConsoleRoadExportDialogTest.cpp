@@ -68,11 +68,11 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   EXPECT_TRUE(PollUntil(
       [&] {
         bar = control.Ask("infobar");
-        return bar.find("LMX_MARKEVENT_CANNOT_MARK_LIVE") != std::string::npos;
+        return bar.find("Live video cannot be marked.") != std::string::npos;
       },
       10))
       << bar;
-  EXPECT_EQ(bar.find("LMX_MARKEVENT_SUCCESS"), std::string::npos) << bar;
+  EXPECT_EQ(bar.find("The event is marked."), std::string::npos) << bar;
   EXPECT_TRUE(Shown("Quick Export")) << "F2 closed the dialog";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_export.png")));
 
@@ -95,14 +95,15 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   Snapshot("quick-export-02-snapshot");
   bar = control.Ask("infobar");
   ASSERT_TRUE(asked) << "no box asking for the drive; the bar: " << bar;
-  EXPECT_NE(bar.find("CHECKING_FOR_USB"), std::string::npos) << "checking while the box is up: " << bar;
+  EXPECT_NE(bar.find("Checking for a USB drive..."), std::string::npos)
+      << "checking while the box is up: " << bar;
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << "the box has no keyboard";
   ASSERT_TRUE(m_x.Press("F3"));
   EXPECT_TRUE(PollUntil([&] { return box() == 0; }, 10)) << "F3 left the box open";
   EXPECT_TRUE(PollUntil(
       [&] {
         bar = control.Ask("infobar");
-        return bar.find("CHECKING_FOR_USB") == std::string::npos;
+        return bar.find("Checking for a USB drive...") == std::string::npos;
       },
       10))
       << bar;

@@ -626,7 +626,7 @@ TEST_F(SearchRoadTest, TheResultsArePlayedLockedUnlockedAndExportedFromTheSearch
   PollUntil([] { return false; }, 1);
   Snapshot("search-results-03-played");
 
-  // "LMX_LOCK" becomes "LMX_UNLOCK" once the row is locked: its label has more text.
+  // "Lock" becomes "Unlock" once the row is locked: its label has more text.
   std::istringstream at(control.Ask("where lockLabel"));
   Area label;
   ASSERT_TRUE(at >> label.x >> label.y >> label.width >> label.height) << "no lock label";

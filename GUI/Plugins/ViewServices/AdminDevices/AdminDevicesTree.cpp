@@ -52,8 +52,12 @@ QString DeviceNumber(COnlineDeviceObj* device) {
     const uint number = device->GetAttribute(QStringLiteral("SYS_CameraNumber")).trimmed().toUInt(&ok);
     return QString::number(ok ? number : 0U);
   }
-  if (IsOfClass(device, "COnlineMonitorDeviceObj"))
-    return QString::number(device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt());
+  if (IsOfClass(device, "COnlineMonitorDeviceObj")) {
+    // The number the monitor page shows and saves: the one it set, else the registry's.
+    if (auto* monitor = dynamic_cast<COnlineMonitorDeviceObj*>(device))
+      return QString::number(monitor->GetDeviceMonitorNum());
+    return QString::number(device->GetAttribute(QStringLiteral("MonitorNumber")).toInt());
+  }
   if (IsOfClass(device, "COnlineAlarmDeviceObj"))
     return QString::number(device->GetAttribute(QStringLiteral("SYS_AlarmNumber")).toInt());
   return QString();

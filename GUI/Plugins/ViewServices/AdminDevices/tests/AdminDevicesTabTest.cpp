@@ -333,7 +333,7 @@ void AddTreeDevices(StoreDevices& store) {
   auto* cam = store.Add("COnlineCameraDeviceObj", "uuid:t-cam1", "Camera", "Camera", "Door", "Site/Hall");
   static_cast<COnlineCameraDeviceObj*>(cam)->SetCameraNumber(7);
   store.Add("COnlineMonitorDeviceObj", "uuid:t-mon1", "Monitor", "Monitor", "", "Site/Hall")
-      ->AddAttribute(QStringLiteral("SYS_MonitorNumber"), QStringLiteral("3"));
+      ->AddAttribute(QStringLiteral("MonitorNumber"), QStringLiteral("3"));
   store.Add("COnlineAlarmDeviceObj", "uuid:t-alm1", "Alarm", "Alarm", "Window", "Site/Yard")
       ->AddAttribute(QStringLiteral("SYS_AlarmNumber"), QStringLiteral("12"));
   store.Add("COnlineEncoderDeviceObj", "uuid:t-enc1", "Encoder", "Encoder", "Rack", nullptr, OFFLINE);

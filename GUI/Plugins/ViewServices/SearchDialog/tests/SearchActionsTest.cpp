@@ -330,7 +330,7 @@ TEST_F(SearchActionsTest, NothingPlaysWithoutATileOrRowsAndTheStreamingGoesNowhe
 TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   auto* row = Row("2026-01-05T11:00:00", "2026-01-05T12:00:00");
   auto* label = Child<QLabel>("lockLabel");
-  EXPECT_EQ(label->text(), QStringLiteral("LMX_LOCK"));
+  EXPECT_EQ(label->text(), QStringLiteral("Lock"));
   EXPECT_EQ(IconColour(row), QColor(Qt::green).rgb());
   const QString sent =
       QStringLiteral("priority uuid:r1 src=uuid:c1 from=2026-01-05T11:00:00 to=2026-01-05T12:00:00");
@@ -340,7 +340,7 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   EXPECT_TRUE(Press(Qt::Key_F2));
   EXPECT_EQ(Heard("priority "), QStringList{sent + QStringLiteral(" prio=4")});
   EXPECT_FALSE(row->IsLocked());
-  EXPECT_EQ(label->text(), QStringLiteral("LMX_LOCK"));
+  EXPECT_EQ(label->text(), QStringLiteral("Lock"));
   EXPECT_EQ(IconColour(row), QColor(Qt::green).rgb());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -348,7 +348,7 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   Child<QPushButton>("lockButton")->click();
   EXPECT_EQ(Heard("priority "), QStringList{sent + QStringLiteral(" prio=4")});
   EXPECT_TRUE(row->IsLocked());
-  EXPECT_EQ(label->text(), QStringLiteral("LMX_UNLOCK"));
+  EXPECT_EQ(label->text(), QStringLiteral("Unlock"));
   EXPECT_EQ(IconColour(row), QColor(Qt::red).rgb());
 
   FailingRecorders() << QStringLiteral("uuid:r1");
@@ -361,7 +361,7 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   EXPECT_TRUE(Press(Qt::Key_F2));
   EXPECT_EQ(Heard("priority "), QStringList{sent + QStringLiteral(" prio=2")});
   EXPECT_FALSE(row->IsLocked());
-  EXPECT_EQ(label->text(), QStringLiteral("LMX_LOCK"));
+  EXPECT_EQ(label->text(), QStringLiteral("Lock"));
   EXPECT_EQ(IconColour(row), QColor(Qt::green).rgb());
 }
 
