@@ -307,8 +307,7 @@ QStringList ConsoleForms() {
 
 // The console's code: what asks for its texts, and what builds the messages its screens show.
 QStringList ConsoleSources() {
-  return Files({QStringLiteral("GUI"), QStringLiteral("Platform/GuiEngine")},
-               {QStringLiteral(".cpp"), QStringLiteral(".h")});
+  return Files({QStringLiteral("GUI")}, {QStringLiteral(".cpp"), QStringLiteral(".h")});
 }
 
 QStringList TreeSources() {
