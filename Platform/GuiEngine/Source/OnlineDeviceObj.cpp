@@ -564,6 +564,16 @@ QStringList COnlineCameraDeviceObj::GetAssociatedAudioList() const {
     if (m_associatedAudio) return *m_associatedAudio;
   }
   QStringList uids;
+  // The administration writes the list as "audioAssoc" in the slash form; the registry gives it back
+  // beside its own comma list, and the written one is the operator's.
+  const QString written = GetAttribute(QStringLiteral("audioAssoc"));
+  if (!written.isNull()) {
+    for (QString part : written.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+      part = part.replace(QLatin1String("&slash;"), QLatin1String("/")).trimmed();
+      if (!part.isEmpty()) uids.append(part);
+    }
+    return uids;
+  }
   for (const QString& part :
        GetAttribute(QStringLiteral("SYS_AssociatedAudioUdns")).split(QLatin1Char(','))) {
     const QString uid = part.trimmed();

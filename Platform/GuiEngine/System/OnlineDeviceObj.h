@@ -960,7 +960,8 @@ class GUIENGINE_EXPORT COnlineCameraDeviceObj : public COnlineDeviceObj {
   void SetPresetList(const QStringList& list);
 
   /// The UIDs of the audio devices associated with the camera, in the device manager's order: the
-  /// registry's "SYS_AssociatedAudioUdns" (comma-separated) until a list is set.
+  /// written "audioAssoc" (slash-separated), else the registry's "SYS_AssociatedAudioUdns"
+  /// (comma-separated), until a list is set.
   QStringList GetAssociatedAudioList() const;
   void SetAssociatedAudioList(const QStringList& uids);
 
