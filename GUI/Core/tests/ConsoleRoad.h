@@ -142,8 +142,8 @@ inline void FilesBelow(const std::string& dir, std::vector<std::string>* files) 
 // Compares the tree below `dir` with an install manifest (one absolute path a line): `extra` gets
 // what lies below `dir` and the manifest does not name, `missing` what it names and is not there.
 // False when the manifest cannot be read or names nothing.
-inline bool CompareWithManifest(const std::string& dir, const std::string& manifest, std::vector<std::string>* extra,
-                         std::vector<std::string>* missing) {
+inline bool CompareWithManifest(const std::string& dir, const std::string& manifest,
+                                std::vector<std::string>* extra, std::vector<std::string>* missing) {
   std::ifstream in(manifest);
   std::vector<std::string> listed;
   for (std::string line; std::getline(in, line);)
@@ -262,7 +262,7 @@ inline std::string Field(const std::string& answer, const std::string& name) {
 // the holder's login, empty for nobody; `left` gets the seconds the lock still runs. "?" when no
 // answer came.
 inline std::string LockInformation(int port, const std::string& login, const std::string& camera,
-                            std::string* left) {
+                                   std::string* left) {
   const std::string type = "urn:schemas-varno-com:service:PTZControl:1";
   const std::string body =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/"
@@ -340,7 +340,7 @@ inline void TileCentre(const Area& grid, int rows, int columns, int k, int* x, i
 // in the picture `png` shows a picture rather than one flat colour. Each cell is sampled inside a
 // margin, clear of its frame and the overlays at its edges.
 inline bool TilesShowPictures(const std::string& png, const Area& grid, int rows, int columns, int tiles,
-                       std::string* why) {
+                              std::string* why) {
   constexpr int kSamples = 24;
   constexpr int kContrast = 40;
   QImage image;

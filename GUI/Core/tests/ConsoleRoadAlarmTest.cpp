@@ -1,4 +1,5 @@
-// ConsoleRoadAlarmTest.cpp: the console road through alarms: the alarm dialog, the dock's list, the information box, holding the dialog back.
+// ConsoleRoadAlarmTest.cpp: the console road through alarms: the alarm dialog, the dock's list, the
+// information box, holding the dialog back.
 #include "ConsoleRoad.h"
 
 namespace road {

@@ -1,4 +1,5 @@
-// ConsoleRoadExportDialogTest.cpp: the console road through the export keys, the export dialog and the snapshot on the installation's drive.
+// ConsoleRoadExportDialogTest.cpp: the console road through the export keys, the export dialog and the
+// snapshot on the installation's drive.
 #include "ConsoleRoad.h"
 
 namespace road {

@@ -1,4 +1,5 @@
-// ConsoleRoadSearchTest.cpp: the console road through the search dialog, its pickers, the quick search dock and the played results.
+// ConsoleRoadSearchTest.cpp: the console road through the search dialog, its pickers, the quick search dock
+// and the played results.
 #include "ConsoleRoad.h"
 
 namespace road {

@@ -1,4 +1,5 @@
-// ConsoleRoadSessionTest.cpp: the console road through the operator's session: the log-in, the orderly stop and the next start, the log-out.
+// ConsoleRoadSessionTest.cpp: the console road through the operator's session: the log-in, the orderly stop
+// and the next start, the log-out.
 #include "ConsoleRoad.h"
 
 namespace road {

@@ -1,4 +1,5 @@
-// ConsoleRoadTileTest.cpp: the console road through the workspace's tiles: the camera list, tearing off and docking, the tiles' context menu.
+// ConsoleRoadTileTest.cpp: the console road through the workspace's tiles: the camera list, tearing off and
+// docking, the tiles' context menu.
 #include "ConsoleRoad.h"
 
 namespace road {

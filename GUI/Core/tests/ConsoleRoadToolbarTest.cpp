@@ -1,4 +1,5 @@
-// ConsoleRoadToolbarTest.cpp: the console road through the toolbar's pages and keys: the pad, the lens, the setup and actions pages, the relays, the PTZ lock.
+// ConsoleRoadToolbarTest.cpp: the console road through the toolbar's pages and keys: the pad, the lens, the
+// setup and actions pages, the relays, the PTZ lock.
 #include "ConsoleRoad.h"
 
 namespace road {

@@ -130,6 +130,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
 
  public:
   static const char* const m_strScheduleUI;
+  /// The page's form for the smaller dialogs of the NTSC and PAL monitors.
+  static const char* const kCompactScheduleUI;
   static const char* const m_strScheduleDlg;
   static const char* const m_strMon;
   static const char* const m_strTues;

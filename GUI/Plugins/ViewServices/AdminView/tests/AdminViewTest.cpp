@@ -301,6 +301,33 @@ TEST_F(AdminViewTest, ItemsAnsweringTheWeeklyPagesQueryReachThatPageOnly) {
       << added.join(QLatin1Char(' ')).toStdString();
 }
 
+// The NTSC and PAL dialogs are 704 wide: their weekly page keeps every control within 680 by 370.
+TEST_F(AdminViewTest, TheWeeklyPageOfTheSmallerDialogsKeepsItsControlsInView) {
+  CDataStore* store = CDataStore::Instance();
+  const int before = store->GetVideoOutputFormat();
+  const QRect area(0, 0, 680, 370);
+  for (int format : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(format);
+    store->SetVideoOutputFormat(format);
+    // Each round another user, whose tabs are built afresh.
+    const QString user = QStringLiteral("user%1").arg(format);
+    GrantAll(user);
+    LogOn(user);
+    admin->ShowDlg();
+    QWidget* page = admin->DialogObject()->WeeklyTab()->GetPage();
+    ASSERT_NE(page, nullptr);
+    bool inside = true;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      // Popups of the page's lists are windows of their own.
+      if (w->window() != page->window()) continue;
+      const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+      inside = inside && area.contains(r);
+    }
+    EXPECT_EQ(inside, format >= 1 && format <= 4);
+  }
+  store->SetVideoOutputFormat(before);
+}
+
 TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   // A views folder without the tabs' forms: not even the monitor tab can be built.
   zttest::TempDir dir("admin-forms");
