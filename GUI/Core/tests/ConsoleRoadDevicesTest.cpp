@@ -104,7 +104,8 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   Area name;
   ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
   m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
-  ASSERT_TRUE(PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
+  ASSERT_TRUE(
+      PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
   ASSERT_TRUE(m_x.Press("a", true));
   ASSERT_TRUE(m_x.Type("Alarm array A"));
   ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Alarm array A"; }, 10));
@@ -132,6 +133,15 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
       },
       30))
       << "after the restart: " << rows;
+  // Opened, the building shows the new name in the picture.
+  const std::string again = RowPath(rows, "", "Main building");
+  ASSERT_TRUE(ClickRow(again));
+  ASSERT_TRUE(m_x.Press("Right"));
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return Control().Ask("row deviceListView " + RowPath(DeviceRows(), again, "Alarm array A")) != "none";
+      },
+      10));
   Snapshot("devices-04-after-restart");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
@@ -150,25 +160,34 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   ASSERT_TRUE(ShowPage("monFrame")) << "Ctrl+Tab reached no weekly schedule page";
-  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
+  ASSERT_TRUE(PollUntil(
+      [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
       << "the camera list shows " << Control().Ask("text cameraCombBox");
   Snapshot("weekly-01-page");
   Area monday;
   ASSERT_TRUE(WidgetPlace("monFrame", &monday));
   // An hour line's centre lies half a pixel into its 3-pixel line: hour h at 0.5 + h * (w - 3) / 24.
   const double hour = (monday.width - 3) / 24.0;
+  const auto at = [&](int h) { return monday.x + static_cast<int>(0.5 + h * hour) + 1; };
   const int y = monday.y + monday.height / 2;
-  m_x.ButtonDown(monday.x + static_cast<int>(0.5 + 2 * hour) + 1, y);
-  m_x.MoveTo(monday.x + static_cast<int>(0.5 + 3 * hour), y);
-  m_x.MoveTo(monday.x + static_cast<int>(0.5 + 4 * hour), y);
-  m_x.ButtonUp();
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        return Control().Ask("text startTime").find("02:00") != std::string::npos &&
-               Control().Ask("text endTime").find("04:00") != std::string::npos;
-      },
-      10))
+  const auto times = [&](const char* start, const char* end) {
+    return PollUntil(
+        [&] {
+          return Control().Ask("text startTime").find(start) != std::string::npos &&
+                 Control().Ask("text endTime").find(end) != std::string::npos;
+        },
+        10);
+  };
+  // Pressed at 02:00, the pointer taken past the drag distance: a new minute from 02:00, which the
+  // drag to 04:00 then stretches. Each move is answered before the next.
+  m_x.ButtonDown(at(2), y);
+  m_x.MoveTo(at(2) + 2 * static_cast<int>(hour / 2), y);
+  EXPECT_TRUE(times("02:00", "02:01"))
       << Control().Ask("text startTime") << " - " << Control().Ask("text endTime");
+  m_x.MoveTo(at(4), y);
+  EXPECT_TRUE(times("02:00", "04:00"))
+      << Control().Ask("text startTime") << " - " << Control().Ask("text endTime");
+  m_x.ButtonUp();
   Snapshot("weekly-02-dragged");
   ASSERT_TRUE(m_x.Press("F2"));
   std::string held;
@@ -183,7 +202,8 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   ASSERT_TRUE(ShowPage("monFrame"));
-  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30));
+  ASSERT_TRUE(PollUntil(
+      [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30));
   // The page loads the recorder's schedule at its first showing: the stored hour is selected.
   EXPECT_TRUE(PollUntil(
       [&] {
