@@ -128,12 +128,8 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   }
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-02-brightness-60");
+  // Apply. The installation's cameras carry numbers of their own: no duplicate number to confirm.
   m_x.Click(setup.x + 557, setup.y + 432);
-  // The installation's cameras all carry number 0: the store warns of the duplicate number and the
-  // operator goes on with F3.
-  PollUntil([] { return false; }, 2);
-  Snapshot("admin-bright-03-duplicate-number");
-  ASSERT_TRUE(m_x.Press("F3"));
   std::string reply;
   EXPECT_TRUE(AwaitControl(
       camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))

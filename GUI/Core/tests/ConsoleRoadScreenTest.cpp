@@ -37,7 +37,7 @@ TEST_F(ConsoleRoadTest, TheSecondTilesMenuOpensCameraTwosSettings) {
   EXPECT_TRUE(PollUntil(
       [&] {
         name = Control().Ask("text nameEdit");
-        return name == "1 Camera 2";
+        return name == "Camera 2";
       },
       10))
       << "the settings' name row: " << name;

@@ -225,8 +225,15 @@ TEST_F(ConsoleRoadTest, AStoppedCameraLeavesTheRebuiltCameraListAndComesBackWhen
 // Keypad Enter on a folder of the camera list sends the folder's online cameras, in the tree's
 // order, to the tiles from the active one on: the workspace saved with its four cameras the other
 // way round (4, 3, 2, 1) shows them in the folder's order (1, 2, 3, 4) once the folder is chosen,
-// and keeps them so in its file.
-TEST_F(ConsoleRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
+// and keeps them so in its file. The cameras stand in no building here, all four in the one folder.
+class UnplacedCamerasRoadTest : public ConsoleRoadTest {
+ protected:
+  void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* devices) override {
+    for (siminstall::PlannedDevice& device : *devices) device.location.clear();
+  }
+};
+
+TEST_F(UnplacedCamerasRoadTest, EnterOnACameraListFolderSendsItsCamerasInTreeOrder) {
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   std::string reversed =
       "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>2x2</layout>\n";

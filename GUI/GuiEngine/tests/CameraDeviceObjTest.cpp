@@ -84,6 +84,17 @@ TEST(CameraDeviceObjTest, TheRecorderAndAudioAssociationsReadTheRegistryUntilSet
   auto bare = Camera({});
   EXPECT_EQ(bare->GetNVRUdn(), QString());
   EXPECT_TRUE(bare->GetAssociatedAudioList().isEmpty());
+  // The list the administration wrote comes back beside the registry's and wins, an empty one too.
+  struct Written {
+    const char* value;
+    QStringList list;
+  };
+  const Written written[] = {
+      {"uuid:rec/uuid:x&slash;y", {QStringLiteral("uuid:rec"), QStringLiteral("uuid:x/y")}}, {"", {}}};
+  for (const Written& w : written) {
+    attributes[QStringLiteral("audioAssoc")] = QString::fromLatin1(w.value);
+    EXPECT_EQ(Camera(attributes)->GetAssociatedAudioList(), w.list) << w.value;
+  }
 }
 
 TEST(CameraDeviceObjTest, ACopyKeepsTheCameraFieldsAndTheConfigurationMarksItRead) {

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPoint>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -163,6 +165,19 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       new QLabel(QStringLiteral("Camera 1"), &target);  // NOLINT(cppcoreguidelines-owning-memory)
   hiddenName->setObjectName(QStringLiteral("hiddenRow"));
   hiddenName->hide();
+  // The rows of a tree, each by its path; a hidden tree is none.
+  auto* tree = new QTreeWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  tree->setObjectName(QStringLiteral("roadTree"));
+  auto* folder = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Site")});
+  new QTreeWidgetItem(folder, QStringList{QStringLiteral("Gate")});
+  new QTreeWidgetItem(tree, QStringList{QStringLiteral("Yard")});
+  auto* hiddenTree = new QTreeWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  hiddenTree->setObjectName(QStringLiteral("hiddenTree"));
+  hiddenTree->hide();
+  auto* edit = new QLineEdit(QStringLiteral("Door one"), &target);  // NOLINT(cppcoreguidelines-owning-memory)
+  edit->setObjectName(QStringLiteral("roadEdit"));
+  edit->setGeometry(40, 7, 80, 20);
+  tree->setGeometry(5, 40, 200, 120);
   target.show();
   target.activateWindow();
   target.setFocus();
@@ -194,6 +209,16 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
 
   const QPoint signAt = sign->mapToGlobal(QPoint(0, 0));
   const std::string signWhere = QStringLiteral("%1 %2 30 20").arg(signAt.x()).arg(signAt.y()).toStdString();
+  QCoreApplication::processEvents();
+  const QTreeWidgetItem* yard = tree->topLevelItem(1);
+  const QRect yardRect = tree->visualItemRect(yard);
+  const QPoint yardAt = tree->viewport()->mapToGlobal(yardRect.topLeft());
+  const std::string yardWhere = QStringLiteral("%1 %2 %3 %4")
+                                    .arg(yardAt.x())
+                                    .arg(yardAt.y())
+                                    .arg(yardRect.width())
+                                    .arg(yardRect.height())
+                                    .toStdString();
 
   // An answer is the text given, or, starting with "~", one that holds the rest.
   const struct {
@@ -258,9 +283,18 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"where nothing", "none"},
       {"where", "error"},
       {"where roadSign now", "error"},
-      {"text nameRow", "1 Camera 2"},
-      {"text hiddenRow", "0"},
-      {"text roadSign", "0"},  // no label
+      {"tree roadTree", "Site|Site/Gate|Yard"},
+      {"tree hiddenTree", "none"},
+      {"tree roadSign", "none"},
+      {"tree", "error"},
+      {"row roadTree Site/Gate", "none"},  // below a folder not opened
+      {"row roadTree Yard", yardWhere},
+      {"row roadTree Nowhere", "none"},
+      {"row roadTree", "error"},
+      {"text roadEdit", "Door one"},
+      {"text roadSign", "none"},
+      {"text nameRow", "Camera 2"},
+      {"text hiddenRow", "none"},
       {"text", "error"},
       {"tile", "none"},
       {"tile now", "error"},

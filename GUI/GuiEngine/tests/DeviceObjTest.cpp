@@ -8,6 +8,8 @@
 #include "System/ZtDataStream.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -353,3 +355,44 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
 }
 
 }  // namespace
+
+// The shipped tables: the keys and services the console asks for, and a recorder-tree list that
+// names every kind of the type table, by type text and by class.
+TEST(DeviceTypeTableTest, TheShippedTablesNameTheAlarmKeyTheServicesAndEveryKind) {
+  CDataStore* store = CDataStore::Instance();
+  ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_GUI_DATA_DIR "/DeviceTypes.xml")));
+  EXPECT_EQ(store->GetDeviceTypeForKey(QStringLiteral("ALARM")),
+            QStringLiteral("urn:schemas-varno-com:device:Alarm"));
+  for (const char* service : {"ScriptControl", "ImagingConfiguration"}) {
+    QString type;
+    QString record;
+    EXPECT_TRUE(store->GetServiceInfo(QLatin1String(service), &type, &record)) << service;
+    EXPECT_EQ(type, QStringLiteral("urn:schemas-varno-com:service:") + QLatin1String(service) +
+                        QStringLiteral(":1"));
+    EXPECT_EQ(record, QLatin1String(service));
+  }
+  auto read = [](const char* name) {
+    QFile file(QStringLiteral(ZT_GUI_DATA_DIR "/") + QLatin1String(name));
+    QDomDocument doc;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && doc.setContent(&file)) << name;
+    return doc;
+  };
+  QStringList listed;
+  const QDomNodeList rows =
+      read("DVR_Types.xml").documentElement().elementsByTagName(QStringLiteral("device"));
+  for (int i = 0; i < rows.count(); ++i)
+    listed << rows.at(i).toElement().attribute(QStringLiteral("deviceType"));
+  const QDomNodeList kinds =
+      read("DeviceTypes.xml").documentElement().elementsByTagName(QStringLiteral("device"));
+  ASSERT_GT(kinds.count(), 0);
+  for (int i = 0; i < kinds.count(); ++i) {
+    const QDomElement kind = kinds.at(i).toElement();
+    EXPECT_TRUE(listed.contains(kind.attribute(QStringLiteral("type"))))
+        << kind.attribute(QStringLiteral("type")).toStdString();
+    const QString cls = kind.attribute(QStringLiteral("class"));
+    if (!cls.isEmpty()) {
+      EXPECT_TRUE(listed.contains(cls)) << cls.toStdString();
+    }
+  }
+  EXPECT_TRUE(listed.contains(QStringLiteral("COnlineDeviceObj")));
+}

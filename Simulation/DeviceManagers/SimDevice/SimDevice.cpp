@@ -247,6 +247,8 @@ class Control {
             manager->Find(ICameraConfigurationManager::Guid()))),
         m_scripts(std::dynamic_pointer_cast<devsim::ScriptControlSimulation>(
             manager->Find(IScriptControlManager::Guid()))),
+        m_schedule(std::dynamic_pointer_cast<devsim::RecordingScheduleSimulation>(
+            manager->Find(IRecordingScheduleManager::Guid()))),
         m_analytics(std::dynamic_pointer_cast<devsim::VideoAnalyticsSimulation>(
             manager->Find(IVideoAnalyticsManager::Guid()))) {}
 
@@ -273,6 +275,7 @@ class Control {
     if (line == "head?") return HeadCalls();
     if (line == "lens?") return LensCalls();
     if (line == "scripts?") return ScriptCalls();
+    if (line == "schedule?" && m_schedule) return ScheduleGroups();
     // The relay bank's triggered elements, "<relay id>=<mode>" in id order, "none" before any.
     if (line == "relaybank?" && m_relayBank) return BankStates();
     if (line == "brightness?") return Brightness();
@@ -442,6 +445,15 @@ class Control {
 
   // Every script call the camera had, in order, with the script's name: "scripts Query
   // Execute:PRESET3 Begin:PRESET7 End:PRESET7 Delete:PRESET7 Halt:PATTERN1".
+  // "schedule?": the entry groups of the schedule entries the recorder holds, in entry order,
+  // divided by ';' (a group names its camera: "Continuous <name>"); "none" without any.
+  std::string ScheduleGroups() const {
+    std::string text;
+    for (const auto& entry : m_schedule->Get().entries)
+      text += (text.empty() ? "" : ";") + entry.second.group;
+    return text.empty() ? std::string("none") : text;
+  }
+
   std::string ScriptCalls() const {
     if (!m_scripts) return "error";
     // By operation; the others (the owner, uploads, the action names) are not told.
@@ -531,6 +543,7 @@ class Control {
   std::function<void()> m_vanish;
   std::shared_ptr<devsim::CameraConfigurationSimulation> m_camera;
   std::shared_ptr<devsim::ScriptControlSimulation> m_scripts;
+  std::shared_ptr<devsim::RecordingScheduleSimulation> m_schedule;
   std::shared_ptr<devsim::VideoAnalyticsSimulation> m_analytics;
   DiagnosticRecord* m_diagnostics = nullptr;
   std::function<bool(int)> m_report;

@@ -250,6 +250,7 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
   // A camera has no alarm inputs or relays.
   EXPECT_EQ(control.Ask("alarm 1?\n"), "error");
   EXPECT_EQ(control.Ask("relay 1?\n"), "error");
+  EXPECT_EQ(control.Ask("schedule?\n"), "error") << "a camera keeps no schedule";
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
@@ -495,6 +496,7 @@ TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {
   }
   ControlClient control(Dev(siminstall::kControlSocket));
   EXPECT_EQ(control.Ask("position?\n"), "error") << "others are still served";
+  EXPECT_EQ(control.Ask("schedule?\n"), "none") << "a new recorder holds no schedule";
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_NE(::stat(Dev(siminstall::kControlSocket).c_str(), &st), 0) << "the socket goes with the device";
 }

@@ -112,6 +112,19 @@ bool ReadNumbers(const std::string& label, const char* name, const std::string& 
   return true;
 }
 
+// A location or a camera's groups: levels divided by '/', none of them empty, as plain text.
+bool ReadPlace(const std::string& label, const char* name, const std::string& text, Reader& reader,
+               std::string* out) {
+  if (text.empty()) return reader.Fail(label + ": " + name + " is empty");
+  if (text.size() > kMaxPlaceBytes)
+    return reader.Fail(label + ": " + name + " is longer than " + std::to_string(kMaxPlaceBytes) + " bytes");
+  if (!IsPlainUtf8(text)) return reader.Fail(label + ": " + name + " is not plain UTF-8 text");
+  if (text.front() == '/' || text.back() == '/' || text.find("//") != std::string::npos)
+    return reader.Fail(label + ": " + name + " has an empty level");
+  *out = text;
+  return true;
+}
+
 // The installation file's element of each device kind.
 struct DeviceTag {
   const char* tag;
@@ -302,7 +315,16 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       device.address = AttributeOf(child, "address", &present);
       if (present && !IsIpv4(device.address))
         return reader.Fail(label + ": address must be an IPv4 address, not \"" + device.address + "\"");
+      const std::string location = AttributeOf(child, "location", &present);
+      if (present && !ReadPlace(label, "location", location, reader, &device.location)) return false;
       if (device.kind == PlannedDevice::Kind::Camera) {
+        const std::string number = AttributeOf(child, "number", &present);
+        if (present && !reader.Number(label, "number", number, 1, kMaxCameraNumber, &device.number))
+          return false;
+        const std::string groups = AttributeOf(child, "groups", &present);
+        if (present && !ReadPlace(label, "groups", groups, reader, &device.groups)) return false;
+        device.audio = AttributeOf(child, "audio", &present);
+        if (present && device.audio.empty()) return reader.Fail(label + ": audio names no device");
         device.codec = AttributeOf(child, "codec", &present);
         if (device.codec != "h264" && device.codec != "mpeg4" && device.codec != "jpeg") {
           return reader.Fail(label + ": codec must be h264, mpeg4 or jpeg, not \"" + device.codec + "\"");
@@ -377,6 +399,15 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
     });
   };
   for (const PlannedDevice& device : result.devices) {
+    if (device.audio.empty()) continue;
+    const bool known = std::any_of(result.devices.begin(), result.devices.end(), [&](const PlannedDevice& d) {
+      return d.name == device.audio && d.name != device.name;
+    });
+    if (!known)
+      return reader.Fail("camera \"" + device.name + "\": audio names no other device: \"" + device.audio +
+                         "\"");
+  }
+  for (const PlannedDevice& device : result.devices) {
     for (const std::string& camera : device.records) {
       if (!isCamera(camera))
         return reader.Fail("<recorder> \"" + device.name + "\" records \"" + camera +
@@ -419,6 +450,32 @@ std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Inst
     }
   }
   return pairs;
+}
+
+std::vector<SeededAttribute> SeededAttributes(const Installation& plan,
+                                              const std::vector<std::string>& udns) {
+  std::vector<SeededAttribute> out;
+  for (const auto& pair : RecorderAssociations(plan, udns))
+    out.push_back({pair.first, "SYS_NvrAssoc", pair.second});
+  const auto udnOf = [&](std::size_t i) { return i < udns.size() ? udns[i] : std::string(); };
+  for (std::size_t i = 0; i < plan.devices.size(); ++i) {
+    const PlannedDevice& d = plan.devices[i];
+    const std::string udn = udnOf(i);
+    if (udn.empty()) continue;
+    if (!d.location.empty()) out.push_back({udn, "SYS_Location", d.location});
+    if (d.kind != PlannedDevice::Kind::Camera) continue;
+    if (d.number > 0) out.push_back({udn, "SYS_CameraNumber", std::to_string(d.number)});
+    if (!d.groups.empty()) out.push_back({udn, "SYS_CameraGroups", d.groups});
+    if (d.ptz) out.push_back({udn, "CameraType", "1"});
+    if (d.audio.empty()) continue;
+    for (std::size_t j = 0; j < plan.devices.size(); ++j) {
+      if (plan.devices[j].name != d.audio || udnOf(j).empty()) continue;
+      std::string listed;
+      for (const char c : udnOf(j)) listed += c == '/' ? std::string("&slash;") : std::string(1, c);
+      out.push_back({udn, "audioAssoc", listed});
+    }
+  }
+  return out;
 }
 
 std::string RecordingsTableText(const Installation& plan, std::size_t recorder,

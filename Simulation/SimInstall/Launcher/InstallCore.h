@@ -52,6 +52,14 @@ struct PlannedDevice {
   /// Encoders: whether the encoder also keeps associations of its alarms with relays (the
   /// alarm-relay configuration service). Not read from installation files.
   bool alarmRelay = false;
+  /// Where the operator finds the device: its "location" attribute, levels divided by '/'
+  /// ("Main building/Lobby"); empty: nowhere in particular.
+  std::string location{};
+  /// Cameras: the operator's camera number (1 to kMaxCameraNumber), 0 for none; the camera groups
+  /// it belongs to, divided by '/'; the name of the device whose audio goes with its picture.
+  int number = 0;
+  std::string groups{};
+  std::string audio{};
 };
 
 static_assert(static_cast<int>(PlannedDevice::Kind::Alarm) + 1 == PlannedDevice::kKinds,
@@ -73,6 +81,8 @@ constexpr std::size_t kMaxNameBytes = 64;
 constexpr int kMaxIo = 64;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxRecordings = 1000;  // per recorder
+constexpr std::size_t kMaxPlaceBytes = 128;   // a location or a camera's groups
+constexpr int kMaxCameraNumber = 9999;
 /// The highest preset and pattern numbers a simulated PTZ camera supports (what it reports as its
 /// maxima).
 constexpr int kMaxPresetNumber = 99;
@@ -93,6 +103,21 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
 /// devices' UDNs in the plan's order; a device without one (it gave no ready line) is left out.
 std::vector<std::pair<std::string, std::string>> RecorderAssociations(const Installation& plan,
                                                                       const std::vector<std::string>& udns);
+
+/// One device attribute the installation writes into the registry once its devices are ready.
+struct SeededAttribute {
+  std::string udn, name, value;
+  bool operator==(const SeededAttribute& other) const {
+    return udn == other.udn && name == other.name && value == other.value;
+  }
+};
+/// What the registry learns from the plan, as the console's administration would write it: each
+/// camera's recorder ("SYS_NvrAssoc"), the devices' locations ("SYS_Location"), the cameras'
+/// numbers ("SYS_CameraNumber"), groups ("SYS_CameraGroups"), a PTZ camera's type ("CameraType" 1)
+/// and audio associations ("audioAssoc", a '/' list with a '/' inside a UDN written "&slash;").
+/// `udns` as for RecorderAssociations; a device without a UDN gets nothing, nor does an audio
+/// association with one.
+std::vector<SeededAttribute> SeededAttributes(const Installation& plan, const std::vector<std::string>& udns);
 
 /// The text of recorder `recorder`'s recordings table (the device directory's "Recordings.xml"):
 /// its recordings with each camera's UDN from `udns` (the plan's order; a camera without one is left

@@ -389,27 +389,31 @@ bool Run::StartDevices() {
   return true;
 }
 
-// The registry derives no association from descriptions: each camera's recorder is written as the
+// The registry derives no association, place or number from descriptions: they are written as the
 // local operator does, by the system manager's own program beside the running one.
 bool Run::SeedRecorderAssociations() {
   std::vector<std::string> udns;
   for (const auto& d : m_devices) udns.push_back(d.udn);
-  for (const auto& pair : siminstall::RecorderAssociations(m_plan, udns)) {
+  for (const auto& seeded : siminstall::SeededAttributes(m_plan, udns)) {
     siminstall::ChildCommand command;
-    command.argv = {
-        m_bin + "/SystemManager", "--dir",    m_root + "/SystemManager", "--set-attribute", pair.first,
-        "SYS_NvrAssoc",           pair.second};
+    command.argv = {m_bin + "/SystemManager",
+                    "--dir",
+                    m_root + "/SystemManager",
+                    "--set-attribute",
+                    seeded.udn,
+                    seeded.name,
+                    seeded.value};
     command.stdoutToStderr = true;
     siminstall::Child child;
     std::string error;
     if (!siminstall::StartChild(command, &child, &error)) {
-      Say("cannot associate " + pair.first + " with its recorder: " + error);
+      Say("cannot give " + seeded.udn + " its " + seeded.name + ": " + error);
       return false;
     }
     if (child.readFd >= 0) ::close(child.readFd);
     const int status = siminstall::AwaitChildren({child.pid}, kSetAttribute).front();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      Say("the system manager did not record the recorder of " + pair.first);
+      Say("the system manager did not record the " + seeded.name + " of " + seeded.udn);
       return false;
     }
   }

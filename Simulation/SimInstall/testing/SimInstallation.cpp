@@ -258,8 +258,8 @@ bool SimInstallation::WriteRecordings() {
 }
 
 void SimInstallation::SeedRecorderAssociations() {
-  // The registry derives no association from descriptions: the installation writes each camera's
-  // recorder as the local operator does, beside the running system manager.
+  // The registry derives no association, place or number from descriptions: the installation writes
+  // them as the local operator does, beside the running system manager.
   siminstall::Installation plan;
   std::vector<std::string> udns;
   for (const Device& d : m_devices) {
@@ -268,8 +268,8 @@ void SimInstallation::SeedRecorderAssociations() {
   }
   auto store = std::make_shared<sm::SmStore>(m_sm.Dir());
   sm::SmRegistry registry(store);
-  for (const auto& pair : siminstall::RecorderAssociations(plan, udns))
-    registry.PutOperatorAttribute(pair.first, "SYS_NvrAssoc", pair.second);
+  for (const auto& seeded : siminstall::SeededAttributes(plan, udns))
+    registry.PutOperatorAttribute(seeded.udn, seeded.name, seeded.value);
 }
 
 bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {

@@ -140,7 +140,8 @@ class SimInstallation {
   zttest::TempDir m_root;
   smtest::SystemManagerProcess m_sm;
   siminstall::Child m_rtsp;
-  /// Writes each camera's "SYS_NvrAssoc" from the plan's recorders.
+  /// Writes each camera's "SYS_NvrAssoc" from the plan's recorders, and the plan's places, numbers,
+  /// groups, camera types and audio associations.
   void SeedRecorderAssociations();
   /// Writes each recorder's recordings table from its plan, cameras by their UDNs.
   bool WriteRecordings();

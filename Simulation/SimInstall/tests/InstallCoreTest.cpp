@@ -185,6 +185,75 @@ TEST(InstallationFileTest, RecordersNameTheCamerasTheyRecord) {
   }
 }
 
+// The default installation as an operator meets it: numbers, places, groups, the PTZ camera's type
+// and Camera 1's sound, written into the registry beside the recorder associations.
+TEST(InstallationFileTest, TheDefaultPlanSeedsTheRegistryWithPlacesNumbersGroupsAndSound) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) << error;
+  using A = siminstall::SeededAttribute;
+  const std::vector<A> expected = {
+      {"uuid:c1", "SYS_NvrAssoc", "uuid:r/1"},
+      {"uuid:c2", "SYS_NvrAssoc", "uuid:r/1"},
+      {"uuid:c3", "SYS_NvrAssoc", "uuid:r/1"},
+      {"uuid:c1", "SYS_Location", "Main building/Lobby"},
+      {"uuid:c1", "SYS_CameraNumber", "1"},
+      {"uuid:c1", "SYS_CameraGroups", "Entrances"},
+      {"uuid:c1", "CameraType", "1"},
+      {"uuid:c1", "audioAssoc", "uuid:r&slash;1"},
+      {"uuid:c2", "SYS_Location", "Main building/Car park"},
+      {"uuid:c2", "SYS_CameraNumber", "2"},
+      {"uuid:c2", "SYS_CameraGroups", "Entrances/Outdoor"},
+      {"uuid:c3", "SYS_Location", "Warehouse"},
+      {"uuid:c3", "SYS_CameraNumber", "3"},
+      {"uuid:c3", "SYS_CameraGroups", "Outdoor"},
+      {"uuid:a", "SYS_Location", "Main building"},
+      {"uuid:r/1", "SYS_Location", "Warehouse"},
+  };
+  EXPECT_EQ(siminstall::SeededAttributes(plan, {"uuid:c1", "uuid:c2", "uuid:c3", "uuid:a", "uuid:r/1"}),
+            expected);
+  // Without the recorder's UDN its association and the sound that names it are left out.
+  const std::vector<A> partial = siminstall::SeededAttributes(plan, {"uuid:c1"});
+  EXPECT_TRUE(
+      std::none_of(partial.begin(), partial.end(), [](const A& a) { return a.name == "audioAssoc"; }));
+  EXPECT_EQ(partial.size(), 4U);
+
+  const std::string place128(128, 'p');
+  const struct {
+    std::string body;
+    const char* says;  // nullptr: read
+  } cases[] = {
+      {"<camera name=\"C\" codec=\"h264\" number=\"9999\" location=\"" + place128 + "\" groups=\"" +
+           place128 + "\"/>",
+       nullptr},
+      {"<camera name=\"C\" codec=\"h264\" number=\"10000\"/>", "number must be a number from 1 to 9999"},
+      {"<camera name=\"C\" codec=\"h264\" number=\"0\"/>", "number must be a number from 1 to 9999"},
+      {"<camera name=\"C\" codec=\"h264\" location=\"" + place128 + "p\"/>",
+       "location is longer than 128 bytes"},
+      {"<camera name=\"C\" codec=\"h264\" groups=\"" + place128 + "p\"/>", "groups is longer than 128 bytes"},
+      {"<camera name=\"C\" codec=\"h264\" location=\"\"/>", "location is empty"},
+      {"<camera name=\"C\" codec=\"h264\" location=\"/Hall\"/>", "location has an empty level"},
+      {"<camera name=\"C\" codec=\"h264\" location=\"Hall/\"/>", "location has an empty level"},
+      {"<camera name=\"C\" codec=\"h264\" groups=\"A//B\"/>", "groups has an empty level"},
+      {"<camera name=\"C\" codec=\"h264\" location=\"Ha\xC2\x85ll\"/>", "location is not plain UTF-8"},
+      {"<camera name=\"C\" codec=\"h264\" audio=\"C\"/>", "audio names no other device"},
+      {"<camera name=\"C\" codec=\"h264\" audio=\"Nobody\"/>", "audio names no other device"},
+      {"<camera name=\"C\" codec=\"h264\" audio=\"\"/>", "audio names no device"},
+      {"<recorder name=\"R\" location=\"Hall\"/>", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 80));
+    Installation read;
+    const bool ok = siminstall::ParseInstallation(File(c.body), &read, &error);
+    if (c.says == nullptr) {
+      EXPECT_TRUE(ok) << error;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(InstallationFileTest, ADeviceMayRunOnAnAddressOfItsOwn) {
   Installation plan;
   std::string error;

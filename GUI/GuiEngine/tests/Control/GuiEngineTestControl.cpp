@@ -18,8 +18,15 @@
 //   focus                               the focus widget's and the active window's class and
 //                                       object names, and the current media widget's
 //   where <object name>                 the first visible widget of that name: "x y w h" on the screen
-//   text <object name>                  "1 <text>" of the first visible label of that name, "0"
-//                                       without one
+//   tree <object name>                  the rows of the first visible tree of that name, each as the
+//                                       texts of column 0 from its top row down, '/'-joined, the
+//                                       rows '|'-joined in tree order; "none" without such a tree
+//   row <tree name> <row path>          the row of that path (as "tree" gives it) in the first visible
+//                                       tree of that name: "x y w h" on the screen while it is in
+//                                       view, "none" otherwise
+//   text <object name>                  the text of the first visible line edit, label, button,
+//                                       spin box or combo box (its current item) of that name;
+//                                       "none" without one
 //   tile                                the current media widget's device: "<udn> <stream start text>",
 //                                       "none" without a widget or a device
 //   png                                 writes a PNG of each top-level window into the socket's directory
@@ -47,14 +54,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QSocketNotifier>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -290,13 +303,72 @@ class Control : public QObject {
       }
       return "none";
     }
-    if (verb == QLatin1String("text") && words.size() == 2) {
+    if (verb == QLatin1String("row") && words.size() >= 3) {
+      const QString path = QStringList(words.mid(2)).join(QLatin1Char(' '));
       for (QWidget* w : QApplication::topLevelWidgets()) {
-        for (QLabel* label : w->findChildren<QLabel*>(words[1])) {
-          if (label->isVisible()) return (QStringLiteral("1 ") + label->text()).toUtf8();
+        for (QTreeWidget* tree : w->findChildren<QTreeWidget*>(words[1])) {
+          if (!tree->isVisible()) continue;
+          QTreeWidgetItem* found = nullptr;
+          std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                           const QString& up) {
+            const QString here = up.isEmpty() ? item->text(0) : up + QLatin1Char('/') + item->text(0);
+            if (here == path && found == nullptr) found = item;
+            for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), here);
+          };
+          for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+          if (found == nullptr) return "none";
+          const QRect r = tree->visualItemRect(found);
+          if (!r.isValid() || !tree->viewport()->rect().intersects(r)) return "none";
+          const QPoint at = tree->viewport()->mapToGlobal(r.topLeft());
+          return QStringLiteral("%1 %2 %3 %4")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(r.width())
+              .arg(r.height())
+              .toUtf8();
         }
       }
-      return "0";
+      return "none";
+    }
+    if (verb == QLatin1String("text") && words.size() == 2) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QWidget* c : w->findChildren<QWidget*>(words[1])) {
+          if (!c->isVisible()) continue;
+          QString text;
+          if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+            text = edit->text();
+          } else if (auto* label = qobject_cast<QLabel*>(c)) {
+            text = label->text();
+          } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+            text = button->text();
+          } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(c)) {
+            text = spin->text();
+          } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            text = combo->currentText();
+          } else {
+            continue;
+          }
+          return text.toUtf8().replace('\n', ' ');
+        }
+      }
+      return "none";
+    }
+    if (verb == QLatin1String("tree") && words.size() == 2) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QTreeWidget* tree : w->findChildren<QTreeWidget*>(words[1])) {
+          if (!tree->isVisible()) continue;
+          QStringList rows;
+          std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                           const QString& up) {
+            const QString here = up.isEmpty() ? item->text(0) : up + QLatin1Char('/') + item->text(0);
+            rows << here;
+            for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), here);
+          };
+          for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+          return rows.join(QLatin1Char('|')).toUtf8().replace('\n', ' ');
+        }
+      }
+      return "none";
     }
     if (verb == QLatin1String("tile") && words.size() == 1) return Tile();
     if (verb == QLatin1String("hooks") && words.size() == 1) return TakeHooks();

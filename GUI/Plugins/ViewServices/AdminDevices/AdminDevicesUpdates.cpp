@@ -49,12 +49,13 @@ bool IsFolder(QTreeWidgetItem* item) {
          CDataStore::GetItemDevice(item) == nullptr;
 }
 
-// The location levels as the tree plug-in places a device: "SYS_Location" split at "/", a "/"
-// inside a level written "&slash;". The tab keeps its own reading, as the plug-in's functions are
-// the plug-in's and not exported.
+// The location levels as the tree plug-in places a device: the written "SYS_PERM_Location", else
+// "SYS_Location", split at "/", a "/" inside a level written "&slash;". The tab keeps its own
+// reading, as the plug-in's functions are the plug-in's and not exported.
 QStringList LocationLevels(const COnlineDeviceObj* device) {
   QStringList levels;
-  const QString text = device->GetAttribute(QStringLiteral("SYS_Location"));
+  QString text = device->GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  if (text.isNull()) text = device->GetAttribute(QStringLiteral("SYS_Location"));
   if (text.isEmpty()) return levels;
   for (QString level : text.split(QLatin1Char('/')))
     levels.append(level.replace(QLatin1String("&slash;"), QLatin1String("/")));

@@ -8,6 +8,7 @@
 
 #include "System/ListViewPairHndlr.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtViewService.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,36 @@ class CAdminUserTab : public IZtPlugin, public QObject {
   void customEvent(QEvent* event) override = 0;
   bool eventFilter(QObject* watched, QEvent* event) override = 0;
   virtual bool SaveUserProperties() = 0;
+};
+
+/// The devices tab "AdminDevicePlugin": after the plug-in operations come the three meta operations of
+/// its QObject, then its own in this order.
+class CAdminDevicesTab : public IZtPlugin, public QObject {
+ public:
+  const QMetaObject* metaObject() const override = 0;
+  void* qt_metacast(const char* name) override = 0;
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override = 0;
+  virtual void CleanUpSelections(bool flag) = 0;
+  virtual void ShowDeviceSettings(COnlineDeviceObj* device, bool showAnalytics) = 0;
+  /// Adds the devices page to `tabs` once and returns it.
+  virtual QWidget* InitDeviceTab(QTabWidget* tabs, QPushButton* applyButton) = 0;
+  virtual void UpdateLocationCount(QTreeWidgetItem* item, bool add) = 0;
+  virtual void AddDeviceNumberToListView(QTreeWidgetItem* item, COnlineDeviceObj* device) = 0;
+  virtual void DeviceOnline(COnlineDeviceObj* device) = 0;
+  virtual void DeviceOffline(COnlineDeviceObj* device, bool deleted) = 0;
+  virtual void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) = 0;
+  virtual void DeviceListUpdated(ZT_DEVICE_TYPES type) = 0;
+  void customEvent(QEvent* event) override = 0;
+  /// True when the page may be left.
+  virtual bool CheckToSaveDeviceProperties(bool reload) = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override = 0;
+  /// The page's object name.
+  virtual QString GetTabName() = 0;
+  virtual void CfgChanged() = 0;
+  virtual void AttrChanged() = 0;
+  virtual bool SaveDeviceProperties() = 0;
+  virtual void CancelSelections() = 0;
+  virtual void UpdateCameraGroups() = 0;
 };
 
 /// The on-screen keyboard "VirtualKeypadPlugin".

@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 const char* const CAdminPluginLin::m_strAdminUI = "LMXAdminDlg.ui";
@@ -45,6 +46,8 @@ const char* const CAdminPluginLin::kUserRight =
     "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll";
 const char* const CAdminPluginLin::kSysLogRight =
     "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query";
+
+const char* const CAdminPluginLin::kDevicesPlugin = "AdminDevicePlugin";
 
 QStringList CAdminPluginLin::DeviceListRight() {
   return {QStringLiteral(
@@ -148,7 +151,42 @@ void CAdminPluginLin::DestroyDialog() {
   m_nPreviousTabIndex = 0;
   // The users tab's page goes with the dialog; the next dialog asks the plug-in again.
   m_UserTab = nullptr;
+  m_DeviceTab = nullptr;
+  if (!m_bDestroying) m_pWeeklyTab = std::make_unique<CDVRScheduleTab>();
   delete dialog;
+}
+
+void CAdminPluginLin::RebuildTabs() {
+  m_strBuiltForLogin = CurrentLogin();
+  // The devices tab binds its page, the Apply button and its panels' widgets once for the process:
+  // its page and the dialog around it stay, out of sight, while every other page goes.
+  QWidget* devices = DevicesPage();
+  {
+    const QSignalBlocker quiet(m_pTabWidget);
+    while (m_pTabWidget->count() > 0) {
+      QWidget* page = m_pTabWidget->widget(0);
+      m_pTabWidget->removeTab(0);
+      if (page == devices) {
+        page->hide();
+        page->setParent(m_pAdminDlg);
+        continue;
+      }
+      delete page;
+    }
+  }
+  m_pLastTouchedObject = nullptr;
+  m_nPreviousTabIndex = 0;
+  m_UserTab = nullptr;
+  m_pWeeklyTab = std::make_unique<CDVRScheduleTab>();
+  m_pTabWidget->show();
+  InitializeTabs();
+  if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
+  m_pTabWidget->setCurrentIndex(0);
+}
+
+QWidget* CAdminPluginLin::DevicesPage() {
+  if (m_DeviceTab.IsEmpty() != 0 || m_pAdminDlg == nullptr) return nullptr;
+  return m_pAdminDlg->findChild<QWidget*>(m_DeviceTab->GetTabName());
 }
 
 void CAdminPluginLin::ShowAdminDlg() {
@@ -163,7 +201,13 @@ void CAdminPluginLin::ShowAdminDlg() {
       m_InfoBar = LMXInfoBar::createInfoBar(0, loading, 80, 180);
       QCoreApplication::processEvents();
       // Rights follow the user: a dialog built for another login (or before a logout) is not shown.
-      if (m_pAdminDlg != nullptr && m_strBuiltForLogin != CurrentLogin()) DestroyDialog();
+      if (m_pAdminDlg != nullptr && m_strBuiltForLogin != CurrentLogin()) {
+        if (m_pTabWidget != nullptr) {
+          RebuildTabs();
+        } else {
+          DestroyDialog();
+        }
+      }
       if (m_pAdminDlg != nullptr && m_pTabWidget != nullptr) {
         m_LMXSysConfigTab.Load();
         if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
@@ -286,12 +330,27 @@ void CAdminPluginLin::InitializeTabs() {
     if (m_UserTab.IsEmpty() == 0) InstallPageFilters(m_UserTab->InitUserTab(m_pTabWidget, m_pApplyBtn));
   }
   if (holds(kSysLogRight)) InstallPageFilters(m_DVRSysLogTab.InitLogTab(m_pTabWidget, m_pApplyBtn));
+  if (holdsDeviceList()) {
+    if (m_DeviceTab.IsEmpty() != 0)
+      m_DeviceTab = AdminNeighbour<CAdminDevicesTab>(AdminGetPlugin(kDevicesPlugin));
+    QWidget* page =
+        m_DeviceTab.IsEmpty() == 0 ? m_DeviceTab->InitDeviceTab(m_pTabWidget, m_pApplyBtn) : nullptr;
+    // A page kept from the tabs of an earlier login comes back in its place.
+    if (page != nullptr && m_pTabWidget->indexOf(page) < 0)
+      m_pTabWidget->addTab(page, page->windowIcon(), page->windowTitle());
+    InstallPageFilters(page);
+  }
+  if (holds(kScheduleRight)) InstallPageFilters(m_pWeeklyTab->InitScheduleTab(m_pTabWidget, m_pApplyBtn));
   for (int i = 0; i < m_pTabWidget->count(); ++i) m_pTabWidget->setTabIcon(i, QIcon());
   if (m_pTabWidget->count() == 0) m_pTabWidget->hide();
 }
 
 bool CAdminPluginLin::IsUserTabPage(const QString& name) {
   return m_UserTab.IsEmpty() == 0 && name == m_UserTab->GetTabName();
+}
+
+bool CAdminPluginLin::IsDevicesPage(const QString& name) {
+  return m_DeviceTab.IsEmpty() == 0 && name == m_DeviceTab->GetTabName();
 }
 
 bool CAdminPluginLin::ApplyButtonSlot() {
@@ -317,6 +376,10 @@ bool CAdminPluginLin::ApplyButtonSlot() {
     saved = m_ScheduleTab.SaveScheduleProperties();
   } else if (name == QLatin1String(CDVRSysLogTab::m_strLogDlg)) {
     saved = m_DVRSysLogTab.SaveSysLogProperties();
+  } else if (IsDevicesPage(name)) {
+    saved = m_DeviceTab->SaveDeviceProperties();
+  } else if (name == QLatin1String(CDVRScheduleTab::m_strScheduleDlg)) {
+    saved = m_pWeeklyTab->SaveScheduleProperties(-1);
   }
   if (!saved) return false;
   if (!m_IsClosing && m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
@@ -345,6 +408,10 @@ int CAdminPluginLin::CheckToSaveTab(int tabIndex) {
     mayLeave = m_ScheduleTab.CheckToSaveScheduleProperties(true);
   } else if (name == QLatin1String(CDVRSysLogTab::m_strLogDlg)) {
     mayLeave = m_DVRSysLogTab.CheckToSaveSysLogProperties(true);
+  } else if (IsDevicesPage(name)) {
+    mayLeave = m_DeviceTab->CheckToSaveDeviceProperties(true);
+  } else if (name == QLatin1String(CDVRScheduleTab::m_strScheduleDlg)) {
+    mayLeave = m_pWeeklyTab->CheckToSaveScheduleProperties(true, -1);
   }
   if (mayLeave) return tabIndex;
   // The tab bar has already moved on; the index of the page left, while it still exists, tells a
@@ -361,6 +428,7 @@ void CAdminPluginLin::CancelButtonSlot() {
   m_DVRAlarmArrayTab.CancelSelections();
   m_DVRRelayArrayTab.CancelSelections();
   m_DVRSysLogTab.CancelSelections();
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->CancelSelections();
   CloseDlg();
 }
 
@@ -375,6 +443,8 @@ void CAdminPluginLin::CloseDlg() {
   m_DVRRelayArrayTab.CleanUpSelections(true);
   m_DVRSysLogTab.CancelSelections();
   m_DVRSysLogTab.CleanUpSelections();
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->CleanUpSelections(true);
+  m_pWeeklyTab->CleanUpSelections();
   if (m_pAdminDlg != nullptr) m_pAdminDlg->hide();
 
   CDataStore* store = CDataStore::Instance();
@@ -404,6 +474,7 @@ void CAdminPluginLin::ExitMainWindow(QWidget* /*parent*/) {
   m_pCancelButton = nullptr;
   m_pDlg = nullptr;
   m_pLastTouchedObject = nullptr;
+  m_DeviceTab = nullptr;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->close();
 }
@@ -421,6 +492,7 @@ void CAdminPluginLin::DeviceOnline(COnlineDeviceObj* device) {
   m_DVRCameraTab.DeviceOnline(device);
   m_DVRAlarmArrayTab.DeviceOnline(device);
   m_DVRRelayArrayTab.DeviceOnline(device);
+  m_pWeeklyTab->DeviceOnline(device);
   CAdminPluginMain::DeviceOnline(device);
 }
 
@@ -430,6 +502,7 @@ void CAdminPluginLin::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
   m_DVRCameraTab.DeviceOffline(device, deleted);
   m_DVRAlarmArrayTab.DeviceOffline(device, deleted);
   m_DVRRelayArrayTab.DeviceOffline(device, deleted);
+  m_pWeeklyTab->DeviceOffline(device, deleted);
   CAdminPluginMain::DeviceOffline(device, deleted);
 }
 
@@ -445,6 +518,23 @@ void CAdminPluginLin::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE
   m_DVRCameraTab.DeviceModified(device, state);
   m_DVRAlarmArrayTab.DeviceModified(device, state);
   m_DVRRelayArrayTab.DeviceModified(device, state);
+  m_pWeeklyTab->DeviceModified(device, state);
   m_LMXMonitorTab.Load();
   CAdminPluginMain::DeviceModified(device, state);
+}
+
+void CAdminPluginLin::DeviceListUpdated(ZT_DEVICE_TYPES type) {
+  if (!CUtility::IsRunning()) return;
+  m_pWeeklyTab->DeviceListUpdated(type);
+  CAdminPluginMain::DeviceListUpdated(type);
+}
+
+void CAdminPluginLin::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) {
+  // Both schedule pages ask under this plug-in's name and the items come back while the query
+  // runs: while the weekly page asks, they are its own.
+  if (item != nullptr && m_pWeeklyTab->IsAsking()) {
+    m_pWeeklyTab->AddScheduleFromNVR(item, motionOnly);
+    return;
+  }
+  CAdminPluginMain::AddScheduleFromNVR(item, motionOnly);
 }

@@ -10,6 +10,7 @@
 #include "DVRAlarmArrayTab.h"
 #include "DVRCameraTab.h"
 #include "DVRRelayArrayTab.h"
+#include "DVRScheduleTab.h"
 #include "DVRSysLogTab.h"
 #include "LMXAdminPluginHelper.h"
 
@@ -20,6 +21,8 @@
 #include <QString>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <memory>
 
 class QPushButton;
 
@@ -63,6 +66,8 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   static const char* const kMonitorWallRight;
   static const char* const kUserRight;
   static const char* const kSysLogRight;
+  /// The devices tab's plug-in.
+  static const char* const kDevicesPlugin;
   /// The six tokens of the device-list right, in the order they are asked.
   static QStringList DeviceListRight();
 
@@ -74,6 +79,8 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   void DeviceOnline(COnlineDeviceObj* device) override;
   void DeviceOffline(COnlineDeviceObj* device, bool deleted) override;
   void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override;
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override;
+  void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) override;
   void ExitMainWindow(QWidget* parent) override;
   void InitializeDlg(QWidget* mainWidget) override;
   int CheckToSaveTab(int tabIndex) override;
@@ -89,6 +96,8 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   LMXAdminPluginHelper* Helper() { return &m_LMXAdminPluginHelper; }
   bool IsClosing() const { return m_IsClosing; }
   QPushButton* ApplyButton() const { return m_pApplyBtn; }
+  /// The weekly recording-schedule page's object, remade with each dialog.
+  CDVRScheduleTab* WeeklyTab() const { return m_pWeeklyTab.get(); }
   /// The record of the tabs without a body of the library that made this object.
   admintabs::Record* TabRecord() const { return m_pTabRecord; }
 
@@ -103,8 +112,13 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
  private:
   /// Deletes the dialog with its pages and forgets everything that pointed into it.
   void DestroyDialog();
+  /// The pages again for another login, in the dialog there is.
+  void RebuildTabs();
+  /// The devices tab's page, wherever it is in the dialog; null without one.
+  QWidget* DevicesPage();
   static QString CurrentLogin();
   bool IsUserTabPage(const QString& name);
+  bool IsDevicesPage(const QString& name);
   void InstallPageFilters(QWidget* page);
 
   CLMXAdminMonitorTab m_LMXMonitorTab;
@@ -113,6 +127,8 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   CDVRAlarmArrayTab m_DVRAlarmArrayTab;
   CDVRRelayArrayTab m_DVRRelayArrayTab;
   CDVRSysLogTab m_DVRSysLogTab;
+  /// Its page goes with the dialog and it binds a page once: each dialog gets a new one.
+  std::unique_ptr<CDVRScheduleTab> m_pWeeklyTab = std::make_unique<CDVRScheduleTab>();
   LMXAdminPluginHelper m_LMXAdminPluginHelper;
   QString m_LastSelectedCameraUDN;
   bool m_LastSelectedCameraIsRecording = false;

@@ -22,18 +22,22 @@ void CAdminPluginMain::SetAdminDlgPositions() { CUtility::SetDialogPositions(m_p
 
 void CAdminPluginMain::DeviceOnline(COnlineDeviceObj* device) {
   if (!CUtility::IsRunning()) return;
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->DeviceOnline(device);
   m_VirtualZtTab.DeviceOnline(device);
 }
 void CAdminPluginMain::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
   if (!CUtility::IsRunning()) return;
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->DeviceOffline(device, deleted);
   m_VirtualZtTab.DeviceOffline(device, deleted);
 }
 void CAdminPluginMain::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
   if (!CUtility::IsRunning()) return;
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->DeviceModified(device, state);
   m_VirtualZtTab.DeviceModified(device, state);
 }
 void CAdminPluginMain::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (!CUtility::IsRunning()) return;
+  if (m_DeviceTab.IsEmpty() == 0) m_DeviceTab->DeviceListUpdated(type);
   m_VirtualZtTab.DeviceListUpdated(type);
 }
 

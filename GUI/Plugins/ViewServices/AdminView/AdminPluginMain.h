@@ -97,6 +97,8 @@ class CAdminPluginMain : public QObject {
   CSetAssocDlg m_SetAssocDlg;
   CAdminSysConfigTab m_SysConfigTab;
   CAdminVirtualZtTab m_VirtualZtTab;
+  /// The devices tab plug-in while a dialog shows its page.
+  CZtAutoRef<CAdminDevicesTab> m_DeviceTab;
   /// The users tab plug-in, once asked for.
   CZtAutoRef<CAdminUserTab> m_UserTab;
   CAdminScheduleTab m_ScheduleTab;

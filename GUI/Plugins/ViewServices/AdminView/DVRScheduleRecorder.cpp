@@ -104,6 +104,9 @@ void KeepSentEntry(CDVRScheduleType* pSchedule, CDVRScheduleType* pBackupSchedul
 
 // ---- Loading ----
 
+CDVRScheduleTab::AskingScope::AskingScope(CDVRScheduleTab* tab) : m_pTab(tab) { ++m_pTab->m_nAsking; }
+CDVRScheduleTab::AskingScope::~AskingScope() { --m_pTab->m_nAsking; }
+
 void CDVRScheduleTab::LoadScheduleButtonSlot() {
   if (m_nProcessingEvents > 0) return;
   if (CheckToSaveScheduleProperties(false, -1)) LoadSchedules(-1, -1);
@@ -129,6 +132,7 @@ void CDVRScheduleTab::LoadSchedules(int nDVRIndex, int nCameraIndex) {
     recorders.append({recorder->m_strDVRName, recorder->m_strDVRUID});
   Agent agent;
   if (agent) {
+    const AskingScope asking(this);
     try {
       for (const auto& recorder : std::as_const(recorders))
         agent->QueryEntireSchedule(recorder.first, recorder.second, QLatin1String(kReceiver));
@@ -247,6 +251,7 @@ void CDVRScheduleTab::QueryCameraSchedule(const QString& strCameraUID, bool bMot
   if (nvr.isEmpty()) return;
   COnlineDeviceObj* recorder = CDataStore::Instance()->FindOnlineDevice(nvr);
   if (recorder == nullptr || static_cast<int>(recorder->GetState()) != kOnline) return;
+  const AskingScope asking(this);
   try {
     agent->QueryCamerasSchedule(recorder->GetDeviceName(), nvr, QStringList{strCameraUID},
                                 QLatin1String(kReceiver), bMotionOnly);

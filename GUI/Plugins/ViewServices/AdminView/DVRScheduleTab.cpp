@@ -34,6 +34,7 @@
 #include <QTimeEdit>
 
 const char* const CDVRScheduleTab::m_strScheduleUI = "fDVRScheduleDlg.ui";
+const char* const CDVRScheduleTab::kCompactScheduleUI = "fDVRScheduleDlgCompact.ui";
 const char* const CDVRScheduleTab::m_strScheduleDlg = "DVRScheduleDlg";
 const char* const CDVRScheduleTab::m_strMon = "mon";
 const char* const CDVRScheduleTab::m_strTues = "tues";
@@ -121,8 +122,17 @@ CDVRScheduleTab::~CDVRScheduleTab() {
 QWidget* CDVRScheduleTab::InitScheduleTab(QTabWidget* pTabWidget, QPushButton* pApplyBtn) {
   if (m_pScheduleDlg != nullptr) return m_pScheduleDlg;
   if (pTabWidget == nullptr) return nullptr;
-  QWidget* page = SlotLoadDialog(QLatin1String(m_strScheduleUI), pTabWidget, QLatin1String(m_strScheduleDlg),
-                                 QStringLiteral("admin"), QString(), QString());
+  // The administration dialogs of the NTSC and PAL monitors are 704 wide: their page draws the
+  // same grid smaller, so that the editing area stays in view.
+  const int format = CDataStore::Instance()->GetVideoOutputFormat();
+  const bool compact = format >= 1 && format <= 4;
+  const auto load = [&](const char* form) {
+    return SlotLoadDialog(QLatin1String(form), pTabWidget, QLatin1String(m_strScheduleDlg),
+                          QStringLiteral("admin"), QString(), QString());
+  };
+  // Without the smaller form the standard one still gives a page.
+  QWidget* page = compact ? load(kCompactScheduleUI) : nullptr;
+  if (page == nullptr) page = load(m_strScheduleUI);
   if (page == nullptr) return nullptr;
   m_pScheduleDlg = page;
   pTabWidget->addTab(page, page->windowTitle());

@@ -130,6 +130,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
 
  public:
   static const char* const m_strScheduleUI;
+  /// The page's form for the smaller dialogs of the NTSC and PAL monitors.
+  static const char* const kCompactScheduleUI;
   static const char* const m_strScheduleDlg;
   static const char* const m_strMon;
   static const char* const m_strTues;
@@ -311,6 +313,20 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   /// Drops every schedule, asks every recorder, then shows recorder `nDVRIndex` and camera
   /// `nCameraIndex` without running their slots (-1 for either: the first recorder, shown).
   void LoadSchedules(int nDVRIndex, int nCameraIndex);
+  /// Whether a query of this page to a recorder runs now: the items the recorders hand back under
+  /// the administration's name while it runs belong to this page.
+  bool IsAsking() const { return m_nAsking > 0; }
+  /// Marks the page as asking while it lives.
+  class AskingScope {
+   public:
+    explicit AskingScope(CDVRScheduleTab* tab);
+    ~AskingScope();
+    AskingScope(const AskingScope&) = delete;
+    AskingScope& operator=(const AskingScope&) = delete;
+
+   private:
+    CDVRScheduleTab* m_pTab;
+  };
   /// Takes `pNewScheduleItem` over and files it as a schedule of its camera, or drops it.
   void AddScheduleFromNVR(CScheduleItem* pNewScheduleItem, bool bMotionOnly);
   /// Takes `pSchedule` over: filed under the camera with its backup copy, merged into an equal
@@ -498,6 +514,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
 
   bool m_bDirtyFlag = false;
   bool m_bInit = false;
+  // The queries of this page running now (GUI thread).
+  int m_nAsking = 0;
   bool m_bClearFlag = false;
   QPushButton* m_pApplyBtn = nullptr;
   QRect m_pCurrentRect;

@@ -32,15 +32,21 @@ QStringList SplitLevels(const QString& text) {
 }  // namespace
 
 QString Uid(const COnlineDeviceObj* device) { return device != nullptr ? device->GetUdn() : QString(); }
+// The administration writes a device's name as "friendlyName" and its place as "SYS_PERM_Location"
+// beside the registry's own "SYS_UpnpFriendlyName" and "SYS_Location"; after a restart the registry
+// gives both back, and the written ones are the operator's.
 QString DisplayName(const COnlineDeviceObj* device) {
-  return device != nullptr ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : QString();
+  if (device == nullptr) return QString();
+  const QString written = device->GetAttribute(QStringLiteral("friendlyName"));
+  return written.isEmpty() ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : written;
 }
 QString TypeDisplayName(const COnlineDeviceObj* device) {
   return device != nullptr ? device->GetTypeName() : QString();
 }
 QStringList LocationPath(const COnlineDeviceObj* device) {
-  return device != nullptr ? SplitLevels(device->GetAttribute(QStringLiteral("SYS_Location")))
-                           : QStringList();
+  if (device == nullptr) return QStringList();
+  const QString written = device->GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  return SplitLevels(written.isNull() ? device->GetAttribute(QStringLiteral("SYS_Location")) : written);
 }
 QStringList CameraGroups(const COnlineDeviceObj* device) {
   return device != nullptr ? SplitLevels(device->GetAttribute(QStringLiteral("SYS_CameraGroups")))

@@ -5,9 +5,10 @@
 // "LMXMessageBox", 7 the event editor "ScheduleEventDlg", 8 and 9 the camera and camera-group editors
 // "ScheduleCameraDlg" and "ScheduleCameraGrpDlg", 10 the motion-detection service plug-in, which
 // keeps no page: its answers and values come from the host, 11 the workspace plug-in "MediaWorkspace",
-// whose workspaces the host fills). The editors' button menus offer "add fixed entry" and
-// "delete selected". Each reports its calls through the test host's GuiFixtureHook; the device manager's
-// logons and rights and the box's answers come from the host's AdminAnswer.
+// whose workspaces the host fills, 12 the devices tab "AdminDevicePlugin", which binds the tree of
+// the first page it builds for its whole life, as the real tab does). The editors' button menus offer "add
+// fixed entry" and "delete selected". Each reports its calls through the test host's GuiFixtureHook; the
+// device manager's logons and rights and the box's answers come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
 
 #include "System/DeviceManagerSeam.h"
@@ -26,6 +27,7 @@
 
 #include "System/Factory.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
@@ -538,6 +540,67 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace>
   void SetEnabledFlag() override {}
   void ExitMainWindow(QWidget* /*mainWindow*/) override {}
 };
+#elif FAKE_KIND == 12
+class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesTab> {
+ public:
+  FakeDevicesTab() { Hook(QStringLiteral("devices:new")); }
+  ~FakeDevicesTab() override { Hook(QStringLiteral("devices:gone")); }
+  FakeDevicesTab(const FakeDevicesTab&) = delete;
+  FakeDevicesTab& operator=(const FakeDevicesTab&) = delete;
+  QString GetPluginName() override { return QStringLiteral("AdminDevicePlugin"); }
+  QString GetPluginType() override { return QStringLiteral("ViewServiceHelper"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
+  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
+    return QObject::qt_metacall(call, id, args);
+  }
+  void CleanUpSelections(bool flag) override { Hook(QStringLiteral("devices:cleanup %1").arg(flag ? 1 : 0)); }
+  void ShowDeviceSettings(COnlineDeviceObj* /*device*/, bool /*showAnalytics*/) override {}
+  QWidget* InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) override {
+    if (!m_page.isNull()) return m_page;
+    if (tabs == nullptr) return nullptr;
+    m_page = new QWidget(tabs);
+    m_page->setObjectName(GetTabName());
+    auto* tree = new QTreeWidget(m_page);
+    if (m_tree == nullptr) m_tree = tree;
+    tabs->addTab(m_page, QStringLiteral("Devices"));
+    Hook(QStringLiteral("devices:init"));
+    return m_page;
+  }
+  void UpdateLocationCount(QTreeWidgetItem* /*item*/, bool /*add*/) override {}
+  void AddDeviceNumberToListView(QTreeWidgetItem* /*item*/, COnlineDeviceObj* /*device*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override { Hook(QStringLiteral("devices:online")); }
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {
+    Hook(QStringLiteral("devices:offline"));
+  }
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {
+    Hook(QStringLiteral("devices:modified"));
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override { Hook(QStringLiteral("devices:list")); }
+  void customEvent(QEvent* /*event*/) override {}
+  bool CheckToSaveDeviceProperties(bool reload) override {
+    Hook(QStringLiteral("devices:check %1").arg(reload ? 1 : 0));
+    return true;
+  }
+  bool eventFilter(QObject* /*watched*/, QEvent* /*event*/) override { return false; }
+  QString GetTabName() override { return QStringLiteral("AdminDevicesDlg"); }
+  void CfgChanged() override {}
+  void AttrChanged() override {}
+  // Whether the tree it works on is the one on the page it shows: compared by address only.
+  bool SaveDeviceProperties() override {
+    const bool bound = !m_page.isNull() && m_page->findChildren<QTreeWidget*>().contains(m_tree);
+    Hook(QStringLiteral("devices:save ") + (bound ? QStringLiteral("bound") : QStringLiteral("stale")));
+    return Answer(QStringLiteral("devices save")) == 0;
+  }
+  void CancelSelections() override { Hook(QStringLiteral("devices:cancel")); }
+  void UpdateCameraGroups() override {}
+
+ private:
+  QPointer<QWidget> m_page;
+  QTreeWidget* m_tree = nullptr;
+};
 #endif
 
 }  // namespace
@@ -560,4 +623,6 @@ ZT_GUI_PLUGIN_ENTRY(FakeCameraEditor)
 ZT_GUI_PLUGIN_ENTRY(FakeMotion)
 #elif FAKE_KIND == 11
 ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
+#elif FAKE_KIND == 12
+ZT_GUI_PLUGIN_ENTRY(FakeDevicesTab)
 #endif

@@ -179,7 +179,8 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
         QString::fromLatin1(CAdminPluginLin::kSysLogRight)},
        {QStringLiteral("DUIAdminSysDialog"), QStringLiteral("AdminCameraDlg"),
         QStringLiteral("AdminScheduleDlg"), QStringLiteral("AdminAlarmDlg"), QStringLiteral("AdminRelayDlg"),
-        QStringLiteral("DUIAdminMonitorDlg"), QStringLiteral("DVRSysLogDlg")},
+        QStringLiteral("DUIAdminMonitorDlg"), QStringLiteral("DVRSysLogDlg"),
+        QStringLiteral("AdminDevicesDlg"), QStringLiteral("DVRScheduleDlg")},
        "tab:monitor:readonly 0"},
       {"logger",
        {QString::fromLatin1(CAdminPluginLin::kSysLogRight)},
@@ -217,7 +218,7 @@ TEST_F(AdminViewTest, RightsAreAskedOnceForOneUserAndAgainForTheNext) {
   LogOn(QStringLiteral("admin"));
   admin->ShowDlg();
   const QStringList full = TabNames(admin->GetTabWidget());
-  ASSERT_EQ(full.size(), 7);
+  ASSERT_EQ(full.size(), 9);
   // The same user again: the dialog is reused, reloading the system tab and selecting the first tab.
   g_grants.clear();
   Tabs()->setCurrentIndex(3);
@@ -236,6 +237,95 @@ TEST_F(AdminViewTest, RightsAreAskedOnceForOneUserAndAgainForTheNext) {
   CDataStore::Instance()->Logout();
   admin->ShowDlg();
   EXPECT_EQ(TabNames(admin->GetTabWidget()), QStringList{QStringLiteral("DUIAdminMonitorDlg")});
+}
+
+TEST_F(AdminViewTest, TheDevicesAndWeeklyPagesAreBuiltAfreshForTheNextLogin) {
+  auto pageOf = [this](const char* name) {
+    return Tabs()->indexOf(Tabs()->findChild<QWidget*>(QString::fromLatin1(name)));
+  };
+  auto applyOn = [&](const char* name) {
+    Tabs()->setCurrentIndex(pageOf(name));
+    Button("adminApplyBtn")->setEnabled(true);
+    return admin->DialogObject()->ApplyButtonSlot();
+  };
+  const char* const users[] = {"admin", "second"};
+  for (const char* user : users) {
+    SCOPED_TRACE(user);
+    GrantAll(QString::fromLatin1(user));
+    LogOn(QString::fromLatin1(user));
+    admin->ShowDlg();
+    ASSERT_GE(pageOf("AdminDevicesDlg"), 0);
+    // The tab's tree is the one on the page this dialog shows, not one of a dialog gone before.
+    TakeEvents();
+    EXPECT_TRUE(applyOn("AdminDevicesDlg"));
+    const QStringList saved = TakeEvents();
+    EXPECT_EQ(Matching(saved, QStringLiteral("devices:save")),
+              QStringList{QStringLiteral("devices:save bound")})
+        << saved.join(QLatin1Char(' ')).toStdString();
+    CDVRScheduleTab* weekly = admin->DialogObject()->WeeklyTab();
+    ASSERT_NE(weekly->GetPage(), nullptr);
+    EXPECT_EQ(Tabs()->indexOf(weekly->GetPage()), pageOf("DVRScheduleDlg"));
+    EXPECT_FALSE(weekly->IsInitialised()) << "a page of an earlier dialog set this one up";
+    // Leaving the devices page asks it; Cancel clears its selections.
+    Tabs()->setCurrentIndex(pageOf("DVRScheduleDlg"));
+    EXPECT_TRUE(TakeEvents().contains(QStringLiteral("devices:check 1")));
+    admin->DialogObject()->CancelButtonSlot();
+    const QStringList closing = Matching(TakeEvents(), QStringLiteral("devices:"));
+    EXPECT_EQ(closing, (QStringList{QStringLiteral("devices:cancel"), QStringLiteral("devices:cleanup 1")}));
+  }
+  // A refused save of the devices page keeps Apply on.
+  g_grants.insert(QStringLiteral("devices save"));
+  admin->ShowDlg();
+  EXPECT_FALSE(applyOn("AdminDevicesDlg"));
+  EXPECT_TRUE(Button("adminApplyBtn")->isEnabled());
+  // Without the device-list right there is no devices page.
+  LogOn(QStringLiteral("nobody"));
+  admin->ShowDlg();
+  EXPECT_LT(pageOf("AdminDevicesDlg"), 0);
+}
+
+TEST_F(AdminViewTest, ItemsAnsweringTheWeeklyPagesQueryReachThatPageOnly) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  admin->ShowDlg();
+  TakeEvents();
+  {
+    const CDVRScheduleTab::AskingScope asking(admin->DialogObject()->WeeklyTab());
+    adminslots::HandOverSchedule(m_plugin, QStringLiteral("Night"), false);
+  }
+  EXPECT_FALSE(admin->DialogObject()->WeeklyTab()->IsAsking());
+  adminslots::HandOverSchedule(m_plugin, QStringLiteral("Day"), false);
+  const QStringList added = TakeEvents();
+  EXPECT_EQ(Matching(added, QStringLiteral("tab:AdminScheduleDlg:add")),
+            QStringList{QStringLiteral("tab:AdminScheduleDlg:add Day 0")})
+      << added.join(QLatin1Char(' ')).toStdString();
+}
+
+// The NTSC and PAL dialogs are 704 wide: their weekly page keeps every control within 680 by 370.
+TEST_F(AdminViewTest, TheWeeklyPageOfTheSmallerDialogsKeepsItsControlsInView) {
+  CDataStore* store = CDataStore::Instance();
+  const int before = store->GetVideoOutputFormat();
+  const QRect area(0, 0, 680, 370);
+  for (int format : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(format);
+    store->SetVideoOutputFormat(format);
+    // Each round another user, whose tabs are built afresh.
+    const QString user = QStringLiteral("user%1").arg(format);
+    GrantAll(user);
+    LogOn(user);
+    admin->ShowDlg();
+    QWidget* page = admin->DialogObject()->WeeklyTab()->GetPage();
+    ASSERT_NE(page, nullptr);
+    bool inside = true;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      // Popups of the page's lists are windows of their own.
+      if (w->window() != page->window()) continue;
+      const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+      inside = inside && area.contains(r);
+    }
+    EXPECT_EQ(inside, format >= 1 && format <= 4);
+  }
+  store->SetVideoOutputFormat(before);
 }
 
 TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
@@ -526,7 +616,7 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("IsSetAssocDlgShown: 0"),
       QStringLiteral("GetDlgPtr before: none"),
       QStringLiteral("ShowDlg: AdminDlg [") + tabs + QLatin1Char(']'),
-      QStringLiteral("GetTabWidget: 7"),
+      QStringLiteral("GetTabWidget: 9"),
       QStringLiteral("CheckToSaveTab: 2"),
       QStringLiteral("Is24HoursSchedule: 0"),
       QStringLiteral("GetScheduleWeeklyTotals: 3 4"),
@@ -544,7 +634,8 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
       QStringLiteral("InitializeTabs: 2 more tabs [") + tabs + QLatin1Char(']'),
       QStringLiteral("ExitMainWindow: closed"),
   };
-  EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
+  const QStringList transcript = adminslots::Transcript(m_plugin, camera.get());
+  EXPECT_EQ(transcript, expected) << transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {

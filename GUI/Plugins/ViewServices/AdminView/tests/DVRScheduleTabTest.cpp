@@ -106,10 +106,14 @@ class ScheduleTabTest : public ::testing::Test {
     store->Logout();
     ASSERT_TRUE(store->LogonUser(QStringLiteral("admin"), QStringLiteral("pw")));
     CUtility::SetDMIsAvailable();
+    // The grid's places below are those of the standard form, which the VGA monitors' dialog holds.
+    m_videoFormat = store->GetVideoOutputFormat();
+    store->SetVideoOutputFormat(0);
   }
   void TearDown() override {
     m_host.reset();
     CDataStore* store = CDataStore::Instance();
+    store->SetVideoOutputFormat(m_videoFormat);
     for (int i = static_cast<int>(store->m_onlineDeviceList.count()) - 1; i >= 0; --i) {
       COnlineDeviceObj* device = store->m_onlineDeviceList.at(i);
       if (device != nullptr && m_devices.contains(device->GetUDN())) store->RemoveOnlineDevice(device);
@@ -200,6 +204,7 @@ class ScheduleTabTest : public ::testing::Test {
 
   std::unique_ptr<ScheduleHost> m_host;
   QSet<QString> m_devices;
+  int m_videoFormat = 0;
 };
 
 TEST(DVRScheduleRecordTest, CopiesAndComparisonsFollowTheirOwnRules) {

@@ -223,6 +223,24 @@ TEST_F(DeviceTreeTest, ByLocationFoldersAreSharedAndEmptyPartsGoUnderTheUnknownT
   EXPECT_EQ(m_tree->topLevelItemCount(), 0);
 }
 
+TEST_F(DeviceTreeTest, TheNameAndPlaceTheAdministrationWroteWinOverTheRegistrysOwn) {
+  // As the registry gives them back after a restart: its own attributes and the written ones.
+  auto* renamed = Add({"uuid:a", "Camera", "Site/Hall"});
+  renamed->AddAttribute(QStringLiteral("friendlyName"), QStringLiteral("Door"));
+  renamed->AddAttribute(QStringLiteral("SYS_PERM_Location"), QStringLiteral("Yard/Gate"));
+  auto* top = Add({"uuid:b", "Keeps", "Site/Hall"});
+  top->AddAttribute(QStringLiteral("SYS_PERM_Location"), QLatin1String(""));
+  auto* plain = Add({"uuid:c", "Plain", "Site/Hall"});
+  for (auto* dev : {renamed, top, plain})
+    ASSERT_NE(m_widget->AddDeviceByLocation(m_tree.get(), dev, false), nullptr);
+  QStringList lines = Lines();
+  lines.sort(Qt::CaseInsensitive);
+  QStringList expected{QStringLiteral("Yard/Gate/Door"), Unknown() + QStringLiteral("/Keeps"),
+                       QStringLiteral("Site/Hall/Plain")};
+  expected.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(DeviceTreeTest, SortingStateAfterEachOperation) {
   auto* a = Add({"uuid:a", "A", "Site", "G", 4});
   struct Case {

@@ -1,0 +1,223 @@
+// ConsoleRoadDevicesTest.cpp: the console road through the administration's devices and weekly
+// schedule pages, each change read back from the installation and again after a restart.
+#include "ConsoleRoad.h"
+
+namespace road {
+namespace {
+
+class DevicesRoadTest : public ConsoleRoadTest {
+ protected:
+  // Ctrl+Tab until the page holding the widget `name` shows, each press answered by a page of its
+  // own before the next; at most one round of the dialog's pages.
+  bool ShowPage(const std::string& name) {
+    const auto shown = [&] { return Control().Ask("where " + name) != "none"; };
+    for (int press = 0; press < 14; ++press) {
+      if (shown()) return true;
+      const std::string before = Control().Ask("focus");
+      if (!m_x.Press("Tab", true)) return false;
+      // The page changes with the key: the focus moves into the next page.
+      PollUntil([&] { return shown() || Control().Ask("focus") != before; }, 10);
+    }
+    return shown();
+  }
+  // The rows of the devices tree, '|'-joined paths.
+  std::string DeviceRows() { return Control().Ask("tree deviceListView"); }
+  // The path of the first row whose text begins with `start`, under `under` (a row path, or empty
+  // for the top); empty when there is none.
+  static std::string RowPath(const std::string& rows, const std::string& under, const std::string& start) {
+    const std::string prefix = under.empty() ? start : under + "/" + start;
+    std::size_t at = 0;
+    while (at <= rows.size()) {
+      const std::size_t end = std::min(rows.find('|', at), rows.size());
+      const std::string row = rows.substr(at, end - at);
+      if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) return row;
+      at = end + 1;
+    }
+    return std::string();
+  }
+  // Clicks the middle of the devices tree's row `path` once it is in view, within 10 s.
+  bool ClickRow(const std::string& path) {
+    std::string where;
+    if (!PollUntil([&] { return (where = Control().Ask("row deviceListView " + path)) != "none"; }, 10))
+      return false;
+    std::istringstream in(where);
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (!(in >> x >> y >> w >> h)) return false;
+    m_x.Click(x + std::min(w / 2, 60), y + h / 2);
+    return true;
+  }
+  bool WidgetPlace(const std::string& name, Area* area) {
+    std::string where;
+    if (!PollUntil([&] { return (where = Control().Ask("where " + name)) != "none"; }, 10)) return false;
+    std::istringstream in(where);
+    return static_cast<bool>(in >> area->x >> area->y >> area->width >> area->height);
+  }
+  std::size_t DeviceNamed(const std::string& name) {
+    for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+      if (m_installation.Devices()[i].plan.name == name) return i;
+    return m_installation.Devices().size();
+  }
+  static constexpr const char* kRdx = "VARNO_PRODUCT=RDX2200";
+};
+
+// The devices page: from the recorder toolbar's Setup, Ctrl+Tab to the devices page, whose tree
+// shows the two buildings; "Main building" opened, its first device (the alarm array) renamed
+// "Alarm array A" and Apply: the registry holds the name, and after a restart of the console the
+// tree shows both buildings and the new name.
+TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARestart) {
+  const std::size_t array = DeviceNamed("Alarm array");
+  ASSERT_LT(array, m_installation.Devices().size());
+  const std::string udn = m_installation.Devices()[array].udn;
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-devices-console.log", {kRdx}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowPage("deviceListView")) << "Ctrl+Tab reached no devices page";
+  std::string rows;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        rows = DeviceRows();
+        return !RowPath(rows, "", "Main building").empty() && !RowPath(rows, "", "Warehouse").empty();
+      },
+      30))
+      << rows;
+  Snapshot("devices-01-page");
+  const std::string building = RowPath(rows, "", "Main building");
+  ASSERT_TRUE(ClickRow(building));
+  ASSERT_TRUE(m_x.Press("Right")) << "no key to open the folder";
+  std::string first;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        rows = DeviceRows();
+        first = RowPath(rows, building, "Alarm array");
+        return !first.empty() && Control().Ask("row deviceListView " + first) != "none";
+      },
+      10))
+      << "the building did not open: " << rows;
+  ASSERT_TRUE(ClickRow(first));
+  // The page fills a quarter second after the choice: the name field then holds the device's name.
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Alarm array"; }, 10))
+      << Control().Ask("text deviceNameEdit");
+  Snapshot("devices-02-alarm-array");
+  Area name;
+  ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
+  m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
+  ASSERT_TRUE(
+      PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
+  ASSERT_TRUE(m_x.Press("a", true));
+  ASSERT_TRUE(m_x.Type("Alarm array A"));
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Alarm array A"; }, 10));
+  // F2 is the dialog's Apply.
+  ASSERT_TRUE(m_x.Press("F2"));
+  const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
+                              "' AND name = 'friendlyName' AND value = 'Alarm array A';";
+  EXPECT_TRUE(PollUntil([&] { return StoreCount(written) == 1; }, 30)) << "the registry has not the new name";
+  EXPECT_TRUE(PollUntil([&] { return !RowPath(DeviceRows(), building, "Alarm array A").empty(); }, 10))
+      << DeviceRows();
+  Snapshot("devices-03-renamed");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  ASSERT_NO_FATAL_FAILURE(CloseConsole());
+
+  ASSERT_TRUE(StartConsole("road-devices-again-console.log", {kRdx}));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowPage("deviceListView"));
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        rows = DeviceRows();
+        const std::string again = RowPath(rows, "", "Main building");
+        return !again.empty() && !RowPath(rows, "", "Warehouse").empty() &&
+               !RowPath(rows, again, "Alarm array A").empty();
+      },
+      30))
+      << "after the restart: " << rows;
+  // Opened, the building shows the new name in the picture.
+  const std::string again = RowPath(rows, "", "Main building");
+  ASSERT_TRUE(ClickRow(again));
+  ASSERT_TRUE(m_x.Press("Right"));
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return Control().Ask("row deviceListView " + RowPath(DeviceRows(), again, "Alarm array A")) != "none";
+      },
+      10));
+  Snapshot("devices-04-after-restart");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
+// The weekly schedule page: 02:00 to 04:00 dragged on Monday for Camera 1 and Apply: the recorder
+// holds one "Continuous <Camera 1>" entry, and after a restart of the console exactly that one.
+TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderOnce) {
+  const std::size_t recorder = LastDeviceIndex(siminstall::PlannedDevice::Kind::Recorder);
+  const std::size_t camera = DeviceNamed("Camera 1");
+  ASSERT_LT(recorder, m_installation.Devices().size());
+  ASSERT_LT(camera, m_installation.Devices().size());
+  ASSERT_EQ(m_installation.Control(recorder, "schedule?"), "none");
+  const std::string entry = "Continuous " + m_installation.Devices()[camera].udn;
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-weekly-console.log", {kRdx}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowPage("monFrame")) << "Ctrl+Tab reached no weekly schedule page";
+  ASSERT_TRUE(PollUntil(
+      [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
+      << "the camera list shows " << Control().Ask("text cameraCombBox");
+  Snapshot("weekly-01-page");
+  Area monday;
+  ASSERT_TRUE(WidgetPlace("monFrame", &monday));
+  // An hour line's centre lies half a pixel into its 3-pixel line: hour h at 0.5 + h * (w - 3) / 24.
+  const double hour = (monday.width - 3) / 24.0;
+  const auto at = [&](int h) { return monday.x + static_cast<int>(0.5 + h * hour) + 1; };
+  const int y = monday.y + monday.height / 2;
+  const auto times = [&](const char* start, const char* end) {
+    return PollUntil(
+        [&] {
+          return Control().Ask("text startTime").find(start) != std::string::npos &&
+                 Control().Ask("text endTime").find(end) != std::string::npos;
+        },
+        10);
+  };
+  // Pressed at 02:00, the pointer taken past the drag distance: a new minute from 02:00, which the
+  // drag to 04:00 then stretches. Each move is answered before the next.
+  m_x.ButtonDown(at(2), y);
+  m_x.MoveTo(at(2) + 2 * static_cast<int>(hour / 2), y);
+  EXPECT_TRUE(times("02:00", "02:01"))
+      << Control().Ask("text startTime") << " - " << Control().Ask("text endTime");
+  m_x.MoveTo(at(4), y);
+  EXPECT_TRUE(times("02:00", "04:00"))
+      << Control().Ask("text startTime") << " - " << Control().Ask("text endTime");
+  m_x.ButtonUp();
+  Snapshot("weekly-02-dragged");
+  ASSERT_TRUE(m_x.Press("F2"));
+  std::string held;
+  EXPECT_TRUE(AwaitControl(
+      recorder, "schedule?", [&](const std::string& r) { return r == entry; }, &held, 30))
+      << "the recorder holds " << held;
+  Snapshot("weekly-03-applied");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  ASSERT_NO_FATAL_FAILURE(CloseConsole());
+
+  ASSERT_TRUE(StartConsole("road-weekly-again-console.log", {kRdx}));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowPage("monFrame"));
+  ASSERT_TRUE(PollUntil(
+      [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30));
+  // The page loads the recorder's schedule at its first showing: the stored hour is selected.
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return Control().Ask("text startTime").find("02:00") != std::string::npos &&
+               Control().Ask("text endTime").find("04:00") != std::string::npos;
+      },
+      20))
+      << Control().Ask("text startTime") << " - " << Control().Ask("text endTime");
+  Snapshot("weekly-04-after-restart");
+  EXPECT_EQ(m_installation.Control(recorder, "schedule?"), entry);
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+  EXPECT_EQ(m_installation.Control(recorder, "schedule?"), entry) << "the console's end changed the schedule";
+}
+
+}  // namespace
+}  // namespace road
