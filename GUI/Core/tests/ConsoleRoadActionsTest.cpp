@@ -1,9 +1,58 @@
-// ConsoleRoadActionsTest.cpp: the console road to the option dialogs of the toolbar's pages: the
-// monitor resolution of its monitor setup page.
+// ConsoleRoadActionsTest.cpp: the console road to the PTZ programs of the toolbar's actions page and
+// to the monitor resolution of its monitor setup page.
 #include "ConsoleRoad.h"
 
 namespace road {
 namespace {
+
+// From the actions page (M, F2), F4 opens the PTZ programming of the first tile's camera, Camera 1:
+// the operator picks the second pattern of its list and presses Run, and the camera's own script
+// record shows the pattern run; F4 closes the dialog.
+TEST_F(ConsoleRoadTest, TheActionsPageRunsAPatternOfTheCurrentCamera) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-ptzprog-console.log", "ptzprog-01-workspace"));
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F2"));
+  GuiTestHost::ControlClient& control = Control();
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "ptzProgramsBtn", &x, &y)) << "no PTZ programs button";
+  Snapshot("ptzprog-02-actions-page");
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("PTZ programming"); }, 20))
+      << "F4 on the actions page opened no PTZ programming";
+  const XWin dialog = m_x.FindTitled("PTZ programming");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the dialog has no keyboard";
+  // The pattern list takes the keyboard with a click; Home and Down make its second row current.
+  ASSERT_TRUE(WidgetCentre(control, "listPattern", &x, &y));
+  m_x.Click(x, y);
+  ASSERT_TRUE(PollUntil([&] { return control.Ask("focus").find("listPattern") != std::string::npos; }, 10))
+      << control.Ask("focus");
+  ASSERT_TRUE(m_x.Press("Home"));
+  ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(WidgetCentre(control, "buttonOne", &x, &y));
+  Snapshot("ptzprog-03-second-pattern");
+  const std::string before = m_installation.Control(camera, "scripts?");
+  m_x.Click(x, y);
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      camera, "scripts?",
+      [&](const std::string& r) {
+        const std::string tail = " Execute:PATTERN1";
+        return r != before && r.size() >= tail.size() &&
+               r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
+      },
+      &reply))
+      << reply;
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ programming"); }, 20)) << "F4 left the dialog open";
+  Snapshot("ptzprog-04-closed");
+  CloseConsole();
+}
 
 // From the monitor setup page (M, F4, F3), F2 opens the monitor resolution dialog. Nothing is
 // configured yet: F3 (OK) makes the screen's first offered resolution, the one it runs at, its
