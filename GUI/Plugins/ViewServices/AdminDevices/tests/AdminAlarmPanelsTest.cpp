@@ -219,6 +219,7 @@ TEST_F(AlarmPanelsTest, TheCameraLabelsNameTheFirstCameraAndShowMoreBeyondOne) {
     alarm->SetAlarmCameraAssoc(c.cameras);
     Show(alarm);
     EXPECT_EQ(Widget<QLabel>("cameraAssocLabel")->text(), QLatin1String(c.first));
+    EXPECT_EQ(Widget<QLabel>("cameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
     EXPECT_EQ(Widget<QLabel>("camerasAssocLabel")->isHidden(), !c.more);
   }
 }
@@ -418,6 +419,7 @@ TEST_F(AlarmArrayPanelTest, RowsAreTheInputsWithAPhysicalInputSortedByLabel) {
   EXPECT_EQ(Widget<QTextEdit>("aaInfoTextEdit")->toPlainText(), QStringLiteral("Gate"));
   EXPECT_EQ(Widget<QLabel>("aaInputLabel")->text(), QStringLiteral("3"));
   EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_EQ(Widget<QLabel>("aaCameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
   Picture("alarm-array");
 }
 
