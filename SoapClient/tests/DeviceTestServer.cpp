@@ -15,6 +15,10 @@ namespace {
 std::mutex g_lock;
 std::vector<std::string> g_calls;
 std::string g_enabledProfile = "p-1";
+const char kAudioStart[] = "2026-01-01T00:00:02Z";
+const char kAudioEnd[] = "2026-01-01T00:59:58Z";
+std::string g_audioStart = kAudioStart;
+std::string g_audioEnd = kAudioEnd;
 
 void Record(const std::string& call) {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -37,8 +41,14 @@ ztdev::AudioOutput__StreamParameters* AudioStream(struct soap* context, const st
   s->sourceURI = NewText(context, "uuid:mic-1/AudioOutput");
   if (!transport.empty()) s->transportURL = NewText(context, transport);
   if (!session.empty()) s->sessionId = NewText(context, session);
-  s->startTime = NewText(context, "2026-01-01T00:00:02Z");
-  s->endTime = NewText(context, "2026-01-01T00:59:58Z");
+  std::string start, end;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    start = g_audioStart;
+    end = g_audioEnd;
+  }
+  s->startTime = NewText(context, start);
+  s->endTime = NewText(context, end);
   s->refreshInterval = 900;
   auto* quality = stream->audioQuality = ztdev::soap_new_AudioOutput__AudioQuality(context);
   quality->bitrate = 64000;
@@ -72,6 +82,14 @@ void ResetDevice() {
   std::lock_guard<std::mutex> lock(g_lock);
   g_calls.clear();
   g_enabledProfile = "p-1";
+  g_audioStart = kAudioStart;
+  g_audioEnd = kAudioEnd;
+}
+
+void SetAudioSpan(const std::string& start, const std::string& end) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_audioStart = start;
+  g_audioEnd = end;
 }
 
 int ServeDevice(struct soap* context) { return ztdev::soap_serve(context); }

@@ -1,12 +1,13 @@
 // DeviceRegistryFakeTest.cpp: the system-manager clients' bounds against fake agents: the
 // re-subscriptions after renewal failures, the stop of the transition queries after repeated
-// failures, and the stop of a paged read whose next page does not move on.
+// failures, the stop of a paged read whose next page does not move on, and a delta read's sequence.
 #include "DMAbstract.h"
 #include "DMDeviceRegistry.h"
 #include "DMUserAndRole.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "NullRegistryAgent.h"
 #include "System/DataStore.h"
+#include "System/DmdUpnpDvcQuery.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
@@ -48,9 +49,15 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
   void GetDeviceAttributesSync(std::string /*udn*/, CZtObjListPageReq* /*req*/, CDmdAttrPage* page) override {
     First(page);
   }
-  void GetDevicesSync(CDmdUpnpDvcQuery* /*query*/, CZtObjListPageReq* /*req*/, unsigned int* /*seq*/,
-                      CDmdUpnpDvcInfoPage* page) override {
+  __attribute__((no_sanitize("vptr"))) void GetDevicesSync(CDmdUpnpDvcQuery* query,
+                                                           CZtObjListPageReq* /*req*/, unsigned int* /*seq*/,
+                                                           CDmdUpnpDvcInfoPage* page) override {
+    Asked(query);
     First(page);
+  }
+  __attribute__((no_sanitize("vptr"))) void GetDevicesAsync(CDmdUpnpDvcQuery* query,
+                                                            CZtObjListPageReq* /*req*/) override {
+    Asked(query);
   }
   __attribute__((no_sanitize("vptr"))) void GetPageSync(CZtObjListPageReq* /*req*/,
                                                         IXMLSerializable* page) override {
@@ -73,12 +80,21 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
   }
 
   int subscriptions = 0;
+  // The last device query: its delta sequence number and whether it asks for devices out of sync.
+  unsigned int askedSeq = 0;
+  bool askedOutOfSync = false;
   std::vector<std::string> pages;
   int pageCalls = 0;
   Transitions transitions = Transitions::kThrow;
   int transitionQueries = 0;
 
  private:
+  __attribute__((no_sanitize("vptr"))) void Asked(CDmdUpnpDvcQuery* query) {
+    askedSeq = query->GetStateDeltaSeqNum();
+    askedOutOfSync = false;
+    for (unsigned int i = 0; query->GetState(i) != DM_DEVICE_REGISTRY_SERVICE::DM_US_INVALID; ++i)
+      askedOutOfSync = askedOutOfSync || query->GetState(i) == DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC;
+  }
   template <class Page>
   __attribute__((no_sanitize("vptr"))) void First(Page* page) {
     pageCalls = 0;
@@ -186,6 +202,24 @@ TEST_F(DeviceRegistryFakeTest,
   EXPECT_TRUE(fail());
   EXPECT_TRUE(fail());
   EXPECT_FALSE(fail());
+}
+
+// A delta read carries its sequence number from 1 on, and the blocking one asks for the devices out of
+// sync with it; 0 is the whole list.
+TEST_F(DeviceRegistryFakeTest, ADeltaReadCarriesItsSequenceFromOne) {
+  m_agent->pages = {"<page/>"};
+  const QMap<QString, int> types{{QStringLiteral("urn:schemas-varno-com:device:Camera:1"), 1}};
+  for (RK_UINT32 seq : {0u, 1u, 7u}) {
+    SCOPED_TRACE(seq);
+    m_agent->askedSeq = 99;
+    m_agent->askedOutOfSync = false;
+    ASSERT_TRUE(m_client.GetDevicesSync(6, types, true, true, false, seq));
+    EXPECT_EQ(m_agent->askedSeq, seq);
+    EXPECT_EQ(m_agent->askedOutOfSync, seq != 0);
+    m_agent->askedSeq = 99;
+    ASSERT_TRUE(m_client.GetDevicesAsync(6, types, true, true, false, seq));
+    EXPECT_EQ(m_agent->askedSeq, seq);
+  }
 }
 
 TEST_F(DeviceRegistryFakeTest, TransitionQueriesStopAfterTenFailuresInARowAndASuccessResetsTheCount) {

@@ -197,17 +197,30 @@ TEST_F(SystemServicesTest, PasswordOnlyFromABareNameOnTheDrive) {
   m_drive.Write("sub/pw", "nested");
   ASSERT_TRUE(QFile::link(QString::fromStdString(outside.Path("secret")),
                           QString::fromStdString(m_drive.Path("link"))));
+  // A sibling of the drive whose name begins with the drive's own.
+  const QString sibling = QString::fromStdString(m_drive.Path()) + QStringLiteral("Old");
+  ASSERT_TRUE(QDir().mkpath(sibling));
+  {
+    QFile file(sibling + QStringLiteral("/secret"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("sibling");
+  }
+  ASSERT_TRUE(
+      QFile::link(sibling + QStringLiteral("/secret"), QString::fromStdString(m_drive.Path("beside"))));
   const std::string relative =
       "../" + QFileInfo(QString::fromStdString(outside.Path())).fileName().toStdString() + "/secret";
-  for (const std::string& name : {relative, std::string("sub/pw"), std::string("."), std::string(".."),
-                                  std::string(""), std::string("link"), std::string("missing")}) {
+  for (const std::string& name :
+       {relative, std::string("sub/pw"), std::string("."), std::string(".."), std::string(""),
+        std::string("link"), std::string("beside"), std::string("missing")}) {
     EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QString::fromStdString(name)), QString()) << name;
   }
   EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QStringLiteral("pw")), QStringLiteral("inside"));
   g_answers["mount-at"] = 99;
   EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QStringLiteral("pw")), QString()) << "not mounted";
   const QStringList events = GuiTestHost::TakeEvents();
-  EXPECT_EQ(events.count(QStringLiteral("drive:unmount")), 3) << "link, missing, pw: each mounted once";
+  EXPECT_EQ(events.count(QStringLiteral("drive:unmount")), 4)
+      << "link, beside, missing, pw: each mounted once";
+  QDir(sibling).removeRecursively();
   CUtility::SetExportRoot(QString::fromStdString(m_drive.Path("nothing-here")));
   g_answers["mount-at"] = 1;
   EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QStringLiteral("pw")), QString());

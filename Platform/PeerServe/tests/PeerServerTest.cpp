@@ -145,6 +145,24 @@ TEST_F(PeerServerTest, AConnectionWithoutAWholeRequestIsDroppedAtTheReadTimeOut)
   }
 }
 
+TEST_F(PeerServerTest, APeerTricklingBytesPastTheReadTimeOutIsDroppedAtIt) {
+  peerserve::Limits limits;
+  limits.readSeconds = 1;
+  Start(limits);
+  zttest::IdlePeers peers;
+  ASSERT_TRUE(peers.AddTcp(port, "127.0.0.1", 1));
+  const auto start = Clock::now();
+  // A byte every 200 ms for far longer than the read time: a time-out renewed by each read never ends.
+  bool closed = false;
+  while (!closed && Since(start) < 8.0) {
+    if (::send(peers.Fd(0), "t", 1, MSG_NOSIGNAL) != 1) break;
+    closed = peers.ClosedWithin(0, 200);
+  }
+  const double at = Since(start);
+  EXPECT_TRUE(closed || peers.ClosedWithin(0, 0)) << "still open after " << at << " s";
+  EXPECT_LT(at, 5.0);
+}
+
 TEST_F(PeerServerTest, OneAddressHoldsAtMostItsBound) {
   peerserve::Limits limits;
   limits.maxPerPeer = 3;

@@ -106,6 +106,14 @@ TEST(MediaExporterClipSearch, CatalogsBecomeOrderedClipsOfTheWindow) {
        true,
        true},
       {"before the window", {Recorded("09:00:00", "09:59:59")}, {}, false, false},
+      // The window's edges: a recording ending at its start is taken from there, one starting at its end
+      // is not.
+      {"ends at the window's start",
+       {Recorded("09:50:00", "10:00:00")},
+       Expect({{"10:00:00", "10:00:00"}}),
+       false,
+       false},
+      {"starts at the window's end", {Recorded("10:10:00", "10:20:00")}, {}, false, false},
       {"an unknown format ends the reading",
        {Recorded("10:00:00", "10:04:00"), Recorded("10:04:00", "10:10:00", "MJPEG")},
        Expect({{"10:00:00", "10:04:00"}}),

@@ -326,4 +326,43 @@ TEST_F(MediaExporterStreamSession, RecordedAudioIsQueriedConnectedAndSeekedToIts
   EXPECT_TRUE(Has(trace, "StreamControl::QueryAndConnectToAudio() No more port available\n"));
 }
 
+// The audio window is narrowed to the span the recorder holds, never widened: a recording that starts
+// later or ends earlier moves that edge, one that covers the window leaves it.
+TEST_F(MediaExporterStreamSession, TheAudioWindowIsNarrowedToTheRecordedSpan) {
+  const struct {
+    const char* spanStart;
+    const char* spanEnd;
+    const char* start;
+    const char* end;
+  } cases[] = {
+      {"2026-01-01T00:10:00", "2026-01-01T00:50:00", "2026-01-01T00:10:00", "2026-01-01T00:50:00"},
+      {"2025-12-31T23:00:00", "2026-01-01T02:00:00", "2026-01-01T00:00:00", "2026-01-01T01:00:00"},
+      {"2026-01-01T00:00:00", "2026-01-01T01:00:00", "2026-01-01T00:00:00", "2026-01-01T01:00:00"},
+  };
+  m_control.m_localIp = "127.0.0.1";
+  m_control.m_audioEndpoint = m_device.Url("/control/AudioOutput-1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spanStart);
+    soaptest::ResetDevice();
+    soaptest::SetAudioSpan(c.spanStart, c.spanEnd);
+    StreamParameters params;
+    params.SetAudioStartTime("2026-01-01T00:00:00");
+    params.SetAudioEndTime("2026-01-01T01:00:00");
+    m_control.m_pStreamParams = &params;
+    m_control.m_audioSessionId.clear();
+    m_control.m_bAudioConnected = false;
+    const int port = FreePort(m_control);
+    ASSERT_GT(port, 0);
+    m_control.m_nNextPort = port;
+    std::string source = "uuid:mic-1/urn:varno-com:serviceId:AudioOutput-1";
+    ASSERT_TRUE(m_control.QueryAndConnectToAudio(source));
+    const std::vector<std::string> calls = soaptest::DeviceCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::string("Seek sessionId=audio-1 startTime=") + c.start);
+    EXPECT_EQ(params.GetAudioStartTime(), c.start);
+    EXPECT_EQ(params.GetAudioEndTime(), c.end);
+    m_control.m_pStreamParams = nullptr;
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,11 +242,20 @@ TEST_F(SmClientRegistryTest, AttributeTextsAndTheSequenceNumber) {
   EXPECT_EQ(storage.calls, std::vector<std::string>{"update uuid:a " + text});
   EXPECT_EQ(peer.Calls().back().Element("stateDeltaSeqNum"), "7");
   EXPECT_EQ(sequence, 12);
-  // A delta number that is no positive number leaves the caller's.
-  peer.Answer("GetDevices", Devices("-4", "", items));
-  sequence = 3;
-  client.GetDevices(0, &sequence, "Camera", &storage);
-  EXPECT_EQ(sequence, 3);
+  // A delta read from the first sequence number updates as well.
+  storage.calls.clear();
+  sequence = 1;
+  EXPECT_EQ(client.GetDevices(0, &sequence, "Camera", &storage), 1);
+  EXPECT_EQ(storage.calls, std::vector<std::string>{"update uuid:a " + text});
+  // A delta number is taken from 1 to the largest int; any other leaves the caller's.
+  const std::pair<const char*, int> answers[] = {
+      {"-4", 3}, {"0", 3}, {"1", 1}, {"2147483647", 2147483647}, {"2147483648", 3}};
+  for (const auto& answer : answers) {
+    peer.Answer("GetDevices", Devices(answer.first, "", items));
+    sequence = 3;
+    client.GetDevices(0, &sequence, "Camera", &storage);
+    EXPECT_EQ(sequence, answer.second) << answer.first;
+  }
 }
 
 std::string Page(const std::string& next, const std::string& udn) {

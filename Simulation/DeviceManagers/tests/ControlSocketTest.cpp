@@ -80,6 +80,24 @@ TEST_F(ControlSocketTest, AClientWithoutANextLineIsDroppedAtTheReadTimeOut) {
   EXPECT_TRUE(clients.ClosedWithin(1, 1500));
 }
 
+// A line coming a byte at a time, never ending: the read time is for the whole line, not each read.
+TEST_F(ControlSocketTest, AClientTricklingALineIsDroppedAtTheReadTimeOut) {
+  simdevice::ControlSocket quick([](const std::string& line) { return "got " + line; }, 1);
+  std::string error;
+  ASSERT_TRUE(quick.Start(path, error)) << error;
+  zttest::IdlePeers clients;
+  const auto start = Clock::now();
+  ASSERT_TRUE(clients.AddUnix(path, 1));
+  bool closed = false;
+  while (!closed && std::chrono::duration<double>(Clock::now() - start).count() < 8.0) {
+    if (::send(clients.Fd(0), "a", 1, MSG_NOSIGNAL) != 1) break;
+    closed = clients.ClosedWithin(0, 200);
+  }
+  const double at = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_TRUE(closed || clients.ClosedWithin(0, 1000)) << "still open after " << at << " s";
+  EXPECT_LT(at, 5.0);
+}
+
 TEST_F(ControlSocketTest, AClientBeyondTheBoundPushesOutTheOldestIdleOne) {
   simdevice::ControlSocket small([](const std::string& line) { return "got " + line; }, 30, 3);
   std::string error;

@@ -8,6 +8,7 @@
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <memory>
@@ -74,6 +75,25 @@ TEST_F(SmKeyServerTest, AnIdleConnectionIsDroppedAtTheReadTimeOut) {
   EXPECT_FALSE(idle.ClosedWithin(0, 700));
   EXPECT_TRUE(idle.ClosedWithin(0, 1100));
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.8);
+}
+
+// Bytes coming faster than the quiet gap, on and on: the read time is for the whole request, so the
+// peer is answered and closed at it, not kept for as long as it trickles.
+TEST_F(SmKeyServerTest, APeerTricklingBytesIsAnsweredAndClosedAtTheReadTimeOut) {
+  peerserve::Limits limits = sm::SmKeyServer::DefaultLimits();
+  limits.readSeconds = 1;
+  ASSERT_TRUE(Start(limits));
+  zttest::IdlePeers peers;
+  const auto start = Clock::now();
+  ASSERT_TRUE(peers.AddTcp(port, "127.0.0.2", 1, "["));
+  bool closed = false;
+  while (!closed && std::chrono::duration<double>(Clock::now() - start).count() < 8.0) {
+    if (::send(peers.Fd(0), "k", 1, MSG_NOSIGNAL) != 1) break;
+    closed = peers.ClosedWithin(0, 30);
+  }
+  const double at = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_TRUE(closed || peers.ClosedWithin(0, 1000)) << "still open after " << at << " s";
+  EXPECT_LT(at, 5.0);
 }
 
 TEST_F(SmKeyServerTest, OneAddressAndAllPeersHoldAtMostTheirBounds) {

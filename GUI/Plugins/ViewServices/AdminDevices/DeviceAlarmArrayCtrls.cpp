@@ -196,6 +196,8 @@ void CDeviceAlarmArrayCtrls::InitAlarmArrayPage(QPushButton* pApplyBtn) {
   if (BindFirst(m_pAAlarmInfoTextEdit, m_strAAlarmInfoTextEdit))
     connect(m_pAAlarmInfoTextEdit, SIGNAL(textChanged()), this, SLOT(AlarmArrayAttrChangedSlot()));
   Bind(m_pCameraAssocTx, m_strCameraAssocTx);
+  // A camera's name comes from the device: shown as it is, never as rich text.
+  if (m_pCameraAssocTx != nullptr) m_pCameraAssocTx->setTextFormat(Qt::PlainText);
   if (BindFirst(m_pCamerasAssocTx, m_strCamerasAssocTx)) m_pCamerasAssocTx->hide();
   if (BindFirst(m_pAAlarmNumber, m_strAAlarmNumber)) {
     if (m_pAADeviceNameEdit != nullptr) QWidget::setTabOrder(m_pAADeviceNameEdit, m_pAAlarmNumber);

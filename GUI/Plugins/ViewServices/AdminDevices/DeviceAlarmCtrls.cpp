@@ -141,6 +141,8 @@ void CDeviceAlarmCtrls::InitAlarmPage(QPushButton* pApplyBtn, QWidget* pPrevWidg
     if (pPrevWidget != nullptr) QWidget::setTabOrder(pPrevWidget, m_pAlarmNumber);
   }
   Bind(m_pCameraAssocTx, m_strCameraAssocTx);
+  // A camera's name comes from the device: shown as it is, never as rich text.
+  if (m_pCameraAssocTx != nullptr) m_pCameraAssocTx->setTextFormat(Qt::PlainText);
   if (BindFirst(m_pCamerasAssocTx, m_strCamerasAssocTx)) m_pCamerasAssocTx->hide();
 }
 

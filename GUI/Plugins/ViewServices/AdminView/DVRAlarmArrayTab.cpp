@@ -131,6 +131,8 @@ void CDVRAlarmArrayCtrls::InitAlarmArrayPage(QWidget* page, QObject* tab, QPushB
       (m_pAAlarmInfoTextEdit = Child<QTextEdit>("aaInfoTextEdit")) != nullptr)
     connect(m_pAAlarmInfoTextEdit, &QTextEdit::textChanged, this, attrChanged);
   if (m_pCameraAssocTx == nullptr) m_pCameraAssocTx = Child<QLabel>("aaCameraAssocLabel");
+  // A camera's name comes from the device: shown as it is, never as rich text.
+  if (m_pCameraAssocTx != nullptr) m_pCameraAssocTx->setTextFormat(Qt::PlainText);
   if (m_pCamerasAssocTx == nullptr && (m_pCamerasAssocTx = Child<QWidget>("aaCamerasAssocLabel")) != nullptr)
     m_pCamerasAssocTx->hide();
   if (m_pCameraAssocBtn == nullptr &&

@@ -247,6 +247,24 @@ TEST_F(GuiAudioInputAgTest, TheGroupBoxShowsTheFormatAndTheBitRate) {
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return format->text() == QLatin1String("G.711"); }, 30));
   // Sample size times sample rate over two: the bit rate, not the 8000 of the sample rate.
   EXPECT_EQ(second->text(), QStringLiteral("32000"));
+  // A reply of an earlier query leaves the labels; the current one's is shown.
+  Held<StreamCatalog> other(new StreamCatalog());
+  {
+    Held<StreamParameters> entry(new StreamParameters());
+    Held<AudioQuality> quality(new AudioQuality());
+    quality->SetMediaFormat("PCM");
+    quality->SetSampleRate(16000);
+    quality->SetSampleSize(16);
+    entry->SetAudioQuality(quality.ptr);
+    other->AddEntry(entry.ptr);
+  }
+  ZtMediaEvents::Post(agent, new CAudioOutQuery(other.ptr, agent->TransactionId() - 1));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(format->text(), QStringLiteral("G.711"));
+  EXPECT_EQ(second->text(), QStringLiteral("32000"));
+  ZtMediaEvents::Post(agent, new CAudioOutQuery(other.ptr, agent->TransactionId()));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(format->text(), QStringLiteral("PCM"));
   // Without a parent the box found before is left as it is, and nothing is asked.
   const RK_UINT32 shown = agent->TransactionId();
   agent->AddWidget(device.get(), nullptr);

@@ -50,7 +50,7 @@ zttest::TempDir& Dir() {
 }
 
 // User "op" (id 23) holds the alarm rights on "uuid:a1" and "uuid:a2", only the view right on
-// "uuid:a-view", and the alarm array rights on "uuid:aa1".
+// "uuid:a-view", and the alarm array rights on "uuid:aa1", only the view right on "uuid:aa-view".
 bool Start() {
   static bool started = false;
   if (started) return true;
@@ -62,6 +62,7 @@ bool Start() {
   s += std::string("grant 23 ") + kAlarmView + " uuid:a-view\n";
   s += std::string("grant 23 ") + kArraySet + " uuid:aa1\n";
   s += std::string("grant 23 ") + kArrayView + " uuid:aa1\n";
+  s += std::string("grant 23 ") + kArrayView + " uuid:aa-view\n";
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"Alarm", "COnlineAlarmDeviceObj"},
                             {"AlarmArray", "COnlineAlarmArrayDeviceObj"},
@@ -218,6 +219,7 @@ TEST_F(AlarmPanelsTest, TheCameraLabelsNameTheFirstCameraAndShowMoreBeyondOne) {
     alarm->SetAlarmCameraAssoc(c.cameras);
     Show(alarm);
     EXPECT_EQ(Widget<QLabel>("cameraAssocLabel")->text(), QLatin1String(c.first));
+    EXPECT_EQ(Widget<QLabel>("cameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
     EXPECT_EQ(Widget<QLabel>("camerasAssocLabel")->isHidden(), !c.more);
   }
 }
@@ -417,7 +419,21 @@ TEST_F(AlarmArrayPanelTest, RowsAreTheInputsWithAPhysicalInputSortedByLabel) {
   EXPECT_EQ(Widget<QTextEdit>("aaInfoTextEdit")->toPlainText(), QStringLiteral("Gate"));
   EXPECT_EQ(Widget<QLabel>("aaInputLabel")->text(), QStringLiteral("3"));
   EXPECT_FALSE(m_apply->isEnabled());
+  EXPECT_EQ(Widget<QLabel>("aaCameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
   Picture("alarm-array");
+}
+
+// The view right alone shows the array's rows and configuration read-only; its view and set rights
+// are two tokens.
+TEST_F(AlarmArrayPanelTest, TheViewRightAloneShowsTheArrayReadOnly) {
+  Answers()["alarm:inputs"] = 2;
+  Show(Add<COnlineAlarmArrayDeviceObj>("uuid:aa-view", "AlarmArray"));
+  ASSERT_NE(Widget<QGroupBox>("alarmArrayCfgBox"), nullptr);
+  EXPECT_FALSE(Widget<QGroupBox>("alarmArrayCfgBox")->isHidden());
+  EXPECT_FALSE(Widget<QGroupBox>("alarmArrayCfgBox")->isEnabled());
+  EXPECT_FALSE(List()->isHidden());
+  EXPECT_TRUE(m_tab->PermissionNotice()->isHidden());
+  EXPECT_FALSE(m_tab->AttributeBox()->isEnabled());
 }
 
 // Severity marks the attributes, polarity, dwell time, supervision and enable the configuration;

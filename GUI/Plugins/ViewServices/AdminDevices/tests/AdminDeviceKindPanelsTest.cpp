@@ -59,8 +59,8 @@ zttest::TempDir& Dir() {
   return dir;
 }
 
-// User "op" (id 23) holds the recorder rights on "uuid:n*" and the encoder rights on "uuid:e*";
-// only the view right on "uuid:n-view".
+// User "op" (id 23) holds the recorder rights on "uuid:n*", the encoder rights on "uuid:e*" and the
+// monitor rights on "uuid:m*"; only the view right on "uuid:n-view", "uuid:e-view" and "uuid:m-view".
 bool Start() {
   static bool started = false;
   if (started) return true;
@@ -78,6 +78,8 @@ bool Start() {
     s += std::string("grant 23 ") + kMonitorSet + " " + udn + "\n";
     s += std::string("grant 23 ") + kMonitorView + " " + udn + "\n";
   }
+  s += std::string("grant 23 ") + kEncoderView + " uuid:e-view\n";
+  s += std::string("grant 23 ") + kMonitorView + " uuid:m-view\n";
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {{"NetworkVideoRecorder", "COnlineNVRDeviceObj"},
                             {"Encoder", "COnlineEncoderDeviceObj"},
@@ -482,6 +484,26 @@ class ColorAnswer {
   QTimer m_timer;
   int m_tries = 0;
 };
+
+// The view right alone shows the encoder's and the monitor's configuration and attributes read-only;
+// their view and set rights are two tokens each.
+TEST_F(KindPanelsTest, TheViewRightAloneShowsTheEncoderAndMonitorPagesReadOnly) {
+  const struct {
+    COnlineDeviceObj* device;
+    const char* box;
+  } cases[] = {{Add<COnlineEncoderDeviceObj>("uuid:e-view", "Encoder", "10.0.0.8"), "encoderCfgBox"},
+               {AddMonitor("uuid:m-view"), "monCfgBox"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    Show(c.device);
+    ASSERT_NE(Widget<QGroupBox>(c.box), nullptr);
+    EXPECT_FALSE(Widget<QGroupBox>(c.box)->isHidden());
+    EXPECT_FALSE(Widget<QGroupBox>(c.box)->isEnabled());
+    EXPECT_TRUE(m_tab->PermissionNotice()->isHidden());
+    EXPECT_FALSE(m_tab->AttributeBox()->isHidden());
+    EXPECT_FALSE(m_tab->AttributeBox()->isEnabled());
+  }
+}
 
 // The first fill reads the monitor and its channels; the layout combo holds the supported layouts
 // by name (4x3 is 7, 3x2 is 8, values outside 0 to 8 none), and the other values by their indexes.

@@ -58,6 +58,8 @@ constexpr const char* kRelayView = "urn:schemas-varno-com#action#Relay#RelayCont
 constexpr const char* kCameraSet = "urn:schemas-varno-com#action#Camera#CameraConfiguration#SetConfiguration";
 constexpr const char* kCameraView =
     "urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration";
+constexpr const char* kBaseSet = "urn:schemas-varno-com#action#Varno#VarnoConfiguration#SetConfiguration";
+constexpr const char* kBaseView = "urn:schemas-varno-com#action#Varno#VarnoConfiguration#GetConfiguration";
 constexpr const char* kGateway =
     "urn:schemas-varno-com#action#Gateway#GatewayConfiguration#GetPresentationURL";
 
@@ -67,7 +69,7 @@ zttest::TempDir& Dir() {
 }
 
 // User "op" (id 23) holds the relay rights on the relays "uuid:r-*" as their names say, and the
-// gateway's one right on "uuid:gw".
+// gateway's one right on "uuid:gw"; on the base devices "uuid:v-*" the base rights as their names say.
 bool Start() {
   static bool started = false;
   if (started) return true;
@@ -84,6 +86,11 @@ bool Start() {
   }
   s += std::string("grant 23 ") + kCameraView + " uuid:c-view\n";
   s += std::string("grant 23 ") + kGateway + " uuid:gw\n";
+  for (const char* udn : {"uuid:v-set", "uuid:v-off"}) {
+    s += std::string("grant 23 ") + kBaseSet + " " + udn + "\n";
+    s += std::string("grant 23 ") + kBaseView + " " + udn + "\n";
+  }
+  s += std::string("grant 23 ") + kBaseView + " uuid:v-view\n";
   std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceTypes>\n";
   const char* kinds[][2] = {
       {"Camera", "COnlineCameraDeviceObj"},         {"Alarm", "COnlineAlarmDeviceObj"},
@@ -291,6 +298,32 @@ TEST_F(DevicePanelsTest, TheBasePageAndAnAbsentDeviceManagerFollowTheirRules) {
   EXPECT_TRUE(m_tab->AttributeBox()->isHidden());
   EXPECT_FALSE(m_tab->PermissionNotice()->isHidden());
   EXPECT_TRUE(m_tab->TypeStack()->isHidden());
+}
+
+// The base page of a kind whose view and set rights are two tokens: the view right alone shows the
+// page read-only, the set right enables it only while the device is online.
+TEST_F(DevicePanelsTest, TheBasePageTellsTheViewRightFromTheSetRight) {
+  struct Case {
+    const char* udn;
+    DEVICE_STATES state;
+    bool shown;
+    bool enabled;
+  } cases[] = {{"uuid:v-set", ONLINE, true, true},
+               {"uuid:v-off", OFFLINE, true, false},
+               {"uuid:v-view", ONLINE, true, false},
+               {"uuid:v-none", ONLINE, false, false}};
+  QList<COnlineDeviceObj*> devices;
+  for (const Case& c : cases) devices << Add<COnlineDeviceObj>(c.udn, "Varno", c.udn, "Site", c.state);
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  for (int i = 0; i < devices.size(); ++i) {
+    const Case& c = cases[i];
+    Show(devices[i]);
+    EXPECT_EQ(!m_tab->AttributeBox()->isHidden(), c.shown) << c.udn;
+    EXPECT_EQ(m_tab->PermissionNotice()->isHidden(), c.shown) << c.udn;
+    if (c.shown) {
+      EXPECT_EQ(m_tab->AttributeBox()->isEnabled(), c.enabled) << c.udn;
+    }
+  }
 }
 
 // With the device manager away when the page was bound, no right is asked.

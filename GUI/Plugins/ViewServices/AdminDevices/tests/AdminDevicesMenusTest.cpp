@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -578,6 +579,33 @@ TEST_F(AdminDevicesMenusTest, MonitorAndAlarmNumbersAreCheckedWithinTheirKind) {
 
 // The name check is exact and skips the device itself; the number check compares cameras' numbers
 // and asks only while the warning is on; each answer No blocks the save.
+// An in-place rename in other letters only is no rename: nothing is written and nothing asked, not even
+// the refusal of a device the operator may not rename. Another name is written.
+TEST_F(AdminDevicesMenusTest, AnInPlaceRenameInOtherLettersOnlyIsNoRename) {
+  auto* camera = Add<COnlineCameraDeviceObj>("uuid:c1-ok", "Camera", "Gate");
+  auto* barred = Add<COnlineCameraDeviceObj>("uuid:c-none", "Camera", "Vault");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+  const auto rename = [&](COnlineDeviceObj* device, const char* typed) {
+    QTreeWidgetItem* row = Row(device);
+    ASSERT_NE(row, nullptr);
+    {
+      const QSignalBlocker quiet(m_tab->Tree());
+      row->setText(0, QLatin1String(typed));
+    }
+    ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "DeviceListViewRenamed",
+                                          Q_ARG(QTreeWidgetItem*, row), Q_ARG(int, 0)));
+  };
+  ClearEvents();
+  rename(camera, "GATE");
+  rename(barred, "vAULT");
+  EXPECT_TRUE(DmWrites().isEmpty()) << DmWrites().join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(Events("box:").isEmpty());
+  EXPECT_EQ(camera->GetDeviceName(), QStringLiteral("Gate"));
+  rename(camera, "Gate 2");
+  EXPECT_FALSE(DmWrites().filter(QStringLiteral("uuid:c1-ok friendlyName=Gate 2")).isEmpty())
+      << DmWrites().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(AdminDevicesMenusTest, TheDuplicateChecksAskAndTheSaveStopsOnNo) {
   auto* camera = Add<COnlineCameraDeviceObj>("uuid:c1-ok", "Camera", "Gate");
   auto* other = Add<COnlineCameraDeviceObj>("uuid:c2-ok", "Camera", "Yard");

@@ -79,7 +79,7 @@ zttest::TempDir& Dir() {
 }
 
 // User "op" (id 23) holds the array rights on "uuid:ra*", copy and attribute rights on all of
-// them; "uuid:ra-none" has no array right.
+// them; "uuid:ra-none" has no array right, "uuid:ra-view" and "uuid:sl-view" only the view right.
 bool Start() {
   static bool started = false;
   if (started) return true;
@@ -90,6 +90,8 @@ bool Start() {
       s += std::string("grant 23 ") + token + " " + udn + "\n";
   }
   for (const char* token : {kLogSet, kLogView}) s += std::string("grant 23 ") + token + " uuid:sl\n";
+  s += std::string("grant 23 ") + kArrayView + " uuid:ra-view\n";
+  s += std::string("grant 23 ") + kLogView + " uuid:sl-view\n";
   for (const char* udn : {"uuid:w1", "uuid:w2"})
     s += std::string(
              "grant 23 urn:schemas-varno-com#action#Wireless#WirelessConfiguration#GetPresentationURL ") +
@@ -263,6 +265,23 @@ TEST_F(MiscPanelsTest, AnArrayThatCannotBeReadOrMayNotBeSeenShowsNoRows) {
   Show(AddArray("uuid:ra-none"));
   EXPECT_TRUE(Widget<QGroupBox>("relayArrayGB")->isHidden());
   EXPECT_TRUE(List()->isHidden());
+}
+
+// The view right alone shows the relay array's and the system logger's configuration read-only;
+// their view and set rights are two tokens each.
+TEST_F(MiscPanelsTest, TheViewRightAloneShowsTheRelayArrayAndSystemLoggerPagesReadOnly) {
+  const struct {
+    COnlineDeviceObj* device;
+    const char* box;
+  } cases[] = {{AddArray("uuid:ra-view"), "raRelayCfgBox"}, {AddLogger("uuid:sl-view"), "syslogCfgBox"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    Show(c.device);
+    ASSERT_NE(Widget<QGroupBox>(c.box), nullptr);
+    EXPECT_FALSE(Widget<QGroupBox>(c.box)->isHidden());
+    EXPECT_FALSE(Widget<QGroupBox>(c.box)->isEnabled());
+    EXPECT_TRUE(m_tab->PermissionNotice()->isHidden());
+  }
 }
 
 // Settings edits go into the row's copy and mark the configuration; the name marks the

@@ -373,6 +373,18 @@ TEST_F(WarningPrefsTest, AFileThatLeadsOutOfItsFolderIsNotRead) {
   bob->SetDsplyWarning(true);
   m_tab->LoadUserPreferences(bob);
   EXPECT_TRUE(bob->GetDsplyWarning());
+
+  // A sibling folder whose name begins with the folder's own is outside it too.
+  const QString sibling =
+      QDir(QStringLiteral("PackagesOld")).absoluteFilePath(QStringLiteral("Preferences.xml"));
+  QDir(QStringLiteral("PackagesOld")).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("PackagesOld")));
+  ASSERT_TRUE(QFile::copy(target, sibling));
+  QFile::remove(kPath);
+  ASSERT_TRUE(QFile::link(sibling, kPath));
+  m_tab->LoadUserPreferences(bob);
+  EXPECT_TRUE(bob->GetDsplyWarning());
+  QDir(QStringLiteral("PackagesOld")).removeRecursively();
 }
 
 TEST_F(UserAdminOpsTest, DeletableOnlyForAnotherUserThanOneselfAndIdOneInAListOfTwo) {

@@ -2129,6 +2129,34 @@ TEST_F(VirtualTabTest, RenamingInPlaceIsCutToTheNameFieldsLength) {
   }
 }
 
+// Names are one name in any letter case: a rename in other letters only is no rename and keeps the
+// shown name, and another event's name in other letters is a duplicate.
+TEST_F(VirtualTabTest, RenamingInPlaceComparesNamesWithoutRegardToCase) {
+  Build();
+  auto* event = Event("Night");
+  m_tab->AddVirtualZtFromArbiter(event);
+  m_tab->AddVirtualZtFromArbiter(Event("Day"));
+  auto* list = Find<QTreeWidget>("veListView");
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == QLatin1String("Night")) row = list->topLevelItem(i);
+  ASSERT_NE(row, nullptr);
+  m_tab->VirtualZtListViewCurrentChgd(row);
+  struct Case {
+    const char* typed;
+    int boxes;
+    const char* kept;
+  };
+  const Case cases[] = {{"NIGHT", 0, "Night"}, {"dAY", 1, "Night"}, {"Dusk", 0, "Dusk"}};
+  for (const Case& c : cases) {
+    TakeEvents();
+    row->setText(0, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("lmxbox:")).size(), c.boxes) << c.typed;
+    EXPECT_EQ(row->text(0), QString::fromLatin1(c.kept)) << c.typed;
+    EXPECT_EQ(event->GetVirtualZtName(), QString::fromLatin1(c.kept)) << c.typed;
+  }
+}
+
 // Every path that takes the list lock runs on the GUI thread, where a second lock of the plain mutex
 // would hang: a watchdog ends the process instead of letting the case hang.
 TEST_F(VirtualTabTest, ListLockPathsNeverTakeTheLockTwiceAndArraysCountOnce) {

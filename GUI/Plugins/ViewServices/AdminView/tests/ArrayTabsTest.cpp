@@ -301,6 +301,7 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
   EXPECT_EQ(Find<QTimeEdit>("preAlarmEdit")->time(), QTime(0, 1, 5));
   EXPECT_EQ(Find<QTimeEdit>("postAlarmEdit")->time(), QTime(1, 0, 0));
   EXPECT_EQ(Find<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Panic button"));
+  EXPECT_EQ(Find<QLabel>("aaCameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
   // Sequencing reads the input's camera list: it holds what was stored, unescaped.
   EXPECT_EQ(CDataStore::Instance()
                 ->FindOnlineDevice(QLatin1String(kAlarms))

@@ -149,6 +149,37 @@ TEST_F(AlarmNoteTest, AConfirmedNoteIsLoggedWithTheUserAndTheDevice) {
   EXPECT_EQ(Logged().last(), Raw({"operator", "Camera 1", "uuid:cam-1", "   "}, "uuid:cam-1"));
 }
 
+// The alarm's texts come from devices: the dialog itself shows them as plain text, here from a form
+// that sets no text format.
+TEST_F(AlarmNoteTest, TheNoteDialogShowsTheAlarmsTextsAsPlainText) {
+  CopySample("Packages/Views/LMX/fAlarmAddLogDlg.ui");
+  {
+    QFile form(QStringLiteral("Packages/Views/LMX/fAlarmAddLogDlg.ui"));
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+    QByteArray text = form.readAll();
+    form.close();
+    text.replace("<property name=\"textFormat\"><enum>Qt::PlainText</enum></property>", "");
+    ASSERT_FALSE(text.contains("textFormat"));
+    ASSERT_TRUE(form.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    form.write(text);
+  }
+  Row(m_camera.get(), "Gate <b>4</b>", "<i>12/29/2026</i>", 2);
+  QStringList formats;
+  QString what;
+  AddToLog([&](CAddAlarmEntryToLog& note) {
+    for (const char* name : {"whatText", "whereText", "whenText", "severityText"})
+      formats << QString::fromLatin1(name) + QLatin1Char('=') +
+                     QString::number(
+                         note.Dialog()->findChild<QLabel*>(QString::fromLatin1(name))->textFormat());
+    what = Label(note, "whatText");
+    Press(note, "closeButton");
+  });
+  EXPECT_EQ(formats, QStringList({QStringLiteral("whatText=0"), QStringLiteral("whereText=0"),
+                                  QStringLiteral("whenText=0"), QStringLiteral("severityText=0")}))
+      << "0 is Qt::PlainText";
+  EXPECT_TRUE(what.startsWith(QLatin1String("Gate <b>4</b>"))) << what.toStdString();
+}
+
 // After a logged note, the next use shows the new alarm with an empty note; the close button, the
 // Escape key and an empty note log nothing.
 TEST_F(AlarmNoteTest, ClosingOrAnEmptyNoteLogsNothing) {

@@ -324,8 +324,20 @@ TEST_F(AlarmTabTest, TheDUITabIsAWindowOfItsOwn) {
 }
 
 // The information box: device texts shown as plain text, the stand-in for a missing message, and the
-// DUI box's location row hidden without a location.
+// DUI box's location row hidden without a location. The forms here set no text format, so that the
+// box itself must make the device's texts plain.
 TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
+  for (const char* form :
+       {"Packages/Views/LMX/falarminfodlg.ui", "Packages/Views/LMX/fDUI_AlarmInfoDlg.ui"}) {
+    QFile file(QString::fromLatin1(form));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("<property name=\"textFormat\"><enum>Qt::PlainText</enum></property>", "");
+    ASSERT_FALSE(text.contains("textFormat")) << form;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
   const ZtStringMap attributes{{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate <b>4</b>")}};
   std::unique_ptr<COnlineDeviceObj> device(
       COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), attributes, {}));
@@ -337,6 +349,7 @@ TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
   auto* text = info->findChild<QLabel*>(QStringLiteral("infoTextEdit"));
   EXPECT_EQ(name->text(), QStringLiteral("Gate <b>4</b>"));
   EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(text->textFormat(), Qt::PlainText);
   EXPECT_EQ(text->text(), QStringLiteral("No information is available for this alarm."));
   m_service->DisplayAlarmInfo(m_dialog, nullptr, QStringLiteral("row"), QStringLiteral("Door forced"));
   EXPECT_EQ(Plugin()->Tab().InfoDialog(), info) << "reused";
@@ -353,12 +366,16 @@ TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
     bool wasModal = false;
     QString where;
     bool captionShown = true;
+    bool plain = false;
     GuiTestHost::Soon([&] {
       QDialog* box = Plugin()->Tab().DUIInfoDialog();
       if (box == nullptr) return;
       wasModal = box->isModal() && box->isVisible();
       auto* loc = box->findChild<QLabel*>(QStringLiteral("locationTextEdit"));
       where = loc->text();
+      plain = true;
+      for (const char* label : {"cameraTextEdit", "locationTextEdit", "infoTextEdit"})
+        plain = plain && box->findChild<QLabel*>(QLatin1String(label))->textFormat() == Qt::PlainText;
       captionShown =
           !box->findChild<QLabel*>(QStringLiteral("locationTextEdit_2"))->isHidden() && !loc->isHidden();
       box->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
@@ -367,6 +384,7 @@ TEST_F(AlarmTabTest, TheInformationBoxShowsTheAlarm) {
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(where, QString::fromLatin1(location));
     EXPECT_EQ(captionShown, *location != 0);
+    EXPECT_TRUE(plain);
   }
 }
 

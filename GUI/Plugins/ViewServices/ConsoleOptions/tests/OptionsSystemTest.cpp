@@ -64,14 +64,17 @@ TEST(OptionsZoneListTest, CurrentZoneFromTheClockFileOrTheLink) {
 }
 
 TEST(OptionsZoneSetTest, RefusedNamesTouchNothing) {
-  const char* const refused[] = {"Europe/Nowhere", "Europe", "../clock", "/etc/passwd", "Europe/../UTC",
-                                 "Europe//Berlin", "./UTC",  "",         "Outside/Link"};
+  const char* const refused[] = {"Europe/Nowhere", "Europe", "../clock", "/etc/passwd",  "Europe/../UTC",
+                                 "Europe//Berlin", "./UTC",  "",         "Outside/Link", "Outside/Sibling"};
   for (const char* name : refused) {
     SCOPED_TRACE(name);
     SystemTree tree;
-    // A link inside the directory that leads out of it.
+    // Links inside the directory that lead out of it, one into a sibling whose name begins with its own.
     QDir().mkpath(tree.ZoneDir() + QStringLiteral("/Outside"));
     QFile::link(tree.Clock(), tree.ZoneDir() + QStringLiteral("/Outside/Link"));
+    tree.WriteFile(QStringLiteral("zoneinfoOld/Zone"), "TZif2");
+    ASSERT_TRUE(QFile::link(tree.Root() + QStringLiteral("/zoneinfoOld/Zone"),
+                            tree.ZoneDir() + QStringLiteral("/Outside/Sibling")));
     const QString clockBefore = tree.ClockText();
     ZtTimeZone zone(tree.ZoneDir());
     QString asked = QString::fromLatin1(name);

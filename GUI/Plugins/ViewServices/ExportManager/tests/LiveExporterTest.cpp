@@ -101,16 +101,16 @@ class LiveExporterTest : public ::testing::Test {
     Deliver(new CVidOutConnect(params, id == 0 ? m_exporter->AsyncId() : id));
     params->Release(-1);
   }
-  void AudioCatalog(StreamCatalog* catalog) {
-    Deliver(new CAudioOutQuery(catalog, m_exporter->AsyncId()));
+  void AudioCatalog(StreamCatalog* catalog, RK_UINT32 id = 0) {
+    Deliver(new CAudioOutQuery(catalog, id == 0 ? m_exporter->AsyncId() : id));
     catalog->Release(-1);
   }
-  void AudioConnect(StreamParameters* params) {
-    Deliver(new CAudioOutConnect(params, m_exporter->AsyncId()));
+  void AudioConnect(StreamParameters* params, RK_UINT32 id = 0) {
+    Deliver(new CAudioOutConnect(params, id == 0 ? m_exporter->AsyncId() : id));
     params->Release(-1);
   }
-  void Failed(const char* action) {
-    Deliver(new CActionFailed(m_exporter->AsyncId(), QString::fromLatin1(action)));
+  void Failed(const char* action, RK_UINT32 id = 0) {
+    Deliver(new CActionFailed(id == 0 ? m_exporter->AsyncId() : id, QString::fromLatin1(action)));
   }
   QStringList LiveStarts() const { return emtest::Service().calls.filter(QStringLiteral("LiveStart")); }
   QStringList Connects() const { return Calls().filter(QStringLiteral("Connect")); }
@@ -301,7 +301,23 @@ TEST_F(LiveExporterTest, StaleRepliesAreDroppedAndReleaseTheirReferences) {
   m_exporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE);
   EXPECT_EQ(m_exporter->AsyncId(), old + 1);
   ASSERT_EQ(m_exporter->StartExport(m_item.get(), nullptr), 1);
+  // The earlier export's catalogs and failures, while both sides of this one are asking: dropped.
+  Calls().clear();
+  VideoCatalog(Catalog({VideoEntry("stale", VIDEO::_D1)}), old);
+  AudioCatalog(Catalog({AudioEntry("stale", "G711")}), old);
+  Failed(CLiveExporter::m_strVideoActionFailed, old);
+  Failed(CLiveExporter::m_strAudioActionFailed, old);
+  EXPECT_TRUE(Connects().isEmpty());
+  EXPECT_EQ(m_exporter->VideoState(), CLiveExporter::VIDEO_STATE_QUERY);
+  EXPECT_EQ(m_exporter->AudioState(), CLiveExporter::AUDIO_STATE_QUERY);
+  EXPECT_FALSE(m_exporter->VideoChecked());
+  EXPECT_FALSE(m_exporter->AudioChecked());
   VideoCatalog(Catalog({VideoEntry("v0", VIDEO::_D1)}));
+  AudioCatalog(Catalog({AudioEntry("a0", "G711")}));
+  ASSERT_EQ(m_exporter->AudioState(), CLiveExporter::AUDIO_STATE_CONNECTING);
+  AudioConnect(AudioEntry("late", "G711"), old);
+  EXPECT_EQ(m_exporter->AudioState(), CLiveExporter::AUDIO_STATE_CONNECTING);
+  EXPECT_FALSE(m_exporter->AudioChecked());
   // A connect of the earlier export: dropped, no state change, its reference given back.
   StreamParameters* late = VideoEntry("late", VIDEO::_D1);
   const int before = livetest::Count(late);

@@ -133,6 +133,29 @@ TEST_F(VideoTileAudioTest, RepliesAreTakenOnlyWithTheCurrentNumberInTheStateThat
   EXPECT_TRUE(tile->calls.empty());
 }
 
+// While connecting, a connect reply of another number is dropped and the stream is not played; the
+// current number's is taken.
+TEST_F(VideoTileAudioTest, AConnectReplyIsTakenOnlyWithTheCurrentNumber) {
+  ScriptQuery("G711");
+  // The connect is held: the replies below are the test's own.
+  ScriptBoard::Instance().Script("Connect", Row{{}, 0, 0, 0, true});
+  ASSERT_EQ(audio->Init(device.get(), tile.get(), nullptr, nullptr), 1);
+  ASSERT_TRUE(WaitState(State::AUDIO_STATE_CONNECTING));
+  const RK_UINT32 id = audio->GetAsyncId();
+  Held<StreamParameters> granted(Granted("late"));
+  Deliver(new CAudioOutConnect(granted.ptr, id - 1));
+  Deliver(new CAudioOutConnect(granted.ptr, id + 1));
+  EXPECT_EQ(audio->GetAudioState(), State::AUDIO_STATE_CONNECTING);
+  EXPECT_TRUE(tile->calls.empty());
+  Held<StreamParameters> current(Granted("audio-1"));
+  Deliver(new CAudioOutConnect(current.ptr, id));
+  EXPECT_NE(audio->GetAudioState(), State::AUDIO_STATE_CONNECTING);
+  EXPECT_FALSE(tile->calls.empty()) << "the granted stream goes to the tile";
+  ReleaseHeld();
+  audio->StopStreaming();
+  GuiTestHost::RunPostedEvents();
+}
+
 TEST_F(VideoTileAudioTest,
        InitNeedsAnIdleObjectADeviceOfferingTheServiceAndGivesTheVideoAgentOnlyToItsDevice) {
   COnlineDeviceObj silent(QStringLiteral("uuid:no-audio"), QString(), ZtStringMap(), ZtStringMap());

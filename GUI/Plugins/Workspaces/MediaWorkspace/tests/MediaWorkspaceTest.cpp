@@ -690,6 +690,27 @@ TEST_F(MediaWorkspaceTest, AConfigurationRestoresTheTilesIdentitiesAndSavesThemB
   EXPECT_EQ(First(ws)->m_name, QStringLiteral("Hall Ä"));
 }
 
+// A workspace whose file lies outside the users' folders, a sibling folder of a like name included,
+// leaves that file as it was; the same workspace in its own folder is written.
+TEST_F(MediaWorkspaceTest, ASaveLeavesAFileOutsideTheUsersFoldersAlone) {
+  CMediaWorkspace* ws = Board(QStringLiteral("2x2"));
+  CWorkspaceData* data = First(ws);
+  data->m_name = QStringLiteral("Renamed");
+  for (const char* outside :
+       {"Configuration/MonitorConfig_1.xml", "Packages/UserConfigsOld/MonitorConfig_1.xml",
+        "Packages/MonitorConfig_1.xml"}) {
+    const QString file = QLatin1String(outside);
+    const QByteArray before = ReadAll(User("MonitorConfig_1.xml"));
+    WriteAll(file, before);
+    data->m_configFile = file;
+    ws->SaveConfiguration();
+    EXPECT_EQ(ReadAll(file), before) << outside;
+  }
+  data->m_configFile = User("MonitorConfig_1.xml");
+  ws->SaveConfiguration();
+  EXPECT_TRUE(ReadAll(User("MonitorConfig_1.xml")).contains("<name>Renamed</name>"));
+}
+
 TEST_F(MediaWorkspaceTest, AnUnknownLayoutOrIconStillMakesTheWorkspaceAndABrokenFileIsNotWritten) {
   WriteAll(User("MonitorConfig_1.xml"),
            Config(QStringLiteral("1"), QStringLiteral("missing.ico"), QStringLiteral("nowhere"), {}));

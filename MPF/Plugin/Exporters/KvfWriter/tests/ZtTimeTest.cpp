@@ -200,6 +200,29 @@ TEST(KvfZtTimeTest, CurrentTimeIsNow) {
   }
 }
 
+// In a zone with daylight saving the zone stays the standard offset, minutes west, all year; the
+// summer hour is the offset of its own, and only on a summer date.
+TEST(KvfZtTimeTest, ZonesWithDaylightSavingTellTheStandardOffsetFromTheSummerHour) {
+  const int winter = 1768478400;  // 2026-01-15 12:00 UTC
+  const int summer = 1784116800;  // 2026-07-15 12:00 UTC
+  struct Case {
+    const char* zone;
+    int at;
+    short minutesWest;
+    short offset;
+  } cases[] = {{"CET-1CEST,M3.5.0,M10.5.0/3", winter, -60, 0},
+               {"CET-1CEST,M3.5.0,M10.5.0/3", summer, -60, 60},
+               {"EST5EDT,M3.2.0,M11.1.0", winter, 300, 0},
+               {"EST5EDT,M3.2.0,M11.1.0", summer, 300, 60}};
+  for (const Case& c : cases) {
+    ScopedZone zone(c.zone);
+    short z = 1, offset = 1;
+    CZtTime::GetLocalTimeZoneAndDaylightSavingOffset(z, offset, c.at);
+    EXPECT_EQ(z, c.minutesWest) << c.zone << " at " << c.at;
+    EXPECT_EQ(offset, c.offset) << c.zone << " at " << c.at;
+  }
+}
+
 TEST(KvfZtTimeTest, TextFormsAreComposedFromTheSimpleOnes) {
   ScopedZone zone("UTC");
   CZtTime t(1700000000L);  // 2023-11-14 22:13:20 UTC
