@@ -173,8 +173,13 @@ TEST_F(ServiceManagerTest, EventNotificationsNeedEveryPartAndAKnownService) {
   std::map<const char*, const char*> withNull{{"a", "1"}, {"b", nullptr}};
   EXPECT_EQ(manager->SendEventNotification(kCamEchoId, withNull), 0);
   EXPECT_EQ(manager->SendEventNotification(kCamEchoId, "a", static_cast<const char*>(nullptr)), 0);
+  // Without a running device the failed look-up goes to the process's log as a warning (it had
+  // seemed to be checked at error level only because the fixture's device start logged one then).
+  const std::size_t before = log.Lines().size();
   EXPECT_EQ(manager->SendEventNotification("urn:varno-com:serviceId:Unknown-1", "a", "1"), 0);
-  EXPECT_TRUE(log.HasPrefix(3, "")) << "the failed look-up is logged";
+  const std::vector<zttest::LogCapture::Line> lines = log.Lines();
+  ASSERT_EQ(lines.size(), before + 1) << "the failed look-up is logged once";
+  EXPECT_EQ(lines.back().first, 4) << lines.back().second;
   EXPECT_EQ(manager->SendEventNotification(kCamEchoId, "a", "1"), 1);
   EXPECT_EQ(ZentorrDevice::eventQ.Size(), 1u);
   ZentorrDevice::clearEventQWait.store(0);

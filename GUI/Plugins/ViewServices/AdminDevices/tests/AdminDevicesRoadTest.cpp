@@ -257,20 +257,25 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
   // The default installation and a single relay: three cameras, a recorder, an alarm array and the
   // relay, each a base device with its embedded device; the alarm array's is a kind the list leaves
   // out. The device manager gives a base device its embedded device's UDN as its parent, and the
-  // embedded device none, so the connection shape holds the base devices alone. No location is
-  // set: all sit under the unknown text, which is its key here.
+  // embedded device none, so the connection shape holds the base devices alone. The installation
+  // places the cameras and the recorder and numbers the cameras; the base devices have no place and
+  // sit under the unknown text, which is its key here.
   const char* const kByLocation =
-      "Unknown (11)\n"
+      "Main building (2)\n"
+      "  Car park (1)\n"
+      "    Camera 2 (# 2) | Camera drag\n"
+      "  Lobby (1)\n"
+      "    Camera 1 (# 1) | Camera drag\n"
+      "Unknown (7)\n"
       "  Alarm array | Base Device drag\n"
-      "  Camera 1 (# 0) | Camera drag\n"
       "  Camera 1 | Base Device drag\n"
-      "  Camera 2 (# 0) | Camera drag\n"
       "  Camera 2 | Base Device drag\n"
-      "  Camera 3 (# 0) | Camera drag\n"
       "  Camera 3 | Base Device drag\n"
       "  Door relay | Base Device drag\n"
       "  Door relay | Relay drag\n"
       "  Recorder | Base Device drag\n"
+      "Warehouse (2)\n"
+      "  Camera 3 (# 3) | Camera drag\n"
       "  Recorder | Recorder drag\n";
   const struct {
     int shape;
@@ -286,9 +291,9 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
        "  Door relay | Base Device\n"
        "  Recorder | Base Device\n"
        "Camera (3)\n"
-       "  Camera 1 (# 0) | Camera\n"
-       "  Camera 2 (# 0) | Camera\n"
-       "  Camera 3 (# 0) | Camera\n"
+       "  Camera 1 (# 1) | Camera\n"
+       "  Camera 2 (# 2) | Camera\n"
+       "  Camera 3 (# 3) | Camera\n"
        "Recorder (1)\n"
        "  Recorder | Recorder\n"
        "Relay (1)\n"
@@ -304,11 +309,11 @@ TEST_F(AdminDevicesRoadTest, TheTreeListsTheInstallationAndFollowsAStoppedDevice
       // Every camera recorded by the recorder: the installation registers each camera's recorder,
       // and Camera 1's is set again as an operator's association makes it.
       {ZT_FILTER_NVR_ASSOC,
-       "Unknown (3)\n"
+       "Warehouse (3)\n"
        "  Recorder | Recorder\n"
-       "    Camera 1 (# 0) | Camera\n"
-       "    Camera 2 (# 0) | Camera\n"
-       "    Camera 3 (# 0) | Camera\n"},
+       "    Camera 1 (# 1) | Camera\n"
+       "    Camera 2 (# 2) | Camera\n"
+       "    Camera 3 (# 3) | Camera\n"},
   };
   COnlineDeviceObj* recorder = nullptr;
   COnlineDeviceObj* camera1 = nullptr;

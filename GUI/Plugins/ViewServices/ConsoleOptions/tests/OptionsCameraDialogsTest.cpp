@@ -68,22 +68,29 @@ QStringList Matching(const QStringList& events, const QString& prefix) {
 }
 
 // The fixture's device-type table with the script control and imaging services named, as an
-// installation that has them lists them.
-void NameTheCameraServices(const QTemporaryDir& dir) {
+// installation that has them lists them (`named`), or without them (the shipped table names them).
+void LoadTheCameraServices(const QTemporaryDir& dir, bool named) {
   QFile in(QStringLiteral(ZT_OPTIONS_FIXTURE_DIR "/Private/DeviceTypes.xml"));
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-  QByteArray table = in.readAll();
-  const qsizetype at = table.indexOf("<service ");
-  ASSERT_GE(at, 0);
-  table.insert(at, QByteArray("<service name=\"ScriptControl\" type=\"") + kScriptType +
-                       "\" record=\"ScriptControl\"/>\n<service name=\"ImagingConfiguration\" type=\"" +
-                       kImagingType + "\" record=\"ImagingConfiguration\"/>\n");
-  QFile out(dir.filePath(QStringLiteral("DeviceTypes.xml")));
+  QByteArray table;
+  for (const QByteArray& line : in.readAll().split('\n')) {
+    if (line.contains("name=\"ScriptControl\"") || line.contains("name=\"ImagingConfiguration\"")) continue;
+    table += line + '\n';
+  }
+  if (named) {
+    const qsizetype at = table.indexOf("<service ");
+    ASSERT_GE(at, 0);
+    table.insert(at, QByteArray("<service name=\"ScriptControl\" type=\"") + kScriptType +
+                         "\" record=\"ScriptControl\"/>\n<service name=\"ImagingConfiguration\" type=\"" +
+                         kImagingType + "\" record=\"ImagingConfiguration\"/>\n");
+  }
+  QFile out(dir.filePath(named ? QStringLiteral("DeviceTypes.xml") : QStringLiteral("DeviceTypesBare.xml")));
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write(table);
   out.close();
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(out.fileName()));
 }
+void NameTheCameraServices(const QTemporaryDir& dir) { LoadTheCameraServices(dir, true); }
 
 COnlineDeviceObj* ListCamera(const char* udn, const char* cameraType, std::vector<const char*> services,
                              const QString& urlBase = QString()) {
@@ -128,13 +135,14 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingIsRefusedForAnythingButAScriptableCa
                                   {{QLatin1String(kScriptType), {}}});
   LMXOptsDlg dialog(nullptr);
 
+  QTemporaryDir dir;
   {
     SCOPED_TRACE("the installation names no script control service: nobody may script");
+    ASSERT_NO_FATAL_FAILURE(LoadTheCameraServices(dir, false));
     m_tile->SetDevice(fixed);
     EXPECT_FALSE(dialog.Initialize());
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("msgbox:Ostrel|LMXOPT_INFO_NOSCRIPTINGPERM_TEXT")});
   }
-  QTemporaryDir dir;
   NameTheCameraServices(dir);
   // A tile keeps its own object of a listed camera, as the console's tiles do.
   COnlineCameraDeviceObj own(QStringLiteral("uuid:cam-fixed"), QString(),
