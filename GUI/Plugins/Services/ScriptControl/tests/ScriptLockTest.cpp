@@ -74,7 +74,9 @@ class ScriptLockTest : public ::testing::Test {
   void Prepare() {
     port = smtest::FreePort();
     ASSERT_GT(port, 0);
-    ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
+    // The operators lock for hours, as the console offers; the stand-in allows five minutes by default.
+    ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port), "--ptz-max-lock-seconds", "86400"}))
+        << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
     ASSERT_NE(road.Users(), nullptr);
     admin = road.LoginAdmin();
