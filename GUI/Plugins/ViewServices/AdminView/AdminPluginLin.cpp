@@ -161,6 +161,7 @@ void CAdminPluginLin::RebuildTabs() {
   // The devices tab binds its page, the Apply button and its panels' widgets once for the process:
   // its page and the dialog around it stay, out of sight, while every other page goes.
   QWidget* devices = DevicesPage();
+  m_sysPageGone = true;
   {
     const QSignalBlocker quiet(m_pTabWidget);
     while (m_pTabWidget->count() > 0) {
@@ -182,6 +183,11 @@ void CAdminPluginLin::RebuildTabs() {
   InitializeTabs();
   if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
   m_pTabWidget->setCurrentIndex(0);
+}
+
+bool CAdminPluginLin::SysPageShown() {
+  return m_pTabWidget != nullptr &&
+         m_pTabWidget->findChild<QWidget*>(m_LMXSysConfigTab.GetTabName()) != nullptr;
 }
 
 QWidget* CAdminPluginLin::DevicesPage() {
@@ -209,7 +215,7 @@ void CAdminPluginLin::ShowAdminDlg() {
         }
       }
       if (m_pAdminDlg != nullptr && m_pTabWidget != nullptr) {
-        m_LMXSysConfigTab.Load();
+        if (SysPageShown()) m_LMXSysConfigTab.Load();
         if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
         m_pTabWidget->setCurrentIndex(0);
       } else if (m_pAdminDlg == nullptr) {
@@ -313,6 +319,7 @@ void CAdminPluginLin::InitializeTabs() {
 
   if (holds(kSysRight)) {
     if (QWidget* page = m_LMXSysConfigTab.InitializeTab(m_pTabWidget, m_pApplyBtn)) {
+      m_sysPageGone = false;
       InstallPageFilters(page);
       m_LMXAdminPluginHelper.installWidgetMap(&m_LMXSysConfigTab);
     }

@@ -116,6 +116,10 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   void RebuildTabs();
   /// The devices tab's page, wherever it is in the dialog; null without one.
   QWidget* DevicesPage();
+  // Whether the system page's tab object may be asked: a new login's pages dropped its page, and
+  // until a page is built for it again its tab object keeps the widgets of the page it had.
+  bool SysPageShown();
+  bool m_sysPageGone = false;
   static QString CurrentLogin();
   bool IsUserTabPage(const QString& name);
   bool IsDevicesPage(const QString& name);

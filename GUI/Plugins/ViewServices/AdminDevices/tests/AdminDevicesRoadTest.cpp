@@ -41,6 +41,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -182,11 +183,21 @@ std::string Dump(QTreeWidget* tree) {
 }
 
 // Whether every device row of `rows` (its lines below the folder line) is in `dump`.
+// Whether `dump` holds every row of `rows`; a folder's count is left out, as the load may add the
+// system manager's own devices to a folder.
 bool HoldsRowsOf(const std::string& dump, const char* rows) {
-  const QStringList have = QString::fromStdString(dump).split(QLatin1Char('\n'));
-  const QStringList want = QString::fromLatin1(rows).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (int i = 1; i < want.size(); ++i)
-    if (!have.contains(want.at(i))) return false;
+  auto uncounted = [](const QString& text) {
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      if (!line.contains(QLatin1String(" | ")))
+        line.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
+      lines << line;
+    }
+    return lines;
+  };
+  const QStringList have = uncounted(QString::fromStdString(dump));
+  for (const QString& row : uncounted(QString::fromLatin1(rows)))
+    if (!have.contains(row)) return false;
   return true;
 }
 

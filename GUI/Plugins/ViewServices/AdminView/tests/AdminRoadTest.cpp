@@ -386,7 +386,7 @@ TEST_F(AdminRoadTest, TabsFollowTheSystemManagersRolesFromOneRunToTheNext) {
   const QStringList everything = {QStringLiteral("DUIAdminSysDialog"), QStringLiteral("AdminCameraDlg"),
                                   QStringLiteral("AdminScheduleDlg"),  QStringLiteral("AdminAlarmDlg"),
                                   QStringLiteral("AdminRelayDlg"),     QStringLiteral("DUIAdminMonitorDlg"),
-                                  QStringLiteral("DVRSysLogDlg")};
+                                  QStringLiteral("DVRSysLogDlg"),      QStringLiteral("DVRScheduleDlg")};
   struct Run {
     const char* what;
     std::function<bool()> change;
@@ -410,7 +410,7 @@ TEST_F(AdminRoadTest, TabsFollowTheSystemManagersRolesFromOneRunToTheNext) {
     m_admin->ShowDlg();
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_TRUE(Dialog()->isVisible());
-    EXPECT_EQ(TabNames(), run.tabs);
+    EXPECT_EQ(TabNames(), run.tabs) << TabNames().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(TakeEvents().contains(QString::fromLatin1(run.monitor)));
     if (run.tabs == everything) {
       // The form of monitor 0's display type, at the size it asks.
