@@ -274,7 +274,7 @@ void LensControlAgent::SendMovement(const char* action, const char* argument, co
     std::lock_guard<std::mutex> hold(m_movementLock);
     const auto now = std::chrono::steady_clock::now();
     if (m_movementUnanswered) {
-      m_waitingMovements.emplace_back(std::move(send));
+      m_waitingMovements.emplace_back(send);
       if (now - m_movementSent < kMovementWait) return;
       queued = true;
     } else {

@@ -2,6 +2,8 @@
 // schedule pages, each change read back from the installation and again after a restart.
 #include "ConsoleRoad.h"
 
+#include <cmath>
+
 namespace road {
 namespace {
 
@@ -29,7 +31,7 @@ class DevicesRoadTest : public ConsoleRoadTest {
     std::size_t at = 0;
     while (at <= rows.size()) {
       const std::size_t end = std::min(rows.find('|', at), rows.size());
-      const std::string row = rows.substr(at, end - at);
+      std::string row = rows.substr(at, end - at);
       if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) return row;
       at = end + 1;
     }
@@ -168,7 +170,7 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
   ASSERT_TRUE(WidgetPlace("monFrame", &monday));
   // An hour line's centre lies half a pixel into its 3-pixel line: hour h at 0.5 + h * (w - 3) / 24.
   const double hour = (monday.width - 3) / 24.0;
-  const auto at = [&](int h) { return monday.x + static_cast<int>(0.5 + h * hour) + 1; };
+  const auto at = [&](int h) { return monday.x + static_cast<int>(std::lround(h * hour)) + 1; };
   const int y = monday.y + monday.height / 2;
   const auto times = [&](const char* start, const char* end) {
     return PollUntil(

@@ -366,18 +366,20 @@ TEST_F(SmClientRegistryTest, AHostileRegistryIsPagedOnlyWithinTheBounds) {
     size_t stored;
     const char* why;
   } cases[] = {
-      {"endless more", "1", 1, [](long n) { return PageOf(std::to_string(n + 1), Items("p", n, 1)); }, 3, 0,
-       0, 3, 3, "more than 3 pages"},
+      {"endless more", "1", 1,
+       [](long n) { return PageOf(std::to_string(n + 1), Items("p", static_cast<int>(n), 1)); }, 3, 0, 0, 3,
+       3, "more than 3 pages"},
       {"a cursor past the range", "99999999999999999999", 1, nullptr, 0, 0, 0, 1, 1,
        "a page cursor that is no number of 0 to 4294967295"},
       {"a cursor that is no number", "2x", 1, nullptr, 0, 0, 0, 1, 1,
        "a page cursor that is no number of 0 to 4294967295"},
       {"a cursor that does not advance", "2", 1,
-       [](long n) { return PageOf(std::to_string(n), Items("p", n, 1)); }, 0, 0, 0, 2, 2,
+       [](long n) { return PageOf(std::to_string(n), Items("p", static_cast<int>(n), 1)); }, 0, 0, 0, 2, 2,
        "a page cursor that does not advance"},
-      {"a page over its size", "2", 2, [](long n) { return PageOf("", Items("p", n, 3)); }, 0, 0, 2, 2, 2,
-       "a page of 3 items, over 2"},
-      {"devices over the total", "2", 2, [](long n) { return PageOf("", Items("p", n, 2)); }, 0, 3, 0, 2, 2,
+      {"a page over its size", "2", 2, [](long n) { return PageOf("", Items("p", static_cast<int>(n), 3)); },
+       0, 0, 2, 2, 2, "a page of 3 items, over 2"},
+      {"devices over the total", "2", 2,
+       [](long n) { return PageOf("", Items("p", static_cast<int>(n), 2)); }, 0, 3, 0, 2, 2,
        "more than 3 items"},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace siminstall {
 
@@ -46,7 +47,7 @@ constexpr Axis kAxes[] = {{"x", 0x10030, "kbd-joystick"},
                           {"shuttle", 0x10037, "kbd-shuttle"},
                           {"jog", 0x10038, "kbd-shuttle"}};
 
-std::string ErrnoWords(int error) { return std::strerror(error); }
+std::string ErrnoWords(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 bool WriteText(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

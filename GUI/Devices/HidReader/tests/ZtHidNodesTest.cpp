@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class SimulatedNodes : public ::testing::Test {
 TEST_F(SimulatedNodes, AUnitsNodeIsItsFifoWithTheConsolesIdsNoLampsAndNoWrites) {
   Fifo(m_dir + "/kbd-shuttle");
   const int fd = m_sys->Open("/dev/varno/kbd-shuttle", O_RDWR);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_GE(fd, 0) << std::error_code(errno, std::generic_category()).message();
   hiddev_devinfo info = {};
   ASSERT_EQ(m_sys->Ioctl(fd, HIDIOCGDEVINFO, &info), 0);
   EXPECT_EQ(info.vendor, 0x136A);

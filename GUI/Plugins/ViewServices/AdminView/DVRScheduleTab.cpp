@@ -297,13 +297,12 @@ void CDVRScheduleTab::HandleDeviceNotice(const DeviceNotice& notice) {
 
 void CDVRScheduleTab::EndSaveWalk() {
   if (--m_nSaveWalks > 0 || m_heldNotices.isEmpty()) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // A save started meanwhile holds the rest again.
-        while (m_nSaveWalks == 0 && !m_heldNotices.isEmpty()) HandleDeviceNotice(m_heldNotices.takeFirst());
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "HandleHeldNotices", Qt::QueuedConnection);
+}
+
+void CDVRScheduleTab::HandleHeldNotices() {
+  // A save started meanwhile holds the rest again.
+  while (m_nSaveWalks == 0 && !m_heldNotices.isEmpty()) HandleDeviceNotice(m_heldNotices.takeFirst());
 }
 
 // ---- Recorder and camera lists ----

@@ -414,6 +414,8 @@ class CDVRScheduleTab : public QObject, public IZtUIBase {
   CDVRScheduleSelectionDlg& SelectionDialog() { return m_pScheduleSelectionDlg; }
 
  public slots:
+  /// The device notices held back during a save walk, once it has ended.
+  void HandleHeldNotices();
   void DVRChangedSlot();
   void StartTimeSlot();
   void EndTimeSlot();

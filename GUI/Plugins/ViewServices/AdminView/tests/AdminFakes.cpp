@@ -552,9 +552,12 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
-  void* qt_metacast(const char* name) override { return QObject::qt_metacast(name); }
+  void* qt_metacast(const char* name) override {
+    return QObject::qt_metacast(name);  // NOLINT(bugprone-parent-virtual-call): a stand-in without moc
+  }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-    return QObject::qt_metacall(call, id, args);
+    return QObject::qt_metacall(call, id,
+                                args);  // NOLINT(bugprone-parent-virtual-call): a stand-in without moc
   }
   void CleanUpSelections(bool flag) override { Hook(QStringLiteral("devices:cleanup %1").arg(flag ? 1 : 0)); }
   void ShowDeviceSettings(COnlineDeviceObj* /*device*/, bool /*showAnalytics*/) override {}
@@ -565,6 +568,7 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
     m_page->setObjectName(GetTabName());
     auto* tree = new QTreeWidget(m_page);
     if (m_tree == nullptr) m_tree = tree;
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the tree's parent, the page, owns it
     tabs->addTab(m_page, QStringLiteral("Devices"));
     Hook(QStringLiteral("devices:init"));
     return m_page;
