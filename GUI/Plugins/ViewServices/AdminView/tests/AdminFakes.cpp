@@ -556,8 +556,8 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
     return QObject::qt_metacast(name);  // NOLINT(bugprone-parent-virtual-call): a stand-in without moc
   }
   int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-    return QObject::qt_metacall(call, id,
-                                args);  // NOLINT(bugprone-parent-virtual-call): a stand-in without moc
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): a stand-in without moc
+    return QObject::qt_metacall(call, id, args);
   }
   void CleanUpSelections(bool flag) override { Hook(QStringLiteral("devices:cleanup %1").arg(flag ? 1 : 0)); }
   void ShowDeviceSettings(COnlineDeviceObj* /*device*/, bool /*showAnalytics*/) override {}
