@@ -1,6 +1,8 @@
 // Panel.cpp: the simulated console panel.
 #include "Panel.h"
 
+#include "Children.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 namespace siminstall {
 
@@ -47,8 +48,6 @@ constexpr Axis kAxes[] = {{"x", 0x10030, "kbd-joystick"},
                           {"shuttle", 0x10037, "kbd-shuttle"},
                           {"jog", 0x10038, "kbd-shuttle"}};
 
-std::string ErrnoWords(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 bool WriteText(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
@@ -66,7 +65,7 @@ std::vector<std::string> PanelKeyNames() {
 
 bool MakePanel(const std::string& dir, std::string* error) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot make " + dir + ": " + ErrnoWords(errno);
+    *error = "cannot make " + dir + ": " + ErrnoText(errno);
     return false;
   }
   struct stat st {};
@@ -78,7 +77,7 @@ bool MakePanel(const std::string& dir, std::string* error) {
     const std::string node = dir + "/" + unit.node;
     ::unlink(node.c_str());
     if (::mkfifo(node.c_str(), 0600) != 0) {
-      *error = "cannot make the unit " + node + ": " + ErrnoWords(errno);
+      *error = "cannot make the unit " + node + ": " + ErrnoText(errno);
       return false;
     }
     const std::string product = node + ".product";
@@ -144,7 +143,7 @@ bool SendToPanel(const std::string& dir, const PanelInput& input, std::string* e
   const int fd = ::open(node.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     *error = errno == ENXIO ? "no console has the unit " + input.unit + " open"
-                            : "cannot open the unit " + node + ": " + ErrnoWords(errno);
+                            : "cannot open the unit " + node + ": " + ErrnoText(errno);
     return false;
   }
   struct stat st {};
@@ -165,7 +164,7 @@ bool SendToPanel(const std::string& dir, const PanelInput& input, std::string* e
   const int saved = errno;
   ::close(fd);
   if (written != static_cast<ssize_t>(bytes.size())) {
-    *error = "cannot write to the unit " + input.unit + (written < 0 ? ": " + ErrnoWords(saved) : "");
+    *error = "cannot write to the unit " + input.unit + (written < 0 ? ": " + ErrnoText(saved) : "");
     return false;
   }
   return true;
