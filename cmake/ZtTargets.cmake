@@ -261,13 +261,14 @@ option(ZT_TEST_PCH "Share precompiled headers of the test framework between the 
 
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
 #             [WORKDIR dir] [TIMEOUT s] [PROCESSORS n] [DEPENDS targets...]
-#             [COST n] [ENVIRONMENT NAME=value...] [MANUAL])
+#             [COST n] [ENVIRONMENT NAME=value...] [INSTALLATION] [MANUAL])
 # One GoogleTest executable; each test case becomes a CTest entry so that
-# ctest can spread them over the cores. PROCESSORS is what one case keeps busy (a case that
-# starts a whole installation of processes counts for several), so that ctest -j runs fewer of them
-# side by side. COST starts the cases before others where no times of an earlier run are known
-# (a new machine): for suites whose cases are long, which would otherwise end the run last. MANUAL
-# builds the executable only: the
+# ctest can spread them over the cores. PROCESSORS is what one case keeps busy. INSTALLATION marks
+# cases that each start a whole installation of processes: each holds one of the build's few
+# "installations" (ZT_TEST_INSTALLATIONS), so that ctest -j runs only that many side by side
+# without holding them back until enough processors are free together. COST starts the cases
+# before others where no times of an earlier run are known (a new machine): for suites whose cases
+# are long, which would otherwise end the run last. MANUAL builds the executable only: the
 # caller adds its CTest entries (a process per scenario, a wrapper).
 function(zt_add_test name)
   if(NOT ZT_BUILD_TESTS)
@@ -275,7 +276,7 @@ function(zt_add_test name)
   endif()
   # One label per test: discovery cannot pass a list through. ctest -L takes
   # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
-  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS;PROCESSORS;COST" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT"
+  cmake_parse_arguments(A "MANUAL;INSTALLATION" "WORKDIR;TIMEOUT;LABELS;PROCESSORS;COST" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT"
                         ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
@@ -307,6 +308,9 @@ function(zt_add_test name)
   set(cost)
   if(A_COST)
     set(cost COST ${A_COST})
+  endif()
+  if(A_INSTALLATION)
+    list(APPEND cost RESOURCE_GROUPS "installations:1")
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${A_WORKDIR}

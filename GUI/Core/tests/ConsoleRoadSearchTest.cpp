@@ -709,14 +709,19 @@ TEST_F(SearchRoadTest, APlayedSearchResultsPictureMoves) {
       20))
       << tile;
   ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
-  // Long enough for the recording's first pictures to have replaced the live ones.
-  PollUntil([] { return false; }, 2);
-  Snapshot("search-play-02-played");
   Area grid;
   std::string why;
   ASSERT_TRUE(PollUntil([&] { return WorkspaceGrid(&grid, &why); }, 10)) << why;
+  // The recording's first pictures replace the live ones once its stream is set up and its first
+  // key picture decoded: seconds, more on a loaded machine.
   const std::string before = Png("road-search-play-02-played.png");
-  EXPECT_TRUE(TilesShowPictures(before, grid, 2, 2, 1, &why)) << why;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        Snapshot("search-play-02-played");
+        return TilesShowPictures(before, grid, 2, 2, 1, &why);
+      },
+      20))
+      << why;
   // The middle of the tile, clear of the overlays along its edges, which change on their own.
   const Area middle = TileArea(grid, 2, 2, 0, 0.2);
   const std::string after = Png("road-search-play-03-moved.png");

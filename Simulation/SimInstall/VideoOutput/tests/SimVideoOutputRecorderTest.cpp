@@ -726,9 +726,12 @@ TEST_F(SimStreamControlTest, ARecordingStillBeingMadePlaysOnPastThePresentItWasA
   const auto reached = std::chrono::steady_clock::now();
   EXPECT_GE(present, 20000) << "stopped before the session's end";
   EXPECT_LT(present, 60000) << "went past the present";
-  // Nothing is recorded yet past the present: the tail again, not the end of the stream.
-  EXPECT_EQ(Play(s, "1", &pos), 0);
+  // Played again at once, it is at the present again: the tail, not the end of the stream. (The
+  // recording goes on by the millisecond, so a play too short to reach the present, one byte say,
+  // would answer mid-stream as soon as a millisecond passed between the two plays.)
+  EXPECT_EQ(Play(s, Seconds(60), &pos), 0);
   EXPECT_EQ(pos, "1");
+  EXPECT_LT(Position(s), 60000) << "went past the present";
   ASSERT_TRUE(PollUntil(
       [&] { return std::chrono::steady_clock::now() - reached >= std::chrono::milliseconds(1500); }, 30));
   EXPECT_EQ(Play(s, Seconds(60), &pos), 0);
