@@ -216,12 +216,18 @@ RK_INT32 CConsoleDevice::Release(RK_INT32 n) {
   const QByteArray name = GetPluginName().toLatin1();
   {
     QMutexLocker lock(&m_refCntMutex);
-    // The device part's release marks the object freed and destroys it at 0.
-    const RK_INT32 count = ZentorrDevice::Release(n);
-    m_eDeviceRefCnt.store(count > 0 ? count : 0);
+    // Every count step is made under this lock, so the copy is the count here.
+    if (m_eDeviceRefCnt.load() + n > 0) {
+      const RK_INT32 count = ZentorrDevice::Release(n);
+      m_eDeviceRefCnt.store(count > 0 ? count : 0);
+      return count;
+    }
+    m_eDeviceRefCnt.store(0);
   }
-  const int left = m_eDeviceRefCnt.load();
-  if (left != 0) return left;
+  // The last release destroys the device, whose destructor takes the locks of its tree of devices
+  // and services. The device's start holds those while its services take references (AddRef, under
+  // the lock above), so the last step is made outside it, or the two orders could deadlock.
+  (void)ZentorrDevice::Release(n);
   factory->ForgetPlugin(name.constData());
   CQtCleanup::QtCleanup();
   // Queued by the factory: this code belongs to the library.
