@@ -59,8 +59,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 # malloc instead, which it can.
 export G_SLICE=${G_SLICE:-always-malloc}
 cd "$build"
-# The alarm-control agent's subscription case hands each alarm to the GUI thread through Qt's queued
-# call, whose lock the checker cannot see: it runs everywhere else, not here. The simulated camera's
-# analytics case gets no answer to its command under the checker (not yet explained): likewise.
+# The simulated camera's analytics case gets no answer to its command under the checker (not yet
+# explained): it runs everywhere else, not here.
 timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120 \
-  -E '^(GuiAlarmCtrlAgTest\.ASubscriptionGoesToTheAlarmSubscriptionWhichHearsTheInputUntilCancelled|SimDeviceProcessTest\.ACamerasAnalyticsAlarmAndDiagnosticReachSubscribersAndAClearIsRecorded)$'
+  -E '^SimDeviceProcessTest\.ACamerasAnalyticsAlarmAndDiagnosticReachSubscribersAndAClearIsRecorded$'

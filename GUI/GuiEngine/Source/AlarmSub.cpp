@@ -17,11 +17,14 @@
 #include "System/Utility.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtCheckedLocker.h"
 #include "System/ZtViewService.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QPointer>
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -210,6 +213,60 @@ class CAlarmSub::Receiver final : public IEvent {
   CAlarmSub* m_owner;
 };
 
+namespace {
+
+QEvent::Type AlarmCarrierType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+// An alarm event on its way to the GUI thread. Qt's event queue is locked inside Qt, where
+// ThreadSanitizer does not see it: the hand-over is told to the checker, at the first read and at
+// the destruction, which also comes for an event never handled.
+class AlarmCarrier : public QEvent {
+ public:
+  explicit AlarmCarrier(const CAlarmSub::AlarmEvent& alarm) : QEvent(AlarmCarrierType()), event(alarm) {}
+  AlarmCarrier(const AlarmCarrier&) = delete;
+  AlarmCarrier& operator=(const AlarmCarrier&) = delete;
+  ~AlarmCarrier() override {
+#ifdef ZT_CHECKED_LOCKER_TSAN
+    __tsan_acquire(this);
+#endif
+  }
+  const CAlarmSub::AlarmEvent event;
+};
+
+// Hands each carried alarm to "AlarmPlugin" on the thread of the application it was made for.
+class AlarmRelay : public QObject {
+ public:
+  static AlarmRelay* For(QCoreApplication* app) {
+    static std::mutex lock;
+    static QPointer<AlarmRelay> relay;
+    const std::lock_guard<std::mutex> held(lock);
+    if (relay.isNull() || relay->thread() != app->thread()) {
+      relay = new AlarmRelay();
+      relay->moveToThread(app->thread());
+    }
+    return relay.data();
+  }
+  bool event(QEvent* e) override {
+    // Before the first read of the event, its type included.
+#ifdef ZT_CHECKED_LOCKER_TSAN
+    __tsan_acquire(e);
+#endif
+    if (e->type() != AlarmCarrierType()) return QObject::event(e);
+    const CAlarmSub::AlarmEvent& event = static_cast<AlarmCarrier*>(e)->event;
+    auto* dialog = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+    if (dialog == nullptr) return true;
+    dialog->UpdateAlarms(event.sid, event.message, event.profile, event.state, event.index, event.diagId,
+                         event.severity);
+    dialog->Release(-1);
+    return true;
+  }
+};
+
+}  // namespace
+
 CAlarmSub::CAlarmSub() : m_receiver(std::make_unique<Receiver>(this)) {}
 
 CAlarmSub* CAlarmSub::Instance() {
@@ -313,17 +370,12 @@ void CAlarmSub::Deliver(const AlarmEvent& event) {
     CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
     return;
   }
-  // One receiver for every event: queued calls to it run in the order they were posted.
-  QMetaObject::invokeMethod(
-      app,
-      [event] {
-        auto* dialog = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
-        if (dialog == nullptr) return;
-        dialog->UpdateAlarms(event.sid, event.message, event.profile, event.state, event.index, event.diagId,
-                             event.severity);
-        dialog->Release(-1);
-      },
-      Qt::QueuedConnection);
+  // One receiver for every event: events posted to it are handled in the order they were posted.
+  auto* carrier = new AlarmCarrier(event);
+#ifdef ZT_CHECKED_LOCKER_TSAN
+  __tsan_release(carrier);
+#endif
+  QCoreApplication::postEvent(AlarmRelay::For(app), carrier);
 }
 
 QList<CAlarmSub::Registration> CAlarmSub::Registrations() const {
