@@ -1,5 +1,6 @@
 // ConsoleRoadMountsTest.cpp: the console road through what the installation holds before the console
-// starts: the system configuration's PTZ lock default, as the operator meets it right after the login.
+// starts: the system configuration's PTZ lock default, as the operator meets it right after the login,
+// and the recorder's recordings, played from the search timeline.
 #include "ConsoleRoad.h"
 
 #include <QDateTime>
