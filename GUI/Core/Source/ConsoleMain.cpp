@@ -25,6 +25,7 @@
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
+#include "System/SysCfgStartDefaults.h"
 #include "System/XAutoRepeat.h"
 #include "System/UserSettings.h"
 #include "System/Utility.h"
@@ -403,6 +404,9 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
         // Read once the devices are in: recording, the administration pages and the commands ask
         // this flag whether the system manager answers, and nothing else sets it.
         CUtility::SetDMIsAvailable();
+        // The mail server and the PTZ lock defaults are the installation's from the start, not only
+        // once the system page has been opened.
+        ZtSysCfgStartDefaults::Load(pDMAbstract);
         IZtPlugin* audio = nullptr;
         try {
           audio = CFactory::Instance()->GetPlugin("AudioManager");

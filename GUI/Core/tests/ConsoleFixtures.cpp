@@ -242,6 +242,13 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   }
   bool SessionLogout(const QString&) override { return true; }
   QString SessionLoginByDbId(int) override { return QString(); }
+  // The installation's keys are the test script's ("syscfg <key> <value>").
+  bool GetSYSCfg(const QString& key, QString* value) override {
+    for (const QStringList& k : CGuiTestScript::Lines("syscfg")) {
+      if (k.size() == 2 && k[0] == key) *value = k[1];
+    }
+    return true;
+  }
 };
 #elif FIXTURE_KIND == 5
 class FakePlayer : public ZtProcessWidePlugin<FakePlayer, IZtPlugin> {

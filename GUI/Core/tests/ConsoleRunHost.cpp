@@ -20,6 +20,8 @@
 #include "System/MonitorDisplay.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/PtzLockDefaults.h"
+#include "System/SysCfgPreferences.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
 #include "ServiceSoapClient/SoapSettings.h"
@@ -541,6 +543,10 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
   Line(QStringLiteral("notices:") + CDataStore::Instance()->Notices().join(QLatin1Char(',')));
   Line(QStringLiteral("web-api:") + QString::fromLatin1(ztsoap::ServiceNamespaces()[4].ns));
   Line(QStringLiteral("running:%1").arg(CUtility::IsRunning() ? 1 : 0));
+  Line(QStringLiteral("smtp:") + CSysCfgPreferences::Instance()->GetSMTPServer());
+  Line(QStringLiteral("ptz-lock:%1,%2")
+           .arg(ZtPtzLockDefaults::GetLockTime())
+           .arg(ZtPtzLockDefaults::GetLockUnit()));
   struct sigaction abortAction = {};
   sigaction(SIGABRT, nullptr, &abortAction);
   Line(QStringLiteral("crash-handler:%1").arg(abortAction.sa_handler != SIG_DFL ? 1 : 0));

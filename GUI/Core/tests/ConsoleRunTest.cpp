@@ -253,6 +253,27 @@ TEST(ConsoleRun, StartUpAndShutDownInOrder) {
   EXPECT_FALSE(lastLogin.exists());
 }
 
+// The mail server and the PTZ lock defaults the installation holds are the console's once it has
+// started, before any page that shows them was opened.
+TEST(ConsoleRun, TheInstallationsMailServerAndPtzLockDefaultsAreTakenAtTheStart) {
+  DISPLAY_OR_SKIP();
+  QTemporaryDir dir;
+  const QString script = dir.path() + QStringLiteral("/script");
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "syscfg SYS_CFG_SmtpAddr 10.0.0.25\nsyscfg SYS_CFG_PTZLockTime 600\nsyscfg SYS_CFG_PTZLockCB 0\n");
+  file.close();
+  // The engine reads only a script its owner alone may read.
+  ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const ConsoleResult run =
+      RunConsole(QStringLiteral("loop-exit 0"), QString(), {QStringLiteral("GUIENGINE_SCRIPT=") + script});
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_TRUE(run.Has(QStringLiteral("smtp:10.0.0.25")));
+  EXPECT_TRUE(run.Has(QStringLiteral("ptz-lock:600,0")));
+}
+
 // Without its own device the console tells the operator and runs on.
 TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
   DISPLAY_OR_SKIP();

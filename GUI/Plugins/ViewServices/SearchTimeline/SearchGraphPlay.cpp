@@ -139,7 +139,11 @@ void CSearchGraphTab::PlayInterval(CInterval* interval, QDateTime selectedTimeUT
         }
       }
       if (placed) {
+        // Binding alone leaves the tile's old stream on the screen: what it shows is let go first,
+        // and a shown tile connects the recording at once.
+        if (tile->GetDevice() != nullptr) tile->ReleaseDevice(false);
         tile->SetNewDevice(device, false);
+        if (tile->GetDevice() != nullptr && tile->IsActive() && !tile->isHidden()) tile->InitDevice(false);
         workspace->SetCurrentWorkspaceActive();
       }
     }

@@ -63,9 +63,23 @@ class RecordingTile : public IZtMediaWidget {
   void InitPlugin() override {}
   void SetNewDevice(COnlineDeviceObj* device, bool overlays) override {
     given.push_back(StartOf(device));
+    calls.push_back("bind");
     EXPECT_FALSE(overlays);
+    held.reset(device != nullptr ? device->Clone() : nullptr);
+  }
+  COnlineDeviceObj* GetDevice() override { return held.get(); }
+  bool ReleaseDevice(bool /*force*/) override {
+    calls.push_back("release");
+    held.reset();
+    return true;
+  }
+  bool InitDevice(bool /*force*/) override {
+    calls.push_back(GetDevice() != nullptr ? "connect" : "connect nothing");
+    return true;
   }
   std::vector<std::string> given;
+  std::vector<std::string> calls;
+  std::unique_ptr<COnlineDeviceObj> held;
 };
 
 class RecordingWorkspace : public TileWorkspaceDefaults {
@@ -252,6 +266,29 @@ TEST_F(SearchGraphPlayTest, ThePlayButtonRestsForASecond) {
   EXPECT_GE(clock.elapsed(), 900);
   Play()->click();
   EXPECT_EQ(tile->given.size(), 2u);
+}
+
+// A shown tile lets its stream go and connects the recording; a hidden or inactive one is only
+// given it, to be connected when it is shown.
+TEST_F(SearchGraphPlayTest, PlayLetsTheShownStreamGoAndConnectsTheRecording) {
+  using Calls = std::vector<std::string>;
+  tile->SetActive(true);
+  tile->show();
+  tab->PlayInterval(recording, Utc(10, 15, 0));
+  EXPECT_EQ(tile->calls, (Calls{"bind", "connect"})) << "nothing shown before: nothing to let go";
+  tile->calls.clear();
+  tab->PlayInterval(recording, Utc(10, 16, 0));
+  EXPECT_EQ(tile->calls, (Calls{"release", "bind", "connect"}));
+  tile->calls.clear();
+  tile->hide();
+  tab->PlayInterval(recording, Utc(10, 17, 0));
+  EXPECT_EQ(tile->calls, (Calls{"release", "bind"}));
+  tile->calls.clear();
+  tile->show();
+  tile->SetActive(false);
+  tab->PlayInterval(recording, Utc(10, 18, 0));
+  EXPECT_EQ(tile->calls, (Calls{"release", "bind"}));
+  tile->hide();
 }
 
 TEST_F(SearchGraphPlayTest, ATileOnNoScreenGivesWayToTheWorkspacesTile) {
