@@ -388,6 +388,26 @@ TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
   EXPECT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows + 1);
 }
 
+TEST_F(AlarmDialogTest, TheTimeColumnFitsItsRowsOnceAStormIsHandled) {
+  Open();
+  const QString wide = QString(60, QLatin1Char('W'));
+  const int wideWidth = m_list->fontMetrics().horizontalAdvance(wide);
+  const auto add = [this](const QString& when) {
+    m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("door"), QString(), when, 1, 1, QString(),
+                              QString(), -1, true);
+  };
+  // The widest row comes in the middle of the storm, after the first and before the last alarm.
+  for (int i = 0; i < 200; ++i) add(i == 100 ? wide : QStringLiteral("now"));
+  EXPECT_TRUE(Pump([&] { return m_list->columnWidth(3) >= wideWidth; }, 30))
+      << "width " << m_list->columnWidth(3) << ", widest row " << wideWidth;
+  // A second storm pushes the widest row out past the bound: the column narrows to the rows left.
+  for (int i = 0; i < CAlarmPlugin::kMaxRows; ++i) add(QStringLiteral("now"));
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_TRUE(m_list->findItems(wide, Qt::MatchStartsWith, 3).isEmpty());
+  EXPECT_TRUE(Pump([&] { return m_list->columnWidth(3) < wideWidth; }, 30))
+      << "width " << m_list->columnWidth(3) << ", widest row gone " << wideWidth;
+}
+
 TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {
   Open();
   const QDateTime second = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
