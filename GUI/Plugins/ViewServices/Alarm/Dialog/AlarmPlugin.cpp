@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QProcess>
@@ -137,6 +138,16 @@ class AlarmTabRef {
 // alarm's icon, which the tab's commands replace by the acknowledged or cleared one; the source
 // (column 2) and the time (column 3) read as in the dialog's row, so that the tab's commands find
 // that row by its source.
+// Takes the last row out. When it is the current row, the list is left without one: the tree would
+// make the row above current and scroll to it, laying out every row, and in a full list that row
+// is the next to go, so a storm would do it for each alarm.
+void DropOldest(QTreeWidget* list) {
+  QTreeWidgetItem* oldest = list->topLevelItem(list->topLevelItemCount() - 1);
+  if (oldest != nullptr && list->currentItem() == oldest)
+    list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+}
+
 // The list sorts by its header's clicks but not on each insert: the tree's own sorting sorts all
 // rows again at the first look after every insert, which in a storm of a full list is once per
 // alarm. Rows are placed by SortedRow instead.
@@ -177,8 +188,7 @@ int SortedRow(const QTreeWidget* list, const QTreeWidgetItem* row, int unsorted)
 void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what, const QString& when,
                const QString& severity, const QString& pixmap, const QString& message, RK_INT32 diagId) {
   if (list == nullptr) return;
-  if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1)
-    delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+  if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1) DropOldest(list);
   auto* item = new CSimpleTimedListViewItem(nullptr);
   const QString blanks = QStringLiteral("     ");
   item->setText(1, severity);
@@ -700,8 +710,7 @@ void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDe
                                    QString /*strWhere*/, QString strWhen, int nState, int nSeverity,
                                    QString strPixmap, QString strMessage, RK_INT32 diagId, bool bUseLimit) {
   if (pListView == nullptr) return;
-  if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1)
-    delete pListView->takeTopLevelItem(pListView->topLevelItemCount() - 1);
+  if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1) DropOldest(pListView);
   // Filled before it is listed, so that it is placed by its own texts and time.
   auto* item = new CSimpleTimedListViewItem(nullptr);
   Blank(item);

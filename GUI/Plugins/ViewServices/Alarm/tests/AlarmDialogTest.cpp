@@ -382,6 +382,18 @@ TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
   ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
   EXPECT_EQ(Cell(0, 2), QStringLiteral("newest"));
   EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), QString::number(CAlarmPlugin::kMaxRows - 3));
+  // The oldest row pushed out while it is current leaves the list without a current row rather
+  // than making the next oldest current; the chosen rows stay chosen.
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_list->topLevelItem(0)->setSelected(true);
+  m_list->setCurrentItem(m_list->topLevelItem(CAlarmPlugin::kMaxRows - 1), 0, QItemSelectionModel::NoUpdate);
+  const QString nextOldest = Cell(CAlarmPlugin::kMaxRows - 2, 2);
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("pushes"), QString(), QStringLiteral("now"), 1, 1,
+                            QString(), QString(), -1, true);
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), nextOldest);
+  EXPECT_EQ(m_list->currentItem(), nullptr);
+  EXPECT_EQ(m_list->selectedItems().size(), 1);
   // Without the bound the list grows.
   m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("extra"), QString(), QString(), 1, 1, QString(),
                             QString(), -1, false);
