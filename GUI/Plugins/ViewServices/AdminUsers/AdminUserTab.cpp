@@ -139,11 +139,13 @@ void CAdminUserTab::InitProgressBar(int total) {
 void CAdminUserTab::UpdateProgressBar(int done) {
   if (m_pProgressDlg.isNull() || m_pProgressDlg->isHidden()) return;
   if (m_pProgressBar != nullptr) {
-    // Running the events paints the dialog: at every user, a large site's load spends more on the
-    // bar than on its users. It steps when its shown hundredth moves and at the last user.
+    // A step repaints the bar at once and runs the events: at every user, a large site's load
+    // spends more on the bar than on its users. It steps when its shown twenty-fifth moves, a few
+    // pixels of the bar, and at the last user.
+    constexpr qint64 kSteps = 25;
     const qint64 total = m_pProgressBar->maximum();
     if (total > 0 && done < total &&
-        qint64{done} * 100 / total == qint64{m_pProgressBar->value()} * 100 / total)
+        qint64{done} * kSteps / total == qint64{m_pProgressBar->value()} * kSteps / total)
       return;
     m_pProgressBar->setValue(done);
   }

@@ -84,8 +84,8 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   virtual void InitUserTab();
   /// The progress dialog of a list load: only for two users or more, made once.
   virtual void InitProgressBar(int total);
-  /// Steps the bar while the dialog shows, running pending events: only when its hundredth moves
-  /// and at the last step.
+  /// Steps the bar while the dialog shows, running pending events: only when its twenty-fifth
+  /// moves and at the last step.
   virtual void UpdateProgressBar(int done);
   virtual void HideProgressBar();
   /// The user's element among the "User" elements from `*elem` on, by its exact "name"; `*elem`

@@ -371,7 +371,7 @@ TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor is left behind";
 }
 
-TEST_F(AdminUserTabTest, ALargeListStepsTheBarByHundredthsAndEndsFull) {
+TEST_F(AdminUserTabTest, ALargeListStepsTheBarByTwentyFifthsAndEndsFull) {
   constexpr int kUsers = 1000;
   S()->users.clear();
   for (int i = 0; i < kUsers; ++i)
@@ -387,9 +387,9 @@ TEST_F(AdminUserTabTest, ALargeListStepsTheBarByHundredthsAndEndsFull) {
   EXPECT_EQ(m_tab->UserList()->topLevelItemCount(), kUsers);
   ASSERT_FALSE(values.isEmpty());
   EXPECT_EQ(values.last(), kUsers) << "the last user fills the bar";
-  // The start, then one step per hundredth: every user of the ten in each hundredth would repaint.
-  EXPECT_EQ(values.size(), 101);
-  for (int i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], i * kUsers / 100) << i;
+  // The start, then one step per twenty-fifth: every user of the forty in each would repaint.
+  EXPECT_EQ(values.size(), 26);
+  for (int i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], i * kUsers / 25) << i;
 }
 
 TEST_F(AdminUserTabTest, EmptyListAndNoProgressBelowTwo) {
