@@ -1,6 +1,7 @@
 // AdminUpdateCheckBench.cpp: how long the console system tab's software-update check holds the GUI
-// thread, with an update manager that takes a second to answer "no update", against the manager's
-// own run time. The check waits for the manager by design, so the ratio is about 1.
+// thread, with an update manager that answers "no update" at once, against a bare run of the same
+// manager. The check waits for the manager by design: a manager that takes its time would make any
+// check's ratio 1, so the manager answers at once and the ratio is what the check adds to the run.
 #include "DUIAdminSysTab.h"
 #include "RatioReporter.h"
 
@@ -49,8 +50,8 @@ void BM_ManagerAlone(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_UpdateCheckStall)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManagerAlone)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateCheckStall)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerAlone)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   QTemporaryDir work;
   g_manager = work.filePath(QStringLiteral("update_manager"));
   QFile script(g_manager);
-  if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nsleep 1\nexit 0\n") < 0) return 1;
+  if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nexit 0\n") < 0) return 1;
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qputenv("VARNO_UPDATE_MANAGER", g_manager.toLocal8Bit());
@@ -96,10 +97,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   const auto ratios = InterleavedRatios(
-      reporter, "^BM_UpdateCheckStall/", "^BM_ManagerAlone/", 3,
+      reporter, "^BM_UpdateCheckStall/", "^BM_ManagerAlone/", kRatioSamples,
       [&](double* r) { return reporter.Ratio("BM_UpdateCheckStall", "BM_ManagerAlone", r); });
-  PrintRatioSpread("GUI thread held by the update check / the manager's run time", ratios,
-                   " (about 1: the check waits for the manager)");
+  PrintRatioSpread("GUI thread held by the update check / a bare run of the same manager", ratios,
+                   " (reported)");
   tab.reset();
   dm->Release(-1);
   CDataStore::Instance()->Logout();

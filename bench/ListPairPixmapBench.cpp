@@ -1,6 +1,7 @@
 // ListPairPixmapBench.cpp: the paired lists' row icons for 10,000 rows over 6 icon files through the
-// engine's pixmap cache, beside 10,000 uncached loads of the same files, offscreen. The cache is
-// expected to cost at most a tenth of the loads.
+// engine's pixmap cache, beside the same 10,000 rows through a bare QPixmapCache keyed by the file's
+// path (loaded and inserted at its first miss), offscreen. Interleaved turns, the ratio's min, median
+// and max; the engine's lookup is expected to cost at most 1.5 times the bare cache's.
 #include "RatioReporter.h"
 #include "System/Utility.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,17 +31,24 @@ void BM_CachedIcons(benchmark::State& state) {
   }
 }
 
-void BM_UncachedIcons(benchmark::State& state) {
+// The plain form of a row icon's cache: Qt's own, keyed by the path, filled on a miss.
+bool BareCachedIcon(const QString& path, QPixmap* pixmap) {
+  if (QPixmapCache::find(path, pixmap)) return true;
+  if (!pixmap->load(path)) return false;
+  return QPixmapCache::insert(path, *pixmap);
+}
+
+void BM_BareCacheIcons(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kRows; ++i) {
       QPixmap pixmap;
-      benchmark::DoNotOptimize(pixmap.load(g_icons.at(i % kIcons)));
+      benchmark::DoNotOptimize(BareCachedIcon(g_icons.at(i % kIcons), &pixmap));
     }
   }
 }
 
 BENCHMARK(BM_CachedIcons)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UncachedIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCacheIcons)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -58,9 +67,9 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   const auto ratios =
-      InterleavedRatios(reporter, "BM_CachedIcons$", "BM_UncachedIcons$", kRatioSamples,
-                        [&](double* r) { return reporter.Ratio("BM_CachedIcons", "BM_UncachedIcons", r); });
-  PrintRatioSpread("10000 cached row icons over 6 files / 10000 uncached loads", ratios,
-                   " (target: at most 0.1)", 3);
+      InterleavedRatios(reporter, "BM_CachedIcons$", "BM_BareCacheIcons$", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_CachedIcons", "BM_BareCacheIcons", r); });
+  PrintRatioSpread("10000 cached row icons over 6 files / the same through a bare QPixmapCache", ratios,
+                   " (target: at most 1.5)");
   return 0;
 }

@@ -63,6 +63,14 @@ void CAdminUserTab::InitUserListView() {
     const QStringList names = users.values();
     const int count = static_cast<int>(ids.size());
     InitProgressBar(count);
+    // The preferences file once for the list, not once per user.
+    struct HeldPrefs {
+      explicit HeldPrefs(CAdminUserTab* tab) : tab(tab) { tab->HoldListPreferences(true); }
+      ~HeldPrefs() { tab->HoldListPreferences(false); }
+      HeldPrefs(const HeldPrefs&) = delete;
+      HeldPrefs& operator=(const HeldPrefs&) = delete;
+      CAdminUserTab* tab;
+    } prefs(this);
     for (int i = 0; i < count; ++i) {
       const int uid = ids.at(i);
       // The three rights in this order, stopping at the first: a user the operator may neither

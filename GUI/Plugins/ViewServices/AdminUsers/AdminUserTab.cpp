@@ -138,7 +138,17 @@ void CAdminUserTab::InitProgressBar(int total) {
 
 void CAdminUserTab::UpdateProgressBar(int done) {
   if (m_pProgressDlg.isNull() || m_pProgressDlg->isHidden()) return;
-  if (m_pProgressBar != nullptr) m_pProgressBar->setValue(done);
+  if (m_pProgressBar != nullptr) {
+    // A step repaints the bar at once and runs the events: at every user, a large site's load
+    // spends more on the bar than on its users. It steps when its shown twenty-fifth moves, a few
+    // pixels of the bar, and at the last user.
+    constexpr qint64 kSteps = 25;
+    const qint64 total = m_pProgressBar->maximum();
+    if (total > 0 && done < total &&
+        qint64{done} * kSteps / total == qint64{m_pProgressBar->value()} * kSteps / total)
+      return;
+    m_pProgressBar->setValue(done);
+  }
   QCoreApplication::processEvents();
   // The load set one wait cursor; pushing one per user would leave all but one behind.
   if (QApplication::overrideCursor() != nullptr) {

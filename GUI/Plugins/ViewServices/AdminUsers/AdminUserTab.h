@@ -17,6 +17,7 @@
 #include "System/ZtUIBase.h"
 
 #include <QDialog>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QPointer>
@@ -83,7 +84,8 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   virtual void InitUserTab();
   /// The progress dialog of a list load: only for two users or more, made once.
   virtual void InitProgressBar(int total);
-  /// Steps the bar while the dialog shows, running pending events.
+  /// Steps the bar while the dialog shows, running pending events: only when its twenty-fifth
+  /// moves and at the last step.
   virtual void UpdateProgressBar(int done);
   virtual void HideProgressBar();
   /// The user's element among the "User" elements from `*elem` on, by its exact "name"; `*elem`
@@ -171,8 +173,13 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   }
   void FilterOn(QObject* widget);
   void LoadOneUser(class IDMAbstract* dm, int uid, const QString& name);
+  // Reads the preferences file for a list load's users (true), or forgets it (false).
+  void HoldListPreferences(bool hold);
 
   CUserAutoLogin* m_model = nullptr;
+  // The preferences file as a list load read it, while that load runs.
+  QDomDocument m_listPrefs;
+  bool m_listPrefsHeld = false;
   bool m_reloadOnNextShow = false;
   int m_nCurUserID = 0;
   bool m_bAdminUser = false;

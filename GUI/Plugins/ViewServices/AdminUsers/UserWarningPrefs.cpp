@@ -26,16 +26,35 @@ QString ContainedFile() {
 
 }  // namespace
 
+void CAdminUserTab::HoldListPreferences(bool hold) {
+  m_listPrefs.clear();
+  m_listPrefsHeld = false;
+  if (!hold) return;
+  m_listPrefsHeld = true;
+  CHeldPlugin<IZtXmlParser> parser("XMLParser");
+  const QString path = ContainedFile();
+  try {
+    // A file that cannot be read is no file, for every user of the list as for one.
+    if (!parser || path.isEmpty() || !parser->LoadFile(path, m_listPrefs)) m_listPrefs.clear();
+  } catch (const CRkException& e) {
+    m_listPrefs.clear();
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
 void CAdminUserTab::LoadUserPreferences(CUserTreeItem* user) {
   if (user == nullptr) return;
   CHeldPlugin<IZtXmlParser> parser("XMLParser");
   if (!parser) return;
-  const QString path = ContainedFile();
-  if (path.isEmpty()) return;
   try {
-    ZtDomRoot root;
-    if (!parser->LoadFileRoot(path, root) || root.isNull()) return;
-    QDomElement entry = root;
+    // A list load reads the file once for all its users; a single user reads it now.
+    QDomDocument read;
+    if (!m_listPrefsHeld) {
+      const QString path = ContainedFile();
+      if (path.isEmpty() || !parser->LoadFile(path, read)) return;
+    }
+    QDomElement entry = (m_listPrefsHeld ? m_listPrefs : read).documentElement();
+    if (entry.isNull()) return;
     if (!FindUserNameTag(&entry, user->GetUserName())) return;
     for (const char* tag : kFlags) {
       QDomElement flag;

@@ -82,6 +82,13 @@ QTreeWidgetItem* FindLocationFolder(QTreeWidget* tree, COnlineDeviceObj* device,
   return nullptr;
 }
 
+// The update look-ups only read the tree and post their changes, so a tree that sorts is left
+// alone: switching its sorting off and on would sort every row for one device's notice. One that
+// does not sort is switched on after the look-up.
+void SortAfterLookUp(QTreeWidget* tree) {
+  if (tree != nullptr && !tree->isSortingEnabled()) tree->setSortingEnabled(true);
+}
+
 void SwitchSortingOnIfUpdating(QTreeWidget* tree) {
   if (tree != nullptr && tree->updatesEnabled()) tree->setSortingEnabled(true);
 }
@@ -402,7 +409,6 @@ bool CTreeViewWidget::RemoveListViewItemsByCameraNum(QTreeWidget* pListView, COn
 bool CTreeViewWidget::UpdateListViewItemsByLocation(QObject* pMsgHandlerObj, QTreeWidget* pListView,
                                                     COnlineDeviceObj* pDevice) {
   if (pDevice == nullptr) return false;
-  if (pListView != nullptr) pListView->setSortingEnabled(false);
   bool result = false;
   QTreeWidgetItem* folder = FindLocationFolder(pListView, pDevice, true);
   for (int i = 0; folder != nullptr && i < folder->childCount() && CUtility::IsRunning(); ++i) {
@@ -411,15 +417,13 @@ bool CTreeViewWidget::UpdateListViewItemsByLocation(QObject* pMsgHandlerObj, QTr
                   devicetree::DisplayName(pDevice));
     break;
   }
-  if (pListView != nullptr) pListView->setSortingEnabled(true);
+  SortAfterLookUp(pListView);
   return result;
 }
 
 bool CTreeViewWidget::UpdateListViewItems(QObject* pMsgHandlerObj, QTreeWidget* pListView,
                                           COnlineDeviceObj* pDevice) {
   if (pListView == nullptr || pDevice == nullptr) return false;
-  const bool wasSorting = pListView->isSortingEnabled();
-  pListView->setSortingEnabled(false);
   bool result = false;
   for (int i = 0; i < pListView->topLevelItemCount(); ++i) {
     QTreeWidgetItem* folder = pListView->topLevelItem(i);
@@ -431,14 +435,12 @@ bool CTreeViewWidget::UpdateListViewItems(QObject* pMsgHandlerObj, QTreeWidget* 
       break;
     }
   }
-  pListView->setSortingEnabled(wasSorting);
   return result;
 }
 
 bool CTreeViewWidget::UpdateListViewItemsByCameraGroup(QObject* pMsgHandlerObj, QTreeWidget* pListView,
                                                        COnlineDeviceObj* pDevice) {
   if (!devicetree::IsCamera(pDevice)) return false;
-  if (pListView != nullptr) pListView->setSortingEnabled(false);
   const QStringList groups = devicetree::CameraGroups(pDevice);
   int remaining = static_cast<int>(groups.size());
   bool result = false;
@@ -456,7 +458,7 @@ bool CTreeViewWidget::UpdateListViewItemsByCameraGroup(QObject* pMsgHandlerObj, 
       break;
     }
   }
-  if (pListView != nullptr) pListView->setSortingEnabled(true);
+  SortAfterLookUp(pListView);
   return result;
 }
 

@@ -39,11 +39,33 @@ QDateTime WallOf(const QString& text) {
 }  // namespace
 
 void DUISearchResultsThread::run() {
-  if (Params == nullptr) return;
-  if (Receiver != nullptr && Builder != nullptr) Builder->Add(Params);
-  // The reference the collector took for this thread.
-  Params->Release(-1);
-  Params = nullptr;
+  std::vector<StreamParameters*> taken;
+  for (;;) {
+    {
+      QMutexLocker<QMutex> held(&_mutex);
+      taken.clear();
+      if (_waiting.empty()) {
+        _draining = false;
+        return;
+      }
+      taken.swap(_waiting);
+    }
+    for (StreamParameters* params : taken) {
+      if (Receiver != nullptr && Builder != nullptr) Builder->Add(params);
+      --_pending;
+      // The reference the collector took for this thread.
+      params->Release(-1);
+    }
+  }
+}
+
+bool DUISearchResultsThread::Queue(StreamParameters* params) {
+  QMutexLocker<QMutex> held(&_mutex);
+  _waiting.push_back(params);
+  ++_pending;
+  if (_draining) return false;
+  _draining = true;
+  return true;
 }
 
 void DUISearchResultsBuilderThread::run() {
@@ -67,23 +89,32 @@ DUISearchResults::~DUISearchResults() {
   QCoreApplication::removePostedEvents(this, ZtSearchView::kResultsBuilt);
 }
 
-void DUISearchResults::Clear() { _builder.Clear(); }
-
-void DUISearchResults::Add(StreamParameters* params) {
-  ++_adding;
+void DUISearchResults::Clear() {
+  // Streams still queued would land in the cleared builder after the clear.
   _addThread.wait();
-  // The caller may release the stream as soon as this returns: the thread holds a reference of its
-  // own until the builder has taken one.
-  if (params != nullptr) params->AddRef(1);
-  _addThread.Params = params;
-  _addThread.start(QThread::LowestPriority);
-  --_adding;
+  _builder.Clear();
 }
 
-int DUISearchResults::Count() const { return _builder.Count(); }
+void DUISearchResults::Add(StreamParameters* params) {
+  if (params == nullptr) return;
+  // The caller may release the stream as soon as this returns: the thread holds a reference of its
+  // own until the builder has taken one.
+  params->AddRef(1);
+  // A thread started per stream costs more than the add itself: one run takes every stream queued
+  // while it runs. Where none runs, the last one may still be ending after its final look.
+  if (_addThread.Queue(params)) {
+    _addThread.wait();
+    _addThread.start(QThread::LowestPriority);
+  }
+}
+
+int DUISearchResults::Count() const {
+  // The queue first: a stream leaves it only once the builder counts it.
+  const int pending = _addThread.Pending();
+  return pending + _builder.Count();
+}
 
 void DUISearchResults::Build() {
-  while (_adding > 0) _addThread.wait();
   _addThread.wait();
   _buildThread.wait();
   _buildThread.start(QThread::LowestPriority);
@@ -97,7 +128,13 @@ void DUISearchResults::customEvent(QEvent* event) {
   if (_View != nullptr) {
     _View->setSortingEnabled(false);
     if (built->_params != nullptr) {
-      for (int i = 0; i < built->_params->count(); ++i) Insert(built->_params->at(i));
+      // Put into the list in one step: a row at a time tells the list's model and view of each.
+      QList<QTreeWidgetItem*> rows;
+      rows.reserve(built->_params->count());
+      for (int i = 0; i < built->_params->count(); ++i) {
+        if (QTreeWidgetItem* row = MakeRow(built->_params->at(i))) rows.append(row);
+      }
+      _View->addTopLevelItems(rows);
     }
     _View->sortItems(LMXEnhancedSearchResultItem::StartColumn, _View->header()->sortIndicatorOrder());
     _View->setSortingEnabled(true);
@@ -109,7 +146,11 @@ void DUISearchResults::customEvent(QEvent* event) {
 }
 
 void DUISearchResults::Insert(StreamParameters* stream) {
-  if (_View == nullptr || stream == nullptr) return;
+  if (QTreeWidgetItem* row = MakeRow(stream)) _View->addTopLevelItem(row);
+}
+
+QTreeWidgetItem* DUISearchResults::MakeRow(StreamParameters* stream) {
+  if (_View == nullptr || stream == nullptr) return nullptr;
   const QString startUtc = QString::fromStdString(stream->GetStartTime());
   QString endUtc = QString::fromStdString(stream->GetEndTime());
   std::string recorder;
@@ -124,22 +165,23 @@ void DUISearchResults::Insert(StreamParameters* stream) {
     }
     const QDateTime start = WallOf(startUtc);
     const QDateTime end = WallOf(endUtc);
-    if (!start.isValid() || !end.isValid() || end < start) return;
+    if (!start.isValid() || !end.isValid() || end < start) return nullptr;
     CUtility::ConvertFromUTC(ZtIsoText(start), &startLocal);
     CUtility::ConvertFromUTC(ZtIsoText(end), &endLocal);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
-    return;
+    return nullptr;
   }
   const QDateTime localStart = WallOf(startLocal);
   const QDateTime localEnd = WallOf(endLocal);
-  if (!localStart.isValid() || !localEnd.isValid()) return;
+  if (!localStart.isValid() || !localEnd.isValid()) return nullptr;
   if (!_View->isEnabled()) _View->setEnabled(true);
-  auto* row =
-      new LMXEnhancedSearchResultItem(_View, QString::fromStdString(recorder), stream, localStart, localEnd);
+  auto* row = new LMXEnhancedSearchResultItem(nullptr, QString::fromStdString(recorder), stream, localStart,
+                                              localEnd);
   QPixmap pixmap;
   CUtility::GetCachedPixmapFullPath(QString::fromLatin1(row->IsLocked() ? kLockPixmap : kUnlockPixmap),
                                     pixmap);
   row->setData(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole,
                pixmap.isNull() ? QIcon() : QIcon(pixmap));
+  return row;
 }

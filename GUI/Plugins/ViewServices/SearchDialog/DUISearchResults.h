@@ -9,10 +9,15 @@
 #include "System/ZtPtrList.h"
 
 #include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+#include <vector>
+
 class CDUIList;
+class QTreeWidgetItem;
 class StreamParameters;
 
 namespace ZtSearchView {
@@ -33,15 +38,27 @@ class ResultsBuiltEvent : public QEvent {
   ZtPtrList<StreamParameters>* _params = nullptr;
 };
 
-/// Adds one stream to the builder; nothing unless the receiver, the builder and the stream are set.
-/// It gives back the reference of `Params` that the collector took for it.
+/// Adds the streams queued for it to the builder, in their order, until none waits, and ends; none is
+/// added unless the receiver and the builder are set. It gives back the reference of each stream
+/// that the collector took for it.
 class DUISearchResultsThread : public QThread {
  public:
   void run() override;
+  /// Queues `params`, whose reference becomes the thread's; true when no run will take it, so that
+  /// the caller must start one.
+  bool Queue(StreamParameters* params);
+  /// Streams queued and not yet in the builder; any thread.
+  int Pending() const { return _pending.load(); }
 
   QObject* Receiver = nullptr;
   SearchResultBuilder* Builder = nullptr;
-  StreamParameters* Params = nullptr;
+
+ private:
+  QMutex _mutex;
+  std::vector<StreamParameters*> _waiting;
+  std::atomic<int> _pending{0};
+  // A run is under way that looks at the queue again before it ends.
+  bool _draining = false;
 };
 
 /// Builds the final list and posts it to the receiver; nothing unless both are set.
@@ -53,9 +70,9 @@ class DUISearchResultsBuilderThread : public QThread {
   SearchResultBuilder* Builder = nullptr;
 };
 
-/// The collector of one search tab. Every call but `Count` is the GUI thread's. An add waits for the
-/// previous one, a build for every add, so the builder is never used by both threads at once; the
-/// destructor waits for both threads.
+/// The collector of one search tab. Every call but `Count` is the GUI thread's. Adds queue for one
+/// run of the add thread, a build waits for that run to end, so the builder is never used by both
+/// threads at once; the destructor waits for both threads.
 class DUISearchResults : public QObject {
  public:
   /// `receiver` hears (1426, no list) when the rows of a build are in the list.
@@ -64,12 +81,11 @@ class DUISearchResults : public QObject {
   DUISearchResults(const DUISearchResults&) = delete;
   DUISearchResults& operator=(const DUISearchResults&) = delete;
 
-  /// Forgets the streams of the last search.
+  /// Forgets the streams of the last search, those still queued included.
   void Clear();
-  /// Hands `params` to the add thread, after the previous add has finished; the caller keeps its own
-  /// reference.
+  /// Queues `params` for the add thread; the caller keeps its own reference.
   void Add(StreamParameters* params);
-  /// Streams held; may lag by the one being added.
+  /// Streams held or queued; one being added may count twice for a moment, none is missed.
   int Count() const;
   /// Builds the list once every add has finished.
   void Build();
@@ -84,12 +100,14 @@ class DUISearchResults : public QObject {
   void customEvent(QEvent* event) override;
 
  private:
+  // The row of Insert, not yet in the view; null where Insert makes none.
+  QTreeWidgetItem* MakeRow(StreamParameters* stream);
+
   QObject* Receiver;
   SearchResultBuilder _builder;
   DUISearchResultsThread _addThread;
   DUISearchResultsBuilderThread _buildThread;
   CDUIList* _View = nullptr;
-  int _adding = 0;
 };
 
 #endif

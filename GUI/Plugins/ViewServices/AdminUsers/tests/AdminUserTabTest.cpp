@@ -371,6 +371,27 @@ TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor is left behind";
 }
 
+TEST_F(AdminUserTabTest, ALargeListStepsTheBarByTwentyFifthsAndEndsFull) {
+  constexpr int kUsers = 1000;
+  S()->users.clear();
+  for (int i = 0; i < kUsers; ++i)
+    S()->users.insert(i + 2, QStringLiteral("user%1").arg(i, 4, 10, QLatin1Char('0')));
+  Build();
+  m_tab->InitProgressBar(2);
+  m_tab->HideProgressBar();
+  ASSERT_NE(m_tab->ProgressBar(), nullptr);
+  m_tab->ProgressBar()->setValue(0);
+  QList<int> values;
+  QObject::connect(m_tab->ProgressBar(), &QProgressBar::valueChanged, [&](int value) { values << value; });
+  m_tab->LoadUsersSlot();
+  EXPECT_EQ(m_tab->UserList()->topLevelItemCount(), kUsers);
+  ASSERT_FALSE(values.isEmpty());
+  EXPECT_EQ(values.last(), kUsers) << "the last user fills the bar";
+  // The start, then one step per twenty-fifth: every user of the forty in each would repaint.
+  EXPECT_EQ(values.size(), 26);
+  for (int i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], i * kUsers / 25) << i;
+}
+
 TEST_F(AdminUserTabTest, EmptyListAndNoProgressBelowTwo) {
   S()->users.clear();
   Build();

@@ -355,6 +355,26 @@ TEST_F(WarningPrefsTest, FlagFromTheUsersEntry) {
   }
 }
 
+TEST_F(WarningPrefsTest, AListLoadGivesEachUserHisEntryAndALaterLookReadsTheFileAgain) {
+  Write(
+      kPath,
+      "<User name=\"carol\"><WarnExitApp on=\"0\"/></User><User name=\"bob\"><WarnExitApp on=\"1\"/></User>");
+  m_tab->LoadUsersSlot();
+  CUserTreeItem* bob = Row(m_tab->UserList(), QStringLiteral("bob"));
+  CUserTreeItem* carol = Row(m_tab->UserList(), QStringLiteral("carol"));
+  CUserTreeItem* root = Row(m_tab->UserList(), QStringLiteral("root"));
+  ASSERT_NE(bob, nullptr);
+  ASSERT_NE(carol, nullptr);
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(bob->GetDsplyWarning());
+  EXPECT_FALSE(carol->GetDsplyWarning());
+  EXPECT_TRUE(root->GetDsplyWarning()) << "no entry leaves the row as it was made";
+  // The load's reading ends with the load: the file as it is now counts.
+  Write(kPath, "<User name=\"bob\"><WarnExitApp on=\"0\"/></User>");
+  m_tab->LoadUserPreferences(bob);
+  EXPECT_FALSE(bob->GetDsplyWarning());
+}
+
 TEST_F(WarningPrefsTest, AFileThatLeadsOutOfItsFolderIsNotRead) {
   QTemporaryDir outside;
   ASSERT_TRUE(outside.isValid());

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QProcess>
@@ -137,13 +138,57 @@ class AlarmTabRef {
 // alarm's icon, which the tab's commands replace by the acknowledged or cleared one; the source
 // (column 2) and the time (column 3) read as in the dialog's row, so that the tab's commands find
 // that row by its source.
+// Takes the last row out. When it is the current row, the list is left without one: the tree would
+// make the row above current and scroll to it, laying out every row, and in a full list that row
+// is the next to go, so a storm would do it for each alarm.
+void DropOldest(QTreeWidget* list) {
+  QTreeWidgetItem* oldest = list->topLevelItem(list->topLevelItemCount() - 1);
+  if (oldest != nullptr && list->currentItem() == oldest)
+    list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+}
+
+// The list sorts by its header's clicks but not on each insert: the tree's own sorting sorts all
+// rows again at the first look after every insert, which in a storm of a full list is once per
+// alarm. Rows are placed by SortedRow instead.
+void SortByHeader(QTreeWidget* list, int column, Qt::SortOrder order) {
+  QHeaderView* header = list->header();
+  list->setSortingEnabled(false);
+  header->setSortIndicator(column, order);
+  header->setSortIndicatorShown(true);
+  header->setSectionsClickable(true);
+  QObject::connect(header, &QHeaderView::sortIndicatorChanged, list,
+                   [list](int section, Qt::SortOrder by) { list->model()->sort(section, by); });
+  list->model()->sort(column, order);
+}
+
+// Where a filled row belongs in a sorted list, found by halves, after the rows that sort level
+// with it in a falling order and before them in a rising one; `unsorted` where the list does not
+// sort. Turning sorting off and on around the insert would sort every row for each alarm.
+int SortedRow(const QTreeWidget* list, const QTreeWidgetItem* row, int unsorted) {
+  if (!list->isSortingEnabled() && !list->header()->isSortIndicatorShown()) return unsorted;
+  const bool falling = list->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+  // The rows in the list compare by the list's sort column; the new row knows no list yet.
+  const auto before = [&](int i) {
+    const bool less = *list->topLevelItem(i) < *row;
+    return falling ? less : !less;
+  };
+  int low = 0;
+  int high = list->topLevelItemCount();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (before(mid))
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low;
+}
+
 void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what, const QString& when,
                const QString& severity, const QString& pixmap, const QString& message, RK_INT32 diagId) {
   if (list == nullptr) return;
-  if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1)
-    delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
-  const bool sorting = list->isSortingEnabled();
-  list->setSortingEnabled(false);
+  if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1) DropOldest(list);
   auto* item = new CSimpleTimedListViewItem(nullptr);
   const QString blanks = QStringLiteral("     ");
   item->setText(1, severity);
@@ -155,9 +200,24 @@ void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what,
   QPixmap pm;
   if (!pixmap.isEmpty() && CachedPixmap(pixmap, pm)) item->setIcon(0, pm);
   item->SetPixmap(pixmap);
-  list->insertTopLevelItem(0, item);
-  list->setSortingEnabled(sorting);
+  list->insertTopLevelItem(SortedRow(list, item, 0), item);
   list->viewport()->update();
+}
+
+// Fitting a column lays out every row; an alarm storm of a full list would do so for each alarm.
+// The list's own zero timer fits it once when the storm is handled, so the column still fits every
+// row then, the widest included or gone.
+void ScheduleTimeColumnFit(QTreeWidget* list) {
+  static const QString kFitTimer = QStringLiteral("timeColumnFit");
+  auto* timer = list->findChild<QTimer*>(kFitTimer, Qt::FindDirectChildrenOnly);
+  if (timer == nullptr) {
+    timer = new QTimer(list);
+    timer->setObjectName(kFitTimer);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, list, [list] { list->resizeColumnToContents(kTimeColumn); });
+  }
+  if (!timer->isActive()) timer->start();
 }
 
 // Shows the wait cursor while it lives.
@@ -283,8 +343,7 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
   if (m_pAlarmList != nullptr) {
     m_widgetMap.add(m_pAlarmList, 1, 1, 1, 4);
     m_pAlarmList->installEventFilter(this);
-    m_pAlarmList->setSortingEnabled(true);
-    m_pAlarmList->sortByColumn(kTimeColumn, Qt::DescendingOrder);
+    SortByHeader(m_pAlarmList, kTimeColumn, Qt::DescendingOrder);
     m_pAlarmList->setColumnWidth(0, 50);
     m_pAlarmList->setColumnWidth(2, 175);
     if (dui) connect(m_pAlarmList, &QTreeWidget::currentItemChanged, this, &CAlarmPlugin::currentItemChanged);
@@ -651,12 +710,9 @@ void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDe
                                    QString /*strWhere*/, QString strWhen, int nState, int nSeverity,
                                    QString strPixmap, QString strMessage, RK_INT32 diagId, bool bUseLimit) {
   if (pListView == nullptr) return;
-  if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1)
-    delete pListView->takeTopLevelItem(pListView->topLevelItemCount() - 1);
-  // Sorting while the row is half filled would place it by empty texts.
-  const bool sorting = pListView->isSortingEnabled();
-  pListView->setSortingEnabled(false);
-  auto* item = new CSimpleTimedListViewItem(pListView);
+  if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1) DropOldest(pListView);
+  // Filled before it is listed, so that it is placed by its own texts and time.
+  auto* item = new CSimpleTimedListViewItem(nullptr);
   Blank(item);
   removeCurrentMarker(pListView);
   setCurrentMarker(item);
@@ -671,10 +727,10 @@ void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDe
   QPixmap pm;
   if (!strPixmap.isEmpty() && CachedPixmap(strPixmap, pm)) item->setIcon(2, pm);
   item->SetPixmap(strPixmap);
-  pListView->setSortingEnabled(sorting);
+  pListView->insertTopLevelItem(SortedRow(pListView, item, pListView->topLevelItemCount()), item);
   pListView->viewport()->update();
   pListView->updateGeometry();
-  pListView->resizeColumnToContents(kTimeColumn);
+  ScheduleTimeColumnFit(pListView);
 }
 
 bool CAlarmPlugin::HasSelectedItem(QTreeWidget* pListView) {

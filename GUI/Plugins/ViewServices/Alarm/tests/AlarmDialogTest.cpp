@@ -382,10 +382,42 @@ TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {
   ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
   EXPECT_EQ(Cell(0, 2), QStringLiteral("newest"));
   EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), QString::number(CAlarmPlugin::kMaxRows - 3));
+  // The oldest row pushed out while it is current leaves the list without a current row rather
+  // than making the next oldest current; the chosen rows stay chosen.
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_list->topLevelItem(0)->setSelected(true);
+  m_list->setCurrentItem(m_list->topLevelItem(CAlarmPlugin::kMaxRows - 1), 0, QItemSelectionModel::NoUpdate);
+  const QString nextOldest = Cell(CAlarmPlugin::kMaxRows - 2, 2);
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("pushes"), QString(), QStringLiteral("now"), 1, 1,
+                            QString(), QString(), -1, true);
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_EQ(Cell(CAlarmPlugin::kMaxRows - 1, 2), nextOldest);
+  EXPECT_EQ(m_list->currentItem(), nullptr);
+  EXPECT_EQ(m_list->selectedItems().size(), 1);
   // Without the bound the list grows.
   m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("extra"), QString(), QString(), 1, 1, QString(),
                             QString(), -1, false);
   EXPECT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows + 1);
+}
+
+TEST_F(AlarmDialogTest, TheTimeColumnFitsItsRowsOnceAStormIsHandled) {
+  Open();
+  const QString wide = QString(60, QLatin1Char('W'));
+  const int wideWidth = m_list->fontMetrics().horizontalAdvance(wide);
+  const auto add = [this](const QString& when) {
+    m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("door"), QString(), when, 1, 1, QString(),
+                              QString(), -1, true);
+  };
+  // The widest row comes in the middle of the storm, after the first and before the last alarm.
+  for (int i = 0; i < 200; ++i) add(i == 100 ? wide : QStringLiteral("now"));
+  EXPECT_TRUE(Pump([&] { return m_list->columnWidth(3) >= wideWidth; }, 30))
+      << "width " << m_list->columnWidth(3) << ", widest row " << wideWidth;
+  // A second storm pushes the widest row out past the bound: the column narrows to the rows left.
+  for (int i = 0; i < CAlarmPlugin::kMaxRows; ++i) add(QStringLiteral("now"));
+  ASSERT_EQ(m_list->topLevelItemCount(), CAlarmPlugin::kMaxRows);
+  EXPECT_TRUE(m_list->findItems(wide, Qt::MatchStartsWith, 3).isEmpty());
+  EXPECT_TRUE(Pump([&] { return m_list->columnWidth(3) < wideWidth; }, 30))
+      << "width " << m_list->columnWidth(3) << ", widest row gone " << wideWidth;
 }
 
 TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {

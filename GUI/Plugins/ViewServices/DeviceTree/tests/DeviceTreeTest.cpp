@@ -279,6 +279,35 @@ TEST_F(DeviceTreeTest, SortingStateAfterEachOperation) {
   m_tree->setUpdatesEnabled(true);
 }
 
+// A device's notice in a tree that sorts finds its row without sorting the tree again.
+TEST_F(DeviceTreeTest, AnUpdateLeavesATreeThatSortsUnsorted) {
+  auto* a = Add({"uuid:a", "A", "Site", "G", 4});
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    std::function<void()> update;
+  } cases[] = {
+      {"by location", [&] { m_widget->AddDeviceByLocation(m_tree.get(), a, false); },
+       [&] { m_widget->UpdateListViewItemsByLocation(nullptr, m_tree.get(), a); }},
+      {"by camera group", [&] { m_widget->AddDeviceByCameraGroup(m_tree.get(), a, false, false); },
+       [&] { m_widget->UpdateListViewItemsByCameraGroup(nullptr, m_tree.get(), a); }},
+      {"two levels", [&] { m_widget->AddDeviceByLocation(m_tree.get(), a, false); },
+       [&] { m_widget->UpdateListViewItems(nullptr, m_tree.get(), a); }},
+  };
+  for (const Case& c : cases) {
+    m_tree->clear();
+    m_tree->setSortingEnabled(true);
+    c.fill();
+    int sorts = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(m_tree->model(), &QAbstractItemModel::layoutChanged, [&] { ++sorts; });
+    c.update();
+    QObject::disconnect(counted);
+    EXPECT_EQ(sorts, 0) << c.what;
+    EXPECT_TRUE(m_tree->isSortingEnabled()) << c.what;
+  }
+}
+
 TEST_F(DeviceTreeTest, ByCameraGroupOneRowPerGroupWithAndWithoutTheFilter) {
   auto* cam = Add({"uuid:c", "Cam", "", "A/B"});
   auto* relay = Add({"uuid:r", "Relay", "", "A", -1, false});

@@ -218,3 +218,31 @@ TEST_F(SearchResultsTest, TheThreadsFillTheListSortedAndTellTheTabAlsoOfAnEmptyB
   results.reset();
   GuiTestHost::RunPostedEvents();
 }
+
+TEST_F(SearchResultsTest, AddsQueuedWhileTheThreadRunsAndAfterItEndedAllBecomeRows) {
+  Receiver tab;
+  auto results = std::make_unique<DUISearchResults>(&tab);
+  results->View(list.get());
+  list->header()->setSortIndicator(1, Qt::AscendingOrder);
+  const auto add = [&](int minute) {
+    const QString start = QStringLiteral("2026-01-01T10:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
+    StreamParameters* p =
+        searchtest::Found("uuid:a", "uuid:nvr", start.toLatin1().constData(), "2026-01-04T00:00:00");
+    results->Add(p);
+    p->Release(-1);
+  };
+  // A burst that the running thread takes as it comes, then, once that run has ended, more that
+  // need a new run.
+  for (int i = 0; i < 40; ++i) add(i);
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !results->IsRunning(); }, 10));
+  EXPECT_EQ(results->Count(), 40);
+  for (int i = 40; i < 60; ++i) add(i);
+  results->Build();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.notices == 1; }, 10));
+  ASSERT_EQ(list->topLevelItemCount(), 60);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(static_cast<LMXEnhancedSearchResultItem*>(list->topLevelItem(i))->LocalStart().time().minute(),
+              i)
+        << "row " << i;
+  }
+}
