@@ -4,6 +4,8 @@
 
 #include "ControlPtPlugin.h"
 #include "System/DataStore.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleService.h"
 #include "System/Factory.h"
 #include "System/GuiThreadPost.h"
 #include "System/MsgStack.h"
@@ -14,6 +16,9 @@
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZentorrPermissions.h"
+#include "System/ServiceAgent.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtOS.h"
 
@@ -27,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -43,6 +49,7 @@ std::atomic<int> CConsoleDevice::m_eDeviceRefCnt{0};
 namespace {
 
 const char* const kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
+const char* const kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
 constexpr int kStopWaits = 10;
 
 std::string g_ntpFile = "/etc/ntp.conf";
@@ -68,6 +75,32 @@ __attribute__((no_sanitize("vptr"))) bool ReadVarnoSection(ZentorrConfig* file, 
 
 __attribute__((no_sanitize("vptr"))) void LiftStartupDelay(VarnoConfig* config) {
   config->SetStartupInterval(0, 1);
+}
+
+bool IsSystemManager(const char* deviceType) {
+  return deviceType != nullptr && std::strcmp(deviceType, kSystemManagerType) == 0;
+}
+
+// The runtime lets every action through while its user check is off; the console's screens must
+// not be driven by a peer that merely holds a key of the installation.
+void KeepUserCheckOn(ZentorrPermissions* permissions) {
+  if (permissions == nullptr) return;
+  try {
+    permissions->Enable();
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, e);
+  }
+  if (permissions->IsEnabled() == 0)
+    ZtOS::ZtWriteLog(ZtOS::LevelError,
+                     "ZentorrDevice: the user check of incoming actions could not be started");
+}
+
+// The system manager's user service, through the agent of its device; null when it has none.
+ServiceAgent* UserServiceOf(ZentorrControlPoint* cp) {
+  if (cp == nullptr) return nullptr;
+  CZtAutoRef<DeviceAgent> device(cp->GetDeviceAgent(kSystemManagerType, 2), 0);
+  if (device.IsEmpty()) return nullptr;
+  return device->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
 }
 
 QString MissingDescriptionText() {
@@ -344,6 +377,8 @@ E_RESULT CConsoleDevice::QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) {
 }
 
 void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* privateDir) {
+  // On before any service is made: no action reaches one unchecked.
+  KeepUserCheckOn(GetPermissions());
   IZtPlugin* plugin = nullptr;
   ZentorrConfig* configFile = nullptr;
   VarnoConfig* config = nullptr;
@@ -373,6 +408,35 @@ void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* p
   ReleaseObject(configFile);
   ReleaseObject(config);
   if (plugin != nullptr) plugin->Release(-1);
+}
+
+void CConsoleDevice::OnSystemDeviceAlive(const char* deviceType, const char* udn, const char* location) {
+  ZentorrDevice::OnSystemDeviceAlive(deviceType, udn, location);
+  if (!IsSystemManager(deviceType) || IsRoot() == 0) return;
+  ZentorrPermissions* permissions = GetPermissions();
+  try {
+    CZtAutoRef<ZentorrControlPoint> cp(GetControlPoint(), 0);
+    CZtAutoRef<ServiceAgent> users(UserServiceOf(cp.Raw()), 0);
+    if (users.IsEmpty()) {
+      ZtOS::ZtWriteLog(
+          ZtOS::LevelError,
+          "ZentorrDevice: the system manager has no user service; only the system login may act");
+    } else {
+      permissions->SetServiceAgent(users.Raw());
+      // What was refused while nobody could answer is asked again.
+      permissions->ClearCache();
+    }
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, e);
+  }
+  KeepUserCheckOn(permissions);
+}
+
+void CConsoleDevice::OnSystemDeviceByeBye(const char* deviceType, const char* udn, const char* location) {
+  // The runtime stops the check here; a bye-bye is an unsigned datagram anybody can send.
+  ZentorrDevice::OnSystemDeviceByeBye(deviceType, udn, location);
+  if (!IsSystemManager(deviceType) || IsRoot() == 0) return;
+  KeepUserCheckOn(GetPermissions());
 }
 
 void CConsoleDevice::Post(QEvent* e) {

@@ -150,6 +150,12 @@ class CConsoleDevice : public CAppDevice,
   E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override;
   void InitializeControlPoint(const char* publicDir, const char* privateDir) override;
 
+  // The system manager answers for the users behind incoming actions: its arrival hands the
+  // runtime's user check the manager's user service, its departure leaves the check on with nobody
+  // to answer, so that only the system login still passes.
+  void OnSystemDeviceAlive(const char* deviceType, const char* udn, const char* location) override;
+  void OnSystemDeviceByeBye(const char* deviceType, const char* udn, const char* location) override;
+
   /// The description file, relative to the console's working directory.
   static const char* const m_strRemoteUIXML;
 
