@@ -30,12 +30,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +99,59 @@ void KeepUserCheckOn(ZentorrPermissions* permissions) {
   if (permissions->IsEnabled() == 0)
     ZtOS::ZtWriteLog(ZtOS::LevelError,
                      "ZentorrDevice: the user check of incoming actions could not be started");
+}
+
+// The runtime keeps the manager's answer for a user until the permissions change, and a logout
+// changes none: the answers are dropped this often, so that a login that has ended stops passing.
+std::atomic<long long> g_loginRecheckMs{30 * 1000};
+
+// The thread that drops the answers; it runs from the device's creation until the device stops.
+class LoginRecheck {
+ public:
+  void Start(ZentorrPermissions* permissions) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_thread.joinable() || permissions == nullptr) return;
+    m_stop = false;
+    m_thread = std::thread([this, permissions] { Run(permissions); });
+  }
+  void Stop() {
+    std::thread ending;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_stop = true;
+      m_wake.notify_all();
+      ending = std::move(m_thread);
+    }
+    if (ending.joinable()) ending.join();
+  }
+
+ private:
+  void Run(ZentorrPermissions* permissions) {
+    std::unique_lock<std::mutex> g(m_lock);
+    while (!m_stop) {
+      if (m_wake.wait_for(g, std::chrono::milliseconds(g_loginRecheckMs.load()), [this] { return m_stop; }))
+        break;
+      // Not under our lock: a check holds the caches while it asks the manager. Only the users'
+      // answers go; who holds an action lapses on the runtime's own clock.
+      g.unlock();
+      UserCache& users = permissions->GetUserCache();
+      pthread_mutex_lock(users.GetLock());
+      users.Clear();
+      pthread_mutex_unlock(users.GetLock());
+      g.lock();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// Never destroyed: the process's end takes a device that was never stopped.
+LoginRecheck& Recheck() {
+  static LoginRecheck* recheck = new LoginRecheck();
+  return *recheck;
 }
 
 // The system manager's user service, through the agent of its device; null when it has none.
@@ -185,6 +244,8 @@ void SetNtpTargetsForTest(const std::string& file, const std::vector<std::string
   g_ntpFile = file;
   g_ntpRestart = restart;
 }
+
+void SetLoginRecheckForTest(std::chrono::milliseconds period) { g_loginRecheckMs.store(period.count()); }
 #endif
 
 }  // namespace consoledevice
@@ -376,9 +437,16 @@ E_RESULT CConsoleDevice::QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) {
   return ZentorrDevice::QueryInterface(iid, out);
 }
 
+void CConsoleDevice::Free() {
+  // Before the tree goes: the answers it drops are of this device's actions.
+  Recheck().Stop();
+  ZentorrDevice::Free();
+}
+
 void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* privateDir) {
   // On before any service is made: no action reaches one unchecked.
   KeepUserCheckOn(GetPermissions());
+  Recheck().Start(GetPermissions());
   IZtPlugin* plugin = nullptr;
   ZentorrConfig* configFile = nullptr;
   VarnoConfig* config = nullptr;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ NtpOutcome UpdateNtpServer(const char* address, const std::string& file,
 #ifdef ZT_CONSOLE_DEVICE_TEST_SEAMS
 /// Test builds only: the file and the command the device uses instead of the system's.
 void SetNtpTargetsForTest(const std::string& file, const std::vector<std::string>& restart);
+/// Test builds only: how often the user answers the device was given are dropped.
+void SetLoginRecheckForTest(std::chrono::milliseconds period);
 #endif
 
 }  // namespace consoledevice
@@ -149,6 +152,8 @@ class CConsoleDevice : public CAppDevice,
   /// 5010 the run-status view, 10 the framework view; other ids by their GUID.
   E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override;
   void InitializeControlPoint(const char* publicDir, const char* privateDir) override;
+  /// Also ends the periodic drop of the user answers, which starts with the control point.
+  void Free() override;
 
   // The system manager answers for the users behind incoming actions: its arrival hands the
   // runtime's user check the manager's user service, its departure leaves the check on with nobody

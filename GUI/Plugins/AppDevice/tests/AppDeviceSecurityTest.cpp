@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace hosttest;
 
@@ -30,14 +32,17 @@ constexpr const char* kSystemManagerType = "urn:schemas-varno-com:device:SystemM
 constexpr const char* kOwnUdn = "uuid:console-sec-own";
 constexpr const char* kPeerUdn = "uuid:console-sec-peer";
 
-// Rules that let user 7 run anything and nobody else: they stand in for the system manager's answer,
-// so that only the runtime's check of the signer stands between a forged id and the service.
+// Rules that let user 7 run anything, and user 9 at a lower priority, and nobody else: they stand in
+// for the system manager's answer, so that only the runtime's check of the signer stands between a
+// forged id and the service.
 class AllowSeven : public IPermissionQuery {
  public:
   std::atomic<int> queries{0};
+  std::atomic<bool> sevenLoggedIn{true};
   int GetPermission(const char* user, const char*, const char*, int* priority) override {
     ++queries;
-    *priority = std::string(user) == "7" ? 2 : -1;
+    const std::string id = user;
+    *priority = id == "7" && sevenLoggedIn.load() ? 2 : id == "9" ? 1 : -1;
     return 1;
   }
   int CheckPermission(int priority) override { return ZentorrPermissions::DefaultCheckPermission(priority); }
@@ -56,6 +61,7 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    consoledevice::SetLoginRecheckForTest(Recheck());
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
     ASSERT_TRUE(dir.Ok());
     // The console's tree, with the tests' echo service standing in for a monitor's service.
@@ -137,9 +143,16 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     EXPECT_EQ(ServiceRuns() - before, c.runs ? 1 : 0);
   }
 
+  virtual std::chrono::milliseconds Recheck() const { return std::chrono::seconds(30); }
+
   HostDir dir;
   zttest::LogCapture log;
   CConsoleDevice* device = nullptr;
+};
+
+class ConsoleDeviceLoginTest : public ConsoleDeviceSecurityTest {
+ protected:
+  std::chrono::milliseconds Recheck() const override { return std::chrono::milliseconds(300); }
 };
 
 // Without the system manager's answer nobody but the system login, and that only from a system
@@ -175,6 +188,39 @@ TEST_F(ConsoleDeviceSecurityTest, TheCheckStaysOnWhenTheSystemManagerComesAndGoe
   device->OnSystemDeviceAlive(kSystemManagerType, "uuid:console-sec-sm", "http://127.0.0.1:9/d.xml");
   EXPECT_NE(permissions->IsEnabled(), 0);
   Expect({kPeerUdn, "7", false});
+}
+
+// The manager's answer for a user is not kept for ever: once the login has ended, the user's
+// actions are refused within the recheck.
+TEST_F(ConsoleDeviceLoginTest, ALoginThatHasEndedStopsPassing) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  Expect({kPeerUdn, "7", true});
+  rules.sevenLoggedIn.store(false);
+  int code = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (code == 0 && std::chrono::steady_clock::now() < until) {
+    SignedBy(kPeerUdn);
+    std::string out;
+    code = Run("7", &out);
+    if (code == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(code, 500);
+  rules.sevenLoggedIn.store(true);
+}
+
+// The recheck asks for the users again, but who holds an action keeps it: a user of lower priority
+// does not take it over when the answers are dropped.
+TEST_F(ConsoleDeviceLoginTest, TheRecheckLeavesTheHolderOfAnActionInPlace) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  Expect({kPeerUdn, "7", true});
+  Expect({kPeerUdn, "9", false});
+  const int asked = rules.queries.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Expect({kPeerUdn, "9", false});
+  // The answers were dropped meanwhile: 9 was asked for again.
+  EXPECT_GT(rules.queries.load(), asked);
 }
 
 }  // namespace
