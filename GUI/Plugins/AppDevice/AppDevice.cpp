@@ -105,7 +105,8 @@ void KeepUserCheckOn(ZentorrPermissions* permissions) {
 // changes none: the answers are dropped this often, so that a login that has ended stops passing.
 std::atomic<long long> g_loginRecheckMs{30 * 1000};
 
-// The thread that drops the answers; it runs from the device's creation until the device stops.
+// The thread that drops the answers; it runs from the device's creation until the device is freed
+// or destroyed, whichever comes first: its code goes with the plug-in's library.
 class LoginRecheck {
  public:
   void Start(ZentorrPermissions* permissions) {
@@ -127,6 +128,7 @@ class LoginRecheck {
 
  private:
   void Run(ZentorrPermissions* permissions) {
+    pthread_setname_np(pthread_self(), consoledevice::kLoginRecheckThread);
     std::unique_lock<std::mutex> g(m_lock);
     while (!m_stop) {
       if (m_wake.wait_for(g, std::chrono::milliseconds(g_loginRecheckMs.load()), [this] { return m_stop; }))
@@ -281,6 +283,9 @@ CConsoleDevice* CConsoleDevice::Instance() {
 CConsoleDevice::CConsoleDevice() = default;
 
 CConsoleDevice::~CConsoleDevice() {
+  // The runtime's destructor frees the tree without this class's Free, and the library may be
+  // unloaded right after.
+  Recheck().Stop();
   if (m_RunDeviceThread != nullptr) {
     if (m_RunDeviceThread->isRunning()) {
       // A thread is never cut off in the middle of the runtime's work: the process's end takes it.

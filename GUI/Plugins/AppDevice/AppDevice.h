@@ -77,6 +77,9 @@ enum class NtpOutcome { Refused, Unchanged, Written, WriteFailed, RestartFailed 
 NtpOutcome UpdateNtpServer(const char* address, const std::string& file,
                            const std::vector<std::string>& restart);
 
+/// The name of the thread that drops the user answers.
+inline constexpr const char* kLoginRecheckThread = "zt-login-check";
+
 #ifdef ZT_CONSOLE_DEVICE_TEST_SEAMS
 /// Test builds only: the file and the command the device uses instead of the system's.
 void SetNtpTargetsForTest(const std::string& file, const std::vector<std::string>& restart);

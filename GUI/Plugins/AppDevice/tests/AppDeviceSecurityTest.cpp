@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -50,6 +52,21 @@ class AllowSeven : public IPermissionQuery {
     return ZentorrPermissions::DefaultCheckPriority(caller, holder);
   }
 };
+
+// How many threads of this process bear `name`.
+int ThreadsNamed(const std::string& name) {
+  int n = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++n;
+  }
+  closedir(tasks);
+  return n;
+}
 
 // The rules stay installed in the process's one check for as long as it lives.
 AllowSeven& Rules() {
@@ -221,6 +238,19 @@ TEST_F(ConsoleDeviceLoginTest, TheRecheckLeavesTheHolderOfAnActionInPlace) {
   Expect({kPeerUdn, "9", false});
   // The answers were dropped meanwhile: 9 was asked for again.
   EXPECT_GT(rules.queries.load(), asked);
+}
+
+// The recheck's code goes with the plug-in's library: the device's last release, which frees the
+// tree without the device's own Free, ends it before the library can go.
+TEST_F(ConsoleDeviceSecurityTest, TheRecheckEndsWithTheDevice) {
+  EXPECT_EQ(ThreadsNamed(consoledevice::kLoginRecheckThread), 1);
+  device->GetPermissions()->Disable(0);
+  CConsoleDevice* last = device;
+  device = nullptr;
+  int count = last->RefCnt();
+  for (int i = 0; i < 16 && count > 0; ++i) count = last->Release(-1);
+  ASSERT_EQ(count, 0);
+  EXPECT_EQ(ThreadsNamed(consoledevice::kLoginRecheckThread), 0);
 }
 
 }  // namespace
