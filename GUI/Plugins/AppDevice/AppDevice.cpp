@@ -4,6 +4,8 @@
 
 #include "ControlPtPlugin.h"
 #include "System/DataStore.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleService.h"
 #include "System/Factory.h"
 #include "System/GuiThreadPost.h"
 #include "System/MsgStack.h"
@@ -14,6 +16,9 @@
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZentorrPermissions.h"
+#include "System/ServiceAgent.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtOS.h"
 
@@ -25,11 +30,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +55,7 @@ std::atomic<int> CConsoleDevice::m_eDeviceRefCnt{0};
 namespace {
 
 const char* const kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
+const char* const kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
 constexpr int kStopWaits = 10;
 
 std::string g_ntpFile = "/etc/ntp.conf";
@@ -68,6 +81,87 @@ __attribute__((no_sanitize("vptr"))) bool ReadVarnoSection(ZentorrConfig* file, 
 
 __attribute__((no_sanitize("vptr"))) void LiftStartupDelay(VarnoConfig* config) {
   config->SetStartupInterval(0, 1);
+}
+
+bool IsSystemManager(const char* deviceType) {
+  return deviceType != nullptr && std::strcmp(deviceType, kSystemManagerType) == 0;
+}
+
+// The runtime lets every action through while its user check is off; the console's screens must
+// not be driven by a peer that merely holds a key of the installation.
+void KeepUserCheckOn(ZentorrPermissions* permissions) {
+  if (permissions == nullptr) return;
+  try {
+    permissions->Enable();
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, e);
+  }
+  if (permissions->IsEnabled() == 0)
+    ZtOS::ZtWriteLog(ZtOS::LevelError,
+                     "ZentorrDevice: the user check of incoming actions could not be started");
+}
+
+// The runtime keeps the manager's answer for a user until the permissions change, and a logout
+// changes none: the answers are dropped this often, so that a login that has ended stops passing.
+std::atomic<long long> g_loginRecheckMs{30 * 1000};
+
+// The thread that drops the answers; it runs from the device's creation until the device is freed
+// or destroyed, whichever comes first: its code goes with the plug-in's library.
+class LoginRecheck {
+ public:
+  void Start(ZentorrPermissions* permissions) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_thread.joinable() || permissions == nullptr) return;
+    m_stop = false;
+    m_thread = std::thread([this, permissions] { Run(permissions); });
+  }
+  void Stop() {
+    std::thread ending;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_stop = true;
+      m_wake.notify_all();
+      ending = std::move(m_thread);
+    }
+    if (ending.joinable()) ending.join();
+  }
+
+ private:
+  void Run(ZentorrPermissions* permissions) {
+    pthread_setname_np(pthread_self(), consoledevice::kLoginRecheckThread);
+    std::unique_lock<std::mutex> g(m_lock);
+    while (!m_stop) {
+      if (m_wake.wait_for(g, std::chrono::milliseconds(g_loginRecheckMs.load()), [this] { return m_stop; }))
+        break;
+      // Not under our lock: a check holds the caches while it asks the manager. Only the users'
+      // answers go; who holds an action lapses on the runtime's own clock.
+      g.unlock();
+      UserCache& users = permissions->GetUserCache();
+      pthread_mutex_lock(users.GetLock());
+      users.Clear();
+      pthread_mutex_unlock(users.GetLock());
+      g.lock();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// Never destroyed: the process's end takes a device that was never stopped.
+LoginRecheck& Recheck() {
+  static LoginRecheck* recheck = new LoginRecheck();
+  return *recheck;
+}
+
+// The system manager's user service, through the agent of its device; null when it has none.
+ServiceAgent* UserServiceOf(ZentorrControlPoint* cp) {
+  if (cp == nullptr) return nullptr;
+  CZtAutoRef<DeviceAgent> device(cp->GetDeviceAgent(kSystemManagerType, 2), 0);
+  if (device.IsEmpty()) return nullptr;
+  return device->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
 }
 
 QString MissingDescriptionText() {
@@ -152,6 +246,8 @@ void SetNtpTargetsForTest(const std::string& file, const std::vector<std::string
   g_ntpFile = file;
   g_ntpRestart = restart;
 }
+
+void SetLoginRecheckForTest(std::chrono::milliseconds period) { g_loginRecheckMs.store(period.count()); }
 #endif
 
 }  // namespace consoledevice
@@ -187,6 +283,9 @@ CConsoleDevice* CConsoleDevice::Instance() {
 CConsoleDevice::CConsoleDevice() = default;
 
 CConsoleDevice::~CConsoleDevice() {
+  // The runtime's destructor frees the tree without this class's Free, and the library may be
+  // unloaded right after.
+  Recheck().Stop();
   if (m_RunDeviceThread != nullptr) {
     if (m_RunDeviceThread->isRunning()) {
       // A thread is never cut off in the middle of the runtime's work: the process's end takes it.
@@ -349,7 +448,16 @@ E_RESULT CConsoleDevice::QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) {
   return ZentorrDevice::QueryInterface(iid, out);
 }
 
+void CConsoleDevice::Free() {
+  // Before the tree goes: the answers it drops are of this device's actions.
+  Recheck().Stop();
+  ZentorrDevice::Free();
+}
+
 void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* privateDir) {
+  // On before any service is made: no action reaches one unchecked.
+  KeepUserCheckOn(GetPermissions());
+  Recheck().Start(GetPermissions());
   IZtPlugin* plugin = nullptr;
   ZentorrConfig* configFile = nullptr;
   VarnoConfig* config = nullptr;
@@ -379,6 +487,35 @@ void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* p
   ReleaseObject(configFile);
   ReleaseObject(config);
   if (plugin != nullptr) plugin->Release(-1);
+}
+
+void CConsoleDevice::OnSystemDeviceAlive(const char* deviceType, const char* udn, const char* location) {
+  ZentorrDevice::OnSystemDeviceAlive(deviceType, udn, location);
+  if (!IsSystemManager(deviceType) || IsRoot() == 0) return;
+  ZentorrPermissions* permissions = GetPermissions();
+  try {
+    CZtAutoRef<ZentorrControlPoint> cp(GetControlPoint(), 0);
+    CZtAutoRef<ServiceAgent> users(UserServiceOf(cp.Raw()), 0);
+    if (users.IsEmpty()) {
+      ZtOS::ZtWriteLog(
+          ZtOS::LevelError,
+          "ZentorrDevice: the system manager has no user service; only the system login may act");
+    } else {
+      permissions->SetServiceAgent(users.Raw());
+      // What was refused while nobody could answer is asked again.
+      permissions->ClearCache();
+    }
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, e);
+  }
+  KeepUserCheckOn(permissions);
+}
+
+void CConsoleDevice::OnSystemDeviceByeBye(const char* deviceType, const char* udn, const char* location) {
+  // The runtime stops the check here; a bye-bye is an unsigned datagram anybody can send.
+  ZentorrDevice::OnSystemDeviceByeBye(deviceType, udn, location);
+  if (!IsSystemManager(deviceType) || IsRoot() == 0) return;
+  KeepUserCheckOn(GetPermissions());
 }
 
 void CConsoleDevice::Post(QEvent* e) {

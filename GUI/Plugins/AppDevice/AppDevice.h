@@ -15,6 +15,7 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,14 @@ enum class NtpOutcome { Refused, Unchanged, Written, WriteFailed, RestartFailed 
 NtpOutcome UpdateNtpServer(const char* address, const std::string& file,
                            const std::vector<std::string>& restart);
 
+/// The name of the thread that drops the user answers.
+inline constexpr const char* kLoginRecheckThread = "zt-login-check";
+
 #ifdef ZT_CONSOLE_DEVICE_TEST_SEAMS
 /// Test builds only: the file and the command the device uses instead of the system's.
 void SetNtpTargetsForTest(const std::string& file, const std::vector<std::string>& restart);
+/// Test builds only: how often the user answers the device was given are dropped.
+void SetLoginRecheckForTest(std::chrono::milliseconds period);
 #endif
 
 }  // namespace consoledevice
@@ -149,6 +155,14 @@ class CConsoleDevice : public CAppDevice,
   /// 5010 the run-status view, 10 the framework view; other ids by their GUID.
   E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override;
   void InitializeControlPoint(const char* publicDir, const char* privateDir) override;
+  /// Also ends the periodic drop of the user answers, which starts with the control point.
+  void Free() override;
+
+  // The system manager answers for the users behind incoming actions: its arrival hands the
+  // runtime's user check the manager's user service, its departure leaves the check on with nobody
+  // to answer, so that only the system login still passes.
+  void OnSystemDeviceAlive(const char* deviceType, const char* udn, const char* location) override;
+  void OnSystemDeviceByeBye(const char* deviceType, const char* udn, const char* location) override;
 
   /// The description file, relative to the console's working directory.
   static const char* const m_strRemoteUIXML;

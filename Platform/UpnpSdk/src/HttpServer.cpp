@@ -272,7 +272,10 @@ class EventLoop {
   void Remove(uint64_t key);
   void EndAll();
   void RegisterSsdp();
+  /// Closes the oldest connection whose request is still being read, of
+  /// any peer or, with `addr`, of that peer only; false when there is none.
   bool EvictOldestReader();
+  bool EvictOldestReaderOf(uint32_t addr);
   /// Charges `bytes` read of a request of `addr` to the read budget; false,
   /// charging nothing (and logging it), when all requests together would
   /// pass the budget or `addr` its share of it.
@@ -667,17 +670,36 @@ void EventLoop::Remove(uint64_t key) {
   item.reset();
 }
 
-bool EventLoop::EvictOldestReader() {
+namespace {
+
+bool EvictFirstReader(std::set<std::pair<Deadline, uint64_t>>& deadlines,
+                      std::unordered_map<uint64_t, std::unique_ptr<LoopItem>>& items,
+                      const std::function<bool(const ServerConnection&)>& wanted,
+                      const std::function<void(uint64_t)>& remove) {
   // The earliest deadline is the oldest connection still in its header.
-  for (auto& d : m_deadlines) {
-    auto it = m_items.find(d.second);
-    auto* conn = it == m_items.end() ? nullptr : dynamic_cast<ServerConnection*>(it->second.get());
-    if (conn && !conn->whole) {
-      Remove(d.second);
+  for (auto& d : deadlines) {
+    auto it = items.find(d.second);
+    auto* conn = it == items.end() ? nullptr : dynamic_cast<ServerConnection*>(it->second.get());
+    if (conn && !conn->whole && wanted(*conn)) {
+      remove(d.second);
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool EventLoop::EvictOldestReader() {
+  return EvictFirstReader(
+      m_deadlines, m_items, [](const ServerConnection&) { return true; },
+      [this](uint64_t key) { Remove(key); });
+}
+
+bool EventLoop::EvictOldestReaderOf(uint32_t addr) {
+  return EvictFirstReader(
+      m_deadlines, m_items, [addr](const ServerConnection& c) { return AddrOf(c.peer) == addr; },
+      [this](uint64_t key) { Remove(key); });
 }
 
 void EventLoop::Accept() {
@@ -739,8 +761,11 @@ void EventLoop::Accept() {
       }
     }
     if (!counted) {
-      // Its address has all it may have, or all connections are taken.
-      if (peerFull || !EvictOldestReader()) {
+      // Its address has all it may have, or all connections are taken. A
+      // peer at its bound gives up its own oldest request still being read:
+      // connections it leaves idle or half-sent must not shut out its next
+      // request. Those it has sent whole keep their place.
+      if (!(peerFull ? EvictOldestReaderOf(addr) : EvictOldestReader())) {
         CloseFd(fd);
         ++refused;
         continue;

@@ -145,6 +145,15 @@ int Unfinished(unsigned short port, const char* from) {
   return fd;
 }
 
+/// A connection that has sent its headers and half its body and goes quiet.
+int HalfSentBody(unsigned short port, const char* from) {
+  int fd = ConnectLoopback(port, from);
+  const std::string part =
+      "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: 1000\r\n\r\n" + std::string(500, ' ');
+  if (fd >= 0) send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
 class ServerLimitsTest : public ::testing::Test {
  protected:
   /// Starts the SDK; with `files`, under that soft file limit.
@@ -193,16 +202,66 @@ class ServerLimitsTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ServerLimitsTest, EachAddressKeepsSixtyFourConnections) {
+// An address's idle and half-sent connections do not shut out its own next request: at its 64, the
+// request that comes next takes the place of one still being read.
+TEST_F(ServerLimitsTest, EachAddressKeepsSixtyFourConnectionsAndItsNextRequestIsAnswered) {
   Start();
-  for (int i = 0; i < 64; ++i) fds.push_back(Unfinished(port, "127.0.0.6"));
-  int last = Unfinished(port, "127.0.0.6");
+  const char* kFrom = "127.0.0.6";
+  const auto answered = [&] {
+    std::string reply = RawReply(port, Action("Echo"), 5, kFrom);
+    return reply.substr(0, reply.find("\r\n")) == "HTTP/1.1 200 OK";
+  };
+  const auto kept = [&](size_t from) {
+    int n = 0;
+    for (size_t i = from; i < fds.size(); ++i) n += ClosedByDevice(fds[i], 0) ? 0 : 1;
+    return n;
+  };
+  // Every other one stops in the middle of its body, the others in their headers.
+  for (int i = 0; i < 63; ++i)
+    fds.push_back(i % 2 == 0 ? HalfSentBody(port, kFrom) : Unfinished(port, kFrom));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The 64th is a normal request: answered, and nobody made room for it.
+  EXPECT_TRUE(answered());
+  EXPECT_EQ(kept(0), 63);
+  fds.push_back(Unfinished(port, kFrom));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(kept(0), 64);
+  // The 65th: one of them, the one nearest its deadline, gave way.
+  const auto t = std::chrono::steady_clock::now();
+  EXPECT_TRUE(answered());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), 2.0);
+  EXPECT_EQ(kept(0), 63);
+  // Other addresses are not affected.
+  EXPECT_TRUE(NormalGetServed());
+}
+
+// Connections whose requests are whole keep their place: one past 64 of them is refused.
+TEST_F(ServerLimitsTest, AnAddressWithSixtyFourWholeRequestsIsRefusedItsNext) {
+  // Two workers of the address's share hold their requests; the others wait whole for them.
+  ASSERT_EQ(UpnpSetThreadPoolParams(2, 4, 2, 5000), UPNP_E_SUCCESS);
+  Start();
+  const char* kFrom = "127.0.0.12";
+  const std::string hold = Action("Hold");
+  for (int i = 0; i < 64; ++i) {
+    int fd = ConnectLoopback(port, kFrom);
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    ASSERT_EQ(send(fd, hold.data(), hold.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hold.size()));
+  }
+  {
+    std::unique_lock<std::mutex> g(device.lock);
+    ASSERT_TRUE(device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.holding == 2; }));
+  }
+  const std::vector<std::string> peers{kFrom};
+  for (int i = 0; i < 250 && UnreadAtDevice(port, peers) + UnsentBy(fds) > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(UnreadAtDevice(port, peers), 0);
+  int last = Unfinished(port, kFrom);
   fds.push_back(last);
   EXPECT_TRUE(ClosedByDevice(last, 2000));
   int kept = 0;
   for (size_t i = 0; i < 64; ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
   EXPECT_EQ(kept, 64);
-  // Other addresses are not affected.
   EXPECT_TRUE(NormalGetServed());
 }
 
@@ -465,4 +524,25 @@ TEST_F(ServerLimitsTest, RefusalOfARequestStillComingReachesThePeer) {
   // connection is gone.
   EXPECT_GT(refused, 1.5);
   EXPECT_LT(refused, 2.9);
+}
+
+// A body that trickles in never earns more time: the request is closed ten seconds after its
+// headers, however steadily its bytes come.
+TEST_F(ServerLimitsTest, ATricklingBodyIsClosedAtTheBodyDeadline) {
+  Start();
+  int fd = ConnectLoopback(port, "127.0.0.13");
+  ASSERT_GE(fd, 0);
+  fds.push_back(fd);
+  const char head[] = "POST /control/Test-1 HTTP/1.1\r\nCONTENT-LENGTH: 1000\r\n\r\n";
+  const auto t = std::chrono::steady_clock::now();
+  ASSERT_EQ(send(fd, head, sizeof head - 1, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof head - 1));
+  double closed = -1;
+  while (std::chrono::steady_clock::now() - t < std::chrono::seconds(15)) {
+    if (send(fd, " ", 1, MSG_NOSIGNAL) < 0 || ClosedByDevice(fd, 250)) {
+      closed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+      break;
+    }
+  }
+  EXPECT_GT(closed, 9.5);
+  EXPECT_LT(closed, 11.5);
 }

@@ -1,5 +1,6 @@
-// AppDeviceSecurityTest.cpp: the console device with its security on: a request whose "userID" no
-// verified signature stands behind is refused by the runtime before any of its services runs.
+// AppDeviceSecurityTest.cpp: the console device with its security on: an action runs only for a
+// user that a verified signature stands behind and that the user rules let act; the device keeps its
+// user check on by itself, also when the system manager goes.
 #include "AppDevice.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "HostTestSupport.h"
@@ -14,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace hosttest;
 
@@ -24,15 +30,21 @@ namespace {
 constexpr const char* kConsoleType = "urn:schemas-varno-com:device:Console:1";
 constexpr const char* kMonitorUdn = "uuid:console-sec-monitor-1";
 
-// Rules that would let user 7 run anything: only the runtime's check of the signer stands between
-// a forged id and the service.
+constexpr const char* kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
+constexpr const char* kOwnUdn = "uuid:console-sec-own";
+constexpr const char* kPeerUdn = "uuid:console-sec-peer";
+
+// Rules that let user 7 run anything, and user 9 at a lower priority, and nobody else: they stand in
+// for the system manager's answer, so that only the runtime's check of the signer stands between a
+// forged id and the service.
 class AllowSeven : public IPermissionQuery {
  public:
-  int queries = 0;
+  std::atomic<int> queries{0};
+  std::atomic<bool> sevenLoggedIn{true};
   int GetPermission(const char* user, const char*, const char*, int* priority) override {
     ++queries;
-    if (std::string(user) != "7") return 0;
-    *priority = 2;
+    const std::string id = user;
+    *priority = id == "7" && sevenLoggedIn.load() ? 2 : id == "9" ? 1 : -1;
     return 1;
   }
   int CheckPermission(int priority) override { return ZentorrPermissions::DefaultCheckPermission(priority); }
@@ -41,10 +53,32 @@ class AllowSeven : public IPermissionQuery {
   }
 };
 
+// How many threads of this process bear `name`.
+int ThreadsNamed(const std::string& name) {
+  int n = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++n;
+  }
+  closedir(tasks);
+  return n;
+}
+
+// The rules stay installed in the process's one check for as long as it lives.
+AllowSeven& Rules() {
+  static AllowSeven* rules = new AllowSeven();
+  return *rules;
+}
+
 class ConsoleDeviceSecurityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    consoledevice::SetLoginRecheckForTest(Recheck());
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
     ASSERT_TRUE(dir.Ok());
     // The console's tree, with the tests' echo service standing in for a monitor's service.
@@ -60,13 +94,12 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     service->Start();
     service->Release(-1);
     sub->Release(-1);
-    device->GetPermissions()->SetPermissionQuery(&query);
-    device->GetPermissions()->Enable();
 
     ZentorrSecurity& security = ZentorrControlPoint::security;
-    zttest::UseOwnKeyAsPeers(security, "uuid:console-sec-own", "uuid:console-sec-peer");
+    zttest::UseOwnKeyAsPeers(security, kOwnUdn, kPeerUdn);
   }
   void TearDown() override {
+    ZentorrSecurity::ClearVerifiedSender();
     ZentorrControlPoint::security.Reset();
     if (device != nullptr) {
       device->GetPermissions()->Disable(0);
@@ -74,16 +107,21 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     }
     GuiTestHost::RunPostedEvents();
   }
-  void VerifyAs(const char* signer) {
+  // Leaves on this thread the record of a message `signer` signed, as the SDK's server thread does
+  // before the dispatch; null leaves the record of a message nobody verified.
+  void SignedBy(const char* signer) {
+    ZentorrSecurity::ClearVerifiedSender();
+    if (signer == nullptr) return;
     ZentorrSecurity& security = ZentorrControlPoint::security;
     security.Disable();
     security.SetUUID(signer);
     std::string message = "POST /control HTTP/1.1\r\nHOST: 127.0.0.1\r\nCONTENT-LENGTH: 0\r\n\r\n";
     ASSERT_EQ(security.InsertSecurityPragma(message), 1);
-    security.SetUUID("uuid:console-sec-own");
+    security.SetUUID(kOwnUdn);
     security.Enable(1);
     ASSERT_EQ(security.ValidateSecurityPragma(message.c_str()), 1);
   }
+  // The monitor's action as a peer's request reaches the device: 0 when it ran, with what it said.
   int Run(const char* user, std::string* out) {
     UpnpActionRequest request;
     request.Create();
@@ -98,27 +136,121 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     request.GetResponseArgument("Out", *out);
     return request.GetErrorCode();
   }
-  bool ServiceRan() const { return log.HasPrefix(6, "echo action Echo"); }
+  // How often the echo service ran so far.
+  int ServiceRuns() const {
+    int n = 0;
+    for (const auto& line : log.Lines()) {
+      if (line.first == 6 && line.second.rfind("echo action Echo", 0) == 0) ++n;
+    }
+    return n;
+  }
+  struct Case {
+    const char* signer;
+    const char* user;
+    bool runs;
+  };
+  void Expect(const Case& c) {
+    SCOPED_TRACE(std::string(c.signer != nullptr ? c.signer : "unsigned") + " as '" + c.user + "'");
+    SignedBy(c.signer);
+    const int before = ServiceRuns();
+    std::string out;
+    const int code = Run(c.user, &out);
+    EXPECT_EQ(code, c.runs ? 0 : 500);
+    EXPECT_EQ(out, c.runs ? "zt:x" : "");
+    EXPECT_EQ(ServiceRuns() - before, c.runs ? 1 : 0);
+  }
+
+  virtual std::chrono::milliseconds Recheck() const { return std::chrono::seconds(30); }
 
   HostDir dir;
   zttest::LogCapture log;
-  AllowSeven query;
   CConsoleDevice* device = nullptr;
 };
 
-TEST_F(ConsoleDeviceSecurityTest, AForgedUserIdIsRefusedBeforeAnyServiceRuns) {
-  ZentorrSecurity::ClearVerifiedSender();
-  std::string out;
-  EXPECT_EQ(Run("7", &out), 500);
-  EXPECT_EQ(out, "");
-  EXPECT_FALSE(ServiceRan());
-  EXPECT_EQ(query.queries, 0) << "an unverified id is never even looked up";
+class ConsoleDeviceLoginTest : public ConsoleDeviceSecurityTest {
+ protected:
+  std::chrono::milliseconds Recheck() const override { return std::chrono::milliseconds(300); }
+};
 
-  // The same id behind a peer's verified signature runs.
-  VerifyAs("uuid:console-sec-peer");
-  EXPECT_EQ(Run("7", &out), 0);
-  EXPECT_EQ(out, "zt:x");
-  EXPECT_TRUE(ServiceRan());
+// Without the system manager's answer nobody but the system login, and that only from a system
+// key, drives the console.
+TEST_F(ConsoleDeviceSecurityTest, TheDeviceChecksTheUserOfEveryActionOnItsOwn) {
+  EXPECT_NE(device->GetPermissions()->IsEnabled(), 0);
+  const Case kCases[] = {
+      {nullptr, "7", false},  {nullptr, "0", false},  {nullptr, "", false}, {kPeerUdn, "", false},
+      {kPeerUdn, "0", false}, {kPeerUdn, "7", false}, {kOwnUdn, "0", true},
+  };
+  for (const Case& c : kCases) Expect(c);
+}
+
+TEST_F(ConsoleDeviceSecurityTest, AUserActsOnlyWithTheRightTheRulesGive) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  // A forged id is refused before it is even looked up.
+  Expect({nullptr, "7", false});
+  EXPECT_EQ(rules.queries.load(), 0);
+  Expect({kPeerUdn, "7", true});
+  Expect({kPeerUdn, "8", false});
+  EXPECT_EQ(rules.queries.load(), 2);
+}
+
+// The system manager's bye-bye, which any host can send, and an arrival whose manager cannot be
+// reached, leave the check on.
+TEST_F(ConsoleDeviceSecurityTest, TheCheckStaysOnWhenTheSystemManagerComesAndGoes) {
+  ZentorrPermissions* permissions = device->GetPermissions();
+  device->OnSystemDeviceByeBye(kSystemManagerType, "uuid:console-sec-sm", "http://127.0.0.1:9/d.xml");
+  EXPECT_NE(permissions->IsEnabled(), 0);
+  Expect({kPeerUdn, "7", false});
+  Expect({kOwnUdn, "0", true});
+  device->OnSystemDeviceAlive(kSystemManagerType, "uuid:console-sec-sm", "http://127.0.0.1:9/d.xml");
+  EXPECT_NE(permissions->IsEnabled(), 0);
+  Expect({kPeerUdn, "7", false});
+}
+
+// The manager's answer for a user is not kept for ever: once the login has ended, the user's
+// actions are refused within the recheck.
+TEST_F(ConsoleDeviceLoginTest, ALoginThatHasEndedStopsPassing) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  Expect({kPeerUdn, "7", true});
+  rules.sevenLoggedIn.store(false);
+  int code = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (code == 0 && std::chrono::steady_clock::now() < until) {
+    SignedBy(kPeerUdn);
+    std::string out;
+    code = Run("7", &out);
+    if (code == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(code, 500);
+  rules.sevenLoggedIn.store(true);
+}
+
+// The recheck asks for the users again, but who holds an action keeps it: a user of lower priority
+// does not take it over when the answers are dropped.
+TEST_F(ConsoleDeviceLoginTest, TheRecheckLeavesTheHolderOfAnActionInPlace) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  Expect({kPeerUdn, "7", true});
+  Expect({kPeerUdn, "9", false});
+  const int asked = rules.queries.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Expect({kPeerUdn, "9", false});
+  // The answers were dropped meanwhile: 9 was asked for again.
+  EXPECT_GT(rules.queries.load(), asked);
+}
+
+// The recheck's code goes with the plug-in's library: the device's last release, which frees the
+// tree without the device's own Free, ends it before the library can go.
+TEST_F(ConsoleDeviceSecurityTest, TheRecheckEndsWithTheDevice) {
+  EXPECT_EQ(ThreadsNamed(consoledevice::kLoginRecheckThread), 1);
+  device->GetPermissions()->Disable(0);
+  CConsoleDevice* last = device;
+  device = nullptr;
+  int count = last->RefCnt();
+  for (int i = 0; i < 16 && count > 0; ++i) count = last->Release(-1);
+  ASSERT_EQ(count, 0);
+  EXPECT_EQ(ThreadsNamed(consoledevice::kLoginRecheckThread), 0);
 }
 
 }  // namespace
