@@ -742,6 +742,73 @@ TEST_F(DecoderStreamTest, PicturesAfterWholePicturesLostOverTheFrameNumberWrapCo
   }
 }
 
+// A camera's new parameter sets, first sent in front of a P picture: the same pictures coded
+// once with CABAC and once with CAVLC, the second stream's sets and P pictures spliced in after
+// the first stream's first half. Every picture comes out, in each of the three ways the decoder
+// is fed, and the spliced half decodes with the new sets: nothing is concealed.
+TEST_F(DecoderStreamTest, ParameterSetsFirstSeenInFrontOfAPPictureAreUsed) {
+  const SlicedStream a = MakeSliced(m_dir.Path("pa.h264"), 20, 300, 1);
+  const std::string bPath = m_dir.Path("pb.h264");
+  ASSERT_TRUE(avtest::MakeStream(bPath, "352x240", 20,
+                                 "-c:v libx264 -pix_fmt yuv420p -g 300 -bf 0 -x264-params cabac=0 -f h264"));
+  const avtest::Bytes bBytes = avtest::ReadFile(bPath);
+  std::vector<avtest::Bytes> b;
+  {
+    std::vector<size_t> starts;
+    for (const zttest::Unit& u : zttest::Units(bBytes)) starts.push_back(u.begin);
+    b = zttest::Cut(bBytes, starts);
+  }
+  ASSERT_EQ(a.slices.size(), 20u);
+  // The units of the spliced stream and, for each, whether it ends a picture.
+  std::vector<avtest::Bytes> units;
+  std::vector<bool> ends;
+  for (size_t i = 0; i <= a.slices[9].back(); ++i) {
+    units.push_back(a.units[i]);
+    ends.push_back(std::find_if(a.slices.begin(), a.slices.end(), [&](const std::vector<size_t>& p) {
+                     return p.back() == i;
+                   }) != a.slices.end());
+  }
+  size_t pictures = 0;
+  for (const avtest::Bytes& unit : b) {
+    const zttest::Unit u = zttest::Units(unit).front();
+    const int type = unit[u.header] & 0x1F;
+    if (type == 7 || type == 8) {
+      units.push_back(unit);
+      ends.push_back(false);
+    } else if (type == 1 || type == 5) {
+      if (pictures++ >= 10) {
+        units.push_back(unit);
+        ends.push_back(true);
+      }
+    }
+  }
+  ASSERT_EQ(pictures, 20u);
+  const unsigned int outSize = 352 * 240 * 3 / 2;
+  for (const char* mode : {"NAL units", "access units", "marked units"}) {
+    SCOPED_TRACE(mode);
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    CodecLog log;
+    std::vector<std::string> got;
+    if (std::string(mode) == "marked units") {
+      std::vector<unsigned char> out(outSize);
+      for (size_t i = 0; i < units.size(); ++i) {
+        const int n = decoder.DecodeUnit(units[i].data(), static_cast<unsigned int>(units[i].size()), ends[i],
+                                         out.data(), outSize);
+        if (n > 0) got.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
+      }
+    } else if (std::string(mode) == "access units") {
+      avtest::Bytes joined;
+      for (const avtest::Bytes& unit : units) joined.insert(joined.end(), unit.begin(), unit.end());
+      got = DecodeAll(decoder, avtest::CutH264(joined), outSize);
+    } else {
+      got = DecodeAll(decoder, units, outSize);
+    }
+    EXPECT_EQ(got.size(), 20u);
+    EXPECT_EQ(log.Concealed(), 0u);
+  }
+}
+
 // The copy of an open picture that is decoded again whole when its last slice is lost holds
 // up to kMaxKeptPictureBytes; a picture beyond that is only abandoned, which leaves the codec a
 // placeholder in its stead as the next picture's reference. A filler unit among the slices
