@@ -1,6 +1,7 @@
 // DecoderFFmpeg.cpp: the decoder over libavcodec and libswscale, with a mu-law expander.
 #include "AvDecode/DecoderFFmpeg.h"
 
+#include "H264FrameNumbers.h"
 #include "H264Units.h"
 
 extern "C" {
@@ -59,6 +60,10 @@ struct DecoderFFmpegPrivate {
     unitHasSlice = false;
     unitComplete = false;
   }
+  // H.264 only: the frame numbers the codec saw, and the stand-in slice that counts a wrap lost
+  // with whole pictures.
+  h264_frames::FrameNumbers frames;
+  std::vector<uint8_t> standIn;
   // What the scaler was built for: it is rebuilt when any of these change.
   int scalerWidth = 0;
   int scalerHeight = 0;
@@ -257,6 +262,8 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
       if (p.pictureOpen) DropOpenPicture();
       p.ForgetKept();
     }
+    p.frames.Look(data, length, &p.standIn);
+    if (!p.standIn.empty()) CountLostWrap();
     if (p.keptAll && p.kept.size() + length <= h264_units::kMaxKeptPictureBytes) {
       p.kept.insert(p.kept.end(), data, data + length);
     } else {
@@ -338,6 +345,8 @@ bool DecoderFFmpeg::DecodeCollected() {
   // One packet that holds the whole picture, outside chunk mode: the codec decodes its
   // slices and ends the picture at once, and conceals only what is really missing.
   DecoderFFmpegPrivate& p = *m_private;
+  p.frames.Look(p.unit.data(), p.unit.size(), &p.standIn);
+  if (!p.standIn.empty()) CountLostWrap();
   p.context->flags2 &= ~AV_CODEC_FLAG2_CHUNKS;
   const bool got = SendAndReceive(p.unit.data(), static_cast<int>(p.unit.size()));
   p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
@@ -445,6 +454,19 @@ void DecoderFFmpeg::FlushCodec() {
   m_private->pictureOpen = false;
   m_private->ForgetKept();
   m_private->ForgetUnit();
+  m_private->frames.Forget();
+}
+
+void DecoderFFmpeg::CountLostWrap() {
+  // The stand-in is decoded as a whole picture and the picture it gives is dropped: the next
+  // picture takes it for the lost one numbered 0, as its reference. With a reorder delay its
+  // picture would come out later among the real ones; on key pictures only, the codec skips it.
+  DecoderFFmpegPrivate& p = *m_private;
+  if (p.iFrameOnly || p.context->has_b_frames != 0) return;
+  p.context->flags2 &= ~AV_CODEC_FLAG2_CHUNKS;
+  if (SendAndReceive(p.standIn.data(), static_cast<int>(p.standIn.size()))) av_frame_unref(p.picture);
+  p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
+  p.standIn.clear();
 }
 
 void DecoderFFmpeg::DropOpenPicture() {

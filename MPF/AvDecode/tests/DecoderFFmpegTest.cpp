@@ -3,6 +3,7 @@
 #include "AvDecode/DecoderFFmpeg.h"
 #include "AvDecode/LockManager.h"
 #include "TestStreams.h"
+#include "H264FrameNumbers.h"
 #include "H264Units.h"
 
 #include "ZtTesting/TempDir.h"
@@ -144,6 +145,171 @@ TEST(DecoderFFmpegTest, TheFirstNalHeaderOfABufferAndWhatItOpens) {
     EXPECT_EQ(found.opensAccessUnit, c.opens);
     EXPECT_EQ(found.carriesSlice, c.slice);
   }
+}
+
+// The H.264 units of one buffer, written bit by bit: start code, header byte, the fields, the
+// stop bit.
+class UnitWriter {
+ public:
+  explicit UnitWriter(unsigned char header) : m_bytes{0, 0, 0, 1, header} {}
+  UnitWriter& U(unsigned count, uint32_t value) {
+    for (unsigned i = count; i-- > 0;) m_bits.push_back(((value >> i) & 1u) != 0);
+    return *this;
+  }
+  UnitWriter& Ue(uint32_t value) {
+    const uint64_t code = uint64_t{value} + 1;
+    unsigned length = 0;
+    while ((code >> length) > 1) ++length;
+    for (unsigned i = 0; i < length; ++i) m_bits.push_back(false);
+    for (unsigned i = length + 1; i-- > 0;) m_bits.push_back(((code >> i) & 1u) != 0);
+    return *this;
+  }
+  UnitWriter& Se(int32_t value) {
+    return Ue(value > 0 ? 2 * static_cast<uint32_t>(value) - 1 : 2 * static_cast<uint32_t>(-value));
+  }
+  avtest::Bytes Done() {
+    m_bits.push_back(true);
+    while (m_bits.size() % 8) m_bits.push_back(false);
+    avtest::Bytes payload;
+    for (size_t i = 0; i < m_bits.size(); i += 8) {
+      unsigned char byte = 0;
+      for (size_t j = 0; j < 8; ++j) byte = static_cast<unsigned char>((byte << 1) | (m_bits[i + j] ? 1 : 0));
+      payload.push_back(byte);
+    }
+    AV_DECODE::h264_frames::Escape(payload, &m_bytes);
+    return m_bytes;
+  }
+
+ private:
+  avtest::Bytes m_bytes;
+  std::vector<bool> m_bits;
+};
+
+avtest::Bytes Sps(uint32_t id, uint32_t frameNumBits, uint32_t orderCountType) {
+  return UnitWriter(0x67).U(8, 66).U(8, 0).U(8, 30).Ue(id).Ue(frameNumBits - 4).Ue(orderCountType).Done();
+}
+// A High profile parameter set with scaling lists: the first list counts up to its end, the
+// second ends at once, the 8x8 ones are left out.
+avtest::Bytes HighSps(uint32_t frameNumBits) {
+  UnitWriter w(0x67);
+  w.U(8, 100).U(8, 0).U(8, 30).Ue(0).Ue(1).Ue(0).Ue(0).U(1, 0).U(1, 1);
+  w.U(1, 1);
+  for (int i = 0; i < 16; ++i) w.Se(1);
+  w.U(1, 1).Se(-8);
+  for (int i = 2; i < 8; ++i) w.U(1, 0);
+  return w.Ue(frameNumBits - 4).Ue(2).Done();
+}
+avtest::Bytes Pps(uint32_t id, uint32_t spsId) { return UnitWriter(0x68).Ue(id).Ue(spsId).Done(); }
+avtest::Bytes Slice(uint32_t pps, unsigned frameNumBits, uint32_t frameNum, bool idr = false) {
+  return UnitWriter(idr ? 0x65 : 0x41)
+      .Ue(0)
+      .Ue(idr ? 7 : 5)
+      .Ue(pps)
+      .U(frameNumBits, frameNum)
+      .U(8, 0xA5)
+      .Done();
+}
+avtest::Bytes Join(std::initializer_list<avtest::Bytes> units) {
+  avtest::Bytes all;
+  for (const avtest::Bytes& unit : units) all.insert(all.end(), unit.begin(), unit.end());
+  return all;
+}
+
+// When a lost frame number 0 is reported, with 16 frame numbers: only a picture reached from the
+// last one past 0, with 0 not its own number; never after a key picture's reset, nor where the
+// picture order does not come from the frame numbers.
+TEST(DecoderFFmpegTest, ALostFrameNumberWrapIsToldFromTheFrameNumbers) {
+  using AV_DECODE::h264_frames::FrameNumbers;
+  const struct {
+    uint32_t orderCountType;
+    uint32_t last, next;
+    bool reported;
+  } kCases[] = {
+      {2, 15, 1, true},  {2, 14, 1, true}, {2, 15, 14, true}, {1, 13, 2, true},   {2, 15, 0, false},
+      {2, 14, 0, false}, {2, 3, 5, false}, {2, 5, 5, false},  {2, 14, 15, false}, {0, 15, 1, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.orderCountType) + ": " + std::to_string(c.last) + " to " +
+                 std::to_string(c.next));
+    FrameNumbers frames;
+    avtest::Bytes standIn{1};
+    const avtest::Bytes first = Join({Sps(0, 4, c.orderCountType), Pps(0, 0), Slice(0, 4, c.last)});
+    frames.Look(first.data(), first.size(), &standIn);
+    EXPECT_TRUE(standIn.empty());
+    const avtest::Bytes next = Slice(0, 4, c.next);
+    frames.Look(next.data(), next.size(), &standIn);
+    EXPECT_EQ(!standIn.empty(), c.reported);
+  }
+  // A key picture numbered 0 after 15 pictures, and the first picture after a flush.
+  FrameNumbers frames;
+  avtest::Bytes standIn;
+  const avtest::Bytes setup = Join({Sps(0, 4, 2), Pps(0, 0), Slice(0, 4, 15)});
+  frames.Look(setup.data(), setup.size(), &standIn);
+  const avtest::Bytes key = Slice(0, 4, 0, true), after = Slice(0, 4, 1), late = Slice(0, 4, 3);
+  frames.Look(key.data(), key.size(), &standIn);
+  EXPECT_TRUE(standIn.empty());
+  frames.Look(after.data(), after.size(), &standIn);
+  EXPECT_TRUE(standIn.empty());
+  frames.Look(late.data(), late.size(), &standIn);
+  frames.Forget();
+  frames.Look(after.data(), after.size(), &standIn);
+  EXPECT_TRUE(standIn.empty());
+}
+
+// The parameter sets are read up to their largest ids and frame number length, and the stand-in
+// is the slice with its frame number cleared, the units before it kept.
+TEST(DecoderFFmpegTest, TheStandInSliceAndTheParameterSetBounds) {
+  using AV_DECODE::h264_frames::FrameNumbers;
+  const struct {
+    uint32_t spsId, ppsId, frameNumBits;
+    bool read;
+  } kCases[] = {
+      {31, 255, 16, true}, {32, 0, 4, false}, {0, 256, 4, false}, {0, 0, 17, false}, {0, 0, 5, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.spsId) + "/" + std::to_string(c.ppsId) + "/" +
+                 std::to_string(c.frameNumBits));
+    FrameNumbers frames;
+    avtest::Bytes standIn;
+    const unsigned bits = std::min(c.frameNumBits, 16u);
+    const uint32_t top = (uint32_t{1} << bits) - 1;
+    const avtest::Bytes first =
+        Join({Sps(c.spsId, c.frameNumBits, 2), Pps(c.ppsId, c.spsId), Slice(c.ppsId, bits, top)});
+    frames.Look(first.data(), first.size(), &standIn);
+    const avtest::Bytes next = Join({Pps(c.ppsId, c.spsId), Slice(c.ppsId, bits, 1)});
+    frames.Look(next.data(), next.size(), &standIn);
+    ASSERT_EQ(!standIn.empty(), c.read);
+    if (c.read) {
+      EXPECT_EQ(standIn, Join({Pps(c.ppsId, c.spsId), Slice(c.ppsId, bits, 0)}));
+    }
+  }
+  {
+    FrameNumbers frames;
+    avtest::Bytes standIn;
+    const avtest::Bytes first = Join({HighSps(6), Pps(0, 0), Slice(0, 6, 63)});
+    frames.Look(first.data(), first.size(), &standIn);
+    const avtest::Bytes next = Slice(0, 6, 1);
+    frames.Look(next.data(), next.size(), &standIn);
+    EXPECT_EQ(standIn, Slice(0, 6, 0));
+  }
+  // Cleared, the frame number makes two zero bytes before a 3: the unit gets its escape byte.
+  FrameNumbers frames;
+  avtest::Bytes standIn;
+  const avtest::Bytes first = Join({Sps(0, 16, 2), Pps(0, 0), Slice(0, 16, 0xFFFF)});
+  frames.Look(first.data(), first.size(), &standIn);
+  const avtest::Bytes next = UnitWriter(0x41).Ue(0).Ue(0).Ue(0).U(16, 0xFFFE).U(12, 1).Done();
+  ASSERT_EQ(next, (avtest::Bytes{0, 0, 0, 1, 0x41, 0xFF, 0xFF, 0xC0, 0x03}));
+  frames.Look(next.data(), next.size(), &standIn);
+  EXPECT_EQ(standIn, (avtest::Bytes{0, 0, 0, 1, 0x41, 0xE0, 0x00, 0x00, 0x03, 0x03}));
+  // Zero words after the slice's last bit keep their escape byte.
+  FrameNumbers padded;
+  padded.Look(first.data(), first.size(), &standIn);
+  avtest::Bytes slice = Slice(0, 16, 1);
+  slice.insert(slice.end(), {0, 0, 3});
+  padded.Look(slice.data(), slice.size(), &standIn);
+  avtest::Bytes expected = Slice(0, 16, 0);
+  expected.insert(expected.end(), {0, 0, 3});
+  EXPECT_EQ(standIn, expected);
 }
 
 TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {
@@ -519,6 +685,127 @@ TEST_F(DecoderStreamTest, PicturesAfterALostSliceComeOutBeforeTheNextKeyPicture)
         EXPECT_GT(results[p[damaged + 1].back() - 1], 0);
       }
     }
+  }
+}
+
+// Whole pictures lost: the codec fills the gap in the frame numbers with copies and goes on. When
+// the lost pictures include the one whose frame number wraps round to 0, every later picture
+// must still come out, and move, in each of the three ways the decoder is fed, and not only from
+// the next key picture (the stream has none after the first). x264 numbers its frames modulo 16
+// here: pictures 16 and 32 carry frame number 0.
+TEST_F(DecoderStreamTest, PicturesAfterWholePicturesLostOverTheFrameNumberWrapComeOut) {
+  const SlicedStream s = MakeSliced(m_dir.Path("fw.h264"), 40, 300, 2);
+  ASSERT_EQ(s.slices.size(), 40u);
+  ASSERT_EQ(s.expected.size(), 40u);
+  const struct {
+    const char* name;
+    std::vector<size_t> lost;
+  } kCases[] = {
+      {"the picture numbered 0", {16}},
+      {"the pictures numbered 15 and 0", {15, 16}},
+      {"the pictures numbered 0 and 1", {16, 17}},
+      {"the pictures numbered 14, 15, 0 and 1 at the second wrap", {30, 31, 32, 33}},
+      // Away from the wrap, or ending just before it: the codec counts the wrap itself.
+      {"a picture in mid-count", {8}},
+      {"the picture numbered 15", {15}},
+  };
+  const unsigned int outSize = 352 * 240 * 3 / 2;
+  for (const auto& c : kCases) {
+    std::vector<size_t> lostUnits;
+    for (size_t picture : c.lost)
+      lostUnits.insert(lostUnits.end(), s.slices[picture].begin(), s.slices[picture].end());
+    for (const char* mode : {"NAL units", "access units", "marked units"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + mode);
+      DecoderFFmpeg decoder;
+      ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+      std::vector<std::string> got;
+      if (std::string(mode) == "marked units") {
+        std::vector<unsigned char> out(outSize);
+        for (size_t i = 0; i < s.units.size(); ++i) {
+          if (std::find(lostUnits.begin(), lostUnits.end(), i) != lostUnits.end()) continue;
+          bool last = false;
+          for (const std::vector<size_t>& picture : s.slices) last = last || picture.back() == i;
+          const int n = decoder.DecodeUnit(s.units[i].data(), static_cast<unsigned int>(s.units[i].size()),
+                                           last, out.data(), outSize);
+          if (n > 0) got.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
+        }
+      } else {
+        got = DecodeAll(decoder, Feed(s, lostUnits, std::string(mode) == "access units"), outSize);
+      }
+      EXPECT_EQ(got.size(), 40u - c.lost.size());
+      if (got.size() != 40u - c.lost.size()) continue;
+      const size_t first = c.lost.front();
+      for (size_t i = 0; i < first; ++i) EXPECT_EQ(got[i], s.expected[i]) << "picture " << i;
+      // The test picture changes from each picture to the next: none after the loss repeats.
+      for (size_t i = first + 1; i < got.size(); ++i) EXPECT_NE(got[i], got[i - 1]) << "picture " << i;
+    }
+  }
+}
+
+// A camera's new parameter sets, first sent in front of a P picture: the same pictures coded
+// once with CABAC and once with CAVLC, the second stream's sets and P pictures spliced in after
+// the first stream's first half. Every picture comes out, in each of the three ways the decoder
+// is fed, and the spliced half decodes with the new sets: nothing is concealed.
+TEST_F(DecoderStreamTest, ParameterSetsFirstSeenInFrontOfAPPictureAreUsed) {
+  const SlicedStream a = MakeSliced(m_dir.Path("pa.h264"), 20, 300, 1);
+  const std::string bPath = m_dir.Path("pb.h264");
+  ASSERT_TRUE(avtest::MakeStream(bPath, "352x240", 20,
+                                 "-c:v libx264 -pix_fmt yuv420p -g 300 -bf 0 -x264-params cabac=0 -f h264"));
+  const avtest::Bytes bBytes = avtest::ReadFile(bPath);
+  std::vector<avtest::Bytes> b;
+  {
+    std::vector<size_t> starts;
+    for (const zttest::Unit& u : zttest::Units(bBytes)) starts.push_back(u.begin);
+    b = zttest::Cut(bBytes, starts);
+  }
+  ASSERT_EQ(a.slices.size(), 20u);
+  // The units of the spliced stream and, for each, whether it ends a picture.
+  std::vector<avtest::Bytes> units;
+  std::vector<bool> ends;
+  for (size_t i = 0; i <= a.slices[9].back(); ++i) {
+    units.push_back(a.units[i]);
+    ends.push_back(std::find_if(a.slices.begin(), a.slices.end(), [&](const std::vector<size_t>& p) {
+                     return p.back() == i;
+                   }) != a.slices.end());
+  }
+  size_t pictures = 0;
+  for (const avtest::Bytes& unit : b) {
+    const zttest::Unit u = zttest::Units(unit).front();
+    const int type = unit[u.header] & 0x1F;
+    if (type == 7 || type == 8) {
+      units.push_back(unit);
+      ends.push_back(false);
+    } else if (type == 1 || type == 5) {
+      if (pictures++ >= 10) {
+        units.push_back(unit);
+        ends.push_back(true);
+      }
+    }
+  }
+  ASSERT_EQ(pictures, 20u);
+  const unsigned int outSize = 352 * 240 * 3 / 2;
+  for (const char* mode : {"NAL units", "access units", "marked units"}) {
+    SCOPED_TRACE(mode);
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    CodecLog log;
+    std::vector<std::string> got;
+    if (std::string(mode) == "marked units") {
+      std::vector<unsigned char> out(outSize);
+      for (size_t i = 0; i < units.size(); ++i) {
+        const int n = decoder.DecodeUnit(units[i].data(), static_cast<unsigned int>(units[i].size()), ends[i],
+                                         out.data(), outSize);
+        if (n > 0) got.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
+      }
+    } else if (std::string(mode) == "access units") {
+      avtest::Bytes joined;
+      for (const avtest::Bytes& unit : units) joined.insert(joined.end(), unit.begin(), unit.end());
+      got = DecodeAll(decoder, avtest::CutH264(joined), outSize);
+    } else {
+      got = DecodeAll(decoder, units, outSize);
+    }
+    EXPECT_EQ(got.size(), 20u);
+    EXPECT_EQ(log.Concealed(), 0u);
   }
 }
 

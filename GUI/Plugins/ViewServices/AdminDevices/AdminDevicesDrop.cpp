@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -52,6 +53,22 @@ bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
 QString LocName(QTreeWidgetItem* item) {
   CTreeViewItem* row = CTreeViewItem::From(item);
   return row != nullptr ? row->GetLocName() : item->text(0);
+}
+
+// The folder row whose folder names from the top are `path`; null when the tree has none.
+QTreeWidgetItem* FolderAt(QTreeWidget* tree, const QStringList& path) {
+  QTreeWidgetItem* folder = nullptr;
+  for (const QString& name : path) {
+    QTreeWidgetItem* next = nullptr;
+    const int count = folder != nullptr ? folder->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < count && next == nullptr; ++i) {
+      QTreeWidgetItem* row = folder != nullptr ? folder->child(i) : tree->topLevelItem(i);
+      if (CDataStore::GetItemDevice(row) == nullptr && LocName(row) == name) next = row;
+    }
+    if (next == nullptr) return nullptr;
+    folder = next;
+  }
+  return folder;
 }
 
 }  // namespace
@@ -157,7 +174,12 @@ void CDeviceListView::dropEvent(QDropEvent* e) {
       m_pTab->m_pTreeViewWidget != nullptr ? TreeHelper(m_pTab->m_pTreeViewWidget) : nullptr;
   QTreeWidgetItem* target = nullptr;
   QStringList location;
-  QList<Move> moves;
+  QStringList path;
+  // The writes below can let a device list refresh make the tree anew: the devices are held by
+  // their UDNs and their rows found again for each move, the target by an index that the rows'
+  // deletion clears, and then by its folder names.
+  QStringList moves;
+  QPersistentModelIndex targetIndex;
   {
     QMutexLocker lock(&m_pTab->m_listViewMutex);
     target = m_pTree->itemAt(e->position().toPoint());
@@ -170,12 +192,14 @@ void CDeviceListView::dropEvent(QDropEvent* e) {
     if (target == nullptr) target = helper->InsertListViewFolder(m_pTree, unknown, QString());
     if (target == nullptr) return;
     GetNewLocation(target, &location);
+    path = location;
+    targetIndex = QPersistentModelIndex(m_pTree->indexFromItem(target));
     // The unknown folder stands for no location, as the location dialog reads it.
     if (target->parent() == nullptr && location == QStringList{unknown}) location.clear();
     m_SelectedItemsList.clear();
     FindSelectedItems(m_pTree->topLevelItem(0));
     for (QTreeWidgetItem* item : m_SelectedItemsList)
-      if (COnlineDeviceObj* device = CDataStore::GetItemDevice(item)) moves.append({device->GetUdn(), item});
+      if (COnlineDeviceObj* device = CDataStore::GetItemDevice(item)) moves.append(device->GetUdn());
     m_SelectedItemsList.clear();
   }
   // The writes go over the network: the tree's mutex is not held while they run.
@@ -184,41 +208,36 @@ void CDeviceListView::dropEvent(QDropEvent* e) {
     IDMAbstract* dm = plugin.IsEmpty() != 0 ? nullptr : AsDeviceManager(&*plugin);
     if (dm == nullptr) m_pTab->LogMissingPlugin("DMAbstract");
     const QString text = dm != nullptr ? dm->ConvertStringListToString(location) : QString();
-    for (int i = 0; i < moves.size(); ++i) {
-      const Move move = moves.at(i);
-      COnlineDeviceObj* device = store->GetOnlineDevice(move.udn);
+    for (const QString& udn : moves) {
+      COnlineDeviceObj* device = store->GetOnlineDevice(udn);
       if (device == nullptr || !store->HasDeviceAttrPermission(device)) continue;
-      if (dm == nullptr ||
-          !dm->SetDeviceAttributeValue(move.udn, QStringLiteral("SYS_PERM_Location"), text)) {
+      if (dm == nullptr || !dm->SetDeviceAttributeValue(udn, QStringLiteral("SYS_PERM_Location"), text)) {
         CMsgLogger::Instance()->DisplayMessage(UnableToSaveText(device), QStringLiteral("RDX2200"));
         continue;
       }
       QMutexLocker lock(&m_pTab->m_listViewMutex);
-      device = store->GetOnlineDevice(move.udn);
+      device = store->GetOnlineDevice(udn);
       if (device == nullptr) continue;
       // The registry's record places a device by "SYS_Location", the device manager's write by
       // "SYS_PERM_Location": the object keeps both, as every other writer does.
       device->AddAttribute(QStringLiteral("SYS_PERM_Location"), text);
       device->AddAttribute(QStringLiteral("SYS_Location"), text);
       store->NotifyDeviceModified(device, MODIFIED_LOCALLY);
-      if (!m_pTab->InTree(target)) continue;
-      QList<Move> rest = moves.mid(i + 1);
-      MoveItem(move, target, location, &rest);
-      for (int j = 0; j < rest.size(); ++j) moves[i + 1 + j] = rest.at(j);
+      target = targetIndex.isValid() ? m_pTree->itemFromIndex(targetIndex) : FolderAt(m_pTree, path);
+      if (target == nullptr) continue;
+      targetIndex = QPersistentModelIndex(m_pTree->indexFromItem(target));
+      MoveItem(udn, target, location);
     }
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);
   }
 }
 
-void CDeviceListView::MoveItem(const Move& move, QTreeWidgetItem* target, const QStringList& location,
-                               QList<Move>* pending) {
+void CDeviceListView::MoveItem(const QString& udn, QTreeWidgetItem* target, const QStringList& location) {
   CDataStore* store = CDataStore::Instance();
-  COnlineDeviceObj* device = store->GetOnlineDevice(move.udn);
+  COnlineDeviceObj* device = store->GetOnlineDevice(udn);
   if (device == nullptr || m_pTab->m_pTreeViewWidget == nullptr) return;
-  QTreeWidgetItem* old = move.item;
-  if (old != nullptr && (!m_pTab->InTree(old) || CDataStore::GetItemDevice(old) != device))
-    old = CDataStore::FindDeviceItem(m_pTree->topLevelItem(0), device);
+  QTreeWidgetItem* old = CDataStore::FindDeviceItem(m_pTree->topLevelItem(0), device);
   QTreeWidgetItem* item = TreeHelper(m_pTab->m_pTreeViewWidget)->CreateTreeViewItem(target, device);
   if (item == nullptr) return;
   store->InitDeviceTreeItem(item, device);
@@ -236,8 +255,6 @@ void CDeviceListView::MoveItem(const Move& move, QTreeWidgetItem* target, const 
   // Nothing may keep the old row, or a row below it, once it is deleted.
   if (m_pTab->m_pCurTreeItem == old || IsBelow(m_pTab->m_pCurTreeItem, old)) m_pTab->m_pCurTreeItem = nullptr;
   if (m_pPressedItem == old || IsBelow(m_pPressedItem, old)) m_pPressedItem = nullptr;
-  for (Move& next : *pending)
-    if (next.item == old || IsBelow(next.item, old)) next.item = nullptr;
   delete old;  // NOLINT(cppcoreguidelines-owning-memory): the tree's row, taken out of it by its deletion
   m_pTab->UpdateLocationCount(oldParent, false);
   if (m_pTab->m_pCurTreeItem == nullptr && m_pTab->m_pCurDevice != nullptr)

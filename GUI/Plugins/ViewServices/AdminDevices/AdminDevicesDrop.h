@@ -44,14 +44,10 @@ class CDeviceListView : public QObject {
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
  private:
-  struct Move {
-    QString udn;
-    QTreeWidgetItem* item;
-  };
   // Starts the drag of the pressed row; true when one ran.
   bool StartDrag();
-  // Moves one device's row below the target once its new location is written.
-  void MoveItem(const Move& move, QTreeWidgetItem* target, const QStringList& location, QList<Move>* pending);
+  // Moves the row of the device `udn` below the target once its new location is written.
+  void MoveItem(const QString& udn, QTreeWidgetItem* target, const QStringList& location);
   void ShowLocation(const QStringList& location);
 
   QTreeWidget* m_pTree;

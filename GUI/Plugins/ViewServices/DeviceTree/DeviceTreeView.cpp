@@ -12,7 +12,6 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -135,7 +134,7 @@ CTreeView::DragSeam& Seam() {
 void CTreeView::SetDragSeam(DragSeam seam) { Seam() = std::move(seam); }
 
 CTreeView::CTreeView(QWidget* parent, const char* /*name*/, Qt::WindowFlags /*flags*/, DRAG_TYPES nDragType)
-    : QTreeWidget(parent), m_pBaseListViewMutex(new QRecursiveMutex), m_nDragType(nDragType) {
+    : QTreeWidget(parent), m_nDragType(nDragType) {
   setRootIsDecorated(true);
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -148,7 +147,7 @@ CTreeView::CTreeView(QWidget* parent, const char* /*name*/, Qt::WindowFlags /*fl
   }
 }
 
-CTreeView::~CTreeView() { delete m_pBaseListViewMutex; }
+CTreeView::~CTreeView() = default;
 
 QByteArray CTreeView::toStream() const {
   CTreeViewItem* row = CTreeViewItem::From(currentItem());
@@ -238,7 +237,8 @@ void CTreeView::mouseMoveEvent(QMouseEvent* e) {
   }
   if (m_pressPos.x() == -1) return;
   if ((m_pressPos - e->position().toPoint()).manhattanLength() <= QApplication::startDragDistance()) return;
-  QMutexLocker lock(m_pBaseListViewMutex);
+  // No lock: the rows live on the GUI thread only, and QDrag::exec runs a nested event loop in
+  // which anything held here would stay held until the drop.
   QTreeWidgetItem* pressed = itemAt(m_pressPos);
   if (pressed == nullptr) return;
   CTreeViewItem* pressedRow = CTreeViewItem::From(pressed);

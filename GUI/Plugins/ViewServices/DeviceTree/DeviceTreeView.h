@@ -12,7 +12,6 @@
 
 #include <QEvent>
 #include <QPoint>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -139,7 +138,6 @@ class CTreeView : public QTreeWidget, public CUIDevice {
   QByteArray DragBytes(CUITreeDrag* drag) const;
 
   [[maybe_unused]] int m_nSortOrder = 0;
-  QRecursiveMutex* m_pBaseListViewMutex;
   DRAG_TYPES m_nDragType;
   bool m_bMoveOnly = true;
   QPoint m_pressPos;

@@ -59,6 +59,7 @@ class AVDECODE_EXPORT DecoderFFmpeg : public Decoder {
   int DecodeMuLaw(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
   int DecodeVideo(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
   void DropOpenPicture();
+  void CountLostWrap();
   bool SendAndReceive(const uint8_t* data, int size);
   bool DecodeCollected();
   int TakePicture(unsigned char* out, unsigned int outSize);

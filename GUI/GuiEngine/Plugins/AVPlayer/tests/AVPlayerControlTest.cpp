@@ -259,6 +259,35 @@ TEST_F(AVPlayerControlTest, AudioAndVideoOfOneRecordingTellTheirSessionOnce) {
   }
 }
 
+// Pause right after an audio pipeline joins a playing stream, before the new pipeline ever ran:
+// the audio stays stopped instead of failing the pause, the video stalls, and a play afterwards
+// runs both.
+TEST_F(AVPlayerControlTest, APauseRightAfterAnAudioPipelineIsAddedLeavesItStopped) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
+  ControlTile tile;
+  IAVStream* stream = Start("cam", 0, &tile, true);
+  ASSERT_TRUE(Moves(tile));
+  CZtRtpPort port;
+  ASSERT_NE(port.AllocatePort(), 0);
+  CZtAutoRef<StreamParameters> granted =
+      RecordedAudio("rtp://127.0.0.1:" + std::to_string(port.Port()), kSession);
+  CZtAutoRef<IAVStreamParams> params(
+      m_player->CreateAudioStreamParams(nullptr, m_agent, granted.Raw(), nullptr, &tile,
+                                        AVPLAYER::kAudioPipelineId),
+      0);
+  stream->Add(params.Raw());
+  ASSERT_TRUE(stream->HasVideoAndAudioPipelines());
+  try {
+    stream->Pause(1);
+  } catch (const CRkException& e) {
+    ADD_FAILURE() << "the pause failed: " << e.ToStr("e");
+  }
+  EXPECT_TRUE(Stalls(tile));
+  ASSERT_NO_THROW(stream->Play(1.0F));
+  EXPECT_TRUE(Moves(tile));
+}
+
 TEST_F(AVPlayerControlTest, AFailingServiceCallThrowsAndLeavesThePipelineAsItWas) {
   ASSERT_NO_FATAL_FAILURE(Open(true));
   ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));

@@ -62,6 +62,12 @@ std::map<std::string, int>& Refusals() {
   return refusals;
 }
 
+// The UDN whose write rebuilds the tree before it returns; empty for none.
+std::string& RebuildAtWriteOf() {
+  static std::string udn;
+  return udn;
+}
+
 }  // namespace
 
 // The fixture device manager's writes: each kept, accepted unless its UDN is refused.
@@ -73,6 +79,11 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const c
                            !FreeForOthers(CDataStore::Instance()->GetDeviceListMutex())))
     ++g_writesUnderMutex;
   const std::string udn = asked.substr(8, asked.find(' ') - 8);
+  // A device list refresh that the write's wait lets run: the tree is made anew.
+  if (g_tab != nullptr && udn == RebuildAtWriteOf()) {
+    RebuildAtWriteOf().clear();
+    g_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  }
   auto it = Refusals().find(udn);
   return it == Refusals().end() ? 1 : it->second;
 }
@@ -532,6 +543,23 @@ TEST_F(AdminDevicesFilterDropTest, DroppedCamerasMoveToTheFolderOfTheRowUnderThe
             QStringList{QStringLiteral("C")});
   EXPECT_EQ(Label(), QStringLiteral("C"));
   EXPECT_EQ(DropView()->DragSourceItem(), nullptr);
+}
+
+// The tree is made anew while the first device's write waits: the folder the drop aimed at is a
+// new row then, and both devices still move into it, each with one row.
+TEST_F(AdminDevicesFilterDropTest, DroppedCamerasReachTheirFolderWhenTheTreeIsRebuiltMidDrop) {
+  ListDevices();
+  Open({ZT_FILTER_ALL, "", ""});
+  Select({"uuid:c1", "uuid:c2"});
+  RebuildAtWriteOf() = "uuid:c1";
+  EXPECT_TRUE(DropAt(At(RowOf(Tree(), "uuid:c3"))));
+  EXPECT_TRUE(RebuildAtWriteOf().empty()) << "the tree was not rebuilt";
+  EXPECT_EQ(DmWrites(), (L({"uuid:c1 SYS_PERM_Location=C", "uuid:c2 SYS_PERM_Location=C"})));
+  const QStringList rows = DeviceRows(Tree());
+  EXPECT_TRUE(rows.contains(QStringLiteral("C/uuid:c1")) && rows.contains(QStringLiteral("C/uuid:c2")))
+      << rows.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(rows.count(), 6) << "each device keeps one row: " << rows.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(FolderOf(Tree(), {"C"})->text(0), QStringLiteral("C (4)"));
 }
 
 // A folder named with "/" is one level: written with "&slash;", shown plain.

@@ -141,6 +141,7 @@ void ScriptedVideoExport::notify(QEvent* e) {
                   .arg(frame->m_height)
                   .arg(frame->m_embeddedTime.GetTimeSeconds());
     frameBytes << QByteArray(reinterpret_cast<const char*>(frame->m_pImg), static_cast<int>(frame->m_length));
+    headerChanges << (frame->m_bExtraDataChanged != 0 ? static_cast<int>(frame->m_extraDataLength) : -1);
   } else if (static_cast<int>(e->type()) == ZtGuiEvent::kExportAudioReady) {
     auto* frame = static_cast<CExportAudioReady*>(e);
     frames << QStringLiteral("audio %1 %2").arg(frame->m_length).arg(frame->m_embeddedTime.GetTimeSeconds());

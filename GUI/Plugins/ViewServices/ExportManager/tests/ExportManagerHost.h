@@ -152,6 +152,8 @@ class ScriptedVideoExport : public CSrvVideoExport {
   /// What notify was handed, copied before it returned, and on which thread.
   QStringList frames;
   QList<QByteArray> frameBytes;
+  /// For each video frame: the length of its stream header when it was marked as changed, else -1.
+  QList<int> headerChanges;
   /// Where each accepted start put its file (an empty file is written there).
   QStringList files;
 };

@@ -523,4 +523,40 @@ TEST(LiveExportDecodersTest, FramesFromAForeignThreadReachTheServiceVideoFirst) 
   EXPECT_TRUE(service.frames.isEmpty());
 }
 
+// A stream header that first comes with a P-plane, or in a buffer of its own: the P-plane is
+// dropped, and the first frame handed on tells the service that the header changed, even when
+// its buffer repeats the header.
+TEST(LiveExportDecodersTest, AHeaderFirstSeenBeforeAPPlaneIsMarkedChangedOnTheNextFrame) {
+  ASSERT_TRUE(emtest::Start("op")) << GuiTestHost::SkipReason().toStdString();
+  const std::vector<QByteArray> frames = ClipFrames();
+  if (frames.size() < 3) GTEST_SKIP() << "no ffmpeg clip was made";
+  const qsizetype planeAt = frames[0].indexOf(QByteArray("\x00\x00\x01\xB6", 4));
+  ASSERT_GT(planeAt, 0);
+  const QByteArray header = frames[0].left(planeAt);
+  const QByteArray iPlane = frames[0].mid(planeAt);
+  emtest::ScriptedVideoExport& service = emtest::Service();
+  const struct {
+    const char* name;
+    std::vector<QByteArray> fed;
+  } kCases[] = {
+      {"with a P-plane, then with the I-plane", {header + frames[1], frames[0], frames[2]}},
+      {"alone, then the I-plane without it", {header, iPlane, frames[2]}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    service.frames.clear();
+    service.headerChanges.clear();
+    CLiveExporterVideoDecoder video;
+    video.SetSrvVideoExport(&service);
+    for (const QByteArray& frame : c.fed) {
+      CEncImgReady image;
+      image.m_pData = reinterpret_cast<unsigned char*>(const_cast<char*>(frame.constData()));
+      image.length = frame.size();
+      video.notify(&image);
+    }
+    EXPECT_EQ(service.frames.size(), 2);
+    EXPECT_EQ(service.headerChanges, (QList<int>{static_cast<int>(header.size()), -1}));
+  }
+}
+
 }  // namespace

@@ -186,18 +186,13 @@ int CMp4Parse::FindFrameSize(CDynaFile* file, unsigned int& size) {
 int CMp4Parse::ParseHeader(const unsigned char* bytes, unsigned int length, unsigned short videoObjectCode,
                            unsigned short layerCode) {
   if (bytes == nullptr || length == 0 || videoObjectCode == kNoCode || layerCode == kNoCode) return 1;
-  m_headerChanged = 1;
   if (length % 2 == 0 && memcmp(bytes, bytes + length / 2, length / 2) == 0) length /= 2;
-  if (m_header != nullptr && length == m_headerLength && memcmp(bytes, m_header, length) == 0) {
-    m_headerChanged = 0;
-    return 1;
-  }
+  // The same header again leaves a change that no frame has reported yet to be reported.
+  if (m_header != nullptr && length == m_headerLength && memcmp(bytes, m_header, length) == 0) return 1;
   ReleaseMp4Header();
+  m_headerChanged = 0;
   m_header = static_cast<unsigned char*>(malloc(length));
-  if (m_header == nullptr) {
-    m_headerChanged = 0;
-    return 1;
-  }
+  if (m_header == nullptr) return 1;
   memcpy(m_header, bytes, length);
   m_headerLength = length;
   m_videoObjectCode = static_cast<unsigned char>(videoObjectCode);
@@ -220,6 +215,7 @@ int CMp4Parse::ParseHeader(const unsigned char* bytes, unsigned int length, unsi
   m_fixedIncrement = static_cast<unsigned short>(layer.fixed_vop_time_increment.Get());
   m_width = static_cast<unsigned short>(layer.video_object_layer_width.Get());
   m_height = static_cast<unsigned short>(layer.video_object_layer_height.Get());
+  m_headerChanged = 1;
   if (m_fixedRate != 0 && m_fixedIncrement != 0) {
     m_frameRate = static_cast<float>(m_resolution) / static_cast<float>(m_fixedIncrement);
     // Rates that cameras mean as 12.5 and 8.33 but whose increments round to whole frames.
@@ -259,7 +255,6 @@ Mp4FrameData* CMp4Parse::Parse(const unsigned char* data, unsigned int length, u
   const int hadHeader = m_headerSeen;
   m_layerPosition = nullptr;
   m_layerLength = 0;
-  m_headerChanged = 0;
   m_userData.Init();
   unsigned short videoObjectCode = kNoCode;
   unsigned short layerCode = kNoCode;
@@ -336,7 +331,11 @@ Mp4FrameData* CMp4Parse::Parse(const unsigned char* data, unsigned int length, u
   if (m_headerSeen != 0 && planeFound && !failed) {
     m_frameData.m_bProcessedFrame = 1;
     m_frameData.m_frameType = static_cast<unsigned char>(m_plane.vop_coding_type.Get());
+    // A new header can come with a P-plane, which is not processed, or in a buffer of its own:
+    // the change waits for the first frame processed under it, or a reader that takes it as
+    // its cue to copy the extra data would never see it.
     m_frameData.m_bHeaderChanged = m_headerChanged;
+    m_headerChanged = 0;
     m_frameData.m_pHeaderData = m_header;
     m_frameData.m_headerLength = m_headerLength;
     m_frameData.m_width = m_width;

@@ -245,8 +245,8 @@ TEST(CMp4ParseTest, StoresTheHeaderOnceAndProcessesFromTheFirstIPlane) {
   r = parser.Parse(first.data(), static_cast<unsigned>(first.size()), 0);
   EXPECT_EQ(r->m_bProcessedFrame, 1);
   EXPECT_EQ(r->m_frameType, 0);
-  // The same header in the buffer before as stored: no change reported here.
-  EXPECT_EQ(r->m_bHeaderChanged, 0);
+  // The header stored with the dropped P-plane is new to whoever reads the processed frames.
+  EXPECT_EQ(r->m_bHeaderChanged, 1);
   ASSERT_EQ(r->m_headerLength, header.size());
   EXPECT_EQ(memcmp(r->m_pHeaderData, header.data(), header.size()), 0);
   EXPECT_EQ(r->m_width, 352);
@@ -280,11 +280,17 @@ TEST(CMp4ParseTest, ReportsAChangedHeaderWithTheIPlaneAfterIt) {
   const Bytes changedP = Join({other, Plane(1, 1, bits)});
   r = parser.Parse(changedP.data(), static_cast<unsigned>(changedP.size()), 0);
   EXPECT_EQ(r->m_bProcessedFrame, 0);
+  // The I-plane repeats the header first seen with the P-plane: the change is still its own.
   const Bytes changedI = Join({other, Plane(0, 2, bits)});
   r = parser.Parse(changedI.data(), static_cast<unsigned>(changedI.size()), 0);
   EXPECT_EQ(r->m_bProcessedFrame, 1);
+  EXPECT_EQ(r->m_bHeaderChanged, 1);
   EXPECT_EQ(r->m_width, 704);
   ASSERT_EQ(r->m_headerLength, other.size());
+  const Bytes nextP = Plane(1, 3, bits);
+  r = parser.Parse(nextP.data(), static_cast<unsigned>(nextP.size()), 0);
+  EXPECT_EQ(r->m_bProcessedFrame, 1);
+  EXPECT_EQ(r->m_bHeaderChanged, 0);
   // A header sent twice in a row is stored once.
   CMp4Parse twice;
   const Bytes doubled = Join({header, header, Plane(0, 0, bits)});
@@ -311,6 +317,7 @@ TEST(CMp4ParseTest, SkipsTheAppendedBytesAndTakesHeaderOnlyBuffers) {
   const Bytes i = Plane(0, 0, bits);
   r = split.Parse(i.data(), static_cast<unsigned>(i.size()), 0);
   EXPECT_EQ(r->m_bProcessedFrame, 1);
+  EXPECT_EQ(r->m_bHeaderChanged, 1);
   EXPECT_EQ(r->m_headerLength, header.size());
   // Without a video object start code no header is taken.
   CMp4Parse noObject;
