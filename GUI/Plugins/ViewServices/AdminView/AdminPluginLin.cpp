@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QList>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -71,8 +72,14 @@ void FitTabsInWidth(QTabWidget* tabs) {
   const QTabBar* bar = tabs->tabBar();
   if (bar->count() == 0) return;
   QWidget* window = tabs->window();
-  // The room around the tab widget is measured from a laid-out dialog.
-  if (window->layout() != nullptr) window->layout()->activate();
+  // Measured in the style sheet's font, and the room around the tab widget from a dialog laid out
+  // down to it.
+  window->ensurePolished();
+  QList<QWidget*> chain;
+  for (QWidget* w = tabs->parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+    chain.prepend(w);
+  for (QWidget* w : chain)
+    if (w->layout() != nullptr) w->layout()->activate();
   const int wanted =
       bar->sizeHint().width() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
   int width = window->width() + wanted - tabs->width();
