@@ -1,7 +1,9 @@
 // ConsoleRoadSizesTest.cpp: the console road through the sizes of its windows, which follow what
 // they show (the alarm dialog and its information box, the properties, the administration's tabs),
-// and through the logout, which leaves no frozen picture on the screen.
+// and through the logout and a stop from outside, which leave no frozen picture on the screen.
 #include "ConsoleRoad.h"
+
+#include <csignal>
 
 namespace road {
 namespace {
@@ -173,9 +175,32 @@ TEST_F(ConsoleRoadTest, TheAdministrationShowsEveryTab) {
   CloseConsole();
 }
 
+// No window of the console stays viewable once it ends its event loop, before the shut-down's pause
+// for the control point has passed; the process then ends with the session's `code` (a logout's 10,
+// a stop's 0).
+class ConsoleRoadEndTest : public ConsoleRoadTest {
+ protected:
+  void ExpectWindowsGoneBeforeThePauses(const std::string& step, int code) {
+    bool pausedFirst = false;
+    const bool gone = PollUntil(
+        [&] {
+          pausedFirst = m_console.Printed(" s S5 ");
+          for (const XWin& w : m_x.Descendants(m_x.Root()))
+            if (m_x.Viewable(w.id)) return false;
+          return true;
+        },
+        30);
+    Snapshot(step);
+    EXPECT_TRUE(gone) << "a window of the console stayed on the screen";
+    EXPECT_FALSE(pausedFirst) << "the windows stayed up through the pause for the control point";
+    EXPECT_TRUE(m_console.AwaitPrinted(" s S5 control point stopped, paused", 60));
+    EXPECT_EQ(m_console.AwaitExit(60), code);
+  }
+};
+
 // A confirmed logout takes the console's windows off the screen at once; the seconds its services
 // get to end come after, with no frozen picture left meanwhile.
-TEST_F(ConsoleRoadTest, LogoutTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
+TEST_F(ConsoleRoadEndTest, LogoutTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-sizes-logout-console.log", "sizes-logout-01-workspace"));
   const auto boxes = [&] {
     std::vector<unsigned long> ids;
@@ -197,20 +222,26 @@ TEST_F(ConsoleRoadTest, LogoutTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
   ASSERT_TRUE(PollUntil([&] { return box() != 0; }, 15)) << "Logout asked nothing";
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == box(); }, 20)) << "the box has no keyboard";
   ASSERT_TRUE(m_x.Press("F3"));
-  bool pausedFirst = false;
-  const bool gone = PollUntil(
-      [&] {
-        pausedFirst = m_console.Printed(" s S5 ");
-        for (const XWin& w : m_x.Descendants(m_x.Root()))
-          if (m_x.Viewable(w.id)) return false;
-        return true;
-      },
-      30);
-  Snapshot("sizes-logout-02-windows-gone");
-  EXPECT_TRUE(gone) << "a window of the console stayed on the screen";
-  EXPECT_FALSE(pausedFirst) << "the windows stayed up through the pause for the control point";
-  EXPECT_TRUE(m_console.AwaitPrinted(" s S5 control point stopped, paused", 60));
-  EXPECT_EQ(m_console.AwaitExit(60), 10);
+  ExpectWindowsGoneBeforeThePauses("sizes-logout-02-windows-gone", 10);
+}
+
+// Stopped from outside (Ctrl-C where it was started, or the machine's own stop), the console takes
+// every window off the screen before its seconds of pauses: the main window, and the windows beside
+// it, a torn-off workspace with its video among them.
+TEST_F(ConsoleRoadEndTest, AStopTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-sizes-stop-console.log", "sizes-stop-01-workspace"));
+  // A double click on the tab "1", at the board's top left, tears the workspace off; the main view
+  // may drop the clicks while it is busy.
+  XWin torn;
+  for (int attempt = 0; attempt < 5 && !torn; ++attempt) {
+    m_x.Click(20, 14);
+    m_x.Click(20, 14);
+    torn = m_x.WaitForTitled("1", 5);
+  }
+  ASSERT_TRUE(torn) << "no window of the torn-off workspace";
+  Snapshot("sizes-stop-02-torn-off");
+  m_console.Signal(SIGTERM);
+  ExpectWindowsGoneBeforeThePauses("sizes-stop-03-windows-gone", 0);
 }
 
 }  // namespace
