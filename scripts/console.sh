@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # console.sh: sets up the machine, builds the product, installs a device directory, starts the
 # simulated installation (when it is built) and then the console: on the user's display when DISPLAY
-# is set, else under an Xvfb of its own with two screens, where it takes pictures of both screens
+# is set, where it starts the console again after each exit code 10 (a logout among them) until it
+# is stopped, else under an Xvfb of its own with two screens, where it takes pictures of both screens
 # once the login dialog is up, stops the console with SIGTERM and prints its exit code. On its way
 # out it stops the installation and waits for it. The console's and the installation's output are
 # kept in files of the device directory, whose last lines it prints when a step fails.
@@ -10,6 +11,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 # shellcheck source=scripts/wait-end.sh
 . scripts/wait-end.sh
+# shellcheck source=scripts/supervise.sh
+. scripts/supervise.sh
 
 bash scripts/install-deps.sh
 
@@ -130,10 +133,10 @@ fi
 echo "The console's output: $console_log"
 
 if [ -n "${DISPLAY:-}" ]; then
-  set +e
-  ./bin/console "$@" >"$console_log" 2>&1
-  code=$?
-  set -e
+  # The console ends its process with exit code 10 at a logout, at the login's Cancel and idle
+  # limit, and for a restart the installation asks: it comes back with its login dialog, as on the
+  # console machine, until Ctrl-C or SIGTERM stops the script.
+  supervise "$console_log" 10 ./bin/console "$@"
   if [ "$code" -gt 128 ]; then
     echo "The console crashed (signal $((code - 128)))." >&2
     show_log "$console_log"

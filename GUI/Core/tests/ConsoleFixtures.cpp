@@ -215,6 +215,12 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   void LoadDevices() override { Hook(QStringLiteral("dm:LoadDevices")); }
   bool LogoutUser(const QString& id) override {
     Hook(QStringLiteral("dm:LogoutUser ") + id);
+    // What is still on the screens when the shut-down's pauses are about to begin.
+    QStringList shown;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) shown << (w->objectName().isEmpty() ? QStringLiteral("?") : w->objectName());
+    shown.sort();
+    Hook(QStringLiteral("dm:shown at the logout:") + shown.join(QLatin1Char(' ')));
     return true;
   }
   void Stop() override {

@@ -600,6 +600,10 @@ TEST(ConsoleRun, AnOrderlyStopClosesTheMainViewBeforeTheLogout) {
   EXPECT_GT(exited, run.Index(QStringLiteral("host:shown")));
   EXPECT_GE(logout, 0);
   EXPECT_LT(exited, logout);
+  // The main window closed; the second screen's board, and any other window, went off the screens
+  // with it, not seconds later, once the pauses for the services had passed.
+  EXPECT_TRUE(run.Has(QStringLiteral("dm:shown at the logout:")))
+      << run.trace.filter(QStringLiteral("dm:shown")).join(QLatin1Char('\n')).toStdString();
 }
 
 // The monitor identify windows on the console with its two boards: one in the middle of each

@@ -185,7 +185,11 @@ void CSrvPropertiesPlugin::LoadPropertiesInfo(bool bModal) {
     }
   }
   FillButtons();
-  if (!IsDui()) m_pPropTab->adjustSize();
+  if (!IsDui()) {
+    m_pPropTab->adjustSize();
+    // The rounded outline was cut to the empty form's size; the values have changed that size.
+    LMXStyle::roundCorners(m_pPropTab);
+  }
   m_bModal = bModal;
   if (bModal) {
     m_pPropTab->exec();

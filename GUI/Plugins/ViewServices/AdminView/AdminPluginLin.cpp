@@ -22,10 +22,15 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QList>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const char* const CAdminPluginLin::m_strAdminUI = "LMXAdminDlg.ui";
 const char* const CAdminPluginLin::m_strAdminUINTSC = "LMXAdminDlgNTSC.ui";
@@ -60,6 +65,29 @@ QStringList CAdminPluginLin::DeviceListRight() {
 }
 
 namespace {
+// The form is narrower than the names of all its pages: the dialog widens by what the tab bar
+// lacks, as far as the screen allows, instead of the bar hiding its last tabs behind scroll arrows.
+// The form's own minimum size rules the dialog's, so the dialog is widened itself.
+void FitTabsInWidth(QTabWidget* tabs) {
+  const QTabBar* bar = tabs->tabBar();
+  if (bar->count() == 0) return;
+  QWidget* window = tabs->window();
+  // Measured in the style sheet's font, and the room around the tab widget from a dialog laid out
+  // down to it.
+  window->ensurePolished();
+  QList<QWidget*> chain;
+  for (QWidget* w = tabs->parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+    chain.prepend(w);
+  for (QWidget* w : chain)
+    if (w->layout() != nullptr) w->layout()->activate();
+  const int wanted =
+      bar->sizeHint().width() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+  int width = window->width() + wanted - tabs->width();
+  if (const QScreen* screen = window->screen(); screen != nullptr)
+    width = std::min(
+        width, screen->availableGeometry().width() - (window->frameGeometry().width() - window->width()));
+  if (width > window->width()) window->resize(width, window->height());
+}
 
 const char kSetupIcon[] = "Packages/Resources/24x24Icons/setup_24x24.png";
 
@@ -350,6 +378,7 @@ void CAdminPluginLin::InitializeTabs() {
   if (holds(kScheduleRight)) InstallPageFilters(m_pWeeklyTab->InitScheduleTab(m_pTabWidget, m_pApplyBtn));
   for (int i = 0; i < m_pTabWidget->count(); ++i) m_pTabWidget->setTabIcon(i, QIcon());
   if (m_pTabWidget->count() == 0) m_pTabWidget->hide();
+  FitTabsInWidth(m_pTabWidget);
 }
 
 bool CAdminPluginLin::IsUserTabPage(const QString& name) {

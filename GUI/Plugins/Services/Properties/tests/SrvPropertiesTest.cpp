@@ -17,9 +17,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,35 @@ TEST_F(SrvPropertiesTest, LongTextsAreShortened) {
       Device(QStringLiteral("uuid:p-3"), kCameraType, ONLINE, {{QStringLiteral("SYS_PERM_Location"), far}});
   Show(located.get());
   EXPECT_EQ(Text("locationEdit"), far.left(30) + QStringLiteral("...") + far.right(10));
+}
+
+// The dialog is fitted to each device's values; each value then shows whole, inside the dialog's
+// rounded outline as well, also after a device with shorter values.
+TEST_F(SrvPropertiesTest, EveryValueShowsWholeInsideTheOutline) {
+  auto shorter = Device(QStringLiteral("uuid:p-short"), kCameraType, ONLINE,
+                        {{QStringLiteral("friendlyName"), QStringLiteral("C")}});
+  Show(shorter.get());
+  auto d =
+      Device(QStringLiteral("uuid:p-fit"), kCameraType, ONLINE,
+             {{QStringLiteral("friendlyName"), QStringLiteral("Camera 2")},
+              {QStringLiteral("SYS_UpnpManufacturer"), QStringLiteral("Simulation")},
+              {QStringLiteral("modelName"), QStringLiteral("Simulated camera")},
+              {QStringLiteral("SYS_UpnpModelDescription"), QStringLiteral("A camera of the simulated site")},
+              {QStringLiteral("SYS_UpnpSerialNumber"), QStringLiteral("SIM-64a7a0b4")}});
+  Show(d.get());
+  QDialog* dialog = m_service->Dialog();
+  ASSERT_EQ(Text("modelEdit"), QStringLiteral("Simulated camera"));
+  const QRegion outline = dialog->mask().isEmpty() ? QRegion(dialog->rect()) : dialog->mask();
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || !label->isVisible()) continue;
+    const QFontMetrics metrics(label->font());
+    const int needed = metrics.horizontalAdvance(label->text());
+    EXPECT_GE(label->contentsRect().width(), needed) << label->objectName().toStdString() << " is cut";
+    const QRect text(label->mapTo(dialog, label->contentsRect().topLeft()), QSize(needed, metrics.height()));
+    EXPECT_TRUE((QRegion(text) - outline).isEmpty())
+        << label->objectName().toStdString() << " runs past the dialog's outline (" << dialog->width() << "x"
+        << dialog->height() << ", outline " << outline.boundingRect().width() << " wide)";
+  }
 }
 
 TEST_F(SrvPropertiesTest, OfflineIpCameraOnItsRecordersAddressShowsNoRecorderValues) {

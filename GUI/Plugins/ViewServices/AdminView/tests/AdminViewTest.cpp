@@ -28,6 +28,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QDialog>
+#include <QTabBar>
+#include <QScreen>
 #include <QDate>
 #include <QDir>
 #include <QLocale>
@@ -205,9 +207,20 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
     EXPECT_FALSE(QApplication::overrideCursor() != nullptr) << "the blank pointer was left pushed";
     if (QString::fromLatin1(c.user) == QLatin1String("full")) {
       // The engine fits a loaded form to its contents: the form's minimum keeps the size it asks,
-      // that of the form of monitor 0's display type.
+      // that of the form of monitor 0's display type, and the dialog widens until the bar shows
+      // every tab whole, or to the screen's width.
       const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
-      EXPECT_EQ(Dialog()->size(), sizes[admin->DialogObject()->Helper()->videoFormat()]);
+      const QSize form = sizes[admin->DialogObject()->Helper()->videoFormat()];
+      EXPECT_EQ(Dialog()->height(), form.height());
+      EXPECT_GE(Dialog()->width(), form.width());
+      const QTabBar* bar = Tabs()->tabBar();
+      const int screenWidth = Dialog()->screen()->availableGeometry().width();
+      EXPECT_LE(Dialog()->width(), screenWidth);
+      bool whole = true;
+      for (int i = 0; i < bar->count(); ++i) whole = whole && bar->rect().contains(bar->tabRect(i));
+      EXPECT_TRUE(whole || Dialog()->width() == screenWidth)
+          << "the bar hides tabs in a dialog " << Dialog()->width() << " wide, on a screen " << screenWidth
+          << " wide; its tabs take " << bar->sizeHint().width();
       EXPECT_TRUE(Dialog()->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/admin-dialog.png")));
     }
   }

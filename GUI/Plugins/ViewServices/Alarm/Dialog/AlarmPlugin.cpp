@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -67,6 +68,36 @@ const char* const CAlarmPlugin::m_strExitPTZMode = "EXIT_PTZ_MODE_DISPLAY_ALARM_
 const char* const CAlarmPlugin::m_strDefaultPixmap = "Packages/Resources/Alarms/alarm_16x16.png";
 
 namespace {
+// The classic form loads at the size of its empty list. The list asks for the width its columns
+// take, as far as the screen allows, so that the dialog's layout widens the dialog and time and
+// state read without scrolling; a vertical scroll bar is allowed for beforehand.
+void FitListWidth(QTreeWidget* list) {
+  if (list == nullptr) return;
+  // Measured in the font and margins that the style sheet gives at the first showing.
+  list->window()->ensurePolished();
+  const QHeaderView* header = list->header();
+  const int last = header->count() - 1;
+  int wanted = 2 * list->frameWidth();
+  for (int c = 0; c <= last; ++c) {
+    if (header->isSectionHidden(c)) continue;
+    // The last column may be stretched to the room left: it asks for its texts, never less than it has.
+    wanted += c == last ? std::max({header->sectionSize(c), header->sectionSizeHint(c),
+                                    static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c)})
+                        : header->sectionSize(c);
+  }
+  if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    wanted += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  QWidget* window = list->window();
+  // The room around the list is measured from a laid-out dialog.
+  if (window->layout() != nullptr) window->layout()->activate();
+  if (const QScreen* screen = window->screen(); screen != nullptr) {
+    const int around = window->width() - list->width();
+    wanted = std::min(wanted, screen->availableGeometry().width() - around);
+  }
+  if (wanted <= list->minimumWidth()) return;
+  list->setMinimumWidth(wanted);
+  if (window->layout() != nullptr) window->layout()->activate();
+}
 const char* const selectAllBtn = "selectAllBtn";
 // The list's current-item marker: the icon, or the text when the icon is missing.
 const char* const CurrentMarker = "*";
@@ -696,6 +727,7 @@ void CAlarmPlugin::BringUp(bool centre) {
     if (mainWindow.get() != nullptr && mainWindow.get()->GetActiveBorderColor(colour) && colour == kYellow)
       mainWindow.get()->PauseButtonPressed();
     setKeyboardButtons(true);
+    if (!CDataStore::Instance()->GetPreferences()->IsDUIStyle()) FitListWidth(m_pAlarmList);
     if (centre) CUtility::ResizeDlg(m_pAlarmDlg);
     m_pAlarmDlg->show();
     if (centre) {

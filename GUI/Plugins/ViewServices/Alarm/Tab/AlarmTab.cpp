@@ -60,6 +60,13 @@ bool IsDoneIcon(const QString& pixmap) {
 
 namespace {
 const char* const kAppIcon = "Packages/Resources/AppIcon.png";
+// Sizes a window to what it now shows, about the middle it had: word-wrapped text gets the height
+// its lines take at the width the content asks for.
+void FitAroundCentre(QWidget* window) {
+  const QPoint centre = window->geometry().center();
+  window->adjustSize();
+  window->move(centre - window->rect().center());
+}
 const char* const kTranslation = "alarmview";
 const int kResetKeyboardEvent = 1898;
 
@@ -264,6 +271,9 @@ void CAlarmTab::DisplayAlarmInfo(QTreeWidget* pParent, COnlineDeviceObj* pDevice
     if (!m_pAlarmInfoDeviceName.isNull())
       m_pAlarmInfoDeviceName->setText(pDevice != nullptr ? pDevice->GetDeviceName() : strName);
     m_pAlarmInfoText->setText(strMessage);
+    // The box was sized to its empty form when it was loaded, and a later message may be longer
+    // than the one it was last fitted to.
+    FitAroundCentre(m_pAlarmInfoDlg);
     // Shown without waiting, the box gets neither the top of the stack nor the keyboard by itself:
     // without a window manager it stays behind the alarm dialog it was opened from. The main view
     // hands the keyboard to the top modal window, else back to the alarm dialog, so the box is modal

@@ -17,10 +17,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -144,6 +150,68 @@ class AlarmDisplayTest : public ::testing::Test {
   // The store's, which deletes it once it is taken out of the list.
   COnlineDeviceObj* m_device = nullptr;
 };
+
+// The box loads at the size of its empty form and then gets the alarm's text: it has to grow to that
+// text on the console's screen, else the operator reads half a message.
+TEST_F(AlarmDisplayTest, TheClassicInformationBoxShowsTheWholeMessage) {
+  QString message;
+  for (int i = 0; i < 12; ++i)
+    message += QStringLiteral("Gate %1 forced open, guard to the north side. ").arg(i);
+  ZtStringMap attributes = m_device->GetAttributes();
+  attributes[QStringLiteral("Alarm_Comment")] = message;
+  m_device->SetAttributes(attributes);
+  ASSERT_NO_FATAL_FAILURE(Open(""));
+  QWidget* dialog = m_alarms->GetDialogPtr();
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_TRUE(Pump([&] { return Active(dialog); }, 20)) << "the alarm dialog came up without the keyboard";
+  dialog->findChild<QTreeWidget*>(QStringLiteral("alarmList"))->selectAll();
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget(), &f1);
+  QWidget* box = nullptr;
+  ASSERT_TRUE(Pump(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->objectName() == QLatin1String("AlarmInfoDlg") && w->isVisible()) box = w;
+        return box != nullptr && box->windowHandle() != nullptr && box->windowHandle()->isExposed();
+      },
+      30))
+      << "F1 opened no box";
+  auto* text = box->findChild<QLabel*>(QStringLiteral("infoTextEdit"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->text(), message);
+  const QRect needed = QFontMetrics(text->font())
+                           .boundingRect(QRect(0, 0, text->contentsRect().width(), 100000),
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, message);
+  EXPECT_GE(text->contentsRect().height(), needed.height())
+      << "the message is cut: " << box->width() << "x" << box->height() << " shows "
+      << text->contentsRect().height() << " of its " << needed.height() << " pixels";
+  EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
+      << "the box runs off the screen";
+}
+
+// The list's columns all fit the dialog: time and state are read at a glance, without scrolling.
+TEST_F(AlarmDisplayTest, TheAlarmListShowsEveryColumnWithoutScrolling) {
+  ASSERT_NO_FATAL_FAILURE(Open(""));
+  QWidget* dialog = m_alarms->GetDialogPtr();
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_TRUE(Pump([&] { return dialog->isVisible() && dialog->windowHandle()->isExposed(); }, 20));
+  auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("alarmList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  Pump([] { return false; }, 1);
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0)
+      << "the list scrolls sideways in a dialog " << dialog->width() << " wide";
+  const QTreeWidgetItem* row = list->topLevelItem(0);
+  for (int c = 1; c < list->columnCount(); ++c) {
+    const QFontMetrics metrics(list->font());
+    const int needed = metrics.horizontalAdvance(row->text(c).trimmed());
+    const QRect cell = list->visualRect(list->model()->index(0, c));
+    EXPECT_GE(list->viewport()->rect().intersected(cell).width(), needed)
+        << "column " << c << " (" << row->text(c).toStdString() << ") is cut";
+  }
+  EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
+      << "the dialog runs off the screen";
+}
 
 // F1's information box comes up over the middle of the alarm dialog: under it, the operator sees
 // nothing and his keys go to the dialog behind. Without a window manager nobody else stacks the
