@@ -245,6 +245,12 @@ void ZentorrControlPoint::SendCancellationSync(const char* eventURL, const char*
     Upnp_SID buffer;
     CopySid(sid, buffer);
     const int result = UpnpUnSubscribe(m_clientHandle, buffer);
+    if (result == UPNP_E_INVALID_HANDLE) {
+      // The control point has stopped: the SDK cancelled every subscription of its client as it
+      // let the client go, so nothing of this one is left to cancel.
+      ZtOS::ZtWriteLog(7, "Subscription %s ended with the control point's stop", buffer);
+      return;
+    }
     if (result != UPNP_E_SUCCESS) ThrowUpnpFailure("UpnpUnSubscribe", result, __LINE__, kSrc);
   });
 }

@@ -402,6 +402,30 @@ TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) 
   EXPECT_EQ(f.code, -19);
 }
 
+// A subscription still held when the control point stops (the console's device-manager client
+// cancels its own after the stop) ended with the stop: its cancellation then is no failure. While
+// the control point runs, one the SDK does not hold still is.
+TEST_F(SystemDevicesNetworkTest, ACancellationAfterTheStopFindsItsSubscriptionEndedWithIt) {
+  Start();
+  Held<Probe> receiver(new Probe({IEvent::kInterfaceId}));
+  unsigned int timeout = 300;
+  std::string sid;
+  const std::string key = sm.logUdn + "/urn:varno-com:serviceId:SystemLog";
+  const zttest::Fault subscribed =
+      zttest::FaultFrom([&] { cp->SendSubscriptionSync(key.c_str(), &timeout, sid, receiver.ptr); });
+  ASSERT_EQ(subscribed.code, 999) << subscribed.msg << " " << ::testing::PrintToString(subscribed.params);
+  ASSERT_FALSE(sid.empty());
+  cp->RemoveNotificationAgent(sid.c_str());
+  const zttest::Fault unknown =
+      zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, "uuid:never-made"); });
+  EXPECT_EQ(unknown.code, -19);
+  cp->Stop();
+  const zttest::Fault cancelled =
+      zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str()); });
+  EXPECT_EQ(cancelled.code, 999) << cancelled.msg << " " << ::testing::PrintToString(cancelled.params);
+  EXPECT_TRUE(log.Has(7, "Subscription " + sid + " ended with the control point's stop"));
+}
+
 namespace {
 
 /// The arbiter's agent listens on the delivery group's fixed port: the case

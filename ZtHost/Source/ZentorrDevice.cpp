@@ -362,6 +362,10 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
     GenerateRuntimeDescr(description.c_str(), 0);
     UpnpDeviceDescription document;
     document.CreateFromFile(runtimeDescription.c_str());
+    {
+      XMLElement reporting;
+      m_reportingDescribed = document.GetServiceBySID(kEventReportingId, reporting) != 0;
+    }
 
     object = nullptr;
     if (ZentorrLoader::LoadClass(IEventContainer::Guid(), &object, 0) == 1 && object != nullptr) {
@@ -483,8 +487,16 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
           ZentorrService* reporting = GetService(kEventReportingId, 1, 1);
           if (reporting != nullptr) reporting->Release(-1);
         } catch (...) {
-          ZtOS::ZtWriteLog(3,
-                           "Dropping Event Container. The corresponding EventRouter will not get any events");
+          // A device described without event reporting (the console's own) has no router to feed:
+          // its container goes quietly. One whose reporting service was described but did not come
+          // up loses the events a router waits for.
+          if (m_reportingDescribed) {
+            ZtOS::ZtWriteLog(
+                3, "Dropping Event Container. The corresponding EventRouter will not get any events");
+          } else {
+            ZtOS::ZtWriteLog(
+                7, "No event reporting in the device's description: its loggable events are not kept");
+          }
           m_eventContainer.Clear();
         }
       }

@@ -405,6 +405,9 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   // The library map names no HAL manager (a plain PC): said once at the start, so the watchdogs
   // that need one are not warned about again.
   bool m_noHalInMap = false;
+  // The description gives the tree an event-reporting service: only then is a start without one
+  // a loss worth an error line.
+  bool m_reportingDescribed = false;
   CZtAutoRef<IEventContainer> m_eventContainer;
   CRkDiagStates* m_diagStates;
   ServiceManager* m_serviceManager;

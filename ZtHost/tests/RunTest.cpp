@@ -1,6 +1,7 @@
 // RunTest.cpp: a device process's whole life through Run: shut-down, signals, exit codes, watchdogs.
 #include "HostTestSupport.h"
 #include "System/IRunStatus.h"
+#include "System/LoggableEvent.h"
 #include "System/ZentorrDevice.h"
 #include "SystemLogAnswer.h"
 #include "ZtTesting/LogCapture.h"
@@ -135,8 +136,52 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
         << line.first << " " << line.second;
   }
   EXPECT_EQ(said, 1);
-  EXPECT_TRUE(log.Has(3, "Dropping Event Container. The corresponding EventRouter will not get any events"));
 }
+
+constexpr const char* kDropped =
+    "Dropping Event Container. The corresponding EventRouter will not get any events";
+constexpr const char* kReportingId = "urn:varno-com:serviceId:EventReporting-1";
+constexpr const char* kNotReported =
+    "No event reporting in the device's description: its loggable events are not kept";
+
+// Event reporting by what the description gives the tree: none at all (a device with no router to
+// feed, as the console's own), one that comes up (here the echo plug-in under the reporting id, so
+// the look-up finds it), and one described whose plug-in is not there. Only the last is an error.
+struct ReportingCase {
+  const char* name;
+  std::string reporting;  // the service element beside the echo, if any
+  bool error;
+  bool kept;
+};
+
+void PrintTo(const ReportingCase& c, std::ostream* out) { *out << c.name; }
+
+class RunReportingTest : public RunTest, public ::testing::WithParamInterface<ReportingCase> {};
+
+TEST_P(RunReportingTest, AStartWithoutEventReportingIsAnErrorOnlyWhenTheDescriptionGaveIt) {
+  const ReportingCase& c = GetParam();
+  std::future<int> run = Launch(Udn(c.name), Service(kEchoType, kEchoId) + c.reporting);
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(log.Has(3, kDropped), c.error);
+  EXPECT_EQ(log.Has(7, kNotReported), !c.error && !c.kept);
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 1), 1);
+  EXPECT_EQ(device->GetEventContainer() != nullptr, c.kept);
+  EXPECT_EQ(device->QueueEvent(static_cast<LoggableEvent*>(object)) > 0, c.kept);
+  object->Release(-1);
+  device->Shutdown(0);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(run.get(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Described, RunReportingTest,
+    ::testing::Values(
+        ReportingCase{"none", "", false, false},
+        ReportingCase{"present", Service(kEchoType, kReportingId), false, true},
+        ReportingCase{"lost", Service("urn:schemas-varno-com:service:HostNoSuchReporting:1", kReportingId),
+                      true, false}),
+    [](const ::testing::TestParamInfo<ReportingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunWithLostHalTest, AHalManagerTheMapNamesButCannotLoadIsWarnedAbout) {
   std::future<int> run = Launch(Udn("lost-hal"));

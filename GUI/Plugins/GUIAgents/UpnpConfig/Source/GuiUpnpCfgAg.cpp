@@ -76,11 +76,9 @@ bool CGuiUpnpCfgAg::GetConfig(RK_UINT32& nUpnpStartInterval, RK_UINT32& nUpnpRen
     CZtAutoRef<ZentorrConfig> file(Create<ZentorrConfig>(factory.Raw(), kZentorrConfigId), 0);
     CZtAutoRef<VarnoConfig> record(Create<VarnoConfig>(factory.Raw(), kVarnoConfigId), 0);
     if (file.IsEmpty() || record.IsEmpty()) return false;
-    // The reader answers 0 for a missing file or section: no record then.
-    if (file->GetConfiguration("Varno", record.Raw(), kConfigFile) == 0) {
-      qDebug("Error getting upnp configuration");
-      return false;
-    }
+    // The reader answers 0 for a missing file or section: no record then, and no fault either (a
+    // console's first start asks before its device has written the section).
+    if (file->GetConfiguration("Varno", record.Raw(), kConfigFile) == 0) return false;
     nUpnpStartInterval = record->GetStartupInterval();
     nUpnpRenewInterval = record->GetRenewInterval();
     strNTP_IP = QString::fromLatin1(record->GetNtpAddress().c_str());

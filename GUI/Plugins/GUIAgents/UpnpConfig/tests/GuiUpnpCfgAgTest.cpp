@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QStringList>
 
 #include <fstream>
 #include <string>
@@ -19,6 +20,8 @@
 
 namespace {
 QMap<std::string, int> g_answers;
+QStringList g_messages;
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
 }  // namespace
 
 // What the scripted control point and device agents give ("root", "embedded", "service",
@@ -66,16 +69,26 @@ TEST_F(GuiUpnpCfgAgTest, GetConfigReadsTheConsolesOwnVarnoSection) {
   RK_UINT32 start = 7;
   RK_UINT32 renew = 8;
   QString ntp = QStringLiteral("untouched");
-  // No file, then a file without the section: false, the outputs untouched.
-  EXPECT_FALSE(m_agent->GetConfig(start, renew, ntp));
+  // No file, then a file without the section: false, the outputs untouched, and no line about an
+  // error: a console's first start reads this before its device has written the section.
+  g_messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(&KeepMessage);
+  const bool noFile = m_agent->GetConfig(start, renew, ntp);
+  bool noSection = true;
   {
     auto* other = new VarnoConfig();
     auto* file = new ZentorrConfig();
-    ASSERT_EQ(file->SetConfiguration("Other", other, "Private/Config.xml"), 1);
+    const bool written = file->SetConfiguration("Other", other, "Private/Config.xml") == 1;
     other->Release(-1);
     file->Release(-1);
+    if (written) noSection = m_agent->GetConfig(start, renew, ntp);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(written);
   }
-  EXPECT_FALSE(m_agent->GetConfig(start, renew, ntp));
+  EXPECT_FALSE(noFile);
+  EXPECT_FALSE(noSection);
+  EXPECT_TRUE(g_messages.filter(QStringLiteral("rror")).isEmpty())
+      << g_messages.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(start, 7U);
   EXPECT_EQ(renew, 8U);
   EXPECT_EQ(ntp, QStringLiteral("untouched"));
