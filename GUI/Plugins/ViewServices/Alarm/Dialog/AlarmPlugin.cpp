@@ -237,7 +237,7 @@ void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what,
 
 // Fitting a column lays out every row; an alarm storm of a full list would do so for each alarm.
 // The list's own zero timer fits it once when the storm is handled, so the column still fits every
-// row then, the widest included or gone.
+// row then, the widest included or gone. The classic dialog then widens to the fitted column too.
 void ScheduleTimeColumnFit(QTreeWidget* list) {
   static const QString kFitTimer = QStringLiteral("timeColumnFit");
   auto* timer = list->findChild<QTimer*>(kFitTimer, Qt::FindDirectChildrenOnly);
@@ -246,7 +246,10 @@ void ScheduleTimeColumnFit(QTreeWidget* list) {
     timer->setObjectName(kFitTimer);
     timer->setSingleShot(true);
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, list, [list] { list->resizeColumnToContents(kTimeColumn); });
+    QObject::connect(timer, &QTimer::timeout, list, [list] {
+      list->resizeColumnToContents(kTimeColumn);
+      if (!CDataStore::Instance()->GetPreferences()->IsDUIStyle()) FitListWidth(list);
+    });
   }
   if (!timer->isActive()) timer->start();
 }
