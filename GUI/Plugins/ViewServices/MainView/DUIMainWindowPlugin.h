@@ -271,6 +271,9 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool LoadMonitorIDs(bool bToScreen);
   bool MoveToBoard(int boardNum, int channelNum, bool update, bool bRemote);
   bool MoveToMonitor(int prevIndex, int newIndex, int navEntry);
+  /// A click made `tile` the session's current tile: the navigation moves onto it as an arrow key
+  /// would, so the tile left gives up its frame. False for a tile of no local board.
+  Q_INVOKABLE bool FollowClickedTile(QWidget* tile);
   void cleanupWidgetStack();
 
   // Status bar.
