@@ -443,7 +443,7 @@ TEST_F(MainViewNumberEntryTest,
   // Board 1's monitor has number 7 in the device list, which the wall learns only on a reload.
   auto* monitor =
       new COnlineMonitorDeviceObj(QStringLiteral("uuid:board-1"), QString(),
-                                  {{QStringLiteral("SYS_MonitorNumber"), QStringLiteral("7")},
+                                  {{QStringLiteral("MonitorNumber"), QStringLiteral("7")},
                                    {QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Desk")}},
                                   {});
   CDataStore::Instance()->AddOnlineDevice(1, monitor);
