@@ -96,7 +96,16 @@ TEST_F(ConsoleRoadTest, APausedTileKeepsItsStillAndEveryTileComesBackAfterAFullS
       << "the second tile does not pause: " << moved << " pixels moved";
   ASSERT_TRUE(TilesShowPictures(still, grid, 2, 2, 2, &why)) << "the paused tile shows no picture: " << why;
 
-  // F5: the first tile alone, the others' cells hidden; F6: the four again.
+  // The Left key makes the first tile the current one again, as the click made the second: F5
+  // then shows the first tile alone, the others' cells hidden; F6: the four again.
+  EXPECT_TRUE(PressUntilAnswered(
+      "Left", false,
+      [&] {
+        current = Control().Ask("tile");
+        return current.compare(0, m_cameras[0].size(), m_cameras[0]) == 0;
+      },
+      5))
+      << "the first tile is not current: " << current;
   EXPECT_TRUE(PressUntilAnswered(
       "F5", false, [&] { return Control().Ask("where Cell1") == "none"; }, 10))
       << "F5 left the grid";

@@ -8,6 +8,7 @@
 #include "System/ZtPlugin.h"
 
 class COnlineDeviceObj;
+class IZtMediaWidget;
 class QWidget;
 class ZtPopupMenu;
 
@@ -21,6 +22,12 @@ class IZtService : public IZtPlugin, public IZtComm {
   /// Appends the service's items for `device` (a video tile's menu when `mediaWidget`); true when it
   /// offered any, and the builder then closes them with a separator.
   virtual bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) = 0;
+  /// As AddContextMenu, for the menu of `tile` (null for a device list's menu). An item that acts on
+  /// a tile acts on this one when it is chosen, whichever tile is current by then: the operator may
+  /// open any tile's menu. A service whose items act on no tile keeps this default.
+  virtual bool AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile) {
+    return AddContextMenu(menu, device, tile != nullptr);
+  }
 };
 
 #endif

@@ -18,9 +18,8 @@ constexpr const char* kServiceKey = "MotionDetection";
 constexpr const char* kPermAttribute = "SYS_PERM_DeviceUdn";
 constexpr const char* kTileClass = "CVideoWidget";
 
-/// The focus tile as the video tile class, or none. Its type information lives in its plug-in.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* FocusVideoWidget() {
-  IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentVideoWidget();
+/// The tile as the video tile class, or none. Its type information lives in its plug-in.
+__attribute__((no_sanitize("vptr"))) CVideoWidget* AsVideoWidget(IZtMediaWidget* tile) {
   if (tile == nullptr || qstrcmp(tile->metaObject()->className(), kTileClass) != 0) return nullptr;
   return static_cast<CVideoWidget*>(tile);
 }
@@ -85,8 +84,13 @@ bool CSrvMotionService::AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObje
 }
 
 bool CSrvMotionService::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) {
-  IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentVideoWidget();
-  if (!mediaWidget || tile == nullptr || tile->GetVideoMode() == MODE_PLAYBACK_SYNC) return false;
+  return AddTileContextMenu(menu, device,
+                            mediaWidget ? CDataStore::Instance()->GetCurrentVideoWidget() : nullptr);
+}
+
+bool CSrvMotionService::AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device,
+                                           IZtMediaWidget* tile) {
+  if (tile == nullptr || tile->GetVideoMode() == MODE_PLAYBACK_SYNC) return false;
   FillServiceType();
   GetResource(&m_strShowMotionTr, m_strShowMotion);
   GetResource(&m_strHideMotionTr, m_strHideMotion);
@@ -95,11 +99,11 @@ bool CSrvMotionService::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* devi
   if (tile->GetVideoMode() != MODE_PLAYBACK &&
       (device == nullptr || !device->GetServices().contains(m_serviceType)))
     return false;
-  m_pVideoWidget = FocusVideoWidget();
-  if (m_pVideoWidget == nullptr || menu == nullptr || m_strShowMotionTr.isEmpty() ||
-      m_strHideMotionTr.isEmpty())
+  CVideoWidget* video = AsVideoWidget(tile);
+  m_pVideoWidget = video;
+  if (video == nullptr || menu == nullptr || m_strShowMotionTr.isEmpty() || m_strHideMotionTr.isEmpty())
     return false;
-  menu->insertItem(m_pVideoWidget->GetShowMotion() ? m_strHideMotionTr : m_strShowMotionTr, this,
+  menu->insertItem(video->GetShowMotion() ? m_strHideMotionTr : m_strShowMotionTr, this,
                    SLOT(ShowVideoMotion()));
   return true;
 }
@@ -112,9 +116,10 @@ bool CSrvMotionService::AddContextMenu(ZtPopupMenu* menu, QString deviceUdn, boo
 }
 
 void CSrvMotionService::ShowVideoMotion() {
-  // The tile the menu was built for, as long as it is still the one the store names.
-  if (m_pVideoWidget == nullptr || FocusVideoWidget() != m_pVideoWidget) return;
-  m_pVideoWidget->SetShowMotion(!m_pVideoWidget->GetShowMotion());
+  // The tile the menu was built for, whichever tile is current by now, while it lives.
+  auto* tile = static_cast<CVideoWidget*>(m_pVideoWidget.data());
+  if (tile == nullptr) return;
+  tile->SetShowMotion(!tile->GetShowMotion());
 }
 
 void CSrvMotionService::Notify(const char* method) {

@@ -8,12 +8,15 @@
 #include "System/ZtPlugin.h"
 #include "System/ZtUIBase.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class COnlineDeviceObj;
+class IZtMediaWidget;
 class CSrvMotionDevice;
 class CVideoWidget;
 class MDRegion;
@@ -42,7 +45,9 @@ class CSrvMotionService
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* /*mainWindow*/) override {}
+  /// A tile menu without its tile is taken to be the focus tile's.
   bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override;
+  bool AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile) override;
 
   bool AddTab(COnlineDeviceObj* camera, QTabWidget* tabs, QObject* owner) override;
   void RemoveTab() override {}
@@ -88,7 +93,8 @@ class CSrvMotionService
   QString m_strHideMotionTr;
   QObject* m_pAdminDevicesTab = nullptr;
   COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
-  CVideoWidget* m_pVideoWidget = nullptr;
+  // The tile whose menu was built last, while it lives.
+  QPointer<QLabel> m_pVideoWidget;
 };
 
 #endif

@@ -228,6 +228,17 @@ ZtPopupMenu* CSrvScriptCtrlPlugin::PrepareMenu(ZtPopupMenu** menu) {
 }
 
 bool CSrvScriptCtrlPlugin::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) {
+  return AddItems(menu, device, mediaWidget,
+                  mediaWidget ? CDataStore::Instance()->GetCurrentMediaWidget() : nullptr);
+}
+
+bool CSrvScriptCtrlPlugin::AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device,
+                                              IZtMediaWidget* tile) {
+  return AddItems(menu, device, tile != nullptr, tile);
+}
+
+bool CSrvScriptCtrlPlugin::AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget,
+                                    IZtMediaWidget* tile) {
   m_pMenuParent = nullptr;
   if (!mediaWidget) return false;
   m_pDevice = device;
@@ -237,8 +248,8 @@ bool CSrvScriptCtrlPlugin::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* d
   if (!position && !menuControl) return false;
   COnlineCameraDeviceObj* camera = PtzCamera(m_pDevice);
   if (camera == nullptr) return false;
-  IZtMediaWidget* widget = CDataStore::Instance()->GetCurrentMediaWidget();
-  if (widget == nullptr || widget->GetVideoMode() == MODE_PLAYBACK_SYNC) {
+  // The tile whose menu this is, which need not be the current one.
+  if (tile == nullptr || tile->GetVideoMode() == MODE_PLAYBACK_SYNC) {
     // Aux needs no camera answer, so it stays reachable in a synchronised playback.
     GetResource(&m_strCMAuxTr, QStringLiteral("CM_AUX"));
     GetResource(&m_strCMSpecOpTr, QStringLiteral("CM_SPECIAL_OPERATION"));

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class COnlineCameraDeviceObj;
+class IZtMediaWidget;
 class QWidget;
 class ZtPopupMenu;
 
@@ -43,7 +44,9 @@ class CSrvScriptCtrlPlugin : public QObject,
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* /*mainWindow*/) override {}
+  /// A tile menu without its tile is taken to be the focus tile's.
   bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override;
+  bool AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile) override;
 
   E_RESULT IsScriptableDevice(COnlineDeviceObj* device) override;
   void QueryCameraScripts(COnlineDeviceObj* device) override;
@@ -109,6 +112,8 @@ class CSrvScriptCtrlPlugin : public QObject,
  private:
   enum class Right { kPosition, kMenuControl };
   bool HasRight(Right right, COnlineDeviceObj* device) const;
+  /// The sub-menus for `tile`'s menu, after its mode: a synchronised playback offers Aux alone.
+  bool AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget, IZtMediaWidget* tile);
   /// The camera kind with a type other than fixed, or null.
   static COnlineCameraDeviceObj* PtzCamera(COnlineDeviceObj* device);
   /// The cache when it holds an answer, else the camera.

@@ -36,15 +36,12 @@ bool HasRight(const char* token, const COnlineDeviceObj* device) {
                                              device->GetUdn());
 }
 
-// The tile the operator last picked, by click or by the keyboard's navigation: the store's current
-// video tile is the one the next camera goes to, which a click leaves where it was, so a menu opened
-// on another tile would have recorded, muted or emptied that one.
+// The tile the operator last picked, by click or by the keyboard's navigation.
 IZtMediaWidget* FocusTile() { return CDataStore::Instance()->GetCurrentMediaWidget(); }
 
-/// The focus tile as the video tile class, or null for any other media widget. Its type
-/// information lives in the tile's plug-in, so the sanitizer's type check cannot follow.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* FocusVideoWidget() {
-  IZtMediaWidget* tile = FocusTile();
+/// The tile as the video tile class, or null for any other media widget. Its type information
+/// lives in the tile's plug-in, so the sanitizer's type check cannot follow.
+__attribute__((no_sanitize("vptr"))) CVideoWidget* AsVideoWidget(IZtMediaWidget* tile) {
   if (tile == nullptr || qstrcmp(tile->metaObject()->className(), kTileClass) != 0) return nullptr;
   return static_cast<CVideoWidget*>(tile);
 }
@@ -58,8 +55,26 @@ void CSrvVideoOutput::GetResource(QString* text, const char* key) {
   *text = SlotGetResource(QStringLiteral("Labels"), QLatin1String(key), QStringLiteral("text"));
 }
 
+IZtMediaWidget* CSrvVideoOutput::MenuTile() const {
+  return m_menuTileWidget.isNull() ? nullptr : m_pMenuTile;
+}
+
+CVideoWidget* CSrvVideoOutput::MenuVideoWidget() const { return AsVideoWidget(MenuTile()); }
+
 bool CSrvVideoOutput::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) {
+  return AddItems(menu, device, mediaWidget, mediaWidget ? FocusTile() : nullptr);
+}
+
+bool CSrvVideoOutput::AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile) {
+  return AddItems(menu, device, tile != nullptr, tile);
+}
+
+bool CSrvVideoOutput::AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget,
+                               IZtMediaWidget* tile) {
   if (!mediaWidget || menu == nullptr) return false;
+  // The items act on this tile when chosen: another tile may have become current meanwhile.
+  m_pMenuTile = tile;
+  m_menuTileWidget = tile;
   m_pDevice = device;
   // A device deleted from the installation keeps its tile until the tile lets it go.
   if (m_pDevice == nullptr || m_pDevice->GetState() == DS_DELETED) return false;
@@ -72,7 +87,6 @@ bool CSrvVideoOutput::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device
     added = true;
   }
 
-  IZtMediaWidget* tile = FocusTile();
   if (CDataStore::Instance()->FindOnlineDevice(m_pDevice->GetUdn()) != nullptr && CUtility::DMIsAvailable() &&
       CDataStore::Instance()->CheckAccess(QLatin1String(kManualRecordRight)) && tile != nullptr &&
       tile->GetVideoMode() != MODE_PLAYBACK_SYNC) {
@@ -103,7 +117,7 @@ bool CSrvVideoOutput::AddAudioContextMenu(ZtPopupMenu* menu) {
   if (audio.size() < 2) return false;
 
   QString current;
-  if (CVideoWidget* tile = FocusVideoWidget()) {
+  if (CVideoWidget* tile = MenuVideoWidget()) {
     COnlineDeviceObj* playing = GetCameraDeviceObj(tile->GetAudioDevice());
     if (playing != nullptr) current = playing->GetUdn();
   }
@@ -147,7 +161,7 @@ COnlineDeviceObj* CSrvVideoOutput::GetCameraDeviceObj(COnlineDeviceObj* device) 
 }
 
 void CSrvVideoOutput::Disconnect() {
-  IZtMediaWidget* tile = FocusTile();
+  IZtMediaWidget* tile = MenuTile();
   if (tile == nullptr) return;
   tile->ReleaseDevice(true);
   tile->SetDevice(nullptr);
@@ -155,12 +169,12 @@ void CSrvVideoOutput::Disconnect() {
 }
 
 bool CSrvVideoOutput::StartRecord() {
-  CVideoWidget* tile = FocusVideoWidget();
+  CVideoWidget* tile = MenuVideoWidget();
   return tile != nullptr && tile->StartRecord();
 }
 
 bool CSrvVideoOutput::StopRecord() {
-  CVideoWidget* tile = FocusVideoWidget();
+  CVideoWidget* tile = MenuVideoWidget();
   return tile != nullptr && tile->StopRecord();
 }
 
@@ -169,7 +183,7 @@ void CSrvVideoOutput::AudioAssocChg(int nAudioIndex) {
   if (!IsKind(camera, kCameraKind)) return;
   const QStringList audio = static_cast<COnlineCameraDeviceObj*>(camera)->GetAssociatedAudioList();
   if (nAudioIndex < 0 || nAudioIndex >= audio.size()) return;
-  IZtMediaWidget* tile = FocusTile();
+  IZtMediaWidget* tile = MenuTile();
   if (tile != nullptr)
     tile->AudioDeviceChanged(CDataStore::Instance()->FindOnlineDevice(audio.at(nAudioIndex)));
 }

@@ -1,6 +1,6 @@
 // SrvVideoOutput.h: the video output service "urn:schemas-varno-com:service:VideoOutput:1": the
 // Disconnect, Record or Stop recording and Audio items of a video tile's context menu, carried out
-// on the focus tile.
+// on the tile whose menu was opened.
 #ifndef ZT_SERVICES_SRVVIDEOOUTPUT_H
 #define ZT_SERVICES_SRVVIDEOOUTPUT_H
 
@@ -8,10 +8,14 @@
 #include "System/ZtService.h"
 #include "System/ZtUIBase.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class COnlineDeviceObj;
+class IZtMediaWidget;
+class CVideoWidget;
 class ZtPopupMenu;
 
 /// One instance per process. GUI thread.
@@ -40,7 +44,9 @@ class CSrvVideoOutput : public QObject,
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* /*mainWindow*/) override {}
+  /// A tile menu without its tile is taken to be the focus tile's.
   bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override;
+  bool AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, IZtMediaWidget* tile) override;
 
   /// The camera whose video `device` shows: a recorder's through its stream session, else the
   /// device itself while the menu's device is a camera.
@@ -61,9 +67,15 @@ class CSrvVideoOutput : public QObject,
 
  private:
   void GetResource(QString* text, const char* key);
+  bool AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget, IZtMediaWidget* tile);
+  /// The tile of the menu last built while it lives; null once it is gone.
+  IZtMediaWidget* MenuTile() const;
+  CVideoWidget* MenuVideoWidget() const;
 
   COnlineDeviceObj* m_pDevice = nullptr;
   ZtPopupMenu* m_pAudioMenu = nullptr;
+  IZtMediaWidget* m_pMenuTile = nullptr;
+  QPointer<QLabel> m_menuTileWidget;
   QString m_strCMRecordTr;
   QString m_strCMStopRecordTr;
   QString m_strCMDisconnectTr;

@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -271,6 +273,9 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool LoadMonitorIDs(bool bToScreen);
   bool MoveToBoard(int boardNum, int channelNum, bool update, bool bRemote);
   bool MoveToMonitor(int prevIndex, int newIndex, int navEntry);
+  /// A click made `tile` the session's current tile: the navigation moves onto it as an arrow key
+  /// would, so the tile left gives up its frame. False for a tile of no local board.
+  Q_INVOKABLE bool FollowClickedTile(QWidget* tile);
   void cleanupWidgetStack();
 
   // Status bar.
@@ -330,6 +335,12 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool handleKeyCycleLayout();
   bool handleKeyCycleLayoutNoLock();
   bool handleKeyLMenuRMenu();
+  /// A key whose handler found the command lock busy: `handler` runs once the lock is free, after
+  /// the keys kept before it. True (the key is taken); at most kKeysAfterLock wait, a key beyond
+  /// them is dropped.
+  bool TakeAfterCommandLock(std::function<void()> handler);
+  void RunKeysAfterCommandLock();
+  static constexpr std::size_t kKeysAfterLock = 8;
 
   // Joystick, jog and shuttle.
   bool handleJoystick(QObject* pObject, QEvent* event);
@@ -445,6 +456,9 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   QMutex m_postMutex;
   QMutex m_timerMutex;
   QTimer* m_pKeyF4Timer = nullptr;
+  // Looks for the command lock to be free while keys wait for it (GUI thread only).
+  QTimer* m_pKeysAfterLockTimer = nullptr;
+  std::deque<std::function<void()>> m_keysAfterLock;
   QTimer* m_pShuttleUpdateTimer = nullptr;
   int m_shuttleUpdateLastPos = 999;
   int m_shuttleUpdateTimeout = 200;

@@ -382,6 +382,23 @@ bool CDUIMainWindowPlugin::MoveToMonitor(int prevIndex, int newIndex, int navEnt
   return true;
 }
 
+bool CDUIMainWindowPlugin::FollowClickedTile(QWidget* tile) {
+  if (tile == nullptr) return false;
+  QMutexLocker lock(&m_mainWindowMutex);
+  for (int board = 0; board <= 1 && board < m_nNumLocalMonitors; ++board) {
+    for (int channel = 0; channel <= 15; ++channel) {
+      if (static_cast<QWidget*>(GetVideoWidget(board, channel)) != tile) continue;
+      const DUI_MONITOR_INFO& entry = m_MonitorWall[board];
+      if (board == m_nNavCurrIndex && channel == entry.nVW) return true;
+      // Only a tile the layout shows is clicked; the single layout shows its active tile alone.
+      const int shown = entry.nLayout >= 1 && entry.nLayout <= 9 ? layoutMaxChannels[entry.nLayout] : 0;
+      if (channel >= shown || (entry.nLayout == 1 && channel != entry.nVW)) return false;
+      return MoveToBoard(board, channel, false, false);
+    }
+  }
+  return false;
+}
+
 void CDUIMainWindowPlugin::cleanupWidgetStack() {
   for (int board = 0; board < 2; ++board) {
     CZtTabWidget* tab = TabWidget(board);

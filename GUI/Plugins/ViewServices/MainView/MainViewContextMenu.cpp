@@ -32,13 +32,14 @@ IZtPlugin* CreateService(const QString& name) {
 }
 
 // One turn of a plug-in: only while it is still in the list, which it then leaves, so that a
-// plug-in named twice (by the class and by the device's services) adds its items once.
+// plug-in named twice (by the class and by the device's services) adds its items once. A tile's
+// menu hands the plug-in its tile, on which the items act when chosen.
 bool TakeTurn(QList<IZtPlugin*>& list, IZtPlugin* plugin, ZtPopupMenu* menu, COnlineDeviceObj* device,
-              bool mediaWidget, bool separator) {
+              IZtMediaWidget* tile, bool separator) {
   if (plugin == nullptr || !list.contains(plugin)) return false;
   list.removeOne(plugin);
   plugin->Release(-1);
-  const bool added = static_cast<IZtService*>(plugin)->AddContextMenu(menu, device, mediaWidget);
+  const bool added = static_cast<IZtService*>(plugin)->AddTileContextMenu(menu, device, tile);
   if (added && separator) menu->insertSeparator();
   return added;
 }
@@ -48,7 +49,6 @@ bool TakeTurn(QList<IZtPlugin*>& list, IZtPlugin* plugin, ZtPopupMenu* menu, COn
 bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice,
                                                       IZtMediaWidget* pTile, QMenu* pPTZMenu) {
   if (pPopupMenu == nullptr || pDevice == nullptr) return false;
-  const bool bMediaWidget = pTile != nullptr;
   bool bItemAdded = false;
   CFactory* factory = CFactory::Instance();
   QList<IZtPlugin*> pPluginList = factory->GetPluginsOfType("Service");
@@ -59,7 +59,7 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
     try {
       plugin = CreateService(name);
       if (plugin != nullptr && CDataStore::Instance()->DeviceTakesPlugin(pDevice, name))
-        bItemAdded |= TakeTurn(pPluginList, plugin, pPopupMenu, pDevice, bMediaWidget, true);
+        bItemAdded |= TakeTurn(pPluginList, plugin, pPopupMenu, pDevice, pTile, true);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
@@ -81,7 +81,7 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
     IZtPlugin* plugin = nullptr;
     try {
       plugin = CreateService(strTypes.at(i));
-      bItemAdded |= TakeTurn(pPluginList, plugin, pPopupMenu, pDevice, bMediaWidget, true);
+      bItemAdded |= TakeTurn(pPluginList, plugin, pPopupMenu, pDevice, pTile, true);
     } catch (const CRkException&) {  // NOLINT(bugprone-empty-catch): dropped, the next type follows
     }
     if (plugin != nullptr) plugin->Release(-1);
@@ -108,7 +108,7 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
         if (name.isEmpty()) continue;
         *keyed[k] = CreateService(name);
         if (*keyed[k] != nullptr && recorded &&
-            static_cast<IZtService*>(*keyed[k])->AddContextMenu(pPopupMenu, tileDevice, true)) {
+            static_cast<IZtService*>(*keyed[k])->AddTileContextMenu(pPopupMenu, tileDevice, pTile)) {
           pPopupMenu->insertSeparator();
           bItemAdded = true;
         }
@@ -128,14 +128,14 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
         bItemAdded = true;
       }
       pCameraSettings = CreateService(QString::fromLatin1(STR_CAMERASETTINGS_PLUGIN));
-      bItemAdded |= TakeTurn(pPluginList, pCameraSettings, pPopupMenu, tileDevice, true, false);
+      bItemAdded |= TakeTurn(pPluginList, pCameraSettings, pPopupMenu, tileDevice, pTile, false);
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
   try {
     pProperties = CreateService(QString::fromLatin1(STR_PROPERTIES_PLUGIN));
-    bItemAdded |= TakeTurn(pPluginList, pProperties, pPopupMenu, pDevice, bMediaWidget, false);
+    bItemAdded |= TakeTurn(pPluginList, pProperties, pPopupMenu, pDevice, pTile, false);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

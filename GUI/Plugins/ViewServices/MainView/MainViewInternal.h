@@ -25,9 +25,11 @@ inline bool IsDisabled(const COnlineDeviceObj* device) {
   const QString v = device != nullptr ? device->GetAttribute(QStringLiteral("SYS_Disabled")) : QString();
   return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
-/// A monitor's number and type, 0 when not set.
-inline int MonitorNumber(const COnlineDeviceObj* device) {
-  return device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt();
+/// A monitor's number and type, 0 when not set. The number is the one the monitor page shows and
+/// saves, as the devices tree reads it.
+inline int MonitorNumber(COnlineDeviceObj* device) {
+  if (auto* monitor = dynamic_cast<COnlineMonitorDeviceObj*>(device)) return monitor->GetDeviceMonitorNum();
+  return device->GetAttribute(QStringLiteral("MonitorNumber")).toInt();
 }
 inline int MonitorType(const COnlineDeviceObj* device) {
   return device->GetAttribute(QStringLiteral("SYS_MonitorType")).toInt();

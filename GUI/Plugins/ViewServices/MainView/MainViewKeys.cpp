@@ -388,11 +388,19 @@ bool CDUIMainWindowPlugin::handleDynamicKeyPress(QKeyEvent* keyEvent) {
     handleMultifunctionKey(keyEvent, 0);
     return true;
   }
-  // A busy command lock drops the press and keeps the number.
-  if (keyEvent != nullptr && m_eventMutex.tryLock()) {
-    handleNumEnteredDynamicKeyPress(keyEvent->key());
-    m_eventMutex.unlock();
+  if (keyEvent == nullptr) return true;
+  const int key = keyEvent->key();
+  // A busy command lock keeps the press, and the number with it, until the lock is free.
+  if (!m_eventMutex.tryLock()) {
+    return TakeAfterCommandLock([this, key] {
+      // A number cancelled meanwhile takes the key with it.
+      if (m_nNumberEntered < 0) return;
+      QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
+      handleDynamicKeyPress(&copy);
+    });
   }
+  handleNumEnteredDynamicKeyPress(key);
+  m_eventMutex.unlock();
   return true;
 }
 

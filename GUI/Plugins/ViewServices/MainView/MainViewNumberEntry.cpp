@@ -39,8 +39,9 @@ void Guarded(F f) {
   }
 }
 
-/// The command lock, tried once and never waited for; the key that finds it busy is dropped. It is
-/// let go at the end unless the handler gave it up and could not take it again.
+/// The command lock, tried once and never waited for; the key that finds it busy waits for it to be
+/// free (TakeAfterCommandLock). It is let go at the end unless the handler gave it up and could
+/// not take it again.
 class CommandLock {
  public:
   explicit CommandLock(QMutex& mutex) : m_mutex(mutex), m_held(mutex.tryLock()) {}
@@ -109,7 +110,33 @@ void ActivateMainWidget() {
   main->setFocus(Qt::OtherFocusReason);
 }
 
+// How often a key kept for the command lock looks for it to be free.
+constexpr int kKeysAfterLockPollMs = 20;
+
 }  // namespace
+
+bool CDUIMainWindowPlugin::TakeAfterCommandLock(std::function<void()> handler) {
+  if (m_keysAfterLock.size() >= kKeysAfterLock) return true;
+  m_keysAfterLock.push_back(std::move(handler));
+  if (m_pKeysAfterLockTimer == nullptr) {
+    m_pKeysAfterLockTimer = new QTimer(this);
+    m_pKeysAfterLockTimer->setInterval(kKeysAfterLockPollMs);
+    connect(m_pKeysAfterLockTimer, &QTimer::timeout, this, [this] { RunKeysAfterCommandLock(); });
+  }
+  if (!m_pKeysAfterLockTimer->isActive()) m_pKeysAfterLockTimer->start();
+  return true;
+}
+
+void CDUIMainWindowPlugin::RunKeysAfterCommandLock() {
+  // The lock's holder may be further up this very thread, in an event loop of its own: only a
+  // free lock lets the keys run, each in the order pressed.
+  if (!m_eventMutex.tryLock()) return;
+  m_eventMutex.unlock();
+  if (m_pKeysAfterLockTimer != nullptr) m_pKeysAfterLockTimer->stop();
+  std::deque<std::function<void()>> keys;
+  keys.swap(m_keysAfterLock);
+  for (std::function<void()>& key : keys) key();
+}
 
 bool CDUIMainWindowPlugin::NumberPressed(int number) {
   // Without a current tile a digit opens nothing, and a waiting number is not cancelled either.
@@ -224,7 +251,7 @@ bool CDUIMainWindowPlugin::handleKeyMinus() {
 
 bool CDUIMainWindowPlugin::handleKeyCycleLayout() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return false;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyCycleLayout(); });
   bool result = false;
   Guarded([&] { result = handleKeyCycleLayoutNoLock(); });
   return result;
@@ -238,7 +265,7 @@ bool CDUIMainWindowPlugin::handleKeyCycleLayoutNoLock() {
 
 bool CDUIMainWindowPlugin::handleKeyQuickExport() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return false;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyQuickExport(); });
   bool result = false;
   Guarded([&] { result = handleKeyQuickExportNoLock(); });
   return result;
@@ -256,7 +283,7 @@ bool CDUIMainWindowPlugin::handleKeyQuickExportNoLock() {
 
 bool CDUIMainWindowPlugin::handleKeyHelp() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return true;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyHelp(); });
   Guarded([] {
     Neighbour<LMXOptionsPI> options("LMXOptions");
     if (!options) return;
@@ -268,7 +295,7 @@ bool CDUIMainWindowPlugin::handleKeyHelp() {
 
 bool CDUIMainWindowPlugin::handleKeyLMenuRMenu() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return true;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyLMenuRMenu(); });
   QMutexLocker lock(&m_mainWindowMutex);
   Guarded([] {
     Neighbour<CDUIToolbarPlugin> toolbar("DUIToolbar");
@@ -279,7 +306,7 @@ bool CDUIMainWindowPlugin::handleKeyLMenuRMenu() {
 
 bool CDUIMainWindowPlugin::handleKeyCamera() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return true;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyCamera(); });
   QMutexLocker lock(&m_mainWindowMutex);
   Guarded([this] {
     const int n = m_nNumberEntered;
@@ -315,7 +342,7 @@ bool CDUIMainWindowPlugin::handleKeyCamera() {
 
 bool CDUIMainWindowPlugin::handleKeyMonitor() {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return true;
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyMonitor(); });
   Guarded([&] {
     const int n = m_nNumberEntered;
     if (n >= 0) {
@@ -359,19 +386,28 @@ bool CDUIMainWindowPlugin::handleKeyMonitor() {
 
 bool CDUIMainWindowPlugin::handleKeyIris() {
   CommandLock command(m_eventMutex);
-  if (command.Held()) Guarded([] { ShowLensFeedback(false); });
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyIris(); });
+  Guarded([] { ShowLensFeedback(false); });
   return true;
 }
 
 bool CDUIMainWindowPlugin::handleKeyFocus() {
   CommandLock command(m_eventMutex);
-  if (command.Held()) Guarded([] { ShowLensFeedback(true); });
+  if (!command.Held()) return TakeAfterCommandLock([this] { handleKeyFocus(); });
+  Guarded([] { ShowLensFeedback(true); });
   return true;
 }
 
 bool CDUIMainWindowPlugin::handleKeyAux(QKeyEvent* keyEvent) {
   CommandLock command(m_eventMutex);
-  if (!command.Held()) return true;
+  if (!command.Held()) {
+    // The event is gone by the time the lock is free: its key is kept.
+    const int key = keyEvent != nullptr ? keyEvent->key() : 0;
+    return TakeAfterCommandLock([this, key] {
+      QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
+      handleKeyAux(key != 0 ? &copy : nullptr);
+    });
+  }
   QMutexLocker lock(&m_mainWindowMutex);
   Guarded([&] {
     int n = m_nNumberEntered;

@@ -96,6 +96,7 @@ void CVideoWidget::mouseReleaseEvent(QMouseEvent* e) {
       SetVideoWidgetCursor();
     }
     tile_main_view::LeaveVideoControl(this);
+    if (canBeCurrent) tile_main_view::FollowClick(this);
   }
   if (button == Qt::RightButton && canBeCurrent)
     m_VWMenu.AddContextMenu(e->globalPosition().toPoint(), device, m_pVideoPlaybackControl);

@@ -5,6 +5,7 @@
 
 #include "VideoWidget.h"
 
+#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/RkException.h"
 #include "System/ZtPlugin.h"
@@ -41,6 +42,16 @@ inline void LeaveVideoControl(CVideoWidget* tile) {
     QMetaObject::invokeMethod(view, "SetVideoControlMode", Qt::DirectConnection, Q_ARG(bool, false),
                               Q_ARG(bool, true));
   });
+}
+
+/// Moves the main view's navigation onto `tile`, which a click has just made the current tile: the
+/// tile current before gives up its frame, and the arrow keys go on from the clicked tile.
+/// The view loaded in this session (the session store's), none before it is loaded.
+inline void FollowClick(CVideoWidget* tile) {
+  IZtMainView* view = CDataStore::Instance()->GetMainView();
+  if (view == nullptr) return;
+  QMetaObject::invokeMethod(static_cast<QObject*>(view), "FollowClickedTile", Qt::DirectConnection,
+                            Q_ARG(QWidget*, static_cast<QWidget*>(tile)));
 }
 
 }  // namespace tile_main_view

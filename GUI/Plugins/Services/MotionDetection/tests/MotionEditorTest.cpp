@@ -494,6 +494,16 @@ TEST_F(MotionEditorTest, TheTileMenuNamesTheOppositeOfTheOverlay) {
     EXPECT_EQ(menu.actions().at(0)->text(), QLatin1String(text));
     menu.actions().at(0)->trigger();
   }
+  // Chosen once another tile has become current, the entry still works its own tile's overlay.
+  ZtPopupMenu own(nullptr, "");
+  ASSERT_TRUE(service->AddTileContextMenu(&own, camera.get(), tile.get()));
+  const bool shown = tile->GetShowMotion();
+  RecordingTile other(nullptr);
+  CDataStore::Instance()->SetCurrentVideoWidget(&other);
+  own.actions().at(0)->trigger();
+  EXPECT_EQ(tile->GetShowMotion(), !shown);
+  EXPECT_FALSE(other.GetShowMotion());
+  CDataStore::Instance()->SetCurrentVideoWidget(tile.get());
 }
 
 TEST_F(MotionEditorTest, ChangesReachOnlyTheAdministrationTabsByName) {

@@ -361,6 +361,33 @@ TEST_F(ScriptServiceTest, MenuInSyncPlaybackOffersAuxOnly) {
   m_service->SetDevice(nullptr);
 }
 
+// A tile's menu follows that tile's mode, whichever tile is current: the operator may right-click
+// a live tile while the current one plays back in step, and the other way round.
+TEST_F(ScriptServiceTest, ATilesMenuFollowsThatTilesModeNotTheCurrentOnes) {
+  const struct {
+    VIDEO_MODE current;
+    VIDEO_MODE clicked;
+    bool auxOnly;
+  } kCases[] = {{MODE_PLAYBACK_SYNC, MODE_LIVE, false}, {MODE_LIVE, MODE_PLAYBACK_SYNC, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "clicked tile's mode " << c.clicked);
+    m_widget->SetVideoMode(c.current);
+    ModeWidget clicked;
+    clicked.SetVideoMode(c.clicked);
+    auto camera = Camera(1);
+    camera->SetMaxPatterns(0);
+    camera->SetMaxPresets(16);
+    QWidget tile;
+    ZtPopupMenu popup(&tile);
+    EXPECT_TRUE(m_service->AddTileContextMenu(&popup, camera.get(), &clicked));
+    const QStringList tree = Dump(popup);
+    EXPECT_EQ(tree.contains(QStringLiteral("Preset>")), !c.auxOnly)
+        << tree.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_service->MenuParent(), &tile);
+    m_service->SetDevice(nullptr);
+  }
+}
+
 TEST_F(ScriptServiceTest, MenuItemsRunTheirScripts) {
   auto first = Camera(1);
   first->SetMaxPatterns(8);

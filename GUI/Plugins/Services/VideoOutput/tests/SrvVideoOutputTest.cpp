@@ -1,5 +1,5 @@
 // SrvVideoOutputTest.cpp: the video output service's tile menu (Disconnect, Record or Stop
-// recording, the Audio sub-menu) and its commands on the focus tile, against the rights the
+// recording, the Audio sub-menu) and its commands on the menu's tile, against the rights the
 // stand-in device manager grants.
 #include "SrvVideoOutput.h"
 
@@ -271,15 +271,48 @@ TEST_F(SrvVideoOutputTest, RecorderTileFindsItsCamera) {
   recorder->SetStreamParameters(nullptr);
 }
 
-TEST_F(SrvVideoOutputTest, DisconnectClearsTheFocusTile) {
+TEST_F(SrvVideoOutputTest, DisconnectClearsTheMenusTile) {
+  Grant(CSrvVideoOutput::kCameraDisconnectRight, QLatin1String(kCamUdn));
   m_tile->SetDevice(m_camera);
   m_tile->SetUdn(QLatin1String(kCamUdn), true);
+  ASSERT_EQ(Menu(m_camera), QStringList{QStringLiteral("CM_DISCONNECT")});
   m_service->Disconnect();
   EXPECT_EQ(m_tile->calls, (QStringList{QStringLiteral("ReleaseDevice 1 1")}));
   EXPECT_EQ(m_tile->GetDevice(), nullptr);
   EXPECT_TRUE(m_tile->GetUdn().isEmpty());
-  CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
-  m_service->Disconnect();  // no tile: nothing
+}
+
+// The operator opens the second tile's menu; before the entry is chosen another tile becomes the
+// current one (the keys move it, a camera arrives). Every entry acts on the tile whose menu it
+// is, and on none once that tile is gone.
+TEST_F(SrvVideoOutputTest, EntriesActOnTheTileWhoseMenuWasOpenedWhicheverIsCurrentWhenChosen) {
+  auto second = std::make_unique<RecordingWidget>();
+  second->SetVideoMode(MODE_LIVE);
+  second->SetDevice(m_camera);
+  static_cast<COnlineCameraDeviceObj*>(m_camera)->SetAssociatedAudioList(
+      {QStringLiteral("uuid:mic-a"), QStringLiteral("uuid:mic-b")});
+  AddAudio(QStringLiteral("uuid:mic-a"), QStringLiteral("A"), ONLINE);
+  AddAudio(QStringLiteral("uuid:mic-b"), QStringLiteral("B"), ONLINE);
+  Grant(CSrvVideoOutput::kCameraDisconnectRight, QLatin1String(kCamUdn));
+  ZtPopupMenu menu;
+  ASSERT_TRUE(m_service->AddTileContextMenu(&menu, m_camera, second.get()));
+  EXPECT_EQ(Dump(&menu), QStringList{QStringLiteral("CM_DISCONNECT")});
+  CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+  m_service->AudioAssocChg(1);
+  m_service->Disconnect();
+  EXPECT_EQ(second->calls, (QStringList{QStringLiteral("AudioDeviceChanged uuid:mic-b"),
+                                        QStringLiteral("ReleaseDevice 1 1")}));
+  EXPECT_EQ(second->GetDevice(), nullptr);
+  EXPECT_TRUE(m_tile->calls.isEmpty()) << m_tile->calls.join(QLatin1Char(',')).toStdString();
+
+  // The tile closed while its menu was up: its entries do nothing.
+  ZtPopupMenu again;
+  second->SetDevice(m_camera);
+  ASSERT_TRUE(m_service->AddTileContextMenu(&again, m_camera, second.get()));
+  second.reset();
+  m_service->AudioAssocChg(0);
+  m_service->Disconnect();
+  EXPECT_TRUE(m_tile->calls.isEmpty()) << m_tile->calls.join(QLatin1Char(',')).toStdString();
 }
 
 // A click makes a tile the current media widget and leaves the current video tile (where the next

@@ -228,24 +228,41 @@ TEST_F(MainViewNumberEntryTest, ANumberAndAFunctionKeyRunTheCamerasScriptAnd95Wi
   EXPECT_EQ(s_view->m_nNumberEntered, -1);
 }
 
-TEST_F(MainViewNumberEntryTest, ABusyCommandLockDropsTheKeyAndTheNumberKeepsWaiting) {
+// A key pressed while a command holds the lock (further up the GUI thread, in an event loop of
+// its own) waits, and its number with it: once the lock is free the key acts on the number.
+TEST_F(MainViewNumberEntryTest, AKeyDuringTheCommandLockActsOnceTheLockIsFree) {
   ScriptableCameraOnTile(QStringLiteral("uuid:b-1"));
   QKeyEvent f1 = KeyPress(Qt::Key_F1);
+  QKeyEvent aux = KeyPress(Ostrel::Key_Aux);
   s_view->m_nNumberEntered = 5;
   s_view->m_eventMutex.lock();
   EXPECT_TRUE(s_view->handleDynamicKeyPress(&f1));
-  EXPECT_TRUE(s_view->handleKeyCamera());
-  EXPECT_TRUE(s_view->handleKeyMonitor());
-  QKeyEvent aux = KeyPress(Ostrel::Key_Aux);
-  EXPECT_TRUE(s_view->handleKeyAux(&aux));
-  s_view->m_eventMutex.unlock();
+  QStringList events;
+  const auto ran = [&] {
+    events << GuiTestHost::TakeEvents();
+    return !Scripts(events).isEmpty();
+  };
+  EXPECT_FALSE(WaitFor(ran, 300)) << "the key acted under the lock";
   EXPECT_EQ(s_view->m_nNumberEntered, 5);
-  EXPECT_TRUE(Scripts(GuiTestHost::TakeEvents()).isEmpty());
-  EXPECT_TRUE(s_view->TakeCalls().isEmpty());
+  s_view->m_eventMutex.unlock();
+  EXPECT_TRUE(WaitFor(ran));
+  EXPECT_EQ(Scripts(events), QStringList{QStringLiteral("script:ExecPattern 5")});
+  EXPECT_EQ(s_view->m_nNumberEntered, -1);
   EXPECT_EQ(Shown(), QStringLiteral("uuid:b-1"));
-  // Free again: the key uses the number.
-  EXPECT_TRUE(s_view->handleDynamicKeyPress(&f1));
-  EXPECT_EQ(Scripts(GuiTestHost::TakeEvents()), QStringList{QStringLiteral("script:ExecPattern 5")});
+
+  // The auxiliary key waits too, and its number then sets the volume.
+  s_view->TakeCalls();
+  s_view->m_nNumberEntered = 12;
+  s_view->m_eventMutex.lock();
+  EXPECT_TRUE(s_view->handleKeyAux(&aux));
+  EXPECT_TRUE(s_view->TakeCalls().isEmpty());
+  s_view->m_eventMutex.unlock();
+  QStringList calls;
+  EXPECT_TRUE(WaitFor([&] {
+    calls << s_view->TakeCalls();
+    return !calls.isEmpty();
+  }));
+  EXPECT_EQ(calls, QStringList{QStringLiteral("SetVolume 12 0")});
   EXPECT_EQ(s_view->m_nNumberEntered, -1);
 }
 
@@ -426,7 +443,7 @@ TEST_F(MainViewNumberEntryTest,
   // Board 1's monitor has number 7 in the device list, which the wall learns only on a reload.
   auto* monitor =
       new COnlineMonitorDeviceObj(QStringLiteral("uuid:board-1"), QString(),
-                                  {{QStringLiteral("SYS_MonitorNumber"), QStringLiteral("7")},
+                                  {{QStringLiteral("MonitorNumber"), QStringLiteral("7")},
                                    {QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Desk")}},
                                   {});
   CDataStore::Instance()->AddOnlineDevice(1, monitor);
@@ -524,14 +541,22 @@ TEST_F(MainViewNumberEntryTest, IrisFocusAndQuickExportNeedTheirRights) {
   Answer(lens, 1);
   EXPECT_TRUE(s_view->handleKeyFocus());
   EXPECT_TRUE(shown().isEmpty());
-  // Without a current tile there is no export; a busy command lock refuses it.
+  // Without a current tile there is no export; a busy command lock lets it wait for the lock.
   CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
   EXPECT_TRUE(s_view->handleKeyQuickExport());
   CDataStore::Instance()->SetCurrentMediaWidget(Tile());
-  s_view->m_eventMutex.lock();
-  EXPECT_FALSE(s_view->handleKeyQuickExport());
-  s_view->m_eventMutex.unlock();
   EXPECT_TRUE(shown().isEmpty());
+  Answer(exportRight, 1);
+  s_view->m_eventMutex.lock();
+  EXPECT_TRUE(s_view->handleKeyQuickExport());
+  EXPECT_TRUE(shown().isEmpty());
+  s_view->m_eventMutex.unlock();
+  QStringList later;
+  EXPECT_TRUE(WaitFor([&] {
+    later << shown();
+    return !later.isEmpty();
+  }));
+  EXPECT_EQ(later, QStringList{QStringLiteral("export:ShowQuickExportDialog")});
 }
 
 TEST_F(MainViewNumberEntryTest, TheSinglePurposeKeysCycleLayoutsShowHelpAndToggleTheToolbar) {
@@ -546,15 +571,36 @@ TEST_F(MainViewNumberEntryTest, TheSinglePurposeKeysCycleLayoutsShowHelpAndToggl
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(s_view->handleKeyCycleLayout());
   EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "ws:slot"), QStringList{QStringLiteral("ws:slot 1x1")});
+  // Under a busy command lock the keys wait for it, in the order pressed, as many as may wait: a
+  // key beyond them is dropped.
+  s_view->ChangeMode(1, false);
+  GuiTestHost::TakeEvents();
   s_view->m_eventMutex.lock();
-  EXPECT_FALSE(s_view->handleKeyCycleLayout());
+  for (std::size_t i = 0; i + 2 < CDUIMainWindowPlugin::kKeysAfterLock; ++i)
+    EXPECT_TRUE(s_view->handleKeyCycleLayout());
   EXPECT_TRUE(s_view->handleKeyHelp());
   EXPECT_TRUE(s_view->handleKeyLMenuRMenu());
-  s_view->m_eventMutex.unlock();
+  EXPECT_TRUE(s_view->handleKeyCycleLayout());
   QStringList events = GuiTestHost::TakeEvents();
   EXPECT_TRUE(Only(events, "ws:slot").isEmpty());
   EXPECT_TRUE(Only(events, "opt:").isEmpty());
   EXPECT_TRUE(Only(events, "toolbar:").isEmpty());
+  s_view->m_eventMutex.unlock();
+  EXPECT_TRUE(WaitFor([&] {
+    events << GuiTestHost::TakeEvents();
+    return !Only(events, "toolbar:").isEmpty();
+  }));
+  events << GuiTestHost::TakeEvents();
+  QStringList order;
+  for (const QString& e : events)
+    if (e.startsWith(QLatin1String("ws:slot")) || e.startsWith(QLatin1String("opt:ShowDVRHelpDlgs")) ||
+        e.startsWith(QLatin1String("toolbar:")))
+      order << e;
+  EXPECT_EQ(order,
+            (QStringList{
+                QStringLiteral("ws:slot 2x2"), QStringLiteral("ws:slot 3x3"), QStringLiteral("ws:slot 4x4"),
+                QStringLiteral("ws:slot 1x1"), QStringLiteral("ws:slot 2x2"), QStringLiteral("ws:slot 3x3"),
+                QStringLiteral("opt:ShowDVRHelpDlgs 10"), QStringLiteral("toolbar:ToogleVisibility")}));
 
   EXPECT_TRUE(s_view->handleKeyHelp());
   EXPECT_TRUE(s_view->handleKeyLMenuRMenu());

@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -343,4 +345,56 @@ TEST_F(MainViewSelectionTest, LeavingVideoControlRepaintsTheActiveFrameUnlessThe
   store->SetCurrentMediaWidget(nullptr);
   EXPECT_FALSE(s_view->SetAsPriorityChannel());
   store->SetCurrentMediaWidget(tile);
+}
+
+// Clicks on tiles of a 2x2 and of a 3x3 layout: each click moves the navigation onto the tile
+// clicked, so the tile current before gives up its frame, as after an arrow key, and the arrow keys
+// go on from the clicked tile.
+TEST_F(MainViewSelectionTest, AClickMovesTheNavigationSoTheTileLeftGivesUpItsFrame) {
+  CDataStore* store = CDataStore::Instance();
+  DUI_MONITOR_INFO& board0 = s_view->m_MonitorWall[0];
+  const struct {
+    int layout;
+    std::vector<int> clicks;
+    int key;
+    int afterKey;
+  } kCases[] = {{2, {1, 3, 2}, Qt::Key_Right, 3}, {3, {4, 8, 0, 5}, Qt::Key_Up, 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout);
+    const int tiles = c.layout == 2 ? 4 : 9;
+    board0.nLayout = c.layout;
+    ASSERT_TRUE(s_view->MoveToBoard(0, 0, false, false));
+    std::vector<std::unique_ptr<COnlineCameraDeviceObj>> cameras;
+    for (int k = 0; k < tiles; ++k) {
+      cameras.push_back(std::make_unique<COnlineCameraDeviceObj>(QStringLiteral("uuid:click-%1").arg(k),
+                                                                 QString(), ZtStringMap(), ZtStringMap()));
+      Tile(0, k)->SetDevice(cameras.back().get());
+    }
+    int previous = 0;
+    for (const int clicked : c.clicks) {
+      SCOPED_TRACE(testing::Message() << "click on tile " << clicked);
+      for (int k = 0; k < tiles; ++k) Tile(0, k)->setProperty("highlight", true);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Tile(0, clicked), &press);
+      QApplication::sendEvent(Tile(0, clicked), &release);
+      EXPECT_EQ(store->GetCurrentMediaWidget(), static_cast<IZtMediaWidget*>(Tile(0, clicked)));
+      EXPECT_EQ(board0.nVW, clicked);
+      EXPECT_EQ(board0.nPos, clicked);
+      EXPECT_EQ(Tile(0, clicked)->GetFrameColorMode(), FRAME_COLOR_MODE_SELECTED);
+      // The tile left is the only one told to drop its frame.
+      QStringList dropped;
+      for (int k = 0; k < tiles; ++k)
+        if (!Tile(0, k)->property("highlight").toBool()) dropped << QString::number(k);
+      EXPECT_EQ(dropped, QStringList{QString::number(previous)});
+      previous = clicked;
+    }
+    EXPECT_TRUE(s_view->MoveHighlight(c.key));
+    EXPECT_EQ(board0.nPos, c.afterKey);
+    for (int k = 0; k < tiles; ++k) Tile(0, k)->SetDevice(nullptr);
+  }
+  board0.nLayout = 1;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
 }
