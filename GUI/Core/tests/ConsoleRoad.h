@@ -56,6 +56,11 @@ namespace road {
 // Where the administration dialog's Cameras tab sits in the dialog (its second tab, after System).
 constexpr int kCamerasTabX = 142;
 constexpr int kCamerasTabY = 25;
+// The System Log tab: the dialog is as wide as its tabs, so the bar shows every tab without arrows.
+constexpr int kSystemLogTabX = 750;
+// The administration's buttons keep to the dialog's right edge; Apply's centre is this far from it.
+constexpr int kApplyFromRight = 147;
+constexpr int kApplyY = 432;
 
 using Clock = std::chrono::steady_clock;
 using zttest::XWin;

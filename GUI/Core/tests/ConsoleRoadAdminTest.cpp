@@ -129,7 +129,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-02-brightness-60");
   // Apply. The installation's cameras carry numbers of their own: no duplicate number to confirm.
-  m_x.Click(setup.x + 557, setup.y + 432);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
   std::string reply;
   EXPECT_TRUE(AwaitControl(
       camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
@@ -301,7 +301,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   // "Disable alarm", then Apply: the input's configuration goes to the array.
   m_x.Click(setup.x + 419, setup.y + 148);
   PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + 557, setup.y + 432);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
   std::string reply;
   EXPECT_TRUE(AwaitControl(
       array, "arrayconfig alarm 2?", [&](const std::string& r) { return r != input && r != "error"; },
@@ -317,7 +317,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   m_x.Click(setup.x + 313, setup.y + 211);
   ASSERT_TRUE(m_x.Press("Up"));
   PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + 557, setup.y + 432);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
   EXPECT_TRUE(AwaitControl(
       array, "arrayconfig relay 1?", [&](const std::string& r) { return r != output && r != "error"; },
       &reply))
@@ -388,14 +388,8 @@ TEST_F(ConsoleRoadTest, TheSystemLogPageListsTheLastHoursEntries) {
   // Light (text) pixels in the result list below its header, in the picture of `step`: none while
   // the list is empty.
   const auto rowPixels = [&](const std::string& step) { return LightPixels(step, setup, 30, 185, 510, 305); };
-  // The last tab, behind the tab bar's arrows: the tab half hidden there (the users page's), the
-  // bar scrolled to its end, and the last tab where it then sits. The page finds its widgets as it
-  // is first shown and gives the query button the keyboard.
-  m_x.Click(setup.x + 646, setup.y + 26);
-  PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + 685, setup.y + 26);
-  PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + 646, setup.y + 26);
+  // The page finds its widgets as it is first shown and gives the query button the keyboard.
+  m_x.Click(setup.x + kSystemLogTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
   EXPECT_LT(rowPixels("admin-syslog-01-page"), 50) << "rows before the query";
   ASSERT_TRUE(m_x.Press("space"));
