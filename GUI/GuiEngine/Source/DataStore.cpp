@@ -411,12 +411,13 @@ void CDataStore::LoadDisplayFormats(const QString& preferencesFile) {
   if (!date.isNull()) SetDateFormat(date.text().toInt());
   if (!time.isNull()) SetTimeFormat(time.text().toInt());
 }
-int CDataStore::DateTimeColumnWidth(const QFontMetrics& metrics) const {
+int CDataStore::DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel) const {
   const QString format = GetDateTimeFormat();
+  const QString zone = zoneLabel && GetTimeZoneLabel() != 0 ? QStringLiteral(" (GMT -00:00)") : QString();
   int widest = 0;
   for (int hour : {10, 22}) {
     const QDateTime sample(QDate(2000, 12, 28), QTime(hour, 58, 58));
-    widest = std::max(widest, metrics.horizontalAdvance(sample.toString(format)));
+    widest = std::max(widest, metrics.horizontalAdvance(sample.toString(format) + zone));
   }
   // The cell's own margins and the focus frame of the list's rows.
   return widest + 2 * metrics.averageCharWidth() + 8;

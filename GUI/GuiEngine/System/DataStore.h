@@ -209,8 +209,9 @@ class GUIENGINE_EXPORT CDataStore {
   /// Gives either editor (null: none) the date part or the time part of the date-time format.
   void SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const;
   /// The width a list column needs, in `metrics`, for a date and time shown in the date-time
-  /// format, for the widest of its texts (both halves of the day, two-digit fields).
-  int DateTimeColumnWidth(const QFontMetrics& metrics) const;
+  /// format, for the widest of its texts (both halves of the day, two-digit fields); with
+  /// `zoneLabel`, also for the time-zone label that follows it while the label is switched on.
+  int DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel = false) const;
   /// The time server's address; empty until set. Any thread.
   QString GetTimeServer() const;
   void SetTimeServer(const QString& address);

@@ -223,9 +223,9 @@ void CDVRSysLogTab::InitLogTab() {
       m_pResultsList->setSortingEnabled(true);
       m_pResultsList->sortByColumn(0, Qt::AscendingOrder);
       m_pResultsList->setColumnHidden(0, true);
-      // At least the whole of a date and time, its AM or PM included.
+      // At least the whole of a date and time, its AM or PM and its zone included.
       m_pResultsList->setColumnWidth(
-          2, std::max(200, CDataStore::Instance()->DateTimeColumnWidth(m_pResultsList->fontMetrics())));
+          2, std::max(200, CDataStore::Instance()->DateTimeColumnWidth(m_pResultsList->fontMetrics(), true)));
       m_pResultsList->setColumnWidth(3, 220);
       m_pResultsList->setColumnWidth(4, 300);
       connect(m_pResultsList, &QTreeWidget::itemDoubleClicked, this, [this] { ShowDetails(); });
