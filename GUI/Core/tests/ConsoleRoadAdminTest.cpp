@@ -298,6 +298,10 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   m_x.Click(setup.x + 73, setup.y + 99);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-arrays-01-alarm-input");
+  // The array's inputs are wired in order and counted from 1: the third reads as input 3, and
+  // without a name of its own it is named by the array and that number.
+  EXPECT_EQ(Control().Ask("text aaInputLabel"), "3");
+  EXPECT_EQ(Control().Ask("text deviceNameEdit"), m_installation.Devices()[array].plan.name + "-3");
   // "Disable alarm", then Apply: the input's configuration goes to the array.
   m_x.Click(setup.x + 419, setup.y + 148);
   PollUntil([] { return false; }, 1);
@@ -314,6 +318,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   m_x.Click(setup.x + 73, setup.y + 80);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-arrays-03-relay-output");
+  EXPECT_EQ(Control().Ask("text raOutputLabel"), "2") << "the second output";
   m_x.Click(setup.x + 313, setup.y + 211);
   ASSERT_TRUE(m_x.Press("Up"));
   PollUntil([] { return false; }, 1);

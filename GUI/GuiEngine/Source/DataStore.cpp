@@ -11,7 +11,10 @@
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 
+#include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDomDocument>
+#include <QFontMetrics>
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +22,8 @@
 #include <QMutexLocker>
 #include <QMainWindow>
 #include <QScreen>
+
+#include <algorithm>
 
 const char* const CDataStore::kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
 const char* const CDataStore::kAutoLoginFile = "autologin.xml";
@@ -106,6 +111,8 @@ void CDataStore::Enter(const QString& loginId, const QString& user, const QStrin
   m_preferences.SetUserID(loginId);
   m_preferences.SetUserName(user);
   m_preferences.SetUserLanguage(language.isEmpty() ? QStringLiteral("en") : language);
+  // The console's date and time formats as the settings left them, before anything shows a time.
+  LoadDisplayFormats(QStringLiteral("Packages/Global_Preferences.xml"));
   m_loggedIn.store(true);
 }
 
@@ -370,6 +377,7 @@ int CDataStore::GetDateFormat() const {
 void CDataStore::SetDateFormat(int format) {
   QMutexLocker lock(&m_mutex);
   m_dateFormat = format;
+  ComposeDateTimeFormat();
 }
 int CDataStore::GetTimeFormat() const {
   QMutexLocker lock(&m_mutex);
@@ -378,6 +386,48 @@ int CDataStore::GetTimeFormat() const {
 void CDataStore::SetTimeFormat(int format) {
   QMutexLocker lock(&m_mutex);
   m_timeFormat = format;
+  ComposeDateTimeFormat();
+}
+// Under m_mutex. A number not yet set counts as the first choice, as the settings dialogs start.
+void CDataStore::ComposeDateTimeFormat() {
+  m_dateTimeFormat = DateDisplayFormat(std::max(m_dateFormat, 0)) + QLatin1Char(' ') +
+                     TimeDisplayFormat(std::max(m_timeFormat, 0));
+}
+QString CDataStore::DateDisplayFormat(int index) {
+  if (index == 0) return QStringLiteral("MM/dd/yyyy");
+  if (index == 1) return QStringLiteral("dd/MM/yyyy");
+  return QStringLiteral("yyyy/MM/dd");
+}
+QString CDataStore::TimeDisplayFormat(int index) {
+  return index == 0 ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("hh:mm:ss");
+}
+void CDataStore::LoadDisplayFormats(const QString& preferencesFile) {
+  QFile file(preferencesFile);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QDomDocument doc(QStringLiteral("Global_Preferences"));
+  if (!doc.setContent(&file)) return;
+  const QDomElement date = doc.documentElement().lastChildElement(QStringLiteral("DateFormat"));
+  const QDomElement time = doc.documentElement().lastChildElement(QStringLiteral("TimeFormat"));
+  if (!date.isNull()) SetDateFormat(date.text().toInt());
+  if (!time.isNull()) SetTimeFormat(time.text().toInt());
+}
+int CDataStore::DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel) const {
+  const QString format = GetDateTimeFormat();
+  const QString zone = zoneLabel && GetTimeZoneLabel() != 0 ? QStringLiteral(" (GMT -00:00)") : QString();
+  int widest = 0;
+  for (int hour : {10, 22}) {
+    const QDateTime sample(QDate(2000, 12, 28), QTime(hour, 58, 58));
+    widest = std::max(widest, metrics.horizontalAdvance(sample.toString(format) + zone));
+  }
+  // The cell's own margins and the focus frame of the list's rows.
+  return widest + 2 * metrics.averageCharWidth() + 8;
+}
+void CDataStore::SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const {
+  const QString format = GetDateTimeFormat();
+  const qsizetype space = format.indexOf(QLatin1Char(' '));
+  if (space <= 0) return;
+  if (date != nullptr) date->setDisplayFormat(format.left(space));
+  if (time != nullptr) time->setDisplayFormat(format.mid(space + 1));
 }
 QString CDataStore::GetTimeServer() const {
   QMutexLocker lock(&m_mutex);

@@ -32,6 +32,8 @@
 using ZtOnlineListLocker = ZtRecursiveLocker;
 
 class QComboBox;
+class QDateTimeEdit;
+class QFontMetrics;
 class QTreeWidgetItem;
 class CPTZCtrlDlg;
 class VideoPair;
@@ -188,13 +190,28 @@ class GUIENGINE_EXPORT CDataStore {
   void SetBias(int minutes);
   int GetDstOffset() const;
   void SetDstOffset(int minutes);
+  /// How the console shows a date and time: the date's format, a space, the time's format.
   QString GetDateTimeFormat() const;
   void SetDateTimeFormat(const QString& format);
   /// The console's date and time display formats as numbered in its preferences; -1 until set.
+  /// Setting either also makes the date-time format theirs, so that lists and editors agree.
   int GetDateFormat() const;
   void SetDateFormat(int format);
   int GetTimeFormat() const;
   void SetTimeFormat(int format);
+  /// The display format of a date format's and of a time format's number (an unknown date
+  /// number shows year first, an unknown time number in 24 hours).
+  static QString DateDisplayFormat(int index);
+  static QString TimeDisplayFormat(int index);
+  /// Takes the two numbers of the preferences file ("DateFormat", "TimeFormat" of the root);
+  /// a missing or unreadable file, or a missing element, leaves that number as it is.
+  void LoadDisplayFormats(const QString& preferencesFile);
+  /// Gives either editor (null: none) the date part or the time part of the date-time format.
+  void SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const;
+  /// The width a list column needs, in `metrics`, for a date and time shown in the date-time
+  /// format, for the widest of its texts (both halves of the day, two-digit fields); with
+  /// `zoneLabel`, also for the time-zone label that follows it while the label is switched on.
+  int DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel = false) const;
   /// The time server's address; empty until set. Any thread.
   QString GetTimeServer() const;
   void SetTimeServer(const QString& address);
@@ -246,6 +263,7 @@ class GUIENGINE_EXPORT CDataStore {
   QString m_dateTimeFormat{QStringLiteral("MM/dd/yyyy hh:mm:ss AP")};
   int m_dateFormat = -1;
   int m_timeFormat = -1;
+  void ComposeDateTimeFormat();
   QString m_timeServer;
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};

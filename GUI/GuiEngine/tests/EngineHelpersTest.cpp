@@ -14,8 +14,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QEvent>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
 
 #include <csignal>
 #include <thread>
@@ -67,6 +71,52 @@ TEST(CDataStoreTest, OverscanIsKeptBesideTheOutputFormat) {
   EXPECT_EQ(store->GetVideoOutputFormat(), 2);
   store->SetOverscan(0);
   store->SetVideoOutputFormat(1);
+}
+
+// The console's two format numbers, from the preferences file as the settings dialogs leave it,
+// make the one date-time format that lists and editors share.
+TEST(CDataStoreTest, TheDisplayFormatsComeFromThePreferencesFile) {
+  GUI_APP_OR_SKIP();
+  CDataStore* store = CDataStore::Instance();
+  const QString saved = store->GetDateTimeFormat();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Global_Preferences.xml"));
+  const auto write = [&path](const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  const struct {
+    const char* text;
+    const char* format;
+  } cases[] = {
+      {"<Global_Preferences><DateFormat>1</DateFormat><TimeFormat>0</TimeFormat></Global_Preferences>",
+       "dd/MM/yyyy hh:mm:ss AP"},
+      {"<G><TimeFormat>1</TimeFormat><DateFormat>0</DateFormat></G>", "MM/dd/yyyy hh:mm:ss"},
+      // An unknown date number shows the year first; a time that is no number counts as 0.
+      {"<G><DateFormat>5</DateFormat><TimeFormat>x</TimeFormat></G>", "yyyy/MM/dd hh:mm:ss AP"},
+      // A file without the numbers, or none that parses, leaves the last ones.
+      {"<G><Other>1</Other></G>", "yyyy/MM/dd hh:mm:ss AP"},
+      {"<G>", "yyyy/MM/dd hh:mm:ss AP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write(c.text);
+    store->LoadDisplayFormats(path);
+    EXPECT_EQ(store->GetDateTimeFormat(), QLatin1String(c.format));
+  }
+  store->LoadDisplayFormats(dir.filePath(QStringLiteral("none.xml")));
+  EXPECT_EQ(store->GetDateTimeFormat(), QStringLiteral("yyyy/MM/dd hh:mm:ss AP"));
+  // The editors show the two halves of it.
+  QDateEdit date;
+  QTimeEdit time;
+  store->SetUpDateTimeEdits(&date, &time);
+  EXPECT_EQ(date.displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_EQ(time.displayFormat(), QStringLiteral("hh:mm:ss AP"));
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+  store->SetDateTimeFormat(saved);
 }
 
 TEST(CDebugUtilityTest, HandlesCrashSignalsOnly) {

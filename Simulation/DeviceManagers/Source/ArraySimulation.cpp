@@ -99,7 +99,11 @@ int RelayArraySimulation::SetConfiguration(ZentorrService* /*service*/, int* rel
 }
 
 int RelayArraySimulation::GetConfiguration(ZentorrService* /*service*/, int* relayId, RelayConfig* config) {
-  return ReadConfiguration(*relayId, config);
+  const int read = ReadConfiguration(*relayId, config);
+  // The outputs are wired in order: one whose configuration names none (never written, reset, or
+  // written by the console, which does not send it) reads as its own number.
+  if (config != nullptr && config->GetPhysicalOutput() == -1) config->SetPhysicalOutput(*relayId);
+  return read;
 }
 
 int RelayArraySimulation::ResetConfiguration(ZentorrService* /*service*/, int* relayId) {
@@ -125,7 +129,12 @@ int AlarmArraySimulation::SetConfiguration(ZentorrService* /*service*/, RK_UINT3
 
 int AlarmArraySimulation::GetConfiguration(ZentorrService* /*service*/, RK_UINT32 alarmId,
                                            AlarmConfig* config) {
-  return ReadConfiguration(alarmId, config);
+  const int read = ReadConfiguration(alarmId, config);
+  // The inputs are wired in order: one whose configuration names none (never written, reset, or
+  // written by the console, which does not send it) reads as its own number.
+  if (config != nullptr && config->GetPhysicalInput() == -1)
+    config->SetPhysicalInput(static_cast<int>(alarmId));
+  return read;
 }
 
 int AlarmArraySimulation::ResetConfiguration(ZentorrService* /*service*/, RK_UINT32 alarmId) {

@@ -16,7 +16,8 @@ namespace devsim {
 /// in its XML form, and per element a state and a configuration (XML). An
 /// element number outside the bank is refused (invalid argument) after the
 /// call is logged. The six operations have the same numbers in both
-/// interfaces.
+/// interfaces. A configuration read that names no physical input or output
+/// (-1) names the element's own number instead.
 class DEVICEMANAGERS_EXPORT BankSimulation : public Simulation {
  public:
   struct State {

@@ -1,9 +1,12 @@
 // SimulationTest.cpp: the simulated managers and the service manager that hands them out.
+#include "System/AlarmConfig.h"
+#include "System/ArraySimulation.h"
 #include "System/AxisParameters.h"
 #include "System/IRunStatus.h"
 #include "System/LensSimulation.h"
 #include "System/PositioningSimulation.h"
 #include "System/RecordedQueriesSimulation.h"
+#include "System/RelayConfig.h"
 #include "System/RkThrow.h"
 #include "System/SimServiceManager.h"
 #include "System/ZtResult.h"
@@ -93,6 +96,46 @@ TEST(LensSimulationTest, InjectedFailuresAreThrownOnceOrUntilStopped) {
   lens.StopFailing();
   EXPECT_NO_THROW(lens.SetMag(nullptr, 3));
   EXPECT_EQ(lens.Calls().size(), 7u) << "failed calls are logged too";
+}
+
+// The banks are wired in order: element i reads as physical input (output) i, never written or
+// after a configuration that names none (the console sends -1); one written with a number keeps it.
+TEST(BankSimulationTest, AnElementReadsAsItsOwnPhysicalInputOrOutput) {
+  AlarmArraySimulation alarms;
+  RelayArraySimulation relays;
+  BankSimulation::State four;
+  four.size = 4;
+  alarms.Set(four);
+  relays.Set(four);
+  for (int element : {0, 3}) {
+    SCOPED_TRACE(element);
+    auto* alarm = new AlarmConfig();
+    alarms.GetConfiguration(nullptr, static_cast<RK_UINT32>(element), alarm);
+    EXPECT_EQ(alarm->GetPhysicalInput(), element) << "never written";
+    alarm->SetPhysicalInput(-1);
+    alarm->SetDwellTime(7);
+    alarms.SetConfiguration(nullptr, static_cast<RK_UINT32>(element), alarm);
+    auto* read = new AlarmConfig();
+    alarms.GetConfiguration(nullptr, static_cast<RK_UINT32>(element), read);
+    EXPECT_EQ(read->GetPhysicalInput(), element) << "written without one";
+    EXPECT_EQ(read->GetDwellTime(), 7);
+    read->SetPhysicalInput(5);
+    alarms.SetConfiguration(nullptr, static_cast<RK_UINT32>(element), read);
+    alarms.GetConfiguration(nullptr, static_cast<RK_UINT32>(element), alarm);
+    EXPECT_EQ(alarm->GetPhysicalInput(), 5);
+
+    auto* relay = new RelayConfig();
+    int id = element;
+    relays.GetConfiguration(nullptr, &id, relay);
+    EXPECT_EQ(relay->GetPhysicalOutput(), element);
+    relay->SetPhysicalOutput(-1);
+    relays.SetConfiguration(nullptr, &id, relay);
+    auto* again = new RelayConfig();
+    relays.GetConfiguration(nullptr, &id, again);
+    EXPECT_EQ(again->GetPhysicalOutput(), element);
+    for (AlarmConfig* value : {alarm, read}) value->Release(-1);
+    for (RelayConfig* value : {relay, again}) value->Release(-1);
+  }
 }
 
 TEST(PositioningSimulationTest, ValuesRoundTripThroughTheirXmlForm) {

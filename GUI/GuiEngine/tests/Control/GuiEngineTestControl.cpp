@@ -21,6 +21,8 @@
 //   tree <object name>                  the rows of the first visible tree of that name, each as the
 //                                       texts of column 0 from its top row down, '/'-joined, the
 //                                       rows '|'-joined in tree order; "none" without such a tree
+//   cells <object name>                 every row of the first visible tree of that name in tree
+//                                       order, its columns' texts tab-joined, the rows '|'-joined
 //   row <tree name> <row path>          the row of that path (as "tree" gives it) in the first visible
 //                                       tree of that name: "x y w h" on the screen while it is in
 //                                       view, "none" otherwise
@@ -365,6 +367,23 @@ class Control : public QObject {
             for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), here);
           };
           for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), QString());
+          return rows.join(QLatin1Char('|')).toUtf8().replace('\n', ' ');
+        }
+      }
+      return "none";
+    }
+    if (verb == QLatin1String("cells") && words.size() == 2) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QTreeWidget* tree : w->findChildren<QTreeWidget*>(words[1])) {
+          if (!tree->isVisible()) continue;
+          QStringList rows;
+          std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+            QStringList cells;
+            for (int c = 0; c < tree->columnCount(); ++c) cells << item->text(c);
+            rows << cells.join(QLatin1Char('\t'));
+            for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+          };
+          for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
           return rows.join(QLatin1Char('|')).toUtf8().replace('\n', ' ');
         }
       }

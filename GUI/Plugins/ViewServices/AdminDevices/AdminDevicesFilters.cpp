@@ -364,9 +364,17 @@ void CAdminDevicesTab::AddLocOrCamGrpItem(QTreeWidget* pList, ZT_ADMIN_FILTER_TY
 void CAdminDevicesTab::DisplaySelectedFilters() {
   if (m_pFilterLabel1 == nullptr) return;
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
-  const QString first = prefs->GetAdminFilter1();
-  const QString second = prefs->GetAdminFilter2();
-  QString text = QStringLiteral("DeviceType: ") + first;
+  QString first = prefs->GetAdminFilter1();
+  QString second = prefs->GetAdminFilter2();
+  const bool valued = m_nFilterType == ZT_FILTER_TYPE || m_nFilterType == ZT_FILTER_LOCATION ||
+                      m_nFilterType == ZT_FILTER_CAMERA_GROUP || m_nFilterType == ZT_FILTER_PHY_CONN;
+  if (!valued) {
+    // A filter that admits every device lists every kind: the stored values (the camera kind the
+    // set-up puts there) are not what the tree shows, the filter's own name is.
+    first = m_nFilterType == ZT_FILTER_NVR_ASSOC ? m_strFilterNVRTr : m_strFilterAllTr;
+    second.clear();
+  }
+  QString text = valued ? QStringLiteral("DeviceType: ") + first : first;
   if (first.isEmpty()) {
     m_pFilterLabel1->hide();
   } else {

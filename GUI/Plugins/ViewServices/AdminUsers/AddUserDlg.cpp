@@ -144,3 +144,11 @@ bool CAddUserDlg::handleF1Key(QObject* /*object*/) {
 bool CAddUserDlg::handleF3Key(QObject* /*object*/) { return fireButtonClickEvent(m_pOKButton); }
 
 bool CAddUserDlg::handleF4Key(QObject* /*object*/) { return fireButtonClickEvent(m_pCancelButton); }
+
+// A "+" or "-" typed into a field is part of the name or password.
+bool CAddUserDlg::handlePlus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handlePlus(object);
+}
+bool CAddUserDlg::handleMinus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handleMinus(object);
+}

@@ -47,6 +47,8 @@ class CAddUserDlg : public ZtDlgBase, public LMXEventFilter {
   bool eventFilter(QObject* object, QEvent* event) override;
   RK_BOOL setKeyboardLightsOnEnter() override;
   bool handleF1Key(QObject* object) override;
+  bool handlePlus(QObject* object) override;
+  bool handleMinus(QObject* object) override;
   bool handleF3Key(QObject* object) override;
   bool handleF4Key(QObject* object) override;
 

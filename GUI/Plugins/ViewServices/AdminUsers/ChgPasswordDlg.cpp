@@ -239,3 +239,19 @@ void AuthenticateAdminDlg::CancelButtonSlot() {
   if (m_pDlg != nullptr) m_pDlg->hide();
   m_bExit = false;
 }
+
+// A "+" or "-" typed into a field is part of the name or password.
+bool CChgPasswordDlg::handlePlus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handlePlus(object);
+}
+bool CChgPasswordDlg::handleMinus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handleMinus(object);
+}
+
+// A "+" or "-" typed into a field is part of the name or password.
+bool AuthenticateAdminDlg::handlePlus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handlePlus(object);
+}
+bool AuthenticateAdminDlg::handleMinus(QObject* object) {
+  return UserDlg::TypesPlusMinus(object) ? false : ZtDlgBase::handleMinus(object);
+}

@@ -44,6 +44,8 @@ class CChgPasswordDlg : public ZtDlgBase {
   bool eventFilter(QObject* object, QEvent* event) override;
   RK_BOOL setKeyboardLightsOnEnter() override;
   bool handleF1Key(QObject* object) override;
+  bool handlePlus(QObject* object) override;
+  bool handleMinus(QObject* object) override;
   bool handleF3Key(QObject* object) override;
   bool handleF4Key(QObject* object) override;
 
@@ -101,6 +103,8 @@ class AuthenticateAdminDlg : public ZtDlgBase {
   /// refusal or when the form does not load (the next run tries again).
   bool Initialize(QWidget* parent, QString strName);
   bool ValidateLineEdit(QLineEdit* edit);
+  bool handlePlus(QObject* object) override;
+  bool handleMinus(QObject* object) override;
 
   // What the tests drive.
   QLabel* NameLabel() const { return m_pUserUIDLabel; }

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPalette>
 
 namespace {
@@ -22,6 +23,8 @@ constexpr int kOkOnly = 0x400;
 }  // namespace
 
 namespace UserDlg {
+
+bool TypesPlusMinus(const QObject* object) { return qobject_cast<const QLineEdit*>(object) != nullptr; }
 
 void Critical(const QString& text) {
   ZtMessageBox::critical(nullptr, QStringLiteral("RDX2200"), text, kOkOnly);

@@ -5,6 +5,7 @@
 
 #include "System/ZtPlugin.h"
 
+#include <QObject>
 #include <QString>
 
 class HIDManager;
@@ -24,6 +25,9 @@ class CUserDlgKeypad : public IZtPlugin {
 
 namespace UserDlg {
 
+/// Whether a "+" or "-" key on `object` is a character to type: in a name or password field it is
+/// part of the text, not a step of the field's value (a text field has none).
+bool TypesPlusMinus(const QObject* object);
 /// The critical box of the dialogs, without parent, one Ok button; the dialog stays open behind it.
 void Critical(const QString& text);
 /// F1 the keyboard, F4 Cancel, F3 OK only while it is enabled; false, nothing sent, without `hid`.

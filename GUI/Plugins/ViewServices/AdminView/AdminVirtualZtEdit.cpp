@@ -162,7 +162,8 @@ void CAdminVirtualZtTab::AddAlarmArraysByLocation(COnlineDeviceObj* array, QTree
       if (name.isEmpty()) {
         name = DeviceName(array);
         if (name.isEmpty()) name = array->GetUDN();
-        name = CUtility::AddArrayNumberToStr(name, QString::number(i));
+        // Numbered from 1, as the installation and the other pages count the inputs.
+        name = CUtility::AddArrayNumberToStr(name, QString::number(i + 1));
       }
       QString location =
           input != nullptr ? input->GetAttribute(QStringLiteral("SYS_PERM_Location")) : QString();

@@ -270,15 +270,7 @@ bool CDUIAdminSysTab::InitializeControls() {
   dirty(m_pDateEditSystemTime, &QTimeEdit::timeChanged);
   m_pDateEditSystemDate = Place(qobject_cast<QDateEdit*>(getItemPtr("dateEditSystemDate")), 15, 0, 1, 1);
   dirty(m_pDateEditSystemDate, &QDateEdit::dateChanged);
-  {
-    // The console's display formats: the date part and the time part of the store's format.
-    const QString format = CDataStore::Instance()->GetDateTimeFormat();
-    const qsizetype space = format.indexOf(QLatin1Char(' '));
-    if (m_pDateEditSystemDate != nullptr && space > 0)
-      m_pDateEditSystemDate->setDisplayFormat(format.left(space));
-    if (m_pDateEditSystemTime != nullptr && space > 0)
-      m_pDateEditSystemTime->setDisplayFormat(format.mid(space + 1));
-  }
+  CDataStore::Instance()->SetUpDateTimeEdits(m_pDateEditSystemDate, m_pDateEditSystemTime);
   m_pEditNTPConfigIP = Place(getEditPtr("editNTPConfigIP"), 16, 0, 1, 1);
   dirty(m_pEditNTPConfigIP, &QLineEdit::textChanged);
   if (m_pEditNTPConfigIP != nullptr) m_pEditNTPConfigIP->setValidator(m_pHostValidator);

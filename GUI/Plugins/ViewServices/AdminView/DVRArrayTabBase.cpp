@@ -62,6 +62,12 @@ bool CDVRArrayTabBase::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+// The current element's name as its row shows it; empty without a current element.
+QString CDVRArrayTabBase::ArrayItemName() {
+  if (GetCurrentArrayItem() == nullptr) return QString();
+  return GetArrayItemName(m_pCurDevice, m_nCurIndex);
+}
+
 COnlineDeviceObj* CDVRArrayTabBase::GetCurrentArrayItem() {
   if (m_pCurDevice == nullptr) return nullptr;
   const QList<std::shared_ptr<COnlineDeviceObj>> elements = ArrayElements(m_pCurDevice);
@@ -88,7 +94,7 @@ bool CDVRArrayTabBase::InitControls(CDVRDeviceViewItem* row, bool bSave) {
   }
   if (m_pCurDevice != nullptr) {
     if (array == m_pCurDevice && row->GetIndex() == m_nCurIndex) return true;
-    if (!CheckToSaveDeviceProperties(!GetArrayItemName(GetCurrentArrayItem()).isEmpty())) return false;
+    if (!CheckToSaveDeviceProperties(!ArrayItemName().isEmpty())) return false;
   }
   SetCurrentDevice(array);
   m_nCurIndex = row->GetIndex();
@@ -102,7 +108,7 @@ void CDVRArrayTabBase::TimeUpInitControls() {
   COnlineDeviceObj* element = GetCurrentArrayItem();
   if (m_pDeviceNameEdit != nullptr) {
     const QSignalBlocker quiet(m_pDeviceNameEdit);
-    m_pDeviceNameEdit->setText(GetArrayItemName(element));
+    m_pDeviceNameEdit->setText(ArrayItemName());
   }
   const bool shown = InitPanel(m_pCurDevice, element);
   if (m_pDevicePermWarning != nullptr) m_pDevicePermWarning->setHidden(shown);

@@ -42,6 +42,7 @@ class CDVRArrayTabBase : public CDVRDeviceBaseTab {
   QWidget* InitDeviceTab(QTabWidget* tabWidget, QPushButton* applyBtn);
   /// The element at the current index of the current array, or null.
   COnlineDeviceObj* GetCurrentArrayItem();
+  QString ArrayItemName();
   int GetCurrentIndex() const { return m_nCurIndex; }
   void EnableControls(bool enable);
   /// Saves the panel's values of `element`, the element `index` of `array`; false when the save failed.

@@ -189,10 +189,27 @@ void CDVRDeviceBaseTab::InitListView() {
   }
 }
 
-QString CDVRDeviceBaseTab::GetArrayItemName(COnlineDeviceObj* element) {
+QString CDVRDeviceBaseTab::GetArrayItemName(COnlineDeviceObj* array, int index) {
+  if (array == nullptr || index < 0) return QString();
+  QList<std::shared_ptr<COnlineDeviceObj>> inputs;
+  QList<std::shared_ptr<COnlineDeviceObj>> outputs;
+  if (IsKind(array, kAlarmArrayKind)) inputs = array->GetAlarmObjects();
+  if (IsKind(array, kRelayArrayKind)) outputs = array->GetRelayObjects();
+  const bool input = index < static_cast<int>(inputs.size());
+  const int output = index - static_cast<int>(inputs.size());
+  if (!input && output >= static_cast<int>(outputs.size())) return QString();
+  const COnlineDeviceObj* element = input ? inputs.at(index).get() : outputs.at(output).get();
   if (element == nullptr) return QString();
   const QString name = element->GetDeviceName();
-  return name.isEmpty() ? CUtility::PrependZero(element->GetUDN()) : name;
+  if (!name.isEmpty()) return name;
+  // An element without a name of its own: the elements share the array's UDN, which tells them
+  // apart from nothing.
+  QString arrayName = array->GetDeviceName();
+  if (arrayName.isEmpty()) arrayName = array->GetName();
+  if (arrayName.isEmpty()) arrayName = array->GetUDN();
+  return CUtility::AddArrayNumberToStr(
+      arrayName,
+      input ? QString::number(index + 1) : QStringLiteral("%1").arg(output, 2, 10, QLatin1Char('0')));
 }
 
 void CDVRDeviceBaseTab::InsertDeviceTreeItem(COnlineDeviceObj* device) {
@@ -218,7 +235,7 @@ void CDVRDeviceBaseTab::InsertDeviceTreeItem(COnlineDeviceObj* device) {
       row->SetDeviceUID(device->GetUDN());
       row->SetIndex(i);
       row->setIcon(0, icon);
-      row->setText(0, GetArrayItemName(element));
+      row->setText(0, GetArrayItemName(device, i));
     }
     return;
   }
@@ -261,7 +278,7 @@ void CDVRDeviceBaseTab::UpdateDeviceInTreeView(COnlineDeviceObj* device, QLineEd
       break;
     }
     if (row->GetIndex() < static_cast<int>(elements.size()) && elements.at(row->GetIndex()) != nullptr) {
-      row->setText(0, GetArrayItemName(elements.at(row->GetIndex()).get()));
+      row->setText(0, GetArrayItemName(device, row->GetIndex()));
       if (row->isSelected() && nameEdit != nullptr) nameEdit->setText(row->text(0));
     }
   }

@@ -97,7 +97,10 @@ class CDVRDeviceBaseTab : public QObject, public IZtUIBase, protected admintabs:
   bool SetPermGroupBox(QGroupBox* box, COnlineDeviceObj* device, QString strSetPerm, QString strViewPerm);
   void InitListView();
   void InsertDeviceTreeItem(COnlineDeviceObj* device);
-  QString GetArrayItemName(COnlineDeviceObj* element);
+  /// The name of the element at `index` of `array` (inputs first, then outputs): its own name,
+  /// else the array's name (its UDN when it has none), "-" and the element's number: an input's
+  /// counted from 1, as the installation counts them, an output's index in two digits.
+  QString GetArrayItemName(COnlineDeviceObj* array, int index);
   void UpdateDeviceInTreeView(COnlineDeviceObj* device, QLineEdit* nameEdit, QTreeWidget* list);
   void UpdateAllDeviceStates(QTreeWidget* list);
   void FindSelectedDevices(QTreeWidgetItem* first, DEVICE_STATES state, bool recurse);

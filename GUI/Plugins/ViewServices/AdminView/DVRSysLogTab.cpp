@@ -39,6 +39,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
@@ -77,11 +78,7 @@ QDateTime Joined(const QDateEdit* date, const QTimeEdit* time) {
 
 // The user's display format split into its date and time parts, for a pair of editors.
 void ApplyDisplayFormat(QDateEdit* date, QTimeEdit* time) {
-  const QString format = CDataStore::Instance()->GetDateTimeFormat();
-  const qsizetype space = format.indexOf(QLatin1Char(' '));
-  if (space <= 0) return;
-  if (date != nullptr) date->setDisplayFormat(format.left(space));
-  if (time != nullptr) time->setDisplayFormat(format.mid(space + 1));
+  CDataStore::Instance()->SetUpDateTimeEdits(date, time);
 }
 
 }  // namespace
@@ -226,7 +223,9 @@ void CDVRSysLogTab::InitLogTab() {
       m_pResultsList->setSortingEnabled(true);
       m_pResultsList->sortByColumn(0, Qt::AscendingOrder);
       m_pResultsList->setColumnHidden(0, true);
-      m_pResultsList->setColumnWidth(2, 200);
+      // At least the whole of a date and time, its AM or PM and its zone included.
+      m_pResultsList->setColumnWidth(
+          2, std::max(200, CDataStore::Instance()->DateTimeColumnWidth(m_pResultsList->fontMetrics(), true)));
       m_pResultsList->setColumnWidth(3, 220);
       m_pResultsList->setColumnWidth(4, 300);
       connect(m_pResultsList, &QTreeWidget::itemDoubleClicked, this, [this] { ShowDetails(); });

@@ -30,16 +30,6 @@ namespace {
 
 const QString kPreferencesFile = QStringLiteral("Packages/Global_Preferences.xml");
 
-QString DateDisplayFormat(int index) {
-  if (index == 0) return QStringLiteral("MM/dd/yyyy");
-  if (index == 1) return QStringLiteral("dd/MM/yyyy");
-  return QStringLiteral("yyyy/MM/dd");
-}
-
-QString TimeDisplayFormat(int index) {
-  return index == 0 ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("hh:mm:ss");
-}
-
 void SelectText(QComboBox* box, const QString& text) {
   const int at = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (at >= 0) box->setCurrentIndex(at);
@@ -170,6 +160,19 @@ void LMXDateTimeConfigDlg::LoadAndMapTimeZonesToRegions() {
     // Without the zone table the dialog offers no zone to change to.
     CMsgLogger::Instance()->LogException(e, 1);
   }
+  // A system zone that the table does not list (one of the zone files only, such as "UTC") is
+  // offered too: otherwise the lists open on another zone, and an OK that changed nothing would
+  // ask for a reboot and could move the console to that zone.
+  const QString system = ZtTimeZone(OptionsSystem::Paths().zoneDirectory).Get();
+  if (system.isEmpty()) return;
+  ZtRegionMap own;
+  ZtAddToRegionMap(QStringList{system}, &own);
+  for (auto it = own.cbegin(); it != own.cend(); ++it) {
+    QList<QByteArray>& zones = m_mapTimeZonesToRegion[it.key()];
+    for (const QByteArray& zone : it.value()) {
+      if (!zones.contains(zone)) zones.append(zone);
+    }
+  }
 }
 
 void LMXDateTimeConfigDlg::GetSystemTimeZone(QByteArray& region, QByteArray& zone) {
@@ -297,9 +300,9 @@ void LMXDateTimeConfigDlg::DateTimeFormatChanged() {
   const int time = m_pTimeFormatBox != nullptr ? m_pTimeFormatBox->currentIndex() : -1;
   m_timeFormat = time == 0 ? 0 : 1;
   if (m_pDateEditSystemDate != nullptr)
-    m_pDateEditSystemDate->setDisplayFormat(DateDisplayFormat(m_dateFormat));
+    m_pDateEditSystemDate->setDisplayFormat(CDataStore::DateDisplayFormat(m_dateFormat));
   if (m_pDateEditSystemTime != nullptr)
-    m_pDateEditSystemTime->setDisplayFormat(TimeDisplayFormat(m_timeFormat));
+    m_pDateEditSystemTime->setDisplayFormat(CDataStore::TimeDisplayFormat(m_timeFormat));
 }
 
 void LMXDateTimeConfigDlg::LoadDateTimeFormat() {
@@ -320,8 +323,8 @@ void LMXDateTimeConfigDlg::LoadDateTimeFormat() {
 void LMXDateTimeConfigDlg::SaveDateTimeFormat() {
   if (m_dateFormat == m_dateFormat_prev && m_timeFormat == m_timeFormat_prev) return;
   try {
-    CDataStore::Instance()->SetDateTimeFormat(DateDisplayFormat(m_dateFormat) + QLatin1Char(' ') +
-                                              TimeDisplayFormat(m_timeFormat));
+    CDataStore::Instance()->SetDateFormat(m_dateFormat);
+    CDataStore::Instance()->SetTimeFormat(m_timeFormat);
     CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")),
                                     0);
     if (parser.IsEmpty() != 0) return;

@@ -102,12 +102,7 @@ DiscDrive DiscDriveSetting() {
 /// The date and time edits show the console's formats.
 void SetUpEdits(QDateEdit* date, QTimeEdit* time) {
   if (date == nullptr || time == nullptr) return;
-  const int dateFormat = CDataStore::Instance()->GetDateFormat();
-  date->setDisplayFormat(dateFormat == 1   ? QStringLiteral("dd/MM/yyyy")
-                         : dateFormat == 2 ? QStringLiteral("yyyy/MM/dd")
-                                           : QStringLiteral("MM/dd/yyyy"));
-  time->setDisplayFormat(CDataStore::Instance()->GetTimeFormat() == 0 ? QStringLiteral("hh:mm:ss AP")
-                                                                      : QStringLiteral("hh:mm:ss"));
+  CDataStore::Instance()->SetUpDateTimeEdits(date, time);
 }
 
 /// The instant the tile's picture shows (UTC); invalid when the tile cannot tell.

@@ -175,6 +175,9 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
       connect(_pEndDateEdit, &QDateEdit::dateChanged, this, &CSearchTab::EndDateChangedSlot);
     }
   }
+  // The editors show dates and times as the result list does, not as the form was drawn.
+  CDataStore::Instance()->SetUpDateTimeEdits(_pStartDateEdit, _pStartTimeEdit);
+  CDataStore::Instance()->SetUpDateTimeEdits(_pEndDateEdit, _pEndTimeEdit);
   for (auto [member, name] : {std::pair<QComboBox**, const char*>{&_pTypeFilterList, "filterList1"},
                               std::pair<QComboBox**, const char*>{&_pCameraFilterList, "filterList2"}}) {
     if (*member != nullptr) continue;
@@ -249,6 +252,19 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
     }
     _pCustomSearchList->setHeaderLabels(headers);
     for (int i = 0; i < 5; ++i) _pCustomSearchList->setColumnWidth(i, kColumns[i].width);
+    // The start and end take the whole of their time, the part after the clock (AM or PM)
+    // included; the camera and type columns give up what they need beyond their share, as far as
+    // their short names allow.
+    const int times =
+        CDataStore::Instance()->DateTimeColumnWidth(_pCustomSearchList->fontMetrics()) - kColumns[1].width;
+    if (times > 0) {
+      _pCustomSearchList->setColumnWidth(1, kColumns[1].width + times);
+      _pCustomSearchList->setColumnWidth(2, kColumns[2].width + times);
+      for (int column : {0, 3}) {
+        _pCustomSearchList->setColumnWidth(
+            column, std::max(kColumns[column].width - times, kColumns[column].width * 3 / 5));
+      }
+    }
   }
 
   loadLockIcons();

@@ -151,12 +151,13 @@ TEST_F(GuiAlarmCfgAgTest, TheArrayIsReadIntoTheListsAfterWhatTheyHeldWithInputsF
     EXPECT_EQ(enabled[i + 1], 1);
     EXPECT_EQ(supervised[i + 1], 1);
   }
-  // The one-input restore numbers the same way: a reset input reports -1, which is 0 here.
+  // The one-input restore numbers the same way: a reset input of the simulated array reports its
+  // own number (3), which is 4 here.
   RK_INT32 p = 0, s = 0, in = 42;
   RK_BOOL e = 1;
   RK_UINT32 d = 7;
   ASSERT_TRUE(m_agent->RestoreArrayDefaults(m_device, 3, p, e, s, d, in));
-  EXPECT_EQ(in, 0);
+  EXPECT_EQ(in, 4);
   EXPECT_EQ(d, 0U);
   EXPECT_EQ(m_witness.InputDwell(3), 0) << "input 3 was reset";
   EXPECT_EQ(m_witness.InputDwell(2), 12) << "the others stay";

@@ -502,6 +502,22 @@ TEST_F(AdminDevicesFilterDropTest, TheToggleHidesTheBoxAndShowsTheSummary) {
   EXPECT_TRUE(m_tab->FilterSummary()->isHidden());
 }
 
+// A filter that admits every device is summed up by its own name, not by the camera kind the
+// set-up stores as the first value, so that the summary and the tree's every kind agree.
+TEST_F(AdminDevicesFilterDropTest, AFilterOfEveryDeviceIsSummedUpByItsName) {
+  ListDevices();
+  Open({ZT_FILTER_ALL, "", ""}, false);
+  ASSERT_NE(m_tab->FilterSummary(), nullptr);
+  EXPECT_FALSE(CDataStore::Instance()->GetPreferences()->GetAdminFilter1().isEmpty())
+      << "the set-up stores a kind as the first value";
+  const auto* types = m_tab->FilterBox()->window()->findChild<QTreeWidget*>(QStringLiteral("filtersTypesLV"));
+  ASSERT_NE(types, nullptr);
+  ASSERT_NE(types->currentItem(), nullptr);
+  EXPECT_FALSE(m_tab->FilterSummary()->isHidden());
+  EXPECT_EQ(m_tab->FilterSummary()->text(), types->currentItem()->text(0));
+  EXPECT_FALSE(m_tab->FilterSummary()->text().contains(QLatin1String("DeviceType")));
+}
+
 TEST_F(AdminDevicesFilterDropTest, AHiddenBoxShowsTheSummaryFromTheStart) {
   ListDevices();
   Open({ZT_FILTER_LOCATION, "C", "a"}, false);

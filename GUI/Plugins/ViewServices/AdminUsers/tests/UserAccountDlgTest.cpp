@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,53 @@ TEST(AddUserDlgTest, OkFollowsTheTrimmedNameAndBothPasswords) {
   ASSERT_EQ(seen.size(), std::size(cases) + 1);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(seen[i], cases[i].enabled) << i;
   EXPECT_FALSE(seen.back());
+}
+
+namespace {
+
+// Keys typed into a field as a person types them, each press with its text.
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus(Qt::OtherFocusReason);
+  for (const QChar c : text) {
+    const int key = c == QLatin1Char('-')   ? Qt::Key_Minus
+                    : c == QLatin1Char('+') ? Qt::Key_Plus
+                                            : c.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+}  // namespace
+
+// "-" and "+" typed into the name and the two passwords stay in them: the new user gets the
+// password typed, and a changed password is the one typed too.
+TEST(AddUserDlgTest, MinusAndPlusTypedStayInTheNameAndPasswords) {
+  START_OR_SKIP();
+  const QString typed = QStringLiteral("Road-7op+3");
+  CAddUserDlg dlg;
+  QString name, password;
+  const bool ok =
+      RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
+                for (QLineEdit* edit : {dlg.NameEdit(), dlg.PasswordEdit(), dlg.ConfirmEdit()})
+                  TypeInto(edit, typed);
+                dlg.OKButtonSlot();
+              }});
+  EXPECT_TRUE(ok) << "the two passwords differed";
+  EXPECT_EQ(name, typed);
+  EXPECT_EQ(password, typed);
+
+  CPreferences* session = CDataStore::Instance()->GetPreferences();
+  session->SetPswdLenEnabled(false);
+  CChgPasswordDlg change;
+  QString changed;
+  RunWith([&] { return change.Initialize(nullptr, QStringLiteral("frank"), 7, changed); },
+          [&] { return change.dialogPtr(); }, {[&] {
+            TypeInto(change.PasswordEdit(), typed);
+            change.CancelButtonSlot();
+          }});
+  EXPECT_EQ(changed, typed);
 }
 
 TEST(AddUserDlgTest, MismatchIsCheckedFirstThenEmptyFieldsAsTyped) {

@@ -263,10 +263,9 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("alarm:read ")).size(), 1)
       << "the array's inputs are read once, when it is first listed";
   EXPECT_TRUE(List("alarmArrayLV")->header()->isHidden());
-  EXPECT_EQ(Rows(List("alarmArrayLV")),
-            (QStringList{QStringLiteral("Front door"), QStringLiteral("Panic button"),
-                         QStringLiteral("uuid:alarms")}))
-      << "sorted by their names; an unnamed input is shown by its identifier";
+  EXPECT_EQ(Rows(List("alarmArrayLV")), (QStringList{QStringLiteral("Doors-2"), QStringLiteral("Front door"),
+                                                     QStringLiteral("Panic button")}))
+      << "sorted by their names; an unnamed input is shown by the array's name and its number from 1";
   struct Case {
     int index;
     const char* label;
@@ -302,6 +301,9 @@ TEST_F(AlarmArrayTabTest, EachInputShowsItsStoredValuesWithoutMarkingAChange) {
   EXPECT_EQ(Find<QTimeEdit>("postAlarmEdit")->time(), QTime(1, 0, 0));
   EXPECT_EQ(Find<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Panic button"));
   EXPECT_EQ(Find<QLabel>("aaCameraAssocLabel")->textFormat(), Qt::PlainText) << "a camera's name, as it is";
+  Show(1);
+  EXPECT_EQ(Find<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Doors-2"));
+  Show(2);
   // Sequencing reads the input's camera list: it holds what was stored, unescaped.
   EXPECT_EQ(CDataStore::Instance()
                 ->FindOnlineDevice(QLatin1String(kAlarms))
@@ -558,8 +560,8 @@ TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
          {QStringLiteral("friendlyName_1"), QStringLiteral("Gate")}});
   Build();
   EXPECT_EQ(Rows(List("relayArrayLV")),
-            (QStringList{QStringLiteral("Siren"), QStringLiteral("Gate"), QStringLiteral("uuid:relays")}))
-      << "not sorted";
+            (QStringList{QStringLiteral("Siren"), QStringLiteral("Gate"), QStringLiteral("Sirens-02")}))
+      << "not sorted; an unnamed output is shown by the array's name and its index in two digits";
   Show(1);
   EXPECT_EQ(Find<QLabel>("raOutputLabel")->text(), QStringLiteral("2"));
   EXPECT_EQ(Find<QSpinBox>("raRelayPeriod")->value(), 20);

@@ -20,6 +20,7 @@
 #include "System/ZtMsgDeprecated.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -442,6 +443,23 @@ TEST_F(SysLogTabTest, TimesAreLocalWithTheirZoneAndSortByTheirLocalIsoText) {
   EXPECT_EQ(List()->topLevelItem(0)->text(2), QStringLiteral("06/01/2010 10:00:00 AM (GMT -04:00)"));
   EXPECT_EQ(List()->topLevelItem(1)->text(0), QStringLiteral("2010-12-01T12:00:00"));
   EXPECT_EQ(List()->topLevelItem(1)->text(2), QStringLiteral("12/01/2010 12:00:00 PM (GMT -05:00)"));
+}
+
+// In a font as large as the console's, the time column holds a whole time with its zone, the
+// half of the day included.
+TEST_F(SysLogTabTest, TheTimeColumnHoldsTheWholeTimeAndZone) {
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSize(16);
+  QApplication::setFont(large);
+  OpenPage();
+  m_tab->SetResults(Entry("2010-12-28T03:58:58", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
+  m_tab->EndResult();
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  const QString text = List()->topLevelItem(0)->text(2);
+  EXPECT_EQ(text, QStringLiteral("12/27/2010 10:58:58 PM (GMT -05:00)"));
+  EXPECT_GT(List()->columnWidth(2), List()->fontMetrics().horizontalAdvance(text));
+  QApplication::setFont(font);
 }
 
 // The wall time 01:30 happens twice on the night daylight saving ends; each pass keeps its hour

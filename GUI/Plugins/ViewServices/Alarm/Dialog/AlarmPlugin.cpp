@@ -647,7 +647,8 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
       const QString inputName = input->GetDeviceName();
       what = !inputName.isEmpty()
                  ? inputName
-                 : CUtility::AddArrayNumberToStr(device->GetDeviceName(), QString::number(nAAIndex));
+                 // Numbered from 1, as the installation and the other pages count the inputs.
+                 : CUtility::AddArrayNumberToStr(device->GetDeviceName(), QString::number(nAAIndex + 1));
       const QString inputWhere = input->GetLocationPath();
       if (!inputWhere.isEmpty()) where = inputWhere;
       announce = store->IsSeverityAnnounced(severity);

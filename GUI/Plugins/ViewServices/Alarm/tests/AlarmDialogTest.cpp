@@ -246,7 +246,8 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
       {"bare", "", "", 0, -1, 3, true, "Normal", "Gate <b>4</b>"},
       {"relay", "", "", 0, -1, 3, false, "", ""},
       {"relay", "", "", 0, 7, 3, true, "Critical", "Gate <b>4</b>"},
-      {"array", "", "", 3, -1, 0, true, "Major", "Gate <b>4</b>-3"},
+      // The fourth input (index 3) is named as the installation counts it, from 1.
+      {"array", "", "", 3, -1, 0, true, "Major", "Gate <b>4</b>-4"},
       {"array", "", "", 2, -1, 0, false, "", ""},
       {"array", "", "", 4, -1, 0, false, "", ""},
       {"vaa", "", "", 0, -1, 0, true, "Critical", "Lobby event"},

@@ -302,6 +302,42 @@ TEST_F(OptionsDateTimeDialogTest, RegionsZonesAndTheSystemZone) {
   SavePng(dialog.dialogPtr(), "DateTimeDialog.png");
 }
 
+// A system zone that the zone table leaves out is shown as it is, and an OK that changed nothing
+// asks nothing and leaves the zone alone.
+TEST_F(OptionsDateTimeDialogTest, AZoneOutsideTheTableIsKept) {
+  const struct {
+    const char* clock;
+    const char* region;
+    const char* zone;
+    const char* file;
+  } cases[] = {
+      {"ZONE=UTC\n", "UTC", "UTC", "UTC"},
+      {"ZONE=Europe/Lisbon\n", "Europe", "Lisbon", "Europe/Lisbon"},
+      {nullptr, "Etc", "UTC", "Etc/UTC"},  // no clock file: the zone of the localtime link
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SystemTree tree(c.clock);
+    tree.WriteFile(QStringLiteral("zoneinfo/Europe/Lisbon"), "TZif2");
+    tree.WriteFile(QStringLiteral("zoneinfo/Etc/UTC"), "TZif2");
+    QFile::remove(tree.Link());
+    QFile::link(tree.ZoneDir() + QLatin1Char('/') + QLatin1String(c.file), tree.Link());
+    CDataStore::Instance()->SetExitCode(0);
+    LMXDateTimeConfigDlg dialog(nullptr);
+    Open(dialog);
+    auto* regions = Find<QComboBox>(dialog, "comboTimeZoneRegion");
+    auto* zones = Find<QComboBox>(dialog, "comboTimeZone");
+    EXPECT_EQ(regions->currentText(), QLatin1String(c.region));
+    EXPECT_EQ(zones->currentText(), QLatin1String(c.zone));
+    GuiTestHost::TakeEvents();
+    Ok(dialog);
+    EXPECT_TRUE(Events(QStringLiteral("box:")).isEmpty()) << "an untouched zone asks for a reboot";
+    EXPECT_NE(CDataStore::Instance()->GetExitCode(), 40);
+    EXPECT_EQ(tree.LinkTarget(), tree.ZoneDir() + QLatin1Char('/') + QLatin1String(c.file));
+    EXPECT_EQ(tree.ClockText(), QLatin1String(c.clock != nullptr ? c.clock : "<none>"));
+  }
+}
+
 TEST_F(OptionsDateTimeDialogTest, ZoneAndDateChangeAskInOrderAndReboot) {
   SystemTree tree;
   LMXDateTimeConfigDlg dialog(nullptr);

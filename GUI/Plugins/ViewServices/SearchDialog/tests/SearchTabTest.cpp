@@ -11,9 +11,11 @@
 #include "System/StreamCatalog.h"
 #include "System/ZtIsoText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
@@ -443,4 +445,48 @@ TEST_F(SearchTabTest, AFailedQueryAndAnEmptyPageEachFinishTheirQuery) {
   ASSERT_TRUE(WaitForRows());
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Info(), QStringLiteral("No recorded video was found."));
+}
+
+// The editors show dates and times as the result list does, in each of the console's formats, and
+// the list's start and end columns hold a whole date and time, the half of the day included.
+TEST_F(SearchTabTest, TheEditorsAndTheListShareTheConsolesFormatAndShowItWhole) {
+  const struct {
+    int date;
+    int time;
+    const char* dateShown;
+    const char* timeShown;
+  } cases[] = {
+      {0, 0, "MM/dd/yyyy", "hh:mm:ss AP"},
+      {1, 0, "dd/MM/yyyy", "hh:mm:ss AP"},
+      {2, 1, "yyyy/MM/dd", "hh:mm:ss"},
+  };
+  CDataStore* store = CDataStore::Instance();
+  // A font as large as the console's, in which the list's first widths cut the time.
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSize(16);
+  QApplication::setFont(large);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dateShown);
+    tab.reset();
+    store->SetDateFormat(c.date);
+    store->SetTimeFormat(c.time);
+    tab = std::make_unique<CSearchTab>();
+    tab->CreateSearchTab(nullptr);
+    ASSERT_NE(tab->Dialog(), nullptr);
+    tab->ShowDlg();
+    EXPECT_EQ(store->GetDateTimeFormat(),
+              QStringLiteral("%1 %2").arg(QLatin1String(c.dateShown), QLatin1String(c.timeShown)));
+    for (const char* name : {"startDateEdit", "stopDateEdit"})
+      EXPECT_EQ(Child<QDateEdit>(name)->displayFormat(), QLatin1String(c.dateShown)) << name;
+    for (const char* name : {"startTimeEdit", "stopTimeEdit"})
+      EXPECT_EQ(Child<QTimeEdit>(name)->displayFormat(), QLatin1String(c.timeShown)) << name;
+    const QTreeWidget* list = tab->ResultList();
+    const int text = list->fontMetrics().horizontalAdvance(
+        QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)).toString(store->GetDateTimeFormat()));
+    EXPECT_GT(text, 175) << "the font does not show the fault";
+    for (int column : {1, 2}) EXPECT_GT(list->columnWidth(column), text) << "column " << column;
+  }
+  QApplication::setFont(font);
+  store->SetDateTimeFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }

@@ -1,0 +1,229 @@
+// ConsoleRoadDatesTest.cpp: the console road through dates, times and names as the operator reads
+// them: the search dialog's editors and results in one format, the export dialog's last ten minutes,
+// the date and time dialog on the machine's own zone, and an unnamed alarm input numbered as the
+// installation counts it.
+#include "ConsoleRoad.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+#include <QString>
+
+#include <unistd.h>
+
+namespace road {
+namespace {
+
+// The cells of the rows of the tree `name`, as the control socket gives them; empty without one.
+std::vector<std::vector<std::string>> Cells(GuiTestHost::ControlClient& control, const std::string& name) {
+  std::vector<std::vector<std::string>> rows;
+  const std::string answer = control.Ask("cells " + name);
+  if (answer == "none" || answer.empty()) return rows;
+  std::istringstream all(answer);
+  std::string row;
+  while (std::getline(all, row, '|')) {
+    std::vector<std::string> cells;
+    std::istringstream one(row);
+    std::string cell;
+    while (std::getline(one, cell, '\t')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+bool Matches(const std::string& text, const char* pattern) {
+  return QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromStdString(text)).hasMatch();
+}
+
+// The search dialog's date and time editors read as its result list does: month first, the time
+// with its half of the day (the console's first formats, no settings file being installed).
+TEST_F(ConsoleRoadTest, TheSearchDialogsEditorsAndResultsReadDatesAlike) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-search-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
+  const XWin dialog = m_x.FindTitled("Search Recorded Video");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the dialog has no keyboard";
+  const char* const kDate = "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/20[0-9][0-9]$";
+  const char* const kTime = "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
+  std::string stopDate;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        stopDate = control.Ask("text stopDateEdit");
+        return Matches(stopDate, kDate);
+      },
+      10))
+      << "the stop date reads " << stopDate;
+  // The stop is now, in the console's own time: today, or yesterday just after midnight.
+  const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+  const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy"));
+  EXPECT_TRUE(QString::fromStdString(stopDate) == today || QString::fromStdString(stopDate) == yesterday)
+      << stopDate;
+  EXPECT_TRUE(Matches(control.Ask("text startDateEdit"), kDate)) << control.Ask("text startDateEdit");
+  for (const char* edit : {"startTimeEdit", "stopTimeEdit"})
+    EXPECT_TRUE(Matches(control.Ask(std::string("text ") + edit), kTime))
+        << edit << " reads " << control.Ask(std::string("text ") + edit);
+  Snapshot("dates-search-01-editors");
+  ASSERT_TRUE(m_x.Press("m"));
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        rows = Cells(control, "customSearchList");
+        return !rows.empty();
+      },
+      60))
+      << "no recordings were listed";
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 2U);
+    EXPECT_TRUE(Matches(
+        row[1], "^(0[1-9]|1[0-2])/[0-3][0-9]/20[0-9][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$"))
+        << "a start reads " << row[1];
+  }
+  // The picture shows each start and end whole, its AM or PM included.
+  Snapshot("dates-search-02-results");
+  ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
+  CloseConsole();
+}
+
+// X and then F1 over a tile of live video: the export video dialog offers the last ten minutes, its
+// start and end whole in the console's format, the half of the day shown.
+TEST_F(ConsoleRoadTest, TheExportDialogOffersALiveTilesLastTenMinutesInTheConsolesFormat) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-dates-export-console.log", "dates-export-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_TRUE(PressUntilAnswered(
+      "x", false, [&] { return Shown("Quick Export"); }, 8))
+      << "X did not open the quick export dialog";
+  const XWin quick = m_x.FindTitled("Quick Export");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20)) << "the dialog has no keyboard";
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  std::string duration;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        duration = control.Ask("text DurationLabel");
+        return duration == "00:10:00";
+      },
+      20))
+      << "the dialog offers " << duration;
+  const char* const kTime = "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
+  const std::string start = control.Ask("text StartTime");
+  const std::string end = control.Ask("text EndTime");
+  EXPECT_TRUE(Matches(start, kTime)) << "the start reads " << start;
+  EXPECT_TRUE(Matches(end, kTime)) << "the end reads " << end;
+  const QTime from = QTime::fromString(QString::fromStdString(start), QStringLiteral("hh:mm:ss AP"));
+  const QTime to = QTime::fromString(QString::fromStdString(end), QStringLiteral("hh:mm:ss AP"));
+  EXPECT_EQ((from.secsTo(to) + 86400) % 86400, 600) << start << " to " << end;
+  Snapshot("dates-export-02-dialog");
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
+  m_x.Click(x, y);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
+      << "Cancel left the export video dialog open";
+  CloseConsole();
+}
+
+// The machine's zone, which the zone table may leave out (a Debian machine links "Etc/UTC"):
+// the date and time dialog shows it, and OK without a change asks for no restart.
+TEST_F(ConsoleRoadTest, TheDateDialogKeepsTheMachinesZoneAndOkChangesNothing) {
+  if (::access("/etc/sysconfig/clock", F_OK) == 0)
+    GTEST_SKIP() << "the zone comes from the machine's clock file";
+  char target[512] = {};
+  const ssize_t length = ::readlink("/etc/localtime", target, sizeof target - 1);
+  const std::string root = "/usr/share/zoneinfo/";
+  const std::string link = length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+  if (link.rfind(root, 0) != 0) GTEST_SKIP() << "the localtime link names no zone file: " << link;
+  const std::string zone = link.substr(root.size());
+  const std::size_t slash = zone.find('/');
+  std::string region = slash == std::string::npos ? zone : zone.substr(0, slash);
+  std::string city = slash == std::string::npos ? zone : zone.substr(slash + 1);
+  for (std::string* part : {&region, &city})
+    for (char& c : *part)
+      if (c == '_') c = ' ';
+
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-zone-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
+      << "F1 on the system page opened nothing";
+  std::string shownRegion;
+  std::string shownZone;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        shownRegion = control.Ask("text comboTimeZoneRegion");
+        shownZone = control.Ask("text comboTimeZone");
+        return shownRegion == region && shownZone == city;
+      },
+      10))
+      << "the dialog shows " << shownRegion << " / " << shownZone << " for " << zone;
+  EXPECT_TRUE(
+      Matches(control.Ask("text dateEditSystemTime"), "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$"))
+      << control.Ask("text dateEditSystemTime");
+  Snapshot("dates-zone-01-dialog");
+  const XWin dialog = m_x.FindTitled("Date and time");
+  PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
+  EXPECT_TRUE(PressUntilAnswered(
+      "F3", false, [&] { return !Shown("Date and time") || Shown("Restart"); }, 5))
+      << "F3 left the dialog open";
+  // Nothing was changed: no restart is offered and the console goes on.
+  EXPECT_FALSE(PollUntil([&] { return Shown("Restart") || m_console.Ended(); }, 5))
+      << "an unchanged zone asked for a restart";
+  Snapshot("dates-zone-02-closed");
+  CloseConsole();
+}
+
+// An alarm of the array's first input, which has no name of its own: the alarm dialog names it by
+// the array and the number the installation raised it with.
+TEST_F(ConsoleRoadTest, AnUnnamedAlarmInputIsNamedByItsArrayAndTheInstallationsNumber) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-alarm-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  const std::string expected = m_installation.Devices()[array].plan.name + "-1";
+  std::string sources;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        sources.clear();
+        for (const auto& row : Cells(control, "alarmList")) {
+          for (const std::string& cell : row) {
+            // The list pads its cells with spaces.
+            if (QString::fromStdString(cell).trimmed().toStdString() == expected) return true;
+            sources += " [" + cell + "]";
+          }
+        }
+        return false;
+      },
+      10))
+      << "no row names " << expected << ":" << sources;
+  Snapshot("dates-alarm-01-named");
+  // F2 chooses every alarm and F3 acknowledges them; the X server hands the two keys over in order.
+  bool acknowledged = false;
+  for (int attempt = 0; attempt < 5 && !acknowledged; ++attempt) {
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    acknowledged = PollUntil([&] { return !Shown("Alarms"); }, 10);
+  }
+  EXPECT_TRUE(acknowledged) << "the acknowledged alarm stays";
+  CloseConsole();
+}
+
+}  // namespace
+}  // namespace road
