@@ -200,7 +200,7 @@ QString CDVRDeviceBaseTab::GetArrayItemName(COnlineDeviceObj* array, int index) 
   if (!input && output >= static_cast<int>(outputs.size())) return QString();
   const COnlineDeviceObj* element = input ? inputs.at(index).get() : outputs.at(output).get();
   if (element == nullptr) return QString();
-  const QString name = element->GetDeviceName();
+  QString name = element->GetDeviceName();
   if (!name.isEmpty()) return name;
   // An element without a name of its own: the elements share the array's UDN, which tells them
   // apart from nothing.
