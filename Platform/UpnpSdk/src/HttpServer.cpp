@@ -773,7 +773,13 @@ void EventLoop::Accept() {
       std::lock_guard<std::mutex> g(m_lock);
       count();
     }
-    ++admitted;
+    // A full peer's connection that took the place of its own costs the turn what a refusal does:
+    // a flood of one address stays within the turn's refusals and takes nothing of the slice the
+    // other addresses are admitted in.
+    if (peerFull)
+      ++refused;
+    else
+      ++admitted;
     if (onWorker) {
       ReadOnWorker(fd, peer, headerDeadline);
       continue;
