@@ -2040,9 +2040,9 @@ TEST_F(VirtualTabTest, MemberTreesFollowCategoriesAndLocationsAndReadBack) {
                          alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-0")}));
   EXPECT_EQ(Find<QLabel>("totalEvents")->text(), QStringLiteral("2"));
   // An assigned source is not offered, its array's other input is; the deleted device never is, and
-  // an unnamed input takes the array's UDN and its number.
+  // an unnamed input takes the array's UDN and its number, counted from 1 as the installation does.
   const QStringList offered = Paths(Find<QTreeWidget>("alarmVEListView"));
-  EXPECT_EQ(offered, QStringList{alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-1")});
+  EXPECT_EQ(offered, QStringList{alarms + QLatin1Char('/') + unknown + QStringLiteral("/uuid:arr-2")});
   // Moving it over makes three members and marks the members changed.
   m_apply->setEnabled(false);
   QTreeWidgetItemIterator leaf(Find<QTreeWidget>("alarmVEListView"), QTreeWidgetItemIterator::NoChildren);
