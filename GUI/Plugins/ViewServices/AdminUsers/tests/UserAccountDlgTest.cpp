@@ -126,9 +126,9 @@ namespace {
 void TypeInto(QLineEdit* edit, const QString& text) {
   edit->setFocus(Qt::OtherFocusReason);
   for (const QChar c : text) {
-    const int key = c == QLatin1Char('-')   ? Qt::Key_Minus
-                    : c == QLatin1Char('+') ? Qt::Key_Plus
-                                            : c.toUpper().unicode();
+    const int key = c == QLatin1Char('-')   ? static_cast<int>(Qt::Key_Minus)
+                    : c == QLatin1Char('+') ? static_cast<int>(Qt::Key_Plus)
+                                            : static_cast<int>(c.toUpper().unicode());
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     QApplication::sendEvent(edit, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
