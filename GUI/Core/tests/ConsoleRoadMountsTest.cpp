@@ -103,7 +103,9 @@ TEST_F(ConsoleRoadTest, TheSearchTimelinePlaysTheRecordersLastRecordingOfTheCame
     ASSERT_TRUE(WidgetCentre(control, "BtnPlay", &x, &y));
     m_x.Click(x, y);
     onRecording = PollUntil(inTile, 2) && !Shown("Ostrel");
-    if (Shown("Ostrel")) ASSERT_TRUE(m_x.Press("F3"));
+    if (Shown("Ostrel")) {
+      ASSERT_TRUE(m_x.Press("F3"));
+    }
   }
   ASSERT_TRUE(onRecording) << "Play put no recording into the tile: " << tile;
   const QDateTime start =
