@@ -115,11 +115,20 @@ TEST_F(ConsoleRoadTest, TheSearchTimelinePlaysTheRecordersLastRecordingOfTheCame
   // The recorder's pictures are framed as its own and carry no live label: most of the tile's middle
   // changes, where live pictures change only in their noise.
   const std::string played = Png("road-timeline-play-03-played.png");
+  // The tile goes dark between the live stream and the recording: a dark tile differs from the live
+  // picture too, so the picture is waited for as well.
   int changed = 0;
-  EXPECT_TRUE(AreaChanges(live, played, middle, middle.width * middle.height / 8, 20, &changed))
-      << "the tile still shows the live picture: " << changed << " of " << middle.width * middle.height
-      << " pixels changed";
-  EXPECT_TRUE(TilesShowPictures(played, grid, 2, 2, 1, &why)) << why;
+  bool picture = false;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        if (!m_xvfb.Snapshot(played)) return false;
+        changed = ChangedPixels(live, played, middle);
+        picture = TilesShowPictures(played, grid, 2, 2, 1, &why);
+        return changed > middle.width * middle.height / 8 && picture;
+      },
+      20))
+      << "the tile shows no recording: " << changed << " of " << middle.width * middle.height
+      << " pixels changed from the live picture; " << (picture ? "a picture" : why);
   const std::string moved = Png("road-timeline-play-04-moved.png");
   EXPECT_TRUE(AreaChanges(played, moved, middle, 200, 10, &changed))
       << "the played picture stands still: " << changed << " pixels changed";
