@@ -731,7 +731,10 @@ void CAlarmPlugin::BringUp(bool centre) {
     if (mainWindow.get() != nullptr && mainWindow.get()->GetActiveBorderColor(colour) && colour == kYellow)
       mainWindow.get()->PauseButtonPressed();
     setKeyboardButtons(true);
-    if (!CDataStore::Instance()->GetPreferences()->IsDUIStyle()) FitListWidth(m_pAlarmList);
+    // Fitted before the first showing; while shown, the time column's deferred fit widens it, once a
+    // turn: measuring here would lay out every row for each alarm of a storm.
+    if (!CDataStore::Instance()->GetPreferences()->IsDUIStyle() && !m_pAlarmDlg->isVisible())
+      FitListWidth(m_pAlarmList);
     if (centre) CUtility::ResizeDlg(m_pAlarmDlg);
     m_pAlarmDlg->show();
     if (centre) {
