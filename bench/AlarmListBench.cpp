@@ -1,12 +1,11 @@
 // AlarmListBench.cpp: the alarm dialog's list against a bare tree of the same columns: a thousand
 // alarm events into the full, shown dialog beside a thousand rows into a full, shown bare tree
 // (newest on top, oldest dropped), each side ending with one turn of the event loop; offscreen.
+#include "AlarmBenchDevice.h"
 #include "AlarmPlugin.h"
 #include "RatioReporter.h"
 #include "SampleDeviceFiles.h"
-#include "System/AlarmSub.h"
 #include "System/DataStore.h"
-#include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 
 #include <benchmark/benchmark.h>
@@ -32,8 +31,7 @@ void EndTurn() { QCoreApplication::processEvents(); }
 
 void BM_UpdateAlarmsFull(benchmark::State& state) {
   for (auto _ : state) {
-    for (int i = 0; i < kAlarms; ++i)
-      g_plugin->UpdateAlarms(QStringLiteral("bench"), QString(), QString(), 1, 0, -1, 0);
+    for (int i = 0; i < kAlarms; ++i) bench::RaiseAlarm(g_plugin);
     EndTurn();
     benchmark::DoNotOptimize(g_list->topLevelItemCount());
   }
@@ -79,12 +77,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the sample device files could not be set up\n");
     return 1;
   }
-  COnlineDeviceObj* device = COnlineAlarmDeviceObj::CreateAlarmDevice(
-      QStringLiteral("uuid:bench"), QString(),
-      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {});
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Alarm:1"));
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  CAlarmSub::Instance()->Register(device, QStringLiteral("bench"), QStringLiteral("AlarmControl"));
+  bench::AddAlarmDevice();
   g_plugin = CAlarmPlugin::Instance();
   g_plugin->Initialize(nullptr, nullptr);
   g_list = g_plugin->GetDialogPtr() != nullptr
@@ -95,8 +88,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Full from the start: every event pushes the oldest row out.
-  for (int i = 0; i < CAlarmPlugin::kMaxRows; ++i)
-    g_plugin->UpdateAlarms(QStringLiteral("bench"), QString(), QString(), 1, 0, -1, 0);
+  bench::FillAlarms(g_plugin);
   QTreeWidget plain;
   plain.setColumnCount(5);
   for (int i = 0; i < kAlarms; ++i) plain.addTopLevelItem(new QTreeWidgetItem);

@@ -4,15 +4,14 @@
 // against a second list of a thousand, beside a thousand acknowledges of one row against one (the
 // match of the two lists walks the other list for every chosen row).
 #include "AlarmListItems.h"
+#include "AlarmBenchDevice.h"
 #include "AlarmPlugin.h"
 #include "AlarmTab.h"
 #include "RatioReporter.h"
 #include "SampleDeviceFiles.h"
-#include "System/AlarmSub.h"
 #include "System/AlarmTabService.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
-#include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 
 #include <benchmark/benchmark.h>
@@ -41,8 +40,7 @@ void EndTurn() { QCoreApplication::processEvents(); }
 
 void BM_AlarmsIntoFullTab(benchmark::State& state) {
   for (auto _ : state) {
-    for (int i = 0; i < kRows; ++i)
-      g_alarms->UpdateAlarms(QStringLiteral("bench"), QString(), QString(), 1, 0, -1, 0);
+    for (int i = 0; i < kRows; ++i) bench::RaiseAlarm(g_alarms);
     EndTurn();
     benchmark::DoNotOptimize(g_tabList->topLevelItemCount());
   }
@@ -136,15 +134,9 @@ bool SetUpTab(QMainWindow* main) {
   g_tabList = qobject_cast<QTreeWidget*>(tab->GetListViewPtr());
   if (g_tabList == nullptr) return false;
   g_tabList->window()->show();
-  COnlineDeviceObj* device = COnlineAlarmDeviceObj::CreateAlarmDevice(
-      QStringLiteral("uuid:bench"), QString(),
-      {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Door")}}, {});
-  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Alarm:1"));
-  CDataStore::Instance()->AddOnlineDevice(1, device);
-  CAlarmSub::Instance()->Register(device, QStringLiteral("bench"), QStringLiteral("AlarmControl"));
+  bench::AddAlarmDevice();
   g_alarms = CAlarmPlugin::Instance();
-  for (int i = 0; i < CAlarmPlugin::kMaxRows; ++i)
-    g_alarms->UpdateAlarms(QStringLiteral("bench"), QString(), QString(), 1, 0, -1, 0);
+  bench::FillAlarms(g_alarms);
   return g_tabList->topLevelItemCount() == CAlarmPlugin::kMaxRows;
 }
 

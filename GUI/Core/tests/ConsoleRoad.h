@@ -573,6 +573,33 @@ class Console {
   std::string m_log;
 };
 
+// The console message box that comes next: a window of the box's least size that was not on the
+// screen when this was made. With `shownOnly`, only a viewable window counts, before and after.
+class NewMessageBox {
+ public:
+  NewMessageBox(zttest::XDriver& x, bool shownOnly) : m_x(x), m_shownOnly(shownOnly), m_before(Boxes()) {}
+  // The box's window while it is there, else 0.
+  unsigned long operator()() const {
+    for (unsigned long id : Boxes())
+      if (std::find(m_before.begin(), m_before.end(), id) == m_before.end()) return id;
+    return 0UL;
+  }
+
+ private:
+  std::vector<unsigned long> Boxes() const {
+    std::vector<unsigned long> ids;
+    for (const XWin& w : m_x.Descendants(m_x.Root()))
+      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 &&
+          (!m_shownOnly || m_x.Viewable(w.id)))
+        ids.push_back(w.id);
+    return ids;
+  }
+
+  zttest::XDriver& m_x;
+  bool m_shownOnly;
+  std::vector<unsigned long> m_before;
+};
+
 class ConsoleRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -776,6 +803,72 @@ class ConsoleRoadTest : public ::testing::Test {
     const XWin w = m_x.FindTitled(title);
     return w && m_x.Viewable(w.id);
   }
+  // Whether `window` or a window inside it holds the keyboard within `seconds`: a dialog hands it
+  // on to its list or a button.
+  bool HasKeyboard(const XWin& window, double seconds) {
+    return PollUntil(
+        [&] {
+          const unsigned long focus = m_x.KeyboardFocus();
+          if (focus == window.id) return true;
+          for (const XWin& w : m_x.Descendants(window.id))
+            if (w.id == focus) return true;
+          return false;
+        },
+        seconds);
+  }
+  // Right-clicks (x, y), a tile's middle, until its context menu shows: a window under 600 high that
+  // was not on the screen before, within 5 s of a click, at most five clicks. The main view may drop
+  // a click while it is busy.
+  bool OpenTileMenu(int x, int y) {
+    std::vector<unsigned long> before;
+    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+    const auto opened = [&] {
+      for (const XWin& w : m_x.Descendants(m_x.Root()))
+        if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
+            m_x.Viewable(w.id))
+          return true;
+      return false;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+      m_x.RightClick(x, y);
+      shown = PollUntil(opened, 5);
+    }
+    return shown;
+  }
+  // Double-clicks the tab "1", at the board's top left, until the workspace is torn off into a
+  // window of its own, at most five times; that window, or none. The main view may drop the clicks
+  // while it is busy.
+  XWin TearOffWorkspace() {
+    XWin torn;
+    for (int attempt = 0; attempt < 5 && !torn; ++attempt) {
+      m_x.Click(20, 14);
+      m_x.Click(20, 14);
+      torn = m_x.WaitForTitled("1", 5);
+    }
+    return torn;
+  }
+  // F3 on the toolbar's page, then its F2: the search dialog shown with the keyboard.
+  void CallSearchDialogUp() {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    PollUntil([] { return false; }, 1);
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
+    const XWin dialog = m_x.FindTitled("Search Recorded Video");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+        << "the dialog has no keyboard";
+  }
+  // The export video dialog's Cancel, clicked, and the dialog gone.
+  void CancelExportVideo(GuiTestHost::ControlClient& control) {
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
+    m_x.Click(x, y);
+    EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
+        << "Cancel left the export video dialog open";
+  }
   // F4 closes the administration once it has the keyboard back from the page last worked.
   // The administration from the recorder's toolbar (F4 there), once it has the keyboard.
   void OpenAdministration(XWin* setup) {
@@ -833,24 +926,31 @@ class ConsoleRoadTest : public ::testing::Test {
         "Return", false, [&] { return TileHoldsKeys(control); }, 3))
         << control.Ask("focus");
   }
-  // The centre of the widget named `name` on the screen, as the control socket places it within 10 s.
-  static bool WidgetCentre(GuiTestHost::ControlClient& control, const std::string& name, int* x, int* y) {
-    std::string where;
-    int w = 0;
-    int h = 0;
+  // The place of the widget named `name` on the screen, as the control socket gives it ("x y w h")
+  // within 10 s; the last answer in `where` when given.
+  static bool WidgetArea(GuiTestHost::ControlClient& control, const std::string& name, Area* area,
+                         std::string* where = nullptr) {
+    std::string answer;
     const bool found = PollUntil(
         [&] {
-          where = control.Ask("where " + name);
-          return where != "none";
+          answer = control.Ask("where " + name);
+          return answer != "none";
         },
         10);
-    std::istringstream in(where);
-    if (!found || !(in >> *x >> *y >> w >> h)) {
+    if (where != nullptr) *where = answer;
+    std::istringstream in(answer);
+    return found && static_cast<bool>(in >> area->x >> area->y >> area->width >> area->height);
+  }
+  // The centre of the widget named `name` on the screen, as the control socket places it within 10 s.
+  static bool WidgetCentre(GuiTestHost::ControlClient& control, const std::string& name, int* x, int* y) {
+    Area area;
+    std::string where;
+    if (!WidgetArea(control, name, &area, &where)) {
       ADD_FAILURE() << name << ": " << where;
       return false;
     }
-    *x += w / 2;
-    *y += h / 2;
+    *x = area.x + area.width / 2;
+    *y = area.y + area.height / 2;
     return true;
   }
   // F4 closes the search dialog.

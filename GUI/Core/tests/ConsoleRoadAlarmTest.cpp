@@ -33,16 +33,7 @@ TEST_F(ConsoleRoadTest, AnAlarmOfTheArrayComesUpInTheAlarmDialogAndF3Acknowledge
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
   const XWin dialog = m_x.FindTitled("Alarms");
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        const unsigned long focus = m_x.KeyboardFocus();
-        if (focus == dialog.id) return true;
-        for (const XWin& w : m_x.Descendants(dialog.id))
-          if (w.id == focus) return true;
-        return false;
-      },
-      20))
-      << "the alarm dialog has no keyboard";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("alarm_dialog.png")));
   ASSERT_TRUE(m_x.Press("F2"));
   PollUntil([] { return false; }, 1);
@@ -138,14 +129,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogIsWorkedFromTheConsoleKeyboard) {
     ASSERT_EQ(m_installation.Control(array, input), "ok") << input;
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's inputs";
   const XWin dialog = m_x.FindTitled("Alarms");
-  const auto dialogFocused = [&] {
-    const unsigned long focus = m_x.KeyboardFocus();
-    if (focus == dialog.id) return true;
-    for (const XWin& w : m_x.Descendants(dialog.id))
-      if (w.id == focus) return true;
-    return false;
-  };
-  EXPECT_TRUE(PollUntil(dialogFocused, 20)) << "the alarm dialog has no keyboard";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   PollUntil([] { return false; }, 2);
   Snapshot("alarm-keys-01-three-inputs");
   // The console's input-device manager is the recording stand-in: the dialog with rows put the pads'
@@ -236,13 +220,6 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
   const XWin dialog = m_x.FindTitled("Alarms");
-  const auto holdsKeys = [&](const XWin& window) {
-    const unsigned long focus = m_x.KeyboardFocus();
-    if (focus == window.id) return true;
-    for (const XWin& w : m_x.Descendants(window.id))
-      if (w.id == focus) return true;
-    return false;
-  };
   // The root lists its windows from the bottom of the stack up.
   const auto above = [&](const XWin& upper, const XWin& lower) {
     int up = -1;
@@ -255,7 +232,7 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
     }
     return low >= 0 && up > low;
   };
-  ASSERT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the alarm dialog has no keyboard";
+  ASSERT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   // F1 tells of the chosen alarm: F2 chooses the row.
   ASSERT_TRUE(m_x.Press("F2"));
   // F2's button click is animated, and until it lands the information button is off and F1 does
@@ -269,14 +246,13 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
   ASSERT_TRUE(informed) << "F1 opened no information box";
   const XWin box = m_x.FindTitled("Alarm Information");
   EXPECT_TRUE(PollUntil([&] { return above(box, dialog); }, 10)) << "the box is under the alarm dialog";
-  EXPECT_TRUE(PollUntil([&] { return holdsKeys(box); }, 10)) << "the box has no keyboard";
+  EXPECT_TRUE(HasKeyboard(box, 10)) << "the box has no keyboard";
   PollUntil([] { return false; }, 1);
   Snapshot("alarm-info-01-box");
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Alarm Information"); }, 10)) << "F4 left the box open";
   EXPECT_TRUE(Shown("Alarms"));
-  EXPECT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20))
-      << "the dialog did not take the keyboard back";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the dialog did not take the keyboard back";
   PollUntil([] { return false; }, 1);
   Snapshot("alarm-info-02-box-closed");
   ASSERT_TRUE(m_x.Press("F4"));
@@ -313,16 +289,7 @@ TEST_F(ConsoleRoadTest, ACamerasAnalyticsAlarmAndADiagnosticComeUpAndAcknowledgi
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the analytics alarm";
   ASSERT_EQ(m_installation.Control(camera, "diag 10040 on"), "ok");
   const XWin dialog = m_x.FindTitled("Alarms");
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        const unsigned long focus = m_x.KeyboardFocus();
-        if (focus == dialog.id) return true;
-        for (const XWin& w : m_x.Descendants(dialog.id))
-          if (w.id == focus) return true;
-        return false;
-      },
-      20))
-      << "the alarm dialog has no keyboard";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   // The diagnostic's row comes through its own subscription.
   PollUntil([] { return false; }, 3);
   Snapshot("alarm-analytics-01-two-rows");

@@ -41,15 +41,7 @@ TEST_F(ConsoleRoadTest, TheSearchDialogsEditorsAndResultsReadDatesAlike) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-search-console.log"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-  ASSERT_TRUE(m_x.Press("F3"));
-  PollUntil([] { return false; }, 1);
-  ASSERT_TRUE(m_x.Press("F2"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
-  const XWin dialog = m_x.FindTitled("Search Recorded Video");
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
-      << "the dialog has no keyboard";
+  ASSERT_NO_FATAL_FAILURE(CallSearchDialogUp());
   const char* const kDate = "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/20[0-9][0-9]$";
   const char* const kTime = "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
   std::string stopDate;
@@ -122,12 +114,7 @@ TEST_F(ConsoleRoadTest, TheExportDialogOffersALiveTilesLastTenMinutesInTheConsol
   const QTime to = QTime::fromString(QString::fromStdString(end), QStringLiteral("hh:mm:ss AP"));
   EXPECT_EQ((from.secsTo(to) + 86400) % 86400, 600) << start << " to " << end;
   Snapshot("dates-export-02-dialog");
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
-  m_x.Click(x, y);
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
-      << "Cancel left the export video dialog open";
+  ASSERT_NO_FATAL_FAILURE(CancelExportVideo(control));
   CloseConsole();
 }
 

@@ -76,20 +76,7 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   EXPECT_TRUE(Shown("Quick Export")) << "F2 closed the dialog";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_export.png")));
 
-  // The box: a window of the console message box's least size that was not there before.
-  const auto boxes = [&] {
-    std::vector<unsigned long> ids;
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 && m_x.Viewable(w.id))
-        ids.push_back(w.id);
-    return ids;
-  };
-  const std::vector<unsigned long> before = boxes();
-  const auto box = [&] {
-    for (unsigned long id : boxes())
-      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
-    return 0UL;
-  };
+  const NewMessageBox box(m_x, true);
   ASSERT_TRUE(m_x.Press("F3"));
   const bool asked = PollUntil([&] { return box() != 0; }, 20);
   Snapshot("quick-export-02-snapshot");
@@ -119,12 +106,7 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   PollUntil([] { return false; }, 2);
   EXPECT_TRUE(m_xvfb.Snapshot(Png("export_dialog.png")));
   // Its Cancel, clicked: the quick export dialog's button of that name is hidden by now.
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
-  m_x.Click(x, y);
-  EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
-      << "Cancel left the export video dialog open";
+  ASSERT_NO_FATAL_FAILURE(CancelExportVideo(control));
   CloseConsole();
 }
 

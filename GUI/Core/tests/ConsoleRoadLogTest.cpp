@@ -89,16 +89,7 @@ TEST_F(ConsoleRoadTest, TheOperatorsRoadLeavesNoErrorOrWarningInTheConsolesLog) 
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 20)) << "no alarm dialog for the array's input";
   const XWin dialog = m_x.FindTitled("Alarms");
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        const unsigned long focus = m_x.KeyboardFocus();
-        if (focus == dialog.id) return true;
-        for (const XWin& w : m_x.Descendants(dialog.id))
-          if (w.id == focus) return true;
-        return false;
-      },
-      20))
-      << "the alarm dialog has no keyboard";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   Snapshot("log-04-alarm");
   // The dialog takes its keys in order: F2 chooses every row, F3 acknowledges the chosen.
   ASSERT_TRUE(m_x.Press("F2"));

@@ -12,21 +12,7 @@ TEST_F(ConsoleRoadTest, TheSecondTilesMenuOpensCameraTwosSettings) {
   int tileX = 0;
   int tileY = 0;
   ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
-  std::vector<unsigned long> before;
-  for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
-  const auto opened = [&] {
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
-          m_x.Viewable(w.id))
-        return true;
-    return false;
-  };
-  bool shown = false;
-  for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-    m_x.RightClick(tileX, tileY);
-    shown = PollUntil(opened, 5);
-  }
-  ASSERT_TRUE(shown) << "no context menu on the second tile";
+  ASSERT_TRUE(OpenTileMenu(tileX, tileY)) << "no context menu on the second tile";
   Snapshot("screen-menu-02-menu");
   // Disconnect and Record come first, then Camera settings.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(m_x.Press("Down"));

@@ -78,15 +78,7 @@ class SearchRoadTest : public ConsoleRoadTest {
   }
   // The toolbar's search page, then its F2: the dialog shown with the keyboard.
   void OpenSearchDialog() {
-    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-    ASSERT_TRUE(m_x.Press("F3"));
-    PollUntil([] { return false; }, 1);
-    ASSERT_TRUE(m_x.Press("F2"));
-    ASSERT_TRUE(PollUntil([&] { return Shown("Search Recorded Video"); }, 20)) << "no search dialog";
-    const XWin dialog = m_x.FindTitled("Search Recorded Video");
-    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
-        << "the dialog has no keyboard";
+    ASSERT_NO_FATAL_FAILURE(CallSearchDialogUp());
     PollUntil([] { return false; }, 1);
   }
   // The count of the information bar's summary "N recordings were found."; -1 without one.
@@ -343,20 +335,7 @@ TEST_F(SearchLimitRoadTest, AboveTheLimitTheRecorderIsToldToCloseAndTheLimitBoxS
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenSearchDialog());
-  // The message box: a window of the box's least size that the console did not show before.
-  const auto boxes = [&] {
-    std::vector<unsigned long> ids;
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 && m_x.Viewable(w.id))
-        ids.push_back(w.id);
-    return ids;
-  };
-  const std::vector<unsigned long> before = boxes();
-  const auto box = [&] {
-    for (unsigned long id : boxes())
-      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
-    return 0UL;
-  };
+  const NewMessageBox box(m_x, true);
   ASSERT_TRUE(m_x.Press("m"));
   const bool shown = PollUntil([&] { return box() != 0; }, 120);
   Snapshot("search-limit-01-box");

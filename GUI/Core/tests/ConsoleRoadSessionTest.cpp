@@ -225,19 +225,7 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
 // F3 confirms and the console ends with the logout's code.
 TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-logout-console.log", "logout-01-workspace"));
-  // The message box: a window of the box's least size that the console did not show before.
-  const auto boxes = [&] {
-    std::vector<unsigned long> ids;
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024) ids.push_back(w.id);
-    return ids;
-  };
-  const std::vector<unsigned long> before = boxes();
-  const auto box = [&] {
-    for (unsigned long id : boxes())
-      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
-    return 0UL;
-  };
+  const NewMessageBox box(m_x, false);
   // Logout sits sixth in the main page's row of buttons, right of Setup (F4); the toolbar waits
   // 2 s before it asks.
   const auto logout = [&](const std::string& step) {

@@ -8,19 +8,6 @@
 namespace road {
 namespace {
 
-// A widget's place on the screen as the control socket gives it ("x y w h"), within 10 s.
-bool WhereOnScreen(GuiTestHost::ControlClient& control, const std::string& name, Area* area) {
-  std::string where;
-  const bool found = PollUntil(
-      [&] {
-        where = control.Ask("where " + name);
-        return where != "none";
-      },
-      10);
-  std::istringstream in(where);
-  return found && static_cast<bool>(in >> area->x >> area->y >> area->width >> area->height);
-}
-
 // The light (text and outline) pixels of `area` in the picture `png`; -1 without the picture or with
 // the area off it.
 int LightPixelsIn(const std::string& png, const Area& area) {
@@ -45,16 +32,9 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogAndItsInformationBoxFitWhatTheyShow) {
   ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
   ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
   const XWin dialog = m_x.FindTitled("Alarms");
-  const auto holdsKeys = [&](const XWin& window) {
-    const unsigned long focus = m_x.KeyboardFocus();
-    if (focus == window.id) return true;
-    for (const XWin& w : m_x.Descendants(window.id))
-      if (w.id == focus) return true;
-    return false;
-  };
-  ASSERT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the alarm dialog has no keyboard";
+  ASSERT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
   Area list;
-  ASSERT_TRUE(WhereOnScreen(Control(), "alarmList", &list));
+  ASSERT_TRUE(WidgetArea(Control(), "alarmList", &list));
   // A sideways scroll bar is a light slider and arrows along the list's bottom; the one row of the
   // list is at its top, and below it the list is dark.
   const Area bottom{list.x + 2, list.y + list.height - 20, list.width - 4, 18};
@@ -75,7 +55,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogAndItsInformationBoxFitWhatTheyShow) {
   ASSERT_TRUE(informed) << "F1 opened no information box";
   const XWin box = m_x.FindTitled("Alarm Information");
   Area text;
-  ASSERT_TRUE(WhereOnScreen(Control(), "infoTextEdit", &text));
+  ASSERT_TRUE(WidgetArea(Control(), "infoTextEdit", &text));
   EXPECT_NE(Control().Ask("text infoTextEdit"), "");
   EXPECT_GE(text.x, box.x);
   EXPECT_GE(text.y, box.y);
@@ -107,21 +87,7 @@ TEST_F(ConsoleRoadTest, ThePropertiesShowEveryValueInsideTheDialog) {
   int tileX = 0;
   int tileY = 0;
   ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
-  std::vector<unsigned long> before;
-  for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
-  const auto opened = [&] {
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
-          m_x.Viewable(w.id))
-        return true;
-    return false;
-  };
-  bool shown = false;
-  for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-    m_x.RightClick(tileX, tileY);
-    shown = PollUntil(opened, 5);
-  }
-  ASSERT_TRUE(shown) << "no context menu on the second tile";
+  ASSERT_TRUE(OpenTileMenu(tileX, tileY)) << "no context menu on the second tile";
   // Disconnect, Record and Camera settings come first.
   for (int i = 0; i <= 3; ++i) ASSERT_TRUE(m_x.Press("Down"));
   ASSERT_TRUE(m_x.Press("Return"));
@@ -130,7 +96,7 @@ TEST_F(ConsoleRoadTest, ThePropertiesShowEveryValueInsideTheDialog) {
   EXPECT_TRUE(PollUntil([&] { return Control().Ask("text modelEdit") == "Simulated camera"; }, 10))
       << Control().Ask("text modelEdit");
   Area model;
-  ASSERT_TRUE(WhereOnScreen(Control(), "modelEdit", &model));
+  ASSERT_TRUE(WidgetArea(Control(), "modelEdit", &model));
   // Down the middle of the rows, the outline's corners aside: the margins left and right of them.
   const std::string png = Png("road-sizes-properties-02-dialog.png");
   int differing = -1;
@@ -202,18 +168,7 @@ class ConsoleRoadEndTest : public ConsoleRoadTest {
 // get to end come after, with no frozen picture left meanwhile.
 TEST_F(ConsoleRoadEndTest, LogoutTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-sizes-logout-console.log", "sizes-logout-01-workspace"));
-  const auto boxes = [&] {
-    std::vector<unsigned long> ids;
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024) ids.push_back(w.id);
-    return ids;
-  };
-  const std::vector<unsigned long> before = boxes();
-  const auto box = [&] {
-    for (unsigned long id : boxes())
-      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
-    return 0UL;
-  };
+  const NewMessageBox box(m_x, false);
   // Logout sits sixth in the main page's row of buttons, right of Setup.
   ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
   ASSERT_TRUE(ToolbarAtTop("Toolbar"));
@@ -230,14 +185,8 @@ TEST_F(ConsoleRoadEndTest, LogoutTakesTheWindowsOffTheScreenBeforeTheServicesEnd
 // it, a torn-off workspace with its video among them.
 TEST_F(ConsoleRoadEndTest, AStopTakesTheWindowsOffTheScreenBeforeTheServicesEnd) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-sizes-stop-console.log", "sizes-stop-01-workspace"));
-  // A double click on the tab "1", at the board's top left, tears the workspace off; the main view
-  // may drop the clicks while it is busy.
-  XWin torn;
-  for (int attempt = 0; attempt < 5 && !torn; ++attempt) {
-    m_x.Click(20, 14);
-    m_x.Click(20, 14);
-    torn = m_x.WaitForTitled("1", 5);
-  }
+  // A double click on the tab "1", at the board's top left, tears the workspace off.
+  const XWin torn = TearOffWorkspace();
   ASSERT_TRUE(torn) << "no window of the torn-off workspace";
   Snapshot("sizes-stop-02-torn-off");
   m_console.Signal(SIGTERM);

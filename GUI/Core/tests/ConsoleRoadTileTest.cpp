@@ -37,14 +37,8 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
 // The workspace tabs: tearing one off, its window's extended view, and back.
 TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocksItAgain) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tearoff-console.log", "tab-01-workspace"));
-  // The tab "1" sits at the top left of the board, above the grid; two clicks in a row are a
-  // double click. The main view may drop the clicks while it is busy: the operator tries again.
-  XWin torn;
-  for (int attempt = 0; attempt < 5 && !torn; ++attempt) {
-    m_x.Click(20, 14);
-    m_x.Click(20, 14);
-    torn = m_x.WaitForTitled("1", 5);
-  }
+  // The tab "1" sits at the top left of the board, above the grid; a double click tears it off.
+  XWin torn = TearOffWorkspace();
   ASSERT_TRUE(torn) << "no window of the torn-off workspace";
   // Seven tenths of the screen, in its middle.
   EXPECT_TRUE(PollUntil(
@@ -431,31 +425,9 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   int tileX = 0;
   int tileY = 0;
   ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
-  std::vector<unsigned long> before;
-  const auto opened = [&] {
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
-      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
-          m_x.Viewable(w.id))
-        return true;
-    return false;
-  };
-  const auto holdsKeys = [&](const XWin& window) {
-    const unsigned long focus = m_x.KeyboardFocus();
-    if (focus == window.id) return true;
-    for (const XWin& w : m_x.Descendants(window.id))
-      if (w.id == focus) return true;
-    return false;
-  };
   // The tile's menu, its row `row` (0 the first) chosen, and the dialog of that title it opens.
   const auto openFromMenu = [&](int row, const char* title, XWin* dialog) {
-    before.clear();
-    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-      m_x.RightClick(tileX, tileY);
-      shown = PollUntil(opened, 5);
-    }
-    ASSERT_TRUE(shown) << "no context menu on the tile";
+    ASSERT_TRUE(OpenTileMenu(tileX, tileY)) << "no context menu on the tile";
     for (int i = 0; i <= row; ++i) ASSERT_TRUE(m_x.Press("Down"));
     ASSERT_TRUE(m_x.Press("Return"));
     ASSERT_TRUE(PollUntil([&] { return Shown(title); }, 10)) << "the menu opened no dialog " << title;
@@ -476,7 +448,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   EXPECT_TRUE(PollUntil([&] { return !Shown("Camera settings"); }, 10)) << "OK left the settings open";
 
   ASSERT_NO_FATAL_FAILURE(openFromMenu(3, "Properties", &dialog));
-  EXPECT_TRUE(PollUntil([&] { return holdsKeys(dialog); }, 20)) << "the properties have no keyboard";
+  EXPECT_TRUE(HasKeyboard(dialog, 20)) << "the properties have no keyboard";
   EXPECT_TRUE(m_xvfb.Snapshot(Png("properties.png")));
   ASSERT_TRUE(m_x.Press("Return"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
