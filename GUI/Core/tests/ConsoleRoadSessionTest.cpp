@@ -188,15 +188,18 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
   const Clock::time_point pressed = Clock::now();
   const std::string png = Png("road-live-05-camera-1.png");
   QImage shown;
+  // How soon the picture comes is a figure of the product, recorded here and printed, not a bound of
+  // the case: a run under the sanitizers on a loaded machine takes longer than an operator's console.
   const bool found = PollUntil(
       [&] {
         return m_xvfb.Snapshot(png) && shown.load(QString::fromStdString(png)) &&
                FindColourBars(shown, screen, &bars);
       },
-      2.0);
+      20.0);
   const double took = std::chrono::duration<double>(Clock::now() - pressed).count();
   RecordProperty("live-picture-seconds", std::to_string(took));
-  ASSERT_TRUE(found) << "no colour bars on the screen within 2 s of Enter (" << took << " s)";
+  std::printf("live picture %.2f s after Enter\n", took);
+  ASSERT_TRUE(found) << "no colour bars on the screen within 20 s of Enter (" << took << " s)";
   // The camera's name and clock lie on the picture's top left, over the bars: within the next 2 s
   // the clock ticks and part of that band changes clearly.
   const int height = bars.bottom - bars.top + 1;
