@@ -109,6 +109,10 @@ std::atomic<long long> g_loginRecheckMs{30 * 1000};
 // or destroyed, whichever comes first: its code goes with the plug-in's library.
 class LoginRecheck {
  public:
+  LoginRecheck() = default;
+  LoginRecheck(const LoginRecheck&) = delete;
+  LoginRecheck& operator=(const LoginRecheck&) = delete;
+  ~LoginRecheck() { Stop(); }
   void Start(ZentorrPermissions* permissions) {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_thread.joinable() || permissions == nullptr) return;
@@ -150,10 +154,11 @@ class LoginRecheck {
   std::thread m_thread;
 };
 
-// Never destroyed: the process's end takes a device that was never stopped.
+// Ends with the plug-in's library at the latest, whose unloading takes its code: a device that was
+// never stopped has its thread joined there.
 LoginRecheck& Recheck() {
-  static LoginRecheck* recheck = new LoginRecheck();
-  return *recheck;
+  static LoginRecheck recheck;
+  return recheck;
 }
 
 // The system manager's user service, through the agent of its device; null when it has none.
