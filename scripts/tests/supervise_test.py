@@ -103,6 +103,20 @@ class SuperviseTest(unittest.TestCase):
         self.assertEqual(self.started(), 1)
         self.assertIn("within 1 s of its start", err)
 
+    def test_the_no_restart_guard_holds_at_its_bound(self):
+        # With a bound of 2 s, half a second either side of it: a guard moved by a second either way,
+        # or measured from the wrong end, restarts the short run or not the long one.
+        for seconds, started in ((1.5, 1), (2.5, 2)):
+            with self.subTest(seconds=seconds):
+                for name in os.listdir(self.dir.name):
+                    if name.startswith("run"):
+                        os.remove(os.path.join(self.dir.name, name))
+                self.runs((seconds, 10), (0, 0))
+                last, _, err = self.finish(self.supervise(2))
+                self.assertEqual(self.started(), started)
+                self.assertEqual(last, "code=10" if started == 1 else "code=0")
+                self.assertEqual("within 2 s of its start" in err, started == 1)
+
     def test_a_signal_stops_the_console_through_its_shut_down_and_starts_none_again(self):
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=sig.name):

@@ -233,17 +233,7 @@ TEST_F(ConsoleRoadTest, TheAlarmInformationBoxComesOverTheDialogAndASnoozedAlarm
     return low >= 0 && up > low;
   };
   ASSERT_TRUE(HasKeyboard(dialog, 20)) << "the alarm dialog has no keyboard";
-  // F1 tells of the chosen alarm: F2 chooses the row.
-  ASSERT_TRUE(m_x.Press("F2"));
-  // F2's button click is animated, and until it lands the information button is off and F1 does
-  // nothing: a loaded machine needs another F1.
-  bool informed = false;
-  for (int attempt = 0; attempt < 4 && !informed; ++attempt) {
-    PollUntil([] { return false; }, 1);
-    ASSERT_TRUE(m_x.Press("F1"));
-    informed = PollUntil([&] { return Shown("Alarm Information"); }, 5);
-  }
-  ASSERT_TRUE(informed) << "F1 opened no information box";
+  ASSERT_TRUE(ChooseAlarmAndAskItsInformation()) << "F1 opened no information box";
   const XWin box = m_x.FindTitled("Alarm Information");
   EXPECT_TRUE(PollUntil([&] { return above(box, dialog); }, 10)) << "the box is under the alarm dialog";
   EXPECT_TRUE(HasKeyboard(box, 10)) << "the box has no keyboard";

@@ -44,15 +44,7 @@ TEST_F(ConsoleRoadTest, TheAlarmDialogAndItsInformationBoxFitWhatTheyShow) {
       [&] { return m_xvfb.Snapshot(listPng) && (light = LightPixelsIn(listPng, bottom)) < 20; }, 10);
   EXPECT_TRUE(clear) << "the list scrolls sideways: " << light << " light pixels along its bottom ("
                      << list.width << " wide)";
-  // F2 chooses the row; its button click is animated, and until it lands F1 does nothing.
-  ASSERT_TRUE(m_x.Press("F2"));
-  bool informed = false;
-  for (int attempt = 0; attempt < 4 && !informed; ++attempt) {
-    PollUntil([] { return false; }, 1);
-    ASSERT_TRUE(m_x.Press("F1"));
-    informed = PollUntil([&] { return Shown("Alarm Information"); }, 5);
-  }
-  ASSERT_TRUE(informed) << "F1 opened no information box";
+  ASSERT_TRUE(ChooseAlarmAndAskItsInformation()) << "F1 opened no information box";
   const XWin box = m_x.FindTitled("Alarm Information");
   Area text;
   ASSERT_TRUE(WidgetArea(Control(), "infoTextEdit", &text));
