@@ -23,6 +23,7 @@
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZtMemRef.h"
+#include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
@@ -543,78 +544,96 @@ TEST_F(VerifiedCallerTest, AReportForAnotherUdnOrUnsignedIsRefused) {
   EXPECT_TRUE(refused) << answer;
 }
 
+// A framework exception's code, message and throw point, with its first cause: gtest shows only
+// std::exception's own text for it.
+std::string Describe(const CRkException& e) {
+  std::string text;
+  for (std::shared_ptr<zttest::Fault> f = std::make_shared<zttest::Fault>(zttest::FaultOf(e)); f;
+       f = f->cause) {
+    if (!text.empty()) text += ", caused by ";
+    text += "code " + std::to_string(f->code) + " message " + f->catalogue + "/" + std::to_string(f->msg);
+    for (const std::string& p : f->params) text += " [" + p + "]";
+    text += " thrown at " + f->throwFile + ":" + std::to_string(f->throwLine);
+  }
+  return text;
+}
+
 TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage) {
-  ASSERT_NO_FATAL_FAILURE(Begin({}));
-  const std::vector<std::string> names = {"SYS_CFG_A", "SYS_CFG_B", "SYS_CFG_C", "SYS_CFG_D", "SYS_CFG_E"};
-  for (const std::string& name : names)
-    ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), name, name + "-v"));
-  ASSERT_NO_FATAL_FAILURE(Connect());
-  const std::string own = road.Cp()->GetDeviceUDN();
-  DescriptionServer served(
-      "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
-      "<deviceType>urn:schemas-varno-com:device:SmRoadCp:1</deviceType><friendlyName>Console"
-      "</friendlyName><UDN>" +
-      own + "</UDN></device></root>");
-  Held<CDmdRenewal> renewal(new CDmdRenewal());
-  renewal->SetUdn(own);
-  renewal->SetDevDescUrl(served.Url());
-  renewal->SetTimeout(300);
-  renewal->SetFlags(1 | 4, ~0u);
-  for (const std::string& name :
-       {names[4], std::string("SYS_CFG_Unknown"), names[0], names[1], names[2], names[3]})
-    renewal->GetSysCfgQueryList().Push(nullptr)->SetValue(name);
-  Held<CZtObjListPageReq> pageReq(new CZtObjListPageReq());
-  pageReq->SetMax(2);
-  std::vector<std::string> got;
-  std::vector<std::size_t> sizes;
-  Held<CDmdAttrPage> page(new CDmdAttrPage());
-  int eResult = 7;
-  registry->DeviceAlive2Sync(renewal.ptr, pageReq.ptr, page.ptr, &eResult);
-  EXPECT_EQ(eResult, 1);
-  for (int round = 0; round < 5; ++round) {
-    sizes.push_back(page->Size());
+  try {
+    ASSERT_NO_FATAL_FAILURE(Begin({}));
+    const std::vector<std::string> names = {"SYS_CFG_A", "SYS_CFG_B", "SYS_CFG_C", "SYS_CFG_D", "SYS_CFG_E"};
+    for (const std::string& name : names)
+      ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), name, name + "-v"));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const std::string own = road.Cp()->GetDeviceUDN();
+    DescriptionServer served(
+        "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+        "<deviceType>urn:schemas-varno-com:device:SmRoadCp:1</deviceType><friendlyName>Console"
+        "</friendlyName><UDN>" +
+        own + "</UDN></device></root>");
+    Held<CDmdRenewal> renewal(new CDmdRenewal());
+    renewal->SetUdn(own);
+    renewal->SetDevDescUrl(served.Url());
+    renewal->SetTimeout(300);
+    renewal->SetFlags(1 | 4, ~0u);
+    for (const std::string& name :
+         {names[4], std::string("SYS_CFG_Unknown"), names[0], names[1], names[2], names[3]})
+      renewal->GetSysCfgQueryList().Push(nullptr)->SetValue(name);
+    Held<CZtObjListPageReq> pageReq(new CZtObjListPageReq());
+    pageReq->SetMax(2);
+    std::vector<std::string> got;
+    std::vector<std::size_t> sizes;
+    Held<CDmdAttrPage> page(new CDmdAttrPage());
+    int eResult = 7;
+    registry->DeviceAlive2Sync(renewal.ptr, pageReq.ptr, page.ptr, &eResult);
+    EXPECT_EQ(eResult, 1);
+    for (int round = 0; round < 5; ++round) {
+      sizes.push_back(page->Size());
+      for (unsigned i = 0; i < page->Size(); ++i)
+        got.push_back((*page.ptr)[i]->GetName() + "=" + (*page.ptr)[i]->GetValue());
+      if (page->GetPageResp() == nullptr) break;
+      *pageReq.ptr = *page->GetPageResp();
+      page->Clear();
+      registry->GetPageSync(pageReq.ptr, static_cast<IXMLSerializable*>(page.ptr));
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 1})) << "the last page carries no page response";
+    EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_E=SYS_CFG_E-v", "SYS_CFG_A=SYS_CFG_A-v",
+                                             "SYS_CFG_B=SYS_CFG_B-v", "SYS_CFG_C=SYS_CFG_C-v",
+                                             "SYS_CFG_D=SYS_CFG_D-v"}));
+    EXPECT_EQ(State(own), 2);
+
+    // The forced form: no page request, no names; taken all the same.
+    Held<CDmdRenewal> forced(new CDmdRenewal());
+    forced->SetUdn(own);
+    forced->SetDevDescUrl(served.Url());
+    forced->SetTimeout(300);
+    forced->SetFlags(1 | 2 | 4 | 8, ~0u);
+    eResult = 7;
+    registry->DeviceAlive2Sync(forced.ptr, nullptr, nullptr, &eResult);
+    EXPECT_EQ(eResult, 1);
+    // The older form, empty query and page request.
+    eResult = 7;
+    registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, nullptr, nullptr, nullptr, &eResult);
+    EXPECT_EQ(eResult, 1);
+    // The older form with names: their values in one page.
+    Held<CDmdStrList> query(new CDmdStrList());
+    query->Push(nullptr)->SetValue(names[2]);
+    query->Push(nullptr)->SetValue("SYS_CFG_Unknown");
+    query->Push(nullptr)->SetValue(names[0]);
+    page->Clear();
+    eResult = 7;
+    registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, query.ptr, nullptr, page.ptr, &eResult);
+    EXPECT_EQ(eResult, 1);
+    got.clear();
     for (unsigned i = 0; i < page->Size(); ++i)
       got.push_back((*page.ptr)[i]->GetName() + "=" + (*page.ptr)[i]->GetValue());
-    if (page->GetPageResp() == nullptr) break;
-    *pageReq.ptr = *page->GetPageResp();
-    page->Clear();
-    registry->GetPageSync(pageReq.ptr, static_cast<IXMLSerializable*>(page.ptr));
+    EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_C=SYS_CFG_C-v", "SYS_CFG_A=SYS_CFG_A-v"}));
+    EXPECT_EQ(page->GetPageResp(), nullptr);
+    registry->DeviceByeByeSync(own);
+    EXPECT_EQ(State(own), 3);
+  } catch (const CRkException& e) {
+    FAIL() << "a registry call threw " << Describe(e);
   }
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 1})) << "the last page carries no page response";
-  EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_E=SYS_CFG_E-v", "SYS_CFG_A=SYS_CFG_A-v",
-                                           "SYS_CFG_B=SYS_CFG_B-v", "SYS_CFG_C=SYS_CFG_C-v",
-                                           "SYS_CFG_D=SYS_CFG_D-v"}));
-  EXPECT_EQ(State(own), 2);
-
-  // The forced form: no page request, no names; taken all the same.
-  Held<CDmdRenewal> forced(new CDmdRenewal());
-  forced->SetUdn(own);
-  forced->SetDevDescUrl(served.Url());
-  forced->SetTimeout(300);
-  forced->SetFlags(1 | 2 | 4 | 8, ~0u);
-  eResult = 7;
-  registry->DeviceAlive2Sync(forced.ptr, nullptr, nullptr, &eResult);
-  EXPECT_EQ(eResult, 1);
-  // The older form, empty query and page request.
-  eResult = 7;
-  registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, nullptr, nullptr, nullptr, &eResult);
-  EXPECT_EQ(eResult, 1);
-  // The older form with names: their values in one page.
-  Held<CDmdStrList> query(new CDmdStrList());
-  query->Push(nullptr)->SetValue(names[2]);
-  query->Push(nullptr)->SetValue("SYS_CFG_Unknown");
-  query->Push(nullptr)->SetValue(names[0]);
-  page->Clear();
-  eResult = 7;
-  registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, query.ptr, nullptr, page.ptr, &eResult);
-  EXPECT_EQ(eResult, 1);
-  got.clear();
-  for (unsigned i = 0; i < page->Size(); ++i)
-    got.push_back((*page.ptr)[i]->GetName() + "=" + (*page.ptr)[i]->GetValue());
-  EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_C=SYS_CFG_C-v", "SYS_CFG_A=SYS_CFG_A-v"}));
-  EXPECT_EQ(page->GetPageResp(), nullptr);
-  registry->DeviceByeByeSync(own);
-  EXPECT_EQ(State(own), 3);
 }
 
 /// The events' subscriber of SmStateEvents: reads each delta as the device's
