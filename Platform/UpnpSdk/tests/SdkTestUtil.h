@@ -62,6 +62,11 @@ inline int ConnectLoopback(unsigned short port, const char* from = "127.0.0.1") 
   sockaddr_in a{};
   a.sin_family = AF_INET;
   inet_pton(AF_INET, from, &a.sin_addr);
+  // The source port is chosen at connect, for the whole four-tuple: bound first, every connection
+  // from an address takes a port of its own across all listeners, and tests holding a queue's worth
+  // from one address side by side run out of ports.
+  const int deferred = 1;
+  setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &deferred, sizeof deferred);
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     close(fd);
     return -1;
