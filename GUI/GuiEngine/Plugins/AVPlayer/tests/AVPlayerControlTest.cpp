@@ -136,6 +136,21 @@ class AVPlayerControlTest : public ::testing::Test {
     m_streams.push_back(stream);
     return stream.Raw();
   }
+  /// Added to `stream`: the audio of a recording of session `sessionId`, from a port of its own, its
+  /// events to `tile`.
+  void AddRecordedAudio(IAVStream* stream, const char* sessionId, ControlTile* tile) {
+    auto port = std::make_unique<CZtRtpPort>();
+    ASSERT_NE(port->AllocatePort(), 0);
+    CZtAutoRef<StreamParameters> granted =
+        RecordedAudio("rtp://127.0.0.1:" + std::to_string(port->Port()), sessionId);
+    m_ports.push_back(std::move(port));
+    CZtAutoRef<IAVStreamParams> params(
+        m_player->CreateAudioStreamParams(nullptr, m_agent, granted.Raw(), nullptr, tile,
+                                          AVPLAYER::kAudioPipelineId),
+        0);
+    stream->Add(params.Raw());
+    ASSERT_TRUE(stream->HasVideoAndAudioPipelines());
+  }
   /// The StreamControl actions since the last call.
   std::vector<Recorded> Sent() {
     std::vector<Recorded> all = ScriptBoard::Instance().Records();
@@ -156,6 +171,7 @@ class AVPlayerControlTest : public ::testing::Test {
   CZtAutoRef<ServiceAgent> m_service;
   StreamControlAgent* m_agent = nullptr;
   std::unique_ptr<PeerProcess> m_server;
+  std::vector<std::unique_ptr<CZtRtpPort>> m_ports;
   std::string m_base;
   IAVPlayer* m_player = nullptr;
   std::unique_ptr<QWidget> m_board;
@@ -224,22 +240,13 @@ TEST_F(AVPlayerControlTest, AudioAndVideoOfOneRecordingTellTheirSessionOnce) {
   ControlTile tile;
   IAVStream* stream = Start("cam", 0, &tile, true);
   ASSERT_TRUE(Moves(tile));
-  CZtRtpPort port;
-  ASSERT_NE(port.AllocatePort(), 0);
-  const std::string url = "rtp://127.0.0.1:" + std::to_string(port.Port());
   const struct {
     const char* audioSession;
     std::vector<std::string> told;
   } kCases[] = {{kSession, {kSession}}, {"rec-2", {kSession, "rec-2"}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.audioSession);
-    CZtAutoRef<StreamParameters> granted = RecordedAudio(url, c.audioSession);
-    CZtAutoRef<IAVStreamParams> params(
-        m_player->CreateAudioStreamParams(nullptr, m_agent, granted.Raw(), nullptr, &tile,
-                                          AVPLAYER::kAudioPipelineId),
-        0);
-    stream->Add(params.Raw());  // in place of the audio before it
-    ASSERT_TRUE(stream->HasVideoAndAudioPipelines());
+    ASSERT_NO_FATAL_FAILURE(AddRecordedAudio(stream, c.audioSession, &tile));  // in place of the one before
     Sent();
     // Played first: the added audio pipeline has not run yet.
     for (const char* action : {"Play", "Pause"}) {
@@ -268,16 +275,7 @@ TEST_F(AVPlayerControlTest, APauseRightAfterAnAudioPipelineIsAddedLeavesItStoppe
   ControlTile tile;
   IAVStream* stream = Start("cam", 0, &tile, true);
   ASSERT_TRUE(Moves(tile));
-  CZtRtpPort port;
-  ASSERT_NE(port.AllocatePort(), 0);
-  CZtAutoRef<StreamParameters> granted =
-      RecordedAudio("rtp://127.0.0.1:" + std::to_string(port.Port()), kSession);
-  CZtAutoRef<IAVStreamParams> params(
-      m_player->CreateAudioStreamParams(nullptr, m_agent, granted.Raw(), nullptr, &tile,
-                                        AVPLAYER::kAudioPipelineId),
-      0);
-  stream->Add(params.Raw());
-  ASSERT_TRUE(stream->HasVideoAndAudioPipelines());
+  ASSERT_NO_FATAL_FAILURE(AddRecordedAudio(stream, kSession, &tile));
   try {
     stream->Pause(1);
   } catch (const CRkException& e) {

@@ -113,11 +113,22 @@ class AdminUserTabTest : public ::testing::Test {
     Build();
     m_tab->LoadUsersSlot();
   }
+  // The values the progress bar takes from here on, into m_barValues: the bar made and hidden as a
+  // list load finds it, at 0.
+  void WatchTheBar() {
+    m_tab->InitProgressBar(2);
+    m_tab->HideProgressBar();
+    ASSERT_NE(m_tab->ProgressBar(), nullptr);
+    m_tab->ProgressBar()->setValue(0);
+    QObject::connect(m_tab->ProgressBar(), &QProgressBar::valueChanged,
+                     [this](int value) { m_barValues << value; });
+  }
 
   IZtPlugin* m_plugin = nullptr;
   CAdminUserTab* m_tab = nullptr;
   std::unique_ptr<QTabWidget> m_tabs;
   std::unique_ptr<QPushButton> m_apply;
+  QList<int> m_barValues;
 };
 
 TEST_F(AdminUserTabTest, OneInstanceCountedAndUnloadedAtTheLastRelease) {
@@ -354,12 +365,8 @@ TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition)
   S()->grants = {kDelete + QStringLiteral(" 2"), kModify + QStringLiteral(" 7"),
                  kGetAll + QStringLiteral(" 9"), kExport};
   Build();
-  m_tab->InitProgressBar(2);
-  m_tab->HideProgressBar();
-  ASSERT_NE(m_tab->ProgressBar(), nullptr);
-  m_tab->ProgressBar()->setValue(0);
-  QList<int> values;
-  QObject::connect(m_tab->ProgressBar(), &QProgressBar::valueChanged, [&](int value) { values << value; });
+  ASSERT_NO_FATAL_FAILURE(WatchTheBar());
+  const QList<int>& values = m_barValues;
   m_tab->SetPermUserAddedFlag(false);
   m_tab->LoadUsersSlot();
   EXPECT_EQ(Names(m_tab->UserList()),
@@ -377,12 +384,8 @@ TEST_F(AdminUserTabTest, ALargeListStepsTheBarByTwentyFifthsAndEndsFull) {
   for (int i = 0; i < kUsers; ++i)
     S()->users.insert(i + 2, QStringLiteral("user%1").arg(i, 4, 10, QLatin1Char('0')));
   Build();
-  m_tab->InitProgressBar(2);
-  m_tab->HideProgressBar();
-  ASSERT_NE(m_tab->ProgressBar(), nullptr);
-  m_tab->ProgressBar()->setValue(0);
-  QList<int> values;
-  QObject::connect(m_tab->ProgressBar(), &QProgressBar::valueChanged, [&](int value) { values << value; });
+  ASSERT_NO_FATAL_FAILURE(WatchTheBar());
+  const QList<int>& values = m_barValues;
   m_tab->LoadUsersSlot();
   EXPECT_EQ(m_tab->UserList()->topLevelItemCount(), kUsers);
   ASSERT_FALSE(values.isEmpty());
