@@ -29,6 +29,12 @@ const char kDefaultVideoControlPath[] = "/control/VideoOutput-1";
 const char kDefaultAudioControlPath[] = "/control/AudioOutput-1";
 const char kPublicKeyOpen[] = "<publicKey>";
 const char kPublicKeyClose[] = "</publicKey>";
+const char kAcceptedStateOpen[] = "<acceptedState>";
+// The registry's query flags for a key with its accepted state, as the framework asks them.
+const char kKeyWithStateFlags[] = "12";
+// The accepted state with its closing tag, the one state a key is trusted in: pending, non-secure
+// and ignored keys prove nothing of who registered them.
+const char kAcceptedSecure[] = "1</acceptedState>";
 // A failed GetPage is asked again for the same page, but not without end.
 constexpr int kPageRetries = 3;
 // A device key is a few hundred bytes; a registry answering more is not answering a key.
@@ -380,8 +386,8 @@ void StreamControl::CheckCameraType(const std::string& camera, bool isH264) {
 
 std::string StreamControl::GetSecurityToken(const std::string& deviceUdn) {
   try {
-    // Only the system manager this exporter was set up with is asked; the registry's answer is
-    // otherwise taken as it comes.
+    // Only the system manager this exporter was set up with is asked; the exchange itself is not
+    // authenticated, so the key is only as good as that address.
     if (m_smAddress.empty()) {
       SC_ERROR("StreamControl::GetSecurityToken(): Failed to get key for device : %s\n", deviceUdn.c_str());
       return std::string();
@@ -390,7 +396,7 @@ std::string StreamControl::GetSecurityToken(const std::string& deviceUdn) {
     call.proxy.recv_maxlength = kKeyAnswerLimit;
     _DeviceRegistry__GetKey request;
     _DeviceRegistry__GetKeyResponse response;
-    request.queryFlags = "0";
+    request.queryFlags = kKeyWithStateFlags;
     request.deviceUdn = deviceUdn;
     if (call.proxy.GetKey(&request, &response) != SOAP_OK) {
       SC_ERROR("StreamControl::GetSecurityToken(): Failed to get key for device : %s\n", deviceUdn.c_str());
@@ -407,7 +413,23 @@ std::string StreamControl::GetSecurityToken(const std::string& deviceUdn) {
       SC_ERROR("StreamControl::GetSecurityToken(): Malformed key for device %s\n", deviceUdn.c_str());
       return std::string();
     }
-    return response.key.substr(open, close + sizeof kPublicKeyClose - 1 - open);
+    const size_t end = close + sizeof kPublicKeyClose - 1;
+    // Anyone may register a key under any device's name; only its acceptance (in the registration
+    // window or by an administrator) makes it the device's. The state is the record's own, outside
+    // the key's markup.
+    size_t state = response.key.find(kAcceptedStateOpen, end);
+    if (state == std::string::npos) {
+      state = response.key.find(kAcceptedStateOpen);
+      if (state != std::string::npos && state > open) state = std::string::npos;
+    }
+    const size_t valueAt = state == std::string::npos ? state : state + sizeof kAcceptedStateOpen - 1;
+    if (valueAt == std::string::npos ||
+        response.key.compare(valueAt, sizeof kAcceptedSecure - 1, kAcceptedSecure) != 0) {
+      SC_ERROR("StreamControl::GetSecurityToken(): The key of device %s is not accepted\n",
+               deviceUdn.c_str());
+      return std::string();
+    }
+    return response.key.substr(open, end - open);
   } catch (...) {
     return std::string();
   }

@@ -32,10 +32,11 @@ PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const s
 TEST(MediaExporterInstallation, RunsInAPrivateNetwork) {
   if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside";
   if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace here (needs root)";
-  std::string output;
-  EXPECT_TRUE(
-      zttest::RunInPrivateNetwork("MediaExporterInstallation.TheRecordersAndTheirCamerasAreFound", &output))
-      << output;
+  for (const char* name : {"MediaExporterInstallation.TheRecordersAndTheirCamerasAreFound",
+                           "MediaExporterInstallation.AKeyRegisteredOutsideTheWindowIsNotTaken"}) {
+    std::string output;
+    EXPECT_TRUE(zttest::RunInPrivateNetwork(name, &output)) << name << "\n" << output;
+  }
 }
 
 TEST(MediaExporterInstallation, TheRecordersAndTheirCamerasAreFound) {
@@ -83,6 +84,37 @@ TEST(MediaExporterInstallation, TheRecordersAndTheirCamerasAreFound) {
   EXPECT_EQ(key.rfind("<publicKey>", 0), 0u) << key;
   EXPECT_EQ(key.substr(key.size() - 12), "</publicKey>") << key;
   EXPECT_TRUE(trace.Lines().empty()) << trace.Joined();
+}
+
+// With the registration window closed the camera's key waits for an administrator: the registry holds
+// it, but it is anybody's claim to the camera's name until accepted, and the export takes none.
+TEST(MediaExporterInstallation, AKeyRegisteredOutsideTheWindowIsNotTaken) {
+  if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by MediaExporterInstallation.RunsInAPrivateNetwork";
+  ASSERT_EQ(system("ip link set lo up"), 0);
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  options.smBasePort = 60000;
+  options.keyWindowOpen = false;
+  options.devices = {Planned(PlannedDevice::Kind::Camera, "Gate", "mpeg4")};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  const std::string& gate = installation.Devices()[0].udn;
+  StreamControl control(nullptr);
+  control.Setup("127.0.0.1", "127.0.0.1", 10000, -1);
+  const std::string refused =
+      "StreamControl::GetSecurityToken(): The key of device " + gate + " is not accepted\n";
+  // The camera registers its key as it starts; until then the registry knows none.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string key;
+  std::string lines;
+  do {
+    TraceCapture trace;
+    key = control.GetSecurityToken(gate);
+    lines = trace.Joined();
+    if (!key.empty() || lines.find(refused) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(key, "");
+  EXPECT_NE(lines.find(refused), std::string::npos) << lines;
 }
 
 }  // namespace

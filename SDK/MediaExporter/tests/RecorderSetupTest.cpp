@@ -279,7 +279,7 @@ TEST_F(MediaExporterRecorders, ATrickledRecorderListEndsAtTheCallLimit) {
 TEST_F(MediaExporterRecorders, TheExportersRequestsCarryTheOperatorsId) {
   soaptest::RegistryScript script;
   script.pages = {Paged({"uuid:nvr-1"})};
-  script.key = "<publicKey>A</publicKey>";
+  script.key = "<publicKey>A</publicKey><acceptedState>1</acceptedState>";
   soaptest::ScriptRegistry(script);
   VarnoAPI::OstrelExporterPrivate exporter;
   exporter.Setup("/plugins", "127.0.0.1", "127.0.0.1", "operator", 10000, -1, false);
@@ -300,26 +300,45 @@ TEST_F(MediaExporterRecorders, TheExportersRequestsCarryTheOperatorsId) {
   EXPECT_EQ(g_users, (std::vector<std::string>{"0", "op-9"}));
 }
 
-TEST_F(MediaExporterRecorders, TheDeviceKeyIsTakenOnlyInItsForm) {
+TEST_F(MediaExporterRecorders, TheDeviceKeyIsTakenOnlyInItsFormAndOnlyWhenAccepted) {
   const std::string failed = "StreamControl::GetSecurityToken(): Failed to get key for device : uuid:cam-1\n";
   const std::string missing = "StreamControl::GetSecurityToken(): Failed to find key for device uuid:cam-1\n";
   const std::string malformed = "StreamControl::GetSecurityToken(): Malformed key for device uuid:cam-1\n";
+  const std::string refused =
+      "StreamControl::GetSecurityToken(): The key of device uuid:cam-1 is not accepted\n";
+  const std::string accepted = "<acceptedState>1</acceptedState>";
   struct Case {
     std::string key;
     std::string found;
     std::string token;
     std::string line;  // empty: none
   } cases[] = {
-      {"<k><publicKey>MIIBCgKCAQEA</publicKey><x/></k>", "1", "<publicKey>MIIBCgKCAQEA</publicKey>", ""},
-      {"<publicKey>A</publicKey>", "0", "", missing},
-      {"MIIBCgKCAQEA", "1", "", malformed},
-      {"<publicKey>MIIBCgKCAQEA", "1", "", malformed},
+      // The registry's own record: the device, its key, then the administrator's decision.
+      {"<k><deviceUdn>uuid:cam-1</deviceUdn><publicKey>MIIBCgKCAQEA</publicKey>" + accepted + "</k>", "1",
+       "<publicKey>MIIBCgKCAQEA</publicKey>", ""},
+      {accepted + "<publicKey>MIIBCgKCAQEA</publicKey>", "1", "<publicKey>MIIBCgKCAQEA</publicKey>", ""},
+      // A key registered by anybody and not accepted, one set aside as non-secure, one without a
+      // state, and states that only look like acceptance.
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState>0</acceptedState>", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState>2</acceptedState>", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState>-1</acceptedState>", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey>", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState>11</acceptedState>", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState>1", "1", "", refused},
+      {"<publicKey>MIIBCgKCAQEA</publicKey><acceptedState></acceptedState>", "1", "", refused},
+      // A state inside the key's markup is the key's text, not the record's.
+      {"<publicKey><nbuff>" + accepted + "</nbuff></publicKey>", "1", "", refused},
+      // The first state after the key is the record's.
+      {"<publicKey>A</publicKey><acceptedState>0</acceptedState>" + accepted, "1", "", refused},
+      {"<publicKey>A</publicKey>" + accepted, "0", "", missing},
+      {"MIIBCgKCAQEA" + accepted, "1", "", malformed},
+      {"<publicKey>MIIBCgKCAQEA" + accepted, "1", "", malformed},
       // The key's own markup stays inside; the first closing tag ends it.
-      {"<publicKey><nbuff>#A</nbuff></publicKey></publicKey>", "1",
+      {"<publicKey><nbuff>#A</nbuff></publicKey>" + accepted + "</publicKey>", "1",
        "<publicKey><nbuff>#A</nbuff></publicKey>", ""},
-      {"</publicKey><publicKey>A", "1", "", malformed},
+      {"</publicKey><publicKey>A" + accepted, "1", "", malformed},
       // An answer past the bound is not read at all.
-      {"<publicKey>" + std::string(70 * 1024, 'A') + "</publicKey>", "1", "", failed},
+      {"<publicKey>" + std::string(70 * 1024, 'A') + "</publicKey>" + accepted, "1", "", failed},
   };
   for (const Case& c : cases) {
     soaptest::RegistryScript script;
@@ -327,20 +346,22 @@ TEST_F(MediaExporterRecorders, TheDeviceKeyIsTakenOnlyInItsForm) {
     script.keyFound = c.found;
     soaptest::ScriptRegistry(script);
     TraceCapture trace;
-    EXPECT_EQ(m_control.GetSecurityToken(kCamera), c.token) << c.key.substr(0, 40);
+    EXPECT_EQ(m_control.GetSecurityToken(kCamera), c.token) << c.key.substr(0, 60);
+    // The key is asked for with its accepted state, as the framework asks for it.
     EXPECT_EQ(soaptest::SystemCalls(),
-              (std::vector<std::string>{"GetKey queryFlags=0 deviceUdn=uuid:cam-1"}));
+              (std::vector<std::string>{"GetKey queryFlags=12 deviceUdn=uuid:cam-1"}));
     if (c.line.empty()) {
       EXPECT_TRUE(trace.Lines().empty()) << trace.Joined();
     } else {
-      EXPECT_TRUE(Has(trace, c.line)) << trace.Joined();
+      EXPECT_TRUE(Has(trace, c.line)) << c.key.substr(0, 60) << "\n" << trace.Joined();
     }
   }
   // Within the bound a key of a few kilobytes still comes.
   soaptest::RegistryScript script;
-  script.key = "<publicKey>" + std::string(60 * 1024, 'A') + "</publicKey>";
+  const std::string large = "<publicKey>" + std::string(60 * 1024, 'A') + "</publicKey>";
+  script.key = large + accepted;
   soaptest::ScriptRegistry(script);
-  EXPECT_EQ(m_control.GetSecurityToken(kCamera), script.key);
+  EXPECT_EQ(m_control.GetSecurityToken(kCamera), large);
 
   // Only the system manager of the set-up is asked.
   soaptest::ScriptRegistry(script);
