@@ -239,7 +239,7 @@ bool CSrvScriptCtrlPlugin::AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceOb
 
 bool CSrvScriptCtrlPlugin::AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget,
                                     IZtMediaWidget* tile) {
-  m_pMenuParent = nullptr;
+  m_pMenuParent.clear();
   if (!mediaWidget) return false;
   m_pDevice = device;
   if (m_pDevice == nullptr || menu == nullptr) return false;
@@ -528,12 +528,11 @@ void CSrvScriptCtrlPlugin::DeletePntProg() {
 
 void CSrvScriptCtrlPlugin::PtnProgEnd() {
   EndScript(QLatin1String(kHaltPattern));
-  if (m_pDevice != nullptr) {
-    auto* focus = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-    if (focus != nullptr && focus->GetDevice() == m_pDevice) MarkStale(m_pDevice);
-  }
+  // The recording was started from this tile's menu, whichever tile the operator has made current
+  // since; a tile that closed meanwhile took its copy of the camera along.
   CVideoWidget* tile = AsTile(m_pMenuParent);
   if (tile == nullptr) return;
+  if (m_pDevice != nullptr && tile->GetDevice() == m_pDevice) MarkStale(m_pDevice);
   try {
     CZtAutoRef<CMediaWorkspace> workspaces(AsWorkspace(CFactory::Instance()->GetPlugin("MediaWorkspace")), 0);
     if (workspaces.IsEmpty()) return;

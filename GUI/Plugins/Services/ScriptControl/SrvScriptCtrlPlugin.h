@@ -12,6 +12,7 @@
 #include "System/ZtPlugin.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -136,7 +137,8 @@ class CSrvScriptCtrlPlugin : public QObject,
 
   int m_nPID = -1;
   COnlineDeviceObj* m_pDevice = nullptr;
-  QObject* m_pMenuParent = nullptr;
+  // The menu's tile may close while a number dialog of its entry is up.
+  QPointer<QObject> m_pMenuParent;
   CCameraScriptSelDlg m_CameraScriptDlg;
   CPTZLockCtrlDlg m_PTZLockCtrlDlg;
   int m_nMaxPresets = 0;

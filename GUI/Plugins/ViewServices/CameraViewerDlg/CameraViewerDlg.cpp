@@ -6,6 +6,7 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiEvents.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -18,7 +19,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -27,6 +30,8 @@ ZT_GUI_PLUGIN_ENTRY(CCameraViewerDlg)
 namespace {
 
 constexpr const char* kIcon = "Packages/Resources/AppIcon.png";
+// A frame period of the cameras' 25 frames a second: the picture is taken no more often.
+constexpr qint64 kFramePeriodMs = 40;
 
 // The wait cursor over the application while the camera is asked for something.
 class WaitCursor {
@@ -195,6 +200,9 @@ void CCameraViewerDlg::BindTile(bool active, COnlineDeviceObj* device) {
   // Binding alone neither ends the stream shown nor starts the new one: the tile lets the old
   // camera go first and, on the screen, connects the new one.
   if (tile->GetDevice() != nullptr) tile->ReleaseDevice(false);
+  // The last camera's picture goes with it.
+  static_cast<QLabel*>(tile)->setPixmap(QPixmap());
+  m_frameShown.invalidate();
   tile->SetActive(active);
   tile->SetNewDevice(device, false);
   if (active && tile->GetDevice() != nullptr && !tile->isHidden()) tile->InitDevice(false);
@@ -208,9 +216,32 @@ bool CCameraViewerDlg::eventFilter(QObject* object, QEvent* event) {
     } else if (event->type() == QEvent::Hide) {
       WaitCursor wait;
       BindTile(false, nullptr);
+    } else if (static_cast<int>(event->type()) == ZtGuiEvent::kMPFDateTime) {
+      ShowFrame();
     }
   }
   return false;
+}
+
+void CCameraViewerDlg::ShowFrame() {
+  CVideoWidget* tile = Tile();
+  if (tile == nullptr || !tile->IsConnected()) return;
+  if (m_frameShown.isValid() && m_frameShown.elapsed() < kFramePeriodMs) return;
+  m_frameShown.start();
+  // The renderer's picture goes to the main view's surface, which no part of this window shows.
+  QImage image;
+  try {
+    CZtAutoRef<IAVVideoMediaController> controller(tile->GetAVVideoMediaController(), 0);
+    if (controller.IsEmpty()) return;
+    controller->Snapshot(image);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return;
+  }
+  if (image.isNull()) return;
+  auto* label = static_cast<QLabel*>(tile);
+  label->setPixmap(
+      QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 QString CCameraViewerDlg::GetCurrentCameraUID() {

@@ -10,6 +10,7 @@
 #include "System/ZtUIBase.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -27,7 +28,8 @@ class QWidget;
 
 /// One per process. GUI thread. The dialog, its tile and the script control reference are kept
 /// across calls; each Initialize binds the camera and the mode anew. The tile streams only while
-/// the dialog is on the screen.
+/// the dialog is on the screen, and shows its decoded frames itself: the renderer's one surface is
+/// the main view's, under this window.
 class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewServiceHlpr, ZtTearDown::AtZero>,
                          public IZtUIBase {
   Q_OBJECT
@@ -76,6 +78,8 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
   /// Makes the tile active or not and binds it to `device` (none: unbinds it), ending the stream it
   /// showed and starting the new one.
   void BindTile(bool active, COnlineDeviceObj* device);
+  /// The tile's last decoded frame as its picture, at most one a frame period.
+  void ShowFrame();
 
   bool m_bExit = false;
   // Deleted with the parent it was given, or here when it has none left.
@@ -96,6 +100,8 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
   QPointer<QLabel> m_pTileWidget;
   // The viewer's own copy of the shown camera.
   std::unique_ptr<COnlineDeviceObj> m_pCurDevice;
+  // When the tile's picture was last taken.
+  QElapsedTimer m_frameShown;
   QString m_strCameraCaptionTr;
   QString m_strPresetCaptionTr;
 };

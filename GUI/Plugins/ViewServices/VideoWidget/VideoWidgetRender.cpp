@@ -40,6 +40,14 @@ QFrame* CellFrame(QWidget* parent) {
 }  // namespace
 
 void CVideoWidget::ExposeRenderSurface() {
+  // A viewer's tile lies in a window of its own, over no render surface: a cut-out frame would show
+  // that window's background instead of the picture, and the renderer's picture would land on the
+  // main view's surface, over its tiles wherever the viewer is not. The viewer shows the frames
+  // itself; the renderer is switched off at each frame, as a restarted stream renders anew.
+  if (GetCameraViewerState()) {
+    SetRendererVisible(this, false);
+    return;
+  }
   QFrame* frame = CellFrame(parentWidget());
   if (frame == nullptr) return;
   const QRegion labels = GetOverlays()->GetLabelsRegion();

@@ -1,6 +1,6 @@
 // ScriptTileTest.cpp: programming a pattern from a tile's context menu: the tile's digital zoom and
 // video controls while the camera records, shown again at the end only in a one-tile layout, and
-// the camera's script cache marked stale only when the focus tile shows that camera.
+// the script cache of the camera the menu's tile shows marked stale, whichever tile is current.
 #include "ScriptServiceHost.h"
 #include "SrvScriptCtrlPlugin.h"
 #include "VideoWidget.h"
@@ -82,40 +82,49 @@ class ScriptTileTest : public ::testing::Test {
 };
 
 // The number dialog is answered with pattern 3, which the camera does not list, so the recording
-// would change the list. A tile shows a copy of its camera, which its menu hands the service: the
-// end marks the cache stale only when the focus tile is the one whose menu started the recording.
+// would change the list. The operator opens the second tile's menu (Camera 2) while the first tile
+// (Camera 1) is current; a tile shows a copy of its camera, which its menu hands the service. The
+// end marks the cache of the camera the menu's tile still shows stale, whichever tile is current.
 TEST_F(ScriptTileTest, ProgrammingAPatternHidesTheControlsUntilItsEndInALayoutOfOneTile) {
   const struct {
     const char* name;
     const char* layout;
-    bool focusOnTile;
+    bool focusOnMenusTile;
+    bool tileGoneBeforeTheEnd;
     QList<bool> shown;
     bool stale;
   } cases[] = {
-      {"one tile, the focus on it", "1x1", true, {false, true}, true},
-      {"four tiles, the focus on it", "2x2", true, {false}, true},
-      {"one tile, the focus on another tile", "1x1", false, {false, true}, false},
-      {"no workspace holds the tile", "", true, {false}, true},
+      {"one tile, the focus on it", "1x1", true, false, {false, true}, true},
+      {"four tiles, the focus on it", "2x2", true, false, {false}, true},
+      {"one tile, the focus on the first tile", "1x1", false, false, {false, true}, true},
+      {"four tiles, the focus on the first tile", "2x2", false, false, {false}, true},
+      {"no workspace holds the tile", "", true, false, {false}, true},
+      {"the menu's tile closed before the end", "1x1", false, true, {false}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g_host.layout = QLatin1String(c.layout);
-    auto camera = Camera(QStringLiteral("uuid:tile-cam"));
+    auto camera1 = Camera(QStringLiteral("uuid:tile-cam-1"));
+    auto camera2 = Camera(QStringLiteral("uuid:tile-cam-2"));
     QFrame cell;
-    RecordingTile tile(&cell);
-    RecordingTile other(&cell);
+    RecordingTile first(&cell);
+    auto second = std::make_unique<RecordingTile>(&cell);
     // The engine base's copy only: the tile's own binding would start connecting to the camera.
-    tile.IZtMediaWidget::SetNewDevice(camera.get(), false);   // NOLINT(bugprone-parent-virtual-call)
-    other.IZtMediaWidget::SetNewDevice(camera.get(), false);  // NOLINT(bugprone-parent-virtual-call)
-    auto* shown = static_cast<COnlineCameraDeviceObj*>(tile.GetDevice());
+    first.IZtMediaWidget::SetNewDevice(camera1.get(), false);    // NOLINT(bugprone-parent-virtual-call)
+    second->IZtMediaWidget::SetNewDevice(camera2.get(), false);  // NOLINT(bugprone-parent-virtual-call)
+    auto* shown = static_cast<COnlineCameraDeviceObj*>(second->GetDevice());
     ASSERT_NE(shown, nullptr);
-    tile.SetVideoMode(MODE_LIVE);
-    CDataStore::Instance()->SetCurrentMediaWidget(&tile);
-    CDataStore::Instance()->SetCurrentVideoWidget(c.focusOnTile ? &tile : &other);
+    // The copy outlives a closed tile here, so that the case can read its cache.
+    std::unique_ptr<COnlineDeviceObj> kept(shown->Clone());
+    if (c.tileGoneBeforeTheEnd) shown = static_cast<COnlineCameraDeviceObj*>(kept.get());
+    second->SetVideoMode(MODE_LIVE);
+    first.SetVideoMode(MODE_LIVE);
+    CDataStore::Instance()->SetCurrentMediaWidget(&first);
+    CDataStore::Instance()->SetCurrentVideoWidget(c.focusOnMenusTile ? second.get() : &first);
     CSrvScriptCtrlPlugin service;
-    ZtPopupMenu popup(&tile);
-    ASSERT_TRUE(service.AddContextMenu(&popup, shown, true));
-    ASSERT_EQ(service.MenuParent(), &tile);
+    ZtPopupMenu popup(second.get());
+    ASSERT_TRUE(service.AddTileContextMenu(&popup, shown, second.get()));
+    ASSERT_EQ(service.MenuParent(), second.get());
 
     GuiTestHost::Soon([&service] {
       ASSERT_NE(service.NumberDialog().NumberField(), nullptr);
@@ -123,19 +132,31 @@ TEST_F(ScriptTileTest, ProgrammingAPatternHidesTheControlsUntilItsEndInALayoutOf
       service.NumberDialog().OKButtonSlot();
     });
     service.ModifyPntProg();
-    EXPECT_EQ(tile.zoomResets, 1);
-    EXPECT_EQ(tile.shown, QList<bool>{false});
+    EXPECT_EQ(second->zoomResets, 1);
+    EXPECT_EQ(second->shown, QList<bool>{false});
     EXPECT_EQ(g_host.calls, QStringList{QStringLiteral("begin PATTERN3")});
     EXPECT_EQ(shown->GetMaxPatterns(), -1) << "3 is not listed";
     // Asked again meanwhile: the end finds a valid cache.
     shown->SetMaxPatterns(8);
     shown->SetMaxPresets(16);
 
+    const QList<bool> shownBefore = second->shown;
+    if (c.tileGoneBeforeTheEnd) {
+      popup.setParent(nullptr);
+      second.reset();
+    }
     service.PtnProgEnd();
-    EXPECT_EQ(tile.shown, c.shown);
+    if (second != nullptr) {
+      EXPECT_EQ(second->shown, c.shown);
+    } else {
+      EXPECT_EQ(shownBefore, c.shown);
+    }
     EXPECT_EQ(g_host.calls.value(1), QStringLiteral("end PATTERN1"));
     EXPECT_EQ(shown->GetMaxPresets() == -1 && shown->GetMaxPatterns() == -1, c.stale);
-    EXPECT_TRUE(other.shown.isEmpty());
+    auto* other = static_cast<COnlineCameraDeviceObj*>(first.GetDevice());
+    EXPECT_EQ(other->GetMaxPatterns(), 8) << "Camera 1's cache is not the menu's";
+    EXPECT_TRUE(first.shown.isEmpty());
+    EXPECT_EQ(first.zoomResets, 0);
     CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
     CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
     g_host.calls.clear();

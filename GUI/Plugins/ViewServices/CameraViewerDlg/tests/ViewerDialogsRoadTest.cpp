@@ -1,9 +1,10 @@
 // ViewerDialogsRoadTest.cpp: the camera viewer and the advanced properties dialog on real parts, on
 // the shared X display: the simulated installation with the operator logged in, the real tile,
 // player, video agents and device manager, the main view's render surface, the script control
-// service and the software update agent. The viewer plays a camera live in its modeless dialog and
-// switches to a second one; in preset mode OK returns the box. The advanced properties show a
-// simulated device's package version from its base device's software update service.
+// service and the software update agent. The viewer plays a camera live in its modeless dialog, its
+// picture on the screen, and switches to a second one; in preset mode OK returns the box. The
+// advanced properties show a simulated device's package version from its base device's software
+// update service.
 #include "AdvancedProperties.h"
 #include "CameraViewerDlg.h"
 #include "GuiAgentRoad.h"
@@ -26,6 +27,8 @@
 #include <QEventLoop>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -36,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -160,6 +164,31 @@ class ViewerDialogsRoadTest : public ::testing::Test {
       std::printf("%s: %s\n", name, png.c_str());
   }
 
+  // What the screen shows where `widget` lies.
+  static QImage OnScreen(QWidget* widget) {
+    QScreen* screen = widget->screen();
+    QImage whole = screen->grabWindow(0).toImage();
+    QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    if (whole.size() == screen->geometry().size()) at -= screen->geometry().topLeft();
+    return whole.copy(QRect(at, widget->size()));
+  }
+
+  // The share of strongly coloured pixels: the simulated cameras send colour bars, six of their seven
+  // bars saturated, where the tile's own background and its overlay texts are grey, white and black.
+  static double ColouredShare(const QImage& image) {
+    if (image.isNull() || image.width() * image.height() == 0) return 0.0;
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const int high = std::max({c.red(), c.green(), c.blue()});
+        const int low = std::min({c.red(), c.green(), c.blue()});
+        if (high - low > 100) ++coloured;
+      }
+    }
+    return static_cast<double>(coloured) / (image.width() * image.height());
+  }
+
   static bool Playing(CVideoWidget* tile, const QString& udn) {
     return tile != nullptr && tile->GetUdn() == udn && tile->IsConnected() &&
            tile->GetVideoState() == VIDEO_STATE_PLAYING;
@@ -190,6 +219,17 @@ TEST_F(ViewerDialogsRoadTest, TheCameraViewerPlaysACameraLiveSwitchesToASecondAn
       << "the first camera does not play; the log:\n"
       << Road::TakeLogLines().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return frames.count >= 3; }, 30)) << frames.count << " frame times";
+  // The camera's picture is on the screen in the viewer, not only its name and time.
+  double share = 0.0;
+  EXPECT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        // The paints reach the X server with the event loop's turns.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        share = ColouredShare(OnScreen(static_cast<QLabel*>(tile)));
+        return share > 0.4;
+      },
+      10))
+      << "the viewer's tile shows " << share * 100 << "% coloured pixels";
   Snapshot(viewer->Dialog(), "camera-viewer-live");
 
   EXPECT_EQ(viewer->Initialize(nullptr, dome, 0, 0, nullptr, nullptr, false, false), -1);
