@@ -77,5 +77,100 @@ TEST_F(ConsoleRoadTest, AfterClicksOnTilesOnlyTheCurrentTileHasTheGreenFrame) {
   CloseConsole();
 }
 
+// Return on an item of a tile's menu acts on the item, and the layout stays: the settings of
+// Camera 2 from its menu; preset 3 of Camera 1, the pan-tilt-zoom camera, with its menu opened
+// again at once as an operator goes on to the next item; Program there, whose Program Preset dialog
+// F4 cancels. The workspace keeps its 2x2 layout through all of them. Once the dialog has gone the
+// main window has the keyboard again; the time it took is recorded.
+TEST_F(ConsoleRoadTest, ATilesMenuWorkedWithTheKeysLeavesTheLayoutAlone) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  // Only a camera that the administrator's page made a pan-tilt-zoom one has the script menus.
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+            1);
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tilekeys-menu-console.log", "tilekeys-menu-01-workspace"));
+  const auto fourTiles = [&] { return Control().Ask("where Cell3") != "none"; };
+  ASSERT_TRUE(fourTiles()) << "the workspace does not show four tiles";
+  // A layout change would come with the key or click just made: a loaded machine gets 3 s to show it.
+  const auto keepsFourTiles = [&](const std::string& step) {
+    PollUntil([&] { return !fourTiles(); }, 3);
+    Snapshot(step);
+    return fourTiles();
+  };
+  int x = 0;
+  int y = 0;
+
+  // Camera 2's menu: Disconnect, Record, Camera settings. Return opens the settings.
+  ASSERT_TRUE(TileOfFour(1, &x, &y));
+  ASSERT_TRUE(OpenTileMenu(x, y)) << "no context menu on the second tile";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Camera settings"); }, 10)) << "Return opened no camera settings";
+  EXPECT_TRUE(keepsFourTiles("tilekeys-menu-02-settings")) << "Return on Camera settings changed the layout";
+  const XWin settings = m_x.FindTitled("Camera settings");
+  XWin ok;
+  for (const XWin& w : m_x.Descendants(settings.id))
+    if (!ok || w.y > ok.y || (w.y == ok.y && w.x > ok.x)) ok = w;
+  ASSERT_TRUE(ok) << "the settings have no button";
+  m_x.Click(ok);
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Camera settings"); }, 10)) << "OK left the settings open";
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard after the settings";
+
+  // Camera 1's menu: Pattern, Preset; the sub-menu opens on its first item: presets 1 to 4, a
+  // separator, then Program.
+  ASSERT_TRUE(TileOfFour(0, &x, &y));
+  const auto toPresetMenu = [&] {
+    std::vector<unsigned long> before;
+    for (const XWin& w : m_x.Descendants(m_x.Root())) before.push_back(w.id);
+    ASSERT_TRUE(OpenTileMenu(x, y)) << "no context menu on the first tile";
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_x.Press("Down"));
+    ASSERT_TRUE(m_x.Press("Right"));
+    ASSERT_TRUE(PollUntil(
+        [&] {
+          int shown = 0;
+          for (const XWin& w : m_x.Descendants(m_x.Root()))
+            if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height < 600 &&
+                m_x.Viewable(w.id))
+              ++shown;
+          return shown > 1;
+        },
+        5))
+        << "no Preset sub-menu";
+  };
+  ASSERT_NO_FATAL_FAILURE(toPresetMenu());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  // The menu again at once: its right click comes soon after the one that opened the last menu.
+  ASSERT_NO_FATAL_FAILURE(toPresetMenu());
+  EXPECT_TRUE(keepsFourTiles("tilekeys-menu-03-menu-again")) << "opening the menu again changed the layout";
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      camera, "scripts?", [](const std::string& r) { return r.find("Execute:PRESET3") != std::string::npos; },
+      &reply))
+      << "Return on preset 3 did not run it: " << reply;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  const XWin preset = m_x.WaitForTitled("Program Preset", 10);
+  ASSERT_TRUE(preset) << "Return on Program opened no Program Preset dialog";
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == preset.id; }, 20))
+      << "the dialog has no keyboard";
+  EXPECT_TRUE(keepsFourTiles("tilekeys-menu-04-program-preset")) << "Return on Program changed the layout";
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("Program Preset"); }, 10)) << "F4 left the dialog open";
+  const auto gone = Clock::now();
+  // Without a window manager nobody hands the keyboard on: the main view's focus check takes it
+  // back on its third tick in a row without an active window.
+  EXPECT_TRUE(MainWindowFocused()) << "the main window has no keyboard after the dialog";
+  const double seconds = std::chrono::duration<double>(Clock::now() - gone).count();
+  std::printf("the main window has the keyboard %.2f s after the dialog went\n", seconds);
+  RecordProperty("keyboard back after the dialog went (s)", std::to_string(seconds));
+  EXPECT_TRUE(keepsFourTiles("tilekeys-menu-05-preset-cancelled")) << "F4 on the dialog changed the layout";
+  EXPECT_EQ(m_installation.Control(camera, "scripts?").find("Begin:"), std::string::npos)
+      << "the cancelled dialog programmed a preset";
+  CloseConsole();
+}
+
 }  // namespace
 }  // namespace road

@@ -102,7 +102,10 @@ void CVideoWidget::mouseReleaseEvent(QMouseEvent* e) {
     m_VWMenu.AddContextMenu(e->globalPosition().toPoint(), device, m_pVideoPlaybackControl);
 }
 
-void CVideoWidget::mouseDoubleClickEvent(QMouseEvent* /*e*/) {
+void CVideoWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  // Only the left button's: a second right click soon after the first, once the menu that the
+  // first opened has been worked with the keys, opens the menu again and leaves the layout.
+  if (e->button() != Qt::LeftButton) return;
   QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
   // Layout 1 shows the current tile alone on its board.
   tile_main_view::WithMainView([](QObject* view) {

@@ -230,11 +230,23 @@ TEST_F(VideoTileInputTest, DispatchedKeysPRAndLAskTheMainViewOtherKeysNothing) {
   }
 }
 
-TEST_F(VideoTileInputTest, ADoubleClickAsksTheMainViewForTheSingleLayout) {
-  QMouseEvent click = Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  m_tile->mouseDoubleClickEvent(&click);
-  EXPECT_EQ(g_viewLog, QStringList{QStringLiteral("ModeButtonPressed 1")});
-  EXPECT_TRUE(m_tile->calls.isEmpty());
+// Only the left button's double click shows the tile alone: two right clicks in quick succession
+// (the menu of the first worked with the keys in between) open the menu again, whatever Qt makes
+// of their timing.
+TEST_F(VideoTileInputTest, OnlyALeftDoubleClickAsksTheMainViewForTheSingleLayout) {
+  const struct {
+    Qt::MouseButton button;
+    QStringList view;
+  } cases[] = {{Qt::LeftButton, Lines({"ModeButtonPressed 1"})},
+               {Qt::RightButton, Lines({})},
+               {Qt::MiddleButton, Lines({})}};
+  for (const auto& c : cases) {
+    Reset();
+    QMouseEvent click = Mouse(QEvent::MouseButtonDblClick, c.button, c.button, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_tile.get(), &click);
+    EXPECT_EQ(g_viewLog, c.view) << c.button;
+    EXPECT_TRUE(m_tile->calls.isEmpty()) << c.button;
+  }
 }
 
 TEST_F(VideoTileInputTest, JogAndShuttleDrivePlaybackAndInPtzControlOnlyOnTheRecorderConsole) {
