@@ -36,6 +36,12 @@ QDateTime WallOf(const QString& text) {
   return QDateTime(date, time, Qt::UTC);
 }
 
+QIcon IconOf(const char* file) {
+  QPixmap pixmap;
+  CUtility::GetCachedPixmapFullPath(QString::fromLatin1(file), pixmap);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
 /// `wall` without its milliseconds: the rows show and sort the recorders' times by whole seconds.
 QDateTime WholeSeconds(const QDateTime& wall) {
   const QTime time = wall.time();
@@ -183,10 +189,12 @@ QTreeWidgetItem* DUISearchResults::MakeRow(StreamParameters* stream) {
   if (!_View->isEnabled()) _View->setEnabled(true);
   auto* row = new LMXEnhancedSearchResultItem(nullptr, QString::fromStdString(recorder), stream, localStart,
                                               localEnd);
-  QPixmap pixmap;
-  CUtility::GetCachedPixmapFullPath(QString::fromLatin1(row->IsLocked() ? kLockPixmap : kUnlockPixmap),
-                                    pixmap);
+  if (!_iconsRead) {
+    _lockedIcon = IconOf(kLockPixmap);
+    _unlockedIcon = IconOf(kUnlockPixmap);
+    _iconsRead = true;
+  }
   row->setData(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole,
-               pixmap.isNull() ? QIcon() : QIcon(pixmap));
+               row->IsLocked() ? _lockedIcon : _unlockedIcon);
   return row;
 }
