@@ -135,7 +135,126 @@ void ConversionGuard(unsigned line, Body&& body) {
   }
 }
 
+// One piece of a display format: a field, or text shown as it stands.
+struct FormatPiece {
+  enum class Kind { Text, Day, Month, Year, Hour, DayHour, Minute, Second, AmPm, LowerAmPm } kind;
+  QString text;
+};
+
+// The pieces of `format`; false for a format with any letters but the fields below, or with a quote:
+// Qt's own parser reads those. An "AP" or "ap" anywhere makes "hh" a 12-hour field, as in Qt.
+bool CompileFormat(const QString& format, std::vector<FormatPiece>* pieces, bool* twelveHours) {
+  pieces->clear();
+  *twelveHours = false;
+  qsizetype i = 0;
+  while (i < format.size()) {
+    const QChar c = format.at(i);
+    if (c == QLatin1Char('\'')) return false;
+    if (!c.isLetter()) {
+      if (pieces->empty() || pieces->back().kind != FormatPiece::Kind::Text)
+        pieces->push_back({FormatPiece::Kind::Text, QString()});
+      pieces->back().text += c;
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < format.size() && format.at(end).isLetter()) ++end;
+    const QStringView run = QStringView(format).mid(i, end - i);
+    FormatPiece::Kind kind;
+    if (run == u"dd") {
+      kind = FormatPiece::Kind::Day;
+    } else if (run == u"MM") {
+      kind = FormatPiece::Kind::Month;
+    } else if (run == u"yyyy") {
+      kind = FormatPiece::Kind::Year;
+    } else if (run == u"hh") {
+      kind = FormatPiece::Kind::Hour;
+    } else if (run == u"HH") {
+      kind = FormatPiece::Kind::DayHour;
+    } else if (run == u"mm") {
+      kind = FormatPiece::Kind::Minute;
+    } else if (run == u"ss") {
+      kind = FormatPiece::Kind::Second;
+    } else if (run == u"AP") {
+      kind = FormatPiece::Kind::AmPm;
+      *twelveHours = true;
+    } else if (run == u"ap") {
+      kind = FormatPiece::Kind::LowerAmPm;
+      *twelveHours = true;
+    } else {
+      return false;
+    }
+    pieces->push_back({kind, QString()});
+    i = end;
+  }
+  return true;
+}
+
+void AppendDigits(QString* out, int value, int digits) {
+  QChar buffer[4];
+  for (int d = digits - 1; d >= 0; --d) {
+    buffer[d] = QLatin1Char(static_cast<char>('0' + value % 10));
+    value /= 10;
+  }
+  out->append(buffer, digits);
+}
+
 }  // namespace
+
+QString CUtility::DateTimeText(const QDateTime& dt, const QString& format) {
+  if (!dt.isValid()) return QString();
+  // A list formats every row with the same format: it is read once per thread until it changes.
+  thread_local QString compiledFor;
+  thread_local std::vector<FormatPiece> pieces;
+  thread_local bool usable = false;
+  thread_local bool twelveHours = false;
+  if (format != compiledFor) {
+    compiledFor = format;
+    usable = CompileFormat(format, &pieces, &twelveHours);
+  }
+  const QDate date = dt.date();
+  if (!usable || date.year() < 1000 || date.year() > 9999) return dt.toString(format);
+  const QTime time = dt.time();
+  QString out;
+  out.reserve(format.size() + 2);
+  for (const FormatPiece& piece : pieces) {
+    switch (piece.kind) {
+      case FormatPiece::Kind::Text:
+        out += piece.text;
+        break;
+      case FormatPiece::Kind::Day:
+        AppendDigits(&out, date.day(), 2);
+        break;
+      case FormatPiece::Kind::Month:
+        AppendDigits(&out, date.month(), 2);
+        break;
+      case FormatPiece::Kind::Year:
+        AppendDigits(&out, date.year(), 4);
+        break;
+      case FormatPiece::Kind::Hour: {
+        const int hour = time.hour();
+        AppendDigits(&out, twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour, 2);
+        break;
+      }
+      case FormatPiece::Kind::DayHour:
+        AppendDigits(&out, time.hour(), 2);
+        break;
+      case FormatPiece::Kind::Minute:
+        AppendDigits(&out, time.minute(), 2);
+        break;
+      case FormatPiece::Kind::Second:
+        AppendDigits(&out, time.second(), 2);
+        break;
+      case FormatPiece::Kind::AmPm:
+        out += time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM");
+        break;
+      case FormatPiece::Kind::LowerAmPm:
+        out += time.hour() < 12 ? QLatin1String("am") : QLatin1String("pm");
+        break;
+    }
+  }
+  return out;
+}
 
 QDateTime UtilityInternal::WallFromIso(const QString& text) {
   const qsizetype t = text.indexOf(QLatin1Char('T'));

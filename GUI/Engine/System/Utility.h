@@ -256,6 +256,10 @@ class GUIENGINE_EXPORT CUtility {
   /// The same on ISO texts; a text that is no date-time gives the empty text.
   static void ConvertToUTC(const QString& strInDateTime, QString* strOutDateTime);
   static void ConvertFromUTC(const QString& strInDateTime, QString* strOutDateTime);
+  /// `dt.toString(format)`, the same text, made without Qt's format parser for the operator's
+  /// display formats (two-digit fields, "yyyy", "AP" or "ap" and text without letters or quotes);
+  /// any other format, and a year outside 1000 to 9999, is Qt's. Any thread.
+  static QString DateTimeText(const QDateTime& dt, const QString& format);
   /// The UTC moment of a local wall time shifted by the bias only; an unreadable one counts as 1970.
   static time_t GetTime_T(const QDateTime& qtDateTime);
   /// The current moment in UTC, from the computer's clock.

@@ -280,6 +280,36 @@ TEST_F(UtilityTimeTest, AFetchReplacesTheTransitionsItHeld) {
   EXPECT_TRUE(CUtility::GetDSTFlag(At(kAutumn2010)));
 }
 
+// The rows' own formatter gives Qt's text for each of the operator's formats, at every hour (12-hour
+// clocks at midnight and noon) and at the years' edges, and leaves any other format to Qt.
+TEST_F(UtilityTimeTest, DisplayTextsAreQtsForEveryFormat) {
+  QStringList formats;
+  for (int date = 0; date < 3; ++date) {
+    for (int time = 0; time < 2; ++time)
+      formats << CDataStore::DateDisplayFormat(date) + QLatin1Char(' ') + CDataStore::TimeDisplayFormat(time);
+  }
+  formats << QStringLiteral("yyyy-MM-dd HH:mm:ss") << QStringLiteral("hh.mm ap, dd.MM.yyyy")
+          << QStringLiteral("HH:mm AP") << QStringLiteral("ddd d MMM yyyy h:m:s a")
+          << QStringLiteral("yyyy-MM-ddTHH:mm:ss") << QStringLiteral("'at' hh:mm")
+          << QStringLiteral("hh:mm:ss.zzz") << QStringLiteral("yy/M/d") << QString() << QStringLiteral("--");
+  std::vector<QDateTime> times;
+  for (int hour = 0; hour < 24; ++hour)
+    times.emplace_back(QDate(2010, 3, 14), QTime(hour, hour == 0 ? 0 : 59, hour == 12 ? 0 : 7, 450), Qt::UTC);
+  for (const QDate day :
+       {QDate(999, 12, 31), QDate(1000, 1, 1), QDate(2012, 2, 29), QDate(9999, 12, 31), QDate(1, 1, 1)})
+    times.emplace_back(day, QTime(23, 59, 59), Qt::UTC);
+  times.emplace_back();
+  for (const QString& format : formats) {
+    // Twice each: the second round reads the format it kept.
+    for (int round = 0; round < 2; ++round) {
+      for (const QDateTime& dt : times) {
+        EXPECT_EQ(CUtility::DateTimeText(dt, format), dt.toString(format))
+            << format.toStdString() << " " << dt.toString(Qt::ISODateWithMs).toStdString();
+      }
+    }
+  }
+}
+
 // The process ends with the transitions still held: the sanitizer build reports any of them that
 // the engine does not give back by itself.
 TEST_F(UtilityTimeTest, TransitionsStillHeldAtTheEndAreGivenBack) {

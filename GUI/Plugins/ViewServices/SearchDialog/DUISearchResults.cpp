@@ -36,6 +36,18 @@ QDateTime WallOf(const QString& text) {
   return QDateTime(date, time, Qt::UTC);
 }
 
+QIcon IconOf(const char* file) {
+  QPixmap pixmap;
+  CUtility::GetCachedPixmapFullPath(QString::fromLatin1(file), pixmap);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+/// `wall` without its milliseconds: the rows show and sort the recorders' times by whole seconds.
+QDateTime WholeSeconds(const QDateTime& wall) {
+  const QTime time = wall.time();
+  return QDateTime(wall.date(), QTime(time.hour(), time.minute(), time.second()), Qt::UTC);
+}
+
 }  // namespace
 
 void DUISearchResultsThread::run() {
@@ -156,8 +168,8 @@ QTreeWidgetItem* DUISearchResults::MakeRow(StreamParameters* stream) {
   std::string recorder;
   std::string serviceId;
   stream->GetOutputURI(recorder, serviceId);
-  QString startLocal;
-  QString endLocal;
+  QDateTime localStart;
+  QDateTime localEnd;
   try {
     if (endUtc.isEmpty() || endUtc == QLatin1String(kOpenEnd)) {
       // An open recording runs until now: the console's time, through text as the recorders give it.
@@ -166,22 +178,23 @@ QTreeWidgetItem* DUISearchResults::MakeRow(StreamParameters* stream) {
     const QDateTime start = WallOf(startUtc);
     const QDateTime end = WallOf(endUtc);
     if (!start.isValid() || !end.isValid() || end < start) return nullptr;
-    CUtility::ConvertFromUTC(ZtIsoText(start), &startLocal);
-    CUtility::ConvertFromUTC(ZtIsoText(end), &endLocal);
+    // On the fields, not through ISO texts and back: the same wall times, without a text per row.
+    CUtility::ConvertFromUTC(WholeSeconds(start), &localStart);
+    CUtility::ConvertFromUTC(WholeSeconds(end), &localEnd);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return nullptr;
   }
-  const QDateTime localStart = WallOf(startLocal);
-  const QDateTime localEnd = WallOf(endLocal);
   if (!localStart.isValid() || !localEnd.isValid()) return nullptr;
   if (!_View->isEnabled()) _View->setEnabled(true);
   auto* row = new LMXEnhancedSearchResultItem(nullptr, QString::fromStdString(recorder), stream, localStart,
                                               localEnd);
-  QPixmap pixmap;
-  CUtility::GetCachedPixmapFullPath(QString::fromLatin1(row->IsLocked() ? kLockPixmap : kUnlockPixmap),
-                                    pixmap);
+  if (!_iconsRead) {
+    _lockedIcon = IconOf(kLockPixmap);
+    _unlockedIcon = IconOf(kUnlockPixmap);
+    _iconsRead = true;
+  }
   row->setData(LMXEnhancedSearchResultItem::LockedColumn, Qt::DecorationRole,
-               pixmap.isNull() ? QIcon() : QIcon(pixmap));
+               row->IsLocked() ? _lockedIcon : _unlockedIcon);
   return row;
 }

@@ -9,6 +9,7 @@
 #include "System/ZtPtrList.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
@@ -108,6 +109,10 @@ class DUISearchResults : public QObject {
   DUISearchResultsThread _addThread;
   DUISearchResultsBuilderThread _buildThread;
   CDUIList* _View = nullptr;
+  // The lock column's two icons, read at the first row: every row shows one of them.
+  QIcon _lockedIcon;
+  QIcon _unlockedIcon;
+  bool _iconsRead = false;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
+#include "System/Utility.h"
 #include "System/ZtTrans.h"
 
 #include <QTreeWidget>
@@ -46,8 +47,8 @@ LMXEnhancedSearchResultItem::LMXEnhancedSearchResultItem(QTreeWidget* parent, QS
   COnlineDeviceObj* device = store->FindOnlineDevice(camera);
   setText(NameColumn, device != nullptr ? device->GetName() : camera);
   const QString format = store->GetDateTimeFormat();
-  setText(StartColumn, _start.toString(format));
-  setText(EndColumn, _end.toString(format));
+  setText(StartColumn, CUtility::DateTimeText(_start, format));
+  setText(EndColumn, CUtility::DateTimeText(_end, format));
   if (streamParams != nullptr) _eventUrn = QString::fromStdString(streamParams->GetEventType());
   setText(TypeColumn, Translated(TypeKey(_eventUrn)));
   if (_eventUrn == QLatin1String("MarkRecord")) setText(EndColumn, QString());

@@ -5,12 +5,31 @@
 #include "EnhancedSearchResultItem.h"
 #include "SearchViewTestHost.h"
 #include "System/SearchResultBuilder.h"
+#include "System/ZtIsoText.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The installation's DST changes while a case sets them; none otherwise, as without this entry.
+std::vector<std::pair<long long, int>> g_transitions;
+
+}  // namespace
+
+// The fixture device manager hands out these transitions.
+extern "C" __attribute__((visibility("default"))) int GuiFixtureDstTransition(int index, long long* when,
+                                                                              int* offset) {
+  if (index >= static_cast<int>(g_transitions.size())) return 0;
+  *when = g_transitions[static_cast<size_t>(index)].first;
+  *offset = g_transitions[static_cast<size_t>(index)].second;
+  return 1;
+}
 
 namespace {
 
@@ -94,6 +113,91 @@ TEST_F(SearchResultsTest, ARowShowsTheCameraItsTimesAndItsTranslatedType) {
     EXPECT_TRUE(row->text(4).isEmpty());
     EXPECT_EQ(row->EventUrn(), QString::fromLatin1(c.type));
     EXPECT_EQ(row->treeWidget(), list.get());
+  }
+}
+
+/// A recorder's time as a row showed it when it went to local time through ISO texts: the text
+/// read field by field, written without milliseconds, converted as a text, read again and formatted
+/// by Qt.
+QString ThroughTexts(const char* utc, const QString& format) {
+  const auto wallOf = [](const QString& text) {
+    const qsizetype t = text.indexOf(QLatin1Char('T'));
+    if (t < 0) return QDateTime();
+    QString timePart = text.mid(t + 1);
+    if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
+    const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+    QTime time = QTime::fromString(timePart, Qt::ISODateWithMs);
+    if (!time.isValid()) time = QTime::fromString(timePart, Qt::ISODate);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+  };
+  QString local;
+  CUtility::ConvertFromUTC(ZtIsoText(wallOf(QString::fromLatin1(utc))), &local);
+  return wallOf(local).toString(format);
+}
+
+// The rows convert and format their times without texts between; what they show is what they
+// showed through the texts, in each of the operator's formats, at the DST changes of the installation
+// (New York's 2010 ones), at midnight and noon of a 12-hour clock, across a year's end and outside
+// the converted years.
+TEST_F(SearchResultsTest, ARowShowsTheTimesItShowedThroughIsoTextsAcrossTheDstChanges) {
+  struct Zone {
+    Zone() {
+      g_transitions = {{1268550000, 60}, {1289109600, 0}, {1299999600, 60}};
+      CUtility::CleanUpStrings();
+      CDataStore::Instance()->SetBias(300);
+      CDataStore::Instance()->SetDstOffset(60);
+    }
+    ~Zone() {
+      g_transitions.clear();
+      CUtility::CleanUpStrings();
+      CDataStore::Instance()->SetBias(0);
+      CDataStore::Instance()->SetDstOffset(0);
+    }
+    Zone(const Zone&) = delete;
+    Zone& operator=(const Zone&) = delete;
+  } zone;
+  Receiver tab;
+  DUISearchResults results(&tab);
+  results.View(list.get());
+  const struct {
+    const char* utc;
+    const char* shown;  // in "MM/dd/yyyy hh:mm:ss AP"
+  } kCases[] = {
+      {"2010-03-14T06:59:59", "03/14/2010 01:59:59 AM"},
+      {"2010-03-14T07:00:00", "03/14/2010 03:00:00 AM"},
+      {"2010-11-07T05:59:59", "11/07/2010 01:59:59 AM"},
+      {"2010-11-07T06:00:00", "11/07/2010 01:00:00 AM"},
+      {"2010-11-07T06:59:59Z", "11/07/2010 01:59:59 AM"},
+      {"2010-11-07T07:00:00", "11/07/2010 02:00:00 AM"},
+      {"2010-01-01T04:59:59.750", "12/31/2009 11:59:59 PM"},
+      {"2010-06-01T04:00:00Z", "06/01/2010 12:00:00 AM"},
+      {"2010-06-01T16:00:00", "06/01/2010 12:00:00 PM"},
+      {"2010-06-01T17:30:05", "06/01/2010 01:30:05 PM"},
+      {"2012-02-29T12:00:00", "02/29/2012 07:00:00 AM"},
+      {"1965-05-05T10:00:00", "05/05/1965 10:00:00 AM"},
+      {"2040-01-01T00:00:00", "01/01/2040 12:00:00 AM"},
+  };
+  for (int date = 0; date < 3; ++date) {
+    for (int time = 0; time < 2; ++time) {
+      const QString format =
+          CDataStore::DateDisplayFormat(date) + QLatin1Char(' ') + CDataStore::TimeDisplayFormat(time);
+      CDataStore::Instance()->SetDateTimeFormat(format);
+      for (const auto& c : kCases) {
+        SCOPED_TRACE(format.toStdString() + " " + c.utc);
+        list->clear();
+        StreamParameters* p = searchtest::Found("uuid:a", "uuid:nvr", c.utc, c.utc, "TimedRecord");
+        results.Insert(p);
+        p->Release(-1);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        const QTreeWidgetItem* row = list->topLevelItem(0);
+        EXPECT_EQ(row->text(LMXEnhancedSearchResultItem::StartColumn), ThroughTexts(c.utc, format));
+        EXPECT_EQ(row->text(LMXEnhancedSearchResultItem::EndColumn), ThroughTexts(c.utc, format));
+        if (date == 0 && time == 0) {
+          EXPECT_EQ(row->text(LMXEnhancedSearchResultItem::StartColumn), QString::fromLatin1(c.shown));
+        }
+      }
+    }
   }
 }
 
