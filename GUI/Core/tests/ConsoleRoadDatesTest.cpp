@@ -5,11 +5,17 @@
 #include "ConsoleRoad.h"
 
 #include <QDate>
+#include <QImage>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTime>
 #include <QString>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace road {
 namespace {
@@ -33,6 +39,58 @@ std::vector<std::vector<std::string>> Cells(GuiTestHost::ControlClient& control,
 
 bool Matches(const std::string& text, const char* pattern) {
   return QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromStdString(text)).hasMatch();
+}
+
+// The list's letters: white on its dark rows and heading (the current row is dark on yellow).
+bool Lettered(const QImage& image, int x, int y) {
+  const QRgb pixel = image.pixel(x, y);
+  return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 150;
+}
+
+// The stretches [first, last] of `from` to `to` that hold letters, those at most `gap` blank
+// pixels apart joined; `across` says whether they run along x, between the rows `low` and `high`, or down y.
+std::vector<std::pair<int, int>> LetteredRuns(const QImage& image, bool across, int from, int to, int low,
+                                              int high, int gap) {
+  std::vector<std::pair<int, int>> runs;
+  for (int i = from; i < to; ++i) {
+    bool lettered = false;
+    for (int j = low; j < high && !lettered; ++j)
+      lettered = across ? Lettered(image, i, j) : Lettered(image, j, i);
+    if (!lettered) continue;
+    if (!runs.empty() && i - runs.back().second - 1 <= gap)
+      runs.back().second = i;
+    else
+      runs.emplace_back(i, i);
+  }
+  return runs;
+}
+
+// Whether every row's camera shows as wide as the heading "Camera" and more, as "Camera 1" does and a
+// cut "Ca..." does not; the width of the heading's letters and the narrowest row's in `heading` and
+// `narrowest`.
+bool CamerasShownWhole(const std::string& png, const Area& list, int* heading, int* narrowest) {
+  QImage image;
+  if (!image.load(QString::fromStdString(png))) return false;
+  const QRect inside = QRect(list.x + 3, list.y + 2, list.width - 30, list.height - 4) & image.rect();
+  if (inside.isEmpty()) return false;
+  // Down the list: the heading, then one band of letters per row.
+  const auto bands =
+      LetteredRuns(image, false, inside.top(), inside.bottom(), inside.left(), inside.right(), 0);
+  if (bands.size() < 2) return false;
+  // Along the heading: "Camera", then "Start", far apart.
+  const auto titles =
+      LetteredRuns(image, true, inside.left(), inside.right(), bands[0].first, bands[0].second + 1, 12);
+  if (titles.size() < 2) return false;
+  *heading = titles[0].second - titles[0].first + 1;
+  *narrowest = -1;
+  for (std::size_t b = 1; b < bands.size(); ++b) {
+    const auto camera = LetteredRuns(image, true, inside.left(), titles[1].first - 3, bands[b].first,
+                                     bands[b].second + 1, titles[1].first);
+    if (camera.empty()) return false;
+    const int width = camera.front().second - camera.front().first + 1;
+    if (*narrowest < 0 || width < *narrowest) *narrowest = width;
+  }
+  return *narrowest > *heading;
 }
 
 // The search dialog's date and time editors read as its result list does: month first, the time
@@ -77,8 +135,24 @@ TEST_F(ConsoleRoadTest, TheSearchDialogsEditorsAndResultsReadDatesAlike) {
         row[1], "^(0[1-9]|1[0-2])/[0-3][0-9]/20[0-9][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$"))
         << "a start reads " << row[1];
   }
-  // The picture shows each start and end whole, its AM or PM included.
-  Snapshot("dates-search-02-results");
+  // The picture shows each start and end whole, its AM or PM included, and each camera's name whole:
+  // the list has the names "Camera 1" and its like, wider on the screen than the heading "Camera".
+  bool first = false;
+  for (const auto& row : rows) {
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row[0].rfind("Camera ", 0), 0U) << "a camera reads " << row[0];
+    first = first || row[0] == "Camera 1";
+  }
+  EXPECT_TRUE(first) << "no row of Camera 1";
+  Area list;
+  ASSERT_TRUE(WidgetArea(control, "customSearchList", &list));
+  const std::string png = Png("road-dates-search-02-results.png");
+  int heading = -1;
+  int narrowest = -1;
+  EXPECT_TRUE(PollUntil(
+      [&] { return m_xvfb.Snapshot(png) && CamerasShownWhole(png, list, &heading, &narrowest); }, 10))
+      << "a camera's name is cut: " << narrowest << " pixels of letters under a heading of " << heading
+      << " in the list at " << list.x << "," << list.y << " " << list.width << "x" << list.height;
   ASSERT_NO_FATAL_FAILURE(CloseSearchDialog());
   CloseConsole();
 }

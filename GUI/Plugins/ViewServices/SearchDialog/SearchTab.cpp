@@ -3,6 +3,7 @@
 
 #include "DUIList.h"
 #include "DUISearchResults.h"
+#include "EnhancedSearchResultItem.h"
 #include "GuiVideoOutputAg.h"
 #include "QueryHandler.h"
 #include "SearchSelectDialogs.h"
@@ -28,8 +29,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -79,6 +83,65 @@ bool IsRecorder(const COnlineDeviceObj* device) {
 template <class T>
 T* Child(IZtUIBase* base, QObject* parent, const char* name) {
   return qobject_cast<T*>(base->SlotGetChildObject(parent, QString::fromLatin1(name)));
+}
+
+// The lock column holds one small icon.
+constexpr int kLockColumnWidth = 45;
+
+// The camera and type columns take the width of the names they show and the start and end that of a
+// whole date and time, its half of the day included; the dialog widens to the list as far as the
+// screen allows. Only where the screen is too narrow do the camera and then the type column give up
+// what is missing, never below their headings, so that the times stay whole: a camera's name is the
+// one that runs long, the types are a few short words. The dialog only grows: it does not jump
+// narrower when a later search finds shorter names.
+void FitResultList(QTreeWidget* list) {
+  if (list == nullptr) return;
+  QWidget* window = list->window();
+  // Measured in the font the style sheet gives.
+  window->ensurePolished();
+  using Row = LMXEnhancedSearchResultItem;
+  QHeaderView* header = list->header();
+  for (int column : {Row::NameColumn, Row::TypeColumn}) list->resizeColumnToContents(column);
+  const int time = CDataStore::Instance()->DateTimeColumnWidth(list->fontMetrics());
+  for (int column : {Row::StartColumn, Row::EndColumn})
+    list->setColumnWidth(column, std::max(time, header->sectionSizeHint(column)));
+  int wanted = 2 * list->frameWidth() + kLockColumnWidth;
+  for (int column = Row::NameColumn; column < Row::LockedColumn; ++column)
+    wanted += header->sectionSize(column);
+  if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    wanted += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  // The room around the list, from a dialog laid out down to it.
+  QList<QLayout*> layouts;
+  for (QWidget* w = list->parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->layout() != nullptr) layouts.prepend(w->layout());
+  for (QLayout* layout : std::as_const(layouts)) layout->activate();
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const int frame = window->frameGeometry().width() - window->width();
+  const int room = area.width() - frame - (window->width() - list->width());
+  if (wanted > room) {
+    int missing = wanted - room;
+    for (int column : {Row::NameColumn, Row::TypeColumn}) {
+      const int spare = std::max(0, header->sectionSize(column) - header->sectionSizeHint(column));
+      const int given = std::min(spare, missing);
+      list->setColumnWidth(column, header->sectionSize(column) - given);
+      missing -= given;
+    }
+    // What the headings cannot give, the lock column's icon at the far end loses.
+    wanted = room;
+  }
+  if (wanted <= list->width()) return;
+  // The form's frame around the list has a minimum of its own, which rules over the list's: the
+  // dialog is widened itself, and its layout hands the width down to the list.
+  window->resize(window->width() + wanted - list->width(), window->height());
+  for (QLayout* layout : std::as_const(layouts)) layout->activate();
+  // Its rounded outline is cut to the size it had: it would hide what the dialog gained.
+  if (!window->mask().isEmpty()) LMXStyle::roundCorners(window);
+  // A dialog widened on the screen stays on it.
+  const QRect outer = window->frameGeometry();
+  if (window->isVisible() && outer.right() > area.right())
+    window->move(std::max(area.left(), window->x() - (outer.right() - area.right())), window->y());
 }
 
 }  // namespace
@@ -235,36 +298,21 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
     _pCustomSearchList->installEventFilter(this);
     connect(_pCustomSearchList, &QTreeWidget::currentItemChanged, this, &CSearchTab::currentItemChanged);
     connect(_pCustomSearchList, &QTreeWidget::itemSelectionChanged, this, &CSearchTab::updateLockButtonSlot);
-    const struct {
-      const char* key;
-      int width;
-    } kColumns[] = {{"SEARCH_CAMERA", 125},
-                    {"LMX_SEARCH_START", 175},
-                    {"LMX_SEARCH_END", 175},
-                    {"LMX_SEARCH_TYPE", 125},
-                    {"", 45}};
+    const char* const kHeaders[] = {"SEARCH_CAMERA", "LMX_SEARCH_START", "LMX_SEARCH_END", "LMX_SEARCH_TYPE"};
     QStringList headers;
-    for (const auto& column : kColumns) {
-      headers << (*column.key != '\0'
-                      ? SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(column.key),
-                                        QStringLiteral("text"))
-                      : QString());
-    }
+    for (const char* key : kHeaders)
+      headers << SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(key), QStringLiteral("text"));
+    headers << QString();
     _pCustomSearchList->setHeaderLabels(headers);
-    for (int i = 0; i < 5; ++i) _pCustomSearchList->setColumnWidth(i, kColumns[i].width);
-    // The start and end take the whole of their time, the part after the clock (AM or PM)
-    // included; the camera and type columns give up what they need beyond their share, as far as
-    // their short names allow.
-    const int times =
-        CDataStore::Instance()->DateTimeColumnWidth(_pCustomSearchList->fontMetrics()) - kColumns[1].width;
-    if (times > 0) {
-      _pCustomSearchList->setColumnWidth(1, kColumns[1].width + times);
-      _pCustomSearchList->setColumnWidth(2, kColumns[2].width + times);
-      for (int column : {0, 3}) {
-        _pCustomSearchList->setColumnWidth(
-            column, std::max(kColumns[column].width - times, kColumns[column].width * 3 / 5));
-      }
-    }
+    _pCustomSearchList->setColumnWidth(LMXEnhancedSearchResultItem::LockedColumn, kLockColumnWidth);
+    auto* fit = new QTimer(_pCustomSearchList);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    CDUIList* list = _pCustomSearchList;
+    connect(fit, &QTimer::timeout, list, [list] { FitResultList(list); });
+    connect(list->model(), &QAbstractItemModel::rowsInserted, fit, [fit] {
+      if (!fit->isActive()) fit->start();
+    });
   }
 
   loadLockIcons();
@@ -502,6 +550,8 @@ void CSearchTab::ShowDlg() {
     _pCameraFilterList->setCurrentIndex(_lastCameraIndex == -1 ? 0 : _lastCameraIndex);
   TimeRangeListSlot();
   UpdateKeyBoardBtns();
+  // Fitted on the screen it is shown on, before it is centred there.
+  FitResultList(_pCustomSearchList);
   LMXStyle::roundCorners(_pDlg);
   LMXStyle::setWidgetOpacity(_pDlg, LMXStyle::Opaque);
   CUtility::ResizeDlg(_pDlg);

@@ -16,10 +16,14 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -489,4 +493,83 @@ TEST_F(SearchTabTest, TheEditorsAndTheListShareTheConsolesFormatAndShowItWhole) 
   }
   QApplication::setFont(font);
   store->SetDateTimeFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+// Found rows show their camera and type whole, the dialog widening to the list within the screen,
+// in the console's large font too. On a screen too narrow for a long name the times stay whole and
+// the camera gives up what is missing; the dialog never runs past the screen.
+TEST_F(SearchTabTest, TheCameraAndTypeColumnsShowTheirNamesWholeWithinTheScreen) {
+  // Wider than any console's screen.
+  const QString longName = QStringLiteral("Camera 1 by the loading bay at the north gate").repeated(5);
+  const struct {
+    int points;
+    QString camera;
+    bool cameraWhole;
+  } cases[] = {
+      {0, QStringLiteral("Camera 1 by the loading bay"), true},
+      {12, QStringLiteral("Camera 1"), true},
+      // The camera alone gives up what is missing, the type keeps its name.
+      {12, longName, false},
+  };
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* camera = store->FindOnlineDevice(QStringLiteral("uuid:c1"));
+  ASSERT_NE(camera, nullptr);
+  const QFont font = QApplication::font();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.camera.toStdString());
+    QFont shown = font;
+    if (c.points > 0) shown.setPointSize(c.points);
+    QApplication::setFont(shown);
+    camera->AddAttribute(QStringLiteral("friendlyName"), c.camera);
+    tab.reset();
+    tab = std::make_unique<CSearchTab>();
+    tab->CreateSearchTab(nullptr);
+    ASSERT_NE(tab->Dialog(), nullptr);
+    tab->ShowDlg();
+    tab->DeviceOffline(r2, false);
+    tab->SearchButtonSlot();
+    Queries();
+    Page("uuid:c1", "uuid:r1", 3, 0, 3);
+    GuiTestHost::RunPostedEvents();
+    ASSERT_TRUE(WaitForRows());
+    GuiTestHost::RunPostedEvents();
+    const QTreeWidget* list = tab->ResultList();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const QFontMetrics metrics = list->fontMetrics();
+    // The room a cell's text has, as the style draws it: its column less the text's margins.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const auto whole = [&](int column) {
+      const QModelIndex cell = list->model()->index(0, column);
+      return metrics.horizontalAdvance(cell.data().toString()) + margins <= list->visualRect(cell).width();
+    };
+    // The fit follows the rows once the event loop turns.
+    searchtest::Spin([&] { return whole(0) && whole(3); }, 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), c.camera);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("Continuous"));
+    EXPECT_EQ(whole(0), c.cameraWhole)
+        << "camera column " << list->columnWidth(0) << " of a list " << list->width() << " wide";
+    EXPECT_TRUE(whole(3)) << "type column " << list->columnWidth(3);
+    EXPECT_TRUE(whole(1) && whole(2))
+        << "time columns " << list->columnWidth(1) << ", " << list->columnWidth(2);
+    const QRect screen = tab->Dialog()->screen()->availableGeometry();
+    const QRect outer = tab->Dialog()->frameGeometry();
+    EXPECT_TRUE(screen.contains(outer))
+        << "the dialog at " << outer.x() << "," << outer.y() << " " << outer.width()
+        << " wide runs past the screen, " << screen.width() << " wide";
+    // The list lies inside the dialog, its scroll bar included, not beyond the form's frame.
+    const QRect inDialog(list->mapTo(tab->Dialog(), QPoint(0, 0)), list->size());
+    EXPECT_TRUE(tab->Dialog()->rect().contains(inDialog))
+        << "the list ends at " << inDialog.right() << " in a dialog " << tab->Dialog()->width() << " wide";
+    EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()))
+        << "the list ends at " << list->geometry().right() << " in a frame " << list->parentWidget()->width()
+        << " wide";
+    // The list holds its columns, the lock icon's included, wherever the screen has room for them.
+    if (c.cameraWhole) {
+      int columns = 0;
+      for (int column = 0; column < 4; ++column) columns += list->columnWidth(column);
+      EXPECT_LE(columns + 45, list->viewport()->width());
+    }
+  }
+  QApplication::setFont(font);
+  camera->AddAttribute(QStringLiteral("friendlyName"), QStringLiteral("Gate"));
 }
