@@ -20,8 +20,10 @@ class CZtCheckListItem : public QTreeWidgetItem {
   /// Makes the check box the operator's to toggle; the other flags stay. The state the box holds
   /// now is the one the first IsCheckChanged compares with.
   virtual void activate() {
-    setFlags(flags() | Qt::ItemIsUserCheckable);
+    // Seen first: a list that follows its rows' changes hears the new flag, and must find no
+    // toggle in it.
     m_seenState = checkState(0);
+    setFlags(flags() | Qt::ItemIsUserCheckable);
   }
   /// Whether the check box differs from the state it had when the row was activated or last
   /// asked; the state found becomes the one the next call compares with. So a click on the row's

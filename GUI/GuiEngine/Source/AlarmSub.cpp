@@ -10,11 +10,15 @@
 #include "System/IEvent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkDiagStateEntries.h"
+#include "System/RkDiagnostic.h"
 #include "System/RkException.h"
+#include "System/RkObjFromXml.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
 #include "System/UpnpEventNotification.h"
 #include "System/Utility.h"
+#include "System/XMLElement.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtCheckedLocker.h"
@@ -26,6 +30,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,11 +194,22 @@ class CAlarmSub::Receiver final : public IEvent {
   void DeliverDiagnostic(UpnpEventNotification& notification) {
     CZtAutoRef<DiagnosticState> state =
         Value<DiagnosticState>(notification, "diagnosticState", kDiagnosticStateId);
-    if (state.IsEmpty() != 0) return;
-    // A report that wraps another is about the innermost one.
-    DiagnosticState* report = state.Raw();
-    for (int depth = 0; depth < DiagnosticState::kMaxLinkedDepth && report->GetLinked() != nullptr; ++depth)
-      report = report->GetLinked();
+    if (state.IsEmpty() == 0) {
+      // A report that wraps another is about the innermost one.
+      DiagnosticState* report = state.Raw();
+      for (int depth = 0; depth < DiagnosticState::kMaxLinkedDepth && report->GetLinked() != nullptr; ++depth)
+        report = report->GetLinked();
+      DeliverState(notification, report);
+      return;
+    }
+    // A device sends the diagnostic alone when it made no state of it there, as for one about its
+    // root device: the state is made here by the device's own rule, so that what is an alarm there
+    // is one here, and a kind or a value that gives no state stays no alarm.
+    for (CZtAutoRef<DiagnosticState>& made : StatesOfDiagnostic(notification))
+      DeliverState(notification, made.Raw());
+  }
+
+  void DeliverState(UpnpEventNotification& notification, DiagnosticState* report) {
     AlarmEvent event;
     event.sid = QString::fromStdString(notification.GetSID());
     event.state = 1;
@@ -208,6 +224,63 @@ class CAlarmSub::Receiver final : public IEvent {
     m_owner->Deliver(event);
   }
 
+  // The states of the event's diagnostic object; none when it has none, names a class outside the
+  // diagnostic types or is of a kind that gives none.
+  static std::vector<CZtAutoRef<DiagnosticState>> StatesOfDiagnostic(UpnpEventNotification& notification) {
+    std::vector<CZtAutoRef<DiagnosticState>> states;
+    XMLElement property;
+    XMLElement variable;
+    if (notification.FindVariable(kDiagnosticVariable, property) == 0 ||
+        !property.GetElementByNameIdx(kDiagnosticVariable, 0, variable))
+      return states;
+    // The peer names the class: nothing is made of a class outside the diagnostic types.
+    if (!NamesDiagnosticClass(variable)) return states;
+    Object* object = nullptr;
+    CRkObjFromXml reader;
+    IXMLSerializable* read = reader.CfgFromXML(&object, 0);
+    if (read != nullptr) read->FromXML(variable);
+    CZtAutoRef<Object> held(object, 0);
+    if (object == nullptr || !rkdiag::KindGivesStates(object->GetObjId()) ||
+        !IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(object->ObjGuid(), 0)))
+      return states;
+    // Only the type name counts: "urn:...:device:Camera:1" is a "Camera".
+    const std::string deviceType =
+        CUtility::RemoveTypeVersionNum(QString::fromStdString(notification.GetDeviceType()))
+            .section(QLatin1Char(':'), -1)
+            .toStdString();
+    for (const rkdiag::StateEntry& entry :
+         rkdiag::StateEntries(static_cast<CRkDiagnostic*>(object), deviceType)) {
+      Object* made = nullptr;
+      ZentorrLoader::LoadClass(kDiagnosticStateId, &made, 0);
+      CZtAutoRef<DiagnosticState> one(static_cast<DiagnosticState*>(made), 0);
+      if (one.IsEmpty() != 0) break;
+      rkdiag::FillState(one.Raw(), entry);
+      states.push_back(one);
+    }
+    return states;
+  }
+
+  // Whether the library map gives the class to one of the diagnostic types libraries.
+  static bool IsDiagnosticLibrary(const std::string& library) {
+    const std::string::size_type slash = library.rfind('/');
+    const std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
+    return name == "libDiagTypes.so" || name == "libStorageDiagTypes.so";
+  }
+
+  // Whether the class the element names, as the object reader looks (its "objGuid" first, then its
+  // "objId"), is one of the diagnostic types.
+  static bool NamesDiagnosticClass(XMLElement& element) {
+    CRkGuid guid;
+    if (CRkObjFromXml::GetObjGuid(element, guid, 0) == 1 && !guid.IsEmpty())
+      return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(guid, 0));
+    int id = 0;
+    if (CRkObjFromXml::GetObjId(element, id, 0) == 1)
+      return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(id, 0));
+    return false;
+  }
+
+  using Object = Zentorr<DynamicRef<MultiLock>>;
+  static constexpr const char* kDiagnosticVariable = "rkDiagnostic";
   static constexpr const char* kAnalyticsVariable = "analyticAlarm";
   static constexpr int kDiagnosticStateId = 410;
   CAlarmSub* m_owner;

@@ -223,8 +223,10 @@ void CAdminDevicesTab::AlarmRelayChangedSlot() {
 }
 
 void CAdminDevicesTab::AlarmRelayListViewSlot(QTreeWidgetItem* pItem) {
+  // Rows not yet the operator's to toggle are still being filled.
   auto* row = dynamic_cast<CZtCheckListItem*>(pItem);
-  if (row != nullptr && row->IsCheckChanged()) AlarmRelayChangedSlot();
+  if (row != nullptr && row->flags().testFlag(Qt::ItemIsUserCheckable) && row->IsCheckChanged())
+    AlarmRelayChangedSlot();
 }
 
 // The location dialog opens over the set-location button, which the page's form does not have,

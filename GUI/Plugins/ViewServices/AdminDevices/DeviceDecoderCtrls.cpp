@@ -137,9 +137,13 @@ void CDeviceDecoderCtrls::InitDecoderPage(QPushButton* pApplyBtn) {
   for (auto& [list, name] :
        {std::pair<QTreeWidget**, const QString*>{&m_pAlarmDecoderLV, &m_strAlarmDecoderLV},
         {&m_pRelayDecoderLV, &m_strRelayDecoderLV}}) {
-    if (BindFirst(*list, *name))
+    if (BindFirst(*list, *name)) {
       connect(*list, SIGNAL(itemClicked(QTreeWidgetItem*, int)), tab,
               SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
+      // Space toggles a row without a click.
+      connect(*list, SIGNAL(itemChanged(QTreeWidgetItem*, int)), tab,
+              SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
+    }
   }
   Bind(m_pTXRDecoderFileBox, m_strTXRDecoderFileBox);
   if (BindFirst(m_pDecoderFileEdit, m_strDecoderFileEdit))

@@ -112,9 +112,13 @@ void CDeviceEncoderCtrls::InitEncoderPage(QPushButton* pApplyBtn) {
   for (auto& [list, name] :
        {std::pair<QTreeWidget**, const QString*>{&m_pAlarmEncoderLV, &m_strAlarmEncoderLV},
         {&m_pRelayEncoderLV, &m_strRelayEncoderLV}}) {
-    if (BindFirst(*list, *name))
+    if (BindFirst(*list, *name)) {
       connect(*list, SIGNAL(itemClicked(QTreeWidgetItem*, int)), tab,
               SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
+      // Space toggles a row without a click.
+      connect(*list, SIGNAL(itemChanged(QTreeWidgetItem*, int)), tab,
+              SLOT(AlarmRelayListViewSlot(QTreeWidgetItem*)));
+    }
   }
   Bind(m_pWirelessGB, m_strWirelessGB);
   if (BindFirst(m_pWirelessBtn, m_strWirelessBtn))

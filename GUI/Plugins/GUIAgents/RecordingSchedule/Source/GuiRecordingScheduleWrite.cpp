@@ -97,8 +97,10 @@ int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry,
       } else {
         event->AddProperty("alarmState", "1", "=");
       }
-      const QString versionOne = type.left(type.lastIndexOf(QLatin1Char(':'))) + QStringLiteral(":1");
-      event->SetEventType(Latin1(versionOne == types.alarmArray ? types.alarmArray : type).constData());
+      // The recorder knows the array's configuration by one version only; a device may report the
+      // service in another or without one.
+      const bool arrayService = ZtGuiAgentBase::SameServiceType(type, types.alarmArray);
+      event->SetEventType(Latin1(arrayService ? types.alarmArray : type).constData());
       pScheduleEntry->SetScheduleEvent(event.Raw());
       event.Clear();
     }

@@ -133,6 +133,7 @@ const QString kArrayUdn = QStringLiteral("uuid:save-test-array");
 const QString kRelayUdn = QStringLiteral("uuid:save-test-relay");
 const QString kBareCameraUdn = QStringLiteral("uuid:save-test-camera");
 const QString kVaaUdn = QStringLiteral("uuid:save-test-vaa");
+const QString kBareArrayUdn = QStringLiteral("uuid:save-test-bare-array");
 
 void ListDevice(const char* className, const QString& udn, const QString& serviceType) {
   ZtStringMap services;
@@ -182,6 +183,8 @@ class RecordingScheduleSaveTest : public rsroad::RoadAgentTest {
     ListDevice("COnlineCameraDeviceObj", kBareCameraUdn, QString());
     ListDevice("COnlineVAADeviceObj", kVaaUdn,
                QStringLiteral("urn:schemas-varno-com:service:AlarmArrayConfiguration:1"));
+    ListDevice("COnlineAlarmArrayDeviceObj", kBareArrayUdn,
+               QStringLiteral("urn:schemas-varno-com:service:AlarmArrayConfiguration"));
   }
 
   void SetUp() override {
@@ -552,6 +555,8 @@ TEST_F(RecordingScheduleSaveTest, EventTypeFollowsTheSourceService) {
     const char* type;
   } kCases[] = {
       {kArrayUdn, 0, "urn:schemas-varno-com:service:AlarmArrayConfiguration:1"},
+      // A device may report the service without a version: it is still that service.
+      {kBareArrayUdn, 0, "urn:schemas-varno-com:service:AlarmArrayConfiguration:1"},
       {kRelayUdn, -1, "urn:schemas-varno-com:service:AlarmControl:2"},
   };
   for (const auto& c : kCases) {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -284,6 +285,45 @@ TEST_F(DecoderPanelTest, TheSaveSendsThePageAndTheAssociations) {
       << events.join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(events.filter(QStringLiteral("assoc:save uuid:d1")).size(), 1)
       << events.join(QLatin1Char(' ')).toStdString();
+}
+
+// Space on an association row toggles it as a click on its box does, and the toggle is saved; the
+// page's own filling of the rows marks nothing.
+TEST_F(DecoderPanelTest, SpaceOnAnAssociationRowIsAChangeThatIsSaved) {
+  auto* decoder = AddDecoder("uuid:d1");
+  Show(decoder);
+  EXPECT_FALSE(m_apply->isEnabled());
+  GuiTestHost::TakeEvents();
+  QTreeWidget* alarms = Widget<QTreeWidget>("alarmDecoderLV");
+  ASSERT_GE(alarms->topLevelItemCount(), 2);
+  QTreeWidgetItem* window = alarms->topLevelItem(1);
+  const Qt::CheckState before = window->checkState(0);
+  alarms->setCurrentItem(window);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QCoreApplication::sendEvent(alarms, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QCoreApplication::sendEvent(alarms, &release);
+  ASSERT_NE(window->checkState(0), before) << "Space did not toggle the row";
+  EXPECT_TRUE(m_apply->isEnabled());
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  const QStringList events = GuiTestHost::TakeEvents();
+  EXPECT_EQ(events.filter(QStringLiteral("assoc:save uuid:d1")).size(), 1)
+      << events.join(QLatin1Char(' ')).toStdString();
+
+  // The rows filled again while the page shows, the lists following their rows' changes: no toggle.
+  Show(decoder);
+  ASSERT_FALSE(m_apply->isEnabled());
+  QTreeWidget* relays = Widget<QTreeWidget>("relayDecoderLV");
+  alarms->clear();
+  relays->clear();
+  bool filled = false;
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_tab, "InitAlarmRelayListViews", Q_RETURN_ARG(bool, filled),
+                                        Q_ARG(QGroupBox*, Widget<QGroupBox>("alarmRelayDecoderBox")),
+                                        Q_ARG(bool, true), Q_ARG(QTreeWidget*, alarms),
+                                        Q_ARG(QTreeWidget*, relays)));
+  ASSERT_TRUE(filled);
+  ASSERT_GE(alarms->topLevelItemCount(), 2);
+  EXPECT_FALSE(m_apply->isEnabled()) << "filling the rows counted as a change";
 }
 
 // A language the installation's table lacks shows no entry and is sent back as the decoder has it,
