@@ -10,6 +10,7 @@
 #include "System/IEvent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkDiagClass.h"
 #include "System/RkDiagStateEntries.h"
 #include "System/RkDiagnostic.h"
 #include "System/RkException.h"
@@ -234,14 +235,14 @@ class CAlarmSub::Receiver final : public IEvent {
         !property.GetElementByNameIdx(kDiagnosticVariable, 0, variable))
       return states;
     // The peer names the class: nothing is made of a class outside the diagnostic types.
-    if (!NamesDiagnosticClass(variable)) return states;
+    if (!rkdiag::NamesDiagnosticClass(variable)) return states;
     Object* object = nullptr;
     CRkObjFromXml reader;
     IXMLSerializable* read = reader.CfgFromXML(&object, 0);
     if (read != nullptr) read->FromXML(variable);
     CZtAutoRef<Object> held(object, 0);
     if (object == nullptr || !rkdiag::KindGivesStates(object->GetObjId()) ||
-        !IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(object->ObjGuid(), 0)))
+        !rkdiag::IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(object->ObjGuid(), 0)))
       return states;
     // Only the type name counts: "urn:...:device:Camera:1" is a "Camera".
     const std::string deviceType =
@@ -258,25 +259,6 @@ class CAlarmSub::Receiver final : public IEvent {
       states.push_back(one);
     }
     return states;
-  }
-
-  // Whether the library map gives the class to one of the diagnostic types libraries.
-  static bool IsDiagnosticLibrary(const std::string& library) {
-    const std::string::size_type slash = library.rfind('/');
-    const std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
-    return name == "libDiagTypes.so" || name == "libStorageDiagTypes.so";
-  }
-
-  // Whether the class the element names, as the object reader looks (its "objGuid" first, then its
-  // "objId"), is one of the diagnostic types.
-  static bool NamesDiagnosticClass(XMLElement& element) {
-    CRkGuid guid;
-    if (CRkObjFromXml::GetObjGuid(element, guid, 0) == 1 && !guid.IsEmpty())
-      return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(guid, 0));
-    int id = 0;
-    if (CRkObjFromXml::GetObjId(element, id, 0) == 1)
-      return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(id, 0));
-    return false;
   }
 
   using Object = Zentorr<DynamicRef<MultiLock>>;

@@ -10,6 +10,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
+#include "System/RkDiagClass.h"
 #include "System/RkDiagStatesQuery.h"
 #include "System/RkDiagnostic.h"
 #include "System/RkException.h"
@@ -52,30 +53,6 @@ IDiagnosticReportingAgent* AsDiag(ServiceAgent* agent) {
   return static_cast<IDiagnosticReportingAgent*>(view);
 }
 
-// Whether the library map gives the class to one of the diagnostic types libraries.
-bool IsDiagnosticLibrary(const std::string& library) {
-  const std::string::size_type slash = library.rfind('/');
-  const std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
-  return name == "libDiagTypes.so" || name == "libStorageDiagTypes.so";
-}
-
-// The class the element names, looked for as the object reader looks: its "objGuid" first, then
-// its "objId". Sets `named` to the name as text for the log.
-bool NamesDiagnosticClass(XMLElement& element, std::string* named) {
-  CRkGuid guid;
-  if (CRkObjFromXml::GetObjGuid(element, guid, 0) == 1 && !guid.IsEmpty()) {
-    *named = "objGuid " + guid.ToStr();
-    return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(guid, 0));
-  }
-  int id = 0;
-  if (CRkObjFromXml::GetObjId(element, id, 0) == 1) {
-    *named = "objId " + std::to_string(id);
-    return IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(id, 0));
-  }
-  *named = "no class";
-  return false;
-}
-
 // Type information of the objects lives in the libraries that made them.
 __attribute__((no_sanitize("vptr"))) CRkDiagnostic* AsDiagnostic(Object* object) {
   return dynamic_cast<CRkDiagnostic*>(object);
@@ -96,7 +73,7 @@ CRkDiagnostic* ReadDiagnostic(const std::string& text) {
   XMLElement element;
   if (document.GetFirstElement(element) != 1) return nullptr;
   std::string named;
-  if (!NamesDiagnosticClass(element, &named)) {
+  if (!rkdiag::NamesDiagnosticClass(element, &named)) {
     Dropped("a class outside the diagnostic types", named);
     return nullptr;
   }
@@ -107,7 +84,8 @@ CRkDiagnostic* ReadDiagnostic(const std::string& text) {
   if (object == nullptr) return nullptr;
   CRkDiagnostic* diagnostic = AsDiagnostic(object);
   // The object itself must be of a diagnostic class, whatever the element claimed.
-  if (diagnostic == nullptr || !IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(object->ObjGuid(), 0))) {
+  if (diagnostic == nullptr ||
+      !rkdiag::IsDiagnosticLibrary(ZentorrLoader::GetLibraryName(object->ObjGuid(), 0))) {
     Dropped("an object that is no diagnostic", named);
     object->Release(-1);
     return nullptr;
