@@ -25,6 +25,9 @@ constexpr const char* kMsgXml = "System/MsgSystemXml";
 // exports the same texts, but this library links the runtime only, so they
 // are written here once for the whole library.
 constexpr const char* kEnvSmNetConfig = "VARNO_SM_NET_CONFIG";
+/// The installer's fingerprint ("SHA1:...") of the system manager's key: set, it is the key the
+/// registration takes, in place of the key of an earlier registration.
+constexpr const char* kEnvSmKeyFingerprint = "VARNO_SM_KEY_FINGERPRINT";
 constexpr const char* kEnvStartupInterval = "VARNO_STARTUP_INTERVAL";
 constexpr const char* kEnvUpnpNetConfig = "VARNO_UPNP_NET_CONFIG";
 constexpr const char* kEnvGcryptUseUrandom = "VARNO_GCRYPT_USE_URANDOM";

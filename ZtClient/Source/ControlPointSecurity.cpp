@@ -180,8 +180,15 @@ ZT_CALLS_VALUE_TYPES int ZentorrControlPoint::RegisterPublicKey(const char* addr
       answer->GetValue(kDmPubKeyNBuff, dmN);
       answer->GetValue(kDmPubKeyEBuff, dmE);
       serverKey->FromBase64(dmN.c_str(), dmE.c_str());
-      // A key server whose key is pinned must answer with that key.
-      if (security.MatchesPinnedKeyServerKey(serverKey.Get()) == 0) {
+      // A key server whose key is pinned must answer with that key. The installer's fingerprint,
+      // when the installation gives one, names the key in place of the key of an earlier
+      // registration: that is how a console joins the system manager of an installation set up
+      // anew, and nothing that only answers at the system manager's address can re-key it.
+      const std::string fingerprint = ZtOS::GetEnvVariable(kEnvSmKeyFingerprint, nullptr);
+      const bool accepted = fingerprint.empty()
+                                ? security.MatchesPinnedKeyServerKey(serverKey.Get()) != 0
+                                : ZentorrSecurity::Fingerprint(serverKey.Get()) == fingerprint;
+      if (!accepted) {
         ZtOS::ZtWriteLog(3,
                          "ZentorrControlPoint::RegisterPublicKey: the key server at %s answered with a key "
                          "other than the pinned one (%s)",

@@ -13,6 +13,7 @@
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IDmLocatorServiceAgent.h"
 #include "System/RkThrow.h"
+#include "System/SecurityConfig.h"
 #include "System/ServiceAgent.h"
 #include "System/SocketUtil.h"
 #include "System/XMLDocument.h"
@@ -56,6 +57,31 @@ std::mutex g_locatorRoad;
 
 std::string SmDescriptionUrl(const std::string& address, unsigned short port) {
   return "http://" + address + ":" + std::to_string(static_cast<int>(port) + 1) + "/SystemManagerDevice.xml";
+}
+
+// Whether the console registers with the system manager it has found: when it holds no
+// registration, or when the installer's fingerprint of the system manager's key names another key
+// than the registration's (the installation set up anew). Without a fingerprint a stored
+// registration stands, and its key stays the one a registration must bring.
+ZT_CALLS_VALUE_TYPES bool RegistrationWanted(ZentorrSecurity& security) {
+  if (security.IsRegistered() == 0) return true;
+  const std::string fingerprint = ZtOS::GetEnvVariable(kEnvSmKeyFingerprint, nullptr);
+  if (fingerprint.empty()) return false;
+  std::string held;
+  ZentorrFactory* factory = security.GetFactory();
+  CZtAutoRef<ZentorrFactory> heldFactory(factory, 0);
+  ValueRef<ExportedPublicKey> key(
+      CreateValueObject<ExportedPublicKey>(factory, SECURITY_SUPPORT::kPublicKeyId));
+  SecurityConfig* config = security.GetConfig();
+  if (config != nullptr) {
+    if (config->GetServerPublicKey(key.Get()) != 0) held = ZentorrSecurity::Fingerprint(key.Get());
+    config->Release(-1);
+  }
+  if (held == fingerprint) return false;
+  ZtOS::ZtWriteLog(
+      5, "The stored registration is with the key %s, not %s the installation names: registering again",
+      held.c_str(), fingerprint.c_str());
+  return true;
 }
 
 }  // namespace
@@ -146,7 +172,7 @@ int ZentorrControlPoint::SetSmConfiguration() {
       CZtMutexAutoLock lock(&record->lock);
       // Configured: never expires, and the locator leaves it alone.
       record->expiry = -1;
-      if (security.IsRegistered() == 0) RegisterPublicKey(address.c_str(), port, nullptr, nullptr);
+      if (RegistrationWanted(security)) RegisterPublicKey(address.c_str(), port, nullptr, nullptr);
       record->udn = security.GetKeyServerUdn();
       record->location = SmDescriptionUrl(address, port);
     }
@@ -222,7 +248,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::RunLocatorRoad(const std::string&
   std::string address;
   unsigned short port = 0;
   static_cast<IDmLocatorServiceAgent*>(face)->GetLocationSync(address, &port, key.Get());
-  if (security.IsRegistered() == 0) {
+  if (RegistrationWanted(security)) {
     const std::string basicUdn = basic->GetDeviceUDN();
     RegisterPublicKey(address.c_str(), port, basicUdn.c_str(), key.Get());
   }

@@ -36,6 +36,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <ctime>
 #include <chrono>
 #include <functional>
@@ -150,6 +152,12 @@ void Announce(ZentorrControlPoint& cp, const std::string& type, const std::strin
   discovery.Free();
 }
 
+// The control point, with its configured road open to the cases.
+class ConfiguredControlPoint : public ZentorrControlPoint {
+ public:
+  using ZentorrControlPoint::SetSmConfiguration;
+};
+
 class SystemDevicesNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,7 +199,7 @@ class SystemDevicesNetworkTest : public ::testing::Test {
   PeerKey dmKey;
   bool skipped = false;
   ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<ConfiguredControlPoint> cp{new ConfiguredControlPoint()};
 };
 
 }  // namespace
@@ -235,6 +243,68 @@ TEST_F(SystemDevicesNetworkTest, AConfiguredSystemManagerIsRegisteredWithAndCome
   Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
   EXPECT_TRUE(Alive(TestSystemManager::kLogType));
   cp->RemoveStatusAgent(&status);
+}
+
+// The installation set up anew: another system manager, with a UDN and a key of its own, answers
+// at the configured address. The console registers with it when the installer's fingerprint names
+// its key. Without a fingerprint the stored registration stands; a fingerprint of yet another key
+// asks the manager, and the key it brings is refused. A fingerprint of the registration's own key
+// asks nothing.
+TEST_F(SystemDevicesNetworkTest,
+       AnotherSystemManagerIsRegisteredWithWhenTheInstallersFingerprintNamesItsKey) {
+  if (skipped) return;
+  const auto fingerprintOf = [](const PeerKey& peer) {
+    ExportedPublicKey* key = new ExportedPublicKey();
+    key->FromBase64(peer.n.c_str(), peer.e.c_str());
+    const std::string fingerprint = ZentorrSecurity::Fingerprint(key);
+    key->Release(-1);
+    return fingerprint;
+  };
+  StatusProbe status;
+  cp->AddStatusAgent(&status);
+  Start();
+  ASSERT_TRUE(status.heard.WaitFor("dm " + sm.smUdn + " " + sm.smLocation, 5));
+  ASSERT_EQ(keys.Requests().size(), 1u);
+  {
+    // The fingerprint of the registration's own key: nothing to register.
+    ScopedEnv pin{"VARNO_SM_KEY_FINGERPRINT", fingerprintOf(dmKey).c_str()};
+    cp->SetSmConfiguration();
+    EXPECT_EQ(keys.Requests().size(), 1u) << "registered twice with the same system manager";
+    EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  }
+  // The reset: the old manager is gone, a new one serves the configured address.
+  sm.Unregister();
+  TestSystemManager fresh;
+  ASSERT_TRUE(fresh.Register(base));
+  PeerKey freshKey;
+  keys.SetReply(TestKeyServer::Reply(fresh.smUdn, "0", freshKey.n, freshKey.e));
+  // Without the installer's word the stored registration stands, and names a manager not there.
+  EXPECT_EQ(cp->SetSmConfiguration(), 0);
+  EXPECT_EQ(keys.Requests().size(), 1u) << "a registration was made again without the installer's word";
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  PeerKey otherKey;
+  {
+    ScopedEnv pin{"VARNO_SM_KEY_FINGERPRINT", fingerprintOf(otherKey).c_str()};
+    EXPECT_EQ(cp->SetSmConfiguration(), 0);
+    EXPECT_EQ(keys.Requests().size(), 2u) << "the manager at the configured address was not asked";
+    EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  }
+  const std::string fingerprint = fingerprintOf(freshKey);
+  ScopedEnv pin{"VARNO_SM_KEY_FINGERPRINT", fingerprint.c_str()};
+  EXPECT_EQ(cp->SetSmConfiguration(), 1);
+  EXPECT_EQ(keys.Requests().size(), 3u);
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), fresh.smUdn);
+  EXPECT_TRUE(log.HasPrefix(5, "Registered with the key server " + fresh.smUdn + " (" + fingerprint + ")"));
+  EXPECT_TRUE(status.heard.WaitFor("dm " + fresh.smUdn + " " + fresh.smLocation, 5));
+  // Kept for the console's next start; found again, it is not asked again.
+  std::ifstream file(tmp.Path("Private/Config.xml"));
+  const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find(fresh.smUdn), std::string::npos);
+  EXPECT_EQ(saved.find(sm.smUdn), std::string::npos);
+  EXPECT_EQ(cp->SetSmConfiguration(), 1);
+  EXPECT_EQ(keys.Requests().size(), 3u);
+  cp->RemoveStatusAgent(&status);
+  fresh.Unregister();
 }
 
 TEST_F(SystemDevicesNetworkTest, PeersKeysComeFromTheRegistryOnceAndSignedMessagesAreChecked) {

@@ -798,6 +798,44 @@ class ConsoleRoadTest : public ::testing::Test {
     m_workspaceFile =
         m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", text);
   }
+  // Clicks the middle of row `path` of the tree `tree` once it is in view, within 10 s.
+  bool ClickTreeRow(const std::string& tree, const std::string& path) {
+    std::string where;
+    if (!PollUntil([&] { return (where = Control().Ask("row " + tree + " " + path)) != "none"; }, 10))
+      return false;
+    std::istringstream in(where);
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (!(in >> x >> y >> w >> h)) return false;
+    m_x.Click(x + std::min(w / 2, 60), y + h / 2);
+    return true;
+  }
+  // The rows of the recorder's camera page as it shows them ("05 - Gate"), once it lists any,
+  // within 10 s; empty without them.
+  std::vector<std::string> CameraPageRows() {
+    std::string rows;
+    PollUntil(
+        [&] {
+          rows = Control().Ask("tree cameraListView");
+          return !rows.empty() && rows != "none";
+        },
+        10);
+    std::vector<std::string> out;
+    if (rows == "none") return out;
+    std::istringstream listed(rows);
+    for (std::string row; std::getline(listed, row, '|');) out.push_back(row);
+    return out;
+  }
+  // The camera page's row of the camera named `name`; empty without one.
+  std::string CameraPageRow(const std::string& name) {
+    for (const std::string& row : CameraPageRows()) {
+      const std::size_t dash = row.find(" - ");
+      if (dash != std::string::npos && row.substr(dash + 3) == name) return row;
+    }
+    return std::string();
+  }
   // Whether a window of that title is on the screen.
   bool Shown(const char* title) {
     const XWin w = m_x.FindTitled(title);

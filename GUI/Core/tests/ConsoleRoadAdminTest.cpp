@@ -72,7 +72,8 @@ TEST_F(ConsoleRoadTest, TheAdministrationShowsTheSystemAndTheSpotMonitorPages) {
 }
 
 // Recorder camera administration: the recorder's administration opens on its camera page, which
-// lists the local recorder's cameras ("05 - Gate" rows), and a camera chosen shows its settings.
+// lists the local recorder's cameras ("05 - Gate" rows, each with the number the installation gave
+// the camera), and a camera chosen shows its settings.
 TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-cameras-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
@@ -82,15 +83,46 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-01-camera-page");
-  // The first camera, clicked in the list, is shown in the panel a quarter second later.
-  m_x.Click(setup.x + 80, setup.y + 84);
+  // Each row leads with its camera's number as the installation numbered it, 1 to 9 with a leading
+  // zero; the fixture's fourth camera has none (0).
+  const auto numbered = [](const simtest::Device& d) {
+    const std::string number = std::to_string(d.plan.number);
+    return (d.plan.number >= 1 && d.plan.number <= 9 ? "0" + number : number) + " - " + d.plan.name;
+  };
+  const std::vector<std::string> rows = CameraPageRows();
+  int checked = 0;
+  for (const std::string& row : rows) {
+    const std::size_t dash = row.find(" - ");
+    const std::string name = dash == std::string::npos ? std::string() : row.substr(dash + 3);
+    const simtest::Device* camera = nullptr;
+    for (const simtest::Device& d : m_installation.Devices()) {
+      if (d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.plan.name == name) camera = &d;
+    }
+    if (camera == nullptr) {
+      ADD_FAILURE() << "a row of no camera of the installation: " << row;
+      continue;
+    }
+    EXPECT_EQ(row, numbered(*camera)) << "the row's number is not the camera's";
+    if (camera->plan.number > 0) ++checked;
+  }
+  EXPECT_GE(checked, 2) << "numbered cameras on the camera page: " << rows.size();
+  // Camera 2, clicked in the list, is shown in the panel a quarter second later; the number box of
+  // its Attributes page holds the number its row shows.
+  const std::string second = CameraPageRow("Camera 2");
+  ASSERT_FALSE(second.empty()) << "no row of Camera 2";
+  ASSERT_TRUE(ClickTreeRow("cameraListView", second));
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-02-camera-chosen");
+  EXPECT_EQ(Control().Ask("text deviceNameEdit"), "Camera 2");
+  m_x.Click(setup.x + 486, setup.y + 146);
+  PollUntil([] { return false; }, 1);
+  Snapshot("admin-cam-03-attributes");
+  EXPECT_EQ(Control().Ask("text cameraNumber"), "2");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
 
-// Recorder camera administration, the panel's saving: on the first camera's picture page the
+// Recorder camera administration, the panel's saving: on Camera 1's picture page the
 // operator sets the brightness manual, moves it from 50 to 60 with the arrow keys and presses Apply; the
 // camera holds the new value and the console's log has the change, old and new value.
 TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
@@ -108,8 +140,8 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 2);
-  // The first row is Camera 1; its settings are read from the camera a quarter second after.
-  m_x.Click(setup.x + 80, setup.y + 84);
+  // Camera 1's row; its settings are read from the camera a quarter second after.
+  ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("Camera 1"))) << "no row of Camera 1";
   PollUntil([] { return false; }, 2);
   m_x.Click(setup.x + 395, setup.y + 146);
   PollUntil([] { return false; }, 1);
@@ -209,8 +241,7 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
   PollUntil([] { return false; }, 3);
   Snapshot("admin-ipaddr-01-listed");
-  // The rows sort by their text: the IP camera's is the fifth.
-  m_x.Click(setup.x + 80, setup.y + 84 + 4 * 19);
+  ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("IP Camera"))) << "no row of the IP camera";
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipaddr-02-chosen");
   // An IP camera's panel has a page more, the last.

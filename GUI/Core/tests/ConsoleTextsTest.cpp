@@ -228,33 +228,149 @@ QHash<QString, QString> CatalogueConstants(const QString& code) {
   return out;
 }
 
+// The catalogue an argument names: a literal, or a constant of the file or of the tree; empty when
+// it cannot be resolved.
+QString CatalogueOf(QString argument, const QHash<QString, QString>& own,
+                    const QHash<QString, QString>& shared) {
+  if (argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"')))
+    return argument.mid(1, argument.size() - 2);
+  if (own.contains(argument)) return own.value(argument);
+  return shared.value(argument);
+}
+
+// The hexadecimal numbers written in `text` (both ends of a choice "a ? 0x1 : 0x2" among them).
+std::vector<unsigned> HexNumbers(const QString& text) {
+  static const QRegularExpression kHex(QStringLiteral("\\b0[xX]([0-9A-Fa-f]+)[uU]?\\b"));
+  std::vector<unsigned> out;
+  auto it = kHex.globalMatch(text);
+  while (it.hasNext()) out.push_back(it.next().captured(1).toUInt(nullptr, 16));
+  return out;
+}
+
+// The number constants a file defines: `kName = 0x...` or a table `kName[] = {0x..., ...}`, each
+// with every number it holds.
+QHash<QString, std::vector<unsigned>> NumberConstants(const QString& code) {
+  static const QRegularExpression kDef(QStringLiteral(
+      "\\b(k[A-Za-z0-9_]*)\\s*(?:\\[[^\\]]*\\])?\\s*=\\s*(\\{[^{}]*\\}|0[xX][0-9A-Fa-f]+[uU]?\\b)"));
+  QHash<QString, std::vector<unsigned>> out;
+  auto it = kDef.globalMatch(code);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    out.insert(m.captured(1), HexNumbers(m.captured(2)));
+  }
+  return out;
+}
+
+// The message numbers an argument stands for: the numbers written in it, else those of the named
+// constant (a table's index taken off); none when it is neither.
+std::vector<unsigned> NumbersOf(const QString& argument,
+                                const QHash<QString, std::vector<unsigned>>& constants) {
+  std::vector<unsigned> numbers = HexNumbers(argument);
+  if (!numbers.empty()) return numbers;
+  const QString name = argument.section(QLatin1Char('['), 0, 0).trimmed();
+  return constants.value(name);
+}
+
+// A function of the file that makes a message of a fixed catalogue from one of its parameters: the
+// callers then name the number.
+struct MessageHelper {
+  QString name;
+  int parameter = 0;  // the position of the number among the function's parameters
+  QString catalogue;
+};
+
+// The function definition around `at` in `code`: its name, its parameters' names in order and
+// where its body opens; false when `at` is in none.
+bool EnclosingFunction(const QString& code, qsizetype at, QString* name, QStringList* parameters,
+                       qsizetype* body) {
+  static const QRegularExpression kHeader(
+      QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^;{}()]*)\\)\\s*(?:const\\s*)?(?:noexcept\\s*)?(?:"
+                     "override\\s*)?\\{"));
+  static const QSet<QString> kStatements = {QStringLiteral("if"), QStringLiteral("for"),
+                                            QStringLiteral("while"), QStringLiteral("switch"),
+                                            QStringLiteral("catch")};
+  bool found = false;
+  auto it = kHeader.globalMatch(code);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (m.capturedStart(0) > at) break;
+    if (kStatements.contains(m.captured(1))) continue;
+    // The body's end, by its braces.
+    int depth = 0;
+    qsizetype end = m.capturedEnd(0) - 1;
+    for (; end < code.size(); ++end) {
+      if (code[end] == QLatin1Char('{')) ++depth;
+      if (code[end] == QLatin1Char('}') && --depth == 0) break;
+    }
+    if (end < at) continue;
+    *name = m.captured(1);
+    parameters->clear();
+    for (const QString& parameter : m.captured(2).split(QLatin1Char(','))) {
+      static const QRegularExpression kLast(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*(?:=.*)?$"));
+      parameters->append(kLast.match(parameter.trimmed()).captured(1));
+    }
+    *body = m.capturedEnd(0) - 1;
+    found = true;  // a later header that still holds `at` is the inner one
+  }
+  return found;
+}
+
 // The messages `code` throws or makes by number with a named catalogue; `shared` resolves the
-// constants the file does not define itself. A catalogue that cannot be resolved is left out.
+// constants the file does not define itself. A catalogue that cannot be resolved is left out. A
+// message made from a parameter of its function counts at each call of that function in the file
+// that names the number.
 std::vector<MessageUse> MessageUses(const QString& code, const QHash<QString, QString>& shared) {
   static const QRegularExpression kCall(QStringLiteral(
       "\\b(RkThrow|RkMakeException|RkThrowWithCause)\\s*<\\s*0[xX]([0-9A-Fa-f]+)[uU]?\\s*>\\s*\\("));
+  // A message object built with its catalogue and number, or set to them.
+  static const QRegularExpression kMessage(
+      QStringLiteral("(?:\\bCZtMsgDeprecated\\s+[A-Za-z_][A-Za-z0-9_]*\\s*|\\bCZtMsgDeprecated\\s*|(?:\\.|->)"
+                     "\\s*Set\\s*)\\("));
   const QString text = StripComments(code);
   const QHash<QString, QString> own = CatalogueConstants(text);
+  const QHash<QString, std::vector<unsigned>> numbers = NumberConstants(text);
   std::vector<MessageUse> uses;
+  const auto add = [&uses](const QString& catalogue, unsigned number) {
+    MessageUse use{catalogue, number & 0xFFFFFFU};
+    if (std::find(uses.begin(), uses.end(), use) == uses.end()) uses.push_back(use);
+  };
   auto it = kCall.globalMatch(text);
   while (it.hasNext()) {
     const auto m = it.next();
     const QStringList args = CallArguments(text, m.capturedEnd(0) - 1);
     const int index = m.captured(1) == QLatin1String("RkThrowWithCause") ? 2 : 1;
     if (args.size() <= index) continue;
-    QString catalogue = args[index];
-    if (catalogue.startsWith(QLatin1Char('"')) && catalogue.endsWith(QLatin1Char('"'))) {
-      catalogue = catalogue.mid(1, catalogue.size() - 2);
-    } else if (own.contains(catalogue)) {
-      catalogue = own.value(catalogue);
-    } else if (shared.contains(catalogue)) {
-      catalogue = shared.value(catalogue);
-    } else {
-      continue;
+    const QString catalogue = CatalogueOf(args[index], own, shared);
+    if (!catalogue.isEmpty()) add(catalogue, m.captured(2).toUInt(nullptr, 16));
+  }
+  std::vector<MessageHelper> helpers;
+  auto made = kMessage.globalMatch(text);
+  while (made.hasNext()) {
+    const auto m = made.next();
+    const QStringList args = CallArguments(text, m.capturedEnd(0) - 1);
+    if (args.size() < 2) continue;
+    const QString catalogue = CatalogueOf(args[0], own, shared);
+    if (catalogue.isEmpty()) continue;
+    const std::vector<unsigned> ids = NumbersOf(args[1], numbers);
+    for (const unsigned id : ids) add(catalogue, id);
+    if (!ids.empty()) continue;
+    QString function;
+    QStringList parameters;
+    qsizetype body = 0;
+    if (!EnclosingFunction(text, m.capturedStart(0), &function, &parameters, &body)) continue;
+    const int parameter = static_cast<int>(parameters.indexOf(args[1]));
+    if (parameter >= 0) helpers.push_back({function, parameter, catalogue});
+  }
+  for (const MessageHelper& helper : helpers) {
+    const QRegularExpression call(
+        QStringLiteral("\\b%1\\s*\\(").arg(QRegularExpression::escape(helper.name)));
+    auto calls = call.globalMatch(text);
+    while (calls.hasNext()) {
+      const auto m = calls.next();
+      const QStringList args = CallArguments(text, m.capturedEnd(0) - 1);
+      if (args.size() <= helper.parameter) continue;
+      for (const unsigned id : NumbersOf(args[helper.parameter], numbers)) add(helper.catalogue, id);
     }
-    const unsigned id = m.captured(2).toUInt(nullptr, 16) & 0xFFFFFFU;
-    MessageUse use{catalogue, id};
-    if (std::find(uses.begin(), uses.end(), use) == uses.end()) uses.push_back(use);
   }
   return uses;
 }
@@ -351,6 +467,30 @@ TEST(ConsoleTextsTest, ScannersFindWhatTheyLookFor) {
                                             {QStringLiteral("System/MsgSystemGen"), 0x753A},
                                             {QStringLiteral("System/MsgSystemManager"), 0x7940}};
   EXPECT_EQ(MessageUses(code, shared), expected);
+  // Messages made as objects: the number written, either end of a choice, a constant or a table of
+  // the file; and the number a helper is given by its callers, where the helper makes the message
+  // from its parameter.
+  const QString made = QStringLiteral(
+      "constexpr const char* kMsgAlarm = \"System/MsgZtAlarm\";\n"
+      "constexpr unsigned kReported = 0x23008539u;\n"
+      "void Log(Device& device, unsigned int number) {\n"
+      "  if (device.On()) { CZtMsgDeprecated message(kMsgUpnp, number, name, nullptr); Send(message); }\n"
+      "}\n"
+      "void Other() {\n"
+      "  CZtMsgDeprecated reported(kMsgAlarm, kReported, peer);\n"
+      "  message.Set(kMsgAlarm, on ? 0x12004E24u : 0x12004E25u, index);\n"
+      "  static const unsigned int kByState[] = {0x12004E26u, 0x12004E27u};\n"
+      "  message.Set(kMsgAlarm, kByState[state], position);\n"
+      "  Log(*this, 0x11007934);\n"
+      "  CZtMsgDeprecated copy(*read);\n"
+      "}\n"
+      "void Later() { Log(*this, 0x11007935); }\n");
+  const std::vector<MessageUse> madeExpected = {
+      {QStringLiteral("System/MsgZtAlarm"), 0x8539},   {QStringLiteral("System/MsgZtAlarm"), 0x4E24},
+      {QStringLiteral("System/MsgZtAlarm"), 0x4E25},   {QStringLiteral("System/MsgZtAlarm"), 0x4E26},
+      {QStringLiteral("System/MsgZtAlarm"), 0x4E27},   {QStringLiteral("System/MsgSystemUpnp"), 0x7934},
+      {QStringLiteral("System/MsgSystemUpnp"), 0x7935}};
+  EXPECT_EQ(MessageUses(made, shared), madeExpected);
   // Forms: a key, a designer default and a label left with its own name; a real text passes.
   const QString form = QStringLiteral(
       "<ui><widget class=\"QDialog\" name=\"dlg\"><property "

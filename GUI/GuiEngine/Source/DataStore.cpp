@@ -107,6 +107,18 @@ bool CDataStore::LogonUser(const QString& user, const QString& password) {
   return true;
 }
 
+bool CDataStore::AwaitsSystemManager() {
+  if (m_nDMMode.load() == DM_FLAG_DMLITE) return false;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) return false;
+  try {
+    return !dm->DMIsAvailable();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
 void CDataStore::Enter(const QString& loginId, const QString& user, const QString& language) {
   m_preferences.SetUserID(loginId);
   m_preferences.SetUserName(user);

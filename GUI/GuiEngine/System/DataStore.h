@@ -88,6 +88,9 @@ class GUIENGINE_EXPORT CDataStore {
   /// the user's id, name and language fill the preferences. A user name that
   /// is not a bare name (it becomes part of file paths) is refused unasked.
   bool LogonUser(const QString& user, const QString& password);
+  /// Whether the console logs on through a system manager it has not heard yet: a logon now would
+  /// be checked against the console's own users only.
+  bool AwaitsSystemManager();
   /// The automatic login of `userName`, database id `userDbId`, through the
   /// device manager: 1 logged on (as `LogonUser` fills the preferences), 0
   /// refused (an id below 1, a name that is not bare, or the device manager

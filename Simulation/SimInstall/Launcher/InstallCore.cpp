@@ -574,7 +574,14 @@ void UnplugExportDrive(const ExportDrive& drive) {
 }
 
 std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
-                           const ExportDrive& drive, const std::string& hidNodes) {
+                           const ExportDrive& drive, const std::string& hidNodes,
+                           const std::string& smKeyFingerprint) {
+  std::string key;
+  if (!smKeyFingerprint.empty())
+    key =
+        "# The system manager's key: a console registered with another one (before a reset) joins this.\n"
+        "export VARNO_SM_KEY_FINGERPRINT=" +
+        ShellQuote(smKeyFingerprint) + "\n";
   std::string panel;
   if (!hidNodes.empty())
     panel =
@@ -602,7 +609,7 @@ std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& up
          ShellQuote(drive.folder) +
          "\n"
          "export LMX_EXPORT_TEMP_DIR=" +
-         ShellQuote(drive.staging) + "\n" + panel;
+         ShellQuote(drive.staging) + "\n" + key + panel;
 }
 
 std::string HostPortOf(const std::string& url) {

@@ -188,9 +188,12 @@ void UnplugExportDrive(const ExportDrive& drive);
 /// "A:P" (`smNetConfig`), the console's own UPnP address `upnpAddress`, a bare IPv4 address (the
 /// console hands the variable to its control point as an address and takes it as the host's
 /// address, so a port would spoil both; its ports are free ones), and where it finds the removable
-/// `drive` and stages its exports; with `hidNodes`, the simulated console panel's directory.
+/// `drive` and stages its exports; with `hidNodes`, the simulated console panel's directory; with
+/// `smKeyFingerprint`, the fingerprint of the system manager's key, which lets a console that was
+/// registered with another system manager (before a reset) register with this one.
 std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress,
-                           const ExportDrive& drive, const std::string& hidNodes = std::string());
+                           const ExportDrive& drive, const std::string& hidNodes = std::string(),
+                           const std::string& smKeyFingerprint = std::string());
 /// Writes `text` to `path` through a temporary file and a rename; false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode);
 

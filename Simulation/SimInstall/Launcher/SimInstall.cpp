@@ -180,6 +180,7 @@ class Run {
   std::string m_bin;
   std::string m_libmap;
   std::string m_smUdn;
+  std::string m_smFingerprint;
   std::string m_routerUdn;
   int m_rtspPort = 0;
   std::vector<siminstall::RunDevice> m_devices;
@@ -260,6 +261,9 @@ bool Run::StartSystemManager() {
   sm.up = true;
   const std::string::size_type udn = line.find(" udn=");
   m_smUdn = udn == std::string::npos ? std::string() : line.substr(udn + 5);
+  const std::string::size_type fingerprint = line.find(" fingerprint=");
+  if (fingerprint != std::string::npos && fingerprint < udn)
+    m_smFingerprint = line.substr(fingerprint + 13, udn - fingerprint - 13);
   std::string description;
   siminstall::ReadWholeFile(dir + "/Public/SystemManagerDevice.xml", 1U << 20, &description);
   m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
@@ -570,7 +574,8 @@ int Run::Go(bool reset) {
         !siminstall::MakePanel(panel, &error) ||
         !siminstall::WriteFileAtomically(
             m_root + "/console.env",
-            siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address, drive, panel), 0600)) {
+            siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address, drive, panel, m_smFingerprint),
+            0600)) {
       Say("cannot write the run's files in " + m_root + (error.empty() ? "" : ": " + error));
       started = false;
     }

@@ -486,6 +486,12 @@ TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQ
   EXPECT_NE(text.find("export VARNO_UPNP_NET_CONFIG='127.0.0.1'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("'urn:schemas-varno-com:service:ScriptingSchedule:1'"), std::string::npos) << text;
   EXPECT_EQ(siminstall::ShellQuote("a'b $x"), "'a'\\''b $x'");
+  // The system manager's key by its fingerprint, only when the system manager gave one.
+  EXPECT_EQ(text.find("VARNO_SM_KEY_FINGERPRINT"), std::string::npos) << text;
+  EXPECT_NE(siminstall::ConsoleEnvText("127.0.0.1:60000", "127.0.0.1", siminstall::ExportDriveOf("/s"), "",
+                                       "SHA1:ab")
+                .find("export VARNO_SM_KEY_FINGERPRINT='SHA1:ab'\n"),
+            std::string::npos);
 
   zttest::TempDir dir("siminst");
   ASSERT_TRUE(siminstall::WriteFileAtomically(dir.Path("console.env"), text, 0600));

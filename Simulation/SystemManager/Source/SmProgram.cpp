@@ -199,6 +199,26 @@ bool OwnIdentity(ZentorrDevice& device, std::string& udn, std::string& n, std::s
   return ok && !udn.empty();
 }
 
+// The fingerprint of that key, as the console's installer names it; empty without the key.
+std::string OwnFingerprint(ZentorrDevice& device) {
+  std::string udn;
+  std::string n;
+  std::string e;
+  ZentorrSecurity* security = device.GetSecurity();
+  if (security == nullptr || !OwnIdentity(device, udn, n, e)) return std::string();
+  ZentorrFactory* factory = security->GetFactory();
+  if (factory == nullptr) return std::string();
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  factory->CreateObject(SmKeyStore::kPublicKeyObjectId, &object);
+  factory->Release(-1);
+  if (object == nullptr) return std::string();
+  auto* key = static_cast<ExportedPublicKey*>(object);
+  const std::string fingerprint =
+      key->FromBase64(n.c_str(), e.c_str()) != 0 ? ZentorrSecurity::Fingerprint(key) : "";
+  key->Release(-1);
+  return fingerprint;
+}
+
 // The system manager's own tree stands in its registry, online, from its
 // start on, with the URL the devices and control points fetch it from.
 void RecordOwnTree(const std::shared_ptr<SmStore>& store, const SmOptions& options) {
@@ -378,9 +398,9 @@ std::string SmDescriptionText(const std::string& rootUdn) {
          "</root>\n";
 }
 
-std::string SmReadyLine(int basePort, const std::string& udn) {
-  return "ready key=" + std::to_string(basePort) + " http=" + std::to_string(basePort + 1) + " udn=" + udn +
-         "\n";
+std::string SmReadyLine(int basePort, const std::string& fingerprint, const std::string& udn) {
+  return "ready key=" + std::to_string(basePort) + " http=" + std::to_string(basePort + 1) +
+         (fingerprint.empty() ? std::string() : " fingerprint=" + fingerprint) + " udn=" + udn + "\n";
 }
 
 int SmRun(const SmOptions& options, const std::string& programPath) {
@@ -538,7 +558,8 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
         RecordOwnTree(store, options);
         lapse.Start();
         events.Start();
-        WriteAll(options.readyFd, SmReadyLine(options.basePort, device->GetDeviceUDN()));
+        WriteAll(options.readyFd,
+                 SmReadyLine(options.basePort, OwnFingerprint(*device), device->GetDeviceUDN()));
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -62,8 +62,9 @@ SMDEVICE_EXPORT std::string SmDescriptionText(const std::string& rootUdn);
 /// or outside its range keeps its default.
 SMDEVICE_EXPORT SmLoginThrottleOptions SmLoginThrottleSettings(SmStore& store);
 
-/// The ready line: "ready key=P http=P+1 udn=U" and a line feed.
-SMDEVICE_EXPORT std::string SmReadyLine(int basePort, const std::string& udn);
+/// The ready line: "ready key=P http=P+1 fingerprint=F udn=U" and a line feed, F the fingerprint
+/// ("SHA1:...") of the key the key server hands out; without one, no "fingerprint=".
+SMDEVICE_EXPORT std::string SmReadyLine(int basePort, const std::string& fingerprint, const std::string& udn);
 
 /// Runs the system manager in `options.dir` until SIGTERM or SIGINT; the
 /// device's exit code, 1 when the directory or the store cannot be set up.

@@ -17,6 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 #include <string>
 
 namespace {
@@ -138,3 +145,86 @@ TEST_F(SmAgentsTest, TheRegistryAgentReadsAttributesAndMayNotWriteThem) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The registration a control point holds once it has one, within `seconds`: the key server's UDN.
+std::string RegisteredWith(int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (ZentorrControlPoint::security.IsRegistered() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return ZentorrControlPoint::security.GetKeyServerUdn();
+}
+
+}  // namespace
+
+// The installation set up anew: a control point registered with one system manager, started again
+// with that registration, meets the next system manager on the same ports, with a UDN and a key of
+// its own. It keeps to its registration until the installer's fingerprint of the new key (the
+// fingerprint in the new manager's ready line) is given; then it registers with the new one and
+// reads its description over signed messages.
+TEST(SmResetTest, ARegisteredControlPointJoinsTheNextSystemManagerOnceItsFingerprintIsGiven) {
+  zttest::LogCapture log;
+  const bool own = zttest::EnterPrivateNetwork();
+  std::string config;
+  std::string firstUdn;
+  int port = 0;
+  {
+    smtest::SystemManagerProcess first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    smtest::SmRoad road{"smreset-first"};
+    if (own) road.AnswerSystemLog();
+    ASSERT_NO_FATAL_FAILURE(road.Start(first));
+    ASSERT_EQ(RegisteredWith(10), first.RootUdn());
+    config = ReadText(road.Path("Private/Config.xml"));
+    firstUdn = first.RootUdn();
+    port = first.KeyPort();
+  }
+  ASSERT_NE(config.find(firstUdn), std::string::npos);
+  smtest::SystemManagerProcess second;
+  second.SetBasePort(port);
+  ASSERT_TRUE(second.Start()) << second.Error();
+  ASSERT_NE(second.RootUdn(), firstUdn);
+  const std::string ready = second.ReadyLine();
+  const std::string::size_type at = ready.find(" fingerprint=");
+  ASSERT_NE(at, std::string::npos) << ready;
+  const std::string fingerprint = ready.substr(at + 13, ready.find(" udn=") - at - 13);
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "with the fingerprint" : "without it");
+    // Set while no control point runs, and taken away once this one has stopped (declared first,
+    // it goes last).
+    struct Fingerprint {
+      Fingerprint(bool given, const std::string& value) : set(given) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no thread of a control point runs
+        if (set) setenv("VARNO_SM_KEY_FINGERPRINT", value.c_str(), 1);
+      }
+      ~Fingerprint() {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the control point has stopped
+        if (set) unsetenv("VARNO_SM_KEY_FINGERPRINT");
+      }
+      bool set;
+    } pin(given, fingerprint);
+    smtest::SmRoad road{given ? "smreset-given" : "smreset-kept"};
+    std::filesystem::create_directories(road.Path("Private"));
+    std::ofstream(road.Path("Private/Config.xml"), std::ios::binary | std::ios::trunc) << config;
+    ASSERT_NO_FATAL_FAILURE(road.Start(second));
+    if (!given) {
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), firstUdn);
+      continue;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ZentorrControlPoint::security.GetKeyServerUdn() != second.RootUdn() &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), second.RootUdn());
+    Held<DeviceAgent> root(
+        road.Cp()->GetDeviceAgent(second.RootUdn().c_str(), second.DescriptionUrl().c_str()));
+    EXPECT_NE(root.ptr, nullptr);
+  }
+}

@@ -90,7 +90,9 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.setAttributeUdn, "uuid:c");
   EXPECT_EQ(all.setAttributeName, "SYS_NvrAssoc");
   EXPECT_EQ(all.setAttributeValue, "uuid:r");
-  EXPECT_EQ(sm::SmReadyLine(61000, "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
+  EXPECT_EQ(sm::SmReadyLine(61000, "SHA1:ab", "uuid:x"),
+            "ready key=61000 http=61001 fingerprint=SHA1:ab udn=uuid:x\n");
+  EXPECT_EQ(sm::SmReadyLine(61000, "", "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
 }
 
 TEST(SmProgramTest, NamesServiceLibrariesWithItsOwnPrefix) {

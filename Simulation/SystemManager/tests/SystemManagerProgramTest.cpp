@@ -51,8 +51,13 @@ TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
   ASSERT_TRUE(sm.Start()) << sm.Error();
   if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   const int p = sm.KeyPort();
-  EXPECT_EQ(sm.ReadyLine(),
-            "ready key=" + std::to_string(p) + " http=" + std::to_string(p + 1) + " udn=" + sm.RootUdn());
+  // The key server's key by its fingerprint, as the installer hands it to the console.
+  const std::string ready = sm.ReadyLine();
+  const std::string head =
+      "ready key=" + std::to_string(p) + " http=" + std::to_string(p + 1) + " fingerprint=SHA1:";
+  EXPECT_EQ(ready.rfind(head, 0), 0U) << ready;
+  EXPECT_EQ(ready.substr(ready.find(' ', head.size())), " udn=" + sm.RootUdn()) << ready;
+  EXPECT_EQ(ready.find(' ', head.size()), head.size() + 40) << "not a SHA-1 in hexadecimal: " << ready;
   EXPECT_EQ(sm.RootUdn().rfind("uuid:", 0), 0U);
 
   // The device's HTTP server answers on P + 1 (an unsigned reader is turned

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,6 +38,13 @@ void WriteLastLogin(const QString& user) {
 
 // The longest countdown a timer can hold in milliseconds.
 constexpr int kMaxAutoLoginSeconds = 2147483;
+
+// How long a login typed before the system manager is heard waits for it, from the OK: at the
+// console's start its answer is a few seconds away, and the console's own users are no stand-in
+// for the system manager's.
+constexpr int kSystemManagerWaitMs = 15000;
+// How often the waiting login looks again.
+constexpr int kSystemManagerPollMs = 100;
 
 // The automatic login "autologin.xml" asks for, when it names a user that can be logged on.
 struct AutoLoginUser {
@@ -102,6 +110,8 @@ class KeypadDialog : public QDialog {
     m_auto.setSingleShot(true);
     m_auto.setInterval(m_autoLogin.seconds * 1000);
     connect(&m_auto, &QTimer::timeout, this, [this] { TryAutoLogon(); });
+    m_managerPoll.setInterval(kSystemManagerPollMs);
+    connect(&m_managerPoll, &QTimer::timeout, this, [this] { PollSystemManager(); });
     if (m_autoLogin.on) {
       m_message->setText(QStringLiteral("Automatic login of %1").arg(m_autoLogin.name));
       m_auto.start();
@@ -123,6 +133,8 @@ class KeypadDialog : public QDialog {
  private:
   // Input starts the running countdown again, the automatic login's or the idle limit's.
   void Activity() {
+    // A login waiting for the system manager is not abandoned meanwhile.
+    if (m_managerPoll.isActive()) return;
     if (m_auto.isActive()) {
       m_auto.start(m_autoLogin.seconds * 1000);
     } else {
@@ -150,14 +162,39 @@ class KeypadDialog : public QDialog {
   }
   void TryLogon() {
     Activity();
+    // A second OK while waiting changes nothing: the first one's credentials are checked.
+    if (m_managerPoll.isActive()) return;
     const QString user = m_user->text().trimmed();
-    if (CDataStore::Instance()->LogonUser(user, m_password->text())) {
+    if (CDataStore::Instance()->AwaitsSystemManager()) {
+      m_pendingUser = user;
+      m_pendingPassword = m_password->text();
+      m_message->setText(QStringLiteral("Waiting for the system manager"));
+      m_idle.stop();
+      m_waited.start();
+      m_managerPoll.start();
+      return;
+    }
+    Logon(user, m_password->text(), false);
+  }
+  void PollSystemManager() {
+    const bool heard = !CDataStore::Instance()->AwaitsSystemManager();
+    if (!heard && !m_waited.hasExpired(kSystemManagerWaitMs)) return;
+    m_managerPoll.stop();
+    const QString user = std::exchange(m_pendingUser, QString());
+    const QString password = std::exchange(m_pendingPassword, QString());
+    m_idle.start();
+    Logon(user, password, !heard);
+  }
+  // Checks the credentials; `unheard` when the system manager never answered the wait.
+  void Logon(const QString& user, const QString& password, bool unheard) {
+    if (CDataStore::Instance()->LogonUser(user, password)) {
       WriteLastLogin(user);
       accept();
       return;
     }
     m_password->clear();
-    m_message->setText(QStringLiteral("Login failed"));
+    m_message->setText(unheard ? QStringLiteral("Login failed: the system manager does not answer")
+                               : QStringLiteral("Login failed"));
   }
 
   QLineEdit* m_user;
@@ -165,6 +202,10 @@ class KeypadDialog : public QDialog {
   QLabel* m_message;
   QTimer m_idle;
   QTimer m_auto;
+  QTimer m_managerPoll;
+  QElapsedTimer m_waited;
+  QString m_pendingUser;
+  QString m_pendingPassword;
   AutoLoginUser m_autoLogin;
 };
 

@@ -57,7 +57,9 @@ class FixturePlugin : public FixtureBase {
   }
   // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
   // and "grant <id> <token> [<attribute value>]" (with a value, only for that value).
+  // They are the system manager's users: none logs on while it is not heard.
   QString SessionLogon(const QString& user, const QString& password) override {
+    if (!DMIsAvailable()) return QString();
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
     }

@@ -153,7 +153,10 @@ QIcon CDVRDeviceBaseTab::DeviceIcon(COnlineDeviceObj* device) {
 QString CDVRDeviceBaseTab::CameraRowText(COnlineCameraDeviceObj* camera) {
   QString text = camera->GetDeviceName();
   if (camera->GetDisabled()) text += CUtility::GetDisabledListViewItemText();
-  return CUtility::PrependZero(QString::number(camera->GetVideoInput())) + QStringLiteral(" - ") + text;
+  // The number the panel's box shows and its save writes, the one the duplicate check compares: the
+  // registry's camera number ("SYS_CameraNumber", else "CameraNumber"). No camera carries a video
+  // input attribute of its own, so reading one gave 0 for every row.
+  return CUtility::PrependZero(QString::number(camera->GetCameraNumber())) + QStringLiteral(" - ") + text;
 }
 
 bool CDVRDeviceBaseTab::MayConfigure(COnlineDeviceObj* device) const {

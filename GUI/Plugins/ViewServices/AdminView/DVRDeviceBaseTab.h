@@ -127,7 +127,7 @@ class CDVRDeviceBaseTab : public QObject, public IZtUIBase, protected admintabs:
   QList<COnlineDeviceObj*> DevicesOfType(const QString& type) const;
   /// The icon a device's row shows (its online or offline image).
   static QIcon DeviceIcon(COnlineDeviceObj* device);
-  /// The text of a camera's row: input number, " - ", name, and the disabled mark.
+  /// The text of a camera's row: camera number, " - ", name, and the disabled mark.
   static QString CameraRowText(COnlineCameraDeviceObj* camera);
   /// Whether the user may change `device` (the registry right on its UDN).
   bool MayConfigure(COnlineDeviceObj* device) const;

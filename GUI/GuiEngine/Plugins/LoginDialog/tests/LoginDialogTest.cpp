@@ -1,6 +1,7 @@
 // LoginDialogTest.cpp: logging in through the keypad dialog, the device manager and the test script.
 #include "GuiTesting/ControlClient.h"
 #include "GuiTesting/GuiTestHost.h"
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LoginDialogPlugin.h"
@@ -76,6 +77,7 @@ class LoginDialogTest : public ::testing::Test {
     UseCatalogue(true);
   }
   void TearDown() override {
+    CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
     GuiTestHost::SetDMAnswer(1);
     CDataStore::Instance()->Logout();
     CFactory::Instance()->UnloadAll();
@@ -262,6 +264,61 @@ TEST_F(LoginDialogTest, AutomaticLoginWaitsForTheDeviceManagerThenLogsOn) {
   QFile last(QString::fromLatin1(CDataStore::kLastLoginFile));
   ASSERT_TRUE(last.open(QIODevice::ReadOnly));
   EXPECT_TRUE(last.readAll().contains("user=\"alice\""));
+}
+
+// A login typed before the system manager is heard waits for it, past the idle limit, and is then
+// checked by it.
+TEST_F(LoginDialogTest, ATypedLoginWaitsForTheSystemManagerThenLogsOn) {
+  CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMIFAVAILABLE);
+  GuiTestHost::SetDMAnswer(0);
+  QTimer heard;
+  heard.setSingleShot(true);
+  QObject::connect(&heard, &QTimer::timeout, [] { GuiTestHost::SetDMAnswer(1); });
+  QString waiting;
+  const bool ok = RunLogin(1, {[](QWidget* d) { Enter(d, "alice", kPassword); },
+                               [&](QWidget* d) {
+                                 Click(d, "ok");
+                                 waiting = Message(d);
+                                 heard.start(1500);
+                               }});
+  EXPECT_TRUE(ok) << "the login was refused or abandoned while the system manager was not heard";
+  EXPECT_EQ(waiting, QStringLiteral("Waiting for the system manager"));
+  EXPECT_EQ(CDataStore::Instance()->GetPreferences()->GetUserID(), QStringLiteral("17"));
+}
+
+// A system manager that never answers ends the wait after 15 s with a message that says so; the
+// dialog stays for another try. Without a system manager to use, nothing waits.
+TEST_F(LoginDialogTest, ALoginWaitsFifteenSecondsForTheSystemManagerAndSaysItDoesNotAnswer) {
+  CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMONLY);
+  GuiTestHost::SetDMAnswer(0);
+  QStringList seen;  // the message half a second before the 15 s and 0.7 s after them
+  bool stayed = false;
+  const bool ok =
+      RunLogin(60, {[](QWidget* d) { Enter(d, "alice", kPassword); },
+                    [&](QWidget* d) {
+                      Click(d, "ok");
+                      QTimer::singleShot(14500, Qt::PreciseTimer, d, [&, d] { seen << Message(d); });
+                      QTimer::singleShot(15700, Qt::PreciseTimer, d, [&, d] {
+                        seen << Message(d);
+                        stayed = d->isVisible();
+                        Click(d, "cancel");
+                      });
+                    }});
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("Waiting for the system manager"),
+                               QStringLiteral("Login failed: the system manager does not answer")}));
+  EXPECT_FALSE(CDataStore::Instance()->IsLoggedIn());
+  // The console's own users only: refused at once.
+  CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
+  QString message;
+  EXPECT_FALSE(
+      RunLogin(60, {[](QWidget* d) { Enter(d, "alice", kPassword); }, [](QWidget* d) { Click(d, "ok"); },
+                    [&](QWidget* d) {
+                      message = Message(d);
+                      Click(d, "cancel");
+                    }}));
+  EXPECT_EQ(message, QStringLiteral("Login failed"));
 }
 
 TEST_F(LoginDialogTest, AnAutomaticLoginThatIsOffOrRefusedLeavesTheDialogToTheIdleLimit) {

@@ -177,13 +177,14 @@ class RecorderCameraTabTest : public ::testing::Test {
     m_devices.insert(device->GetUDN());
     CDataStore::Instance()->m_onlineDeviceList.append(device);
   }
-  // A camera of the local recorder (or of `recorder`) on video input `input`, on `address`.
-  COnlineCameraDeviceObj* Camera(const QString& udn, const QString& name, int input,
+  // A camera of the local recorder (or of `recorder`) numbered `number` in the registry, as the
+  // installation's cameras are, on `address`.
+  COnlineCameraDeviceObj* Camera(const QString& udn, const QString& name, int number,
                                  const QString& address = QLatin1String(kHost),
                                  const QString& recorder = QLatin1String(kRecorder)) {
     ZtStringMap attributes;
     attributes[QStringLiteral("SYS_UpnpFriendlyName")] = name;
-    attributes[QStringLiteral("SYS_VideoInput")] = QString::number(input);
+    attributes[QStringLiteral("SYS_CameraNumber")] = QString::number(number);
     attributes[QStringLiteral("SYS_NvrAssoc")] = recorder;
     auto* camera = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), attributes, {});
     camera->SetDeviceType(QLatin1String(kCameraType));
@@ -256,7 +257,8 @@ TEST_F(RecorderCameraTabTest, TheListHoldsTheLocalRecordersCamerasSortedByTheirT
   ASSERT_NE(Row(QStringLiteral("uuid:hall")), nullptr);
   EXPECT_TRUE(hall->GetIPCamera());
   delete Row(QStringLiteral("uuid:hall"));
-  // Input 100 sorts as text before 11; another recorder's camera is not listed.
+  // Each row leads with the camera's number; 100 sorts as text before 11; another recorder's camera
+  // is not listed.
   EXPECT_EQ(Rows(), (QStringList{QStringLiteral("05 - Gate"), QStringLiteral("07 - Lobby"),
                                  QStringLiteral("100 - Dock"),
                                  QStringLiteral("11 - Yard") + CUtility::GetDisabledListViewItemText()}));
@@ -339,7 +341,7 @@ TEST_F(RecorderCameraTabTest, LeavingAChangedCameraAsksAndNoShowsTheStoredValues
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(m_tab->InitControls(Row(QStringLiteral("uuid:yard")), true));
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("lmxbox:")).size(), 1);
-  EXPECT_EQ(number->value(), 0) << "No shows the stored number again";
+  EXPECT_EQ(number->value(), 5) << "No shows the stored number again";
   EXPECT_EQ(m_tab->GetCurrentDevice()->GetUDN(), QStringLiteral("uuid:yard"));
   // A failing save keeps the old camera current while the list moved on.
   Show(CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:gate")));
@@ -359,8 +361,13 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
   EXPECT_TRUE(m_tab->GetAttrFlag());
   EXPECT_FALSE(m_tab->GetConfigFlag());
   GuiTestHost::TakeEvents();
+  // The number box shows the camera's number; a new one is written and its row follows it.
+  auto* number = Find<QSpinBox>("cameraNumber");
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->value(), 5);
+  number->setValue(6);
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
-  EXPECT_EQ(DmSets(), (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 0"),
+  EXPECT_EQ(DmSets(), (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 6"),
                                    QStringLiteral("dm:set uuid:gate CovertCamera 0"),
                                    QStringLiteral("dm:set uuid:gate Disabled 1"),
                                    QStringLiteral("dm:set uuid:gate CameraType 0"),
@@ -368,7 +375,7 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
   EXPECT_TRUE(gate->GetDisabled());
   EXPECT_EQ(gate->GetDeviceName(), QStringLiteral("Front Gate"));
   EXPECT_EQ(Row(QStringLiteral("uuid:gate"))->text(0),
-            QStringLiteral("05 - Front Gate") + CUtility::GetDisabledListViewItemText());
+            QStringLiteral("06 - Front Gate") + CUtility::GetDisabledListViewItemText());
   EXPECT_FALSE(m_apply->isEnabled());
   EXPECT_FALSE(m_tab->GetAttrFlag());
   const QString renamed = CMsgLogger::Instance()->Ring().join(QLatin1Char('\n'));
@@ -380,7 +387,7 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
   EXPECT_TRUE(m_tab->SaveDeviceProperties()) << "attribute failures do not fail the save";
   const QStringList events = GuiTestHost::TakeEvents();
   EXPECT_EQ(Matching(events, QStringLiteral("dm:set ")),
-            (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 0"),
+            (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 6"),
                          QStringLiteral("dm:set uuid:gate CovertCamera 0"),
                          QStringLiteral("dm:set uuid:gate CameraType 0")}));
   EXPECT_TRUE(gate->GetDisabled()) << "a refused write leaves the object's value";
