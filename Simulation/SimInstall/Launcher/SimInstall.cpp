@@ -52,7 +52,8 @@ constexpr const char* kUsage =
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
     "       SimInstall vanish <recorder> [--root <dir>]\n"
     "       SimInstall key <key> [down|up] [--root <dir>]\n"
-    "       SimInstall axis x|y|twist|shuttle|jog <value> [--root <dir>]\n";
+    "       SimInstall axis x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>"
+    " [--root <dir>]\n";
 constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr int kRestartCode = 10;
@@ -130,7 +131,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     return *error = "key takes <key> [down|up]", false;
   }
   if (options->command == "axis" && options->operands.size() != 2) {
-    return *error = "axis takes x|y|twist|shuttle|jog <value>", false;
+    return *error = "axis takes x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>", false;
   }
   if (!options->command.empty() && (chosen || options->reset || !options->address.empty())) {
     return *error = options->command + " takes only --root", false;
