@@ -310,6 +310,17 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
         for (const auto& held : result.smConfig) {
           if (held.first == key) return reader.Fail("<systemManager>: <config> " + key + " is given twice");
         }
+        // The keys the console reads at its start, in the forms its system page stores them.
+        int number = 0;
+        if (key == "SYS_CFG_SmtpAddr" && !IsIpv4(value))
+          return reader.Fail("<systemManager>: <config> SYS_CFG_SmtpAddr \"" + value +
+                             "\" is no IPv4 address");
+        if (key == "SYS_CFG_PTZLockCB" &&
+            !reader.Number("<systemManager> <config>", key, value, 0, 2, &number))
+          return false;
+        if (key == "SYS_CFG_PTZLockTime" &&
+            !reader.Number("<systemManager> <config>", key, value, 1, kMaxPtzLockSeconds, &number))
+          return false;
         result.smConfig.emplace_back(key, value);
         XMLElement following;
         again = child.GetNextElement(config, following);

@@ -88,6 +88,7 @@ constexpr std::size_t kMaxPlaceBytes = 128;   // a location or a camera's groups
 constexpr int kMaxCameraNumber = 9999;
 constexpr std::size_t kMaxConfigKeys = 32;
 constexpr std::size_t kMaxConfigValueBytes = 128;
+constexpr int kMaxPtzLockSeconds = 259200;  // 72 hours: the longest lock in any unit
 /// The highest preset and pattern numbers a simulated PTZ camera supports (what it reports as its
 /// maxima).
 constexpr int kMaxPresetNumber = 99;
