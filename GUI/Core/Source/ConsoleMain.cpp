@@ -423,6 +423,14 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
           keyboard = nullptr;
         }
         Release(keyboard);
+        // The recorder's front panel likewise: it opens its one node if the machine has it.
+        IZtPlugin* frontPanel = nullptr;
+        try {
+          frontPanel = CFactory::Instance()->GetPlugin("DVRCtrl");
+        } catch (...) {
+          frontPanel = nullptr;
+        }
+        Release(frontPanel);
         handleInitDevice(&pAppDevice);  // 32
         // A log-in is the session's normal course, not a fault: information.
         Log(MSG_INFO_USER_LOGIN_1, 0, strUsername);  // 33

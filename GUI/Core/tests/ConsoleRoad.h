@@ -651,6 +651,7 @@ class ConsoleRoadTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) << error;
     options.devices = plan.devices;
+    options.config = plan.smConfig;
     siminstall::PlannedDevice fourth;
     fourth.name = "Camera 4";
     fourth.codec = "h264";

@@ -9,11 +9,14 @@ namespace {
 
 // The entries of `log` that the system log's levels mark as an error or a warning (or worse), each
 // with the lines of the exception it carries ("[[" up to "]]"), and the lines printed beside the
-// system log that call themselves an error or a warning: an operator reads both alike.
+// system log that call themselves an error or a warning, or that a program the console started
+// printed as its complaint, named by the program first ("umount: /mnt/Export: not mounted."; the
+// console's own start-up times name the console): an operator reads all of them alike.
 std::vector<std::string> ErrorAndWarningEntries(const std::string& log) {
   static const std::regex kEntry(R"(\[[0-9]+\] [a-z]+: )");
   static const std::regex kLevel(R"(\[[0-9]+\] (emerg|alert|crit|err|warning): )");
-  static const std::regex kPlain(R"(^\s*(error|warning)\b)", std::regex::icase);
+  static const std::regex kPlain(R"(^\s*(error|warning)\b|^(?!console:)[A-Za-z0-9_.+-]+: \S)",
+                                 std::regex::icase);
   std::vector<std::string> found;
   std::istringstream in(log);
   enum { kNone, kBadBlock, kOtherBlock } block = kNone;

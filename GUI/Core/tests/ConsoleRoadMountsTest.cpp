@@ -8,10 +8,11 @@
 namespace road {
 namespace {
 
-// The PTZ lock default stored in the system manager before the console starts (45 minutes) is what
-// the PTZ lock dialog offers the first time the operator opens it after the login, before any page
-// that shows the system configuration was opened; F4 leaves it without locking. The dialog asks the
-// system manager's PTZ lock service, on the port the console calls it at.
+// The PTZ lock default the installation stores in the system manager before the console starts (45
+// minutes, with its mail server, from the installation's file) is what the PTZ lock dialog offers the first
+// time the operator opens it after the login, before any page that shows the system configuration was opened;
+// F4 leaves it without locking. The dialog asks the system manager's PTZ lock service, on the port the
+// console calls it at.
 class StoredPtzLockRoadTest : public ConsoleRoadTest {
  protected:
   void PlanSystemManager(std::vector<std::string>* extra) override {
@@ -21,12 +22,10 @@ class StoredPtzLockRoadTest : public ConsoleRoadTest {
 
 TEST_F(StoredPtzLockRoadTest, ThePtzLockDialogOffersTheInstallationsLockTimeRightAfterTheLogin) {
   for (const char* sql :
-       {"INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PTZLockCB', '1') ON CONFLICT(name)"
-        " DO UPDATE SET value = excluded.value;",
-        "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PTZLockTime', '45') ON CONFLICT(name)"
-        " DO UPDATE SET value = excluded.value;"}) {
-    ASSERT_EQ(StoreCount(sql), 1) << sql;
-  }
+       {"SELECT COUNT(*) FROM sys_config WHERE name = 'SYS_CFG_PTZLockCB' AND value = '1';",
+        "SELECT COUNT(*) FROM sys_config WHERE name = 'SYS_CFG_PTZLockTime' AND value = '45';",
+        "SELECT COUNT(*) FROM sys_config WHERE name = 'SYS_CFG_SmtpAddr' AND value = '127.0.0.1';"})
+    ASSERT_EQ(StoreCount(sql), 1) << "the installation did not store " << sql;
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   ASSERT_TRUE(StartConsole("road-stored-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));

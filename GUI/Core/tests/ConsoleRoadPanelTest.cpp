@@ -1,5 +1,5 @@
-// ConsoleRoadPanelTest.cpp: the console road with the simulated console panel: its keys reach the
-// installed console through the panel's units, as a real panel's do.
+// ConsoleRoadPanelTest.cpp: the console road with the simulated console panel and the recorder's front
+// panel: their keys reach the installed console through the panel's units, as a real panel's do.
 #include "ConsoleRoad.h"
 
 #include "Panel.h"
@@ -56,6 +56,33 @@ TEST_F(ConsoleRoadTest, ThePanelsNineAndQuadKeysChangeTheWorkspacesLayout) {
   m_console.Signal(SIGTERM);
   ASSERT_EQ(m_console.AwaitExit(60), 0);
   EXPECT_EQ(SavedLayout(m_workspaceFile), "2x2");
+  siminstall::RemovePanel(panel);
+}
+
+// The recorder's front panel is a unit of the same panel, which the console opens at its start: its
+// F4, pressed and let go at once, moves the workspace on to the next layout (2x2 to 3x3), read
+// back from the workspace the console saved when it stopped.
+TEST_F(ConsoleRoadTest, TheFrontPanelsF4MovesTheWorkspaceToTheNextLayout) {
+  const std::string root = m_installation.Root();
+  const std::string panel = siminstall::PanelDir(root);
+  std::string error;
+  ASSERT_TRUE(siminstall::MakePanel(panel, &error)) << error;
+  EXPECT_FALSE(PanelKey(root, "Front-F4", Png("road-front-panel-00-no-console.log")));
+  EXPECT_NE(ReadAll(Png("road-front-panel-00-no-console.log")).find("no console has the unit dvr-ctrl open"),
+            std::string::npos)
+      << ReadAll(Png("road-front-panel-00-no-console.log"));
+
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  ASSERT_TRUE(StartConsole("road-front-panel-console.log", {"VARNO_HID_NODES=" + panel}));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("front-panel-01-workspace", 2, 2, 4);
+  // Refused until the console holds the unit open; a refused key sends nothing.
+  ASSERT_TRUE(PollUntil([&] { return PanelKey(root, "Front-F4", Png("road-front-panel-02-f4.log")); }, 30))
+      << ReadAll(Png("road-front-panel-02-f4.log"));
+  AwaitPictures("front-panel-02-next-layout", 3, 3, 4);
+  m_console.Signal(SIGTERM);
+  ASSERT_EQ(m_console.AwaitExit(60), 0);
+  EXPECT_EQ(SavedLayout(m_workspaceFile), "3x3");
   siminstall::RemovePanel(panel);
 }
 

@@ -490,9 +490,10 @@ TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) 
         << "the dialog has no keyboard: " << control.Ask("focus");
   };
   ASSERT_NO_FATAL_FAILURE(openDialog());
-  // The time first (the spin box holds the keyboard), then the unit: the joystick moves to the
-  // unit list, whose list opens with the space bar.
+  // The time first (the spin box holds the keyboard, over the installation's two digits), then the
+  // unit: the joystick moves to the unit list, whose list opens with the space bar.
   ASSERT_TRUE(m_x.Press("End"));
+  ASSERT_TRUE(m_x.Press("BackSpace"));
   ASSERT_TRUE(m_x.Press("BackSpace"));
   ASSERT_TRUE(m_x.Type("2"));
   ASSERT_TRUE(m_x.Press("Right", true));

@@ -10,7 +10,11 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr const char* kMountProgram = "/bin/mount";
 constexpr const char* kUmountProgram = "/bin/umount";
+constexpr const char* kMountTable = "/proc/self/mountinfo";
 // The disk is foreign: nothing on it may run, act as a device or gain rights.
 constexpr const char* kMountOptions = "utf8,nosuid,nodev,noexec";
 constexpr mode_t kMountPointMode = 0666;
@@ -34,6 +39,38 @@ std::string Program(const char* keyword, const char* fallback) {
   (void)keyword;
 #endif
   return fallback;
+}
+
+// A mount point as the mount table spells it: a blank, a tab, a line end and a backslash as three
+// octal digits after a backslash.
+std::string Unescaped(const std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field.find_first_not_of("01234567", i + 1) >= i + 4) {
+      out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+      continue;
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// Whether something is mounted at `mountPoint` now. A place that does not exist holds no mount; a
+// table that cannot be read says nothing, so umount is left to decide.
+bool SomethingMountedAt(const char* mountPoint) {
+  char resolved[PATH_MAX];
+  if (::realpath(mountPoint, resolved) == nullptr) return errno != ENOENT && errno != ENOTDIR;
+  std::ifstream table(Program("hotplug-mountinfo", kMountTable));
+  if (!table) return true;
+  // Each line: mount id, parent id, major:minor, root, mount point, ...
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    if (fields >> id >> parent >> device >> root >> point && Unescaped(point) == resolved) return true;
+  }
+  return false;
 }
 
 // Runs `argv` (its program's path first) without a shell and waits for that child alone: its exit
@@ -99,7 +136,8 @@ bool ZtHotplugDisk::Mount(const char* mountPoint) {
 void ZtHotplugDisk::Unmount(const char* mountPoint) {
   struct stat node {};
   const bool folder = folderMounted.exchange(false) || IsFolderDrive(&node);
-  if (mountPoint != nullptr && !folder)
+  // With nothing mounted there umount would only print its complaint beside the console's log.
+  if (mountPoint != nullptr && !folder && SomethingMountedAt(mountPoint))
     (void)RunProgram({Program("hotplug-umount", kUmountProgram), mountPoint});
   mounted.store(false);
 }

@@ -22,7 +22,8 @@ class ZtHotplugDisk : public ZtHotplugDeviceBase<ZtHotplugDisk, HotplugDisk> {
   /// that is a folder (or a link to one) is a drive mounted already at its own place: then no
   /// program runs, and the mount succeeds only when `mountPoint` is that folder.
   bool Mount(const char* mountPoint) override;
-  /// The umount program's result is not looked at; it is not run for a folder drive.
+  /// The umount program's result is not looked at; it is not run for a folder drive, nor where the
+  /// mount table shows nothing mounted at `mountPoint` (a place that does not exist holds nothing).
   void Unmount(const char* mountPoint) override;
   unsigned long long Free(const char* mountPoint) override;
 

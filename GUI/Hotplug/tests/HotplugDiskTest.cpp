@@ -46,8 +46,9 @@ class HotplugDiskPlugin : public ::testing::Test {
       out.close();
       chmod(path.c_str(), 0700);
     }
+    table = scratch.Path("mountinfo");
     scratch.Script({"hotplug-root " + root, "hotplug-mount " + scratch.Path("fake-mount"),
-                    "hotplug-umount " + scratch.Path("fake-umount")});
+                    "hotplug-umount " + scratch.Path("fake-umount"), "hotplug-mountinfo " + table});
     GUI_APP_OR_SKIP();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_HOTPLUG_CATALOGUE)));
     disk = static_cast<HotplugDisk*>(CFactory::Instance()->GetPlugin("HotplugDisk"));
@@ -61,6 +62,26 @@ class HotplugDiskPlugin : public ::testing::Test {
   void Status(const char* program, int status) {
     std::ofstream(scratch.Path(std::string("status-") + program)) << status;
   }
+  // The mount table as the kernel writes it, with `points` mounted; the fake mount changes none.
+  void MountTable(const std::vector<std::string>& points) {
+    std::ofstream out(table);
+    out << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    int id = 30;
+    for (const std::string& p : points) {
+      std::string escaped;
+      for (char c : p) {
+        if (c == ' ')
+          escaped += "\\040";
+        else if (c == '\t')
+          escaped += "\\011";
+        else if (c == '\\')
+          escaped += "\\134";
+        else
+          escaped += c;
+      }
+      out << id++ << " 21 7:0 / " << escaped << " rw,nosuid,nodev,noexec - vfat /dev/loop0 rw\n";
+    }
+  }
   std::string TakeLog() {
     std::string text = Read(log);
     std::remove(log.c_str());
@@ -70,6 +91,7 @@ class HotplugDiskPlugin : public ::testing::Test {
   Scratch scratch;
   std::string root;
   std::string log;
+  std::string table;
   HotplugDisk* disk = nullptr;
 };
 
@@ -77,9 +99,10 @@ TEST_F(HotplugDiskPlugin, MountUnmountsFirstAndPassesEachPathAsOneArgument) {
   // Blanks, quotes and a dollar would each split or expand under a shell.
   const std::string point = scratch.Path("Export dir '$HOME'");
   const std::string node = root + "/usb/storage/disk1";
+  MountTable({});
   ASSERT_TRUE(disk->Mount(point.c_str()));
-  EXPECT_EQ(TakeLog(), "umount\n[" + point + "]\nmount\n[-t]\n[vfat]\n[-o]\n[utf8,nosuid,nodev,noexec]\n[" +
-                           node + "]\n[" + point + "]\n");
+  EXPECT_EQ(TakeLog(),
+            "mount\n[-t]\n[vfat]\n[-o]\n[utf8,nosuid,nodev,noexec]\n[" + node + "]\n[" + point + "]\n");
   struct stat st {};
   ASSERT_EQ(stat(point.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -88,6 +111,7 @@ TEST_F(HotplugDiskPlugin, MountUnmountsFirstAndPassesEachPathAsOneArgument) {
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 
   // Mounted again at the same point: unmounted first, the existing directory kept.
+  MountTable({point});
   ASSERT_TRUE(disk->Mount(point.c_str()));
   EXPECT_EQ(TakeLog().rfind("umount\n[" + point + "]\nmount\n", 0), 0U);
 
@@ -155,8 +179,45 @@ TEST_F(HotplugDiskPlugin, AFolderDriveMountsOnlyAtItselfAndRunsNoProgram) {
   disk->Unmount(folder.c_str());
   EXPECT_EQ(TakeLog(), "");
   // With no drive there at all, the unmount is the program's again.
+  MountTable({folder});
   disk->Unmount(folder.c_str());
   EXPECT_EQ(TakeLog(), "umount\n[" + folder + "]\n");
+}
+
+// umount with nothing mounted prints its complaint beside the console's log: it runs only where the
+// mount table names the place itself, or where the table cannot tell.
+TEST_F(HotplugDiskPlugin, UnmountRunsTheProgramOnlyWhereSomethingIsMounted) {
+  const std::string point = scratch.Path("Export\tdrive\\x");
+  ASSERT_EQ(mkdir(point.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((point + "/inner").c_str(), 0700), 0);
+  const std::string link = scratch.Path("link");
+  ASSERT_EQ(symlink(point.c_str(), link.c_str()), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> mounted;
+    std::string asked;
+    bool runs;
+  } cases[] = {
+      {"mounted there", {point}, point, true},
+      {"reached through a link", {point}, link, true},
+      {"spelled with a trailing slash", {point}, point + "/", true},
+      {"nothing mounted", {}, point, false},
+      {"its parent mounted", {scratch.Dir()}, point, false},
+      {"a place inside it mounted", {point + "/inner"}, point, false},
+      {"a longer name mounted", {point + "x"}, point, false},
+      {"a shorter name mounted", {point.substr(0, point.size() - 1)}, point, false},
+      {"a place that does not exist", {scratch.Path("missing")}, scratch.Path("missing"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MountTable(c.mounted);
+    disk->Unmount(c.asked.c_str());
+    EXPECT_EQ(TakeLog(), c.runs ? "umount\n[" + c.asked + "]\n" : "");
+  }
+  // A table that cannot be read tells nothing: umount decides.
+  std::remove(table.c_str());
+  disk->Unmount(point.c_str());
+  EXPECT_EQ(TakeLog(), "umount\n[" + point + "]\n");
 }
 
 TEST_F(HotplugDiskPlugin, FreeIsTheAvailableBytesOfTheFileSystemThere) {

@@ -290,6 +290,42 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       const std::string ptz = AttributeOf(child, "ptzPort", &present);
       if (present && !reader.Number("<systemManager>", "ptzPort", ptz, 0, 65535, &result.ptzPort))
         return false;
+      XMLElement config;
+      for (int again = child.GetFirstElement(config); again == 1;) {
+        if (config.GetElementName() != "config")
+          return reader.Fail("<systemManager>: unknown element <" + config.GetElementName() + ">");
+        if (result.smConfig.size() >= kMaxConfigKeys)
+          return reader.Fail("<systemManager>: more than " + std::to_string(kMaxConfigKeys) + " <config>");
+        const std::string key = AttributeOf(config, "name", &present);
+        // The installation's own configuration keys only: nothing else of the store is the file's.
+        if (key.size() <= 8 || key.rfind("SYS_CFG_", 0) != 0 || key.size() > kMaxNameBytes ||
+            key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+                std::string::npos)
+          return reader.Fail("<systemManager>: <config> name \"" + key + "\" is no SYS_CFG_ key");
+        const std::string value = AttributeOf(config, "value", &present);
+        if (!present) return reader.Fail("<systemManager>: <config> " + key + " has no value");
+        if (value.size() > kMaxConfigValueBytes || !IsPlainUtf8(value))
+          return reader.Fail("<systemManager>: <config> " + key + " is no plain UTF-8 of at most " +
+                             std::to_string(kMaxConfigValueBytes) + " bytes");
+        for (const auto& held : result.smConfig) {
+          if (held.first == key) return reader.Fail("<systemManager>: <config> " + key + " is given twice");
+        }
+        // The keys the console reads at its start, in the forms its system page stores them.
+        int number = 0;
+        if (key == "SYS_CFG_SmtpAddr" && !IsIpv4(value))
+          return reader.Fail("<systemManager>: <config> SYS_CFG_SmtpAddr \"" + value +
+                             "\" is no IPv4 address");
+        if (key == "SYS_CFG_PTZLockCB" &&
+            !reader.Number("<systemManager> <config>", key, value, 0, 2, &number))
+          return false;
+        if (key == "SYS_CFG_PTZLockTime" &&
+            !reader.Number("<systemManager> <config>", key, value, 1, kMaxPtzLockSeconds, &number))
+          return false;
+        result.smConfig.emplace_back(key, value);
+        XMLElement following;
+        again = child.GetNextElement(config, following);
+        config = following;
+      }
     } else if (tag == "rtsp") {
       if (sawRtsp) return reader.Fail("<rtsp> is given twice");
       sawRtsp = true;

@@ -73,6 +73,9 @@ struct Installation {
   int ptzPort = 59876;     // 0: no PTZ lock server
   int rtspPort = 8554;
   std::vector<PlannedDevice> devices;
+  /// The system configuration the installation holds unless an operator stored another value
+  /// (<config name="SYS_CFG_..." value="..."/> in <systemManager>), in the file's order.
+  std::vector<std::pair<std::string, std::string>> smConfig;
 };
 
 /// Bounds of what an installation file may ask for.
@@ -83,6 +86,9 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxRecordings = 1000;  // per recorder
 constexpr std::size_t kMaxPlaceBytes = 128;   // a location or a camera's groups
 constexpr int kMaxCameraNumber = 9999;
+constexpr std::size_t kMaxConfigKeys = 32;
+constexpr std::size_t kMaxConfigValueBytes = 128;
+constexpr int kMaxPtzLockSeconds = 259200;  // 72 hours: the longest lock in any unit
 /// The highest preset and pattern numbers a simulated PTZ camera supports (what it reports as its
 /// maxima).
 constexpr int kMaxPresetNumber = 99;

@@ -16,13 +16,17 @@ namespace siminstall {
 namespace {
 
 // The units by node name, with the product text each is announced by: the key unit's and the
-// joystick's nodes are named crosswise, as the console's have always been.
+// joystick's nodes are named crosswise, as the console's have always been. The recorder's front
+// panel is one unit of its own, which its plug-in opens by its fixed node, not through the finder.
 struct Unit {
   const char* node;
   const char* product;
 };
-constexpr Unit kUnits[] = {
-    {"kbd-keyboard", "DUI joystick"}, {"kbd-joystick", "DUI keyboard"}, {"kbd-shuttle", "DUI jog shuttle"}};
+constexpr Unit kUnits[] = {{"kbd-keyboard", "DUI joystick"},
+                           {"kbd-joystick", "DUI keyboard"},
+                           {"kbd-shuttle", "DUI jog shuttle"},
+                           {"dvr-ctrl", "DVR front panel"}};
+constexpr const char* kFrontPanelNode = "dvr-ctrl";
 
 // The keys from usage 0x90001 on, and the node whose reader passes each range.
 constexpr const char* kKeys[] = {"1",     "2",     "3",      "4",      "5",    "6",    "7",   "8",
@@ -30,6 +34,10 @@ constexpr const char* kKeys[] = {"1",     "2",     "3",      "4",      "5",    "
                                  "LMenu", "RMenu", "Play",   "Record", "Live", "F1",   "F2",  "F3",
                                  "F4",    "Plus",  "Minus",  "Aux",    "Help", "Enter"};
 constexpr std::uint32_t kFirstKey = 0x90001;
+// The front panel's eight lit keys from usage 0x90011 on, named apart from the console keyboard's.
+constexpr const char* kFrontKeys[] = {"Front-F1",   "Front-F2",    "Front-F3",    "Front-F4",
+                                      "Front-Plus", "Front-Minus", "Front-Enter", "Front-Menu"};
+constexpr std::uint32_t kFirstFrontKey = 0x90011;
 
 const char* NodeOfKey(std::uint32_t usage) {
   if (usage <= 0x90010) return "kbd-keyboard";
@@ -42,11 +50,11 @@ struct Axis {
   std::uint32_t usage;
   const char* node;
 };
-constexpr Axis kAxes[] = {{"x", 0x10030, "kbd-joystick"},
-                          {"y", 0x10031, "kbd-joystick"},
-                          {"twist", 0x10032, "kbd-joystick"},
-                          {"shuttle", 0x10037, "kbd-shuttle"},
-                          {"jog", 0x10038, "kbd-shuttle"}};
+constexpr Axis kAxes[] = {{"x", 0x10030, "kbd-joystick"},         {"y", 0x10031, "kbd-joystick"},
+                          {"twist", 0x10032, "kbd-joystick"},     {"shuttle", 0x10037, "kbd-shuttle"},
+                          {"jog", 0x10038, "kbd-shuttle"},        {"front-x", 0x10043, kFrontPanelNode},
+                          {"front-y", 0x10044, kFrontPanelNode},  {"front-shuttle", 0x10037, kFrontPanelNode},
+                          {"front-jog", 0x10038, kFrontPanelNode}};
 
 bool WriteText(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -60,7 +68,9 @@ bool WriteText(const std::string& path, const std::string& text) {
 std::string PanelDir(const std::string& root) { return root + "/hid"; }
 
 std::vector<std::string> PanelKeyNames() {
-  return std::vector<std::string>(std::begin(kKeys), std::end(kKeys));
+  std::vector<std::string> names(std::begin(kKeys), std::end(kKeys));
+  names.insert(names.end(), std::begin(kFrontKeys), std::end(kFrontKeys));
+  return names;
 }
 
 bool MakePanel(const std::string& dir, std::string* error) {
@@ -103,14 +113,19 @@ bool PanelKey(const std::string& name, const std::string& how, PanelInput* input
     *error = "key takes <key> [down|up]";
     return false;
   }
-  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-    if (name != kKeys[i]) continue;
-    const std::uint32_t usage = kFirstKey + static_cast<std::uint32_t>(i);
-    input->unit = NodeOfKey(usage);
+  const auto press = [&](std::uint32_t usage, const char* unit) {
+    input->unit = unit;
     input->records.clear();
     if (how != "up") input->records.push_back({usage, 1});
     if (how != "down") input->records.push_back({usage, 0});
     return true;
+  };
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+    const std::uint32_t usage = kFirstKey + static_cast<std::uint32_t>(i);
+    if (name == kKeys[i]) return press(usage, NodeOfKey(usage));
+  }
+  for (std::size_t i = 0; i < std::size(kFrontKeys); ++i) {
+    if (name == kFrontKeys[i]) return press(kFirstFrontKey + static_cast<std::uint32_t>(i), kFrontPanelNode);
   }
   *error = "no key \"" + name + "\" on the panel";
   return false;
@@ -122,7 +137,7 @@ bool PanelAxis(const std::string& axis, const std::string& value, PanelInput* in
     if (axis == a.name) found = &a;
   }
   if (found == nullptr) {
-    *error = "axis takes x|y|twist|shuttle|jog <value>";
+    *error = "axis takes x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>";
     return false;
   }
   errno = 0;

@@ -1,5 +1,6 @@
-// Panel.h: the simulated console panel: its three units as FIFOs in <root>/hid, each with the
-// product text the console's hotplug finder reads, and the records a key or an axis sends.
+// Panel.h: the simulated console panel: the console keyboard's three units and the recorder's front
+// panel as FIFOs in <root>/hid, each with the product text the console's hotplug finder reads, and
+// the records a key or an axis sends.
 #ifndef ZT_SIMINSTALL_PANEL_H
 #define ZT_SIMINSTALL_PANEL_H
 
@@ -31,14 +32,15 @@ void RemovePanel(const std::string& dir);
 /// `key <name> [down|up]`: the key's unit and its press, its release, or both (no `how`); false
 /// with `error` for an unknown key or word.
 bool PanelKey(const std::string& name, const std::string& how, PanelInput* input, std::string* error);
-/// `axis x|y|twist|shuttle|jog <value>`: the axis's unit and its one record; the value must fit in
-/// 16 bits (signed).
+/// `axis x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>`: the axis's unit
+/// and its one record; the value must fit in 16 bits (signed).
 bool PanelAxis(const std::string& axis, const std::string& value, PanelInput* input, std::string* error);
 /// Writes the records to the unit's FIFO at once; when no console has the unit open, fails
 /// without waiting ("no console has the unit <unit> open").
 bool SendToPanel(const std::string& dir, const PanelInput& input, std::string* error);
 
-/// The key names `SimInstall key` takes, in usage order.
+/// The key names `SimInstall key` takes, in usage order: the console keyboard's, then the front
+/// panel's ("Front-F1" ...).
 std::vector<std::string> PanelKeyNames();
 
 }  // namespace siminstall

@@ -52,7 +52,8 @@ constexpr const char* kUsage =
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
     "       SimInstall vanish <recorder> [--root <dir>]\n"
     "       SimInstall key <key> [down|up] [--root <dir>]\n"
-    "       SimInstall axis x|y|twist|shuttle|jog <value> [--root <dir>]\n";
+    "       SimInstall axis x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>"
+    " [--root <dir>]\n";
 constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr int kRestartCode = 10;
@@ -130,7 +131,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     return *error = "key takes <key> [down|up]", false;
   }
   if (options->command == "axis" && options->operands.size() != 2) {
-    return *error = "axis takes x|y|twist|shuttle|jog <value>", false;
+    return *error = "axis takes x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>", false;
   }
   if (!options->command.empty() && (chosen || options->reset || !options->address.empty())) {
     return *error = options->command + " takes only --root", false;
@@ -166,6 +167,8 @@ class Run {
   bool Prepare(bool reset);
   bool StartSystemManager();
   bool SeedRecorderAssociations();
+  bool SeedConfiguration();
+  bool RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what);
   bool WriteRecordings();
   bool StartRtsp();
   bool StartDevices();
@@ -399,27 +402,38 @@ bool Run::SeedRecorderAssociations() {
   std::vector<std::string> udns;
   for (const auto& d : m_devices) udns.push_back(d.udn);
   for (const auto& seeded : siminstall::SeededAttributes(m_plan, udns)) {
-    siminstall::ChildCommand command;
-    command.argv = {m_bin + "/SystemManager",
-                    "--dir",
-                    m_root + "/SystemManager",
-                    "--set-attribute",
-                    seeded.udn,
-                    seeded.name,
-                    seeded.value};
-    command.stdoutToStderr = true;
-    siminstall::Child child;
-    std::string error;
-    if (!siminstall::StartChild(command, &child, &error)) {
-      Say("cannot give " + seeded.udn + " its " + seeded.name + ": " + error);
+    if (!RunSystemManagerOnce({"--set-attribute", seeded.udn, seeded.name, seeded.value},
+                              "the " + seeded.name + " of " + seeded.udn))
       return false;
-    }
-    if (child.readFd >= 0) ::close(child.readFd);
-    const int status = siminstall::AwaitChildren({child.pid}, kSetAttribute).front();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      Say("the system manager did not record the " + seeded.name + " of " + seeded.udn);
-      return false;
-    }
+  }
+  return true;
+}
+
+// The installation's stored configuration, before the console first asks for it; a value an operator
+// stored since stays.
+bool Run::SeedConfiguration() {
+  for (const auto& [name, value] : m_plan.smConfig) {
+    if (!RunSystemManagerOnce({"--default-config", name, value}, "the configuration " + name)) return false;
+  }
+  return true;
+}
+
+bool Run::RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what) {
+  siminstall::ChildCommand command;
+  command.argv = {m_bin + "/SystemManager", "--dir", m_root + "/SystemManager"};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.stdoutToStderr = true;
+  siminstall::Child child;
+  std::string error;
+  if (!siminstall::StartChild(command, &child, &error)) {
+    Say("cannot record " + what + ": " + error);
+    return false;
+  }
+  if (child.readFd >= 0) ::close(child.readFd);
+  const int status = siminstall::AwaitChildren({child.pid}, kSetAttribute).front();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Say("the system manager did not record " + what);
+    return false;
   }
   return true;
 }
@@ -560,8 +574,8 @@ int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_root);
   const std::string panel = siminstall::PanelDir(m_root);
-  bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
-                 SeedRecorderAssociations() && WriteRecordings();
+  bool started = StartSystemManager() && g_stop == 0 && SeedConfiguration() && g_stop == 0 && StartRtsp() &&
+                 g_stop == 0 && StartDevices() && SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);

@@ -135,6 +135,10 @@ bool SimInstallation::Launch(const Options& options, int seconds) {
     SetSetting(m_sm.Dir(), "key_window", options.keyWindowOpen ? "1" : "0");
     if (options.securityMode >= 0)
       SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
+    if (!options.config.empty()) {
+      sm::SmRegistry registry(std::make_shared<sm::SmStore>(m_sm.Dir()));
+      for (const auto& [name, value] : options.config) registry.PutDefaultSysConfig(name, value);
+    }
     std::string description;
     siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);
     m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);

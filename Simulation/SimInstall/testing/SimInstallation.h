@@ -57,6 +57,9 @@ class SimInstallation {
     std::vector<std::string> prefix;
     /// The address the children are given (the namespace's own there).
     std::string address = "127.0.0.1";
+    /// The system configuration stored before any device starts, unless the store holds it (the
+    /// installation file's <config>).
+    std::vector<std::pair<std::string, std::string>> config;
     /// More options of the system manager ("--lapse-seconds", "5").
     std::vector<std::string> smExtra;
     /// The system manager's key port (its device's on + 1); 0: a free pair.

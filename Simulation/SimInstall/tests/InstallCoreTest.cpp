@@ -31,6 +31,10 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
   EXPECT_EQ(plan.smBasePort, 60000);
   EXPECT_EQ(plan.ptzPort, 59876);
   EXPECT_EQ(plan.rtspPort, 8554);
+  EXPECT_EQ(
+      plan.smConfig,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"SYS_CFG_SmtpAddr", "127.0.0.1"}, {"SYS_CFG_PTZLockCB", "1"}, {"SYS_CFG_PTZLockTime", "45"}}));
   ASSERT_EQ(plan.devices.size(), 5U);
   const struct {
     PlannedDevice::Kind kind;
@@ -271,6 +275,12 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
   const std::string name65(65, 'n');
   std::string many;
   for (int i = 0; i < 32; ++i) many += "<recorder name=\"r" + std::to_string(i) + "\"/>";
+  std::string configs;
+  for (int i = 0; i < 32; ++i) configs += "<config name=\"SYS_CFG_K" + std::to_string(i) + "\" value=\"v\"/>";
+  const auto config = [](const std::string& body) {
+    return File("<systemManager>" + body + "</systemManager><recorder name=\"R\"/>");
+  };
+  const std::string key64 = "SYS_CFG_" + std::string(56, 'K');
   std::string atBound = File("<recorder name=\"R\"/>");
   atBound += std::string(siminstall::kMaxFileBytes - atBound.size(), ' ');
   const struct {
@@ -345,6 +355,34 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
        "one of the system manager's ports"},
       {File("<systemManager basePort=\"7000\" ptzPort=\"0\"/><rtsp port=\"7001\"/><recorder name=\"R\"/>"),
        false, "taken by the system manager"},
+      {config(configs), true, ""},
+      {config(configs + "<config name=\"SYS_CFG_More\" value=\"v\"/>"), false, "more than 32 <config>"},
+      {config("<config name=\"" + key64 + "\" value=\"\"/>"), true, ""},
+      {config("<config name=\"" + key64 + "K\" value=\"v\"/>"), false, "no SYS_CFG_ key"},
+      // The store's own settings are not the file's to set.
+      {config("<config name=\"login_first_delay_ms\" value=\"0\"/>"), false, "no SYS_CFG_ key"},
+      {config("<config name=\"SYS_CFG_\" value=\"v\"/>"), false, "no SYS_CFG_ key"},
+      {config("<config name=\"SYS_CFG_A B\" value=\"v\"/>"), false, "no SYS_CFG_ key"},
+      {config("<config value=\"v\"/>"), false, "no SYS_CFG_ key"},
+      {config("<config name=\"SYS_CFG_A\"/>"), false, "has no value"},
+      {config("<config name=\"SYS_CFG_A\" value=\"" + std::string(128, 'v') + "\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_A\" value=\"" + std::string(129, 'v') + "\"/>"), false, "at most 128"},
+      {config("<config name=\"SYS_CFG_A\" value=\"a&#10;b\"/>"), false, "plain UTF-8"},
+      {config("<config name=\"SYS_CFG_A\" value=\"1\"/><config name=\"SYS_CFG_A\" value=\"2\"/>"), false,
+       "given twice"},
+      {config("<setting name=\"SYS_CFG_A\" value=\"1\"/>"), false, "unknown element <setting>"},
+      // What the console reads at its start comes in the forms its system page stores.
+      {config("<config name=\"SYS_CFG_SmtpAddr\" value=\"10.0.0.25\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_SmtpAddr\" value=\"mail.example\"/>"), false, "no IPv4 address"},
+      {config("<config name=\"SYS_CFG_PTZLockCB\" value=\"0\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_PTZLockCB\" value=\"2\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_PTZLockCB\" value=\"3\"/>"), false, "from 0 to 2"},
+      {config("<config name=\"SYS_CFG_PTZLockCB\" value=\"-1\"/>"), false, "from 0 to 2"},
+      {config("<config name=\"SYS_CFG_PTZLockTime\" value=\"1\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_PTZLockTime\" value=\"0\"/>"), false, "from 1 to 259200"},
+      {config("<config name=\"SYS_CFG_PTZLockTime\" value=\"259200\"/>"), true, ""},
+      {config("<config name=\"SYS_CFG_PTZLockTime\" value=\"259201\"/>"), false, "from 1 to 259200"},
+      {config("<config name=\"SYS_CFG_PTZLockTime\" value=\"45 min\"/>"), false, "from 1 to 259200"},
       {File("<rtsp port=\"0\"/><recorder name=\"R\"/>"), false, "port must be"},
       {File("<rtsp port=\"65535\"/><recorder name=\"R\"/>"), true, ""},
       {File("<rtsp port=\"65536\"/><recorder name=\"R\"/>"), false, "port must be"},

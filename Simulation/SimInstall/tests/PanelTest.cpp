@@ -35,7 +35,8 @@ TEST(PanelTest, TheUnitsAreFifosWithTheProductTextsTheConsoleFindsThemBy) {
     const char* product;
   } units[] = {{"kbd-keyboard", "DUI joystick\n"},
                {"kbd-joystick", "DUI keyboard\n"},
-               {"kbd-shuttle", "DUI jog shuttle\n"}};
+               {"kbd-shuttle", "DUI jog shuttle\n"},
+               {"dvr-ctrl", "DVR front panel\n"}};
   for (const auto& u : units) {
     struct stat st {};
     ASSERT_EQ(::lstat((dir + "/" + u.node).c_str(), &st), 0) << u.node;
@@ -63,6 +64,10 @@ TEST(PanelTest, EachKeyAndAxisGoesToTheUnitWhoseNodePassesItsUsage) {
       {"key", "F4", "", true, "kbd-shuttle", {{0x90019, 1}, {0x90019, 0}}},
       {"key", "Plus", "", true, "kbd-joystick", {{0x9001A, 1}, {0x9001A, 0}}},
       {"key", "Enter", "", true, "kbd-joystick", {{0x9001E, 1}, {0x9001E, 0}}},
+      {"key", "Front-F1", "", true, "dvr-ctrl", {{0x90011, 1}, {0x90011, 0}}},
+      {"key", "Front-F4", "down", true, "dvr-ctrl", {{0x90014, 1}}},
+      {"key", "Front-Menu", "up", true, "dvr-ctrl", {{0x90018, 0}}},
+      {"key", "Front-Nine", "", false, "", {}},
       {"key", "nine", "", false, "", {}},
       {"key", "Nine", "held", false, "", {}},
       {"axis", "x", "-32768", true, "kbd-joystick", {{0x10030, -32768}}},
@@ -74,9 +79,14 @@ TEST(PanelTest, EachKeyAndAxisGoesToTheUnitWhoseNodePassesItsUsage) {
       {"axis", "jog", "-32769", false, "", {}},
       {"axis", "jog", "1x", false, "", {}},
       {"axis", "jog", "", false, "", {}},
+      {"axis", "front-x", "-32768", true, "dvr-ctrl", {{0x10043, -32768}}},
+      {"axis", "front-y", "5", true, "dvr-ctrl", {{0x10044, 5}}},
+      {"axis", "front-shuttle", "-3", true, "dvr-ctrl", {{0x10037, -3}}},
+      {"axis", "front-jog", "1", true, "dvr-ctrl", {{0x10038, 1}}},
+      {"axis", "front-jog", "32768", false, "", {}},
       {"axis", "z", "1", false, "", {}},
   };
-  EXPECT_EQ(siminstall::PanelKeyNames().size(), 30U);
+  EXPECT_EQ(siminstall::PanelKeyNames().size(), 38U);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.operand + " " + c.how);
     siminstall::PanelInput input;

@@ -206,6 +206,19 @@ std::vector<std::pair<std::string, std::string>> NvrAssociations(const std::stri
   });
 }
 
+// The mail server and PTZ lock rows of the system manager's store in `dir`, by name.
+std::vector<std::pair<std::string, std::string>> SysConfigRows(const std::string& dir) {
+  sm::SmStore store(dir);
+  return store.Read([](sm::SmConnection& db) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    sm::SmStatement s(db,
+                      "SELECT name, value FROM sys_config WHERE name IN"
+                      " ('SYS_CFG_PTZLockCB', 'SYS_CFG_PTZLockTime', 'SYS_CFG_SmtpAddr') ORDER BY name;");
+    while (s.Step()) rows.emplace_back(s.Text(0), s.Text(1));
+    return rows;
+  });
+}
+
 std::string NvrAssoc(const std::string& dir, const std::string& udn) {
   for (const auto& row : NvrAssociations(dir))
     if (row.first == udn) return row.second;
@@ -309,6 +322,11 @@ TEST_F(SimInstallRoadTest,
   ASSERT_TRUE(siminstall::ReadRunRecord(root.Path(), &record, &recordError)) << recordError;
   const std::string udn = record.smUdn;
   ASSERT_EQ(udn.rfind("uuid:", 0), 0U) << udn;
+  // The installation file's stored configuration is in the store before the console comes.
+  EXPECT_EQ(
+      SysConfigRows(root.Path("SystemManager")),
+      (std::vector<std::pair<std::string, std::string>>{
+          {"SYS_CFG_PTZLockCB", "1"}, {"SYS_CFG_PTZLockTime", "45"}, {"SYS_CFG_SmtpAddr", "127.0.0.1"}}));
   Road road;
   ASSERT_NO_FATAL_FAILURE(
       road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));

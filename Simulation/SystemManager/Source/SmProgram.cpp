@@ -336,6 +336,14 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--set-attribute takes a UDN, a name and a value";
         return false;
       }
+    } else if (name == "--default-config" && i + 2 < args.size()) {
+      defaultConfigName = args[++i];
+      defaultConfigValue = args[++i];
+      // Only the installation's configuration: the program's own settings stay the store's.
+      if (defaultConfigName.rfind("SYS_CFG_", 0) != 0 || defaultConfigName.size() == 8) {
+        error = "--default-config takes a SYS_CFG_ name and a value";
+        return false;
+      }
     } else {
       error = "unknown or incomplete option " + name;
       return false;
@@ -425,6 +433,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     if (!options.setAttributeUdn.empty()) {
       sm::SmRegistry(store).PutOperatorAttribute(options.setAttributeUdn, options.setAttributeName,
                                                  options.setAttributeValue);
+      return 0;
+    }
+    if (!options.defaultConfigName.empty()) {
+      sm::SmRegistry(store).PutDefaultSysConfig(options.defaultConfigName, options.defaultConfigValue);
       return 0;
     }
   } catch (CRkException& e) {

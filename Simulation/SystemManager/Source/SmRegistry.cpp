@@ -207,4 +207,14 @@ void SmRegistry::PutOperatorAttribute(const std::string& udn, const std::string&
   });
 }
 
+bool SmRegistry::PutDefaultSysConfig(const std::string& name, const std::string& value) {
+  return m_store->Write([&](SmConnection& db) {
+    SmStatement s(db, "SELECT 1 FROM sys_config WHERE name = ?1;");
+    s.Bind(1, name);
+    if (s.Step()) return false;
+    SmStatement(db, "INSERT INTO sys_config(name, value) VALUES(?1, ?2);").Bind(1, name).Bind(2, value).Run();
+    return true;
+  });
+}
+
 }  // namespace sm

@@ -27,6 +27,11 @@ struct SMDEVICE_EXPORT SmOptions {
   std::string setAttributeUdn;
   std::string setAttributeName;
   std::string setAttributeValue;
+  /// With "--default-config NAME VALUE": the program only stores that
+  /// system configuration key ("SYS_CFG_..."), unless the installation holds
+  /// one already, then ends.
+  std::string defaultConfigName;
+  std::string defaultConfigValue;
   /// With "--lapse-seconds N" (for tests): other devices' registrations
   /// lapse N seconds after their report instead of after their time-out.
   int testLapseSeconds = 0;

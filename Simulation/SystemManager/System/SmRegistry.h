@@ -97,6 +97,9 @@ class SMCORE_EXPORT SmRegistry {
   /// are asked. A device the registry does not know yet is put on record
   /// offline, so that the attribute is there when the device reports.
   void PutOperatorAttribute(const std::string& udn, const std::string& name, const std::string& value);
+  /// The installation's configuration key `name` as `value`, unless one is
+  /// set: what an operator stored since is kept. Whether it was written.
+  bool PutDefaultSysConfig(const std::string& name, const std::string& value);
 
   // ---- device-alive reports, bye-byes and changes (SmRegistryAlive.cpp) ----
   /// One device's last change: its number and its state then.

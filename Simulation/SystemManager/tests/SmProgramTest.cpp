@@ -90,6 +90,15 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.setAttributeUdn, "uuid:c");
   EXPECT_EQ(all.setAttributeName, "SYS_NvrAssoc");
   EXPECT_EQ(all.setAttributeValue, "uuid:r");
+  ASSERT_TRUE(all.Parse({"--default-config", "SYS_CFG_PTZLockTime", "45", "--dir", "/d"}, error));
+  EXPECT_EQ(all.defaultConfigName, "SYS_CFG_PTZLockTime");
+  EXPECT_EQ(all.defaultConfigValue, "45");
+  // Only the installation's own keys: the store's other settings (the login slowing) stay its own.
+  for (const char* name : {"login_first_delay_ms", "SYS_CFG_", "sys_cfg_SmtpAddr", ""}) {
+    sm::SmOptions refused;
+    EXPECT_FALSE(refused.Parse({"--dir", "/d", "--default-config", name, "1"}, error)) << name;
+  }
+  EXPECT_FALSE(sm::SmOptions().Parse({"--dir", "/d", "--default-config", "SYS_CFG_SmtpAddr"}, error));
   EXPECT_EQ(sm::SmReadyLine(61000, "SHA1:ab", "uuid:x"),
             "ready key=61000 http=61001 fingerprint=SHA1:ab udn=uuid:x\n");
   EXPECT_EQ(sm::SmReadyLine(61000, "", "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");

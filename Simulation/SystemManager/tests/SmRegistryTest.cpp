@@ -69,6 +69,24 @@ TEST_F(RegistryFixture, AnOperatorsAttributeWaitsForItsDeviceAndOutlivesItsRepor
   EXPECT_EQ(state, sm::SmRegistry::kOnline);
 }
 
+// The installation's stored configuration is a default: written where nothing is stored, and never
+// over what an operator (or an earlier start) stored.
+TEST_F(RegistryFixture, ADefaultConfigurationKeyIsWrittenOnlyWhereNoneIsStored) {
+  std::string value;
+  EXPECT_FALSE(registry.SysConfig("SYS_CFG_PTZLockTime", value));
+  EXPECT_TRUE(registry.PutDefaultSysConfig("SYS_CFG_PTZLockTime", "45"));
+  ASSERT_TRUE(registry.SysConfig("SYS_CFG_PTZLockTime", value));
+  EXPECT_EQ(value, "45");
+  EXPECT_FALSE(registry.PutDefaultSysConfig("SYS_CFG_PTZLockTime", "10"));
+  ASSERT_TRUE(registry.SysConfig("SYS_CFG_PTZLockTime", value));
+  EXPECT_EQ(value, "45");
+  // A stored empty value is a value too.
+  EXPECT_TRUE(registry.PutDefaultSysConfig("SYS_CFG_SmtpAddr", ""));
+  EXPECT_FALSE(registry.PutDefaultSysConfig("SYS_CFG_SmtpAddr", "127.0.0.1"));
+  ASSERT_TRUE(registry.SysConfig("SYS_CFG_SmtpAddr", value));
+  EXPECT_EQ(value, "");
+}
+
 TEST_F(RegistryFixture, ATreeGoesOfflineOnlyAfterItsLapseAndAMinute) {
   const struct {
     int lapse;

@@ -44,12 +44,13 @@ constexpr const char* kNodePrefix = "/dev/varno/";
 constexpr int kConsoleVendor = 0x136A;
 constexpr int kUsbBus = 3;
 
-// The console panel's units by their node names.
+// The console keyboard's units and the recorder's front panel by their node names.
 struct SimulatedUnit {
   const char* name;
   int product;
 };
-constexpr SimulatedUnit kUnits[] = {{"kbd-keyboard", 0x20F}, {"kbd-joystick", 0x210}, {"kbd-shuttle", 0x211}};
+constexpr SimulatedUnit kUnits[] = {
+    {"kbd-keyboard", 0x20F}, {"kbd-joystick", 0x210}, {"kbd-shuttle", 0x211}, {"dvr-ctrl", 0x207}};
 
 bool PlainName(const char* name) {
   return name[0] != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&

@@ -93,6 +93,18 @@ TEST_F(SimulatedNodes, AUnitsNodeIsItsFifoWithTheConsolesIdsNoLampsAndNoWrites) 
   close(pipeFds[1]);
 }
 
+// The recorder's front panel is a unit of the simulated panel too, told apart by its own product.
+TEST_F(SimulatedNodes, TheFrontPanelsNodeAnswersWithTheFrontPanelsProduct) {
+  Fifo(m_dir + "/dvr-ctrl");
+  const int fd = m_sys->Open("/dev/varno/dvr-ctrl", O_RDWR);
+  ASSERT_GE(fd, 0) << std::error_code(errno, std::generic_category()).message();
+  hiddev_devinfo info = {};
+  ASSERT_EQ(m_sys->Ioctl(fd, HIDIOCGDEVINFO, &info), 0);
+  EXPECT_EQ(info.vendor, 0x136A);
+  EXPECT_EQ(info.product, 0x207);
+  m_sys->Close(fd);
+}
+
 TEST_F(SimulatedNodes, OnlyAPlainNameOfAFifoReachedWithoutALinkOpens) {
   // Each refused path would reach a FIFO without its check.
   Fifo(m_top + "/kbd-keyboard");
