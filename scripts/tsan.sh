@@ -59,7 +59,4 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 # malloc instead, which it can.
 export G_SLICE=${G_SLICE:-always-malloc}
 cd "$build"
-# The simulated camera's analytics case gets no answer to its command under the checker (not yet
-# explained): it runs everywhere else, not here.
-timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120 \
-  -E '^SimDeviceProcessTest\.ACamerasAnalyticsAlarmAndDiagnosticReachSubscribersAndAClearIsRecorded$'
+timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120

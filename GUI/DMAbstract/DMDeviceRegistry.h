@@ -10,6 +10,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkTimeZone.h"
 #include "System/ZtPtrList.h"
+#include "System/ThreadCleanup.h"
 
 #include <QList>
 #include <QMap>
@@ -86,7 +87,7 @@ class DmDeviceRegistryServiceAsync : public ControlAsync, public IDmDeviceRegist
 
 /// The state-change thread: applies the client's queued registry changes to the online list, one
 /// record per 100 ms cycle. It owns neither the queue nor its mutex.
-class CDeviceEventNotificationThread : public QThread {
+class CDeviceEventNotificationThread : public CZtThread {
  public:
   CDeviceEventNotificationThread() = default;
   virtual void SetMutex(QMutex* mutex) { m_pMutex = mutex; }

@@ -10,7 +10,7 @@
 #include "System/Utility.h"
 
 CDeviceHealthThread::CDeviceHealthThread()
-    : QThread(nullptr), MsgStack(CMsgStack::Instance()), m_clock([] { return QTime::currentTime(); }) {}
+    : CZtThread(nullptr), MsgStack(CMsgStack::Instance()), m_clock([] { return QTime::currentTime(); }) {}
 
 CDeviceHealthThread::~CDeviceHealthThread() {
   // The thread's last step is under this lock: taking it orders the thread's end before the

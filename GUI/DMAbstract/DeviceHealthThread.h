@@ -4,6 +4,7 @@
 #define ZT_DMABSTRACT_DEVICEHEALTHTHREAD_H
 
 #include "DeviceExpiry.h"
+#include "System/ThreadCleanup.h"
 
 #include <QThread>
 #include <QWaitCondition>
@@ -17,7 +18,7 @@ class CDMAbstract;
 /// Walks the online list every 100 ms while no system manager is used and sets each expired device
 /// that is not offline yet OFFLINE, with its embedded devices; its expiration then reads the
 /// marker 00:00:00.000.
-class CDeviceHealthThread : public QThread {
+class CDeviceHealthThread : public CZtThread {
  public:
   CDeviceHealthThread();
   ~CDeviceHealthThread() override;

@@ -81,7 +81,7 @@ __attribute__((no_sanitize("vptr"))) int RenewalInterval() {
 }
 }  // namespace
 
-CDeviceLoadThread::CDeviceLoadThread(bool fromRegistry) : QThread(nullptr), m_bFromRegistry(fromRegistry) {}
+CDeviceLoadThread::CDeviceLoadThread(bool fromRegistry) : CZtThread(nullptr), m_bFromRegistry(fromRegistry) {}
 
 CDeviceLoadThread::~CDeviceLoadThread() {
   // The run's last step is under this lock: taking it orders the run's end before the object

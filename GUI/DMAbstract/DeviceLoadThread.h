@@ -3,6 +3,7 @@
 #define ZT_DMABSTRACT_DEVICELOADTHREAD_H
 
 #include "System/DeviceEvents.h"
+#include "System/ThreadCleanup.h"
 
 #include <QString>
 #include <QThread>
@@ -20,7 +21,7 @@ class QTime;
 /// run the facade takes the saved sequence numbers over (only after a complete load), the local
 /// store's devices-loaded flag is set and the session store gets one CDeviceListUpdated
 /// (ZT_ALL_TYPES).
-class CDeviceLoadThread : public QThread {
+class CDeviceLoadThread : public CZtThread {
  public:
   /// The saved-list version this thread reads.
   static constexpr const char* kVersion = "8";

@@ -49,7 +49,7 @@ IZtXmlParser* TakeParser() {
 }  // namespace
 
 CRegistryThread::CRegistryThread(mapDeviceMap* mapDeviceOnline, std::mutex* DeviceOnlineMutex)
-    : QThread(nullptr),
+    : CZtThread(nullptr),
       m_mapDeviceOnlineDD(mapDeviceOnline),
       m_OnlineMutexDD(DeviceOnlineMutex),
       MsgStack(CMsgStack::Instance()) {}

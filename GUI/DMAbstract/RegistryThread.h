@@ -5,6 +5,7 @@
 
 #include "DeviceDiscovery.h"
 #include "DeviceExpiry.h"
+#include "System/ThreadCleanup.h"
 
 #include <QMap>
 #include <QString>
@@ -25,7 +26,7 @@ class QDomDocument;
 /// embedded devices) from its description, or refreshed when known; a device that has gone is
 /// set OFFLINE with its embedded devices. The thread remembers at which description URL it took
 /// each UDN online.
-class CRegistryThread : public QThread {
+class CRegistryThread : public CZtThread {
  public:
   CRegistryThread(mapDeviceMap* mapDeviceOnline, std::mutex* DeviceOnlineMutex);
   ~CRegistryThread() override;

@@ -8,6 +8,7 @@
 #include "System/ZtComm.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtTime.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QSemaphore>
@@ -35,7 +36,7 @@ struct DECODER_IOS {
 /// Base of the video decoder plug-ins. A decoder gets its frames through its IZtComm side
 /// (notify), on whatever thread delivers them; the derived class names itself and decodes. The
 /// operations left open here are the derived class's; the others keep settings only.
-class CVidDecoder : public IZtPlugin, public IZtComm, public QThread {
+class CVidDecoder : public IZtPlugin, public IZtComm, public CZtThread {
  public:
   CVidDecoder(int width, int height) : m_nWidth(width), m_nHeight(height) {
     m_IOS.PictureWidth = &m_nWidth;

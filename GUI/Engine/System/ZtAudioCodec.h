@@ -6,6 +6,7 @@
 
 #include "System/ZtComm.h"
 #include "System/ZtPlugin.h"
+#include "System/ThreadCleanup.h"
 
 #include <QString>
 #include <QThread>
@@ -18,7 +19,7 @@ enum AudioCodecType {
 };
 
 /// One codec object serves one stream: its buffer and file are used by one thread at a time.
-class CZtAudioCodec : public IZtPlugin, public IZtComm, public QThread {
+class CZtAudioCodec : public IZtPlugin, public IZtComm, public CZtThread {
  public:
   /// Decodes `encodedSize` bytes into the codec's own buffer, which `*pDecodedData` then points
   /// at, with `decodedSize` samples; the buffer stays valid until the next call that frees or

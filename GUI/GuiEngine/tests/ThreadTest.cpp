@@ -4,6 +4,7 @@
 #include "System/Factory.h"
 #include "System/MsgStack.h"
 #include "System/SessionManager.h"
+#include "System/ThreadCleanup.h"
 #include "System/Utility.h"
 #include "System/VWOverlays.h"
 #include "System/ZtPlugin.h"
@@ -259,6 +260,53 @@ TEST(GuiEngineThreadTest, DstListFilledOnceForThreadsAskingAtOnce) {
   CUtility::CleanUpStrings();
   CFactory::Instance()->UnloadAll();
   GuiTestHost::RunPostedEvents();
+}
+
+// Threads that end on their own hand themselves over from their last steps; each is deleted on the
+// GUI thread after it has wholly finished, Qt's own last steps included, as the race checker sees it.
+TEST(GuiEngineThreadTest, ThreadsThatEndOnTheirOwnAreDeletedOnTheGuiThread) {
+  GUI_APP_OR_SKIP();
+  class SelfEnding : public QThread {
+   public:
+    explicit SelfEnding(std::atomic<int>* gone) : m_gone(gone) {}
+    ~SelfEnding() override {
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) m_gone->fetch_add(1);
+    }
+
+   protected:
+    void run() override { CThreadCleanup::Instance()->DeleteThread(this); }
+
+   private:
+    std::atomic<int>* m_gone;
+  };
+  std::atomic<int> gone{0};
+  constexpr int kThreads = 8;
+  for (int i = 0; i < kThreads; ++i) (new SelfEnding(&gone))->start();
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return gone.load() == kThreads; }, 30))
+      << gone.load() << " of " << kThreads << " deleted on the GUI thread";
+}
+
+// A thread deleted after it had finished, by an owner that only saw it finished: the deletion comes
+// after Qt's last steps of the thread, as the race checker sees it too.
+TEST(GuiEngineThreadTest, AThreadDeletedAfterItFinishedWaitsForItsExit) {
+  class Brief : public CZtThread {
+   protected:
+    void run() override { ran.fetch_add(1); }
+
+   public:
+    std::atomic<int> ran{0};
+  };
+  for (int i = 0; i < 8; ++i) {
+    auto thread = std::make_unique<Brief>();
+    thread->start();
+    for (int tries = 0; tries < 3000 && !thread->isFinished(); ++tries) QThread::msleep(1);
+    ASSERT_TRUE(thread->isFinished());
+    // A second run of the same object, as the workers that start over make.
+    thread->start();
+    for (int tries = 0; tries < 3000 && !thread->isFinished(); ++tries) QThread::msleep(1);
+    ASSERT_TRUE(thread->isFinished());
+    EXPECT_EQ(thread->ran.load(), 2);
+  }
 }
 
 }  // namespace

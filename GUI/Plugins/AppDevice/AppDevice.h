@@ -8,6 +8,7 @@
 #include "System/IRunStatus.h"
 #include "System/ISystemStatus.h"
 #include "System/ZentorrDevice.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QMutex>
@@ -22,7 +23,7 @@
 class CConsoleDevice;
 
 /// The device's run thread: `CreateIt` of the plug-in, which returns once the device has stopped.
-class CRunDevice : public QThread {
+class CRunDevice : public CZtThread {
  public:
   virtual void stop() {}
 

@@ -743,6 +743,8 @@ extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevI
   it->second->accepted = true;
   it->second->nextSeq = 0;
   Enqueue(it->second, body, true);
+  for (const auto& held : it->second->held) Enqueue(it->second, held, false);
+  it->second->held.clear();
   return UPNP_E_SUCCESS;
 }
 
@@ -759,9 +761,15 @@ extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const cha
   auto now = Clock::now();
   for (auto& entry : h->subscriptions) {
     auto& sub = entry.second;
-    if (sub->accepted && sub->udn == DevID && sub->serviceId == ServID && sub->expiry >= now) {
+    if (sub->udn != DevID || sub->serviceId != ServID || sub->expiry < now) continue;
+    if (sub->accepted) {
       Enqueue(sub, body, false);
+      continue;
     }
+    // The device fills the initial event and accepts on its own threads: a change between the two
+    // would reach nobody.
+    if (sub->held.size() >= limits::kMaxQueuedEvents) sub->held.pop_front();
+    sub->held.push_back(body);
   }
   return UPNP_E_SUCCESS;
 }

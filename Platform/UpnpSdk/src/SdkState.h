@@ -38,6 +38,9 @@ struct DeviceSubscription {
   bool accepted = false;
   uint32_t nextSeq = 0;
   std::deque<QueuedEvent> queue;
+  /// Events the device sent before it accepted the subscription: they go out after the initial
+  /// event (filled before them) instead of being lost; the oldest goes first past the queue's bound.
+  std::deque<std::shared_ptr<const std::string>> held;
   /// A delivery runs or waits for its turn; one at a time keeps SEQ order.
   bool sending = false;
   /// The event being delivered, the callback URL it is at and the attempts

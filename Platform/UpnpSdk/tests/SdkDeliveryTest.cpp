@@ -2,6 +2,7 @@
 // callback URLs and the exchanges under way at once.
 #include "UpnpSdk.h"
 
+#include "Limits.h"
 #include "SdkTestUtil.h"
 
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +117,37 @@ TEST_F(DeliveryTest, EventThatReachesNobodyIsTriedThreeTimesThenTheSubscriptionE
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(failing.received.load(), 3);
   EXPECT_EQ(failing.Seqs(), std::vector<long long>({0, 0, 0}));
+}
+
+// The device fills a subscription's initial event and accepts it on threads of its own: what it sends
+// between the two follows the initial event, up to the queue's bound (the oldest going first),
+// instead of reaching nobody.
+TEST_F(DeliveryTest, EventsSentBeforeTheAcceptFollowTheInitialEvent) {
+  Start();
+  struct Case {
+    size_t sent;
+    size_t heard;
+  };
+  const size_t bound = upnpsdk::limits::kMaxQueuedEvents;
+  for (const Case& c : {Case{1, 1}, Case{bound, bound}, Case{bound + 1, bound}}) {
+    EventSink sink;
+    const std::string reply =
+        RawReply(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: <" +
+                           sink.url + ">\r\n\r\n");
+    const std::string sid = HeaderOf(reply, "SID");
+    ASSERT_FALSE(sid.empty()) << reply;
+    for (size_t i = 0; i < c.sent; ++i)
+      ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+    EXPECT_FALSE(sink.WaitFor(1, 200)) << c.sent << ": nothing goes before the initial event";
+    ASSERT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
+    EXPECT_TRUE(sink.WaitFor(c.heard + 1, 60000)) << c.sent << " sent, " << sink.received.load() << " heard";
+    EXPECT_FALSE(sink.WaitFor(c.heard + 2, 500)) << c.sent;
+    std::vector<long long> seqs(c.heard + 1);
+    std::iota(seqs.begin(), seqs.end(), 0);
+    EXPECT_EQ(sink.Seqs(), seqs) << c.sent;
+    EXPECT_EQ(RawExchange(port, "UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n"),
+              "HTTP/1.1 200 OK");
+  }
 }
 
 TEST_F(DeliveryTest, SilentSubscriberHasThreeSecondsPerAttempt) {

@@ -405,7 +405,8 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
   EXPECT_EQ(request.sid, sid);
   EXPECT_EQ(request.udn, udn);
   EXPECT_EQ(request.serviceId, kServiceId);
-  // Nothing reaches a subscriber before the device accepts it.
+  // Nothing reaches a subscriber before the device accepts it; what the device sent before that
+  // follows the initial event.
   IXML_Document* early = PropertySet("early");
   EXPECT_EQ(UpnpNotifyExt(deviceHandle, udn.c_str(), kServiceId, early), UPNP_E_SUCCESS);
   ixmlDocument_free(early);
@@ -421,14 +422,18 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
   }
   Seen last;
   ASSERT_TRUE(
-      client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 3; }, &last));
+      client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 4; }, &last));
   EXPECT_EQ(last.text, "v3");
   EXPECT_EQ(last.sid, sid);
   Seen first;
   ASSERT_TRUE(
       client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0; }, &first, 1));
   EXPECT_EQ(first.text, "initial");
-  EXPECT_EQ(client.Count([](const Seen& s) { return s.text == "early"; }), 0);
+  Seen held;
+  ASSERT_TRUE(
+      client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 1; }, &held, 1));
+  EXPECT_EQ(held.text, "early");
+  EXPECT_EQ(client.Count([](const Seen& s) { return s.text == "early"; }), 1);
 
   EXPECT_EQ(UpnpUnSubscribe(clientHandle, sid), UPNP_E_SUCCESS);
   EXPECT_EQ(UpnpUnSubscribe(clientHandle, sid), UPNP_E_INVALID_SID);

@@ -35,21 +35,35 @@ class XmlForm : public IXMLSerializable {
 /// each change of the simulation's evented state. A simulation with a state
 /// per service has a source for each of its services, registered under that
 /// service's id, which sends only when its own state changed.
-class EventSource : public CRkServiceBase {
+class EventSource final : public CRkServiceBase {
  public:
+  // The manager's subscriptions call the source from the device's server threads as soon as it is
+  // registered, so the base is given no manager (it would register the object it is still making)
+  // and the source registers itself once it is whole.
   EventSource(ServiceManager* manager, const char* serviceType, std::shared_ptr<Simulation> simulation,
               const std::string& serviceId = std::string())
-      : CRkServiceBase(manager, serviceType), m_simulation(std::move(simulation)) {
-    // The base registered it under the first service of the type: Claim
-    // moves it to its own once every source of the type exists.
+      : CRkServiceBase(nullptr, serviceType), m_simulation(std::move(simulation)) {
+    m_manager = manager;
+    m_serviceId = m_manager->GetServiceId(m_serviceTypeUrn.c_str(), nullptr);
+    m_registeredId = m_serviceId;
+    // Registered under the first service of the type: Claim moves it to its
+    // own once every source of the type exists.
     if (!serviceId.empty()) {
       m_serviceId = serviceId;
       m_last = m_simulation->EventedStateOf(m_serviceId);
       m_own = true;
     }
     m_listener = m_simulation->AddChangeListener([this] { Send(); });
+    m_manager->RegisterServiceBase(m_registeredId.c_str(), this);
   }
-  ~EventSource() override { m_simulation->RemoveChangeListener(m_listener); }
+  // Withdrawn first: the withdrawal waits for a subscription being filled, before the members go.
+  // The type's first id is left to the source that holds it now.
+  ~EventSource() override {
+    m_manager->UnregisterServiceBase(m_serviceId.c_str());
+    if (m_registeredId != m_serviceId && m_manager->GetServiceBase(m_registeredId) == this)
+      m_manager->UnregisterServiceBase(m_registeredId.c_str());
+    m_simulation->RemoveChangeListener(m_listener);
+  }
   EventSource(const EventSource&) = delete;
   EventSource& operator=(const EventSource&) = delete;
 
@@ -122,6 +136,7 @@ class EventSource : public CRkServiceBase {
   }
 
   std::shared_ptr<Simulation> m_simulation;
+  std::string m_registeredId;
   int m_listener = 0;
   bool m_own = false;
   std::mutex m_lastLock;

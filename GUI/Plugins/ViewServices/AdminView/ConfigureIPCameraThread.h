@@ -6,6 +6,7 @@
 #define ZT_ADMINVIEW_CONFIGUREIPCAMERATHREAD_H
 
 #include "System/GuiEvents.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QMutex>
@@ -37,7 +38,7 @@ class CIPCamerConfigStateChange : public QEvent {
   QString m_strUdn;
 };
 
-class CConfigureIPCameraThread : public QThread {
+class CConfigureIPCameraThread : public CZtThread {
   Q_OBJECT
 
  public:

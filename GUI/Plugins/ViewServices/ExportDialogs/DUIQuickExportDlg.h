@@ -7,6 +7,7 @@
 
 #include "System/RkTypes.h"
 #include "System/ZtDlgBase.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QObject>
@@ -28,7 +29,7 @@ class SnapshotEvent : public QEvent {
 };
 
 /// Saves the active tile's picture and posts a SnapshotEvent to `Receiver`, set before it starts.
-class SnapshotThread : public QThread {
+class SnapshotThread : public CZtThread {
  public:
   QObject* Receiver = nullptr;
   /// The result of a tile's snapshot status; an unknown status is a failure.

@@ -6,6 +6,7 @@
 #include "System/ExportManager.h"
 #include "System/ExportTargets.h"
 #include "System/ZtAutoRef.h"
+#include "System/ThreadCleanup.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -38,7 +39,7 @@ class ExportWorkerCompleteEvent : public QEvent {
 
 /// Estimates the clips of the timeline's selection at the lowest priority, on request; requests
 /// during a pass are coalesced into one further pass. The accessors are for the GUI thread.
-class EstimationWorkerThread : public QThread {
+class EstimationWorkerThread : public CZtThread {
  public:
   EstimationWorkerThread();
   ~EstimationWorkerThread() override;

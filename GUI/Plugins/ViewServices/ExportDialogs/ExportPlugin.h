@@ -10,6 +10,7 @@
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtPlugin.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QMutex>
@@ -59,7 +60,7 @@ class CAVStreamCreatedEvent : public QEvent {
 
 /// Copies the staged files (and the player) onto the removable drive and posts the result to
 /// `Receiver`. Both fields are set before the thread starts.
-class USBTransferThread : public QThread {
+class USBTransferThread : public CZtThread {
  public:
   QObject* Receiver = nullptr;
   bool IncludePlayer = false;

@@ -9,6 +9,7 @@
 #include "System/ExportManager.h"
 #include "System/ExportRecords.h"
 #include "System/ZtAutoRef.h"
+#include "System/ThreadCleanup.h"
 
 #include <QList>
 #include <QMutex>
@@ -28,7 +29,7 @@ class CExportManagerPlugin;
 
 /// Polls the exporter of the running recorded export every 100 ms on a thread of its own and posts
 /// each change of its progress, then its end, to the manager. It touches nothing of the manager.
-class EXPORTMANAGER_EXPORT CExportStatusUpdater : public QThread {
+class EXPORTMANAGER_EXPORT CExportStatusUpdater : public CZtThread {
  public:
   /// Starts at once; every event it posts carries `clipGeneration`.
   CExportStatusUpdater(CExportManager* pExportManager, VarnoAPI::OstrelExporter* pExporter,

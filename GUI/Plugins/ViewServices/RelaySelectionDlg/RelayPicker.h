@@ -8,6 +8,7 @@
 #include "System/RelaySelectionDlg.h"
 #include "System/WidgetMap.h"
 #include "System/ZtUIBase.h"
+#include "System/ThreadCleanup.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -44,7 +45,7 @@ class CCheckRelayTreeItem : public QTreeWidgetItem {
 class CRelayPicker;
 
 /// Lists the relays of one array into the dialog's list; shaped as a thread, run on the caller's.
-class RelaySearchThread : public QThread {
+class RelaySearchThread : public CZtThread {
  public:
   RelaySearchThread(CRelayPicker* dialog, COnlineDeviceObj* pRelayDevice, int nIndex,
                     COnlineDeviceObj* pDevice, IZtPlugin* pListViewPairHndlr, QTreeWidget* pRelayLV);

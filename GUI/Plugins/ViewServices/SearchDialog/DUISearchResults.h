@@ -7,6 +7,7 @@
 #include "System/GuiEvents.h"
 #include "System/SearchResultBuilder.h"
 #include "System/ZtPtrList.h"
+#include "System/ThreadCleanup.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -42,7 +43,7 @@ class ResultsBuiltEvent : public QEvent {
 /// Adds the streams queued for it to the builder, in their order, until none waits, and ends; none is
 /// added unless the receiver and the builder are set. It gives back the reference of each stream
 /// that the collector took for it.
-class DUISearchResultsThread : public QThread {
+class DUISearchResultsThread : public CZtThread {
  public:
   void run() override;
   /// Queues `params`, whose reference becomes the thread's; true when no run will take it, so that
@@ -63,7 +64,7 @@ class DUISearchResultsThread : public QThread {
 };
 
 /// Builds the final list and posts it to the receiver; nothing unless both are set.
-class DUISearchResultsBuilderThread : public QThread {
+class DUISearchResultsBuilderThread : public CZtThread {
  public:
   void run() override;
 

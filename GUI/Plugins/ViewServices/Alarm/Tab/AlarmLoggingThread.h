@@ -6,6 +6,7 @@
 
 #include "System/RkTypes.h"
 #include "System/ZtAutoDeletePtrList.h"
+#include "System/ThreadCleanup.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -40,7 +41,7 @@ class CAlarmLoggingData {
 };
 
 /// The worker. It runs until the application stops running or its owner asks it to stop.
-class CAlarmLoggingThread : public QThread {
+class CAlarmLoggingThread : public CZtThread {
  public:
   CAlarmLoggingThread() = default;
   CAlarmLoggingThread(const CAlarmLoggingThread&) = delete;

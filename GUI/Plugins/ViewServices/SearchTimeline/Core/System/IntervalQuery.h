@@ -5,6 +5,7 @@
 
 #include "SearchCoreExport.h"
 #include "System/SearchEvents.h"
+#include "System/ThreadCleanup.h"
 
 #include <QMutex>
 #include <QString>
@@ -25,7 +26,7 @@ class StreamCatalog;
 /// when told to, or when the application shuts down. Once its run ends it
 /// hands itself to the thread clean-up; its destructor posts
 /// CQuickSearchThreadEvent to the model unless bypassed.
-class SEARCHCORE_EXPORT CIntervalQuery : public QThread {
+class SEARCHCORE_EXPORT CIntervalQuery : public CZtThread {
  public:
   /// The results after which the run stops (the one beyond is delivered).
   static constexpr unsigned kMaxResults = 10000;
