@@ -35,6 +35,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
@@ -653,6 +654,36 @@ TEST_F(OptionsDialogsTest, FrontPanelHelpPagesInTheUsersLanguage) {
   help.Show();
   EXPECT_EQ(help.CurrentPage(), 3) << "it opens where it was left";
   prefs->SetUserLanguage(language);
+}
+
+// The pictures the build draws for the help, under the names the help reads: each at the help
+// form's size, drawn (not one flat colour) and each page its own.
+TEST_F(OptionsDialogsTest, FrontPanelHelpShowsTheBuiltPictures) {
+  SystemTree tree;
+  QDir().mkpath(tree.DeviceDir() + QStringLiteral("/Packages/Resources/DUI/Help_Images"));
+  QImage pages[3];
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const QString path = DVRFpHelp::PicturePath(page, QStringLiteral("en"));
+    const QString built = QStringLiteral(ZT_HELP_PICTURES_DIR "/") + QFileInfo(path).fileName();
+    QImage& image = pages[page - 1];
+    ASSERT_TRUE(image.load(built)) << built.toStdString();
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4) {
+      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8) << "a flat page";
+    ASSERT_TRUE(QFile::copy(built, tree.DeviceDir() + QLatin1Char('/') + path));
+  }
+  EXPECT_NE(pages[0], pages[1]);
+  EXPECT_NE(pages[1], pages[2]);
+  const QString language = CDataStore::Instance()->GetPreferences()->GetUserLanguage();
+  CDataStore::Instance()->GetPreferences()->SetUserLanguage(QString());
+  DVRFpHelp help(nullptr);
+  help.Show();
+  EXPECT_EQ(help.CurrentPixmap().toImage().convertToFormat(pages[0].format()), pages[0]);
+  CDataStore::Instance()->GetPreferences()->SetUserLanguage(language);
 }
 
 TEST_F(OptionsDialogsTest, HelpIndexCancelOnlyCloses) {
