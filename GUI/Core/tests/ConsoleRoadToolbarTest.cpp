@@ -2,6 +2,8 @@
 // setup and actions pages, the relays, the PTZ lock.
 #include "ConsoleRoad.h"
 
+#include <QSet>
+
 namespace road {
 namespace {
 
@@ -47,11 +49,29 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   ASSERT_TRUE(m_x.PressBound("F26"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Status"); }, 10)) << "a second Aux left the status bar";
 
-  // Help: the front-panel help; its F4 closes it.
+  // Help: the front-panel help, its first page's picture of the keys over the dialog above its
+  // buttons (the installation's, so no flat dialog); its F4 closes it.
   ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
   ASSERT_TRUE(m_x.Press("Help"));
   ASSERT_TRUE(PollUntil([&] { return Shown("Keyboard help"); }, 10)) << "no help after the Help key";
-  Snapshot("23-front-panel-help");
+  const XWin help = m_x.FindTitled("Keyboard help");
+  int colours = 0;
+  PollUntil(
+      [&] {
+        Snapshot("23-front-panel-help");
+        QImage screen;
+        if (!screen.load(QString::fromStdString(Png("road-23-front-panel-help.png")))) return false;
+        const QRect picture = QRect(help.x, help.y, help.width, help.height * 3 / 4) & screen.rect();
+        QSet<QRgb> seen;
+        for (int y = picture.top(); y <= picture.bottom(); y += 2) {
+          for (int x = picture.left(); x <= picture.right(); x += 2) seen.insert(screen.pixel(x, y));
+        }
+        colours = seen.size();
+        return colours > 8;
+      },
+      10);
+  EXPECT_GT(colours, 8) << "the help's page is flat: " << help.width << "x" << help.height << "+" << help.x
+                        << "+" << help.y;
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("Keyboard help"); }, 10)) << "F4 left the help open";
   CloseConsole();

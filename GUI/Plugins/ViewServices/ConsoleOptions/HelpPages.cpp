@@ -136,8 +136,11 @@ bool DVRFpHelp::initialize() {
   }
   setKeyboardLightsOnEnter();
   OptionsCommon::KeepCornersRound(m_pHelpDlg);
+  // The form's empty label holds the buttons at the foot; the console's sheet would fill it black over
+  // the picture.
   m_pHelpDlg->setStyleSheet(QStringLiteral(
-      "QPushButton { border:1px solid Blue; color:White;background:#364F93; background-color:#364F93; }"));
+      "QPushButton { border:1px solid Blue; color:White;background:#364F93; background-color:#364F93; }"
+      " QLabel { background: transparent; }"));
   return true;
 }
 
@@ -167,6 +170,9 @@ void DVRFpHelp::showPage(int page) {
   // A missing picture leaves the page before it in place.
   if (picture.isNull()) return;
   m_currentPixmap = picture;
+  // The page is drawn for its picture's size: the buttons alone would shrink the dialog until the
+  // picture cannot be read.
+  m_pHelpDlg->setMinimumSize(m_currentPixmap.size());
   QPalette palette = m_pHelpDlg->palette();
   palette.setBrush(QPalette::All, m_pHelpDlg->backgroundRole(), QBrush(m_currentPixmap));
   m_pHelpDlg->setPalette(palette);
