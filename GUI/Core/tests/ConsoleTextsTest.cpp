@@ -163,6 +163,12 @@ QStringList InstalledTextCatalogues() {
   return files;
 }
 
+// The export dialogs' own catalogue: only code that reads its texts through their translation base
+// finds a key there; every other view looks in the shared catalogues alone.
+const QString kExportCatalogue = QStringLiteral("GUI/Core/device/Translations/dui_export_en.xml");
+
+bool ReadsExportTexts(const QString& code) { return code.contains(QLatin1String("\"System/ExportText.h\"")); }
+
 // The numbers of the message catalogue file (Messages/<catalogue>.en_us); false without the file.
 bool MessageIds(const QString& catalogue, QSet<unsigned>* ids) {
   QFile file(Root() + QStringLiteral("/Messages/") + catalogue + QStringLiteral(".en_us"));
@@ -521,11 +527,17 @@ TEST(ConsoleTextsTest, FormsShowNoKeyOrPlaceholder) {
 }
 
 TEST(ConsoleTextsTest, EveryKeyTheCodeAsksForHasAText) {
-  const QSet<QString> known = CatalogueKeys(InstalledTextCatalogues());
-  ASSERT_TRUE(known.contains(QStringLiteral("CM_TEAROFF_TAB")));
+  QStringList sharedFiles = InstalledTextCatalogues();
+  ASSERT_TRUE(sharedFiles.contains(kExportCatalogue));
+  sharedFiles.removeAll(kExportCatalogue);
+  const QSet<QString> shared = CatalogueKeys(sharedFiles);
+  ASSERT_TRUE(shared.contains(QStringLiteral("CM_TEAROFF_TAB")));
+  const QSet<QString> withExport = shared + CatalogueKeys({kExportCatalogue});
   QMap<QString, QString> missing;  // key -> the first file that asks for it
   for (const QString& rel : ConsoleSources()) {
-    for (const QString& key : KeyLiterals(ReadAll(Root() + QLatin1Char('/') + rel))) {
+    const QString code = ReadAll(Root() + QLatin1Char('/') + rel);
+    const QSet<QString>& known = ReadsExportTexts(code) ? withExport : shared;
+    for (const QString& key : KeyLiterals(code)) {
       if (!known.contains(key) && !IsNoTextKey(key) && !missing.contains(key)) missing.insert(key, rel);
     }
   }

@@ -1,10 +1,12 @@
 // ExportModelTest.cpp: the export model: the clips' estimate, a job checked against a removable drive
 // or a disc (sizes that fit exactly, one byte more, the player's share, the operator's answer), the
-// job kept or replaced, and mounting the drive afresh with the operator's help.
+// job kept or replaced, and mounting the drive afresh with the operator's help; the export dialogs'
+// own texts from the catalogue the console ships for them.
 #include "ExportModel.h"
 
 #include "ExportFixtureHost.h"
 #include "System/DVDUtility.h"
+#include "System/ExportText.h"
 #include "System/Factory.h"
 #include "System/InfoBar.h"
 #include "System/OnlineDeviceObj.h"
@@ -275,6 +277,55 @@ TEST_F(ExportModelTest, TheDriveIsMountedAfreshWithTheOperatorsHelp) {
   EXPECT_EQ(bytes, 0ULL);
   CFactory::Instance()->WithdrawInstance(&options);
   EXPECT_FALSE(model.MountUSB()) << "no options plug-in";
+}
+
+// The dialogs' own keys come from their translation base as shipped; a key the console's other views
+// share still comes from the shared labels.
+TEST(ExportTextsTest, TheShippedExportCatalogueGivesTheDialogsTheirTexts) {
+  CZtTrans* trans = CZtTrans::Instance();
+  const QString language = trans->Language();
+  trans->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  trans->SetLanguage(QStringLiteral("en"));
+  for (const char* key : {"QUICK_EXPORT",
+                          "EXPORT_VIDEO_FAILED_TITLE",
+                          "EXPORT_PROGRESS_TITLE",
+                          "EXPORT_IN_PROGRESS",
+                          "EXPORT_BURN_DISC_FAILURE",
+                          "EXPORT_VERIFICATION_FAILED",
+                          "CHECKING_FOR_DVD",
+                          "CHECKING_FOR_USB",
+                          "LMX_PREPARING_EXPORT",
+                          "LMX_CANCEL_EXPORT",
+                          "LMX_EXPORT_COMPLETE",
+                          "LMX_EXPORT_CLIPS_FAILED",
+                          "LMX_EXPORT_CANCEL_TIMEOUT",
+                          "LMX_EXPORT_DEVICE_TOOSMALL_VERIFIED",
+                          "LMX_EXPORT_DEVICE_TOOSMALL_WARNING",
+                          "LMX_EXPORTING_FILEXOFX",
+                          "LMX_EXPORTING_DVD_UPDATE",
+                          "LMX_INFO_EXPORT_DISC_PREPARATION",
+                          "LMX_INFO_EXPORT_DISC_VERIFICATION",
+                          "LMX_INFO_EXPORT_DISC_FINALIZATION",
+                          "NOTHING_TO_EXPORT_IN_TIME_RANGE",
+                          "LMX_MARKEVENT_SUCCESS",
+                          "LMX_MARKEVENT_CANNOT_MARK_LIVE",
+                          "DLG_CONTINUE",
+                          "DLG_STOP",
+                          "DIALOG_CLOSE"}) {
+    SCOPED_TRACE(key);
+    QString own;
+    EXPECT_TRUE(trans->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
+                                       QStringLiteral("text"), &own, QStringLiteral("dui_export")));
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(exporttext::Text(key), own);
+  }
+  QString shared;
+  EXPECT_FALSE(trans->GetResourceText(QStringLiteral("Labels"), QStringLiteral("DLG_OK"),
+                                      QStringLiteral("text"), &shared, QStringLiteral("dui_export")));
+  EXPECT_EQ(exporttext::Text("DLG_OK"), QStringLiteral("OK"));
+  EXPECT_EQ(exporttext::Text("LMX_SNAPSHOT_SUCCESS"), QStringLiteral("The snapshot was saved."));
+  trans->SetLanguage(language);
+  trans->SetDirectory(QStringLiteral("./Translations"));
 }
 
 }  // namespace
