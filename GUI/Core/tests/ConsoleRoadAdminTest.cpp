@@ -146,15 +146,27 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   m_x.Click(setup.x + 395, setup.y + 146);
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-01-picture-page");
+  // The boxes' columns sit where the console's font puts them: each control is clicked at its middle.
+  const auto clickMiddle = [&](const char* name) {
+    std::istringstream where(control.Ask(std::string("where ") + name));
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (!(where >> x >> y >> w >> h)) return false;
+    m_x.Click(x + w / 2, y + h / 2);
+    return true;
+  };
   // The camera reports its brightness automatic, which leaves the slider off: Manual first, from
   // the mode's list.
-  m_x.Click(setup.x + 374, setup.y + 204);
+  ASSERT_TRUE(clickMiddle("brightnessMode")) << "no brightness mode shown";
   PollUntil([] { return false; }, 1);
   ASSERT_TRUE(m_x.Press("Up"));
   ASSERT_TRUE(m_x.Press("Return"));
   PollUntil([] { return false; }, 1);
-  // A click on the slider's handle gives it the keyboard without moving it; each Right is one step.
-  m_x.Click(setup.x + 525, setup.y + 204);
+  // A click on the slider's handle, in its middle at 50, gives it the keyboard without moving it;
+  // each Right is one step.
+  ASSERT_TRUE(clickMiddle("brightnessValue")) << "no brightness slider shown";
   for (int step = 0; step < 10; ++step) {
     ASSERT_TRUE(m_x.Press("Right"));
   }

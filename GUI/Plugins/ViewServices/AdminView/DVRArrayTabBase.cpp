@@ -52,6 +52,7 @@ void CDVRArrayTabBase::InitDeviceTab() {
     }
   }
   InitPanelPage();
+  recordertabs::FitGroupBoxesToText(m_pDevCfgDlg);
   InitControls(nullptr, false);
 }
 

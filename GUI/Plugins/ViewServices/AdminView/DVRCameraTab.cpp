@@ -67,6 +67,7 @@ void CDVRCameraTab::InitDeviceTab() {
     }
   }
   m_CameraCtrls.InitCameraPage(m_pDevCfgDlg, this, m_pApplyBtn);
+  recordertabs::FitGroupBoxesToText(m_pDevCfgDlg);
   InitControls(nullptr, false);
 }
 

@@ -5,6 +5,7 @@
 #include "DVRAlarmArrayTab.h"
 #include "DVRRelayArrayTab.h"
 #include "AdminCommon.h"
+#include "PageTextFit.h"
 #include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -516,6 +517,17 @@ TEST_F(AlarmArrayTabTest, WithoutTheConfigurationAgentTheSaveFailsAndApplyStaysO
   EXPECT_TRUE(Sent("alarm:send ").isEmpty());
 }
 
+// The page's boxes, nested ones among them, in the console's style sheet and font.
+TEST_F(AlarmArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
+  Array(true, QLatin1String(kAlarms), ThirdInputValues());
+  const pagetextfit::ConsoleLook look;
+  ASSERT_TRUE(look.Loaded());
+  m_tabs->resize(640, 400);
+  Build();
+  GuiTestHost::RunPostedEvents();
+  pagetextfit::ExpectTextsFit(m_page);
+}
+
 TEST_F(AlarmArrayTabTest, AnInputBeyondTheArraysListIsNone) {
   COnlineDeviceObj* array = Array(true, QLatin1String(kAlarms), ThirdInputValues());
   Build();
@@ -585,6 +597,16 @@ TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
   outputs.removeLast();
   array->SetRelayObjects(outputs);
   EXPECT_EQ(m_tab->GetCurrentArrayItem(), nullptr);
+}
+
+TEST_F(RelayArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
+  Array(false, QLatin1String(kRelays), {{QStringLiteral("friendlyName_0"), QStringLiteral("Siren")}});
+  const pagetextfit::ConsoleLook look;
+  ASSERT_TRUE(look.Loaded());
+  m_tabs->resize(640, 400);
+  Build();
+  GuiTestHost::RunPostedEvents();
+  pagetextfit::ExpectTextsFit(m_page);
 }
 
 TEST_F(RelayArrayTabTest, TheSecondOutputIsSentAsIndexOneAndANameAloneSendsNothing) {

@@ -7,6 +7,7 @@
 #include "DUIAdminSysTab.h"
 #include "DVRCameraTab.h"
 #include "DVRIPAddressSelectionDlg.h"
+#include "PageTextFit.h"
 #include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -567,6 +568,25 @@ TEST_F(RecorderCameraTabTest, TheCovertBoxIsForAdministratorsByRoleAlone) {
   tabs.show();
   ASSERT_TRUE(GuiTestHost::WaitFor([&tab2] { return tab2->IsInitialised(); }, 10));
   EXPECT_FALSE(page->findChild<QCheckBox*>(QStringLiteral("checkCovertCamera"))->isHidden());
+}
+
+// The page's absolutely placed boxes in the console's style sheet and font, which are wider than
+// the form's: every text shows whole, no two widgets of a box cover each other, and the tab widget
+// grows with its boxes, still inside the page.
+TEST_F(RecorderCameraTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
+  Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  g_answers[QStringLiteral("userid")] = 1;
+  g_answers[QStringLiteral("admin 1")] = 1;  // the covert box shown too
+  const pagetextfit::ConsoleLook look;
+  ASSERT_TRUE(look.Loaded());
+  m_tabs->resize(780, 450);
+  Build();
+  GuiTestHost::RunPostedEvents();
+  pagetextfit::ExpectTextsFit(m_page);
+  auto* settings = Find<QTabWidget>("cameraSettings");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(m_page->rect().contains(settings->geometry()));
+  EXPECT_GT(settings->width(), 420) << "the tab widget grew with its boxes";
 }
 
 TEST_F(RecorderCameraTabTest, ModesEnableTheirSlidersAndCoaxModesSetTheAddressRange) {
