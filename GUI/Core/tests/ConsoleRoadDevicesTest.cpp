@@ -38,19 +38,7 @@ class DevicesRoadTest : public ConsoleRoadTest {
     return std::string();
   }
   // Clicks the middle of the devices tree's row `path` once it is in view, within 10 s.
-  bool ClickRow(const std::string& path) {
-    std::string where;
-    if (!PollUntil([&] { return (where = Control().Ask("row deviceListView " + path)) != "none"; }, 10))
-      return false;
-    std::istringstream in(where);
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    if (!(in >> x >> y >> w >> h)) return false;
-    m_x.Click(x + std::min(w / 2, 60), y + h / 2);
-    return true;
-  }
+  bool ClickRow(const std::string& path) { return ClickTreeRow("deviceListView", path); }
   bool WidgetPlace(const std::string& name, Area* area) {
     std::string where;
     if (!PollUntil([&] { return (where = Control().Ask("where " + name)) != "none"; }, 10)) return false;
