@@ -2,6 +2,9 @@
 #include "Toolkit/k2_xml.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -183,14 +186,39 @@ TEST(k2_xmlTest, DocumentsFromTextAndFile) {
   EXPECT_EQ(xml.OpenAndSetDocument(k2_string(dir.Path("missing.xml").c_str())), -1);
 }
 
+// Runs `body` on a thread with `stackBytes` of stack, so that a walk that recurses once per level
+// of a deep document overflows it, whatever the main thread's stack would have taken.
+template <typename F>
+void OnSmallStack(std::size_t stackBytes, F body) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, stackBytes), 0);
+  struct Call {
+    F* body;
+    static void* Run(void* self) {
+      (*static_cast<Call*>(self)->body)();
+      return nullptr;
+    }
+  } call{&body};
+  pthread_t thread;
+  const int started = pthread_create(&thread, &attr, &Call::Run, &call);
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(started, 0);
+  pthread_join(thread, nullptr);
+}
+
 TEST(k2_xmlTest, DeepNestingNeedsNoDeepStack) {
-  constexpr int kDepth = 100000;
+  // 20,000 levels on 256 KiB: even the smallest frame per level (16 bytes) needs 320 KB. (A document
+  // of 100,000 levels on the main thread's stack needed about 230 MB under the address sanitizer,
+  // and stalled for minutes on a loaded machine.)
+  constexpr int kDepth = 20000;
+  constexpr std::size_t kStack = 256 * 1024;
   std::string text;
   for (int i = 0; i < kDepth; ++i) text += "<n>";
   text += "<leaf>x";
   for (int i = 0; i <= kDepth; ++i) text += "</n>";
   k2_string compact;
-  {
+  OnSmallStack(kStack, [&] {
     k2_xml xml(k2_string(text.c_str()));
     k2_xml_node* root = xml.parse();
     ASSERT_NE(root, nullptr);
@@ -199,7 +227,7 @@ TEST(k2_xmlTest, DeepNestingNeedsNoDeepStack) {
     EXPECT_EQ(Text(leaf->get_data()), "x");
     EXPECT_EQ(xml.search_for_all(k2_string("n"), root).get_count(), kDepth);
     EXPECT_EQ(k2_xml::build_document(compact, root, 0), 0);
-  }
+  });
   EXPECT_EQ(compact.length(), static_cast<int>(text.size()) + 3);  // "</leaf>" written, one "</n>" fewer
 }
 
