@@ -256,7 +256,7 @@ TEST_F(SystemDevicesNetworkTest,
   const auto fingerprintOf = [](const PeerKey& peer) {
     ExportedPublicKey* key = new ExportedPublicKey();
     key->FromBase64(peer.n.c_str(), peer.e.c_str());
-    const std::string fingerprint = ZentorrSecurity::Fingerprint(key);
+    std::string fingerprint = ZentorrSecurity::Fingerprint(key);
     key->Release(-1);
     return fingerprint;
   };

@@ -66,7 +66,7 @@ TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
         for (int y = picture.top(); y <= picture.bottom(); y += 2) {
           for (int x = picture.left(); x <= picture.right(); x += 2) seen.insert(screen.pixel(x, y));
         }
-        colours = seen.size();
+        colours = static_cast<int>(seen.size());
         return colours > 8;
       },
       10);

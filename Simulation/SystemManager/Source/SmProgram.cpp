@@ -213,7 +213,7 @@ std::string OwnFingerprint(ZentorrDevice& device) {
   factory->Release(-1);
   if (object == nullptr) return std::string();
   auto* key = static_cast<ExportedPublicKey*>(object);
-  const std::string fingerprint =
+  std::string fingerprint =
       key->FromBase64(n.c_str(), e.c_str()) != 0 ? ZentorrSecurity::Fingerprint(key) : "";
   key->Release(-1);
   return fingerprint;

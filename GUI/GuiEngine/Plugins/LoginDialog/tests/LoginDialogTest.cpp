@@ -297,7 +297,9 @@ TEST_F(LoginDialogTest, ALoginWaitsFifteenSecondsForTheSystemManagerAndSaysItDoe
       RunLogin(60, {[](QWidget* d) { Enter(d, "alice", kPassword); },
                     [&](QWidget* d) {
                       Click(d, "ok");
+                      // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the dialog owns it
                       QTimer::singleShot(14500, Qt::PreciseTimer, d, [&, d] { seen << Message(d); });
+                      // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the dialog owns it
                       QTimer::singleShot(15700, Qt::PreciseTimer, d, [&, d] {
                         seen << Message(d);
                         stayed = d->isVisible();
