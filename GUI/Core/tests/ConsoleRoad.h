@@ -171,6 +171,34 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The entries of `log` that the system log's levels mark as an error or a warning (or worse), each
+// with the lines of the exception it carries ("[[" up to "]]"), and the lines printed beside the
+// system log that call themselves an error or a warning, or that a program the console started
+// printed as its complaint, named by the program first ("umount: /mnt/Export: not mounted."; the
+// console's own start-up times name the console): an operator reads all of them alike.
+inline std::vector<std::string> ErrorAndWarningEntries(const std::string& log) {
+  static const std::regex kEntry(R"(\[[0-9]+\] [a-z]+: )");
+  static const std::regex kLevel(R"(\[[0-9]+\] (emerg|alert|crit|err|warning): )");
+  static const std::regex kPlain(R"(^\s*(error|warning)\b|^(?!console:)[A-Za-z0-9_.+-]+: \S)",
+                                 std::regex::icase);
+  std::vector<std::string> found;
+  std::istringstream in(log);
+  enum { kNone, kBadBlock, kOtherBlock } block = kNone;
+  for (std::string line; std::getline(in, line);) {
+    if (block != kNone) {
+      if (block == kBadBlock) found.back() += "\n    " + line;
+      if (line == "]]") block = kNone;
+      continue;
+    }
+    const bool entry = std::regex_search(line, kEntry);
+    const bool bad = entry ? std::regex_search(line, kLevel) : std::regex_search(line, kPlain);
+    if (bad) found.push_back(line);
+    if (entry && line.size() >= 2 && line.compare(line.size() - 2, 2, "[[") == 0)
+      block = bad ? kBadBlock : kOtherBlock;
+  }
+  return found;
+}
+
 // Where a picture of the installation's test source shows on the screen: the row at which its colour
 // bars were found, their left and right ends, and their top and bottom (the picture's top is theirs).
 struct ColourBars {
@@ -1077,6 +1105,12 @@ class ConsoleRoadTest : public ::testing::Test {
   void CloseConsole() {
     ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
     EXPECT_EQ(m_console.AwaitExit(60), 0);
+  }
+  // A session of the operator's road logs nothing an operator would take for a fault: the console's
+  // log so far holds no error or warning line.
+  void ExpectNoErrorOrWarningLogged() {
+    const std::vector<std::string> bad = ErrorAndWarningEntries(m_console.Output());
+    EXPECT_TRUE(bad.empty()) << bad.size() << " error or warning lines in the console's log:" << Lines(bad);
   }
   // Polls the simulated camera's answer to the control query `query` ("lens?") until `done` holds
   // of it, at most 10 s; the last answer is in `reply` and recorded with the case under the query's

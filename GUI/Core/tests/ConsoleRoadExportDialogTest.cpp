@@ -152,6 +152,7 @@ TEST_F(ConsoleRoadTest, XThenF3PutsTheCurrentTilesSnapshotOnTheInstallationsDriv
   RecordProperty("snapshot", probe);
   EXPECT_TRUE(ran);
   EXPECT_EQ(probe.rfind("png,", 0), 0U) << probe;
+  ExpectNoErrorOrWarningLogged();
 }
 
 }  // namespace

@@ -29,14 +29,16 @@ class ExportRoadTest : public ConsoleRoadTest {
     while (!found.empty() && found.back() == '\n') found.pop_back();
     return ran ? found : std::string();
   }
-  // Camera 1 from the camera list into the active tile (F9, onto the first camera of the first
-  // folder, keypad Enter), then X for the quick export dialog, F1 for the export video dialog of
+  // Camera 1 from the camera list into the active tile (F9; the list opens by location, and Camera 1
+  // is the camera of the Lobby, the Main building's second folder after its Car park; keypad Enter),
+  // then X for the quick export dialog, F1 for the export video dialog of
   // the tile's last ten minutes and F1 for its Begin export, pressed again until the export
   // starts: the dialog takes it only once its estimate of the clips is shown.
   void BeginExportOfCameraOne() {
     ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
     ASSERT_NO_FATAL_FAILURE(OpenCameraList());
-    for (const char* key : {"Up", "Home", "Right", "Down"}) ASSERT_TRUE(m_x.Press(key));
+    for (const char* key : {"Up", "Home", "Right", "Down", "Down", "Right", "Down"})
+      ASSERT_TRUE(m_x.Press(key));
     ASSERT_TRUE(m_x.Press("KP_Enter"));
     ASSERT_TRUE(PollUntil([&] { return CameraList() == 0; }, 10)) << "the list stays open";
     AwaitPictures("export-road-02-camera-one", 2, 2, 1);
@@ -88,6 +90,11 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
   RecordProperty("clip", clip);
   ASSERT_TRUE(landed) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": " << clip << " "
                       << probe;
+  // The console logs whose recording the operator took: Camera 1's.
+  EXPECT_TRUE(
+      PollUntil([&] { return m_console.Printed("exported the recorded video of camera Camera 1 ("); }, 10))
+      << "the console logs no export of Camera 1";
+  ExpectNoErrorOrWarningLogged();
 }
 
 }  // namespace

@@ -2,38 +2,8 @@
 // working installation.
 #include "ConsoleRoad.h"
 
-#include <regex>
-
 namespace road {
 namespace {
-
-// The entries of `log` that the system log's levels mark as an error or a warning (or worse), each
-// with the lines of the exception it carries ("[[" up to "]]"), and the lines printed beside the
-// system log that call themselves an error or a warning, or that a program the console started
-// printed as its complaint, named by the program first ("umount: /mnt/Export: not mounted."; the
-// console's own start-up times name the console): an operator reads all of them alike.
-std::vector<std::string> ErrorAndWarningEntries(const std::string& log) {
-  static const std::regex kEntry(R"(\[[0-9]+\] [a-z]+: )");
-  static const std::regex kLevel(R"(\[[0-9]+\] (emerg|alert|crit|err|warning): )");
-  static const std::regex kPlain(R"(^\s*(error|warning)\b|^(?!console:)[A-Za-z0-9_.+-]+: \S)",
-                                 std::regex::icase);
-  std::vector<std::string> found;
-  std::istringstream in(log);
-  enum { kNone, kBadBlock, kOtherBlock } block = kNone;
-  for (std::string line; std::getline(in, line);) {
-    if (block != kNone) {
-      if (block == kBadBlock) found.back() += "\n    " + line;
-      if (line == "]]") block = kNone;
-      continue;
-    }
-    const bool entry = std::regex_search(line, kEntry);
-    const bool bad = entry ? std::regex_search(line, kLevel) : std::regex_search(line, kPlain);
-    if (bad) found.push_back(line);
-    if (entry && line.size() >= 2 && line.compare(line.size() - 2, 2, "[[") == 0)
-      block = bad ? kBadBlock : kOtherBlock;
-  }
-  return found;
-}
 
 // A normal start on the installation just laid out, the administrator's log-in, Camera 1 from the
 // camera list (F9, keypad Enter) with its picture, an alarm of the alarm array shown and
@@ -102,8 +72,7 @@ TEST_F(ConsoleRoadTest, TheOperatorsRoadLeavesNoErrorOrWarningInTheConsolesLog) 
 
   m_console.Signal(SIGTERM);
   ASSERT_EQ(m_console.AwaitExit(60), 0) << "no orderly stop";
-  const std::vector<std::string> bad = ErrorAndWarningEntries(m_console.Output());
-  EXPECT_TRUE(bad.empty()) << bad.size() << " error or warning lines in " << log << ":" << Lines(bad);
+  ExpectNoErrorOrWarningLogged();
 }
 
 }  // namespace

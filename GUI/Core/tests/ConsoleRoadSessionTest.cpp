@@ -141,6 +141,7 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
     aCamera = aCamera || (d.plan.kind == siminstall::PlannedDevice::Kind::Camera && d.udn == first);
   EXPECT_TRUE(aCamera) << "the first tile was saved as " << first << ":\n" << saved;
   Snapshot("stop-03-console-ended");
+  ExpectNoErrorOrWarningLogged();
 
   ASSERT_TRUE(StartConsole("road-stop-console-next.log"));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
@@ -155,6 +156,7 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
   EXPECT_TRUE(AreaChanges(before, after, tile, 20, 5, &changed))
       << "the restored tile does not move: " << changed << " pixels changed";
   CloseConsole();
+  ExpectNoErrorOrWarningLogged();
 }
 
 // The console as the README's run command leaves it: a device directory just installed, nobody's

@@ -399,6 +399,8 @@ void CExportManagerPlugin::AddLog(CPlaylistItem* item) {
   }
 }
 
+// A clip exported or cancelled is the operator's own doing, logged as information beside the log-in:
+// the error level is kept for the clips that failed.
 void CExportManagerPlugin::LogStatusMessage(CExportClips* clip) {
   if (clip == nullptr) return;
   CMsgLogger* logger = CMsgLogger::Instance();
@@ -416,7 +418,7 @@ void CExportManagerPlugin::LogStatusMessage(CExportClips* clip) {
       logger->LogException(RkMakeException<MSG_INFO_EXPORT_SUCCESSFUL_6>(
                                1, kMsgGUIGen, __LINE__, kThrower, user.constData(), camera.constData(),
                                udn.constData(), start.c_str(), end.c_str(), duration.constData()),
-                           1);
+                           0);
       break;
     }
     case EXPORT_STATUS_FAILED:
@@ -428,7 +430,7 @@ void CExportManagerPlugin::LogStatusMessage(CExportClips* clip) {
       logger->LogException(RkMakeException<MSG_ERROR_EXPORT_FAILED_0>(-1, kMsgGUIGen, __LINE__, kThrower), 1);
       break;
     case EXPORT_STATUS_CANCELED:
-      logger->LogException(RkMakeException<MSG_INFO_EXPORT_CANCELED_0>(1, kMsgGUIGen, __LINE__, kThrower), 1);
+      logger->LogException(RkMakeException<MSG_INFO_EXPORT_CANCELED_0>(1, kMsgGUIGen, __LINE__, kThrower), 0);
       break;
     default:
       break;
