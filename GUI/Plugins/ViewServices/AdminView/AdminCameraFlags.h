@@ -21,11 +21,16 @@ inline QString FriendlyName(const COnlineDeviceObj* device) {
   const QString name = device->GetAttribute(QStringLiteral("friendlyName"));
   return name.isEmpty() ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : name;
 }
-/// The recorder's video input the camera is on, from 1; 0 when not known.
+/// The recorder's video input the camera is on, from 1; 0 when not known. It is the camera's number
+/// as the camera object reads it: the registry's "SYS_CameraNumber", else "CameraNumber" (a camera
+/// known only to the registry carries only the first).
 inline int VideoInputNumber(const COnlineDeviceObj* device) {
-  bool ok = false;
-  const int number = device->GetAttribute(QStringLiteral("CameraNumber")).trimmed().toInt(&ok, 10);
-  return ok ? number : 0;
+  for (const char* name : {"SYS_CameraNumber", "CameraNumber"}) {
+    bool ok = false;
+    const int number = device->GetAttribute(QLatin1String(name)).trimmed().toInt(&ok, 10);
+    if (ok) return number;
+  }
+  return 0;
 }
 inline bool IsCovert(const COnlineDeviceObj* device) { return Flag(device, "CovertCamera"); }
 /// Switched off by the operator: "Disabled" or the registry's "SYS_Disabled".

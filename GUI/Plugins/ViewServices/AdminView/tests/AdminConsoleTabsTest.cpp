@@ -232,6 +232,28 @@ TEST_F(MonitorModelTest, SequenceIsReadFromAnyChannelElementAndMatchedToSequence
   }
 }
 
+// A camera the registry numbers ("SYS_CameraNumber", as every camera of a system-manager
+// installation) is on that input, as the camera object reads it; without a number it is on none.
+TEST_F(MonitorModelTest, ACamerasChannelIsItsNumberAsTheCameraObjectReadsIt) {
+  AddDevice("uuid:reg", kCameraType,
+            {{QStringLiteral("friendlyName"), QStringLiteral("Gate")},
+             {QStringLiteral("SYS_CameraNumber"), QStringLiteral("3")}});
+  AddCamera("uuid:both", "Yard", 9, {{QStringLiteral("SYS_CameraNumber"), QStringLiteral("5")}});
+  AddDevice("uuid:none", kCameraType, {{QStringLiteral("friendlyName"), QStringLiteral("Dock")}});
+  WriteSequence(
+      "<SpotMonitor><Channels><Channel ChannelNumber=\"2\" Seconds=\"4\"/></Channels></SpotMonitor>");
+  DvrMonitorModel model;
+  ASSERT_TRUE(model.Load());
+  ASSERT_EQ(model.AllCameras()->size(), 3u);
+  std::map<QString, int> channels;
+  for (const auto& camera : *model.AllCameras()) channels[camera.udn] = camera.channel;
+  EXPECT_EQ(channels[QStringLiteral("uuid:reg")], 2);
+  EXPECT_EQ(channels[QStringLiteral("uuid:both")], 4);
+  EXPECT_EQ(channels[QStringLiteral("uuid:none")], -1);
+  ASSERT_EQ(model.SpotMonitorCameras()->size(), 1u);
+  EXPECT_EQ(model.SpotMonitorCameras()->at(0).udn, QStringLiteral("uuid:reg"));
+}
+
 TEST_F(MonitorModelTest, SavingWritesTheExactFileAndTellsTheClientToReloadAfterClearingWhenNotInterleaved) {
   AddCamera("uuid:c1", "Gate", 1);
   AddCamera("uuid:c2", "Yard", 12);
