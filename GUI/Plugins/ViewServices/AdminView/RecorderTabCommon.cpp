@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -153,9 +154,11 @@ RK_BOOL LightOkCancelKeys(HIDManager* hid) {
 
 namespace {
 
-// Whose width its text decides; an empty label is filled in later and keeps its form's width.
+// Whose width its text decides; an empty label is filled in later and keeps its form's width, and a
+// choice box its form's items ("Automatic") decide.
 bool SizedByText(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return !label->text().isEmpty();
+  if (auto* choice = qobject_cast<QComboBox*>(widget)) return choice->count() > 0;
   return qobject_cast<QCheckBox*>(widget) != nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
@@ -53,7 +54,8 @@ inline void ExpectTextsFit(QWidget* page) {
     }
     for (QWidget* widget : items) {
       SCOPED_TRACE(widget->objectName().toStdString());
-      if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {
+      if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr ||
+          qobject_cast<QComboBox*>(widget) != nullptr) {
         widget->ensurePolished();
         EXPECT_GE(widget->width(), widget->sizeHint().width());
       }
