@@ -234,6 +234,9 @@ TEST_F(ConsoleRoadTest, TheDateDialogKeepsTheMachinesZoneAndOkChangesNothing) {
   EXPECT_TRUE(
       Matches(control.Ask("text dateEditSystemTime"), "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$"))
       << control.Ask("text dateEditSystemTime");
+  // The format boxes name each format as an operator reads it.
+  EXPECT_EQ(control.Ask("text comboTimeFormat"), "12 hours (hh:mm:ss AM/PM)");
+  EXPECT_EQ(control.Ask("text comboDateFormat"), "MM/DD/YYYY");
   Snapshot("dates-zone-01-dialog");
   const XWin dialog = m_x.FindTitled("Date and time");
   PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);

@@ -422,7 +422,7 @@ TEST_F(OptionsDateTimeDialogTest, WithoutTheRightOkOnlyCloses) {
   EXPECT_FALSE(Find<QDateEdit>(dialog, "dateEditSystemDate")->isEnabled());
   Choose(Find<QComboBox>(dialog, "comboTimeZone"), QStringLiteral("Paris"));
   Find<QDateEdit>(dialog, "dateEditSystemDate")->setDate(QDate(2027, 3, 4));
-  Choose(Find<QComboBox>(dialog, "comboDateFormat"), QStringLiteral("dd/MM/yyyy"));
+  Choose(Find<QComboBox>(dialog, "comboDateFormat"), QStringLiteral("DD/MM/YYYY"));
   Ok(dialog);
   EXPECT_TRUE(m_runner.runs.isEmpty());
   EXPECT_TRUE(Events(QStringLiteral("box:")).isEmpty());
