@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -505,11 +506,15 @@ TEST_F(SearchTabTest, TheCameraAndTypeColumnsShowTheirNamesWholeWithinTheScreen)
     int points;
     QString camera;
     bool cameraWhole;
+    bool crowded;
   } cases[] = {
-      {0, QStringLiteral("Camera 1 by the loading bay"), true},
-      {12, QStringLiteral("Camera 1"), true},
+      {0, QStringLiteral("Camera 1 by the loading bay"), true, false},
+      {12, QStringLiteral("Camera 1"), true, false},
       // The camera alone gives up what is missing, the type keeps its name.
-      {12, longName, false},
+      {12, longName, false, false},
+      // Type so large that the times alone fill the screen (and the dialog's own form runs past it):
+      // the camera and the type give up all they can, down to their headings and no further.
+      {40, longName, false, true},
   };
   CDataStore* store = CDataStore::Instance();
   COnlineDeviceObj* camera = store->FindOnlineDevice(QStringLiteral("uuid:c1"));
@@ -548,6 +553,11 @@ TEST_F(SearchTabTest, TheCameraAndTypeColumnsShowTheirNamesWholeWithinTheScreen)
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("Continuous"));
     EXPECT_EQ(whole(0), c.cameraWhole)
         << "camera column " << list->columnWidth(0) << " of a list " << list->width() << " wide";
+    for (int column : {0, 3}) {
+      EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column))
+          << "column " << column << " below its heading";
+    }
+    if (c.crowded) continue;
     EXPECT_TRUE(whole(3)) << "type column " << list->columnWidth(3);
     EXPECT_TRUE(whole(1) && whole(2))
         << "time columns " << list->columnWidth(1) << ", " << list->columnWidth(2);
