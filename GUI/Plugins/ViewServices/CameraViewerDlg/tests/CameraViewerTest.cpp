@@ -312,6 +312,7 @@ TEST_F(CameraViewerTest, WithoutATileTheDialogStillRuns) {
   EXPECT_EQ(m_viewer->Tile(), nullptr);
   EXPECT_TRUE(m_viewer->IsDialogShown());
   EXPECT_EQ(Text("locationEdit"), QStringLiteral("A"));
+  ASSERT_NE(m_viewer->Dialog(), nullptr);
   m_viewer->Dialog()->hide();
   m_viewer->ExitMainWindow();
 }
