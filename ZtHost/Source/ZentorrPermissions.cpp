@@ -173,6 +173,15 @@ int ZentorrPermissions::ParseLoginId(const char* user, int* loginId) {
 
 void ZentorrPermissions::CheckPermissionAndPriority(const char* user, const char* deviceUdn,
                                                     const char* token) {
+  Check(user, deviceUdn, token, false);
+}
+
+void ZentorrPermissions::CheckPermissionAndPriorityAfresh(const char* user, const char* deviceUdn,
+                                                          const char* token) {
+  Check(user, deviceUdn, token, true);
+}
+
+void ZentorrPermissions::Check(const char* user, const char* deviceUdn, const char* token, bool afresh) {
   if (m_running.load() == 0) return;
   const std::string userId = user != nullptr ? user : "";
   const std::string udn = deviceUdn != nullptr ? deviceUdn : "";
@@ -186,11 +195,13 @@ void ZentorrPermissions::CheckPermissionAndPriority(const char* user, const char
       RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
     }
     int priority = -1;
-    if (m_userCache.GetTokenPriority(userId, key, &priority) == 0) {
+    if (afresh || m_userCache.GetTokenPriority(userId, key, &priority) == 0) {
       if (GetPermission(userId.c_str(), udn.c_str(), filter.c_str(), &priority) == 0) {
         RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
       }
-      m_userCache.SetTokenPriority(userId, key, priority);
+      // An answer asked afresh is not kept: nothing would read it, and in a full map it would push
+      // out an answer that is read.
+      if (!afresh) m_userCache.SetTokenPriority(userId, key, priority);
     }
     if (CheckPermission(priority) == 0) {
       RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());

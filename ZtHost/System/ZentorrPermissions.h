@@ -127,6 +127,11 @@ class ZTHOST_EXPORT ZentorrPermissions : public Zentorr<StaticRef<MultiLock>> {
   virtual void SetPermissionQuery(IPermissionQuery* query);
   // ---- end of the virtual operations ----------------------------------------
 
+  /// As CheckPermissionAndPriority, except that the user's priority is asked for each time and
+  /// neither read from nor kept in the user cache: the system manager tells nobody of a logout, so
+  /// only a fresh answer shows that the login behind an action that changes something has not ended.
+  void CheckPermissionAndPriorityAfresh(const char* user, const char* deviceUdn, const char* token);
+
   int GetPermission(const char* user, const char* deviceUdn, const char* token, int* priority);
   int DefaultGetPermission(const char* user, const char* deviceUdn, const char* token, int* priority);
   int CheckPermission(int priority);
@@ -149,6 +154,8 @@ class ZTHOST_EXPORT ZentorrPermissions : public Zentorr<StaticRef<MultiLock>> {
   unsigned GetUserTimeout() const { return m_userTimeout.load(); }
 
  private:
+  void Check(const char* user, const char* deviceUdn, const char* token, bool afresh);
+
   std::atomic<int> m_running;
   ServiceAgent* m_serviceAgent;
   std::atomic<unsigned> m_userTimeout;
