@@ -231,7 +231,7 @@ TEST_F(ConsoleDeviceSecurityTest, ALoginThatHasEndedCannotChangeAnythingAtOnce) 
 
 // A read's answer is not kept for ever: once the login has ended, the user's reads are refused
 // within the recheck.
-TEST_F(ConsoleDeviceLoginTest, ALoginThatHasEndedStopsPassing) {
+TEST_F(ConsoleDeviceLoginTest, AReadOfALoginThatHasEndedStopsPassingAtTheRecheck) {
   AllowSeven& rules = Rules();
   device->GetPermissions()->SetPermissionQuery(&rules);
   Expect({kPeerUdn, "7", true, "GetEcho"});
