@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -70,6 +71,22 @@ class FakeUserAndRole : public DmUserAndRoleServiceAgent {
     tokenName = token != nullptr ? token->GetName() : "";
     if (fail) throw std::runtime_error("unreachable");
     *priority = answer;
+  }
+};
+
+/// The agent of a system manager that holds its answers for user 7 until the test lets them go.
+class SlowUserAndRole : public FakeUserAndRole {
+ public:
+  std::promise<void> asked;
+  std::promise<void> gate;
+  std::shared_future<void> released = gate.get_future().share();
+  void UserHasAccessSync(int login, AttrList* context, CDmdPermToken* token, int* priority,
+                         const int* userId) override {
+    if (login == 7) {
+      asked.set_value();
+      released.wait();
+    }
+    FakeUserAndRole::UserHasAccessSync(login, context, token, priority, userId);
   }
 };
 
@@ -210,6 +227,36 @@ TEST_F(PermissionsTest, AnAfreshCheckAsksEachTimeAndKeepsNothing) {
   agent->fail = false;
   agent->answer = 1;
   EXPECT_EQ(afresh("8"), -4);
+}
+
+// A fresh answer is asked with the caches unlocked: while the manager keeps one check waiting, the
+// checks of other users go on, and the waiting one still ends with its answer.
+TEST_F(PermissionsTest, AManagerSlowToAnswerAfreshHoldsUpNoOtherCheck) {
+  SlowUserAndRole* agent = new SlowUserAndRole();
+  perms.SetServiceAgent(agent);
+  agent->Release(-1);
+  perms.Enable();
+  agent->answer = 2;
+  EXPECT_TRUE(Passes(perms, "8", "uuid:perm-other"));
+  std::future<bool> waiting = std::async(std::launch::async, [&] {
+    try {
+      perms.CheckPermissionAndPriorityAfresh("7", "uuid:perm-other", kToken);
+      return true;
+    } catch (const CRkException&) {
+      return false;
+    }
+  });
+  // No fatal failure before the gate opens: the waiting check would never end.
+  EXPECT_EQ(agent->asked.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  std::future<bool> others = std::async(std::launch::async, [&] {
+    return Passes(perms, "8", "uuid:perm-other") &&
+           zttest::FaultFrom([&] { perms.CheckPermissionAndPriorityAfresh("9", kUdn, kToken); }).code == 999;
+  });
+  const std::future_status meanwhile = others.wait_for(std::chrono::seconds(5));
+  agent->gate.set_value();
+  EXPECT_EQ(meanwhile, std::future_status::ready);
+  EXPECT_TRUE(others.get());
+  EXPECT_TRUE(waiting.get());
 }
 
 TEST_F(PermissionsTest, WithoutAnAgentOnlyTheSystemLoginPasses) {
