@@ -53,6 +53,13 @@ std::string TrustedUser(const std::string& claimed, const ZentorrSecurity::Verif
   return claimed;
 }
 
+/// Whether an action only reads: "Query", or "Get" and a capital letter, as the services name their
+/// reads. Anything else may change something, and is checked against a fresh answer for its user.
+bool OnlyReads(const std::string& action) {
+  if (action == "Query") return true;
+  return action.size() > 3 && action.compare(0, 3, "Get") == 0 && action[3] >= 'A' && action[3] <= 'Z';
+}
+
 }  // namespace
 
 int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
@@ -86,7 +93,11 @@ int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
       // The service, and the owner check of paged answers, see only a user
       // id that was verified.
       if (user != claimed) request.SetUserID(user.c_str());
-      permissions.CheckPermissionAndPriority(user.c_str(), udn.c_str(), filter.c_str());
+      if (OnlyReads(action)) {
+        permissions.CheckPermissionAndPriority(user.c_str(), udn.c_str(), filter.c_str());
+      } else {
+        permissions.CheckPermissionAndPriorityAfresh(user.c_str(), udn.c_str(), filter.c_str());
+      }
       static_cast<IRequest*>(found.service)->OnActionRequest(request);
       if (request.GetErrorCode() == 0 && request.ResponseIsValid() == 0) {
         const std::string urn = found.service->GetURN();

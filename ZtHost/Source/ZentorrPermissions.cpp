@@ -45,6 +45,34 @@ void MakeRoom(Map& map) {
 
 unsigned Now() { return static_cast<unsigned>(time(nullptr)); }
 
+/// The priority of `loginId` for `token` on `deviceUdn`, asked of the system manager through
+/// `service` with a token made by `factory`: 1 with the answer, 0 when there is none.
+int AskManager(ServiceAgent* service, ZentorrFactory* factory, int loginId, const char* deviceUdn,
+               const char* token, int* priority) {
+  try {
+    DmUserAndRoleServiceAgent* agent = dynamic_cast<DmUserAndRoleServiceAgent*>(service);
+    if (agent == nullptr || factory == nullptr) return 0;
+    DmUserAndRoleServiceAgent::AttrList context("item");
+    CDmdAttr* attr = context.Push(nullptr);
+    attr->SetName(DM_USER_AND_ROLE_SERVICE::SYS_PERM_DEVICE_UDN);
+    attr->SetValue(deviceUdn != nullptr ? deviceUdn : "");
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    factory->CreateObject(kPermTokenId, &object);
+    if (object == nullptr) return 0;
+    CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> held(object, 0);
+    CDmdPermToken* permToken = static_cast<CDmdPermToken*>(object);
+    permToken->SetName(token != nullptr ? token : "");
+    int answer = -1;
+    agent->UserHasAccessSync(loginId, &context, permToken, &answer,
+                             &DM_USER_AND_ROLE_SERVICE::SYSTEM_LOGIN_ID);
+    *priority = answer;
+    return 1;
+  } catch (...) {
+    // A failed query is not an answer: the caller refuses and asks again next time.
+    return 0;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TokenCache
@@ -173,24 +201,41 @@ int ZentorrPermissions::ParseLoginId(const char* user, int* loginId) {
 
 void ZentorrPermissions::CheckPermissionAndPriority(const char* user, const char* deviceUdn,
                                                     const char* token) {
+  Check(user, deviceUdn, token, false);
+}
+
+void ZentorrPermissions::CheckPermissionAndPriorityAfresh(const char* user, const char* deviceUdn,
+                                                          const char* token) {
+  Check(user, deviceUdn, token, true);
+}
+
+void ZentorrPermissions::Check(const char* user, const char* deviceUdn, const char* token, bool afresh) {
   if (m_running.load() == 0) return;
   const std::string userId = user != nullptr ? user : "";
   const std::string udn = deviceUdn != nullptr ? deviceUdn : "";
   const std::string filter = token != nullptr ? token : "";
   Guard(kPermSrc, __LINE__, [&]() {
     const std::string key = udn + filter;
-    ScopedLock users(m_userCache.GetLock());
-    ScopedLock tokens(m_tokenCache.GetLock());
     // No user: nothing to ask about, and nothing is cached for it.
     if (userId.empty()) {
       RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
     }
     int priority = -1;
-    if (m_userCache.GetTokenPriority(userId, key, &priority) == 0) {
+    // A fresh answer is asked before the caches are locked: a system manager slow to answer one
+    // action must not hold up the checks of every other action meanwhile.
+    const int asked = afresh ? AskUnlocked(userId.c_str(), udn.c_str(), filter.c_str(), &priority) : -1;
+    if (asked == 0) {
+      RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
+    }
+    ScopedLock users(m_userCache.GetLock());
+    ScopedLock tokens(m_tokenCache.GetLock());
+    if (asked < 0 && (afresh || m_userCache.GetTokenPriority(userId, key, &priority) == 0)) {
       if (GetPermission(userId.c_str(), udn.c_str(), filter.c_str(), &priority) == 0) {
         RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
       }
-      m_userCache.SetTokenPriority(userId, key, priority);
+      // An answer asked afresh is not kept: nothing would read it, and in a full map it would push
+      // out an answer that is read.
+      if (!afresh) m_userCache.SetTokenPriority(userId, key, priority);
     }
     if (CheckPermission(priority) == 0) {
       RkThrow<0x33007924>(-3, kMsgUpnp, __LINE__, kPermSrc, userId.c_str(), filter.c_str(), udn.c_str());
@@ -223,28 +268,33 @@ int ZentorrPermissions::DefaultGetPermission(const char* user, const char* devic
     *priority = 0;
     return 1;
   }
-  try {
-    DmUserAndRoleServiceAgent* agent = dynamic_cast<DmUserAndRoleServiceAgent*>(m_serviceAgent);
-    if (agent == nullptr || m_typesFactory == nullptr) return 0;
-    DmUserAndRoleServiceAgent::AttrList context("item");
-    CDmdAttr* attr = context.Push(nullptr);
-    attr->SetName(DM_USER_AND_ROLE_SERVICE::SYS_PERM_DEVICE_UDN);
-    attr->SetValue(deviceUdn != nullptr ? deviceUdn : "");
-    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-    m_typesFactory->CreateObject(kPermTokenId, &object);
-    if (object == nullptr) return 0;
-    CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> held(object, 0);
-    CDmdPermToken* permToken = static_cast<CDmdPermToken*>(object);
-    permToken->SetName(token != nullptr ? token : "");
-    int answer = -1;
-    agent->UserHasAccessSync(loginId, &context, permToken, &answer,
-                             &DM_USER_AND_ROLE_SERVICE::SYSTEM_LOGIN_ID);
-    *priority = answer;
-    return 1;
-  } catch (...) {
-    // A failed query is not an answer: the caller refuses and asks again next time.
-    return 0;
+  return AskManager(m_serviceAgent, m_typesFactory, loginId, deviceUdn, token, priority);
+}
+
+int ZentorrPermissions::AskUnlocked(const char* user, const char* deviceUdn, const char* token,
+                                    int* priority) {
+  int loginId = 0;
+  ServiceAgent* agent = nullptr;
+  ZentorrFactory* factory = nullptr;
+  {
+    ScopedLock users(m_userCache.GetLock());
+    // A host's rules are asked under the caches' locks, as they always were.
+    if (m_permissionQuery != nullptr) return -1;
+    if (ParseLoginId(user, &loginId) == 0) return 0;
+    if (loginId == DM_USER_AND_ROLE_SERVICE::SYSTEM_LOGIN_ID) {
+      *priority = 0;
+      return 1;
+    }
+    // Held for the query: a new agent or a Disable may release them meanwhile.
+    agent = m_serviceAgent;
+    factory = m_typesFactory;
+    if (agent != nullptr) agent->AddRef(1);
+    if (factory != nullptr) factory->AddRef(1);
   }
+  const int answered = AskManager(agent, factory, loginId, deviceUdn, token, priority);
+  if (factory != nullptr) factory->Release(-1);
+  if (agent != nullptr) agent->Release(-1);
+  return answered;
 }
 
 int ZentorrPermissions::CheckPermission(int priority) {

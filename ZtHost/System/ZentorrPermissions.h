@@ -127,6 +127,12 @@ class ZTHOST_EXPORT ZentorrPermissions : public Zentorr<StaticRef<MultiLock>> {
   virtual void SetPermissionQuery(IPermissionQuery* query);
   // ---- end of the virtual operations ----------------------------------------
 
+  /// As CheckPermissionAndPriority, except that the user's priority is asked for each time and
+  /// neither read from nor kept in the user cache: the system manager tells nobody of a logout, so
+  /// only a fresh answer shows that the login behind an action that changes something has not ended.
+  /// The system manager is asked without the caches' locks held, so other checks go on meanwhile.
+  void CheckPermissionAndPriorityAfresh(const char* user, const char* deviceUdn, const char* token);
+
   int GetPermission(const char* user, const char* deviceUdn, const char* token, int* priority);
   int DefaultGetPermission(const char* user, const char* deviceUdn, const char* token, int* priority);
   int CheckPermission(int priority);
@@ -149,6 +155,11 @@ class ZTHOST_EXPORT ZentorrPermissions : public Zentorr<StaticRef<MultiLock>> {
   unsigned GetUserTimeout() const { return m_userTimeout.load(); }
 
  private:
+  void Check(const char* user, const char* deviceUdn, const char* token, bool afresh);
+  /// The default rule's answer without holding the caches' locks across the query: 1 with the
+  /// priority, 0 when none can be had, -1 when a host's rules are installed (asked under the locks).
+  int AskUnlocked(const char* user, const char* deviceUdn, const char* token, int* priority);
+
   std::atomic<int> m_running;
   ServiceAgent* m_serviceAgent;
   std::atomic<unsigned> m_userTimeout;

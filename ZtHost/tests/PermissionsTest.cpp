@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -70,6 +71,22 @@ class FakeUserAndRole : public DmUserAndRoleServiceAgent {
     tokenName = token != nullptr ? token->GetName() : "";
     if (fail) throw std::runtime_error("unreachable");
     *priority = answer;
+  }
+};
+
+/// The agent of a system manager that holds its answers for user 7 until the test lets them go.
+class SlowUserAndRole : public FakeUserAndRole {
+ public:
+  std::promise<void> asked;
+  std::promise<void> gate;
+  std::shared_future<void> released = gate.get_future().share();
+  void UserHasAccessSync(int login, AttrList* context, CDmdPermToken* token, int* priority,
+                         const int* userId) override {
+    if (login == 7) {
+      asked.set_value();
+      released.wait();
+    }
+    FakeUserAndRole::UserHasAccessSync(login, context, token, priority, userId);
   }
 };
 
@@ -166,6 +183,80 @@ TEST_F(PermissionsTest, DefaultRulesAskTheSystemManagerOnceAndCacheRefusals) {
   EXPECT_EQ(Refusal(perms, "8"), -3);
   EXPECT_EQ(Refusal(perms, "8"), -3);
   EXPECT_EQ(agent->calls, 4);
+}
+
+// The check of an action that may change something asks each time and keeps nothing: a login that
+// has ended is refused by the next one, while the plain check answers from its cache as before.
+// Holders still arbitrate.
+TEST_F(PermissionsTest, AnAfreshCheckAsksEachTimeAndKeepsNothing) {
+  FakeUserAndRole* agent = new FakeUserAndRole();
+  perms.SetServiceAgent(agent);
+  agent->Release(-1);
+  perms.Enable();
+  const auto afresh = [&](const char* user, const char* udn = kUdn) {
+    return zttest::FaultFrom([&] { perms.CheckPermissionAndPriorityAfresh(user, udn, kToken); }).code;
+  };
+  constexpr int kPassed = 999;  // FaultFrom's code when nothing was thrown
+
+  agent->answer = 2;
+  EXPECT_EQ(afresh("7"), kPassed);
+  EXPECT_EQ(afresh("7"), kPassed);
+  EXPECT_EQ(agent->calls, 2);
+  EXPECT_EQ(agent->loginId, 7);
+  EXPECT_EQ(agent->tokenName, kToken);
+  EXPECT_EQ(perms.GetUserCache().KeyCount("7"), 0u);
+  EXPECT_TRUE(Passes(perms, "7"));
+  EXPECT_EQ(agent->calls, 3);
+
+  // The login ends: the manager answers -1 from now on.
+  agent->answer = -1;
+  EXPECT_EQ(afresh("7"), -3);
+  EXPECT_EQ(agent->calls, 4);
+  EXPECT_TRUE(Passes(perms, "7"));
+  EXPECT_EQ(agent->calls, 4);
+  EXPECT_EQ(perms.GetUserCache().KeyCount("7"), 1u);
+
+  // An unreachable manager lets nothing through afresh; the system login needs nobody.
+  agent->fail = true;
+  EXPECT_EQ(afresh("7"), -3);
+  EXPECT_EQ(afresh("0", "uuid:perm-other"), kPassed);
+  EXPECT_EQ(afresh(""), -3);
+  EXPECT_EQ(agent->calls, 5);
+
+  // The holder (7 at 2, recorded by the first check) keeps a lower priority out.
+  agent->fail = false;
+  agent->answer = 1;
+  EXPECT_EQ(afresh("8"), -4);
+}
+
+// A fresh answer is asked with the caches unlocked: while the manager keeps one check waiting, the
+// checks of other users go on, and the waiting one still ends with its answer.
+TEST_F(PermissionsTest, AManagerSlowToAnswerAfreshHoldsUpNoOtherCheck) {
+  SlowUserAndRole* agent = new SlowUserAndRole();
+  perms.SetServiceAgent(agent);
+  agent->Release(-1);
+  perms.Enable();
+  agent->answer = 2;
+  EXPECT_TRUE(Passes(perms, "8", "uuid:perm-other"));
+  std::future<bool> waiting = std::async(std::launch::async, [&] {
+    try {
+      perms.CheckPermissionAndPriorityAfresh("7", "uuid:perm-other", kToken);
+      return true;
+    } catch (const CRkException&) {
+      return false;
+    }
+  });
+  // No fatal failure before the gate opens: the waiting check would never end.
+  EXPECT_EQ(agent->asked.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  std::future<bool> others = std::async(std::launch::async, [&] {
+    return Passes(perms, "8", "uuid:perm-other") &&
+           zttest::FaultFrom([&] { perms.CheckPermissionAndPriorityAfresh("9", kUdn, kToken); }).code == 999;
+  });
+  const std::future_status meanwhile = others.wait_for(std::chrono::seconds(5));
+  agent->gate.set_value();
+  EXPECT_EQ(meanwhile, std::future_status::ready);
+  EXPECT_TRUE(others.get());
+  EXPECT_TRUE(waiting.get());
 }
 
 TEST_F(PermissionsTest, WithoutAnAgentOnlyTheSystemLoginPasses) {
@@ -353,13 +444,14 @@ class PermissionDispatchTest : public ::testing::Test {
   }
   /// The fault code of the Echo action run as `user`, its answer, and the
   /// user id the service saw.
-  int Run(const char* user, std::string* out = nullptr, std::string* seen = nullptr) {
+  int Run(const char* user, std::string* out = nullptr, std::string* seen = nullptr,
+          const char* action = "Echo") {
     UpnpActionRequest request;
     request.Create();
     request.SetDeviceUDN("uuid:perm-root");
     request.SetServiceID(kEchoId);
-    request.SetActionName("Echo");
-    request.CreateRequest(kEchoType, "Echo");
+    request.SetActionName(action);
+    request.CreateRequest(kEchoType, action);
     request.AddRequestArgument("In", "x");
     request.SetUserID(user);
     device->OnActionRequest(request);
@@ -395,6 +487,26 @@ TEST_F(PermissionDispatchTest, OnlyVerifiedUsersAndSystemSignersPass) {
   VerifyAs("uuid:perm-own");
   EXPECT_EQ(Run("0", &out), 0);
   EXPECT_EQ(out, "zt:x");
+}
+
+// Only a read is answered from the cache; any other action asks the rules each time, so that a
+// login that has ended cannot change anything.
+TEST_F(PermissionDispatchTest, OnlyAReadIsAnsweredFromTheCache) {
+  VerifyAs("uuid:perm-peer");
+  const struct {
+    const char* action;
+    bool read;
+  } kCases[] = {
+      {"GetLayout", true},  {"GetA", true},       {"GetZ", true},     {"Query", true},
+      {"Echo", false},      {"SetLayout", false}, {"Connect", false}, {"ResetConfiguration", false},
+      {"Get", false},       {"Get@", false},      {"Get[", false},    {"Getaway", false},
+      {"getLayout", false}, {"QueryAll", false},  {"Quer", false},    {"XGetLayout", false},
+  };
+  for (const auto& c : kCases) {
+    const int before = query.queries;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Run("7", nullptr, nullptr, c.action), 0) << c.action;
+    EXPECT_EQ(query.queries - before, c.read ? 1 : 3) << c.action;
+  }
 }
 
 TEST_F(PermissionDispatchTest, ServicesSeeOnlyAVerifiedUserId) {

@@ -101,8 +101,9 @@ void KeepUserCheckOn(ZentorrPermissions* permissions) {
                      "ZentorrDevice: the user check of incoming actions could not be started");
 }
 
-// The runtime keeps the manager's answer for a user until the permissions change, and a logout
-// changes none: the answers are dropped this often, so that a login that has ended stops passing.
+// The runtime keeps the manager's answer for a user's read until the permissions change, and a
+// logout changes none (an action that may change something is asked afresh each time): the answers
+// are dropped this often, so that a login that has ended stops reading too.
 std::atomic<long long> g_loginRecheckMs{30 * 1000};
 
 // The thread that drops the answers; it runs from the device's creation until the device is freed

@@ -12,6 +12,7 @@
 #include "System/ServiceAgent.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
+#include "System/ZentorrPermissions.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
@@ -166,6 +167,43 @@ TEST_F(SmUserAndRoleTest, AConditionalPermissionHoldsForTheDeviceTheChecksContex
   EXPECT_EQ(Access(ann, "urn:x#Pan", admin, "uuid:cam"), 30);
   EXPECT_EQ(Access(ann, "urn:x#Pan", admin, "uuid:other"), -1);
   EXPECT_EQ(Access(ann, "urn:x#Pan", admin), -1) << "no context: the expression does not hold";
+}
+
+// A device's check of an action that may change something, asked of the program: the program tells
+// nobody of a logout, yet the login is refused by the next such check; a read's answer stays cached
+// as before, and a live login passes each time.
+TEST_F(SmUserAndRoleTest, TheDevicesCheckOfAChangeRefusesALoginRightAfterItsLogout) {
+  const int first = Login("admin", adminPassword);
+  const int second = Login("admin", adminPassword);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ZentorrPermissions perms;
+  perms.SetServiceAgent(service);
+  perms.Enable();
+  ASSERT_EQ(perms.IsEnabled(), 1);
+  const char* udn = "uuid:console-monitor";
+  const char* token =
+      "^urn:schemas-varno-com#action#urn:schemas-varno-com:device:Monitor:1#"
+      "urn:schemas-varno-com:service:VideoInput:1#Connect$";
+  const auto code = [&](int login, bool afresh) {
+    const std::string user = std::to_string(login);
+    return zttest::FaultFrom([&] {
+             if (afresh) {
+               perms.CheckPermissionAndPriorityAfresh(user.c_str(), udn, token);
+             } else {
+               perms.CheckPermissionAndPriority(user.c_str(), udn, token);
+             }
+           })
+        .code;
+  };
+  constexpr int kPassed = 999;  // FaultFrom's code when nothing was thrown
+  EXPECT_EQ(code(second, true), kPassed);
+  EXPECT_EQ(code(second, false), kPassed);
+  agent->UserLogoutSync(second);
+  EXPECT_EQ(code(second, true), -3);
+  EXPECT_EQ(code(second, false), kPassed);
+  EXPECT_EQ(code(first, true), kPassed);
+  perms.Disable(0);
 }
 
 TEST_F(SmUserAndRoleTest, KeyWritesAreTakenFromAnAdministratorsLoginOnly) {

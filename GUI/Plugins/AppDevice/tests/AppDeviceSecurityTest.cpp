@@ -122,13 +122,14 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     ASSERT_EQ(security.ValidateSecurityPragma(message.c_str()), 1);
   }
   // The monitor's action as a peer's request reaches the device: 0 when it ran, with what it said.
-  int Run(const char* user, std::string* out) {
+  // The echo service answers "Echo" and leaves any other action to the runtime's empty reply.
+  int Run(const char* user, std::string* out, const char* action = "Echo") {
     UpnpActionRequest request;
     request.Create();
     request.SetDeviceUDN(kMonitorUdn);
     request.SetServiceID(kEchoId);
-    request.SetActionName("Echo");
-    request.CreateRequest(kEchoType, "Echo");
+    request.SetActionName(action);
+    request.CreateRequest(kEchoType, action);
     request.AddRequestArgument("In", "x");
     request.SetUserID(user);
     device->OnActionRequest(request);
@@ -136,11 +137,11 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     request.GetResponseArgument("Out", *out);
     return request.GetErrorCode();
   }
-  // How often the echo service ran so far.
-  int ServiceRuns() const {
+  // How often the echo service ran `action` so far.
+  int ServiceRuns(const std::string& action) const {
     int n = 0;
     for (const auto& line : log.Lines()) {
-      if (line.first == 6 && line.second.rfind("echo action Echo", 0) == 0) ++n;
+      if (line.first == 6 && line.second.rfind("echo action " + action + " ", 0) == 0) ++n;
     }
     return n;
   }
@@ -148,16 +149,18 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     const char* signer;
     const char* user;
     bool runs;
+    const char* action = "Echo";
   };
   void Expect(const Case& c) {
-    SCOPED_TRACE(std::string(c.signer != nullptr ? c.signer : "unsigned") + " as '" + c.user + "'");
+    SCOPED_TRACE(std::string(c.signer != nullptr ? c.signer : "unsigned") + " as '" + c.user + "' " +
+                 c.action);
     SignedBy(c.signer);
-    const int before = ServiceRuns();
+    const int before = ServiceRuns(c.action);
     std::string out;
-    const int code = Run(c.user, &out);
+    const int code = Run(c.user, &out, c.action);
     EXPECT_EQ(code, c.runs ? 0 : 500);
-    EXPECT_EQ(out, c.runs ? "zt:x" : "");
-    EXPECT_EQ(ServiceRuns() - before, c.runs ? 1 : 0);
+    EXPECT_EQ(out, c.runs && std::string(c.action) == "Echo" ? "zt:x" : "");
+    EXPECT_EQ(ServiceRuns(c.action) - before, c.runs ? 1 : 0);
   }
 
   virtual std::chrono::milliseconds Recheck() const { return std::chrono::seconds(30); }
@@ -207,19 +210,38 @@ TEST_F(ConsoleDeviceSecurityTest, TheCheckStaysOnWhenTheSystemManagerComesAndGoe
   Expect({kPeerUdn, "7", false});
 }
 
-// The manager's answer for a user is not kept for ever: once the login has ended, the user's
-// actions are refused within the recheck.
-TEST_F(ConsoleDeviceLoginTest, ALoginThatHasEndedStopsPassing) {
+// An action that may change something is let through only on the manager's answer of the moment:
+// right after the logout it is refused, long before the recheck (30 s here) drops the answers, while
+// a read keeps the answer it was given until then. A live login is asked each time and passes.
+TEST_F(ConsoleDeviceSecurityTest, ALoginThatHasEndedCannotChangeAnythingAtOnce) {
   AllowSeven& rules = Rules();
   device->GetPermissions()->SetPermissionQuery(&rules);
+  const int asked = rules.queries.load();
   Expect({kPeerUdn, "7", true});
+  Expect({kPeerUdn, "7", true});
+  EXPECT_EQ(rules.queries.load() - asked, 2);
+  Expect({kPeerUdn, "7", true, "GetEcho"});
+  rules.sevenLoggedIn.store(false);
+  Expect({kPeerUdn, "7", false});
+  Expect({kPeerUdn, "7", false, "SetEcho"});
+  Expect({kPeerUdn, "7", true, "GetEcho"});
+  rules.sevenLoggedIn.store(true);
+  Expect({kPeerUdn, "7", true});
+}
+
+// A read's answer is not kept for ever: once the login has ended, the user's reads are refused
+// within the recheck.
+TEST_F(ConsoleDeviceLoginTest, AReadOfALoginThatHasEndedStopsPassingAtTheRecheck) {
+  AllowSeven& rules = Rules();
+  device->GetPermissions()->SetPermissionQuery(&rules);
+  Expect({kPeerUdn, "7", true, "GetEcho"});
   rules.sevenLoggedIn.store(false);
   int code = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (code == 0 && std::chrono::steady_clock::now() < until) {
     SignedBy(kPeerUdn);
     std::string out;
-    code = Run("7", &out);
+    code = Run("7", &out, "GetEcho");
     if (code == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(code, 500);
@@ -231,11 +253,11 @@ TEST_F(ConsoleDeviceLoginTest, ALoginThatHasEndedStopsPassing) {
 TEST_F(ConsoleDeviceLoginTest, TheRecheckLeavesTheHolderOfAnActionInPlace) {
   AllowSeven& rules = Rules();
   device->GetPermissions()->SetPermissionQuery(&rules);
-  Expect({kPeerUdn, "7", true});
-  Expect({kPeerUdn, "9", false});
+  Expect({kPeerUdn, "7", true, "GetEcho"});
+  Expect({kPeerUdn, "9", false, "GetEcho"});
   const int asked = rules.queries.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  Expect({kPeerUdn, "9", false});
+  Expect({kPeerUdn, "9", false, "GetEcho"});
   // The answers were dropped meanwhile: 9 was asked for again.
   EXPECT_GT(rules.queries.load(), asked);
 }
