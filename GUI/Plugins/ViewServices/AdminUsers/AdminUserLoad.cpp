@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -26,6 +27,9 @@ int Number(const QString& text) { return text.toInt(nullptr, 10); }
 
 CUserTreeItem* CAdminUserTab::AddUser(const QString& strName, int nUID, const QString& strPassword,
                                       const QString& strLanguage) {
+  // A row's text, icon and flags as it is made are no rename: the list's change signal would take a
+  // stored name that the rename rules trim, cut or refuse for the operator's edit, and write it.
+  const QSignalBlocker making(m_pUserListView);
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the list owns its rows
   auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
