@@ -233,7 +233,15 @@ void CAdminDevicesTab::InitProgressBar(int nTotalCount) {
 
 void CAdminDevicesTab::UpdateProgressBar(int nCount) {
   if (m_pProgressDlg.isNull() || m_pProgressDlg->isHidden()) return;
-  if (m_pProgressBar != nullptr) m_pProgressBar->setValue(nCount);
+  if (m_pProgressBar != nullptr) {
+    // A step that moves the bar repaints it at once, which costs more than a device's row: the bar
+    // steps when its shown twenty-fifth moves, a few pixels of it, and at the last device.
+    constexpr qint64 kSteps = 25;
+    const qint64 total = m_pProgressBar->maximum();
+    if (total <= 0 || nCount >= total ||
+        qint64{nCount} * kSteps / total != qint64{m_pProgressBar->value()} * kSteps / total)
+      m_pProgressBar->setValue(nCount);
+  }
   if (nCount % 100 == 0) QCoreApplication::processEvents();
 }
 

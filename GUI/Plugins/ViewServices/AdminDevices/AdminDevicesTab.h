@@ -163,6 +163,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   static QStringList DeviceLocation(const COnlineDeviceObj* pDevice);
   /// Fills the tree from the session store's device list, in the shape of the applied filter.
   void InitListView();
+  /// Switches the filled tree's sorting on, by its first column ascending, sorting it once.
+  void SortOnce();
   /// Places each device of the list, stepping the progress dialog.
   void AddItemsToTree(QList<COnlineDeviceObj*>* pList);
   /// Places one device by the applied filter type; its row, or none.
@@ -186,6 +188,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   void AddCamerasToNVR(COnlineDeviceObj* pNVR, QTreeWidgetItem* pNVRItem);
   /// Writes a folder's plain name and device count into its text.
   void SetLocationCount(QTreeWidgetItem* pItem);
+  /// Writes the count texts of pItem and the folders below it that count a device.
+  void SetLocationCountsBelow(QTreeWidgetItem* pItem);
   /// Whether the tree lists the device; with bOffline, a device that is not online only while the
   /// user lists offline devices.
   Q_INVOKABLE bool CheckFilters(COnlineDeviceObj* pDevice, bool bOffline);
@@ -321,6 +325,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   // Guards the tree against the notifiers' searches.
   QRecursiveMutex m_listViewMutex;
   int m_nRebuilds = 0;
+  /// While a fill places its devices, the folders count them and take their texts at its end.
+  bool m_bCountTextsAfterFill = false;
   bool m_bRenameBeforeRebuild = false;
   std::vector<std::function<void()>> m_deferredEvents;
   InitControlsScript m_initControlsScript;

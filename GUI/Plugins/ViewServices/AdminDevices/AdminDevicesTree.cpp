@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHeaderView>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QScopeGuard>
@@ -108,15 +109,28 @@ void CAdminDevicesTab::InitListView() {
   AddItemsToTree(&admitted);
   if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
   QApplication::restoreOverrideCursor();
-  m_pDeviceListView->setSortingEnabled(true);
-  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  SortOnce();
   m_pDeviceListView->setUpdatesEnabled(true);
   HideProgressBar();
+}
+
+void CAdminDevicesTab::SortOnce() {
+  // Switching sorting on sorts by the header's column and order, and sorting by another column or
+  // order after it sorts every row again: the header takes the tree's order first.
+  m_pDeviceListView->header()->setSortIndicator(0, Qt::AscendingOrder);
+  m_pDeviceListView->setSortingEnabled(true);
 }
 
 void CAdminDevicesTab::AddItemsToTree(QList<COnlineDeviceObj*>* pList) {
   if (pList == nullptr) return;
   InitProgressBar(static_cast<int>(pList->size()));
+  // A folder's text changes with each device below it: the fill writes each once at its end.
+  m_bCountTextsAfterFill = true;
+  const auto counted = qScopeGuard([this] {
+    m_bCountTextsAfterFill = false;
+    for (int i = 0; m_pDeviceListView != nullptr && i < m_pDeviceListView->topLevelItemCount(); ++i)
+      SetLocationCountsBelow(m_pDeviceListView->topLevelItem(i));
+  });
   for (COnlineDeviceObj* device : *pList) {
     if (m_nFilterType == ZT_FILTER_PHY_CONN) {
       AddAllDevicesByPhyConn(m_pDeviceListView, device, false);
@@ -168,9 +182,17 @@ void CAdminDevicesTab::UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd) {
   for (QTreeWidgetItem* item = pItem; item != nullptr; item = item->parent()) {
     if (CTreeViewItem* folder = Folder(item)) {
       folder->SetDeviceCount(folder->GetDeviceCount() + (bAdd ? 1 : -1));
-      SetLocationCount(folder);
+      if (!m_bCountTextsAfterFill) SetLocationCount(folder);
     }
   }
+}
+
+void CAdminDevicesTab::SetLocationCountsBelow(QTreeWidgetItem* pItem) {
+  CTreeViewItem* folder = Folder(pItem);
+  // Folders hang only off folders; a folder no device was counted in keeps its plain name.
+  if (folder == nullptr) return;
+  if (folder->GetDeviceCount() != 0) SetLocationCount(folder);
+  for (int i = 0; i < folder->childCount(); ++i) SetLocationCountsBelow(folder->child(i));
 }
 
 void CAdminDevicesTab::SetLocationCount(QTreeWidgetItem* pItem) {
@@ -330,8 +352,7 @@ void CAdminDevicesTab::AddAllDeviceByNVRAssoc() {
   }
   if (m_pCurTreeItem != nullptr) m_pDeviceListView->scrollToItem(m_pCurTreeItem);
   QApplication::restoreOverrideCursor();
-  m_pDeviceListView->setSortingEnabled(true);
-  m_pDeviceListView->sortItems(0, Qt::AscendingOrder);
+  SortOnce();
   m_pDeviceListView->setUpdatesEnabled(true);
   HideProgressBar();
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -26,6 +27,9 @@ int Number(const QString& text) { return text.toInt(nullptr, 10); }
 
 CUserTreeItem* CAdminUserTab::AddUser(const QString& strName, int nUID, const QString& strPassword,
                                       const QString& strLanguage) {
+  // A row's text, icon and flags as it is made are no rename: the list's change signal would take a
+  // stored name that the rename rules trim, cut or refuse for the operator's edit, and write it.
+  const QSignalBlocker making(m_pUserListView);
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the list owns its rows
   auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -94,34 +98,40 @@ void CAdminUserTab::InitUserListView() {
 void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   ZtStringMap attributes;
   dm->GetUserAttributes(name, &attributes);
-  const auto text = [&](const char* key) { return attributes.value(QString::fromLatin1(key)); };
-  const auto has = [&](const char* key) { return attributes.contains(QString::fromLatin1(key)); };
-  const auto filled = [&](const char* key) { return !text(key).isEmpty(); };
+  // One look-up per key: a large site's load asks about every key of every user.
+  const auto text = [&](QLatin1String key) { return attributes.value(key); };
+  const auto flag = [&](QLatin1String key, auto set) {
+    const QString v = attributes.value(key);
+    if (!v.isEmpty()) set(Number(v));
+  };
 
-  const QString language = has("language") ? text("language") : QStringLiteral("en");
+  const auto language = attributes.constFind(QStringLiteral("language"));
   // No stored password is asked for: the console keeps only what is typed in this run.
-  CUserTreeItem* item = AddUser(name, uid, QString(), language);
-  item->SetFirstName(text("firstName"));
-  item->SetLastName(text("lastName"));
-  item->SetPhoneNum(text("phoneNumber"));
-  item->SetEmail(text("email"));
-  if (filled("TempPswd")) item->SetTempPswdChange(Number(text("TempPswd")) != 0);
+  CUserTreeItem* item =
+      AddUser(name, uid, QString(), language != attributes.cend() ? *language : QStringLiteral("en"));
+  item->SetFirstName(text(QLatin1String("firstName")));
+  item->SetLastName(text(QLatin1String("lastName")));
+  item->SetPhoneNum(text(QLatin1String("phoneNumber")));
+  item->SetEmail(text(QLatin1String("email")));
+  flag(QLatin1String("TempPswd"), [item](int n) { item->SetTempPswdChange(n != 0); });
 
-  if (filled("dsp_timezone")) item->SetDsplyTimeZone(Number(text("dsp_timezone")) != 0);
-  if (filled("AlarmNotification")) item->SetAlarmNotification(Number(text("AlarmNotification")) != 0);
-  if (filled("AlarmSnooze")) item->SetAlarmSnoozeTime(Number(text("AlarmSnooze")));
-  if (filled("AlarmWarnMinor")) item->SetAlarmMinorWarning(Number(text("AlarmWarnMinor")) != 0);
-  if (filled("AlarmWarnNormal")) item->SetAlarmNormalWarning(Number(text("AlarmWarnNormal")) != 0);
-  if (filled("AlarmWarnMajor")) item->SetAlarmMajorWarning(Number(text("AlarmWarnMajor")) != 0);
-  if (filled("AlarmWarnCritical")) item->SetAlarmCriticalWarning(Number(text("AlarmWarnCritical")) != 0);
-  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text("ExportDir")));
-  item->SetUserExportFormat(text("ExportFormat"));
-  item->SetUserExportImageDir(CFileDialogHelper::FormatAsDirectoryName(text("ExportImageDir")));
-  item->SetUserExportImageFormat(text("ExportImageFormat"));
-  item->SetOfflineWarnFlag(Number(text("WarnOfflineStartup")) != 0);
-  if (filled("OfflineByType")) item->SetOfflineType(dm->ConvertStringToStringList(text("OfflineByType")));
-  if (filled("OfflineByDevice"))
-    item->SetOfflineDevice(dm->ConvertStringToStringList(text("OfflineByDevice")));
+  flag(QLatin1String("dsp_timezone"), [item](int n) { item->SetDsplyTimeZone(n != 0); });
+  flag(QLatin1String("AlarmNotification"), [item](int n) { item->SetAlarmNotification(n != 0); });
+  flag(QLatin1String("AlarmSnooze"), [item](int n) { item->SetAlarmSnoozeTime(n); });
+  flag(QLatin1String("AlarmWarnMinor"), [item](int n) { item->SetAlarmMinorWarning(n != 0); });
+  flag(QLatin1String("AlarmWarnNormal"), [item](int n) { item->SetAlarmNormalWarning(n != 0); });
+  flag(QLatin1String("AlarmWarnMajor"), [item](int n) { item->SetAlarmMajorWarning(n != 0); });
+  flag(QLatin1String("AlarmWarnCritical"), [item](int n) { item->SetAlarmCriticalWarning(n != 0); });
+  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportDir"))));
+  item->SetUserExportFormat(text(QLatin1String("ExportFormat")));
+  item->SetUserExportImageDir(
+      CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportImageDir"))));
+  item->SetUserExportImageFormat(text(QLatin1String("ExportImageFormat")));
+  item->SetOfflineWarnFlag(Number(text(QLatin1String("WarnOfflineStartup"))) != 0);
+  const QString byType = text(QLatin1String("OfflineByType"));
+  if (!byType.isEmpty()) item->SetOfflineType(dm->ConvertStringToStringList(byType));
+  const QString byDevice = text(QLatin1String("OfflineByDevice"));
+  if (!byDevice.isEmpty()) item->SetOfflineDevice(dm->ConvertStringToStringList(byDevice));
 
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   if (name == prefs->GetUserName()) {

@@ -1,6 +1,7 @@
 // UserTreeItem.cpp: the user record of the users page.
 #include "UserTreeItem.h"
 
+#include "System/LoweredLess.h"
 #include "System/Utility.h"
 
 #include <QIcon>
@@ -26,7 +27,7 @@ CUserTreeItem::~CUserTreeItem() = default;
 bool CUserTreeItem::operator<(const QTreeWidgetItem& other) const {
   const QTreeWidget* view = treeWidget();
   const int column = view != nullptr ? view->sortColumn() : 0;
-  return text(column).toLower() < other.text(column).toLower();
+  return LoweredLess(text(column), other.text(column));
 }
 
 void CUserTreeItem::CopyUserSettings(CUserTreeItem* source) {

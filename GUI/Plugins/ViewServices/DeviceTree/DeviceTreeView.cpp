@@ -2,6 +2,7 @@
 #include "DeviceTreeView.h"
 
 #include "System/DataStore.h"
+#include "System/LoweredLess.h"
 #include "System/ZtDataStream.h"
 #include "System/ZtMediaWidget.h"
 
@@ -121,7 +122,7 @@ CTreeViewItem::~CTreeViewItem() { m_pDevice = nullptr; }
 
 bool CTreeViewItem::operator<(const QTreeWidgetItem& other) const {
   const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-  return text(column).toLower() < other.text(column).toLower();
+  return LoweredLess(text(column), other.text(column));
 }
 
 namespace {

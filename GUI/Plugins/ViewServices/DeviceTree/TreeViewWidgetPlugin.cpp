@@ -89,6 +89,12 @@ void SortAfterLookUp(QTreeWidget* tree) {
   if (tree != nullptr && !tree->isSortingEnabled()) tree->setSortingEnabled(true);
 }
 
+// Switching sorting off costs as much as a device's whole row, even when it is off already: a
+// fill of many devices leaves it off once and adds each row without it.
+void SwitchSortingOff(QTreeWidget* tree) {
+  if (tree != nullptr && tree->isSortingEnabled()) tree->setSortingEnabled(false);
+}
+
 void SwitchSortingOnIfUpdating(QTreeWidget* tree) {
   if (tree != nullptr && tree->updatesEnabled()) tree->setSortingEnabled(true);
 }
@@ -173,7 +179,7 @@ void CTreeViewWidget::Expand_Collapse_All(QTreeWidgetItem* pItem, bool bExpand) 
 
 QTreeWidgetItem* CTreeViewWidget::AddDeviceByLocation(QTreeWidget* pTreeView, COnlineDeviceObj* pDevice,
                                                       bool /*bDragEnabled*/) {
-  if (pTreeView != nullptr) pTreeView->setSortingEnabled(false);
+  SwitchSortingOff(pTreeView);
   const QStringList chain = LocationChain(pDevice);
   QTreeWidgetItem* folder = InsertListViewFolder(pTreeView, chain.first(), QString());
   for (int i = 1; i < chain.size() && folder != nullptr; ++i)
@@ -191,7 +197,7 @@ bool CTreeViewWidget::CheckCameraGroupFilters(const QString& strCameraGroup) {
 
 bool CTreeViewWidget::AddDeviceByCameraGroup(QTreeWidget* pTreeView, COnlineDeviceObj* pDevice,
                                              bool bCheckFilters, bool /*bDragEnabled*/) {
-  if (pTreeView != nullptr) pTreeView->setSortingEnabled(false);
+  SwitchSortingOff(pTreeView);
   bool result = false;
   if (devicetree::IsCamera(pDevice)) {
     for (const QString& group : devicetree::CameraGroups(pDevice)) {
@@ -214,7 +220,7 @@ QTreeWidgetItem* CTreeViewWidget::AddDeviceByType(QTreeWidget* pTreeView, COnlin
 }
 
 QTreeWidgetItem* CTreeViewWidget::AddDeviceByCameraNum(QTreeWidget* pTreeView, COnlineDeviceObj* pDevice) {
-  if (pTreeView != nullptr) pTreeView->setSortingEnabled(false);
+  SwitchSortingOff(pTreeView);
   if (!devicetree::IsCamera(pDevice)) return nullptr;
   const RK_UINT32 n = devicetree::CameraNumber(pDevice);
   QTreeWidgetItem* after = FindCameraNumber(pTreeView, n);
@@ -229,7 +235,7 @@ QTreeWidgetItem* CTreeViewWidget::AddDeviceByCameraNum(QTreeWidget* pTreeView, C
 bool CTreeViewWidget::AddDeviceByCameraName(QTreeWidget* pTreeView, COnlineDeviceObj* pDevice,
                                             bool bCheckDuplicates) {
   if (pTreeView == nullptr || pDevice == nullptr) return false;
-  pTreeView->setSortingEnabled(false);
+  SwitchSortingOff(pTreeView);
   QTreeWidgetItem* row = bCheckDuplicates ? FindTreeItem(pTreeView, pDevice) : nullptr;
   if (row == nullptr) row = CreateTreeViewItem(pTreeView, pDevice, true);
   SetIconFrom(row, devicetree::IconName(pDevice));

@@ -277,6 +277,23 @@ TEST_F(AdminDevicesTabTest, TheProgressDialogAbove500DevicesAndEventsAtEveryHund
   m_tab->HideProgressBar();
 }
 
+// A long fill repaints the bar once per twenty-fifth and at its end, not at every device.
+TEST_F(AdminDevicesTabTest, ALongFillStepsTheBarByTwentyFifthsAndEndsFull) {
+  constexpr int kDevices = 1000;
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NE(m_tab->InitDeviceTab(&tabs, &apply), nullptr);
+  m_tab->InitProgressBar(kDevices);
+  ASSERT_NE(m_tab->ProgressBar(), nullptr);
+  QList<int> values;
+  QObject::connect(m_tab->ProgressBar(), &QProgressBar::valueChanged,
+                   [&values](int value) { values << value; });
+  for (int i = 1; i <= kDevices; ++i) m_tab->UpdateProgressBar(i);
+  m_tab->HideProgressBar();
+  ASSERT_EQ(values.size(), 25);
+  for (int i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], (i + 1) * kDevices / 25) << i;
+}
+
 // The tree as text: one line per row, indented by its depth; a device row (the one with a type
 // column) with its type and a "drag" mark when it can be dragged.
 std::string Dump(QTreeWidget* tree) {
@@ -365,6 +382,15 @@ TEST_F(AdminDevicesTabTest, TheTreeListsTheDevicesByLocation) {
   EXPECT_TRUE(tree->isSortingEnabled());
   EXPECT_TRUE(tree->updatesEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is taken off again";
+
+  // Turned the other way by its header, the tree is filled again in its own order.
+  const std::string ascending = Dump(tree);
+  tree->sortItems(0, Qt::DescendingOrder);
+  ASSERT_NE(Dump(tree), ascending);
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  EXPECT_EQ(Dump(tree), ascending);
+  EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(tree->header()->sortIndicatorSection(), 0);
 }
 
 // The type shape: one folder per type name, no drag flags; an offline device is left out while

@@ -378,6 +378,20 @@ TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor is left behind";
 }
 
+// Listing users is no rename: a stored name the name handler would trim, cut or refuse as a variant
+// is shown as stored, and nothing is written back.
+TEST_F(AdminUserTabTest, LoadingTheListRenamesNobody) {
+  const QString long40(40, QLatin1Char('x'));
+  S()->users = {{5, QStringLiteral("bob")}, {8, QStringLiteral("dan ")}, {9, long40}};
+  Load();
+  EXPECT_EQ(Names(m_tab->UserList()), (QStringList{QStringLiteral("bob"), QStringLiteral("dan "), long40}));
+  ASSERT_NE(Row(m_tab->UserList(), QStringLiteral("dan ")), nullptr);
+  EXPECT_EQ(Row(m_tab->UserList(), QStringLiteral("dan "))->GetUserName(), QStringLiteral("dan "));
+  EXPECT_FALSE(Row(m_tab->UserList(), QStringLiteral("dan "))->GetUserNameModified());
+  EXPECT_TRUE(S()->writes.filter(QStringLiteral("ModifyUser")).isEmpty())
+      << S()->writes.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(AdminUserTabTest, ALargeListStepsTheBarByTwentyFifthsAndEndsFull) {
   constexpr int kUsers = 1000;
   S()->users.clear();
