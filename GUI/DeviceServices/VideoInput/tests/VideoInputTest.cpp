@@ -133,7 +133,7 @@ class VideoInputTest : public ::testing::Test {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
     // The value objects the service makes come through the loader's library map.
     if (!zttest::EnsureLibMap()) return;
-    s_dir = new QTemporaryDir();
+    s_dir = std::make_unique<QTemporaryDir>();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
@@ -281,7 +281,8 @@ class VideoInputTest : public ::testing::Test {
   std::vector<COnlineDeviceObj*> m_online;
   std::vector<COnlineDeviceObj*> m_shown;
 
-  static inline QTemporaryDir* s_dir = nullptr;
+  // Removed when the process ends, after the view it held the files of.
+  static inline std::unique_ptr<QTemporaryDir> s_dir;
   static inline CDUIMainWindowPlugin* s_view = nullptr;
   static inline QWidget* s_window = nullptr;
   static inline EventLog* s_log = nullptr;

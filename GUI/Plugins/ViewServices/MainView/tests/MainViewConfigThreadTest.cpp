@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -40,7 +41,7 @@ class MainViewConfigThreadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
-    s_dir = new QTemporaryDir();
+    s_dir = std::make_unique<QTemporaryDir>();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
@@ -61,7 +62,8 @@ class MainViewConfigThreadTest : public ::testing::Test {
     ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
   }
 
-  static inline QTemporaryDir* s_dir = nullptr;
+  // Removed when the process ends, after the view it held the files of.
+  static inline std::unique_ptr<QTemporaryDir> s_dir;
   static inline CDUIMainWindowPlugin* s_view = nullptr;
   static inline QWidget* s_window = nullptr;
 };

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // The host's answers (MainViewTest.cpp).
@@ -50,7 +52,7 @@ class MainViewSuite : public ::testing::Test {
   /// `make` returns.
   template <class Make>
   static void LoadView(Make make, bool cameraTypes = true) {
-    s_dir = new QTemporaryDir();
+    s_dir = std::make_unique<QTemporaryDir>();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
@@ -97,7 +99,8 @@ class MainViewSuite : public ::testing::Test {
   }
   static bool Entered() { return !IsSkipped() && !HasFatalFailure(); }
 
-  static inline QTemporaryDir* s_dir = nullptr;
+  // Removed when the process ends, after the view it held the files of.
+  static inline std::unique_ptr<QTemporaryDir> s_dir;
   static inline QString s_oldDir;
   static inline ViewT* s_view = nullptr;
   static inline QWidget* s_window = nullptr;

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ class MainViewTest : public ::testing::Test {
   static void Load(Setting setting) {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
     s_setting = setting;
-    s_dir = new QTemporaryDir();
+    s_dir = std::make_unique<QTemporaryDir>();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), kViewXml);
     WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
@@ -175,7 +176,8 @@ class MainViewTest : public ::testing::Test {
   virtual Setting Wanted() const { return kPlain; }
 
   static inline Setting s_setting = kPlain;
-  static inline QTemporaryDir* s_dir = nullptr;
+  // Removed when the process ends, after the view it held the files of.
+  static inline std::unique_ptr<QTemporaryDir> s_dir;
   static inline QString s_oldDir;
   static inline QString s_catalogue;
   static inline CDUIMainWindowPlugin* s_view = nullptr;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,7 +69,7 @@ class MainViewTickTest : public ::testing::Test {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
     s_view = CDUIMainWindowPlugin::Instance();
     if (s_view->m_pMainWindow != nullptr) return;
-    s_dir = new QTemporaryDir();
+    s_dir = std::make_unique<QTemporaryDir>();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), "<MainWindow/>\n");
     WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
@@ -137,7 +138,8 @@ class MainViewTickTest : public ::testing::Test {
 
   static inline CDUIMainWindowPlugin* s_view = nullptr;
   static inline QWidget* s_window = nullptr;
-  static inline QTemporaryDir* s_dir = nullptr;
+  // Removed when the process ends, after the view it held the files of.
+  static inline std::unique_ptr<QTemporaryDir> s_dir;
   static inline bool s_builtHere = false;
   static inline int s_ticks = 0;
   /// The view's own timer as it was started.
