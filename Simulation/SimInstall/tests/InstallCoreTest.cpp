@@ -300,6 +300,8 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\" thermal=\"true\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" thermal=\"yes\"/>"), false, "thermal must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"1,99\" patterns=\"8\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"\" patterns=\"\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"100\"/>"), false,
