@@ -41,17 +41,19 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
     const char* name;
     const char* codec;
     bool ptz;
-  } expected[] = {{PlannedDevice::Kind::Camera, "Camera 1", "h264", true},
-                  {PlannedDevice::Kind::Camera, "Camera 2", "mpeg4", false},
-                  {PlannedDevice::Kind::Camera, "Camera 3", "jpeg", false},
-                  {PlannedDevice::Kind::AlarmArray, "Alarm array", "", false},
-                  {PlannedDevice::Kind::Recorder, "Recorder", "", false}};
+    bool thermal;
+  } expected[] = {{PlannedDevice::Kind::Camera, "Camera 1", "h264", true, false},
+                  {PlannedDevice::Kind::Camera, "Camera 2", "mpeg4", false, false},
+                  {PlannedDevice::Kind::Camera, "Camera 3", "jpeg", false, true},
+                  {PlannedDevice::Kind::AlarmArray, "Alarm array", "", false, false},
+                  {PlannedDevice::Kind::Recorder, "Recorder", "", false, false}};
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(plan.devices[i].kind, expected[i].kind);
     EXPECT_EQ(plan.devices[i].name, expected[i].name);
     EXPECT_EQ(plan.devices[i].codec, expected[i].codec);
     EXPECT_EQ(plan.devices[i].ptz, expected[i].ptz);
+    EXPECT_EQ(plan.devices[i].thermal, expected[i].thermal);
   }
   EXPECT_EQ(plan.devices[0].presets, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(plan.devices[0].patterns, (std::vector<int>{1, 2}));
