@@ -6,12 +6,14 @@
 // The device is built from the directory's description; its service manager
 // comes from the device library of the root's type, and embedded devices
 // whose type has none share it. The address comes from
-// VARNO_UPNP_NET_CONFIG (port 0: a free one). Once the device runs, one line
+// VARNO_UPNP_NET_CONFIG (port 0: a free one); a thermal camera's web server
+// listens on port 80 of it. Once the device runs, one line
 // "SimDevice ready <root UDN> <description URL>" goes to stdout; SIGTERM or
 // SIGINT ends it, with the device runtime's exit code. The second form, of
 // the tests that bring a description of their own, runs it from the working
 // directory with the simulations named and no control socket.
 #include "ControlSocket.h"
+#include "ImagingWebApi.h"
 #include "SimLayouts.h"
 #include "System/AlgorithmAlarm.h"
 #include "System/ArraySimulation.h"
@@ -67,6 +69,7 @@ constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOut
 constexpr const char* kStreamControlType = "urn:schemas-varno-com:service:StreamControl:";
 constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:";
 constexpr const char* kVideoInputType = "urn:schemas-varno-com:service:VideoInput:";
+constexpr const char* kImagingType = "urn:schemas-varno-com:service:ImagingConfiguration:";
 constexpr const char* kAlarmControlType =
     "<serviceType>urn:schemas-varno-com:service:AlarmControl:1</serviceType>";
 constexpr const char* kRelayControlType =
@@ -100,6 +103,11 @@ class SimZentorrDevice : public ZentorrDevice {
     if (serviceType != nullptr &&
         std::strncmp(serviceType, kVideoInputType, std::strlen(kVideoInputType)) == 0) {
       *service = ZentorrLoader::LoadService(this, serviceType, "SimVideoInput");
+      return;
+    }
+    // A thermal camera's imaging configuration is its web server's, not a service of the runtime.
+    if (serviceType != nullptr && std::strncmp(serviceType, kImagingType, std::strlen(kImagingType)) == 0) {
+      *service = nullptr;
       return;
     }
     ZentorrDevice::CreateService(serviceType, service);
@@ -252,6 +260,8 @@ class Control {
         m_analytics(std::dynamic_pointer_cast<devsim::VideoAnalyticsSimulation>(
             manager->Find(IVideoAnalyticsManager::Guid()))) {}
 
+  /// A thermal camera's web server, whose palette "palette?" tells.
+  void SetImaging(const simdevice::ImagingWebApi* imaging) { m_imaging = imaging; }
   /// What "vanish" does: the device stops answering its services.
   void SetVanish(std::function<void()> vanish) { m_vanish = std::move(vanish); }
   /// The record "diag" raises into, and how the device reports a raised diagnostic (false when it
@@ -269,6 +279,7 @@ class Control {
       m_vanish();
       return "ok";
     }
+    if (line == "palette?") return m_imaging != nullptr ? m_imaging->Palette() : "error";
     if (line == "position?") return Position();
     if (line == "menu?") return Menu();
     if (line == "velocity?") return Velocity();
@@ -547,6 +558,7 @@ class Control {
   std::shared_ptr<devsim::VideoAnalyticsSimulation> m_analytics;
   DiagnosticRecord* m_diagnostics = nullptr;
   std::function<bool(int)> m_report;
+  const simdevice::ImagingWebApi* m_imaging = nullptr;
 };
 
 /// The scripts section SimLayouts writes into the configuration: each element's text by its name.
@@ -728,6 +740,11 @@ int main(int argc, char** argv) {
   if (manager == nullptr) return 2;
   Control control(manager);
   devsim::SimServiceManager::ShareWithEmbedded(manager);
+  // A thermal camera's web server listens on the device's own address, where the console sends the
+  // palette; without the port the camera runs on and sets no palette.
+  simdevice::ImagingWebApi imaging;
+  const bool thermal = directory && ReadText(descriptionFile).find(kImagingType) != std::string::npos;
+  if (thermal) control.SetImaging(&imaging);
 
   // Every thread of ours leaves the signals to the runtime's signal thread.
   sigset_t all;
@@ -777,6 +794,14 @@ int main(int argc, char** argv) {
         if (device->RegisterInterface(IDiagnostic::kInterfaceId, diagnostics) != 1)
           ZtOS::ZtWriteLog(3, "SimDevice: the diagnostics are not told the device's clears");
         std::string error;
+        if (thermal) {
+          const char* net = std::getenv("VARNO_UPNP_NET_CONFIG");
+          const std::string own =
+              net != nullptr ? std::string(net).substr(0, std::string(net).find(':')) : "";
+          if (own.empty() || !imaging.Start(own, simdevice::ImagingWebApi::kPort, &error))
+            ZtOS::ZtWriteLog(3, "SimDevice: no imaging configuration: %s",
+                             own.empty() ? "no address" : error.c_str());
+        }
         if (directory && !socket.Start(siminstall::kControlSocket, error)) {
           ZtOS::ZtWriteLog(3, "SimDevice: %s", error.c_str());
           device->Shutdown(0);
@@ -801,6 +826,7 @@ int main(int argc, char** argv) {
   vanisher.join();
   ready.join();
   socket.Stop();
+  imaging.Stop();
   device->UnregisterInterface(IDiagnostic::kInterfaceId, diagnostics);
   diagnostics->Release(-1);
   // No event may go out through a device that has stopped.

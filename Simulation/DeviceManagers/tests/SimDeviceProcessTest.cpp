@@ -1,5 +1,6 @@
 // SimDeviceProcessTest.cpp: each simulated device as its own SimDevice process, driven over HTTP, SOAP, GENA
 // and its control socket.
+#include "../SimDevice/ImagingWebApi.h"
 #include "ChildProcess.h"
 #include "SimLayouts.h"
 #include "SystemManagerProcess.h"
@@ -189,6 +190,41 @@ constexpr const char* kRelayType = "urn:schemas-varno-com:service:RelayControl:1
 
 }  // namespace
 
+// A thermal camera: its description names the imaging configuration, which its web server on port
+// 80 of the device's address answers (no service of the runtime does), and the palette the console
+// posts there is what the control socket tells.
+TEST_F(SimDeviceProcessTest, AThermalCameraTakesThePalettePostedToItsWebServer) {
+  if (!systemLog) GTEST_SKIP() << "port 80 needs a network of the case's own (needs root)";
+  DeviceSpec spec = Camera();
+  spec.ptz = false;
+  spec.thermal = true;
+  Start(spec);
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("<controlURL>/control/ImagingConfiguration-1</controlURL>"), std::string::npos)
+      << description;
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("palette?\n"), "WhiteHot");
+  const std::string ns = "http://api.varno.com/api/ImagingConfiguration/1";
+  const std::string body =
+      "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ImagingConfiguration=\"" +
+      ns +
+      "\"><SOAP-ENV:Body><ImagingConfiguration:SetColorPalette><ColorPalette>BlackHot</ColorPalette>"
+      "</ImagingConfiguration:SetColorPalette></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string answer = smtest::Exchange(
+      "127.0.0.1", simdevice::ImagingWebApi::kPort,
+      "POST /control/ImagingConfiguration-1 HTTP/1.1\r\nHost: 127.0.0.1\r\nSOAPAction: \"" + ns +
+          "/SetColorPalette\"\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+      20);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0U) << answer;
+  EXPECT_EQ(control.Ask("palette?\n"), "BlackHot");
+  // The device's own port has no such service.
+  EXPECT_EQ(smtest::HttpGet(port, "/control/ImagingConfiguration-1").find("200 OK"), std::string::npos);
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
 TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPosition) {
   Start(Camera());
   const std::string description = smtest::HttpGet(port, path);
@@ -213,6 +249,7 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
 
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("palette?\n"), "error") << "a camera that is no thermal one holds no palette";
   EXPECT_EQ(control.Ask("position?\n"), "0 0 0");
   const std::string moved =
       Soap("/device/PositioningControl-1/control", "urn:schemas-varno-com:service:PositioningControl:1",

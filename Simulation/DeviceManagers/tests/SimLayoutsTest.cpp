@@ -155,11 +155,16 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
   std::vector<std::string> ptz = camera;
   ptz.push_back(Service("PositioningControl"));
   ptz.push_back(Service("ScriptControl"));
+  std::vector<std::string> thermal = camera;
+  thermal.push_back(Service("ImagingConfiguration"));
+  DeviceSpec thermalCamera = Camera(false);
+  thermalCamera.thermal = true;
   std::vector<std::string> alarms = {Service("AlarmArrayConfiguration")};
   for (const std::string& s : Numbered("AlarmControl", 3)) alarms.push_back(s);
   const Case cases[] = {
       {"PTZ camera", Camera(true), "urn:schemas-varno-com:device:Camera:1", ptz, "Simulated camera"},
       {"fixed camera", Camera(false), "urn:schemas-varno-com:device:Camera:1", camera, "Simulated camera"},
+      {"thermal camera", thermalCamera, "urn:schemas-varno-com:device:Camera:1", thermal, "Simulated camera"},
       {"alarm array", array, "urn:schemas-varno-com:device:AlarmArray:1", alarms, "Simulated alarm array"},
       {"virtual alarm array", virtualArray, "urn:schemas-varno-com:device:VirtualAlarmArray:1", alarms,
        "Simulated virtual alarm array"},
@@ -255,6 +260,25 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
               c.spec.kind == DeviceSpec::Kind::Recorder)
         << "the audio output's service description";
   }
+}
+
+// The console posts a thermal camera's palette to "/control/ImagingConfiguration-1" of the camera's
+// address: the description names that path, and the model says what the camera is.
+TEST(SimLayoutsTest, AThermalCameraNamesItsImagingControlAtTheRoot) {
+  zttest::TempDir dir("simlayout");
+  DeviceSpec spec = Camera(false);
+  spec.thermal = true;
+  ASSERT_TRUE(siminstall::WriteDeviceDirectory(spec, dir.Path("cam"), nullptr));
+  const std::string description = ReadFile(dir.Path("cam/Public/Device.xml"));
+  EXPECT_NE(description.find("<serviceType>urn:schemas-varno-com:service:ImagingConfiguration:1</serviceType>"
+                             "<serviceId>urn:varno-com:serviceId:ImagingConfiguration-1</serviceId>"),
+            std::string::npos)
+      << description;
+  EXPECT_NE(description.find("<controlURL>/control/ImagingConfiguration-1</controlURL>"), std::string::npos)
+      << description;
+  EXPECT_NE(description.find("<modelDescription>Simulated fixed thermal camera</modelDescription>"),
+            std::string::npos)
+      << description;
 }
 
 TEST(SimLayoutsTest, TheCameraConfigurationHoldsItsStream) {

@@ -370,6 +370,10 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
           return reader.Fail(label + ": ptz must be true or false, not \"" + ptz + "\"");
         }
         device.ptz = ptz == "true";
+        const std::string thermal = AttributeOf(child, "thermal", &present);
+        if (present && thermal != "true" && thermal != "false")
+          return reader.Fail(label + ": thermal must be true or false, not \"" + thermal + "\"");
+        device.thermal = thermal == "true";
         for (const char* list : {"presets", "patterns"}) {
           const std::string numbers = AttributeOf(child, list, &present);
           if (!present) continue;

@@ -60,6 +60,9 @@ struct PlannedDevice {
   int number = 0;
   std::string groups{};
   std::string audio{};
+  /// Cameras: a thermal imager, whose colour palette the console sets through the camera's imaging
+  /// configuration (its "thermal" attribute).
+  bool thermal = false;
 };
 
 static_assert(static_cast<int>(PlannedDevice::Kind::Alarm) + 1 == PlannedDevice::kKinds,

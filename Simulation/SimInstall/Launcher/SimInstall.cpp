@@ -328,6 +328,7 @@ bool Run::StartDevices() {
       case siminstall::PlannedDevice::Kind::Camera:
         spec.codec = d.codec;
         spec.ptz = d.ptz;
+        spec.thermal = d.thermal;
         spec.presets = d.presets;
         spec.patterns = d.patterns;
         device.rtspUrl = "rtsp://" + m_plan.address + ":" + std::to_string(m_rtspPort) + "/" +

@@ -207,12 +207,18 @@ std::string Description(const DeviceSpec& spec, const std::vector<std::string>& 
     case DeviceSpec::Kind::Camera:
       root.type = "Camera";
       root.modelName = "Simulated camera";
-      root.modelDescription = spec.ptz ? "Simulated pan-tilt-zoom camera" : "Simulated fixed camera";
+      root.modelDescription = spec.thermal ? (spec.ptz ? "Simulated pan-tilt-zoom thermal camera"
+                                                       : "Simulated fixed thermal camera")
+                              : spec.ptz   ? "Simulated pan-tilt-zoom camera"
+                                           : "Simulated fixed camera";
       root.services = {{"CameraConfiguration", 1, 1},
                        {"LensControl", 1, 1},
                        {"MenuControl", 1, 1},
                        {"VideoAnalytics", 2, 1},
                        {"VideoOutput", 1, 1}};
+      // The console sets a thermal imager's palette at the camera's web server, port 80, on the
+      // path that serves the service at the root: "/control/ImagingConfiguration-1".
+      if (spec.thermal) root.services.push_back({"ImagingConfiguration", 1, 1, true});
       if (spec.ptz) {
         root.services.push_back({"PositioningControl", 1, 1});
         root.services.push_back({"ScriptControl", 1, 1});

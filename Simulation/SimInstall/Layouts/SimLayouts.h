@@ -18,6 +18,8 @@ struct DeviceSpec {
   /// "h264", "mpeg4" or "jpeg" (cameras).
   std::string codec;
   bool ptz = false;
+  /// Cameras: a thermal imager, offering the imaging configuration through which its palette is set.
+  bool thermal = false;
   /// PTZ cameras: the preset and pattern numbers the camera holds when it starts.
   std::vector<int> presets, patterns;
   /// rtsp://A:R/<mount> of the camera's live stream.

@@ -212,6 +212,7 @@ bool SimInstallation::LaunchDevices() {
     spec.name = d.plan.name;
     spec.codec = d.plan.codec;
     spec.ptz = d.plan.ptz;
+    spec.thermal = d.plan.thermal;
     spec.presets = d.plan.presets;
     spec.patterns = d.plan.patterns;
     spec.transportUrl = d.rtspUrl;

@@ -41,17 +41,19 @@ TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
     const char* name;
     const char* codec;
     bool ptz;
-  } expected[] = {{PlannedDevice::Kind::Camera, "Camera 1", "h264", true},
-                  {PlannedDevice::Kind::Camera, "Camera 2", "mpeg4", false},
-                  {PlannedDevice::Kind::Camera, "Camera 3", "jpeg", false},
-                  {PlannedDevice::Kind::AlarmArray, "Alarm array", "", false},
-                  {PlannedDevice::Kind::Recorder, "Recorder", "", false}};
+    bool thermal;
+  } expected[] = {{PlannedDevice::Kind::Camera, "Camera 1", "h264", true, false},
+                  {PlannedDevice::Kind::Camera, "Camera 2", "mpeg4", false, false},
+                  {PlannedDevice::Kind::Camera, "Camera 3", "jpeg", false, true},
+                  {PlannedDevice::Kind::AlarmArray, "Alarm array", "", false, false},
+                  {PlannedDevice::Kind::Recorder, "Recorder", "", false, false}};
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(plan.devices[i].kind, expected[i].kind);
     EXPECT_EQ(plan.devices[i].name, expected[i].name);
     EXPECT_EQ(plan.devices[i].codec, expected[i].codec);
     EXPECT_EQ(plan.devices[i].ptz, expected[i].ptz);
+    EXPECT_EQ(plan.devices[i].thermal, expected[i].thermal);
   }
   EXPECT_EQ(plan.devices[0].presets, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(plan.devices[0].patterns, (std::vector<int>{1, 2}));
@@ -300,6 +302,8 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<camera name=\"a&#160;b\" codec=\"h264\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\" thermal=\"true\"/>"), true, ""},
+      {File("<camera name=\"C\" codec=\"h264\" thermal=\"yes\"/>"), false, "thermal must be"},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"1,99\" patterns=\"8\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"\" patterns=\"\"/>"), true, ""},
       {File("<camera name=\"C\" codec=\"h264\" ptz=\"true\" presets=\"100\"/>"), false,
