@@ -392,12 +392,7 @@ class DeviceAliveRoadTest : public ::testing::Test {
     int online = -1;
     int offline = -1;
     for (std::size_t i = 1; i < events.size(); ++i) {
-      // The subscription's first event carries the state of the moment, which a change sent just
-      // before it was answered may carry as well: a number is repeated only with the same entries.
-      EXPECT_GE(events[i].seq, events[i - 1].seq) << "event numbers never go back" << seen;
-      if (events[i].seq == events[i - 1].seq) {
-        EXPECT_EQ(events[i].entries, events[i - 1].entries) << "one number, one state" << seen;
-      }
+      EXPECT_GT(events[i].seq, events[i - 1].seq) << "event numbers grow strictly" << seen;
       const auto cam = events[i].entries.find(kCamUdn);
       if (cam != events[i].entries.end() && cam->second == "2" && online < 0) online = static_cast<int>(i);
       if (cam != events[i].entries.end() && cam->second == "3") offline = static_cast<int>(i);
@@ -700,6 +695,33 @@ TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
   const int last = seqs.back();
   sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
   EXPECT_GT(again.TakeNumber(), last);
+}
+
+// A subscription's initial event takes the number of now under the registry's event order: an
+// event numbered before it must have reached the SDK by then, or it would follow the initial event
+// with a number not above it.
+TEST(SmStateEventsTest, EachEventIsNumberedAndHandedOverUnderTheEventOrder) {
+  zttest::TempDir dir{"smevents"};
+  auto store = std::make_shared<sm::SmStore>(dir.Path());
+  auto registry = std::make_shared<sm::SmRegistry>(store);
+  Subscriber subscriber;
+  int unordered = 0;
+  sm::SmStateEvents events(
+      registry,
+      [&](IXMLSerializable* delta) {
+        if (registry->EventOrder().try_lock()) {
+          ++unordered;
+          registry->EventOrder().unlock();
+        }
+        return subscriber.Send(delta);
+      },
+      std::chrono::milliseconds(500));
+  registry->Report(LargeTree(), 300, 1000);
+  EXPECT_GE(events.Flush(), 2);
+  EXPECT_EQ(unordered, 0);
+  // And let go between events: an initial event is not held back for a whole batch.
+  EXPECT_TRUE(registry->EventOrder().try_lock());
+  registry->EventOrder().unlock();
 }
 
 TEST(SmStateEventsTest, AnEventThatCouldNotGoOutGoesWithTheNextAttemptOnceAndInOrder) {
