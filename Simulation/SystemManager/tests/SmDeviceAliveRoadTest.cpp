@@ -45,6 +45,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -697,6 +698,17 @@ TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
   EXPECT_GT(again.TakeNumber(), last);
 }
 
+// Whether another thread could take `lock` now.
+bool Free(std::mutex& lock) {
+  return std::async(std::launch::async,
+                    [&lock] {
+                      if (!lock.try_lock()) return false;
+                      lock.unlock();
+                      return true;
+                    })
+      .get();
+}
+
 // A subscription's initial event takes the number of now under the registry's event order: an
 // event numbered before it must have reached the SDK by then, or it would follow the initial event
 // with a number not above it.
@@ -709,19 +721,15 @@ TEST(SmStateEventsTest, EachEventIsNumberedAndHandedOverUnderTheEventOrder) {
   sm::SmStateEvents events(
       registry,
       [&](IXMLSerializable* delta) {
-        if (registry->EventOrder().try_lock()) {
-          ++unordered;
-          registry->EventOrder().unlock();
-        }
+        // Asked from another thread: this one may hold it.
+        if (Free(registry->EventOrder())) ++unordered;
         return subscriber.Send(delta);
       },
       std::chrono::milliseconds(500));
   registry->Report(LargeTree(), 300, 1000);
   EXPECT_GE(events.Flush(), 2);
   EXPECT_EQ(unordered, 0);
-  // And let go between events: an initial event is not held back for a whole batch.
-  EXPECT_TRUE(registry->EventOrder().try_lock());
-  registry->EventOrder().unlock();
+  EXPECT_TRUE(Free(registry->EventOrder())) << "let go after the last event";
 }
 
 TEST(SmStateEventsTest, AnEventThatCouldNotGoOutGoesWithTheNextAttemptOnceAndInOrder) {
