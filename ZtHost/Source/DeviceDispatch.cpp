@@ -158,6 +158,10 @@ int ZentorrDevice::AcceptSubscription(const char* serviceId, const char* sid,
   }
 }
 
+int ZentorrDevice::SupersedeHeldEvents(const char* sid) {
+  return sid != nullptr && UpnpSupersedeHeldEvents(handle, sid) == UPNP_E_SUCCESS ? 1 : 0;
+}
+
 void ZentorrDevice::CreateActionFault(UpnpActionRequest& request, CRkException& exception) {
   std::string text;
   exception.ToStr("exception", text);

@@ -143,6 +143,9 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   virtual int OnSystemActionRequest(UpnpActionRequest& request);
   virtual int OnSubscriptionRequest(UpnpSubscriptionRequest& request);
   virtual int AcceptSubscription(const char* serviceId, const char* sid, UpnpEventNotification& initialEvent);
+  /// A service fills the initial event of the subscription `sid` from its state of now: what was sent
+  /// to the subscription before is in it and does not follow it. 1 when the subscription is known.
+  int SupersedeHeldEvents(const char* sid);
   virtual void QueueEventNotification(UpnpEventNotification& event);
   virtual void AcknowledgeEvent(UpnpActionRequest& request);
   virtual int SendEventNotification(UpnpEventNotification& event);

@@ -883,17 +883,11 @@ class ConsoleRoadTest : public ::testing::Test {
         },
         seconds);
   }
-  // In the alarm dialog: F2 chooses the row, then F1 until the "Alarm Information" box shows, within
-  // 5 s of each of at most four presses. F2's button click is animated, and until it lands the
-  // information button is off and F1 does nothing: a loaded machine needs another F1.
+  // In the alarm dialog: F2 chooses the rows and F1, pressed right after it, shows the "Alarm
+  // Information" box within 10 s.
   bool ChooseAlarmAndAskItsInformation() {
-    if (!m_x.Press("F2")) return false;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      PollUntil([] { return false; }, 1);
-      if (!m_x.Press("F1")) return false;
-      if (PollUntil([&] { return Shown("Alarm Information"); }, 5)) return true;
-    }
-    return false;
+    if (!m_x.Press("F2") || !m_x.Press("F1")) return false;
+    return PollUntil([&] { return Shown("Alarm Information"); }, 10);
   }
   // Right-clicks (x, y), a tile's middle, until its context menu shows: a window under 600 high that
   // was not on the screen before, within 5 s of a click, at most five clicks. The main view may drop

@@ -222,12 +222,18 @@ TEST_F(RecorderIpCameraRoadTest, TheCameraPageIsShownWithACameraOnAnAddressOfIts
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipcam-01-camera-page");
-  // The camera runs on its address and the registry holds it with its recorder. It is the last
-  // device started, and on a loaded machine still registering when the page is up.
+  // The camera runs on its address and the registry holds it online with its recorder. Its control
+  // socket answers from before its ready line, which the installation's start waited for.
   std::string lens;
   EXPECT_TRUE(AwaitControl(
-      ipCamera, "lens?", [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens, 40))
-      << "the camera on its own address ended: " << lens;
+      ipCamera, "lens?", [](const std::string& r) { return r.rfind("lens", 0) == 0; }, &lens))
+      << "the camera on its own address gave " << lens << ": " << m_installation.Error();
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return StoreCount("SELECT COUNT(*) FROM devices WHERE udn = '" + udn + "' AND state = 2;") == 1;
+      },
+      10))
+      << "the registry does not hold the camera online";
   EXPECT_EQ(
       StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn + "' AND name = 'SYS_NvrAssoc';"), 1);
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));

@@ -243,11 +243,12 @@ TEST_F(SearchRoadTest, ThePickersRunFromTheConsoleKeyboardAndTheSearchAsksForWha
 }
 
 // The quick search in the main window's dock, shown from the start below the workspace. A camera
-// number typed into its box
-// (every installed camera carries 0, so 1 and then back to 0) shows the first camera of that number
-// and asks the recorders for its recordings; Play, clicked, puts the recording under the slider into
-// the current tile with its start in the stream session, to the second; the export button hands the
-// recording to the export manager, with no message of a missing recording.
+// number typed into its box shows the camera of that number and asks the recorders for its
+// recordings: 2 is Camera 2's, which the installation's recorder keeps, and 0 is Camera 4's, which
+// has no number of the operator's and whose recordings Recorder 2 keeps. Play, clicked, puts the
+// recording under the slider into the current tile from the recorder that keeps it, with its start
+// in the stream session, to the second; the export button hands the recording to the export
+// manager, with no message of a missing recording.
 TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUnderTheSlider) {
   const std::size_t recorder = RecorderNamed("Recorder");
   ASSERT_LT(recorder, m_installation.Devices().size());
@@ -259,42 +260,53 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   const std::string before = m_installation.Control(recorder, "asked?");
   int x = 0;
   int y = 0;
+  std::string camera2;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "Camera 2") camera2 = d.udn;
+  ASSERT_FALSE(camera2.empty());
   ASSERT_TRUE(WidgetCentre(control, "cameraNumQS", &x, &y));
   m_x.Click(x, y);
-  ASSERT_TRUE(m_x.Press("End"));
-  ASSERT_TRUE(m_x.Type("1"));
-  ASSERT_TRUE(m_x.Press("BackSpace"));
+  // The box holds the current tile's camera number: typed over whole.
+  const auto typeNumber = [&](const char* number) { return m_x.Press("a", true) && m_x.Type(number); };
+  const auto shows = [&](const std::string& camera) {
+    std::string shown;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          shown = control.Ask("text CameraLabel");
+          return shown == camera;
+        },
+        10))
+        << "the box shows " << shown << ", not " << camera;
+  };
+  ASSERT_TRUE(typeNumber("2"));
   std::string asked;
   EXPECT_TRUE(PollUntil(
       [&] {
         asked = m_installation.Control(recorder, "asked?");
-        return asked != before;
+        return asked != before && asked.find(camera2) != std::string::npos;
       },
       30))
-      << "the recorder was not asked: " << asked;
-  bool aCamera = false;
-  for (const std::string& camera : m_cameras) aCamera = aCamera || asked.find(camera) != std::string::npos;
-  EXPECT_TRUE(aCamera) << "not for one of the cameras: " << asked;
+      << "the recorder was not asked for Camera 2 (" << camera2 << "): " << asked;
+  shows("Camera 2");
+  ASSERT_TRUE(typeNumber("0"));
+  shows("Camera 4");
   PollUntil([] { return false; }, 2);
   EXPECT_TRUE(m_xvfb.Snapshot(Png("quick_search.png")));
 
+  const std::size_t holder = RecorderNamed(kSecondRecorder);
+  ASSERT_LT(holder, m_installation.Devices().size());
+  const std::string recorderUdn = m_installation.Devices()[holder].udn;
+
   ASSERT_TRUE(WidgetCentre(control, "BtnPlay", &x, &y));
   m_x.Click(x, y);
-  // Every camera carries number 0, so which camera the box picked, and so which recorder keeps its
-  // recordings, follows the order the cameras came online in.
   std::string tile;
-  std::string recorderUdn;
   EXPECT_TRUE(PollUntil(
       [&] {
         tile = control.Ask("tile");
-        for (const auto& device : m_installation.Devices()) {
-          if (device.plan.kind != siminstall::PlannedDevice::Kind::Recorder) continue;
-          if (tile.compare(0, device.udn.size() + 1, device.udn + " ") == 0) recorderUdn = device.udn;
-        }
-        return !recorderUdn.empty();
+        return tile.compare(0, recorderUdn.size() + 1, recorderUdn + " ") == 0;
       },
       20))
-      << tile << DeviceTable();
+      << tile << " is not played from " << kSecondRecorder << DeviceTable();
   const std::string start =
       tile.size() > recorderUdn.size() ? tile.substr(recorderUdn.size() + 1) : std::string();
   EXPECT_TRUE(std::regex_match(start, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)"))) << start;

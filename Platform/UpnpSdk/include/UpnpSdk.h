@@ -345,6 +345,11 @@ UPNPSDK_EXPORT int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID Su
 /// the property set `PropSet` as initial event (SEQ 0).
 UPNPSDK_EXPORT int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
                                              IXML_Document* PropSet, const Upnp_SID SubsId);
+/// The device fills the initial event of the subscription `SubsId`, not yet
+/// accepted, from its state of now: the events sent to it so far, which that
+/// state holds, are dropped instead of following the initial event. Those
+/// sent from here until the accept still follow it.
+UPNPSDK_EXPORT int UpnpSupersedeHeldEvents(UpnpDevice_Handle Hnd, const Upnp_SID SubsId);
 /// Sends the property set to every accepted subscriber of the service.
 UPNPSDK_EXPORT int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
                                  IXML_Document* PropSet);

@@ -748,6 +748,18 @@ extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevI
   return UPNP_E_SUCCESS;
 }
 
+extern "C" int UpnpSupersedeHeldEvents(UpnpDevice_Handle Hnd, const Upnp_SID SubsId) {
+  if (!SubsId) return UPNP_E_INVALID_PARAM;
+  auto h = FindHandle(Hnd, true);
+  if (!h) return UPNP_E_INVALID_HANDLE;
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto it = h->subscriptions.find(std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)));
+  if (it == h->subscriptions.end()) return UPNP_E_INVALID_SID;
+  if (!it->second->accepted) it->second->held.clear();
+  return UPNP_E_SUCCESS;
+}
+
 extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
                              IXML_Document* PropSet) {
   if (!DevID || !ServID || !PropSet) return UPNP_E_INVALID_PARAM;

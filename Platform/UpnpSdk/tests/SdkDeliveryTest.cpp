@@ -150,6 +150,34 @@ TEST_F(DeliveryTest, EventsSentBeforeTheAcceptFollowTheInitialEvent) {
   }
 }
 
+// What was sent before the device fills the initial event is in it: only what came after follows it.
+TEST_F(DeliveryTest, EventsTheInitialEventSupersedesDoNotFollowIt) {
+  Start();
+  EventSink sink;
+  const std::string reply =
+      RawReply(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: <" +
+                         sink.url + ">\r\n\r\n");
+  const std::string sid = HeaderOf(reply, "SID");
+  ASSERT_FALSE(sid.empty()) << reply;
+  EXPECT_EQ(UpnpSupersedeHeldEvents(handle, nullptr), UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(UpnpSupersedeHeldEvents(handle, "uuid:no-such-subscription"), UPNP_E_INVALID_SID);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSupersedeHeldEvents(handle, sid.c_str()), UPNP_E_SUCCESS);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
+  EXPECT_TRUE(sink.WaitFor(3, 60000)) << sink.received.load() << " heard";
+  EXPECT_FALSE(sink.WaitFor(4, 500)) << "the three sent before were dropped";
+  EXPECT_EQ(sink.Seqs(), (std::vector<long long>{0, 1, 2}));
+  // Once accepted, nothing is held: what is queued goes on.
+  EXPECT_EQ(UpnpSupersedeHeldEvents(handle, sid.c_str()), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+  EXPECT_TRUE(sink.WaitFor(4, 60000)) << sink.received.load() << " heard";
+  EXPECT_EQ(RawExchange(port, "UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n"),
+            "HTTP/1.1 200 OK");
+}
+
 TEST_F(DeliveryTest, SilentSubscriberHasThreeSecondsPerAttempt) {
   Start();
   EventSink silent(0);

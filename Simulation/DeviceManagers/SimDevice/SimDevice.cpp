@@ -304,6 +304,11 @@ class Control {
       return "ok";
     }
     if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
+    // Replies of the head's SetVelocity held back from now, or the held ones let go.
+    if ((line == "velocity-hold on" || line == "velocity-hold off") && m_head) {
+      m_head->HoldVelocityReplies(line == "velocity-hold on");
+      return "ok";
+    }
     std::string reply;
     if (m_queries && m_queries->Answer(line, &reply)) return reply;
     std::istringstream words(line);

@@ -59,8 +59,19 @@ int PositioningSimulation::GetPositionLimits(ZentorrService* /*service*/, AxisLi
   return Load(6, &State::positionLimits, limits);
 }
 
+void PositioningSimulation::HoldVelocityReplies(bool hold) {
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_holdVelocity = hold;
+  }
+  m_velocityLetGo.notify_all();
+}
+
 int PositioningSimulation::SetVelocity(ZentorrService* /*service*/, AxisParameters* velocity) {
-  return Store(7, &State::velocity, velocity);
+  const int stored = Store(7, &State::velocity, velocity);
+  std::unique_lock<std::mutex> held(m_lock);
+  m_velocityLetGo.wait_for(held, kLongestHold, [this] { return !m_holdVelocity; });
+  return stored;
 }
 
 int PositioningSimulation::GetVelocity(ZentorrService* /*service*/, AxisParameters* velocity) {

@@ -6,6 +6,8 @@
 #include "System/IPositioningControlManager.h"
 #include "System/Simulation.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <string>
 
 namespace devsim {
@@ -14,7 +16,9 @@ namespace devsim {
 /// the object it is given, a Get reads the stored form into the object (an
 /// empty form leaves it unset). InitializePosition sets the position too;
 /// ViewObject only appears in the call log. The velocity URL is empty until
-/// a test sets it.
+/// a test sets it. While velocity replies are held, a SetVelocity is stored
+/// and logged at once but answered only once they are let go (at most after
+/// kLongestHold), as a camera that is slow to answer.
 class DEVICEMANAGERS_EXPORT PositioningSimulation : public Simulation, public IPositioningControlManager {
  public:
   struct State {
@@ -27,6 +31,9 @@ class DEVICEMANAGERS_EXPORT PositioningSimulation : public Simulation, public IP
   };
   State Get() const;
   void Set(const State& state);
+  static constexpr std::chrono::seconds kLongestHold{30};
+  /// Holds the replies of later SetVelocity calls, or lets the held ones go.
+  void HoldVelocityReplies(bool hold);
 
   CRkGuid InterfaceGuid() const override { return IPositioningControlManager::Guid(); }
   void* InterfaceView() override { return static_cast<IPositioningControlManager*>(this); }
@@ -49,6 +56,8 @@ class DEVICEMANAGERS_EXPORT PositioningSimulation : public Simulation, public IP
   int Store(int operation, std::string State::*field, IXMLSerializable* value);
   int Load(int operation, std::string State::*field, IXMLSerializable* value);
   State m_state;
+  bool m_holdVelocity = false;
+  std::condition_variable m_velocityLetGo;
 };
 
 }  // namespace devsim

@@ -19,6 +19,7 @@
 #include "System/UpnpSubscriptionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
+#include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrService.h"
@@ -193,11 +194,15 @@ void SmAcceptRegistrySubscription(ZentorrService& service, ServiceManager* manag
   auto* registry = static_cast<SmRegistry*>(
       svcframe::QueryManager(manager, SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
   Loaded<CDmUpnpStateDelta> delta(kStateDeltaObjectId);
+  const std::string sid = request.GetSID();
+  // The number of now covers every change event sent so far, which the SDK may hold for the
+  // subscription since it came: they go, and those numbered after follow the initial event.
+  std::lock_guard<std::mutex> ordered(registry->EventOrder());
+  service.GetOwner()->SupersedeHeldEvents(sid.c_str());
   delta.ptr->SetSeqNum(static_cast<int>(registry->Sequence()));
   UpnpEventNotification notification;
   notification.Create();
   notification.AddVariable(kStateDeltaVariable, delta.Xml());
-  const std::string sid = request.GetSID();
   service.AcceptSubscription(sid.c_str(), notification);
 }
 

@@ -85,7 +85,13 @@ bool SendRegistryEvent(ZentorrDevice& root, IXMLSerializable* delta) {
     UpnpEventNotification notification;
     notification.Create();
     notification.AddVariable(kStateDeltaVariable, delta);
-    const bool sent = service->SendEventNotification(notification) == 1;
+    // Handed to the SDK here, not queued for the device's event thread: the registry's event lock
+    // orders it against the subscriptions' initial events only up to the SDK.
+    ZentorrDevice* owner = service->GetOwner();
+    notification.SetEventURI(owner->GetDeviceUDN().c_str(), kRegistryServiceId);
+    notification.SetServiceType(service->GetURN());
+    notification.SetDeviceType(owner->GetURN());
+    const bool sent = owner->SendEventNotification(notification) == 1;
     service->Release(-1);
     return sent;
   } catch (CRkException& e) {

@@ -74,10 +74,14 @@ int SmStateEvents::Flush() {
     while (batch.ptr->IsEmpty() == 0) {
       const int before = batch.ptr->DvcCount();
       written.ptr->Clear();
+      // Numbered and sent before a subscription's initial event takes its number, or after.
+      std::unique_lock<std::mutex> ordered(m_registry->EventOrder());
       batch.ptr->SetSeqNum(static_cast<int>(m_registry->TakeNumber()));
       // Kept for the next attempt: what this event held is in `written`,
       // the rest still in the batch.
-      if (!m_send(static_cast<IXMLSerializable*>(batch.ptr))) {
+      const bool went = m_send(static_cast<IXMLSerializable*>(batch.ptr));
+      ordered.unlock();
+      if (!went) {
         ZtOS::ZtWriteLog(4, "SystemManager: a registry change event could not go out; it goes with the next");
         return sent;
       }

@@ -126,6 +126,9 @@ class SMCORE_EXPORT SmRegistry {
   std::vector<Change> ChangesAfter(std::int64_t seq);
   /// A new change number that no device change takes (an event's own).
   std::int64_t TakeNumber();
+  /// Held by whoever numbers and sends a change event, and by whoever numbers a subscription's
+  /// initial event and lets it go out: each subscriber hears numbers that grow strictly.
+  std::mutex& EventOrder() { return m_eventOrder; }
   /// The system manager's own root: its tree is recorded from its own
   /// description, and its reports only renew it.
   void SetOwnRoot(const std::string& udn) { m_ownRoot = udn; }
@@ -173,6 +176,7 @@ class SMCORE_EXPORT SmRegistry {
 
   std::shared_ptr<SmStore> m_store;
   /// Kept renewals, one per root the registry holds.
+  std::mutex m_eventOrder;
   std::mutex m_renewalsLock;
   Renewals m_renewals;
   /// Shared by a renewal kept in memory from its look at the tree's states

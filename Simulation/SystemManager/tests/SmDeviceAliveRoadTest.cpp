@@ -45,6 +45,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -392,12 +393,7 @@ class DeviceAliveRoadTest : public ::testing::Test {
     int online = -1;
     int offline = -1;
     for (std::size_t i = 1; i < events.size(); ++i) {
-      // The subscription's first event carries the state of the moment, which a change sent just
-      // before it was answered may carry as well: a number is repeated only with the same entries.
-      EXPECT_GE(events[i].seq, events[i - 1].seq) << "event numbers never go back" << seen;
-      if (events[i].seq == events[i - 1].seq) {
-        EXPECT_EQ(events[i].entries, events[i - 1].entries) << "one number, one state" << seen;
-      }
+      EXPECT_GT(events[i].seq, events[i - 1].seq) << "event numbers grow strictly" << seen;
       const auto cam = events[i].entries.find(kCamUdn);
       if (cam != events[i].entries.end() && cam->second == "2" && online < 0) online = static_cast<int>(i);
       if (cam != events[i].entries.end() && cam->second == "3") offline = static_cast<int>(i);
@@ -700,6 +696,40 @@ TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
   const int last = seqs.back();
   sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
   EXPECT_GT(again.TakeNumber(), last);
+}
+
+// Whether another thread could take `lock` now.
+bool Free(std::mutex& lock) {
+  return std::async(std::launch::async,
+                    [&lock] {
+                      if (!lock.try_lock()) return false;
+                      lock.unlock();
+                      return true;
+                    })
+      .get();
+}
+
+// A subscription's initial event takes the number of now under the registry's event order: an
+// event numbered before it must have reached the SDK by then, or it would follow the initial event
+// with a number not above it.
+TEST(SmStateEventsTest, EachEventIsNumberedAndHandedOverUnderTheEventOrder) {
+  zttest::TempDir dir{"smevents"};
+  auto store = std::make_shared<sm::SmStore>(dir.Path());
+  auto registry = std::make_shared<sm::SmRegistry>(store);
+  Subscriber subscriber;
+  int unordered = 0;
+  sm::SmStateEvents events(
+      registry,
+      [&](IXMLSerializable* delta) {
+        // Asked from another thread: this one may hold it.
+        if (Free(registry->EventOrder())) ++unordered;
+        return subscriber.Send(delta);
+      },
+      std::chrono::milliseconds(500));
+  registry->Report(LargeTree(), 300, 1000);
+  EXPECT_GE(events.Flush(), 2);
+  EXPECT_EQ(unordered, 0);
+  EXPECT_TRUE(Free(registry->EventOrder())) << "let go after the last event";
 }
 
 TEST(SmStateEventsTest, AnEventThatCouldNotGoOutGoesWithTheNextAttemptOnceAndInOrder) {

@@ -315,15 +315,16 @@ TEST_F(PtzAgentsRoadTest, AsynchronousVelocitiesKeepOneInFlightAndTheNewestArriv
   ASSERT_EQ(LockServiceAnswers(false), 0);
   const int sent = Count(Control("head?"), "SetVelocity");
   constexpr int kOffered = 40;
+  // The camera holds its reply to the first while the others are offered, however fast the loop
+  // and the replies would run: the others wait and replace each other, and once the reply comes the
+  // newest alone follows.
+  ASSERT_EQ(Control("velocity-hold on"), "ok");
   for (int i = 1; i <= kOffered; ++i) EXPECT_TRUE(m_positioning->SetVelocityAsync(i, -i));
+  const bool first = CameraVelocityIs(100, -100);
+  ASSERT_EQ(Control("velocity-hold off"), "ok");
+  EXPECT_TRUE(first) << "the first did not reach the camera: " << Control("velocity?");
   EXPECT_TRUE(CameraVelocityIs(kOffered * 100, -kOffered * 100)) << Control("velocity?");
-  // The first went at once, the others waited and replaced each other while it was answered. How many
-  // got through depends on how the replies keep pace with the loop, which binds the agent on each
-  // call: a loaded machine let 23 of the 40 through, an idle one may let all through. The gate's
-  // replacing is shown with a held reply beside the agent; here only that none is sent twice.
-  const int reached = Count(Control("head?"), "SetVelocity") - sent;
-  EXPECT_GE(reached, 1);
-  EXPECT_LE(reached, kOffered);
+  EXPECT_EQ(Count(Control("head?"), "SetVelocity") - sent, 2) << Control("head?");
 }
 
 TEST_F(PtzAgentsRoadTest, LensStepsAndSwitchesReachTheCamerasLens) {

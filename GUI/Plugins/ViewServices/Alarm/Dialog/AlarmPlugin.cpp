@@ -35,6 +35,7 @@
 #include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -393,11 +394,19 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
 }
 
 namespace {
-// Focuses `button` and presses it for 100 ms, which runs its clicked connection.
+// Focuses `button` and clicks it at once, then shows it pressed for 100 ms. The next key must find
+// what this one did (F1 the rows F2 chose): an animated click runs its connection only when its
+// timer fires, after keys that came in the meantime.
 void Press(QPushButton* button) {
   if (button == nullptr) return;
   button->setFocus(Qt::OtherFocusReason);
-  button->animateClick();
+  const QPointer<QPushButton> pressed(button);
+  button->click();
+  if (pressed.isNull() || !pressed->isEnabled()) return;
+  pressed->setDown(true);
+  QTimer::singleShot(100, pressed, [pressed] {
+    if (!pressed.isNull()) pressed->setDown(false);
+  });
 }
 }  // namespace
 

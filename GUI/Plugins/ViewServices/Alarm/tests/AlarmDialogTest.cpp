@@ -848,6 +848,33 @@ TEST_F(AlarmDialogTest, TheKeypadFilterMovesAndPresses) {
   }
 }
 
+// A key finds what the key before it did, however soon it comes: F2's choice of every row is made
+// before F1 or F3 is looked at, which takes the buttons it enabled.
+TEST_F(AlarmDialogTest, EachKeyFindsWhatTheKeyBeforeItDid) {
+  Open();
+  auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);
+  Device(kAlarm, QStringLiteral("alarm"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("1")}});
+  for (int i = 0; i < 2; ++i)
+    m_alarms->UpdateAlarms(QStringLiteral("alarm"), QString(), QString(), 1, 0, -1, 0);
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  m_list->clearSelection();
+  auto* info = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("infoBtn"));
+  auto* ack = m_alarms->GetDialogPtr()->findChild<QPushButton*>(QStringLiteral("ackButton"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(ack, nullptr);
+  ASSERT_FALSE(info->isEnabled());
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  EXPECT_FALSE(dialog->eventFilter(m_list, &f2));
+  // No turn of the event loop between the keys.
+  EXPECT_EQ(m_list->selectedItems().size(), 2);
+  EXPECT_TRUE(info->isEnabled()) << "F1 would find its button off";
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  EXPECT_FALSE(dialog->eventFilter(m_list, &f3));
+  EXPECT_EQ(m_list->topLevelItemCount(), 0) << "F3 acknowledged what F2 chose";
+  // The press is still shown, and ends.
+  EXPECT_TRUE(Pump([&] { return !ack->isDown(); }, 10));
+}
+
 }  // namespace
 
 TEST_F(AlarmDialogTest, EventsOfKnownSubscriptionsReachTheDialogFromAnyThread) {
