@@ -168,6 +168,7 @@ class Run {
   bool StartSystemManager();
   bool SeedRecorderAssociations();
   bool SeedConfiguration();
+  bool WriteBulkRecords();
   bool RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what);
   bool WriteRecordings();
   bool StartRtsp();
@@ -418,6 +419,18 @@ bool Run::SeedConfiguration() {
   return true;
 }
 
+// The record-only devices and users, in one write of the system manager's own program beside the
+// running one; what the store holds already (an operator's change since) stays.
+bool Run::WriteBulkRecords() {
+  if (m_plan.deviceRecords.empty() && m_plan.userRecords.empty()) return true;
+  const std::string path = m_root + "/SystemManager/Private/records.txt";
+  if (!siminstall::WriteFileAtomically(path, siminstall::BulkRecordsText(m_plan), 0600)) {
+    Say("cannot write the record-only devices and users to " + path);
+    return false;
+  }
+  return RunSystemManagerOnce({"--bulk-records", path}, "the record-only devices and users");
+}
+
 bool Run::RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what) {
   siminstall::ChildCommand command;
   command.argv = {m_bin + "/SystemManager", "--dir", m_root + "/SystemManager"};
@@ -468,6 +481,11 @@ void Run::PrintTable() {
     rows.push_back({d.name, d.kind, siminstall::HostPortOf(d.descriptionUrl), "ready", d.rtspUrl});
   }
   std::fputs(siminstall::TableText(rows).c_str(), stdout);
+  int devices = 0;
+  int users = 0;
+  for (const auto& records : m_plan.deviceRecords) devices += records.count;
+  for (const auto& records : m_plan.userRecords) users += records.count;
+  if (devices + users > 0) std::printf("Record-only (no process): %d devices, %d users\n", devices, users);
   std::printf("Admin password file: %s/SystemManager/Private/initial-admin-password\n", m_root.c_str());
   std::printf("Export drive: %s\n", siminstall::ExportDriveOf(m_root).folder.c_str());
   std::printf("Console environment: %s/console.env\n", m_root.c_str());
@@ -574,8 +592,9 @@ int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_root);
   const std::string panel = siminstall::PanelDir(m_root);
-  bool started = StartSystemManager() && g_stop == 0 && SeedConfiguration() && g_stop == 0 && StartRtsp() &&
-                 g_stop == 0 && StartDevices() && SeedRecorderAssociations() && WriteRecordings();
+  bool started = StartSystemManager() && g_stop == 0 && SeedConfiguration() && g_stop == 0 &&
+                 WriteBulkRecords() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
+                 SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
