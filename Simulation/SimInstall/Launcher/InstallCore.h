@@ -172,6 +172,9 @@ std::string RecordDeviceType(PlannedDevice::Kind kind);
 
 /// The embedded default installation (Installations/default.xml).
 const std::string& DefaultInstallationText();
+/// The embedded scale installation (Installations/scale.xml): a large site's counts of devices,
+/// users and alarm inputs.
+const std::string& ScaleInstallationText();
 
 /// `text` as 1 to `maxDigits` decimal digits (no sign, no space) of a value
 /// in [low, high]; false, `out` untouched, for anything else. `maxDigits`

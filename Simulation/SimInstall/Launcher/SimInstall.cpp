@@ -1,6 +1,6 @@
 // SimInstall.cpp: the simulated installation's launcher and its commands.
 //
-//   SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]
+//   SimInstall [--default | --scale | --installation <file>] [--root <dir>] [--address A] [--reset]
 //   SimInstall status|stop [--root <dir>]
 //   SimInstall alarm <device> <input> on|off [--root <dir>]
 //   SimInstall play <recorder> refuse on|off [--root <dir>]
@@ -46,7 +46,7 @@ using siminstall::ChildCommand;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
+    "usage: SimInstall [--default | --scale | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
     "       SimInstall status|stop [--root <dir>]\n"
     "       SimInstall alarm <device> <input> on|off [--root <dir>]\n"
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
@@ -81,6 +81,7 @@ struct Options {
   std::string command;  // empty: run
   std::vector<std::string> operands;
   std::string installationFile;
+  bool scale = false;
   std::string root;
   std::string address;
   bool reset = false;
@@ -91,11 +92,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--default") {
-      if (chosen) return *error = "--default and --installation exclude one another", false;
+    if (a == "--default" || a == "--scale") {
+      if (chosen) return *error = "--default, --scale and --installation exclude one another", false;
       chosen = true;
+      options->scale = a == "--scale";
     } else if (a == "--installation" && hasValue) {
-      if (chosen) return *error = "--default and --installation exclude one another", false;
+      if (chosen) return *error = "--default, --scale and --installation exclude one another", false;
       chosen = true;
       options->installationFile = args[++i];
     } else if (a == "--root" && hasValue) {
@@ -783,7 +785,8 @@ int main(int argc, char** argv) {
   if (options.command == "key" || options.command == "axis") return PanelCommand(root, options);
 
   siminstall::Installation plan;
-  std::string text = siminstall::DefaultInstallationText();
+  std::string text =
+      options.scale ? siminstall::ScaleInstallationText() : siminstall::DefaultInstallationText();
   if (!options.installationFile.empty() &&
       !siminstall::ReadWholeFile(options.installationFile, siminstall::kMaxFileBytes, &text)) {
     Say("cannot read " + options.installationFile + " (or it is larger than " +
@@ -791,8 +794,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!siminstall::ParseInstallation(text, &plan, &error)) {
-    Say((options.installationFile.empty() ? std::string("the default installation")
-                                          : options.installationFile) +
+    Say((!options.installationFile.empty() ? options.installationFile
+         : options.scale                   ? std::string("the scale installation")
+                                           : std::string("the default installation")) +
         ": " + error);
     return 2;
   }

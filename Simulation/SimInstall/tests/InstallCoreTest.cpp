@@ -3,6 +3,7 @@
 #include "RunFile.h"
 
 #include "Panel.h"
+#include "System/SmBulkRecords.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -865,6 +867,43 @@ TEST(InstallationFileTest, RecordOnlyDevicesFillTheirPlacesInOrderAndUsersTakeTh
   std::string expected;
   for (const char* line : kLines) expected += std::string(line) + "\n";
   EXPECT_EQ(text, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallationFileTest, TheScaleInstallationHoldsALargeSitesCountsWithinTheSystemManagersBounds) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), &plan, &error)) << error;
+  int inputs = 0;
+  for (const PlannedDevice& d : plan.devices)
+    if (d.kind == PlannedDevice::Kind::AlarmArray) inputs += d.alarmInputs;
+  EXPECT_EQ(inputs, 1000);
+  EXPECT_LE(plan.devices.size(), siminstall::kMaxDevices);
+  int devices = 0;
+  int users = 0;
+  for (const auto& records : plan.deviceRecords) devices += records.count;
+  for (const auto& records : plan.userRecords) users += records.count;
+  EXPECT_EQ(devices, 10000);
+  EXPECT_EQ(users, 2000);
+  // What the launcher hands the system manager, read as the system manager reads it.
+  sm::SmBulkRecords records;
+  ASSERT_TRUE(sm::ParseBulkRecords(siminstall::BulkRecordsText(plan), &records, &error)) << error;
+  EXPECT_EQ(records.devices.size(), 10000U);
+  EXPECT_EQ(records.users.size(), 2000U);
+  std::set<std::string> udns;
+  std::set<std::string> places;
+  for (const sm::SmBulkDevice& d : records.devices) {
+    udns.insert(d.udn);
+    places.insert(d.location);
+  }
+  EXPECT_EQ(udns.size(), 10000U);
+  // Ten sites of five buildings of four floors, and the relays' fifty buildings.
+  EXPECT_EQ(places.size(), 250U);
+  EXPECT_EQ(records.devices.back().name, "Door lock 1000");
+  EXPECT_EQ(records.devices.back().location, "Site 10/Building 5");
 }
 
 }  // namespace
