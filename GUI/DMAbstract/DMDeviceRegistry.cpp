@@ -257,10 +257,12 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
     DEVICE_STATES nState = OFFLINE;
     bool complete = false;
-    while (CUtility::IsRunning()) {
+    unsigned long long entries = 0;
+    for (unsigned int pages = 1; CUtility::IsRunning(); ++pages) {
       for (unsigned int i = 0; CUtility::IsRunning(); ++i) {
         CDmdUpnpDvcInfo* record = (*page)[i];
         if (record == nullptr) break;
+        ++entries;
         const QString udn = QString::fromStdString(record->GetUdn());
         if (udn.isEmpty()) continue;
         // A record in a state the query did not ask for says nothing about the device.
@@ -314,8 +316,13 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
       }
       const unsigned int before = pageReq->GetNext();
       *pageReq = *resp;
-      if (pageReq->GetNext() <= before) {
-        CMsgLogger::Instance()->LogText(QStringLiteral("DMDeviceRegistry: a device page did not advance"), 1);
+      if (!DMCommon::ListingGoesOn(before, pageReq->GetNext(), pageReq->GetTotal(), entries, pages)) {
+        CMsgLogger::Instance()->LogText(
+            QStringLiteral("DMDeviceRegistry: the device list stopped at entry %1 of "
+                           "page %2: its next page would not move on")
+                .arg(entries)
+                .arg(pages),
+            1);
         break;
       }
       Agent agent = Bind();

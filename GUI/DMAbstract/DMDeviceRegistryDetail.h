@@ -61,24 +61,31 @@ class Agent {
 
 /// Reads every page: `first` fills `page` with the first reply, then each item goes to `each`,
 /// then "GetPage" refills the same page (cleared first) while the page held items and carried a
-/// paging response whose next entry advanced. False when it stopped on a page that did not
-/// advance. Raises what the agent raises.
+/// paging response that goes on (DMCommon::ListingGoesOn). False when it stopped on a page that
+/// does not go on. Raises what the agent raises.
 template <class Page, class First, class Each>
 __attribute__((no_sanitize("vptr"))) bool ReadPages(Agent& agent, Page* page, First first, Each each) {
   Held<CZtObjListPageReq> pageReq = NewPageRequest();
   first(pageReq.Raw(), page);
-  for (;;) {
+  unsigned long long entries = 0;
+  for (unsigned int pages = 1;; ++pages) {
     for (unsigned int i = 0;; ++i) {
       auto* item = (*page)[i];
       if (item == nullptr) break;
       each(item);
+      ++entries;
     }
     CZtObjListPageResp* resp = page->GetPageResp();
     if (page->Empty() != 0 || resp == nullptr) return true;
     const unsigned int before = pageReq->GetNext();
     *pageReq = *resp;
-    if (pageReq->GetNext() <= before) {
-      CMsgLogger::Instance()->LogText(QStringLiteral("DMDeviceRegistry: a page did not advance"), 1);
+    if (!DMCommon::ListingGoesOn(before, pageReq->GetNext(), pageReq->GetTotal(), entries, pages)) {
+      CMsgLogger::Instance()->LogText(
+          QStringLiteral("DMDeviceRegistry: a paged read stopped at entry %1 of page "
+                         "%2: its next page would not move on")
+              .arg(entries)
+              .arg(pages),
+          1);
       return false;
     }
     page->Clear();

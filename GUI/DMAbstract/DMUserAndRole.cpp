@@ -76,25 +76,30 @@ void FillPswd(CDmdPswd* pswd, const QByteArray& type, const QString& data) {
 }
 
 // One paged listing: the first action through `first`, then "GetPage" while the page just read
-// holds items and a page response that moves on. `visit` sees every item in order.
+// holds items and a page response that goes on (DMCommon::ListingGoesOn). `visit` sees every item
+// in order.
 template <class Item, class First, class Visit>
 void Listing(IDmUserAndRoleServiceAgent& agent, First first, Visit visit) {
   Rec<CZtObjListPageReq> request(kPageReqId);
   CDmdListPage<Item> page;
   first(request.get(), &page);
-  for (;;) {
+  unsigned long long entries = 0;
+  for (unsigned int pages = 1;; ++pages) {
     unsigned int i = 0;
     for (; page[i] != nullptr; ++i) visit(*page[i]);
+    entries += i;
     CZtObjListPageResp* response = page.GetPageResp();
     if (i == 0 || response == nullptr) return;
     const unsigned int before = request->GetNext();
     *request.get() = *response;
-    if (request->GetNext() <= before) {
-      // Asking again for this page or an earlier one would never end.
-      CMsgLogger::Instance()->LogText(QStringLiteral("DMUserAndRole: a listing stopped: its next page does "
-                                                     "not move on from entry %1")
-                                          .arg(before),
-                                      1);
+    if (!DMCommon::ListingGoesOn(before, request->GetNext(), request->GetTotal(), entries, pages)) {
+      // Asking again for an earlier page, or on past the list's end, would never end.
+      CMsgLogger::Instance()->LogText(
+          QStringLiteral("DMUserAndRole: a listing stopped at entry %1 of page %2: "
+                         "its next page would not move on")
+              .arg(entries)
+              .arg(pages),
+          1);
       return;
     }
     page.Clear();

@@ -687,6 +687,7 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(PlanMoreDevices(&options.devices));
     PlanSystemManager(&options.smExtra);
     options.smBasePort = SystemManagerBasePort();
+    PlanInstallation(&options);
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
@@ -1173,6 +1174,8 @@ class ConsoleRoadTest : public ::testing::Test {
   virtual void PlanMoreDevices(std::vector<siminstall::PlannedDevice>* /*devices*/) {}
   // More of the system manager's command line.
   virtual void PlanSystemManager(std::vector<std::string>* /*extra*/) {}
+  // The case's last word on the whole installation (another installation's devices and records).
+  virtual void PlanInstallation(simtest::SimInstallation::Options* /*options*/) {}
   // The system manager's first port; 0 for a free pair of the case's choosing.
   virtual int SystemManagerBasePort() const { return 0; }
 

@@ -1,5 +1,5 @@
 // ConsoleRoadAlarmTest.cpp: the console road through alarms: the alarm dialog, the dock's list, the
-// information box, holding the dialog back.
+// information box, holding the dialog back, and a storm of a large site's alarms.
 #include "ConsoleRoad.h"
 
 namespace road {
@@ -327,6 +327,74 @@ TEST_F(ConsoleRoadTest, PtzControlOfTheCurrentTileHoldsTheAlarmDialogBackUntilIt
   EXPECT_TRUE(PollUntil([&] { return !TileHoldsKeys(control); }, 5))
       << "Enter on the tile left PTZ control on";
   ExpectHeldBackAlarmShown("ptz-alarm-04-shown");
+  CloseConsole();
+}
+
+// The scale installation's sixteen alarm arrays (1,000 inputs in all) and its camera, each a
+// process; its record-only devices and users are left out, which the devices and users pages meet.
+class ScaleAlarmRoadTest : public ConsoleRoadTest {
+ protected:
+  void PlanInstallation(simtest::SimInstallation::Options* options) override {
+    siminstall::Installation plan;
+    std::string error;
+    ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), &plan, &error)) << error;
+    options->devices = plan.devices;
+    options->config = plan.smConfig;
+  }
+  // Seconds since `since`, printed and recorded as `what`.
+  void Took(const std::string& what, Clock::time_point since) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
+    std::printf("scale: %s took %.1f s\n", what.c_str(), seconds);
+    RecordProperty(what, std::to_string(seconds));
+  }
+};
+
+// Once the console has subscribed to all sixteen arrays, their 1,000 inputs raised at once all come
+// up in the alarm dialog, whose list holds that many rows. Each step's time is printed.
+TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillTheAlarmDialog) {
+  ASSERT_TRUE(StartConsole("road-scale-alarms-console.log"));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  auto since = Clock::now();
+  std::vector<std::size_t> arrays;
+  for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
+    if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
+      arrays.push_back(i);
+  ASSERT_EQ(arrays.size(), 16U);
+  // The console takes the arrays one after another, a few seconds each on a loaded machine.
+  std::size_t subscribed = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        subscribed = static_cast<std::size_t>(std::count_if(arrays.begin(), arrays.end(), [&](std::size_t a) {
+          return m_console.Printed("AlarmControl:1 of " + m_installation.Devices()[a].udn);
+        }));
+        return subscribed == arrays.size();
+      },
+      150))
+      << subscribed << " of the 16 arrays subscribed";
+  Took("the subscriptions to the sixteen arrays", since);
+  since = Clock::now();
+  int raised = 0;
+  for (const std::size_t array : arrays) {
+    for (int input = 1; input <= m_installation.Devices()[array].plan.alarmInputs; ++input)
+      raised += m_installation.Control(array, "alarm " + std::to_string(input) + " on") == "ok" ? 1 : 0;
+  }
+  ASSERT_EQ(raised, 1000);
+  Took("raising the 1,000 inputs", since);
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 60)) << "no alarm dialog";
+  Took("the alarm dialog", since);
+  int rows = 0;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const std::string listed = Control().Ask("tree alarmList");
+        rows = listed.empty() || listed == "none"
+                   ? 0
+                   : static_cast<int>(std::count(listed.begin(), listed.end(), '|')) + 1;
+        return rows == 1000;
+      },
+      120))
+      << rows << " rows in the alarm dialog";
+  Took("the alarm dialog's 1,000 rows", since);
+  Snapshot("scale-alarms");
   CloseConsole();
 }
 

@@ -1,7 +1,9 @@
 // DeviceRegistryFakeTest.cpp: the system-manager clients' bounds against fake agents: the
 // re-subscriptions after renewal failures, the stop of the transition queries after repeated
-// failures, the stop of a paged read whose next page does not move on, and a delta read's sequence.
+// failures, the stop of a paged read whose next page does not move on (and its going on where the
+// system manager's pager repeats the request's next entry), and a delta read's sequence.
 #include "DMAbstract.h"
+#include "DMCommon.h"
 #include "DMDeviceRegistry.h"
 #include "DMUserAndRole.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -31,7 +33,8 @@ namespace {
 class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
  public:
   // A listing that is still asking after this many pages is taken to spin: it gets an empty page.
-  static constexpr int kSpinGuard = 50;
+  // The clients' own bound comes first.
+  static constexpr int kSpinGuard = static_cast<int>(DMCommon::kMaxListPages) + 10;
   enum class Transitions { kThrow, kNone, kOne };
 
   FakeRegistryAgent() : ServiceAgent(nullptr, "schemas-varno-com", "DeviceRegistry", "1") {}
@@ -250,12 +253,15 @@ TEST_F(DeviceRegistryFakeTest, TransitionQueriesStopAfterTenFailuresInARowAndASu
 }
 
 TEST_F(DeviceRegistryFakeTest, APagedReadEndsWhenTheNextPageDoesNotMoveOn) {
-  const auto page = [](const char* items, const char* next) {
+  const auto page = [](const char* items, const char* next, const char* total = nullptr) {
     std::string xml = std::string("<page>") + items;
     if (next != nullptr)
-      xml += std::string("<pageResp><next>") + next + "</next><queryId>q</queryId></pageResp>";
+      xml += std::string("<pageResp><next>") + next + "</next>" +
+             (total != nullptr ? std::string("<total>") + total + "</total>" : std::string()) +
+             "<queryId>q</queryId></pageResp>";
     return xml + "</page>";
   };
+  const int most = static_cast<int>(DMCommon::kMaxListPages);
   const char* a = "<item><name>a</name><value>1</value></item>";
   const char* b = "<item><name>b</name><value>2</value></item>";
   const char* c = "<item><name>c</name><value>3</value></item>";
@@ -267,9 +273,17 @@ TEST_F(DeviceRegistryFakeTest, APagedReadEndsWhenTheNextPageDoesNotMoveOn) {
     int items;
   } kCases[] = {
       {"advancing, then empty", {page(a, "2"), page(b, "3"), page("", nullptr)}, true, 2, 2},
-      {"the second page names the same next", {page(a, "2"), page(b, "2"), page(c, "4")}, false, 1, 2},
+      // The system manager's pager: the first page moves the next entry on, each later one repeats it.
+      {"later pages repeat the request's next",
+       {page(a, "2"), page(b, "2"), page(c, "2"), page("", nullptr)},
+       true,
+       3,
+       3},
       {"the next goes back", {page(a, "5"), page(b, "3"), page(c, "6")}, false, 1, 2},
       {"the first page names no next", {page(a, "0"), page(b, "2")}, false, 0, 1},
+      // Entries up to the first page's total go on; one more is a peer that never ends.
+      {"more entries than the total", {page(a, "1", "2"), page(b, "1"), page(c, "1")}, false, 2, 3},
+      {"pages without an end", {page(a, "1"), page(b, "1")}, false, most - 1, 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -294,8 +308,13 @@ TEST_F(DeviceRegistryFakeTest, APagedReadEndsWhenTheNextPageDoesNotMoveOn) {
     int items;
   } kListings[] = {
       {"advancing, then empty", {page(u1, "2"), page(u2, "3"), page("", nullptr)}, 2, 2},
-      {"the same next", {page(u1, "2"), page(u2, "2"), page(u3, "4")}, 1, 2},
+      {"later pages repeat the request's next",
+       {page(u1, "2"), page(u2, "2"), page(u3, "2"), page("", nullptr)},
+       3,
+       3},
       {"the next goes back", {page(u1, "5"), page(u2, "3"), page(u3, "6")}, 1, 2},
+      {"more entries than the total", {page(u1, "1", "2"), page(u2, "1"), page(u3, "1")}, 2, 3},
+      {"pages without an end", {page(u1, "1"), page(u2, "1")}, most - 1, 2},
   };
   for (const auto& c : kListings) {
     SCOPED_TRACE(c.name);
@@ -306,11 +325,15 @@ TEST_F(DeviceRegistryFakeTest, APagedReadEndsWhenTheNextPageDoesNotMoveOn) {
     EXPECT_EQ(map.size(), c.items);
   }
 
-  // The device list reads its pages in a loop of its own, while the console runs.
+  // The device list reads its pages in a loop of its own, while the console runs: on past pages that
+  // repeat the next entry, and not past its total.
   CUtility::SetRunningFlag();
-  m_agent->pages = {page("<item/>", "2"), page("<item/>", "2"), page("", nullptr)};
+  m_agent->pages = {page("<item/>", "2"), page("<item/>", "2"), page("<item/>", "2"), page("", nullptr)};
   EXPECT_TRUE(m_client.GetDevicesSync(0, QStringList{QStringLiteral("uuid:any")}));
-  EXPECT_EQ(m_agent->pageCalls, 1);
+  EXPECT_EQ(m_agent->pageCalls, 3);
+  m_agent->pages = {page("<item/>", "1", "2"), page("<item/>", "1")};
+  EXPECT_TRUE(m_client.GetDevicesSync(0, QStringList{QStringLiteral("uuid:any")}));
+  EXPECT_EQ(m_agent->pageCalls, 2);
 }
 
 }  // namespace

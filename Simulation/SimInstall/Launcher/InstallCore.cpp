@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -146,6 +147,138 @@ const DeviceTag* DeviceTagOf(const std::string& tag) {
   return nullptr;
 }
 
+// The levels of a place ("Site/Building" holds two).
+std::vector<std::string> Levels(const std::string& place) {
+  std::vector<std::string> levels;
+  std::string::size_type at = 0;
+  for (;;) {
+    const std::string::size_type slash = place.find('/', at);
+    levels.push_back(place.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+    if (slash == std::string::npos) return levels;
+    at = slash + 1;
+  }
+}
+
+// The place of the `index`th (from 0) of the records' devices.
+std::string RecordPlace(const DeviceRecords& records, int index) {
+  std::string place;
+  if (records.spread.empty()) {
+    for (const std::string& level : records.levels) place += (place.empty() ? "" : "/") + level;
+    return place;
+  }
+  long places = 1;
+  for (const int spread : records.spread) places *= spread;
+  long at = static_cast<long>(index) * places / records.count;
+  std::vector<int> numbers(records.spread.size());
+  for (std::size_t k = records.spread.size(); k-- > 0;) {
+    numbers[k] = static_cast<int>(at % records.spread[k]) + 1;
+    at /= records.spread[k];
+  }
+  for (std::size_t k = 0; k < records.levels.size(); ++k)
+    place += (k == 0 ? "" : "/") + records.levels[k] + " " + std::to_string(numbers[k]);
+  return place;
+}
+
+bool ReadDeviceRecords(XMLElement& element, const std::string& label, int earlier, Reader& reader,
+                       std::set<std::string>& names, DeviceRecords* out) {
+  bool present = false;
+  DeviceRecords records;
+  const std::string kind = AttributeOf(element, "kind", &present);
+  if (kind == "camera") {
+    records.kind = PlannedDevice::Kind::Camera;
+  } else if (kind == "alarm") {
+    records.kind = PlannedDevice::Kind::Alarm;
+  } else if (kind == "relay") {
+    records.kind = PlannedDevice::Kind::Relay;
+  } else {
+    return reader.Fail(label + ": kind must be camera, alarm or relay, not \"" + kind + "\"");
+  }
+  const std::string count = AttributeOf(element, "count", &present);
+  if (!reader.Number(label, "count", count, 1, kMaxRecordDevices, &records.count)) return false;
+  if (earlier + records.count > kMaxRecordDevices)
+    return reader.Fail(label + ": more than " + std::to_string(kMaxRecordDevices) + " record-only devices");
+  records.name = AttributeOf(element, "name", &present);
+  if (records.name.empty()) return reader.Fail(label + ": name is missing");
+  if (!IsPlainUtf8(records.name)) return reader.Fail(label + ": name is not plain UTF-8 text");
+  const std::string last = records.name + " " + std::to_string(records.count);
+  if (last.size() > kMaxNameBytes)
+    return reader.Fail(label + ": the name \"" + last + "\" is longer than " + std::to_string(kMaxNameBytes) +
+                       " bytes");
+  std::string place;
+  const std::string location = AttributeOf(element, "location", &present);
+  if (present) {
+    if (!ReadPlace(label, "location", location, reader, &place)) return false;
+    records.levels = Levels(place);
+  }
+  const std::string spread = AttributeOf(element, "spread", &present);
+  if (present) {
+    if (records.levels.empty()) return reader.Fail(label + ": spread needs a location");
+    long places = 1;
+    std::size_t longest = records.levels.size() - 1;
+    for (const std::string& item : Levels(spread)) {
+      int n = 0;
+      if (!reader.Number(label, "spread", item, 1, kMaxSpread, &n)) return false;
+      places *= n;
+      if (places > kMaxRecordDevices)
+        return reader.Fail(label + ": spread makes more than " + std::to_string(kMaxRecordDevices) +
+                           " places");
+      records.spread.push_back(n);
+    }
+    if (records.spread.size() != records.levels.size())
+      return reader.Fail(label + ": spread gives " + std::to_string(records.spread.size()) +
+                         " numbers for a location of " + std::to_string(records.levels.size()) + " levels");
+    for (std::size_t k = 0; k < records.levels.size(); ++k)
+      longest += records.levels[k].size() + 1 + std::to_string(records.spread[k]).size();
+    if (longest > kMaxPlaceBytes)
+      return reader.Fail(label + ": a place is longer than " + std::to_string(kMaxPlaceBytes) + " bytes");
+  }
+  const std::string groups = AttributeOf(element, "groups", &present);
+  if (present) {
+    if (records.kind != PlannedDevice::Kind::Camera) return reader.Fail(label + ": groups are cameras' only");
+    if (!ReadPlace(label, "groups", groups, reader, &records.groups)) return false;
+  }
+  const std::string groupCount = AttributeOf(element, "groupCount", &present);
+  if (present) {
+    if (records.groups.empty() || records.groups.find('/') != std::string::npos)
+      return reader.Fail(label + ": groupCount needs groups of one name");
+    if (!reader.Number(label, "groupCount", groupCount, 1, kMaxSpread, &records.groupCount)) return false;
+    if (records.groups.size() + 1 + std::to_string(records.groupCount).size() > kMaxPlaceBytes)
+      return reader.Fail(label + ": a group is longer than " + std::to_string(kMaxPlaceBytes) + " bytes");
+  }
+  for (int n = 1; n <= records.count; ++n) {
+    const std::string name = records.name + " " + std::to_string(n);
+    if (!names.insert(name).second) return reader.Fail(label + ": name \"" + name + "\" is taken");
+  }
+  *out = records;
+  return true;
+}
+
+bool ReadUserRecords(XMLElement& element, const std::string& label, int earlier, Reader& reader,
+                     std::set<std::string>& users, UserRecords* out) {
+  bool present = false;
+  UserRecords records;
+  const std::string count = AttributeOf(element, "count", &present);
+  if (!reader.Number(label, "count", count, 1, kMaxRecordUsers, &records.count)) return false;
+  if (earlier + records.count > kMaxRecordUsers)
+    return reader.Fail(label + ": more than " + std::to_string(kMaxRecordUsers) + " record-only users");
+  records.name = AttributeOf(element, "name", &present);
+  if (records.name.empty() || records.name.size() > kMaxUserNameBytes ||
+      records.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") !=
+          std::string::npos)
+    return reader.Fail(label + ": name must be 1 to " + std::to_string(kMaxUserNameBytes) +
+                       " letters, digits, '.', '_' or '-', not \"" + records.name + "\"");
+  records.role = AttributeOf(element, "role", &present);
+  if (records.role.empty() || records.role.size() > kMaxNameBytes || !IsPlainUtf8(records.role))
+    return reader.Fail(label + ": role must name a role in plain UTF-8 of at most " +
+                       std::to_string(kMaxNameBytes) + " bytes");
+  for (int n = 1; n <= records.count; ++n) {
+    const std::string name = records.name + std::to_string(n);
+    if (!users.insert(name).second) return reader.Fail(label + ": user \"" + name + "\" is given twice");
+  }
+  *out = records;
+  return true;
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -269,6 +402,9 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
   }
   Installation result;
   std::set<std::string> names;
+  std::set<std::string> users;
+  int recordDevices = 0;
+  int recordUsers = 0;
   bool sawSm = false;
   bool sawRtsp = false;
   XMLElement child;
@@ -331,6 +467,20 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
       sawRtsp = true;
       const std::string port = AttributeOf(child, "port", &present);
       if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
+    } else if (tag == "deviceRecords") {
+      DeviceRecords records;
+      if (!ReadDeviceRecords(child, "<deviceRecords> " + std::to_string(result.deviceRecords.size() + 1),
+                             recordDevices, reader, names, &records))
+        return false;
+      recordDevices += records.count;
+      result.deviceRecords.push_back(records);
+    } else if (tag == "userRecords") {
+      UserRecords records;
+      if (!ReadUserRecords(child, "<userRecords> " + std::to_string(result.userRecords.size() + 1),
+                           recordUsers, reader, users, &records))
+        return false;
+      recordUsers += records.count;
+      result.userRecords.push_back(records);
     } else if (const DeviceTag* planned = DeviceTagOf(tag); planned != nullptr) {
       if (result.devices.size() >= kMaxDevices) {
         return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
@@ -539,6 +689,36 @@ std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
     }
   }
   return text + "</recordings>\n";
+}
+
+std::string RecordDeviceType(PlannedDevice::Kind kind) {
+  const char* type = kind == PlannedDevice::Kind::Alarm   ? "Alarm"
+                     : kind == PlannedDevice::Kind::Relay ? "Relay"
+                                                          : "Camera";
+  return std::string("urn:schemas-varno-com:device:") + type + ":1";
+}
+
+std::string BulkRecordsText(const Installation& plan) {
+  std::string text;
+  for (std::size_t g = 0; g < plan.deviceRecords.size(); ++g) {
+    const DeviceRecords& records = plan.deviceRecords[g];
+    const std::string type = RecordDeviceType(records.kind);
+    for (int n = 1; n <= records.count; ++n) {
+      // The element's place in the file and the device's number: the same device at every start.
+      char udn[64];
+      std::snprintf(udn, sizeof udn, "uuid:5ca1ed00-%04u-4000-8000-%012d", static_cast<unsigned>(g), n);
+      const std::string groups = records.groupCount > 0
+                                     ? records.groups + " " + std::to_string((n - 1) % records.groupCount + 1)
+                                     : records.groups;
+      text += std::string("device\t") + udn + "\t" + type + "\t" + records.name + " " + std::to_string(n) +
+              "\t" + RecordPlace(records, n - 1) + "\t" + groups + "\n";
+    }
+  }
+  for (const UserRecords& records : plan.userRecords) {
+    for (int n = 1; n <= records.count; ++n)
+      text += "user\t" + records.name + std::to_string(n) + "\t" + records.role + "\n";
+  }
+  return text;
 }
 
 std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal) {

@@ -68,6 +68,29 @@ struct PlannedDevice {
 static_assert(static_cast<int>(PlannedDevice::Kind::Alarm) + 1 == PlannedDevice::kKinds,
               "kKinds counts every kind");
 
+/// Devices the registry holds without a process (<deviceRecords>): `count` devices of `kind` (a
+/// camera, an alarm input or a relay), the nth (from 1) named "<name> <n>". With `levels`, each
+/// stands in a place of that many levels: level k is "<levels[k]> <m>", m from 1 to `spread[k]`,
+/// the devices in order filling the places in order, about as many in each. Cameras with `groups`
+/// are in the group "<groups> <m>", m cycling from 1 to `groupCount`.
+struct DeviceRecords {
+  PlannedDevice::Kind kind = PlannedDevice::Kind::Camera;
+  int count = 0;
+  std::string name;
+  std::vector<std::string> levels;
+  std::vector<int> spread;
+  std::string groups;
+  int groupCount = 0;
+};
+
+/// Users the system manager holds without a password (<userRecords>): "<name><n>", n from 1 to
+/// `count`, each in the role named `role`.
+struct UserRecords {
+  int count = 0;
+  std::string name;
+  std::string role;
+};
+
 /// An installation: where the system manager and the RTSP server listen and
 /// which devices run.
 struct Installation {
@@ -79,6 +102,9 @@ struct Installation {
   /// The system configuration the installation holds unless an operator stored another value
   /// (<config name="SYS_CFG_..." value="..."/> in <systemManager>), in the file's order.
   std::vector<std::pair<std::string, std::string>> smConfig;
+  /// Record-only devices and users, in the file's order.
+  std::vector<DeviceRecords> deviceRecords;
+  std::vector<UserRecords> userRecords;
 };
 
 /// Bounds of what an installation file may ask for.
@@ -91,7 +117,13 @@ constexpr std::size_t kMaxPlaceBytes = 128;   // a location or a camera's groups
 constexpr int kMaxCameraNumber = 9999;
 constexpr std::size_t kMaxConfigKeys = 32;
 constexpr std::size_t kMaxConfigValueBytes = 128;
-constexpr int kMaxPtzLockSeconds = 259200;  // 72 hours: the longest lock in any unit
+constexpr int kMaxPtzLockSeconds = 259200;
+/// Record-only devices and users of all <deviceRecords> and <userRecords> together, the places of
+/// one level, and a user name's letters before its number.
+constexpr int kMaxRecordDevices = 10000;
+constexpr int kMaxRecordUsers = 2000;
+constexpr int kMaxSpread = 100;
+constexpr std::size_t kMaxUserNameBytes = 32;  // 72 hours: the longest lock in any unit
 /// The highest preset and pattern numbers a simulated PTZ camera supports (what it reports as its
 /// maxima).
 constexpr int kMaxPresetNumber = 99;
@@ -134,8 +166,18 @@ std::vector<SeededAttribute> SeededAttributes(const Installation& plan, const st
 std::string RecordingsTableText(const Installation& plan, std::size_t recorder,
                                 const std::vector<std::string>& udns, long now);
 
+/// The record-only devices and users of `plan` as the system manager's bulk records take them
+/// (SmBulkRecords.h): names, places and UDNs made from the plan alone, the same at every start.
+std::string BulkRecordsText(const Installation& plan);
+
+/// The device type of a record-only device of `kind`.
+std::string RecordDeviceType(PlannedDevice::Kind kind);
+
 /// The embedded default installation (Installations/default.xml).
 const std::string& DefaultInstallationText();
+/// The embedded scale installation (Installations/scale.xml): a large site's counts of devices,
+/// users and alarm inputs.
+const std::string& ScaleInstallationText();
 
 /// `text` as 1 to `maxDigits` decimal digits (no sign, no space) of a value
 /// in [low, high]; false, `out` untouched, for anything else. `maxDigits`

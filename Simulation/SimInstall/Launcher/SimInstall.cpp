@@ -1,6 +1,6 @@
 // SimInstall.cpp: the simulated installation's launcher and its commands.
 //
-//   SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]
+//   SimInstall [--default | --scale | --installation <file>] [--root <dir>] [--address A] [--reset]
 //   SimInstall status|stop [--root <dir>]
 //   SimInstall alarm <device> <input> on|off [--root <dir>]
 //   SimInstall play <recorder> refuse on|off [--root <dir>]
@@ -46,7 +46,7 @@ using siminstall::ChildCommand;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
+    "usage: SimInstall [--default | --scale | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
     "       SimInstall status|stop [--root <dir>]\n"
     "       SimInstall alarm <device> <input> on|off [--root <dir>]\n"
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
@@ -81,6 +81,7 @@ struct Options {
   std::string command;  // empty: run
   std::vector<std::string> operands;
   std::string installationFile;
+  bool scale = false;
   std::string root;
   std::string address;
   bool reset = false;
@@ -91,11 +92,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--default") {
-      if (chosen) return *error = "--default and --installation exclude one another", false;
+    if (a == "--default" || a == "--scale") {
+      if (chosen) return *error = "--default, --scale and --installation exclude one another", false;
       chosen = true;
+      options->scale = a == "--scale";
     } else if (a == "--installation" && hasValue) {
-      if (chosen) return *error = "--default and --installation exclude one another", false;
+      if (chosen) return *error = "--default, --scale and --installation exclude one another", false;
       chosen = true;
       options->installationFile = args[++i];
     } else if (a == "--root" && hasValue) {
@@ -168,6 +170,7 @@ class Run {
   bool StartSystemManager();
   bool SeedRecorderAssociations();
   bool SeedConfiguration();
+  bool WriteBulkRecords();
   bool RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what);
   bool WriteRecordings();
   bool StartRtsp();
@@ -419,6 +422,18 @@ bool Run::SeedConfiguration() {
   return true;
 }
 
+// The record-only devices and users, in one write of the system manager's own program beside the
+// running one; what the store holds already (an operator's change since) stays.
+bool Run::WriteBulkRecords() {
+  if (m_plan.deviceRecords.empty() && m_plan.userRecords.empty()) return true;
+  const std::string path = m_root + "/SystemManager/Private/records.txt";
+  if (!siminstall::WriteFileAtomically(path, siminstall::BulkRecordsText(m_plan), 0600)) {
+    Say("cannot write the record-only devices and users to " + path);
+    return false;
+  }
+  return RunSystemManagerOnce({"--bulk-records", path}, "the record-only devices and users");
+}
+
 bool Run::RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what) {
   siminstall::ChildCommand command;
   command.argv = {m_bin + "/SystemManager", "--dir", m_root + "/SystemManager"};
@@ -469,6 +484,11 @@ void Run::PrintTable() {
     rows.push_back({d.name, d.kind, siminstall::HostPortOf(d.descriptionUrl), "ready", d.rtspUrl});
   }
   std::fputs(siminstall::TableText(rows).c_str(), stdout);
+  int devices = 0;
+  int users = 0;
+  for (const auto& records : m_plan.deviceRecords) devices += records.count;
+  for (const auto& records : m_plan.userRecords) users += records.count;
+  if (devices + users > 0) std::printf("Record-only (no process): %d devices, %d users\n", devices, users);
   std::printf("Admin password file: %s/SystemManager/Private/initial-admin-password\n", m_root.c_str());
   std::printf("Export drive: %s\n", siminstall::ExportDriveOf(m_root).folder.c_str());
   std::printf("Console environment: %s/console.env\n", m_root.c_str());
@@ -575,8 +595,9 @@ int Run::Go(bool reset) {
   if (!Prepare(reset)) return 1;
   const siminstall::ExportDrive drive = siminstall::ExportDriveOf(m_root);
   const std::string panel = siminstall::PanelDir(m_root);
-  bool started = StartSystemManager() && g_stop == 0 && SeedConfiguration() && g_stop == 0 && StartRtsp() &&
-                 g_stop == 0 && StartDevices() && SeedRecorderAssociations() && WriteRecordings();
+  bool started = StartSystemManager() && g_stop == 0 && SeedConfiguration() && g_stop == 0 &&
+                 WriteBulkRecords() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices() &&
+                 SeedRecorderAssociations() && WriteRecordings();
   if (started && g_stop == 0) {
     siminstall::RunRecord record;
     record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
@@ -765,7 +786,8 @@ int main(int argc, char** argv) {
   if (options.command == "key" || options.command == "axis") return PanelCommand(root, options);
 
   siminstall::Installation plan;
-  std::string text = siminstall::DefaultInstallationText();
+  std::string text =
+      options.scale ? siminstall::ScaleInstallationText() : siminstall::DefaultInstallationText();
   if (!options.installationFile.empty() &&
       !siminstall::ReadWholeFile(options.installationFile, siminstall::kMaxFileBytes, &text)) {
     Say("cannot read " + options.installationFile + " (or it is larger than " +
@@ -773,8 +795,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!siminstall::ParseInstallation(text, &plan, &error)) {
-    Say((options.installationFile.empty() ? std::string("the default installation")
-                                          : options.installationFile) +
+    Say((!options.installationFile.empty() ? options.installationFile
+         : options.scale                   ? std::string("the scale installation")
+                                           : std::string("the default installation")) +
         ": " + error);
     return 2;
   }

@@ -4,6 +4,8 @@
 #include "RunFile.h"
 #include "SimLayouts.h"
 
+#include "System/RkException.h"
+#include "System/SmBulkRecords.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
@@ -138,6 +140,22 @@ bool SimInstallation::Launch(const Options& options, int seconds) {
     if (!options.config.empty()) {
       sm::SmRegistry registry(std::make_shared<sm::SmStore>(m_sm.Dir()));
       for (const auto& [name, value] : options.config) registry.PutDefaultSysConfig(name, value);
+    }
+    if (!options.deviceRecords.empty() || !options.userRecords.empty()) {
+      siminstall::Installation plan;
+      plan.deviceRecords = options.deviceRecords;
+      plan.userRecords = options.userRecords;
+      sm::SmBulkRecords records;
+      std::string error;
+      if (!sm::ParseBulkRecords(siminstall::BulkRecordsText(plan), &records, &error))
+        return Fail("the record-only devices and users: " + error);
+      try {
+        sm::SmStore store(m_sm.Dir());
+        sm::WriteBulkRecords(store, records);
+      } catch (CRkException&) {
+        return Fail(
+            "the system manager refused the record-only devices and users (a role it does not hold?)");
+      }
     }
     std::string description;
     siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);

@@ -60,6 +60,10 @@ class SimInstallation {
     /// The system configuration stored before any device starts, unless the store holds it (the
     /// installation file's <config>).
     std::vector<std::pair<std::string, std::string>> config;
+    /// Record-only devices and users, written once the system manager runs (the installation
+    /// file's <deviceRecords> and <userRecords>).
+    std::vector<siminstall::DeviceRecords> deviceRecords;
+    std::vector<siminstall::UserRecords> userRecords;
     /// More options of the system manager ("--lapse-seconds", "5").
     std::vector<std::string> smExtra;
     /// The system manager's key port (its device's on + 1); 0: a free pair.

@@ -3,6 +3,7 @@
 #include "RunFile.h"
 
 #include "Panel.h"
+#include "System/SmBulkRecords.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -729,6 +731,183 @@ TEST(DeviceNamesTest, DirectoriesAndMountsHaveFixedNames) {
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Relay, 2), "relay-2");
   EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Alarm, 1), "alarm-1");
   EXPECT_EQ(siminstall::MountName(3), "cam3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallationFileTest, RecordOnlyDevicesAndUsersAreRefusedPastTheirBounds) {
+  const auto with = [](const std::string& records) { return File(records + "<recorder name=\"R\"/>"); };
+  const auto devices = [](const std::string& attributes) { return "<deviceRecords " + attributes + "/>"; };
+  const auto users = [](const std::string& attributes) { return "<userRecords " + attributes + "/>"; };
+  // The longest place of "L/M" with spread 100/1 is "L 100/M 1": 128 bytes at the bound.
+  const std::string level(128 - std::string(" 100/ 1").size() - 1, 'L');
+  const struct {
+    std::string text;
+    bool ok;
+    const char* says;
+  } cases[] = {
+      {with(devices("kind=\"camera\" count=\"10000\" name=\"C\"")), true, ""},
+      {with(devices("kind=\"camera\" count=\"10001\" name=\"C\"")), false,
+       "<deviceRecords> 1: count must be a number from 1 to 10000"},
+      {with(devices("kind=\"camera\" count=\"0\" name=\"C\"")), false, "count must be"},
+      {with(devices("kind=\"camera\" name=\"C\"")), false, "count must be"},
+      {with(devices("kind=\"alarm\" count=\"6000\" name=\"A\"") +
+            devices("kind=\"relay\" count=\"4000\" name=\"R\"")),
+       true, ""},
+      {with(devices("kind=\"alarm\" count=\"6000\" name=\"A\"") +
+            devices("kind=\"relay\" count=\"4001\" name=\"R\"")),
+       false, "<deviceRecords> 2: more than 10000 record-only devices"},
+      {with(devices("kind=\"recorder\" count=\"1\" name=\"C\"")), false,
+       "kind must be camera, alarm or relay"},
+      {with(devices("count=\"1\" name=\"C\"")), false, "kind must be"},
+      {with(devices("kind=\"camera\" count=\"1\"")), false, "<deviceRecords> 1: name is missing"},
+      {with(devices("kind=\"camera\" count=\"1\" name=\"a&#9;b\"")), false, "plain UTF-8"},
+      // "<name> 10000" is at most 64 bytes.
+      {with(devices("kind=\"camera\" count=\"10000\" name=\"" + std::string(58, 'n') + "\"")), true, ""},
+      {with(devices("kind=\"camera\" count=\"10000\" name=\"" + std::string(59, 'n') + "\"")), false,
+       "is longer than 64 bytes"},
+      {with(devices("kind=\"camera\" count=\"1000\" name=\"" + std::string(59, 'n') + "\"")), true, ""},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S/F\" spread=\"100/100\"")), true, ""},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S/F/R\" spread=\"100/100/2\"")), false,
+       "spread makes more than 10000 places"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S\" spread=\"101\"")), false,
+       "spread must be a number from 1 to 100"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S\" spread=\"0\"")), false,
+       "spread must be"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S/F\" spread=\"4\"")), false,
+       "spread gives 1 numbers for a location of 2 levels"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" spread=\"4\"")), false,
+       "spread needs a location"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"" + level + "/M\" spread=\"100/1\"")),
+       true, ""},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"" + level + "L/M\" spread=\"100/1\"")),
+       false, "a place is longer than 128 bytes"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" location=\"S//F\"")), false, "empty level"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" groups=\"Z\" groupCount=\"100\"")), true, ""},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" groups=\"Z\" groupCount=\"101\"")), false,
+       "groupCount must be a number from 1 to 100"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" groups=\"Y/Z\" groupCount=\"2\"")), false,
+       "groupCount needs groups of one name"},
+      {with(devices("kind=\"camera\" count=\"3\" name=\"C\" groupCount=\"2\"")), false, "groupCount needs"},
+      {with(devices("kind=\"alarm\" count=\"3\" name=\"A\" groups=\"Z\"")), false,
+       "groups are cameras' only"},
+      // Names are the installation's: a record-only device takes none another device has.
+      {File("<camera name=\"C 2\" codec=\"h264\"/>" + devices("kind=\"camera\" count=\"3\" name=\"C\"")),
+       false, "<deviceRecords> 1: name \"C 2\" is taken"},
+      {File(devices("kind=\"camera\" count=\"3\" name=\"C\"") + "<camera name=\"C 3\" codec=\"h264\"/>"),
+       false, "name \"C 3\" is taken"},
+      {with(users("count=\"2000\" name=\"op\" role=\"Operators\"")), true, ""},
+      {with(users("count=\"2001\" name=\"op\" role=\"Operators\"")), false,
+       "<userRecords> 1: count must be a number from 1 to 2000"},
+      {with(users("count=\"1000\" name=\"op\" role=\"Operators\"") +
+            users("count=\"1000\" name=\"v\" role=\"V\"")),
+       true, ""},
+      {with(users("count=\"1000\" name=\"op\" role=\"Operators\"") +
+            users("count=\"1001\" name=\"v\" role=\"V\"")),
+       false, "<userRecords> 2: more than 2000 record-only users"},
+      {with(users("count=\"1\" name=\"" + std::string(32, 'u') + "\" role=\"V\"")), true, ""},
+      {with(users("count=\"1\" name=\"" + std::string(33, 'u') + "\" role=\"V\"")), false,
+       "name must be 1 to 32 letters"},
+      {with(users("count=\"1\" name=\"o p\" role=\"V\"")), false, "name must be"},
+      {with(users("count=\"1\" role=\"V\"")), false, "name must be"},
+      {with(users("count=\"1\" name=\"op\" role=\"" + std::string(64, 'r') + "\"")), true, ""},
+      {with(users("count=\"1\" name=\"op\" role=\"" + std::string(65, 'r') + "\"")), false,
+       "role must name a role"},
+      {with(users("count=\"1\" name=\"op\"")), false, "role must name"},
+      {with(users("count=\"11\" name=\"op\" role=\"V\"") + users("count=\"1\" name=\"op1\" role=\"V\"")),
+       false, "<userRecords> 2: user \"op11\" is given twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    Installation plan;
+    plan.rtspPort = -1;
+    std::string error;
+    EXPECT_EQ(siminstall::ParseInstallation(c.text, &plan, &error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_EQ(plan.rtspPort, -1) << "nothing is written on failure";
+    }
+  }
+}
+
+// The records the system manager writes: the same names, places, groups and UDNs at every start.
+TEST(InstallationFileTest, RecordOnlyDevicesFillTheirPlacesInOrderAndUsersTakeTheirRole) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(
+      File("<camera name=\"Gate\" codec=\"h264\"/>"
+           "<deviceRecords kind=\"camera\" count=\"7\" name=\"Cam\" location=\"Site/Floor\" spread=\"2/3\""
+           " groups=\"Zone\" groupCount=\"4\"/>"
+           "<deviceRecords kind=\"relay\" count=\"2\" name=\"Lock\" location=\"Gate house\"/>"
+           "<userRecords count=\"2\" name=\"operator\" role=\"Operators\"/>"),
+      &plan, &error))
+      << error;
+  ASSERT_EQ(plan.devices.size(), 1U);
+  const std::string text = siminstall::BulkRecordsText(plan);
+  const char* const kLines[] = {
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000001\turn:schemas-varno-com:device:Camera:1\tCam 1\tSite "
+      "1/Floor 1\tZone 1",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000002\turn:schemas-varno-com:device:Camera:1\tCam 2\tSite "
+      "1/Floor 1\tZone 2",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000003\turn:schemas-varno-com:device:Camera:1\tCam 3\tSite "
+      "1/Floor 2\tZone 3",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000004\turn:schemas-varno-com:device:Camera:1\tCam 4\tSite "
+      "1/Floor 3\tZone 4",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000005\turn:schemas-varno-com:device:Camera:1\tCam 5\tSite "
+      "2/Floor 1\tZone 1",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000006\turn:schemas-varno-com:device:Camera:1\tCam 6\tSite "
+      "2/Floor 2\tZone 2",
+      "device\tuuid:5ca1ed00-0000-4000-8000-000000000007\turn:schemas-varno-com:device:Camera:1\tCam 7\tSite "
+      "2/Floor 3\tZone 3",
+      "device\tuuid:5ca1ed00-0001-4000-8000-000000000001\turn:schemas-varno-com:device:Relay:1\tLock 1\tGate "
+      "house\t",
+      "device\tuuid:5ca1ed00-0001-4000-8000-000000000002\turn:schemas-varno-com:device:Relay:1\tLock 2\tGate "
+      "house\t",
+      "user\toperator1\tOperators",
+      "user\toperator2\tOperators",
+  };
+  std::string expected;
+  for (const char* line : kLines) expected += std::string(line) + "\n";
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallationFileTest, TheScaleInstallationHoldsALargeSitesCountsWithinTheSystemManagersBounds) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), &plan, &error)) << error;
+  int inputs = 0;
+  for (const PlannedDevice& d : plan.devices)
+    if (d.kind == PlannedDevice::Kind::AlarmArray) inputs += d.alarmInputs;
+  EXPECT_EQ(inputs, 1000);
+  EXPECT_LE(plan.devices.size(), siminstall::kMaxDevices);
+  int devices = 0;
+  int users = 0;
+  for (const auto& records : plan.deviceRecords) devices += records.count;
+  for (const auto& records : plan.userRecords) users += records.count;
+  EXPECT_EQ(devices, 10000);
+  EXPECT_EQ(users, 2000);
+  // What the launcher hands the system manager, read as the system manager reads it.
+  sm::SmBulkRecords records;
+  ASSERT_TRUE(sm::ParseBulkRecords(siminstall::BulkRecordsText(plan), &records, &error)) << error;
+  EXPECT_EQ(records.devices.size(), 10000U);
+  EXPECT_EQ(records.users.size(), 2000U);
+  std::set<std::string> udns;
+  std::set<std::string> places;
+  for (const sm::SmBulkDevice& d : records.devices) {
+    udns.insert(d.udn);
+    places.insert(d.location);
+  }
+  EXPECT_EQ(udns.size(), 10000U);
+  // Ten sites of five buildings of four floors, and the relays' fifty buildings.
+  EXPECT_EQ(places.size(), 250U);
+  EXPECT_EQ(records.devices.back().name, "Door lock 1000");
+  EXPECT_EQ(records.devices.back().location, "Site 10/Building 5");
 }
 
 }  // namespace

@@ -412,6 +412,58 @@ TEST_F(SimInstallRoadTest,
   EXPECT_FALSE(again) << "no run is left to report on";
 }
 
+// The scale installation's records are in the store before the table is printed, beside the
+// administrator the system manager's first start made; its arrays' inputs are there to be raised.
+TEST_F(SimInstallRoadTest, TheLauncherRunsTheScaleInstallationWithItsRecordsInTheStore) {
+  zttest::TempDir root("siminstscale");
+  const std::string program = SIMTEST_LAUNCHER;
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t launcher = ::fork();
+  if (launcher == 0) {
+    ::dup2(out[1], 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 2);
+    ::execl(program.c_str(), program.c_str(), "--scale", "--root", root.Path().c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ASSERT_GT(launcher, 0);
+  siminstall::Child reader;
+  reader.readFd = out[0];
+  std::string table;
+  std::string line;
+  while (siminstall::ReadLine(&reader, std::chrono::steady_clock::now() + std::chrono::seconds(150), &line)) {
+    table += line + "\n";
+    if (line.rfind("Console environment: ", 0) == 0) break;
+  }
+  EXPECT_NE(table.find("Record-only (no process): 10000 devices, 2000 users\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Alarm array 16 "), std::string::npos) << table;
+  const auto count = [&](const auto& sql) {
+    sm::SmStore store(root.Path("SystemManager"));
+    return store.Read([&](sm::SmConnection& db) {
+      sm::SmStatement s(db, sql);
+      return s.Step() ? s.Int(0) : std::int64_t{-1};
+    });
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM devices WHERE state = 3 AND udn LIKE 'uuid:5ca1ed00-%';"), 10000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE name LIKE 'operator%' OR name LIKE 'viewer%';"), 2000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users JOIN role_users ON user_id = id WHERE name = 'admin';"), 1);
+  EXPECT_EQ(::access(root.Path("SystemManager/Private/initial-admin-password").c_str(), R_OK), 0);
+  bool raised = false;
+  const std::string said =
+      zttest::RunCommand(program + " alarm 'Alarm array 16' 40 on --root " + root.Path() + " 2>&1", &raised);
+  EXPECT_TRUE(raised) << said;
+  bool stopped = false;
+  const std::string stopSaid =
+      zttest::RunCommand(program + " stop --root " + root.Path() + " 2>&1", &stopped);
+  EXPECT_TRUE(stopped) << stopSaid;
+  int status = 0;
+  ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(out[0]);
+}
+
 TEST_F(SimInstallRoadTest, ALauncherWhoseSystemManagerCannotListenSaysWhereAndWritesNoConsoleEnvironment) {
   // The key registration port, taken by someone else.
   const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -6,6 +6,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/SmAttrExpr.h"
+#include "System/SmBulkRecords.h"
 #include "System/SmDescription.h"
 #include "System/SmCombinedEvents.h"
 #include "System/SmDecimal.h"
@@ -279,6 +280,31 @@ int SetPasswordFromInput(const std::shared_ptr<SmStore>& store, const std::strin
   return 0;
 }
 
+// The records of `path` not on record yet, in one write; 1 with the reason on standard error when
+// the file cannot be read or is refused.
+int WriteBulkFile(SmStore& store, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text;
+  if (file) {
+    text.resize(kMaxBulkTextBytes + 1);
+    file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  }
+  SmBulkRecords records;
+  std::string error;
+  if (!file && !file.eof()) error = "cannot be read";
+  if (error.empty() && !ParseBulkRecords(text, &records, &error)) error = "refused: " + error;
+  if (!error.empty()) {
+    WriteAll(2, "SystemManager: the records of " + path + " " + error + "\n");
+    return 1;
+  }
+  const SmBulkWritten written = WriteBulkRecords(store, records);
+  WriteAll(2, "SystemManager: " + std::to_string(written.devices) + " of " +
+                  std::to_string(records.devices.size()) + " devices and " + std::to_string(written.users) +
+                  " of " + std::to_string(records.users.size()) + " users recorded from " + path + "\n");
+  return 0;
+}
+
 }  // namespace
 
 bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -348,6 +374,12 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
       // Only the installation's configuration: the program's own settings stay the store's.
       if (defaultConfigName.rfind("SYS_CFG_", 0) != 0 || defaultConfigName.size() == 8) {
         error = "--default-config takes a SYS_CFG_ name and a value";
+        return false;
+      }
+    } else if (name == "--bulk-records" && hasValue) {
+      bulkRecordsFile = args[++i];
+      if (bulkRecordsFile.empty()) {
+        error = "--bulk-records takes a file";
         return false;
       }
     } else {
@@ -445,6 +477,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       sm::SmRegistry(store).PutDefaultSysConfig(options.defaultConfigName, options.defaultConfigValue);
       return 0;
     }
+    if (!options.bulkRecordsFile.empty()) return WriteBulkFile(*store, options.bulkRecordsFile);
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
     return 1;

@@ -32,6 +32,9 @@ struct SMDEVICE_EXPORT SmOptions {
   /// one already, then ends.
   std::string defaultConfigName;
   std::string defaultConfigValue;
+  /// With "--bulk-records FILE": the program only writes the record-only devices and users of
+  /// FILE (SmBulkRecords.h) that the store does not hold yet, in one transaction, then ends.
+  std::string bulkRecordsFile;
   /// With "--lapse-seconds N" (for tests): other devices' registrations
   /// lapse N seconds after their report instead of after their time-out.
   int testLapseSeconds = 0;

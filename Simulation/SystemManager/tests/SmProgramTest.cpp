@@ -99,6 +99,10 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
     EXPECT_FALSE(refused.Parse({"--dir", "/d", "--default-config", name, "1"}, error)) << name;
   }
   EXPECT_FALSE(sm::SmOptions().Parse({"--dir", "/d", "--default-config", "SYS_CFG_SmtpAddr"}, error));
+  ASSERT_TRUE(all.Parse({"--dir", "/d", "--bulk-records", "/d/records.txt"}, error));
+  EXPECT_EQ(all.bulkRecordsFile, "/d/records.txt");
+  EXPECT_FALSE(sm::SmOptions().Parse({"--dir", "/d", "--bulk-records"}, error));
+  EXPECT_FALSE(sm::SmOptions().Parse({"--dir", "/d", "--bulk-records", ""}, error));
   EXPECT_EQ(sm::SmReadyLine(61000, "SHA1:ab", "uuid:x"),
             "ready key=61000 http=61001 fingerprint=SHA1:ab udn=uuid:x\n");
   EXPECT_EQ(sm::SmReadyLine(61000, "", "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
