@@ -107,6 +107,31 @@ TEST(k2_hashTest, GrowsBeforeTheDuplicateCheck) {
   EXPECT_EQ(hash.get(k2_string("k1")), nullptr);
 }
 
+TEST(k2_hashTest, KeysOfOneHashValueStayApartThroughGrowth) {
+  // "Ez" and "FY" give the same djb2 value, and so does every string made of them alike.
+  const char* const kPairs[] = {"Ez", "FY"};
+  k2_hash<int> hash;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 64; ++i) {
+    std::string key;
+    for (int bit = 0; bit < 6; ++bit) key += kPairs[(i >> bit) & 1];
+    keys.push_back(key);
+  }
+  int32_t first = -1;
+  int32_t last = -1;
+  k2_hash<int>::hash_djb2(1 << 30, keys.front().c_str(), &first);
+  k2_hash<int>::hash_djb2(1 << 30, keys.back().c_str(), &last);
+  ASSERT_EQ(first, last);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(hash.add(k2_string(keys[i].c_str()), i), 0) << keys[i];
+  EXPECT_EQ(hash.get_bucket_count(), 160);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(hash.add(k2_string(keys[i].c_str()), -1), -1) << keys[i];
+    ASSERT_NE(hash.get(k2_string(keys[i].c_str())), nullptr) << keys[i];
+    EXPECT_EQ(*hash.get(k2_string(keys[i].c_str())), i);
+  }
+  EXPECT_EQ(hash.get(k2_string("EzEzEzEzEzE")), nullptr);
+}
+
 TEST(k2_hashTest, BucketFunctions) {
   int32_t index = -1;
   k2_hash<int>::hash_djb2(20, "a", &index);

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -97,30 +98,84 @@ void LayOut(QTreeWidget* list, int nStartCol, int nSeverityCol, QPainter* p, con
   if (nColumnHt != margin && InRange(nPage, nMinPage, nMaxPage)) DrawPageNumber(p, body, nPage);
 }
 
-// RFC 4180: a field with a comma, quote, CR or LF is enclosed and its quotes doubled.
-void AppendCsvField(QString* out, const QString& text) {
-  bool plain = true;
-  for (const QChar c : text) {
-    if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      plain = false;
-      break;
-    }
+// The file's bytes as the rows are read: written at a cursor, in a buffer that doubles when full.
+class CsvBytes {
+ public:
+  explicit CsvBytes(qsizetype expected) { m_bytes.resize(std::max<qsizetype>(expected, 16)); }
+  // Room for `n` bytes at the cursor; Advance(n) keeps them.
+  char* Room(qsizetype n) {
+    if (m_used + n > m_bytes.size()) m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n));
+    return m_bytes.data() + m_used;
   }
-  if (plain) {
-    *out += text;
+  void Advance(qsizetype n) { m_used += n; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++m_used;
+  }
+  void Put(const QByteArray& bytes) {
+    std::memcpy(Room(bytes.size()), bytes.constData(), static_cast<size_t>(bytes.size()));
+    m_used += bytes.size();
+  }
+  QByteArray Take() {
+    m_bytes.truncate(m_used);
+    return std::move(m_bytes);
+  }
+
+ private:
+  QByteArray m_bytes;
+  qsizetype m_used = 0;
+};
+
+// RFC 4180: a field with a comma, quote, CR or LF is enclosed and its quotes doubled; in UTF-8.
+void AppendCsvField(CsvBytes* out, QStringView text) {
+  // A plain ASCII field, nearly every one, is narrowed straight to the cursor in one pass without a
+  // branch, which the compiler does many characters at a time; the pass also finds out whether it
+  // was one. The whole text built in UTF-16 and converted at the end took longer.
+  const char16_t* from = text.utf16();
+  const qsizetype n = text.size();
+  char* to = out->Room(n);
+  char16_t seen = 0;
+  bool special = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = from[i];
+    to[i] = static_cast<char>(u);
+    seen |= u;
+    special |= (u == u',') | (u == u'"') | (u == u'\r') | (u == u'\n');
+  }
+  if (seen < 0x80 && !special) {
+    out->Advance(n);
     return;
   }
-  // Straight into the output, quotes doubled as they come: no copy of the field.
-  *out += QLatin1Char('"');
-  qsizetype from = 0;
-  for (qsizetype quote = text.indexOf(QLatin1Char('"')); quote >= 0;
-       quote = text.indexOf(QLatin1Char('"'), from)) {
-    out->append(QStringView(text).mid(from, quote + 1 - from));
-    *out += QLatin1Char('"');
-    from = quote + 1;
+  if (!special) {
+    out->Put(text.toUtf8());
+    return;
   }
-  out->append(QStringView(text).mid(from));
-  *out += QLatin1Char('"');
+  if (seen < 0x80) {
+    // Enclosed at the cursor, at worst every character a doubled quote.
+    char* const begin = out->Room(2 * n + 2);
+    char* at = begin;
+    *at++ = '"';
+    for (qsizetype i = 0; i < n; ++i) {
+      *at++ = static_cast<char>(from[i]);
+      if (from[i] == u'"') *at++ = '"';
+    }
+    *at++ = '"';
+    out->Advance(at - begin);
+    return;
+  }
+  QString field;
+  field.reserve(n + 2);
+  field += QLatin1Char('"');
+  qsizetype last = 0;
+  for (qsizetype quote = text.indexOf(QLatin1Char('"')); quote >= 0;
+       quote = text.indexOf(QLatin1Char('"'), last)) {
+    field.append(text.mid(last, quote + 1 - last));
+    field += QLatin1Char('"');
+    last = quote + 1;
+  }
+  field.append(text.mid(last));
+  field += QLatin1Char('"');
+  out->Put(field.toUtf8());
 }
 
 }  // namespace
@@ -205,21 +260,26 @@ void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QStri
   g_exportPath = CFileDialogHelper::ApplyFilterExtension(chosen, g_fileExtTr);
 
   const int columns = pListView->columnCount() - nStartCol;
-  // The text whole, then one conversion: a conversion per cell dominated a long list.
-  QString text;
   const int rows = pListView->topLevelItemCount();
-  // Room for short cells at once: growing a long text step by step copied it over and over.
-  text.reserve(static_cast<qsizetype>(rows) * std::max(columns, 0) * 16 + 1);
+  // Room for short cells at once.
+  CsvBytes out(static_cast<qsizetype>(rows) * std::max(columns, 0) * 16 + 1);
   for (int r = 0; r < rows; ++r) {
     QTreeWidgetItem* row = pListView->topLevelItem(r);
     for (int k = 0; k < columns && nStartCol >= 0; ++k) {
-      AppendCsvField(&text, CellText(row, nStartCol + k, nSeverityCol));
-      text += QLatin1Char(',');
+      const int column = nStartCol + k;
+      // A cell's text is read where the item's value keeps it: a copy of it out of the value,
+      // released again at once, cost a third of the reads.
+      const QVariant cell = column == nSeverityCol ? QVariant() : row->data(column, Qt::DisplayRole);
+      if (cell.metaType() == QMetaType::fromType<QString>())
+        AppendCsvField(&out, *static_cast<const QString*>(cell.constData()));
+      else
+        AppendCsvField(&out, CellText(row, column, nSeverityCol));
+      out.Put(',');
     }
-    text += QLatin1Char('\n');
+    out.Put('\n');
   }
-  text += QLatin1Char('\n');
-  const QByteArray bytes = text.toUtf8();
+  out.Put('\n');
+  const QByteArray bytes = out.Take();
   QFile file(g_exportPath);
   if (file.exists()) file.remove();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;

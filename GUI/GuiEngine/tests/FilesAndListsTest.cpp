@@ -4,6 +4,7 @@
 #include "TextsFixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QTextItem>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -379,6 +382,58 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   m_list->clear();
   ExportAnswering(m_list.get(), Q(dir.Path("empty.csv")), &proposed);
   EXPECT_EQ(Read(Q(dir.Path("empty.csv"))), QByteArray("\n"));
+}
+
+TEST_F(ListTest, ExportedCellsOfEveryKindAreTheirTextsInUtf8) {
+  Labels("<FILE_EXT_CSV text='CSV files (*.csv)'/><ALARM_SEVERITY_0 text='N\u00f6ne'/>");
+  const QByteArray none = CUtility::GetSeverityText(0).toUtf8();
+  ASSERT_EQ(none, QByteArray("N\xc3\xb6ne"));
+  const QString wide = QString(300, QLatin1Char('w'));
+  const struct {
+    QVariant cell;
+    QByteArray written;
+  } kCells[] = {
+      {QStringLiteral("Kamera S\u00fcd"),
+       "Kamera S\xc3\xbc"
+       "d"},
+      {QStringLiteral("S\u00fcd, T\u00fcr"),
+       "\"S\xc3\xbc"
+       "d, T\xc3\xbcr\""},
+      {QStringLiteral("Tor \"Nord\" \u20ac"), "\"Tor \"\"Nord\"\" \xe2\x82\xac\""},
+      {QStringLiteral("\"\""), "\"\"\"\"\"\""},
+      {QString(), ""},
+      {42, "42"},
+      {1.5, "1.5"},
+      {QDate(2026, 12, 31), "2026-12-31"},
+      // Longer than the room made for a whole row.
+      {wide, wide.toLatin1()},
+      {QString(wide + QLatin1Char(',')), "\"" + wide.toLatin1() + ",\""},
+  };
+  QByteArray expected;
+  for (const auto& c : kCells) {
+    QTreeWidgetItem* row = Row(QString());
+    row->setData(1, Qt::DisplayRole, c.cell);
+    expected += QByteArray::number(m_list->topLevelItemCount()) + ',' + c.written + ',' + none + ",\n";
+  }
+  expected += '\n';
+  zttest::TempDir dir("zt-export-kinds");
+  QString proposed;
+  ExportAnswering(m_list.get(), Q(dir.Path("kinds.csv")), &proposed);
+  EXPECT_EQ(Read(Q(dir.Path("kinds.csv"))), expected);
+
+  // One row whose bytes end just before, at and just after the room made for it (16 a cell).
+  for (const int size : {3 * 16, 3 * 16 + 1, 3 * 16 + 2}) {
+    SCOPED_TRACE(size);
+    m_list->clear();
+    const QByteArray around = "1,," + none + ",\n\n";
+    const QByteArray camera(size - around.size(), 'c');
+    Row(QString::fromLatin1(camera));
+    const QString file = Q(dir.Path("room" + std::to_string(size) + ".csv"));
+    ExportAnswering(m_list.get(), file, &proposed);
+    const QByteArray written = Read(file);
+    EXPECT_EQ(written.size(), size);
+    EXPECT_EQ(written, "1," + camera + ',' + none + ",\n\n");
+  }
 }
 
 TEST(LogFileTest, LinesAreAppendedInLatin1) {

@@ -150,18 +150,21 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
  public:
   class k2_hash_list {
    public:
-    k2_hash_list(const T& v, const k2_string& k, k2_hash_list* n) : value(v), key(k), next(n) {}
+    k2_hash_list(const T& v, const k2_string& k, uint32_t h, k2_hash_list* n)
+        : value(v), key(k), hash(h), next(n) {}
     virtual ~k2_hash_list() = default;
     k2_hash_list(const k2_hash_list&) = delete;
     k2_hash_list& operator=(const k2_hash_list&) = delete;
 
     T value;
     k2_string key;
+    // The key's whole djb2 value: growth places the entry by it without reading the key again, and
+    // a look-up compares keys only where it matches.
+    uint32_t hash;
     k2_hash_list* next;
   };
 
-  k2_hash()
-      : buckets(new_buckets(kInitialBuckets)), hash_function(&hash_djb2), bucket_count(kInitialBuckets) {}
+  k2_hash() : buckets(new_buckets(kInitialBuckets)), bucket_count(kInitialBuckets) {}
   /// The same entries with the same key order; `other`'s cursor is left alone.
   k2_hash(const k2_hash& other) : k2_hash() { assign(other); }
   k2_hash& operator=(const k2_hash& other) {
@@ -181,11 +184,12 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
     // Growth comes first, also for a key that turns out to be present.
     if (entry_count >= bucket_count / 2 && grow() != 0) return -1;
     if (buckets == nullptr) return -1;
-    k2_hash_list** chain = &buckets[bucket_of(key)];
+    const uint32_t h = djb2(key.c_str());
+    k2_hash_list** chain = &buckets[h % static_cast<uint32_t>(bucket_count)];
     for (k2_hash_list* e = *chain; e != nullptr; e = e->next) {
-      if (e->key == key) return -1;
+      if (e->hash == h && e->key == key) return -1;
     }
-    *chain = new k2_hash_list(value, key, *chain);
+    *chain = new k2_hash_list(value, key, h, *chain);
     keys.prepend(key);
     ++entry_count;
     return 0;
@@ -193,8 +197,9 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
 
   T* get(const k2_string& key) const {
     if (key.length() == 0 || buckets == nullptr) return nullptr;
-    for (k2_hash_list* e = buckets[bucket_of(key)]; e != nullptr; e = e->next) {
-      if (e->key == key) return &e->value;
+    const uint32_t h = djb2(key.c_str());
+    for (k2_hash_list* e = buckets[h % static_cast<uint32_t>(bucket_count)]; e != nullptr; e = e->next) {
+      if (e->hash == h && e->key == key) return &e->value;
     }
     return nullptr;
   }
@@ -228,12 +233,7 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
   }
 
   static int32_t hash_djb2(int32_t n, const char* key, int32_t* index) {
-    uint32_t h = 5381;
-    for (const char* p = key; *p != '\0'; ++p) {
-      // Each byte counts as a signed char, as the bucket layout has always had it.
-      h = h * 33U + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    }
-    *index = static_cast<int32_t>(h % static_cast<uint32_t>(n));
+    *index = static_cast<int32_t>(djb2(key) % static_cast<uint32_t>(n));
     return 0;
   }
 
@@ -255,10 +255,14 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
     return static_cast<k2_hash_list**>(std::calloc(static_cast<size_t>(n), sizeof(k2_hash_list*)));
   }
 
-  int32_t bucket_of(const k2_string& key) const {
-    int32_t index = 0;
-    hash_function(bucket_count, key.c_str(), &index);
-    return index;
+  // The table's bucket of a key is this modulo the bucket count (hash_djb2).
+  static uint32_t djb2(const char* key) {
+    uint32_t h = 5381;
+    for (const char* p = key; *p != '\0'; ++p) {
+      // Each byte counts as a signed char, as the bucket layout has always had it.
+      h = h * 33U + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    }
+    return h;
   }
 
   /// Doubles the buckets, moving every entry to the front of its new chain in
@@ -271,8 +275,7 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
       k2_hash_list* e = buckets[b];
       while (e != nullptr) {
         k2_hash_list* next = e->next;
-        int32_t index = 0;
-        hash_function(n, e->key.c_str(), &index);
+        const uint32_t index = e->hash % static_cast<uint32_t>(n);
         e->next = fresh[index];
         fresh[index] = e;
         e = next;
@@ -307,7 +310,6 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
 
   k2_list<k2_string> keys;
   k2_hash_list** buckets;
-  k2_hash_function hash_function;
   int32_t bucket_count;
   int32_t entry_count = 0;
 };

@@ -46,8 +46,10 @@ class ALARMDIALOG_EXPORT CSimpleListViewItem : public QTreeWidgetItem {
 
 class ALARMDIALOG_EXPORT CSimpleTimedListViewItem : public CSimpleListViewItem {
  public:
+  // The clock's own UTC: going through local time asks the C library for the time zone twice, and
+  // it looks at the zone file each time.
   explicit CSimpleTimedListViewItem(QTreeWidget* parent,
-                                    const QDateTime& when = QDateTime::currentDateTime().toUTC())
+                                    const QDateTime& when = QDateTime::currentDateTimeUtc())
       : CSimpleListViewItem(parent), m_pAlarmTime(when) {}
 
   /// On the time column the earlier row is the smaller, by whole seconds and then by the

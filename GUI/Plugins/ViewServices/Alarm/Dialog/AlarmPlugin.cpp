@@ -31,6 +31,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPixmap>
@@ -44,6 +45,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 
 const char* const CAlarmPlugin::m_strAlarmUI = "falarmdlg.ui";
 const char* const CAlarmPlugin::m_strAlarmNotification = "DUI_AlarmDlg";
@@ -69,6 +71,53 @@ const char* const CAlarmPlugin::m_strExitPTZMode = "EXIT_PTZ_MODE_DISPLAY_ALARM_
 const char* const CAlarmPlugin::m_strDefaultPixmap = "Packages/Resources/Alarms/alarm_16x16.png";
 
 namespace {
+// The width the rows of `column` ask for, as the tree's own measure gives it: its shown rows, each
+// by its delegate. A storm's rows share a few texts (the time of one second, the state), and laying
+// a text out is the cost of the measure, so a cell that holds nothing but its text is measured once
+// per text and flags in one measure. Where the tree measures otherwise (its own column carries the
+// indentation; past its precision it takes some rows only), the tree measures.
+int ContentWidth(QTreeWidget* list, int column) {
+  const auto* view = static_cast<const QAbstractItemView*>(list);
+  const QHeaderView* header = list->header();
+  const int treeColumn = list->treePosition() >= 0 ? list->treePosition() : header->logicalIndex(0);
+  const int precision = header->resizeContentsPrecision();
+  const int rows = list->topLevelItemCount();
+  if (column == treeColumn || (precision >= 0 && rows > precision)) return view->sizeHintForColumn(column);
+  list->ensurePolished();
+  // Roles besides the text that the delegate's size reads.
+  std::array<QModelRoleData, 5> roles = {QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::FontRole),
+                                         QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::SizeHintRole),
+                                         QModelRoleData(Qt::TextAlignmentRole)};
+  QHash<QPair<QString, int>, int> measured;
+  int widest = -1;
+  for (int row = 0; row < rows; ++row) {
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    if (item->isHidden() || item->isFirstColumnSpanned()) continue;
+    const QModelIndex index = list->model()->index(row, column);
+    index.multiData(roles);
+    const bool textOnly =
+        std::all_of(roles.begin(), roles.end(), [](const QModelRoleData& r) { return !r.data().isValid(); });
+    if (!textOnly || list->itemDelegateForRow(row) != nullptr) {
+      widest = std::max(widest, view->sizeHintForIndex(index).width());
+      continue;
+    }
+    const QPair<QString, int> key(item->text(column), static_cast<int>(item->flags()));
+    auto found = measured.constFind(key);
+    if (found == measured.constEnd()) found = measured.insert(key, view->sizeHintForIndex(index).width());
+    widest = std::max(widest, *found);
+  }
+  return widest;
+}
+
+// The tree's fit of `column` to its rows and its header, measured by ContentWidth.
+void FitColumn(QTreeWidget* list, int column) {
+  QHeaderView* header = list->header();
+  if (column < 0 || column >= header->count()) return;
+  const int contents = ContentWidth(list, column);
+  const int title = header->isHidden() ? 0 : header->sectionSizeHint(column);
+  header->resizeSection(column, std::max(contents, title));
+}
+
 // The classic form loads at the size of its empty list. The list asks for the width its columns
 // take, as far as the screen allows, so that the dialog's layout widens the dialog and time and
 // state read without scrolling; a vertical scroll bar is allowed for beforehand.
@@ -82,9 +131,9 @@ void FitListWidth(QTreeWidget* list) {
   for (int c = 0; c <= last; ++c) {
     if (header->isSectionHidden(c)) continue;
     // The last column may be stretched to the room left: it asks for its texts, never less than it has.
-    wanted += c == last ? std::max({header->sectionSize(c), header->sectionSizeHint(c),
-                                    static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c)})
-                        : header->sectionSize(c);
+    wanted += c == last
+                  ? std::max({header->sectionSize(c), header->sectionSizeHint(c), ContentWidth(list, c)})
+                  : header->sectionSize(c);
   }
   if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
     wanted += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
@@ -248,7 +297,7 @@ void ScheduleTimeColumnFit(QTreeWidget* list) {
     timer->setSingleShot(true);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, list, [list] {
-      list->resizeColumnToContents(kTimeColumn);
+      FitColumn(list, kTimeColumn);
       if (!CDataStore::Instance()->GetPreferences()->IsDUIStyle()) FitListWidth(list);
     });
   }

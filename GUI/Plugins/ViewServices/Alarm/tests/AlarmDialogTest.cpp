@@ -34,6 +34,9 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QFocusEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +44,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -419,6 +423,85 @@ TEST_F(AlarmDialogTest, TheTimeColumnFitsItsRowsOnceAStormIsHandled) {
   EXPECT_TRUE(m_list->findItems(wide, Qt::MatchStartsWith, 3).isEmpty());
   EXPECT_TRUE(Pump([&] { return m_list->columnWidth(3) < wideWidth; }, 30))
       << "width " << m_list->columnWidth(3) << ", widest row gone " << wideWidth;
+}
+
+TEST_F(AlarmDialogTest, TheTimeColumnIsFittedAsTheTreeItselfFitsIt) {
+  Open();
+  const auto add = [this](const QString& when) {
+    m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("door"), QString(), when, 1, 1, QString(),
+                              QString(), -1, true);
+  };
+  const auto fitted = [this] {
+    const auto* fit = m_list->findChild<QTimer*>(QStringLiteral("timeColumnFit"));
+    EXPECT_TRUE(fit != nullptr && Pump([fit] { return !fit->isActive(); }, 10));
+    return m_list->columnWidth(3);
+  };
+  QPixmap icon(48, 16);
+  icon.fill(Qt::red);
+  QFont bold = m_list->font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() * 2);
+  // Rows of one text that measure differently, and rows the tree leaves out of its measure; each
+  // case is the oldest row, below plain rows of the same text.
+  const struct {
+    const char* name;
+    std::function<void(QTreeWidgetItem*)> make;
+  } kCases[] = {
+      {"plain", [](QTreeWidgetItem*) {}},
+      {"a larger font", [&](QTreeWidgetItem* row) { row->setFont(3, bold); }},
+      {"an icon", [&](QTreeWidgetItem* row) { row->setIcon(3, icon); }},
+      {"a size of its own", [](QTreeWidgetItem* row) { row->setSizeHint(3, QSize(400, 16)); }},
+      {"a check box", [](QTreeWidgetItem* row) { row->setCheckState(3, Qt::Checked); }},
+      {"hidden and wide",
+       [](QTreeWidgetItem* row) {
+         row->setText(3, QString(60, QLatin1Char('W')));
+         row->setHidden(true);
+       }},
+      {"disabled", [](QTreeWidgetItem* row) { row->setDisabled(true); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_list->clear();
+    for (int i = 0; i < 20; ++i) add(QStringLiteral("12/31/2026 11:59:59 PM"));
+    c.make(m_list->topLevelItem(m_list->topLevelItemCount() - 1));
+    // The fit runs when the storm is handled, after the row changed.
+    add(QStringLiteral("12/31/2026 11:59:59 PM"));
+    const int width = fitted();
+    m_list->setColumnWidth(3, 1);
+    m_list->resizeColumnToContents(3);
+    EXPECT_EQ(width, m_list->columnWidth(3));
+  }
+  // The fit that the last alarm asked for against the tree's own.
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const int width = fitted();
+    m_list->setColumnWidth(3, 1);
+    m_list->resizeColumnToContents(3);
+    EXPECT_EQ(width, m_list->columnWidth(3));
+  };
+  // As the tree's column it carries the tree's indentation.
+  m_list->setTreePosition(3);
+  m_list->setRootIsDecorated(true);
+  add(QStringLiteral("12/31/2026 11:59:59 PM"));
+  same("the tree's column");
+  m_list->setRootIsDecorated(false);
+  m_list->setTreePosition(0);
+  // One row past its precision the tree leaves a row out: the widest row in each place in turn.
+  m_list->header()->setResizeContentsPrecision(5);
+  for (int wide = 0; wide < 6; ++wide) {
+    m_list->clear();
+    for (int i = 0; i < 6; ++i) add(QStringLiteral("12/31/2026 11:59:59 PM"));
+    m_list->topLevelItem(wide)->setText(3, QString(60, QLatin1Char('W')));
+    same("one row past the precision");
+  }
+  m_list->header()->setResizeContentsPrecision(1000);
+  // Every row hidden: the header alone.
+  add(QStringLiteral("12/31/2026 11:59:59 PM"));
+  for (int i = 0; i < m_list->topLevelItemCount(); ++i) m_list->topLevelItem(i)->setHidden(true);
+  const int width = fitted();
+  m_list->setColumnWidth(3, 1);
+  m_list->resizeColumnToContents(3);
+  EXPECT_EQ(width, m_list->columnWidth(3));
 }
 
 TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {
