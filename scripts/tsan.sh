@@ -29,6 +29,8 @@
 # thread (HidManagerTests, "GUI-tsan") are too.
 # The hotplug manager's watcher thread on a scratch device directory (HotplugWatcherTests,
 # "GUI-tsan") is too.
+# The search timeline's interval query against the simulated installation's two recorders
+# (SearchCoreRoadTests, "GUI-tsan") is too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

@@ -23,7 +23,6 @@
 #include "System/ZtIsoText.h"
 #include "System/ZtPtrList.h"
 
-#include <QCoreApplication>
 #include <new>
 
 namespace {
@@ -80,8 +79,7 @@ CIntervalQuery::~CIntervalQuery() {
     ZtCheckedLocker<QMutex> held(&m_dataMutex);
     // A destructor must not throw: without memory the data object is not told.
     if (m_pData != nullptr && CUtility::IsRunning() && !m_bBypassDtorEvent) {
-      if (auto* done = new (std::nothrow) CQuickSearchThreadEvent())
-        QCoreApplication::postEvent(m_pData, done);
+      if (auto* done = new (std::nothrow) CQuickSearchThreadEvent()) m_pData->HandOver(done);
     }
     m_pData = nullptr;
   }
@@ -130,18 +128,15 @@ void CIntervalQuery::BypassDtorEvent(bool bypass) {
   m_bBypassDtorEvent = bypass;
 }
 
-void CIntervalQuery::PostToModel(QEvent* event) {
-  // Posted under the lock, so that the model cannot be cut off and destroyed between the look
-  // and the post.
+void CIntervalQuery::HandToModel(QEvent* event) {
+  // Handed over under the lock, so that the model cannot be cut off and destroyed between the
+  // look and the hand-over.
   ZtCheckedLocker<QMutex> held(&m_dataMutex);
   if (m_pData == nullptr) {
-    delete event;
+    CZtSearchData::DropUnhandled(event);
     return;
   }
-#ifdef ZT_CHECKED_LOCKER_TSAN
-  __tsan_release(event);
-#endif
-  QCoreApplication::postEvent(m_pData, event);
+  m_pData->HandOver(event);
 }
 
 void CIntervalQuery::ShowMessage(unsigned number) {
@@ -156,7 +151,9 @@ void CIntervalQuery::ShowMessage(unsigned number) {
     text->Release(-1);
     if (!words.empty()) shown = QString::fromUtf8(words.c_str());
   }
-  CMsgLogger::Instance()->DisplayMessage(shown, QStringLiteral("Search"));
+  // Shown by the model on its thread, after the results handed over before it; a model that went
+  // has no operator to tell.
+  HandToModel(new CSearchMessageEvent(shown));
 }
 
 int CIntervalQuery::ParseResults(StreamCatalog* catalog, std::string& queryId, COnlineDeviceObj* nvr) {
@@ -198,7 +195,7 @@ int CIntervalQuery::ParseResults(StreamCatalog* catalog, std::string& queryId, C
     interval->SetDeletionPriority(session.p->GetDeletionPriority());
     interval->SetType(RecordTypeOf(eventType));
     if (CUtility::IsRunning()) {
-      PostToModel(new CSearchResults(interval));
+      HandToModel(new CSearchResults(interval));
     } else {
       delete interval;
     }
@@ -229,7 +226,7 @@ void CIntervalQuery::run() {
     if (recorders.isEmpty()) {
       if (!m_bAutoStartFlag && Continue() && CUtility::IsRunning()) ShowMessage(kMsgNoRecorder);
     } else {
-      PostToModel(new CUpdateSearchResultsEvent(false, 0));
+      HandToModel(new CUpdateSearchResultsEvent(false, 0));
       CDataStore* store = CDataStore::Instance();
       COnlineDeviceObj* source = store->FindOnlineDevice(m_sourceUdn);
       const QByteArray camera = Utf8(m_sourceUdn);
@@ -300,7 +297,7 @@ void CIntervalQuery::run() {
                     break;
                   }
                   if (m_nResultCount % kProgressStep == 0 || next == 0)
-                    PostToModel(new CUpdateSearchResultsEvent(false, static_cast<int>(m_nResultCount)));
+                    HandToModel(new CUpdateSearchResultsEvent(false, static_cast<int>(m_nResultCount)));
                 }
               } catch (CRkException& e) {
                 CMsgLogger::Instance()->LogException(e, 1);
@@ -313,9 +310,9 @@ void CIntervalQuery::run() {
         if (!own) ++it;
       }
       if (Continue() && CUtility::IsRunning())
-        PostToModel(new CUpdateSearchResultsEvent(true, static_cast<int>(m_nResultCount)));
+        HandToModel(new CUpdateSearchResultsEvent(true, static_cast<int>(m_nResultCount)));
       if (Continue() && !m_bValidResult && !m_bAutoStartFlag)
-        PostToModel(new CUpdateSearchResultsEvent(true, 0));
+        HandToModel(new CUpdateSearchResultsEvent(true, 0));
     }
   } catch (CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -324,5 +321,7 @@ void CIntervalQuery::run() {
     query.p->Release(-1);
     query.p = nullptr;
   }
-  CThreadCleanup::Instance()->DeleteThread(this);
+  // The last hand-over, and the thread's last post to the GUI thread's queue: the model has this
+  // thread deleted; cut off from it, the clean-up does.
+  HandToModel(new CIntervalQueryEnded(this));
 }

@@ -3,11 +3,17 @@
 
 #include "System/DataStore.h"
 #include "System/IntervalQuery.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/ThreadCleanup.h"
 #include "System/Utility.h"
 #include "System/ZtCheckedLocker.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -17,7 +23,23 @@ bool IsRecorder(COnlineDeviceObj* device) {
   return device != nullptr && device->GetClassName() == QLatin1String(kRecorderClass);
 }
 
+/// Posted to the model to take what was handed over.
+QEvent::Type TakeHandedOverKind() {
+  static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kind;
+}
+
 }  // namespace
+
+QEvent::Type CSearchMessageEvent::Kind() {
+  static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kind;
+}
+
+QEvent::Type CIntervalQueryEnded::Kind() {
+  static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kind;
+}
 
 CZtSearchData::CZtSearchData() : QObject(nullptr) {
   for (CInterval*& head : m_pRecordIntervalHeads) head = nullptr;
@@ -33,7 +55,41 @@ CZtSearchData::~CZtSearchData() {
   for (QPointer<CIntervalQuery>* query : {&m_pIntervalQuery, &m_pReplacedIntervalQuery}) {
     if (CIntervalQuery* q = query->data()) q->Detach();
   }
+  // Nothing is handed over from here on; what was and is still waiting goes with the model.
+  std::deque<QEvent*> handed;
+  {
+    std::lock_guard<std::mutex> held(m_handedLock);
+    handed.swap(m_handed);
+  }
+  for (QEvent* event : handed) DropUnhandled(event);
   Clear();
+}
+
+void CZtSearchData::HandOver(QEvent* event) {
+  if (event == nullptr) return;
+  std::lock_guard<std::mutex> held(m_handedLock);
+  m_handed.push_back(event);
+  if (m_takePosted) return;
+  // Called from a destructor too: without memory the next hand-over posts.
+  auto* take = new (std::nothrow) QEvent(TakeHandedOverKind());
+  if (take == nullptr) return;
+  m_takePosted = true;
+  // Posted under the lock that the take takes: Qt orders its queue with its own lock, which the
+  // race checker cannot see, and so this post comes before whatever the GUI thread posts while
+  // handling what it takes, in an order the checker sees.
+#ifdef ZT_CHECKED_LOCKER_TSAN
+  __tsan_release(take);
+#endif
+  QCoreApplication::postEvent(this, take);
+}
+
+void CZtSearchData::DropUnhandled(QEvent* event) {
+  if (event == nullptr) return;
+  if (static_cast<int>(event->type()) == ZtGuiEvent::kSearchResults)
+    delete static_cast<CSearchResults*>(event)->m_pInterval;
+  if (event->type() == CIntervalQueryEnded::Kind())
+    CThreadCleanup::Instance()->DeleteThread(static_cast<CIntervalQueryEnded*>(event)->m_pQuery);
+  delete event;
 }
 
 CIntervalQuery* CZtSearchData::FirstStageQuery() const { return m_pIntervalQuery.data(); }
@@ -384,6 +440,45 @@ void CZtSearchData::customEvent(QEvent* event) {
 #ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_acquire(event);
 #endif
+  if (event->type() == TakeHandedOverKind()) {
+    HandleHandedOver();
+  } else {
+    Handle(event);
+  }
+}
+
+void CZtSearchData::HandleHandedOver() {
+  std::deque<QEvent*> handed;
+  {
+    std::lock_guard<std::mutex> held(m_handedLock);
+    handed.swap(m_handed);
+    m_takePosted = false;
+  }
+  // A view that hears of the end may delete the model: the rest is dropped, not handled.
+  QPointer<CZtSearchData> alive(this);
+  for (QEvent* event : handed) {
+    if (alive.isNull()) {
+      DropUnhandled(event);
+      continue;
+    }
+    Handle(event);
+    delete event;
+  }
+}
+
+void CZtSearchData::Handle(QEvent* event) {
+  if (event->type() == CSearchMessageEvent::Kind()) {
+    // Shown once the query ends: the box's own posts come after the query's last.
+    m_heldMessages.append(static_cast<CSearchMessageEvent*>(event)->m_text);
+    return;
+  }
+  if (event->type() == CIntervalQueryEnded::Kind()) {
+    const QStringList messages = std::exchange(m_heldMessages, QStringList());
+    for (const QString& text : messages)
+      CMsgLogger::Instance()->DisplayMessage(text, QStringLiteral("Search"));
+    CThreadCleanup::Instance()->DeleteThread(static_cast<CIntervalQueryEnded*>(event)->m_pQuery);
+    return;
+  }
   switch (static_cast<int>(event->type())) {
     case ZtGuiEvent::kQuickSearchThread:
       StartNewThread();

@@ -1,5 +1,5 @@
 // IntervalQuery.h: the worker thread that asks every recorder of a search data model for a camera's
-// recordings and posts them to the model as intervals.
+// recordings and hands them to the model as intervals.
 #ifndef ZT_SEARCHCORE_INTERVALQUERY_H
 #define ZT_SEARCHCORE_INTERVALQUERY_H
 
@@ -21,10 +21,11 @@ class StreamCatalog;
 /// Finds the recorded video of one camera: asks the camera's own recorder
 /// first, then every other recorder of the model once, page by page through
 /// the video-output GUI agent, turns each catalogue entry into a CInterval
-/// posted to the model, reports progress and the end with
+/// handed to the model, reports progress and the end with
 /// CUpdateSearchResultsEvent, and stops after more than kMaxResults results,
-/// when told to, or when the application shuts down. Once its run ends it
-/// hands itself to the thread clean-up; its destructor posts
+/// when told to, or when the application shuts down. Its messages are shown
+/// by the model once it ends. Once its run ends the model has it deleted on
+/// the GUI thread (the thread clean-up, once cut off); its destructor hands
 /// CQuickSearchThreadEvent to the model unless bypassed.
 class SEARCHCORE_EXPORT CIntervalQuery : public CZtThread {
  public:
@@ -43,7 +44,7 @@ class SEARCHCORE_EXPORT CIntervalQuery : public CZtThread {
 
   void run() override;
   virtual void SetEvSearchData(CZtSearchData* data);
-  /// Turns one page into intervals posted to the model; the catalogue's next
+  /// Turns one page into intervals handed to the model; the catalogue's next
   /// entry, and its query id copied into `queryId`.
   virtual int ParseResults(StreamCatalog* catalog, std::string& queryId, COnlineDeviceObj* nvr);
   virtual void SetContinue(bool more);
@@ -53,7 +54,7 @@ class SEARCHCORE_EXPORT CIntervalQuery : public CZtThread {
   void SetConstraints(StreamQueryConstraints constraints);
   void BypassDtorEvent(bool bypass);
   /// Cuts the query off from its model and tells it to stop, without waiting: from the return on
-  /// nothing is posted to the model or read from it, so the model may go at once while a request
+  /// nothing is handed to the model or read from it, so the model may go at once while a request
   /// to a recorder is still out. The thread ends on its own once the request returns.
   void Detach();
 
@@ -64,7 +65,7 @@ class SEARCHCORE_EXPORT CIntervalQuery : public CZtThread {
   bool StopAndWait();
 
  private:
-  void PostToModel(QEvent* event);
+  void HandToModel(QEvent* event);
   void ShowMessage(unsigned number);
 
   // The model and whether the end event is wanted, read by the thread and cut by the GUI thread.

@@ -16,8 +16,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 
 class CIntervalQuery;
 class COnlineDeviceObj;
@@ -28,7 +31,7 @@ class COnlineDeviceObj;
 /// found and the zoom. A search runs in up to two stages, the camera's UDN
 /// and then its replaced UDN, whose counts add up; views hear of it through
 /// NewSearchResults. Lives on the GUI thread; the query threads reach it only
-/// through posted events and GetNVRList.
+/// through HandOver and GetNVRList.
 ///
 /// Lock order: the session store's device list is read before m_NVRListMutex
 /// is taken and never while it is held; the interval mutex is not recursive,
@@ -84,6 +87,16 @@ class SEARCHCORE_EXPORT CZtSearchData : public QObject {
   virtual void CalculateCurrentScale();
   virtual void updateSearchResults(bool done, int count);
 
+  /// Takes `event` (a query's result, progress, message or end) from any thread; the model handles
+  /// it on its own thread, in the order handed over. However many are handed over, at most one
+  /// event waits for the model in Qt's queue: a query's thousands of results do not each cross
+  /// the GUI thread's queue, and the GUI thread's own posts made while handling what it took come
+  /// after every post the query made before. The caller keeps the model alive for the call.
+  void HandOver(QEvent* event);
+  /// Disposes of an event that will not be handled: a result's interval is deleted, an ended
+  /// query goes to the thread clean-up.
+  static void DropUnhandled(QEvent* event);
+
   /// The first recorded interval (list order) holding `t`, both ends
   /// included; a `t` in its first second moves forward by its start's
   /// milliseconds. Null when none holds it.
@@ -115,6 +128,8 @@ class SEARCHCORE_EXPORT CZtSearchData : public QObject {
 
  private:
   void StartQuery(const QString& udn, QPointer<CIntervalQuery>* slot);
+  void Handle(QEvent* event);
+  void HandleHandedOver();
   void ForEach(ZtPtrList<CInterval>& list, const std::function<bool(CInterval*)>& fn);
   static void DeleteAll(ZtPtrList<CInterval>& list);
 
@@ -140,6 +155,13 @@ class SEARCHCORE_EXPORT CZtSearchData : public QObject {
   float m_RawIntervalMax = 432000.0f;
   float m_RawIntervalMin = 0.4f;
   StreamQueryConstraints m_Constraints;
+  // What the queries handed over and the model has not yet taken, and whether the event that
+  // makes it take them is already in Qt's queue.
+  std::mutex m_handedLock;
+  std::deque<QEvent*> m_handed;
+  bool m_takePosted = false;
+  // The queries' messages, shown once the query that sent them has ended.
+  QStringList m_heldMessages;
 };
 
 #endif

@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 class CInterval;
+class CIntervalQuery;
 class StreamCatalog;
 class StreamParameters;
 
@@ -46,6 +48,24 @@ class SEARCHCORE_EXPORT CUpdateSearchResultsEvent : public QEvent {
 class SEARCHCORE_EXPORT CQuickSearchThreadEvent : public QEvent {
  public:
   CQuickSearchThreadEvent() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kQuickSearchThread)) {}
+};
+
+/// A message of a query for the operator, shown by its model as the query ends.
+class SEARCHCORE_EXPORT CSearchMessageEvent : public QEvent {
+ public:
+  explicit CSearchMessageEvent(QString text) : QEvent(Kind()), m_text(std::move(text)) {}
+  /// The event type, registered with Qt once.
+  static QEvent::Type Kind();
+  QString m_text;
+};
+
+/// A query's last word to its model, from its thread's last steps: the model has the thread deleted,
+/// on the GUI thread, once it has wholly finished.
+class SEARCHCORE_EXPORT CIntervalQueryEnded : public QEvent {
+ public:
+  explicit CIntervalQueryEnded(CIntervalQuery* query) : QEvent(Kind()), m_pQuery(query) {}
+  static QEvent::Type Kind();
+  CIntervalQuery* m_pQuery;
 };
 
 /// One search result: an interval for a search data model (which owns it once handled), or a

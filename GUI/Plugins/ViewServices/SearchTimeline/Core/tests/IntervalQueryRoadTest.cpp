@@ -200,11 +200,16 @@ TEST_F(IntervalQueryRoadTest, The10001stResultEndsTheRunWithItsMessageAndTheClos
   EXPECT_EQ(queries.substr(queries.rfind(' ') + 1), "10600/10600") << queries;
   EXPECT_EQ(queries.rfind("queries 22 ", 0), 0u) << queries;
   EXPECT_EQ(Queries(kRack2), rack2Before) << "no further recorder is asked";
-  bool told = false;
-  for (const QString& line : CMsgLogger::Instance()->Ring())
-    told =
-        told || line.contains(QStringLiteral("16857292")) || line.contains(QStringLiteral("more than 10000"));
-  EXPECT_TRUE(told) << CMsgLogger::Instance()->Ring().join(QLatin1Char('\n')).toStdString();
+  // The message shows as the query ends.
+  const auto told = [] {
+    for (const QString& line : CMsgLogger::Instance()->Ring()) {
+      if (line.contains(QStringLiteral("16857292")) || line.contains(QStringLiteral("more than 10000")))
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(GuiTestHost::WaitFor(told, 60))
+      << CMsgLogger::Instance()->Ring().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(IntervalQueryRoadTest,

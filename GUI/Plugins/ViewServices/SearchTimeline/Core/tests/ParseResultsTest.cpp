@@ -1,7 +1,9 @@
 // ParseResultsTest.cpp: one catalogue page turned into intervals for the model: which entries are kept,
-// their times, types, priorities and devices, and the cut-off after 10000 results.
+// their times, types, priorities and devices, the cut-off after 10000 results, and how a page reaches
+// the model.
 #include "GuiTesting/GuiTestHost.h"
 #include "System/IntervalQuery.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/SearchData.h"
 #include "System/StreamCatalog.h"
@@ -12,6 +14,9 @@
 #include "ZtTesting/Held.h"
 
 #include <gtest/gtest.h>
+
+#include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -38,6 +43,16 @@ void AddEntry(StreamCatalog& catalog, const Entry& e) {
   }
   catalog.AddEntry(p.ptr);
 }
+
+/// Counts the events of the application's own types that reach the watched object.
+class CustomEventCount : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() >= QEvent::User) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 class ParseResultsTest : public ::testing::Test {
  protected:
@@ -118,6 +133,74 @@ TEST_F(ParseResultsTest, TheEntryThatBringsTheCountTo10001IsTheLastDelivered) {
   }
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(data.RecordIntervals().size(), 10001);
+}
+
+// A query thread posting each result into the GUI thread's queue posts thousands of events there
+// while the GUI thread posts its own: each page reaches the model as one posted event, whatever
+// its size, and the model takes the results in their order.
+TEST_F(ParseResultsTest, APageReachesTheModelThroughOnePostedEvent) {
+  CustomEventCount posted;
+  data.installEventFilter(&posted);
+  const long now = static_cast<long>(QDateTime::currentSecsSinceEpoch());
+  std::string id;
+  for (int page = 0; page < 2; ++page) {
+    Held<StreamCatalog> catalog(new StreamCatalog());
+    for (int i = 0; i < 500; ++i) {
+      const long start = now - 200000 + (page * 500 + i) * 10;
+      AddEntry(*catalog.ptr, {Text(start), Text(start + 5), "TimedRecord"});
+    }
+    query->ParseResults(catalog.ptr, id, recorder.get());
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(posted.count, page + 1) << "page " << page;
+    ASSERT_EQ(data.RecordIntervals().size(), (page + 1) * 500);
+  }
+  const QList<CInterval*> recorded = data.RecordIntervals();
+  for (int i = 1; i < recorded.size(); ++i)
+    ASSERT_LT(recorded[i - 1]->GetStartTimeUTC(), recorded[i]->GetStartTimeUTC()) << i;
+}
+
+// Results handed over and not yet taken go with a model destroyed first (the address sanitizer's
+// leak check sees an interval left behind).
+TEST_F(ParseResultsTest, AModelDestroyedBeforeItTookAPageDeletesItsIntervals) {
+  auto model = std::make_unique<CZtSearchData>();
+  query->SetEvSearchData(model.get());
+  const long now = static_cast<long>(QDateTime::currentSecsSinceEpoch());
+  Held<StreamCatalog> catalog(new StreamCatalog());
+  for (int i = 0; i < 3; ++i)
+    AddEntry(*catalog.ptr, {Text(now - 900 + i * 10), Text(now - 895 + i * 10), "TimedRecord"});
+  std::string id;
+  query->ParseResults(catalog.ptr, id, recorder.get());
+  query->Detach();
+  model.reset();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(data.RecordIntervals().isEmpty());
+}
+
+bool InRing(const QString& text) {
+  for (const QString& line : CMsgLogger::Instance()->Ring()) {
+    if (line.contains(text)) return true;
+  }
+  return false;
+}
+
+// A query's message waits for its end, so that the box's own posts come after the query's last;
+// its end has the thread deleted on the GUI thread, and so does a model that goes before it took
+// the end.
+TEST_F(ParseResultsTest, AQuerysMessageShowsAtItsEndAndItsEndHasItDeletedTakenOrNot) {
+  for (const bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "taken" : "the model went first");
+    const QString text = QStringLiteral("a query's message, %1").arg(taken ? 1 : 2);
+    auto model = std::make_unique<CZtSearchData>();
+    QPointer<CIntervalQuery> ended(new CIntervalQuery(QStringLiteral("uuid:cam")));
+    ended->BypassDtorEvent(true);
+    model->HandOver(new CSearchMessageEvent(text));
+    GuiTestHost::RunPostedEvents();
+    EXPECT_FALSE(InRing(text)) << "shown before the query ended";
+    model->HandOver(new CIntervalQueryEnded(ended.data()));
+    if (!taken) model.reset();
+    EXPECT_TRUE(GuiTestHost::WaitFor([&ended] { return ended.isNull(); }, 30)) << "the ended query was kept";
+    EXPECT_EQ(InRing(text), taken);
+  }
 }
 
 }  // namespace
