@@ -484,11 +484,6 @@ function(zt_add_agent type)
     SUFFIX ".so"
     ENTRIES New${type}
     ${extra})
-  if(ZT_SANITIZE OR ZT_FUZZ)
-    # Agents reach the values of their replies through the loader, never by linking the types
-    # libraries: the sanitizer's type check would bind them to those libraries' type information.
-    target_compile_options(${type}Agent PRIVATE -fno-sanitize=vptr)
-  endif()
 endfunction()
 
 # zt_add_service(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...] [NO_INSTALL])
