@@ -59,6 +59,19 @@ if(ZT_SANITIZE OR ZT_TSAN OR ZT_FUZZ)
   set(ZT_LINK_DEFS OFF)
 endif()
 
+# zt_link_type_information(<target> <library>...)
+# Under the type check (ZT_SANITIZE, ZT_FUZZ) each call through a pointer names the type information
+# of the pointer's class, which only the library holding the class's first out-of-line virtual
+# function defines. A target that gets such objects from the loader and uses them through their
+# headers links those libraries in these builds alone, so that it loads with every such name bound;
+# the loader's opening by bare name then finds the same copies. The other builds name no type
+# information there and keep the libraries to the loader.
+function(zt_link_type_information target)
+  if(TARGET ${target} AND (ZT_SANITIZE OR ZT_FUZZ))
+    target_link_libraries(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|INTERFACE|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
 #               [DEFINES ...] [PUBLIC_DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
@@ -471,11 +484,6 @@ function(zt_add_agent type)
     SUFFIX ".so"
     ENTRIES New${type}
     ${extra})
-  if(ZT_SANITIZE OR ZT_FUZZ)
-    # Agents reach the values of their replies through the loader, never by linking the types
-    # libraries: the sanitizer's type check would bind them to those libraries' type information.
-    target_compile_options(${type}Agent PRIVATE -fno-sanitize=vptr)
-  endif()
 endfunction()
 
 # zt_add_service(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...] [NO_INSTALL])
