@@ -67,9 +67,8 @@ class DeliveryTest : public ::testing::Test {
     setrlimit(RLIMIT_NOFILE, &saved);
   }
 
-  /// Subscribes with these callback URLs and has the device accept, which
-  /// sends the initial event; the SID.
-  std::string Subscribe(const std::vector<std::string>& callbacks) {
+  /// Subscribes with these callback URLs, not yet accepted by the device; the SID.
+  std::string SubscribeUnaccepted(const std::vector<std::string>& callbacks) {
     std::string header;
     for (const auto& c : callbacks) header += "<" + c + ">";
     std::string reply = RawReply(
@@ -77,6 +76,12 @@ class DeliveryTest : public ::testing::Test {
         "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: " + header + "\r\n\r\n");
     std::string sid = HeaderOf(reply, "SID");
     EXPECT_FALSE(sid.empty()) << reply;
+    return sid;
+  }
+  /// Subscribes with these callback URLs and has the device accept, which
+  /// sends the initial event; the SID.
+  std::string Subscribe(const std::vector<std::string>& callbacks) {
+    std::string sid = SubscribeUnaccepted(callbacks);
     EXPECT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
     return sid;
   }
@@ -131,11 +136,8 @@ TEST_F(DeliveryTest, EventsSentBeforeTheAcceptFollowTheInitialEvent) {
   const size_t bound = upnpsdk::limits::kMaxQueuedEvents;
   for (const Case& c : {Case{1, 1}, Case{bound, bound}, Case{bound + 1, bound}}) {
     EventSink sink;
-    const std::string reply =
-        RawReply(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: <" +
-                           sink.url + ">\r\n\r\n");
-    const std::string sid = HeaderOf(reply, "SID");
-    ASSERT_FALSE(sid.empty()) << reply;
+    const std::string sid = SubscribeUnaccepted({sink.url});
+    ASSERT_FALSE(sid.empty());
     for (size_t i = 0; i < c.sent; ++i)
       ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
     EXPECT_FALSE(sink.WaitFor(1, 200)) << c.sent << ": nothing goes before the initial event";
@@ -154,11 +156,8 @@ TEST_F(DeliveryTest, EventsSentBeforeTheAcceptFollowTheInitialEvent) {
 TEST_F(DeliveryTest, EventsTheInitialEventSupersedesDoNotFollowIt) {
   Start();
   EventSink sink;
-  const std::string reply =
-      RawReply(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: <" +
-                         sink.url + ">\r\n\r\n");
-  const std::string sid = HeaderOf(reply, "SID");
-  ASSERT_FALSE(sid.empty()) << reply;
+  const std::string sid = SubscribeUnaccepted({sink.url});
+  ASSERT_FALSE(sid.empty());
   EXPECT_EQ(UpnpSupersedeHeldEvents(handle, nullptr), UPNP_E_INVALID_PARAM);
   EXPECT_EQ(UpnpSupersedeHeldEvents(handle, "uuid:no-such-subscription"), UPNP_E_INVALID_SID);
   for (int i = 0; i < 3; ++i)

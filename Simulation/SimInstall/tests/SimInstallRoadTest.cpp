@@ -234,6 +234,20 @@ class SimInstallRoadTest : public ::testing::Test {
       GTEST_SKIP() << "no private network namespace here (needs root)";
     }
   }
+  // The launcher's table as it prints it on `fd`, up to the console environment's line, its last
+  // (at most 150 s).
+  static std::string ReadTable(int fd) {
+    siminstall::Child reader;
+    reader.readFd = fd;
+    std::string table;
+    std::string line;
+    while (
+        siminstall::ReadLine(&reader, std::chrono::steady_clock::now() + std::chrono::seconds(150), &line)) {
+      table += line + "\n";
+      if (line.rfind("Console environment: ", 0) == 0) break;
+    }
+    return table;
+  }
 };
 
 TEST_F(SimInstallRoadTest,
@@ -255,15 +269,7 @@ TEST_F(SimInstallRoadTest,
   ::close(out[1]);
   ::close(said);
   ASSERT_GT(launcher, 0);
-  // The table ends with the console environment's line.
-  siminstall::Child reader;
-  reader.readFd = out[0];
-  std::string table;
-  std::string line;
-  while (siminstall::ReadLine(&reader, std::chrono::steady_clock::now() + std::chrono::seconds(150), &line)) {
-    table += line + "\n";
-    if (line.rfind("Console environment: ", 0) == 0) break;
-  }
+  const std::string table = ReadTable(out[0]);
   ASSERT_NE(table.find("Console environment: " + root.Path() + "/console.env"), std::string::npos) << table;
   for (const char* part :
        {"Camera 1", "Camera 2", "Camera 3", "Alarm array", "Recorder", "rtsp://127.0.0.1:8554/cam1",
@@ -429,14 +435,7 @@ TEST_F(SimInstallRoadTest, TheLauncherRunsTheScaleInstallationWithItsRecordsInTh
   }
   ::close(out[1]);
   ASSERT_GT(launcher, 0);
-  siminstall::Child reader;
-  reader.readFd = out[0];
-  std::string table;
-  std::string line;
-  while (siminstall::ReadLine(&reader, std::chrono::steady_clock::now() + std::chrono::seconds(150), &line)) {
-    table += line + "\n";
-    if (line.rfind("Console environment: ", 0) == 0) break;
-  }
+  const std::string table = ReadTable(out[0]);
   EXPECT_NE(table.find("Record-only (no process): 10000 devices, 2000 users\n"), std::string::npos) << table;
   EXPECT_NE(table.find("Alarm array 16 "), std::string::npos) << table;
   const auto count = [&](const auto& sql) {

@@ -7,9 +7,9 @@
 #include "System/SmUsers.h"
 
 #include "SmB64.h"
+#include "SmGcrypt.h"
 #include "ZtTesting/TempDir.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -104,13 +104,7 @@ TEST(SmBulkRecordsTest, ReadsRecordsWithinTheirBoundsAndNamesTheLineAtFault) {
 
 class SmBulkWriteTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
-      gcry_check_version(nullptr);
-      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    }
-  }
+  static void SetUpTestSuite() { smtest::ReadyGcrypt(); }
   template <std::size_t N>
   int Count(const char (&sql)[N]) {
     return static_cast<int>(store->Read([&](sm::SmConnection& db) {

@@ -3,11 +3,11 @@
 #include "System/SmPtzLocks.h"
 
 #include "SmB64.h"
+#include "SmGcrypt.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/TempDir.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,13 +25,7 @@ sm::SmUserRef Named(const std::string& name) {
 
 class SmPtzLocksTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
-      gcry_check_version(nullptr);
-      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    }
-  }
+  static void SetUpTestSuite() { smtest::ReadyGcrypt(); }
   void SetUp() override {
     ASSERT_TRUE(users->SeedAdmin(dir.Path(sm::SmUsers::kInitialPasswordFile)));
     std::getline(std::ifstream(dir.Path(sm::SmUsers::kInitialPasswordFile)), password);

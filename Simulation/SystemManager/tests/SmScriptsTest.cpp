@@ -3,13 +3,13 @@
 #include "System/SmScripts.h"
 
 #include "SmB64.h"
+#include "SmGcrypt.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/TempDir.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,13 +79,7 @@ TEST(SmFetchFromPeerTest, FetchesOnlyFromThePeerItselfAndWithinTheBound) {
 
 class SmScriptsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
-      gcry_check_version(nullptr);
-      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    }
-  }
+  static void SetUpTestSuite() { smtest::ReadyGcrypt(); }
   void SetUp() override {
     ASSERT_TRUE(http.Ok());
     ASSERT_EQ(::mkdir(dir.Path("Public").c_str(), 0755), 0);

@@ -2,12 +2,12 @@
 #include "System/SmUserAdmin.h"
 
 #include "SmB64.h"
+#include "SmGcrypt.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/TempDir.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,13 +33,7 @@ sm::SmPermRecord Perm(int dbId, int roleId, int tokenSetId) {
 
 class SmUserAdminTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
-      gcry_check_version(nullptr);
-      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    }
-  }
+  static void SetUpTestSuite() { smtest::ReadyGcrypt(); }
   void SetUp() override {
     ASSERT_TRUE(users->SeedAdmin(dir.Path(sm::SmUsers::kInitialPasswordFile)));
     std::string password;

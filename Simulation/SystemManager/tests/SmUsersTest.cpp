@@ -3,12 +3,12 @@
 #include "System/SmUsers.h"
 
 #include "SmB64.h"
+#include "SmGcrypt.h"
 #include "System/SmStore.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,13 +32,7 @@ sm::SmUserRef Named(const std::string& name) {
 
 class SmUsersTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
-      gcry_check_version(nullptr);
-      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    }
-  }
+  static void SetUpTestSuite() { smtest::ReadyGcrypt(); }
   void SetUp() override {
     ASSERT_TRUE(users.SeedAdmin(dir.Path(sm::SmUsers::kInitialPasswordFile)));
     std::ifstream in(dir.Path(sm::SmUsers::kInitialPasswordFile));
