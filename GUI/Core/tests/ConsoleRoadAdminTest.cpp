@@ -351,8 +351,12 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   // without a name of its own it is named by the array and that number.
   EXPECT_EQ(Control().Ask("text aaInputLabel"), "3");
   EXPECT_EQ(Control().Ask("text deviceNameEdit"), m_installation.Devices()[array].plan.name + "-3");
-  // "Disable alarm", then Apply: the input's configuration goes to the array.
-  m_x.Click(setup.x + 419, setup.y + 148);
+  // "Disable alarm", then Apply: the input's configuration goes to the array. The page fits its
+  // boxes to their texts, so the box is found where the page put it.
+  int boxX = 0;
+  int boxY = 0;
+  ASSERT_TRUE(WidgetCentre(Control(), "aaEnableAlarmChkBox", &boxX, &boxY));
+  m_x.Click(boxX, boxY);
   PollUntil([] { return false; }, 1);
   m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
   std::string reply;
@@ -368,7 +372,10 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   PollUntil([] { return false; }, 2);
   Snapshot("admin-arrays-03-relay-output");
   EXPECT_EQ(Control().Ask("text raOutputLabel"), "2") << "the second output";
-  m_x.Click(setup.x + 313, setup.y + 211);
+  int periodX = 0;
+  int periodY = 0;
+  ASSERT_TRUE(WidgetCentre(Control(), "raRelayPeriod", &periodX, &periodY));
+  m_x.Click(periodX, periodY);
   ASSERT_TRUE(m_x.Press("Up"));
   PollUntil([] { return false; }, 1);
   m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
