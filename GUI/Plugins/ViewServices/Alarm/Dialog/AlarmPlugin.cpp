@@ -453,6 +453,7 @@ void Press(QPushButton* button) {
   button->click();
   if (pressed.isNull() || !pressed->isEnabled()) return;
   pressed->setDown(true);
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the button, its context, owns the timer
   QTimer::singleShot(100, pressed, [pressed] {
     if (!pressed.isNull()) pressed->setDown(false);
   });
