@@ -453,10 +453,14 @@ void Press(QPushButton* button) {
   button->click();
   if (pressed.isNull() || !pressed->isEnabled()) return;
   pressed->setDown(true);
-  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the button, its context, owns the timer
-  QTimer::singleShot(100, pressed, [pressed] {
+  // A timer of the button's own, which goes with it if the dialog does first.
+  auto* release = new QTimer(button);  // NOLINT(cppcoreguidelines-owning-memory): the button owns it
+  release->setSingleShot(true);
+  QObject::connect(release, &QTimer::timeout, release, [pressed, release] {
     if (!pressed.isNull()) pressed->setDown(false);
+    release->deleteLater();
   });
+  release->start(100);
 }
 }  // namespace
 
