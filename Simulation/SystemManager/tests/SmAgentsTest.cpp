@@ -216,6 +216,10 @@ TEST(SmResetTest, ARegisteredControlPointJoinsTheNextSystemManagerOnceItsFingerp
     if (!given) {
       std::this_thread::sleep_for(std::chrono::seconds(2));
       EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), firstUdn);
+      // Stopped here, so that the road's end leaves the second system manager running: the next
+      // road registers with it (a road that ends with its control point running stops the system
+      // manager it used).
+      road.Cp()->Stop();
       continue;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
