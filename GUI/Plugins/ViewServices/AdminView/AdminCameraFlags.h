@@ -21,16 +21,12 @@ inline QString FriendlyName(const COnlineDeviceObj* device) {
   const QString name = device->GetAttribute(QStringLiteral("friendlyName"));
   return name.isEmpty() ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : name;
 }
-/// The recorder's video input the camera is on, from 1; 0 when not known. It is the camera's number
-/// as the camera object reads it: the registry's "SYS_CameraNumber", else "CameraNumber" (a camera
-/// known only to the registry carries only the first).
+/// The recorder's video input the camera is on, from 1; 0 when not known. It is the camera's own
+/// number (the registry's "SYS_CameraNumber", else "CameraNumber": a camera known only to the
+/// registry carries only the first).
 inline int VideoInputNumber(const COnlineDeviceObj* device) {
-  for (const char* name : {"SYS_CameraNumber", "CameraNumber"}) {
-    bool ok = false;
-    const int number = device->GetAttribute(QLatin1String(name)).trimmed().toInt(&ok, 10);
-    if (ok) return number;
-  }
-  return 0;
+  const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
+  return camera != nullptr ? camera->GetCameraNumber() : 0;
 }
 inline bool IsCovert(const COnlineDeviceObj* device) { return Flag(device, "CovertCamera"); }
 /// Switched off by the operator: "Disabled" or the registry's "SYS_Disabled".

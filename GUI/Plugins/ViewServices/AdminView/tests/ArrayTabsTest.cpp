@@ -141,6 +141,18 @@ class ArrayTabFixture : public ::testing::Test {
     GuiTestHost::RunPostedEvents();
   }
   virtual void DestroyTab() {}
+  // The derived case's page, made in the tab widget and shown.
+  virtual void Build() = 0;
+  // The page built in the console's style sheet and font: every text of its boxes, nested ones among
+  // them, shows whole.
+  void ExpectTextsFitInTheConsolesLook() {
+    const pagetextfit::ConsoleLook look;
+    ASSERT_TRUE(look.Loaded());
+    m_tabs->resize(640, 400);
+    ASSERT_NO_FATAL_FAILURE(Build());
+    GuiTestHost::RunPostedEvents();
+    pagetextfit::ExpectTextsFit(m_page);
+  }
   // An array of this host; its members' registry values go on it as "<name>_<index>".
   COnlineDeviceObj* Array(bool alarms, const QString& udn, const ZtStringMap& extra = {},
                           const QString& address = QLatin1String(kHost)) {
@@ -223,7 +235,7 @@ class AlarmArrayTabTest : public ArrayTabFixture {
     m_tab = std::make_unique<CDVRAlarmArrayTab>();
   }
   void DestroyTab() override { m_tab.reset(); }
-  void Build() {
+  void Build() override {
     m_page = m_tab->InitDeviceTab(m_tabs.get(), m_apply.get());
     ASSERT_NE(m_page, nullptr);
     m_tabs->show();
@@ -520,12 +532,7 @@ TEST_F(AlarmArrayTabTest, WithoutTheConfigurationAgentTheSaveFailsAndApplyStaysO
 // The page's boxes, nested ones among them, in the console's style sheet and font.
 TEST_F(AlarmArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
   Array(true, QLatin1String(kAlarms), ThirdInputValues());
-  const pagetextfit::ConsoleLook look;
-  ASSERT_TRUE(look.Loaded());
-  m_tabs->resize(640, 400);
-  Build();
-  GuiTestHost::RunPostedEvents();
-  pagetextfit::ExpectTextsFit(m_page);
+  ExpectTextsFitInTheConsolesLook();
 }
 
 TEST_F(AlarmArrayTabTest, AnInputBeyondTheArraysListIsNone) {
@@ -552,7 +559,7 @@ class RelayArrayTabTest : public ArrayTabFixture {
     m_tab = std::make_unique<CDVRRelayArrayTab>();
   }
   void DestroyTab() override { m_tab.reset(); }
-  void Build() {
+  void Build() override {
     m_page = m_tab->InitDeviceTab(m_tabs.get(), m_apply.get());
     ASSERT_NE(m_page, nullptr);
     m_tabs->show();
@@ -601,12 +608,7 @@ TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
 
 TEST_F(RelayArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
   Array(false, QLatin1String(kRelays), {{QStringLiteral("friendlyName_0"), QStringLiteral("Siren")}});
-  const pagetextfit::ConsoleLook look;
-  ASSERT_TRUE(look.Loaded());
-  m_tabs->resize(640, 400);
-  Build();
-  GuiTestHost::RunPostedEvents();
-  pagetextfit::ExpectTextsFit(m_page);
+  ExpectTextsFitInTheConsolesLook();
 }
 
 TEST_F(RelayArrayTabTest, TheSecondOutputIsSentAsIndexOneAndANameAloneSendsNothing) {
