@@ -207,6 +207,8 @@ TEST_F(SimVideoOutputRecorderTest, TheQuerysRangeTypeAndPriorityChooseTheEntries
   Make(Table(Row(kCamA, "2026-12-28T08:00:00", "2026-12-28T09:00:00") +
              Row(kCamA, "2026-12-28T09:00:01", "2026-12-28T09:30:00", "MotionRecord", "4") +
              Row(kCamA, "2026-12-28T10:00:00", "", "AlarmRecord") + Row(kCamA, "garbled", "")));
+  // A day from now, so the open recording has not reached it whenever the test runs.
+  const std::string tomorrow = UtcText(static_cast<long>(std::time(nullptr)) + 86400) + "Z";
   const struct {
     const char* start;
     const char* end;
@@ -220,7 +222,7 @@ TEST_F(SimVideoOutputRecorderTest, TheQuerysRangeTypeAndPriorityChooseTheEntries
       {"2026-12-28T09:00:01", "", "", 5, {"2026-12-28T09:00:01", "2026-12-28T10:00:00", "garbled"}},
       {"", "2026-12-28T09:00:00", "", 5, {"2026-12-28T08:00:00"}},
       // An open recording runs until now; a "Z" is read as UTC.
-      {"2027-01-01T00:00:00Z", "", "", 5, {}},
+      {tomorrow.c_str(), "", "", 5, {}},
       {"2026-12-28T10:30:00Z", "", "", 5, {"2026-12-28T10:00:00", "garbled"}},
       {"", "", "MotionRecord", 5, {"2026-12-28T09:00:01"}},
       {"", "", "AllRecord", 4, {"2026-12-28T09:00:01"}},
