@@ -390,7 +390,10 @@ int DecoderFFmpeg::TakePicture(unsigned char* out, unsigned int outSize) {
       picture->linesize[0] >= strides[0] && picture->linesize[1] >= strides[1] &&
       picture->linesize[2] >= strides[2]) {
     // Already the output's format, and the packed planes do not overlap: libswscale would
-    // only copy the rows, with ordinary stores.
+    // only copy the rows, with ordinary stores. The codec cannot decode into the packed layout
+    // itself: it writes whole macroblock rows (1088 luma rows of a 1080-row picture, where U
+    // begins) and predicts later pictures from them, and a picture handed on may be drawn on in
+    // place (the overlay mixer), which must never reach a picture the codec still refers to.
     const size_t rows[3] = {h, h / 2, h / 2};
     for (int i = 0; i < 3; ++i) {
       CopyPlane(planes[i], static_cast<size_t>(strides[i]), picture->data[i],

@@ -205,8 +205,16 @@ class FrameNumbers {
     m_ppsSps[id] = spsId > kMaxSpsId ? -1 : static_cast<int>(spsId);
   }
 
+  // The fields a slice is read for take at most 207 bits (three Exp-Golomb codes of at most 63
+  // bits, the colour plane and a frame number of at most 16 bits), and at most one byte in three
+  // of an escaped unit is an escape byte: they lie in this much of the unit. Only a stand-in needs
+  // the whole slice unescaped, and a 1080p picture's slices run to tens of kilobytes.
+  static constexpr size_t kSliceHeadBytes = 64;
+
   void ReadSlice(const uint8_t* data, size_t begin, size_t end, std::vector<uint8_t>* standIn) {
-    std::vector<uint8_t> payload = Unescape(data + begin + 1, end - begin - 1);
+    const uint8_t* unit = data + begin + 1;
+    const size_t length = end - begin - 1;
+    std::vector<uint8_t> payload = Unescape(unit, length < kSliceHeadBytes ? length : kSliceHeadBytes);
     Bits bits(payload);
     const uint32_t firstMacroblock = bits.Ue();
     bits.Ue();  // slice type
@@ -224,6 +232,7 @@ class FrameNumbers {
     if (idr || last < 0 || sps.orderCountType == 0) return;
     // Counting up from the last picture, this one is reached only past 0, and 0 is not it.
     if (frameNum == 0 || frameNum >= static_cast<uint32_t>(last)) return;
+    if (length > kSliceHeadBytes) payload = Unescape(unit, length);
     for (size_t i = 0; i < sps.frameNumBits; ++i) {
       const size_t bit = frameNumAt + i;
       payload[bit / 8] = static_cast<uint8_t>(payload[bit / 8] & ~(0x80u >> (bit % 8)));

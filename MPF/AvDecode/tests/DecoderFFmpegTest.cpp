@@ -310,6 +310,18 @@ TEST(DecoderFFmpegTest, TheStandInSliceAndTheParameterSetBounds) {
   avtest::Bytes expected = Slice(0, 16, 0);
   expected.insert(expected.end(), {0, 0, 3});
   EXPECT_EQ(standIn, expected);
+  // A slice far longer than its header: the stand-in is still all of it, escape bytes and all.
+  auto longSlice = [](uint32_t frameNum) {
+    UnitWriter unit(0x41);
+    unit.Ue(0).Ue(0).Ue(0).U(16, frameNum);
+    for (int i = 0; i < 100; ++i) unit.U(24, 1);
+    return unit.Done();
+  };
+  FrameNumbers longer;
+  longer.Look(first.data(), first.size(), &standIn);
+  const avtest::Bytes longNext = longSlice(1);
+  longer.Look(longNext.data(), longNext.size(), &standIn);
+  EXPECT_EQ(standIn, longSlice(0));
 }
 
 TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {
