@@ -18,10 +18,13 @@
 // through the hand-built pipelines.
 //
 // Live tiles: 1, 4 and 16 players on as many mounts, each sample a window of 10 s once every tile has its
-// first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each
-// into a fakesink; turns A B per count. Per count: the CPU of each side and their ratio (target <= 1.1),
-// the pictures missing from the tiles' frame times (gaps in the stream's time stamps; target 0), and the
-// intervals at which the frame times reached the tiles. "--tiles [count]" runs this part alone.
+// first picture, against as many gst-launch-1.0 processes that decode the same mounts on one thread each,
+// scale them to the tile's size and draw them into ximagesink windows of the same X server (like with
+// like), and, for reference, as many that decode into a fakesink; turns A B C per count. Both drawing
+// sides' figures add the X server's CPU over the window. Per count: the CPU of each side and their
+// ratio (target <= 1.1, against the drawing pipelines), the pictures missing from the tiles' frame times
+// (gaps in the stream's time stamps; target 0), and the intervals at which the frame times reached the
+// tiles. "--tiles [count]" runs this part alone.
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
 #include "System/Factory.h"
@@ -419,8 +422,18 @@ double ProcessCpuSeconds(pid_t pid) {
   return (std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr)) / tick;
 }
 
-// One gst-launch-1.0 decoding one mount on one thread and dropping the pictures; its output goes nowhere.
-pid_t StartGstDecoder(const std::string& url) {
+// The X server of display :0, from its lock file; -1 when there is none.
+pid_t XServerPid() {
+  std::ifstream lock("/tmp/.X0-lock");
+  long pid = -1;
+  if (!(lock >> pid) || pid <= 0) return -1;
+  return static_cast<pid_t>(pid);
+}
+
+// One gst-launch-1.0 decoding one mount on one thread; with `width` > 0 it scales the pictures to that
+// size and draws them into an ximagesink window of DISPLAY, otherwise it drops them. Its output goes
+// nowhere.
+pid_t StartGstPipeline(const std::string& url, int width, int height) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -429,9 +442,17 @@ pid_t StartGstDecoder(const std::string& url) {
     dup2(null, 1);
     dup2(null, 2);
   }
-  execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", ("location=" + url).c_str(), "!",
-         "rtph264depay", "!", "h264parse", "!", "avdec_h264", "max-threads=1", "!", "fakesink", "sync=false",
-         nullptr);
+  const std::string location = "location=" + url;
+  if (width > 0) {
+    const std::string caps =
+        "video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height);
+    execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", location.c_str(), "!", "rtph264depay", "!",
+           "h264parse", "!", "avdec_h264", "max-threads=1", "!", "videoconvert", "!", "videoscale", "!",
+           caps.c_str(), "!", "ximagesink", "sync=false", nullptr);
+  } else {
+    execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", location.c_str(), "!", "rtph264depay", "!",
+           "h264parse", "!", "avdec_h264", "max-threads=1", "!", "fakesink", "sync=false", nullptr);
+  }
   _exit(127);
 }
 
@@ -475,10 +496,15 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
     Idle(Clock::now() + std::chrono::seconds(2));  // past the first pictures' catching up
     std::vector<size_t> from;
     for (PlayerStream& t : tiles) from.push_back(t.tile->times.size());
+    const pid_t server = XServerPid();
+    const double serverBefore = ProcessCpuSeconds(server);
     const double cpuBefore = CpuSeconds();
     const auto start = Clock::now();
     Idle(start + std::chrono::seconds(kTileSeconds));
-    sample.cpu = (CpuSeconds() - cpuBefore) / Seconds(Clock::now() - start);
+    const double cpuAfter = CpuSeconds();
+    const double serverAfter = ProcessCpuSeconds(server);
+    if (serverBefore >= 0 && serverAfter >= 0)
+      sample.cpu = (cpuAfter - cpuBefore + serverAfter - serverBefore) / Seconds(Clock::now() - start);
     for (size_t i = 0; i < tiles.size(); ++i) CountTile(*tiles[i].tile, from[i], &sample);
   }
   for (PlayerStream& t : tiles) t.Stop();
@@ -486,11 +512,15 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
   return sample;
 }
 
-TileSample GstDecoders(int port, int count) {
+// `draw`: the pipelines scale to the players' tile size and draw, and the X server's CPU is added.
+TileSample GstPipelines(int port, int count, bool draw) {
+  const int width = !draw ? 0 : count == 16 ? kWidth / 2 : kWidth;
+  const int height = count == 16 ? kHeight / 2 : kHeight;
   std::vector<pid_t> decoders;
   for (int i = 0; i < count; ++i)
-    decoders.push_back(
-        StartGstDecoder("rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i)));
+    decoders.push_back(StartGstPipeline(
+        "rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i), width, height));
+  if (draw) decoders.push_back(XServerPid());
   // The same settling time as the players get, from their start.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   TileSample sample;
@@ -510,6 +540,7 @@ TileSample GstDecoders(int port, int count) {
     after += cpu;
   }
   if (alive) sample.cpu = (after - before) / Seconds(Clock::now() - start);
+  if (draw) decoders.pop_back();  // the X server is not ours to stop
   for (pid_t pid : decoders) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -527,23 +558,27 @@ double Percentile(std::vector<double> values, double q) {
 // `only`: one of the counts alone, or 0 for all.
 void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
   std::printf(
-      "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B per "
+      "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B C per "
       "count;\n"
-      "  A: players in tiles (the GL renderer's work, Mesa under the X server, in this process's CPU),\n"
+      "  A: players in tiles (the GL renderer's work, Mesa, in this process's CPU) and the X server,\n"
       "  B: as many gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! avdec_h264 max-threads=1 ! "
-      "fakesink\n",
+      "videoconvert ! videoscale ! (the tile's size) ! ximagesink, and the X server,\n"
+      "  C: as many ... avdec_h264 max-threads=1 ! fakesink (decoding alone, for reference)\n",
       kTileSeconds, kTileSamples);
   for (int count : kTileCounts) {
     if (only != 0 && count != only) continue;
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> ratios;
+    std::vector<double> decodeOnly;
+    std::vector<double> decodeRatios;
     std::vector<double> dropped;
     std::vector<double> intervals;
     long frames = 0;
     for (int turn = 0; turn < kTileSamples; ++turn) {
       const TileSample a = PlayerTiles(player, surface, port, count);
-      const TileSample b = GstDecoders(port, count);
+      const TileSample b = GstPipelines(port, count, true);
+      const TileSample c = GstPipelines(port, count, false);
       if (a.cpu >= 0) {
         ours.push_back(a.cpu);
         dropped.push_back(static_cast<double>(a.dropped));
@@ -552,11 +587,15 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
       }
       if (b.cpu >= 0) theirs.push_back(b.cpu);
       if (a.cpu >= 0 && b.cpu > 0) ratios.push_back(a.cpu / b.cpu);
+      if (c.cpu >= 0) decodeOnly.push_back(c.cpu);
+      if (a.cpu >= 0 && c.cpu > 0) decodeRatios.push_back(a.cpu / c.cpu);
     }
     std::printf("%2d tiles:\n", count);
     PrintRatioSpread("  CPU, players, cores", ours, "", 3);
-    PrintRatioSpread("  CPU, GStreamer decoders, cores", theirs, "", 3);
-    PrintRatioSpread("  CPU players / decoders", ratios, " (target <= 1.10)");
+    PrintRatioSpread("  CPU, GStreamer pipelines drawing, cores", theirs, "", 3);
+    PrintRatioSpread("  CPU, GStreamer decoders alone, cores", decodeOnly, "", 3);
+    PrintRatioSpread("  CPU players / drawing pipelines", ratios, " (target <= 1.10)");
+    PrintRatioSpread("  CPU players / decoders alone", decodeRatios, " (for reference)");
     PrintRatioSpread("  dropped pictures per window, all tiles", dropped, " (target 0)", 0);
     std::printf(
         "  render pacing at the tiles: %ld frame times, interval median %.1f ms, p99 %.1f ms, max %.1f ms\n",
