@@ -113,9 +113,10 @@ function(zt_write_gui_catalogues)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml CONTENT "${text}")
   install(FILES ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml DESTINATION Private)
 
-  # Fixture directories name test-only plug-ins, which a build without tests has no target for.
+  # Benchmarks run on fixture directories too. A build without tests has no target for the
+  # test-only plug-ins some rows name, so there a directory gets only the rows it can load.
   set(dirs)
-  if(ZT_BUILD_TESTS)
+  if(ZT_BUILD_TESTS OR ZT_BUILD_BENCH)
     get_property(dirs GLOBAL PROPERTY ZT_GUI_FIXTURE_DIRS)
   endif()
   get_property(fixture_rows GLOBAL PROPERTY ZT_GUI_FIXTURE_ROWS)
@@ -129,6 +130,12 @@ function(zt_write_gui_catalogues)
       if(at EQUAL 0)
         string(LENGTH "${dir}|" skip)
         string(SUBSTRING "${row}" ${skip} -1 rest)
+        if(NOT ZT_BUILD_TESTS)
+          string(REGEX REPLACE ".*\\|" "" fixture_lib "${rest}")
+          if(NOT TARGET ${fixture_lib})
+            continue()
+          endif()
+        endif()
         # A fixture of a plug-in's name stands in for the installed plug-in in its directory.
         string(REGEX REPLACE "\\|.*" "" fixture_name "${rest}")
         list(FILTER own EXCLUDE REGEX "^${fixture_name}\\|")
