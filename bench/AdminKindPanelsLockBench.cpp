@@ -47,13 +47,13 @@ std::atomic<int> g_callsUnderLock{0};
 void HearCall() {
   ++g_calls;
   QRecursiveMutex* mutex = CDataStore::Instance()->GetDeviceListMutex();
-  bool free = false;
+  bool taken = false;
   std::thread other([&] {
-    free = mutex->tryLock(50);
-    if (free) mutex->unlock();
+    taken = mutex->tryLock(50);
+    if (taken) mutex->unlock();
   });
   other.join();
-  if (!free) ++g_callsUnderLock;
+  if (!taken) ++g_callsUnderLock;
 }
 }  // namespace
 
