@@ -1,10 +1,10 @@
 // The devices tab's recorder fill (its encoder part looked up by address among 200 listed devices)
-// and one camera save, each attribute write taking 5 ms in the fixture device manager. The fill's
-// longest single hold of the session store's device-list mutex (seen by a thread that probes it
-// every 0.2 us) against the same probe of a bare walk that finds the encoder under the same
-// mutex, in turns; min/median/max of the ratio over the rounds, target at most 2. The save has no
-// bare counterpart that takes the mutex (its writes alone take it never): its longest hold is
-// printed in microseconds. Each call the fixtures answer checks from another thread that the mutex
+// and its camera save (whose longest hold is the check that no other listed camera has the number
+// saved), each attribute write taking 5 ms in the fixture device manager. The longest single hold of
+// the session store's device-list mutex in each, seen by a thread that probes it every 0.2 us,
+// against the same probe of a bare walk that does the same look-up under the same mutex: the
+// encoder by address, the other cameras' numbers. In turns; min/median/max of both ratios over the
+// rounds, target at most 2. Each call the fixtures answer checks from another thread that the mutex
 // is free: a call under it keeps the device threads waiting for the network (target: none).
 #include "AdminBenchStart.h"
 #include "AdminDevicesTab.h"
@@ -199,6 +199,19 @@ bool Prepare(const QString& dir) {
          CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
 }
 
+// The save's check that no other camera has the number being saved, done bare: one walk of the
+// store's list under its mutex reading each other camera's number.
+COnlineDeviceObj* BareNumberTaken(const QString& udn, int number) {
+  CDataStore* store = CDataStore::Instance();
+  ZtOnlineListLocker lock(store->GetDeviceListMutex());
+  CDataStore::OnlineIterator it(store->m_onlineDeviceList);
+  for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it) {
+    const auto* other = dynamic_cast<const COnlineCameraDeviceObj*>(device);
+    if (other != nullptr && device->GetUdn() != udn && other->GetCameraNumber() == number) return device;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main() {
@@ -237,7 +250,7 @@ int main() {
   QRecursiveMutex* listMutex = CDataStore::Instance()->GetDeviceListMutex();
   const QString address = recorder->GetIPAddress();
   std::vector<double> lookupRatios;
-  std::vector<double> saves;
+  std::vector<double> saveRatios;
   int fillCalls = 0;
   int saveCalls = 0;
   int writes = 0;
@@ -278,33 +291,52 @@ int main() {
       std::printf("%s: the camera page was not shown\n", kBench);
       return 1;
     }
-    number->setValue(10 + round);
-    multicast->setChecked(round % 2 == 0);
-    tab->AttrChanged();
-    g_writes = 0;
+    // The camera saves and the bare walk checking their numbers in turns, kTurns of each, each save
+    // with a number of its own; a round's figure of each is the median of its turns.
+    std::vector<double> saves;
+    std::vector<double> bareChecks;
     g_calls = 0;
-    bool saved = false;
-    const double save = LongestHold(listMutex, [&] { saved = tab->SaveDeviceProperties(); });
-    QCoreApplication::sendPostedEvents();
-    if (!saved || g_writes.load() == 0 || camera->GetCameraNumber() != 10 + round) {
-      std::printf("%s: the camera was not saved (%d writes)\n", kBench, g_writes.load());
-      return 1;
+    for (int turn = 0; turn < 2 * kTurns; ++turn) {
+      const int wanted = 10 + round * kTurns + turn / 2;
+      if ((turn + round) % 2 == 0) {
+        COnlineDeviceObj* taken = camera;
+        bareChecks.push_back(
+            ProbedTurn(listMutex, [&] { taken = BareNumberTaken(camera->GetUdn(), wanted); }));
+        if (taken != nullptr) {
+          std::printf("%s: the bare walk found the number %d taken\n", kBench, wanted);
+          return 1;
+        }
+      } else {
+        number->setValue(wanted);
+        multicast->setChecked(turn % 4 < 2);
+        tab->AttrChanged();
+        g_writes = 0;
+        bool saved = false;
+        saves.push_back(LongestHold(listMutex, [&] { saved = tab->SaveDeviceProperties(); }));
+        QCoreApplication::sendPostedEvents();
+        if (!saved || g_writes.load() == 0 || camera->GetCameraNumber() != wanted) {
+          std::printf("%s: the camera was not saved (%d writes)\n", kBench, g_writes.load());
+          return 1;
+        }
+        writes += g_writes.load();
+      }
     }
     saveCalls += g_calls.load();
-    writes += g_writes.load();
     const double bareMedian = MedianOf(bare);
     const double fillMedian = MedianOf(fill);
     if (bareMedian > 0) lookupRatios.push_back(fillMedian / bareMedian);
-    saves.push_back(save * 1000);
+    const double saveMedian = MedianOf(saves);
+    const double bareCheckMedian = MedianOf(bareChecks);
+    if (bareCheckMedian > 0) saveRatios.push_back(saveMedian / bareCheckMedian);
     std::printf(
-        "round %d: longest hold, medians of %d turns: bare walk %.1f us, recorder fill %.1f us; camera "
-        "save %.1f us (%d writes)\n",
-        round, kTurns, bareMedian * 1000, fillMedian * 1000, save * 1000, g_writes.load());
+        "round %d: longest hold, medians of %d turns: bare walk %.1f us, recorder fill %.1f us; bare number "
+        "check %.1f us, camera save %.1f us\n",
+        round, kTurns, bareMedian * 1000, fillMedian * 1000, bareCheckMedian * 1000, saveMedian * 1000);
   }
   PrintRatioSpread("longest hold of the device-list mutex, recorder fill / bare walk to its encoder part",
                    lookupRatios, " (target <= 2)", 3);
-  PrintRatioSpread("longest hold of the device-list mutex in one camera save, us", saves,
-                   " (no bare ratio: the same writes made bare take the mutex never)", 1);
+  PrintRatioSpread("longest hold of the device-list mutex, camera save / bare walk checking its number",
+                   saveRatios, " (target <= 2)", 3);
   std::printf(
       "device calls made with the device-list mutex held: %d of %d (recorder fills %d, camera saves %d "
       "with %d writes; target 0)\n",
