@@ -3,7 +3,9 @@
 // timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
 // console's end after SIGTERM at the dialog, against the pauses its shut-down must take (6.5 s).
 // Then the administrator's login: from the OK key to the main view built and the console's event
-// loop running (its start-up trace's last step), against the 1.5 s it may take. Last, with the
+// loop running (its start-up trace's last step), against the 1.5 s it may take and against a bare
+// Qt dialog that logs in at the same system manager through the SDK's client, reads the user's
+// language and shows one main window, timed the same way to its event loop's first turn. Last, with the
 // administrator's workspace saved as one tile of the installation's first camera: from the main
 // view's event loop, where the restored tile takes its camera and starts it, to the camera's first
 // picture on the screen in the tile, against 1 s and against `gst-launch-1.0 rtspsrc ! decodebin !
@@ -103,11 +105,13 @@ bool Holds(const std::string& path, const std::string& text) {
   return all.find(text) != std::string::npos;
 }
 
-// Seconds from `start` until the console's own log `log` shows its event loop after the main
-// view, polled every 2 ms for at most 30 s; -1 when it did not or the process ended first.
-double UntilMainView(const std::string& log, pid_t pid, double start) {
+constexpr const char* kConsoleMainView = " s 36 event loop";
+
+// Seconds from `start` until the process's own log `log` shows `mark`, its event loop after the
+// main view, polled every 2 ms for at most 30 s; -1 when it did not or the process ended first.
+double UntilMainView(const std::string& log, pid_t pid, double start, const char* mark = kConsoleMainView) {
   while (Now() - start < 30) {
-    if (Holds(log, " s 36 event loop")) return Now() - start;
+    if (Holds(log, mark)) return Now() - start;
     if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
     usleep(2000);
   }
@@ -343,33 +347,45 @@ int main() {
   const std::string password = FirstLine(root + "/SystemManager/Private/initial-admin-password");
   const bool tab = AddFixtureTab(device);
   if (!tab) std::printf("ConsoleLoginBench: no fixture tab widget in the device directory: no main view\n");
-  std::vector<double> mainViewRatios;
-  for (int i = 0; i < kSamples && !password.empty() && tab; ++i) {
-    const std::string own = dir + "/console-login-" + std::to_string(i) + ".log";
-    std::vector<std::string> traced = env;
-    traced.emplace_back("ZT_TRACE_STARTUP=1");
-    const pid_t console = Spawn({device + "/bin/console"}, traced, device.c_str(), own.c_str());
-    const zttest::XWin dialog =
-        UntilLoginWindow(x, console, Now()) > 0 ? x.FindTitled("Login") : zttest::XWin{};
+  // One login, typed into the dialog of `argv` after it showed and its program heard the system
+  // manager, then OK (Return) as the clock starts: seconds to `mark` in its log, -1 when none came.
+  const auto login = [&](const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                         const std::string& own, const char* mark) {
+    const pid_t pid = Spawn(argv, environment, device.c_str(), own.c_str());
+    const zttest::XWin dialog = UntilLoginWindow(x, pid, Now()) > 0 ? x.FindTitled("Login") : zttest::XWin{};
     double mainView = -1;
-    // The dialog takes a login once the console has heard the system manager: a moment after it shows.
+    // The console's dialog takes a login once it has heard the system manager: a moment after it
+    // shows. The bare dialog waits as long, so that both are typed into alike.
     usleep(1500000);
     if (dialog && x.Type("admin") && x.Press("Tab") && x.Type(password)) {
       const double start = Now();
-      if (x.Press("Return")) mainView = UntilMainView(own, console, start);
+      if (x.Press("Return")) mainView = UntilMainView(own, pid, start, mark);
     }
     if (mainView > 0) {
-      kill(console, SIGTERM);
-      if (UntilEnd(console, Now(), 60) < 0) Stop(console);
+      kill(pid, SIGTERM);
+      if (UntilEnd(pid, Now(), 60) < 0) Stop(pid);
     } else {
-      Stop(console);
+      Stop(pid);
     }
-    if (mainView <= 0) {
-      std::printf("login sample %d: incomplete (no main view)\n", i);
+    return mainView;
+  };
+  std::vector<double> mainViewRatios;
+  std::vector<double> mainViewToBareRatios;
+  for (int i = 0; i < kSamples && !password.empty() && tab; ++i) {
+    const double bare = login({ZT_BARE_QT_LOGIN}, env, dir + "/bare-login-" + std::to_string(i) + ".log",
+                              "bare: main view event loop");
+    std::vector<std::string> traced = env;
+    traced.emplace_back("ZT_TRACE_STARTUP=1");
+    const double mainView = login({device + "/bin/console"}, traced,
+                                  dir + "/console-login-" + std::to_string(i) + ".log", kConsoleMainView);
+    if (mainView <= 0 || bare <= 0) {
+      std::printf("login sample %d: incomplete (console %.3f s, bare Qt login %.3f s)\n", i, mainView, bare);
       continue;
     }
     mainViewRatios.push_back(mainView / kMainViewTargetSeconds);
-    std::printf("login sample %d: OK to the main view %.3f s\n", i, mainView);
+    mainViewToBareRatios.push_back(mainView / bare);
+    std::printf("login sample %d: OK to the main view %.3f s, bare Qt login to its main window %.3f s\n", i,
+                mainView, bare);
   }
   if (password.empty()) std::printf("ConsoleLoginBench: no administrator password in the installation\n");
 
@@ -440,6 +456,8 @@ int main() {
   PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (6.5 s)", stopRatios,
                    " (target at most (6.5 + 1) / 6.5 = 1.15)", 3);
   PrintRatioSpread("login OK to the main view / 1.5 s", mainViewRatios, " (target at most 1)", 3);
+  PrintRatioSpread("login OK to the main view / bare Qt login at the same system manager to its main window",
+                   mainViewToBareRatios, "", 3);
   PrintRatioSpread("main view to the restored tile's first picture / 1 s", pictureRatios,
                    " (target at most 1)", 3);
   PrintRatioSpread("main view to the restored tile's first picture / gst-launch rtspsrc to its first buffer",
