@@ -31,7 +31,8 @@ CUserTreeItem* CAdminUserTab::AddUser(const QString& strName, int nUID, const QS
   // stored name that the rename rules trim, cut or refuse for the operator's edit, and write it.
   const QSignalBlocker making(m_pUserListView);
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the list owns its rows
-  auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage);
+  auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage,
+                                 m_listIconHeld ? m_listIcon : CUserTreeItem::UserIcon());
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   return item;
 }
@@ -75,14 +76,30 @@ void CAdminUserTab::InitUserListView() {
       HeldPrefs& operator=(const HeldPrefs&) = delete;
       CAdminUserTab* tab;
     } prefs(this);
+    // The icon file once for the list too: a missing one is not remembered by the pixmap cache, and
+    // asking the disk for it at every row was a fifth of a large site's load.
+    struct HeldIcon {
+      explicit HeldIcon(CAdminUserTab* tab) : tab(tab) {
+        tab->m_listIcon = CUserTreeItem::UserIcon();
+        tab->m_listIconHeld = true;
+      }
+      ~HeldIcon() {
+        tab->m_listIconHeld = false;
+        tab->m_listIcon = QIcon();
+      }
+      HeldIcon(const HeldIcon&) = delete;
+      HeldIcon& operator=(const HeldIcon&) = delete;
+      CAdminUserTab* tab;
+    } icon(this);
+    // A user the operator may neither delete, modify nor list is not asked about at all. The three
+    // rights are one question per user: asked one by one, an operator who may only list users cost
+    // three round trips to the system manager for each.
+    const QStringList rights{QString::fromLatin1(UserRights::kDelete),
+                             QString::fromLatin1(UserRights::kModify),
+                             QString::fromLatin1(UserRights::kGetAll)};
     for (int i = 0; i < count; ++i) {
       const int uid = ids.at(i);
-      // The three rights in this order, stopping at the first: a user the operator may neither
-      // delete, modify nor list is not asked about at all.
-      if (!UserRights::GrantedOver(UserRights::kDelete, uid) &&
-          !UserRights::GrantedOver(UserRights::kModify, uid) &&
-          !UserRights::GrantedOver(UserRights::kGetAll, uid))
-        continue;
+      if (!UserRights::GrantedAnyOver(dm.get(), rights, uid)) continue;
       LoadOneUser(dm.get(), uid, names.at(i));
       UpdateProgressBar(i + 1);
     }
