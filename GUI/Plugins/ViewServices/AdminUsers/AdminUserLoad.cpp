@@ -115,9 +115,10 @@ void CAdminUserTab::InitUserListView() {
 void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   ZtStringMap attributes;
   dm->GetUserAttributes(name, &attributes);
-  // One look-up per key: a large site's load asks about every key of every user.
-  const auto text = [&](QLatin1String key) { return attributes.value(key); };
-  const auto flag = [&](QLatin1String key, auto set) {
+  // One look-up per key: a large site's load asks about every key of every user. The keys are
+  // literals, not Latin-1 texts that each look-up converted into a new string.
+  const auto text = [&](const QString& key) { return attributes.value(key); };
+  const auto flag = [&](const QString& key, auto set) {
     const QString v = attributes.value(key);
     if (!v.isEmpty()) set(Number(v));
   };
@@ -126,28 +127,28 @@ void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   // No stored password is asked for: the console keeps only what is typed in this run.
   CUserTreeItem* item =
       AddUser(name, uid, QString(), language != attributes.cend() ? *language : QStringLiteral("en"));
-  item->SetFirstName(text(QLatin1String("firstName")));
-  item->SetLastName(text(QLatin1String("lastName")));
-  item->SetPhoneNum(text(QLatin1String("phoneNumber")));
-  item->SetEmail(text(QLatin1String("email")));
-  flag(QLatin1String("TempPswd"), [item](int n) { item->SetTempPswdChange(n != 0); });
+  item->SetFirstName(text(QStringLiteral("firstName")));
+  item->SetLastName(text(QStringLiteral("lastName")));
+  item->SetPhoneNum(text(QStringLiteral("phoneNumber")));
+  item->SetEmail(text(QStringLiteral("email")));
+  flag(QStringLiteral("TempPswd"), [item](int n) { item->SetTempPswdChange(n != 0); });
 
-  flag(QLatin1String("dsp_timezone"), [item](int n) { item->SetDsplyTimeZone(n != 0); });
-  flag(QLatin1String("AlarmNotification"), [item](int n) { item->SetAlarmNotification(n != 0); });
-  flag(QLatin1String("AlarmSnooze"), [item](int n) { item->SetAlarmSnoozeTime(n); });
-  flag(QLatin1String("AlarmWarnMinor"), [item](int n) { item->SetAlarmMinorWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnNormal"), [item](int n) { item->SetAlarmNormalWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnMajor"), [item](int n) { item->SetAlarmMajorWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnCritical"), [item](int n) { item->SetAlarmCriticalWarning(n != 0); });
-  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportDir"))));
-  item->SetUserExportFormat(text(QLatin1String("ExportFormat")));
+  flag(QStringLiteral("dsp_timezone"), [item](int n) { item->SetDsplyTimeZone(n != 0); });
+  flag(QStringLiteral("AlarmNotification"), [item](int n) { item->SetAlarmNotification(n != 0); });
+  flag(QStringLiteral("AlarmSnooze"), [item](int n) { item->SetAlarmSnoozeTime(n); });
+  flag(QStringLiteral("AlarmWarnMinor"), [item](int n) { item->SetAlarmMinorWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnNormal"), [item](int n) { item->SetAlarmNormalWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnMajor"), [item](int n) { item->SetAlarmMajorWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnCritical"), [item](int n) { item->SetAlarmCriticalWarning(n != 0); });
+  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text(QStringLiteral("ExportDir"))));
+  item->SetUserExportFormat(text(QStringLiteral("ExportFormat")));
   item->SetUserExportImageDir(
-      CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportImageDir"))));
-  item->SetUserExportImageFormat(text(QLatin1String("ExportImageFormat")));
-  item->SetOfflineWarnFlag(Number(text(QLatin1String("WarnOfflineStartup"))) != 0);
-  const QString byType = text(QLatin1String("OfflineByType"));
+      CFileDialogHelper::FormatAsDirectoryName(text(QStringLiteral("ExportImageDir"))));
+  item->SetUserExportImageFormat(text(QStringLiteral("ExportImageFormat")));
+  item->SetOfflineWarnFlag(Number(text(QStringLiteral("WarnOfflineStartup"))) != 0);
+  const QString byType = text(QStringLiteral("OfflineByType"));
   if (!byType.isEmpty()) item->SetOfflineType(dm->ConvertStringToStringList(byType));
-  const QString byDevice = text(QLatin1String("OfflineByDevice"));
+  const QString byDevice = text(QStringLiteral("OfflineByDevice"));
   if (!byDevice.isEmpty()) item->SetOfflineDevice(dm->ConvertStringToStringList(byDevice));
 
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
