@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -64,9 +65,11 @@ void BM_BareItems(benchmark::State& state) {
     QTreeWidget tree;
     tree.setSortingEnabled(true);
     tree.sortItems(0, Qt::AscendingOrder);
+    // One icon for every row, as a bare list sets it.
+    const QIcon icon = CUserTreeItem::UserIcon();
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
       // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the tree owns its rows
-      auto* item = new CUserTreeItem(&tree, it.value(), it.key(), QString(), QStringLiteral("en"));
+      auto* item = new CUserTreeItem(&tree, it.value(), it.key(), QString(), QStringLiteral("en"), icon);
       item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     benchmark::DoNotOptimize(tree.topLevelItemCount());

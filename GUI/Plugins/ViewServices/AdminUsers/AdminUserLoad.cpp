@@ -31,7 +31,8 @@ CUserTreeItem* CAdminUserTab::AddUser(const QString& strName, int nUID, const QS
   // stored name that the rename rules trim, cut or refuse for the operator's edit, and write it.
   const QSignalBlocker making(m_pUserListView);
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the list owns its rows
-  auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage);
+  auto* item = new CUserTreeItem(m_pUserListView, strName, nUID, strPassword, strLanguage,
+                                 m_listIconHeld ? m_listIcon : CUserTreeItem::UserIcon());
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   return item;
 }
@@ -75,14 +76,30 @@ void CAdminUserTab::InitUserListView() {
       HeldPrefs& operator=(const HeldPrefs&) = delete;
       CAdminUserTab* tab;
     } prefs(this);
+    // The icon file once for the list too: a missing one is not remembered by the pixmap cache, and
+    // asking the disk for it at every row was a fifth of a large site's load.
+    struct HeldIcon {
+      explicit HeldIcon(CAdminUserTab* tab) : tab(tab) {
+        tab->m_listIcon = CUserTreeItem::UserIcon();
+        tab->m_listIconHeld = true;
+      }
+      ~HeldIcon() {
+        tab->m_listIconHeld = false;
+        tab->m_listIcon = QIcon();
+      }
+      HeldIcon(const HeldIcon&) = delete;
+      HeldIcon& operator=(const HeldIcon&) = delete;
+      CAdminUserTab* tab;
+    } icon(this);
+    // A user the operator may neither delete, modify nor list is not asked about at all. The three
+    // rights are one question per user: asked one by one, an operator who may only list users cost
+    // three round trips to the system manager for each.
+    const QStringList rights{QString::fromLatin1(UserRights::kDelete),
+                             QString::fromLatin1(UserRights::kModify),
+                             QString::fromLatin1(UserRights::kGetAll)};
     for (int i = 0; i < count; ++i) {
       const int uid = ids.at(i);
-      // The three rights in this order, stopping at the first: a user the operator may neither
-      // delete, modify nor list is not asked about at all.
-      if (!UserRights::GrantedOver(UserRights::kDelete, uid) &&
-          !UserRights::GrantedOver(UserRights::kModify, uid) &&
-          !UserRights::GrantedOver(UserRights::kGetAll, uid))
-        continue;
+      if (!UserRights::GrantedAnyOver(dm.get(), rights, uid)) continue;
       LoadOneUser(dm.get(), uid, names.at(i));
       UpdateProgressBar(i + 1);
     }
@@ -98,9 +115,10 @@ void CAdminUserTab::InitUserListView() {
 void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   ZtStringMap attributes;
   dm->GetUserAttributes(name, &attributes);
-  // One look-up per key: a large site's load asks about every key of every user.
-  const auto text = [&](QLatin1String key) { return attributes.value(key); };
-  const auto flag = [&](QLatin1String key, auto set) {
+  // One look-up per key: a large site's load asks about every key of every user. The keys are
+  // literals, not Latin-1 texts that each look-up converted into a new string.
+  const auto text = [&](const QString& key) { return attributes.value(key); };
+  const auto flag = [&](const QString& key, auto set) {
     const QString v = attributes.value(key);
     if (!v.isEmpty()) set(Number(v));
   };
@@ -109,28 +127,28 @@ void CAdminUserTab::LoadOneUser(IDMAbstract* dm, int uid, const QString& name) {
   // No stored password is asked for: the console keeps only what is typed in this run.
   CUserTreeItem* item =
       AddUser(name, uid, QString(), language != attributes.cend() ? *language : QStringLiteral("en"));
-  item->SetFirstName(text(QLatin1String("firstName")));
-  item->SetLastName(text(QLatin1String("lastName")));
-  item->SetPhoneNum(text(QLatin1String("phoneNumber")));
-  item->SetEmail(text(QLatin1String("email")));
-  flag(QLatin1String("TempPswd"), [item](int n) { item->SetTempPswdChange(n != 0); });
+  item->SetFirstName(text(QStringLiteral("firstName")));
+  item->SetLastName(text(QStringLiteral("lastName")));
+  item->SetPhoneNum(text(QStringLiteral("phoneNumber")));
+  item->SetEmail(text(QStringLiteral("email")));
+  flag(QStringLiteral("TempPswd"), [item](int n) { item->SetTempPswdChange(n != 0); });
 
-  flag(QLatin1String("dsp_timezone"), [item](int n) { item->SetDsplyTimeZone(n != 0); });
-  flag(QLatin1String("AlarmNotification"), [item](int n) { item->SetAlarmNotification(n != 0); });
-  flag(QLatin1String("AlarmSnooze"), [item](int n) { item->SetAlarmSnoozeTime(n); });
-  flag(QLatin1String("AlarmWarnMinor"), [item](int n) { item->SetAlarmMinorWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnNormal"), [item](int n) { item->SetAlarmNormalWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnMajor"), [item](int n) { item->SetAlarmMajorWarning(n != 0); });
-  flag(QLatin1String("AlarmWarnCritical"), [item](int n) { item->SetAlarmCriticalWarning(n != 0); });
-  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportDir"))));
-  item->SetUserExportFormat(text(QLatin1String("ExportFormat")));
+  flag(QStringLiteral("dsp_timezone"), [item](int n) { item->SetDsplyTimeZone(n != 0); });
+  flag(QStringLiteral("AlarmNotification"), [item](int n) { item->SetAlarmNotification(n != 0); });
+  flag(QStringLiteral("AlarmSnooze"), [item](int n) { item->SetAlarmSnoozeTime(n); });
+  flag(QStringLiteral("AlarmWarnMinor"), [item](int n) { item->SetAlarmMinorWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnNormal"), [item](int n) { item->SetAlarmNormalWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnMajor"), [item](int n) { item->SetAlarmMajorWarning(n != 0); });
+  flag(QStringLiteral("AlarmWarnCritical"), [item](int n) { item->SetAlarmCriticalWarning(n != 0); });
+  item->SetUserExportDir(CFileDialogHelper::FormatAsDirectoryName(text(QStringLiteral("ExportDir"))));
+  item->SetUserExportFormat(text(QStringLiteral("ExportFormat")));
   item->SetUserExportImageDir(
-      CFileDialogHelper::FormatAsDirectoryName(text(QLatin1String("ExportImageDir"))));
-  item->SetUserExportImageFormat(text(QLatin1String("ExportImageFormat")));
-  item->SetOfflineWarnFlag(Number(text(QLatin1String("WarnOfflineStartup"))) != 0);
-  const QString byType = text(QLatin1String("OfflineByType"));
+      CFileDialogHelper::FormatAsDirectoryName(text(QStringLiteral("ExportImageDir"))));
+  item->SetUserExportImageFormat(text(QStringLiteral("ExportImageFormat")));
+  item->SetOfflineWarnFlag(Number(text(QStringLiteral("WarnOfflineStartup"))) != 0);
+  const QString byType = text(QStringLiteral("OfflineByType"));
   if (!byType.isEmpty()) item->SetOfflineType(dm->ConvertStringToStringList(byType));
-  const QString byDevice = text(QLatin1String("OfflineByDevice"));
+  const QString byDevice = text(QStringLiteral("OfflineByDevice"));
   if (!byDevice.isEmpty()) item->SetOfflineDevice(dm->ConvertStringToStringList(byDevice));
 
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();

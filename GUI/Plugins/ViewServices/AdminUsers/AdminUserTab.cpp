@@ -134,22 +134,33 @@ void CAdminUserTab::InitProgressBar(int total) {
   }
   m_pProgressDlg->show();
   QCoreApplication::processEvents();
+  m_barEventsRun.start();
 }
 
 void CAdminUserTab::UpdateProgressBar(int done) {
   if (m_pProgressDlg.isNull() || m_pProgressDlg->isHidden()) return;
+  bool last = true;
   if (m_pProgressBar != nullptr) {
-    // A step repaints the bar at once and runs the events: at every user, a large site's load
-    // spends more on the bar than on its users. It steps when its shown twenty-fifth moves, a few
+    // A step paints the bar and runs the events: at every user, a large site's load spent more on
+    // the bar than on its users. It steps when its shown twenty-fifth moves, a few
     // pixels of the bar, and at the last user.
     constexpr qint64 kSteps = 25;
     const qint64 total = m_pProgressBar->maximum();
     if (total > 0 && done < total &&
         qint64{done} * kSteps / total == qint64{m_pProgressBar->value()} * kSteps / total)
       return;
+    last = done >= total;
+    // The bar's own step repaints it at once, under the load. As Qt's ordinary update the value is
+    // painted at the next run of the events, and those come at most once a screen frame but at the
+    // last step: a value the next one replaced within the frame was never on the screen.
+    m_pProgressBar->setUpdatesEnabled(false);
     m_pProgressBar->setValue(done);
+    m_pProgressBar->setUpdatesEnabled(true);
   }
+  constexpr qint64 kFrameMs = 16;
+  if (!last && m_barEventsRun.isValid() && m_barEventsRun.elapsed() < kFrameMs) return;
   QCoreApplication::processEvents();
+  m_barEventsRun.start();
   // The load set one wait cursor; pushing one per user would leave all but one behind.
   if (QApplication::overrideCursor() != nullptr) {
     QApplication::changeOverrideCursor(Qt::WaitCursor);

@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QElapsedTimer>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +182,9 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   // The preferences file as a list load read it, while that load runs.
   QDomDocument m_listPrefs;
   bool m_listPrefsHeld = false;
+  // The user icon as a list load looked it up once for all its rows, while that load runs.
+  QIcon m_listIcon;
+  bool m_listIconHeld = false;
   bool m_reloadOnNextShow = false;
   int m_nCurUserID = 0;
   bool m_bAdminUser = false;
@@ -231,6 +236,8 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   // Made once, a child of the form.
   QPointer<QDialog> m_pProgressDlg;
   QProgressBar* m_pProgressBar = nullptr;
+  // Since the load last ran the events for the bar.
+  QElapsedTimer m_barEventsRun;
 
   // Saving, the warning preferences and the list operations.
  public:

@@ -9,17 +9,25 @@
 #include <QTreeWidget>
 
 CUserTreeItem::CUserTreeItem(QTreeWidget* view, QString name, int uid, QString password, QString language)
+    : CUserTreeItem(view, std::move(name), uid, std::move(password), std::move(language), UserIcon()) {}
+
+CUserTreeItem::CUserTreeItem(QTreeWidget* view, QString name, int uid, QString password, QString language,
+                             const QIcon& icon)
     : QTreeWidgetItem(view, QTreeWidgetItem::Type),
       m_nUID(uid),
       m_strName(std::move(name)),
       m_strPassword(std::move(password)),
       m_strLanguage(std::move(language)) {
   setText(0, m_strName);
+  setIcon(0, icon);
+}
+
+QIcon CUserTreeItem::UserIcon() {
   QPixmap pixmap;
-  // A missing icon file leaves the row with an empty icon, not without a row.
+  // The pixmap cache keeps only a file found: a missing one is asked of the disk at every call.
   CUtility::GetCachedPixmapFullPath(QStringLiteral("Packages/Resources/16x16TabStatusIcons/user_16x16.png"),
                                     pixmap);
-  setIcon(0, QIcon(pixmap));
+  return QIcon(pixmap);
 }
 
 CUserTreeItem::~CUserTreeItem() = default;

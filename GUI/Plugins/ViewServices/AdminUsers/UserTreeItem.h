@@ -8,6 +8,7 @@
 #include "System/ZtAutoDeletePtrList.h"
 #include "System/ZtPtrList.h"
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -20,6 +21,12 @@ class CUserTreeItem : public QTreeWidgetItem {
  public:
   /// Joins `view`'s top-level items with `name` in column 0 and the user icon.
   CUserTreeItem(QTreeWidget* view, QString name, int uid, QString password, QString language);
+  /// The same with `icon` for the user icon, as UserIcon() gave it: a list of many users looks the
+  /// icon up once.
+  CUserTreeItem(QTreeWidget* view, QString name, int uid, QString password, QString language,
+                const QIcon& icon);
+  /// The user icon from its file; an empty icon when the file is missing (a row is still made).
+  static QIcon UserIcon();
   ~CUserTreeItem() override;
   CUserTreeItem(const CUserTreeItem&) = delete;
   CUserTreeItem& operator=(const CUserTreeItem&) = delete;

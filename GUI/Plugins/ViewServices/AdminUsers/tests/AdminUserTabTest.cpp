@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QFrame>
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -68,6 +71,27 @@ QStringList Names(QTreeWidget* tree) {
     names << tree->topLevelItem(i)->text(0);
   return names;
 }
+
+// The bar's value at each of its paints.
+class BarPaints : public QObject {
+ public:
+  explicit BarPaints(QProgressBar* bar) : m_bar(bar) { bar->installEventFilter(this); }
+  ~BarPaints() override {
+    if (!m_bar.isNull()) m_bar->removeEventFilter(this);
+  }
+  BarPaints(const BarPaints&) = delete;
+  BarPaints& operator=(const BarPaints&) = delete;
+  QList<int> values;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_bar && event->type() == QEvent::Paint) values << m_bar->value();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QProgressBar> m_bar;
+};
 
 class AdminUserTabTest : public ::testing::Test {
  protected:
@@ -368,10 +392,13 @@ TEST_F(AdminUserTabTest, ListHoldsTheUsersTheRightsLetThroughAndStepsByPosition)
   ASSERT_NO_FATAL_FAILURE(WatchTheBar());
   const QList<int>& values = m_barValues;
   m_tab->SetPermUserAddedFlag(false);
+  const int questionsBefore = S()->accessQuestions;
   m_tab->LoadUsersSlot();
   EXPECT_EQ(Names(m_tab->UserList()),
             (QStringList{QStringLiteral("ann"), QStringLiteral("carol"), QStringLiteral("dan")}));
   EXPECT_FALSE(S()->calls.contains(QStringLiteral("attributes:bob")));
+  EXPECT_EQ(S()->accessQuestions - questionsBefore, 4)
+      << "one question per user, not a round trip per right (bob and dan would take three each)";
   EXPECT_EQ(values, (QList<int>{1, 3, 4})) << "the bar starts at 1 and moves by map position";
   EXPECT_TRUE(m_tab->GetPermUserAddedFlag());
   EXPECT_FALSE(m_tab->ProgressDialog()->isVisible());
@@ -400,13 +427,21 @@ TEST_F(AdminUserTabTest, ALargeListStepsTheBarByTwentyFifthsAndEndsFull) {
   Build();
   ASSERT_NO_FATAL_FAILURE(WatchTheBar());
   const QList<int>& values = m_barValues;
+  BarPaints paints(m_tab->ProgressBar());
+  QElapsedTimer took;
+  took.start();
   m_tab->LoadUsersSlot();
+  const qint64 ms = took.elapsed();
   EXPECT_EQ(m_tab->UserList()->topLevelItemCount(), kUsers);
   ASSERT_FALSE(values.isEmpty());
   EXPECT_EQ(values.last(), kUsers) << "the last user fills the bar";
   // The start, then one step per twenty-fifth: every user of the forty in each would repaint.
   EXPECT_EQ(values.size(), 26);
   for (int i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], i * kUsers / 25) << i;
+  // Painted at most once a screen frame (the showing may take two), and the full bar is painted.
+  ASSERT_FALSE(paints.values.isEmpty());
+  EXPECT_EQ(paints.values.last(), kUsers);
+  EXPECT_LE(paints.values.size(), 3 + ms / 16) << ms << " ms";
 }
 
 TEST_F(AdminUserTabTest, EmptyListAndNoProgressBelowTwo) {

@@ -29,6 +29,8 @@ struct UserAdminFixtureState {
   /// What the fixtures were asked, in order: "attributes:<name>", "roles:<id>",
   /// "convert:<text>", "decrypt", "rolesTab:<name>:<0|1>".
   QStringList calls;
+  /// The questions about the logged-in user's rights: a single right, or any of several at once.
+  int accessQuestions = 0;
 
   /// The id the next created user gets; 0 or less: the creation gives none.
   int createId = 40;

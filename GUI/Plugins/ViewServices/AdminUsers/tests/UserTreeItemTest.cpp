@@ -3,6 +3,11 @@
 #include "UserTreeItem.h"
 
 #include <GuiTesting/GuiTestHost.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmapCache>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -93,6 +98,38 @@ TEST(CUserTreeItemTest, SortsWithoutRegardToCase) {
   const CUserTreeItem lower(&tree, QStringLiteral("same"), 0, QString(), QString());
   EXPECT_FALSE(upper < lower);
   EXPECT_FALSE(lower < upper);
+}
+
+// A list load looks the icon up once and hands it to every row: the rows show the file's icon as
+// each row's own look-up showed it, and a missing file still gives rows, with an empty icon.
+TEST(CUserTreeItemTest, RowsShowTheIconTheirListLookedUp) {
+  GUI_APP_OR_SKIP();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const QString file = QStringLiteral("Packages/Resources/16x16TabStatusIcons/user_16x16.png");
+  QTreeWidget tree;
+  const QIcon missing = CUserTreeItem::UserIcon();
+  EXPECT_TRUE(missing.isNull());
+  const CUserTreeItem without(&tree, QStringLiteral("a"), 1, QString(), QString(), missing);
+  EXPECT_TRUE(without.icon(0).isNull());
+  EXPECT_EQ(without.text(0), QStringLiteral("a"));
+
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(file));
+  const QIcon found = CUserTreeItem::UserIcon();
+  ASSERT_FALSE(found.isNull()) << "a miss is not remembered: the file is found once it is there";
+  const CUserTreeItem with(&tree, QStringLiteral("b"), 2, QString(), QString(), found);
+  const CUserTreeItem own(&tree, QStringLiteral("c"), 3, QString(), QString());
+  for (const CUserTreeItem* row : {&with, &own}) {
+    EXPECT_EQ(row->icon(0).pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb())
+        << row->text(0).toStdString();
+  }
+  QPixmapCache::remove(file);
+  EXPECT_TRUE(QDir::setCurrent(before));
 }
 
 }  // namespace

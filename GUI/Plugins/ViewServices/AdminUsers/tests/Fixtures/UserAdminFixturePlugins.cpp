@@ -36,7 +36,15 @@ class FixtureUserDM : public ZtProcessWidePlugin<FixtureUserDM, ZtDMFailClosed<I
   QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
   bool CheckAccess(const QString& loginId, const QString& token, const QString& /*attrName*/,
                    const QString& value) override {
+    ++State()->accessQuestions;
     return loginId == QString::number(State()->currentUserId) && State()->Granted(token, value);
+  }
+  // Each token at priority 1 when granted, -1 when not.
+  bool HasMultiAccess(const QString& /*context*/, const QString& value, QStringList tokens,
+                      QMap<QString, int>* priorities) override {
+    ++State()->accessQuestions;
+    for (const QString& token : tokens) priorities->insert(token, State()->Granted(token, value) ? 1 : -1);
+    return true;
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int userDbId) override { return QString::number(userDbId); }
