@@ -196,7 +196,7 @@ class Control : public QObject {
       if (m_client < 0) return;
     }
     // A line that has not ended within the bound ends the connection.
-    if (m_buffer.size() > kMaxLine) {
+    if (m_buffer.size() - (m_buffer.lastIndexOf('\n') + 1) > kMaxLine) {
       Answer("error");
       Drop();
     }
@@ -214,6 +214,8 @@ class Control : public QObject {
           ::send(m_client, m_out.constData(), static_cast<size_t>(m_out.size()), MSG_NOSIGNAL);
       if (sent < 0 && errno == EINTR) continue;
       if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // Nothing more is read meanwhile: a client that sends without reading fills its own socket.
+        m_read->setEnabled(false);
         m_write->setEnabled(true);
         return false;
       }
@@ -224,6 +226,7 @@ class Control : public QObject {
       m_out.remove(0, sent);
     }
     m_write->setEnabled(false);
+    m_read->setEnabled(true);
     return true;
   }
   QByteArray Run(const QString& command) {
