@@ -174,6 +174,21 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   auto* hiddenTree = new QTreeWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
   hiddenTree->setObjectName(QStringLiteral("hiddenTree"));
   hiddenTree->hide();
+  // A large site's tree: its rows are an answer many times what the socket takes at once.
+  auto* bigTree = new QTreeWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  bigTree->setObjectName(QStringLiteral("bigTree"));
+  bigTree->setGeometry(210, 40, 200, 120);
+  std::string bigRows;
+  for (int site = 1; site <= 10; ++site) {
+    const QString siteName = QStringLiteral("Site %1").arg(site);
+    auto* siteRow = new QTreeWidgetItem(bigTree, QStringList{siteName});
+    bigRows += (site > 1 ? "|" : "") + siteName.toStdString();
+    for (int n = 1; n <= 2500; ++n) {
+      const QString camera = QStringLiteral("Camera %1 of the building by the gate").arg(n);
+      new QTreeWidgetItem(siteRow, QStringList{camera});
+      bigRows += "|" + siteName.toStdString() + "/" + camera.toStdString();
+    }
+  }
   auto* edit = new QLineEdit(QStringLiteral("Door one"), &target);  // NOLINT(cppcoreguidelines-owning-memory)
   edit->setObjectName(QStringLiteral("roadEdit"));
   edit->setGeometry(40, 7, 80, 20);
@@ -305,6 +320,9 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
     ControlClient c(socketPath);
     if (!c.Connected()) return;
     for (const auto& step : kSteps) answers.push_back(c.Ask(step.line));
+    // An answer larger than the socket's buffer comes whole, and the connection goes on after it.
+    answers.push_back(c.Ask("tree bigTree"));
+    answers.push_back(c.Ask("text roadEdit"));
     // One byte over the bound ends the connection; a new one is served.
     answers.push_back(c.Ask(std::string(4097, 'y')));
     ControlClient again(socketPath);
@@ -314,7 +332,7 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   client.join();
   EXPECT_EQ(code, 3);
   const size_t steps = sizeof(kSteps) / sizeof(kSteps[0]);
-  ASSERT_EQ(answers.size(), steps + 2);
+  ASSERT_EQ(answers.size(), steps + 4);
   for (size_t i = 0; i < steps; ++i) {
     const std::string& want = kSteps[i].answer;
     if (!want.empty() && want[0] == '~') {
@@ -323,8 +341,13 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       EXPECT_EQ(answers[i], want) << kSteps[i].line.substr(0, 40);
     }
   }
-  EXPECT_EQ(answers[steps], "error");
-  EXPECT_EQ(answers[steps + 1], "ok");
+  ASSERT_GT(bigRows.size(), 1U << 20);
+  EXPECT_TRUE(answers[steps] == bigRows)
+      << "the large tree's answer: " << answers[steps].size() << " of " << bigRows.size()
+      << " bytes, starting " << answers[steps].substr(0, 40);
+  EXPECT_EQ(answers[steps + 1], "Door one");
+  EXPECT_EQ(answers[steps + 2], "error");
+  EXPECT_EQ(answers[steps + 3], "ok");
   QCoreApplication::sendPostedEvents();
 
   // Each injection arrived once; the refused ones not at all.

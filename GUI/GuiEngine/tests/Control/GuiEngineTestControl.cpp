@@ -152,14 +152,23 @@ class Control : public QObject {
     }
     m_client = fd;
     m_buffer.clear();
+    m_out.clear();
     m_read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_read, &QSocketNotifier::activated, this, [this] { Read(); });
+    m_write = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    m_write->setEnabled(false);
+    connect(m_write, &QSocketNotifier::activated, this, [this] {
+      if (Flush()) RunLines();
+    });
   }
   void Drop() {
     delete m_read;
     m_read = nullptr;
+    delete m_write;
+    m_write = nullptr;
     ::close(m_client);
     m_client = -1;
+    m_out.clear();
   }
   void Read() {
     char chunk[1024];
@@ -170,7 +179,12 @@ class Control : public QObject {
       return;
     }
     m_buffer.append(chunk, static_cast<int>(n));
-    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n')) {
+    RunLines();
+  }
+  // The whole lines read so far, each answered in turn; none while an answer is still going out,
+  // so that the answers leave in the order of their questions.
+  void RunLines() {
+    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0 && m_out.isEmpty(); end = m_buffer.indexOf('\n')) {
       const QByteArray line = m_buffer.left(end);
       m_buffer.remove(0, end + 1);
       if (line.size() > kMaxLine) {
@@ -182,16 +196,38 @@ class Control : public QObject {
       if (m_client < 0) return;
     }
     // A line that has not ended within the bound ends the connection.
-    if (m_buffer.size() > kMaxLine) {
+    if (m_buffer.size() - (m_buffer.lastIndexOf('\n') + 1) > kMaxLine) {
       Answer("error");
       Drop();
     }
   }
   void Answer(const QByteArray& text) {
-    const QByteArray line = text + '\n';
-    // The client reads its answers before sending more; a short write ends the connection.
-    if (::send(m_client, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL) != line.size())
-      Drop();
+    m_out = text + '\n';
+    Flush();
+  }
+  // A large answer (the rows of a tree of thousands) is more than the socket takes at once: what
+  // is left goes out as the client reads, and the lines read meanwhile wait for it. True once the
+  // answer is out whole; false while it waits for the client, or when the connection ended.
+  bool Flush() {
+    while (!m_out.isEmpty()) {
+      const ssize_t sent =
+          ::send(m_client, m_out.constData(), static_cast<size_t>(m_out.size()), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // Nothing more is read meanwhile: a client that sends without reading fills its own socket.
+        m_read->setEnabled(false);
+        m_write->setEnabled(true);
+        return false;
+      }
+      if (sent <= 0) {
+        Drop();
+        return false;
+      }
+      m_out.remove(0, sent);
+    }
+    m_write->setEnabled(false);
+    m_read->setEnabled(true);
+    return true;
   }
   QByteArray Run(const QString& command) {
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -459,8 +495,11 @@ class Control : public QObject {
   QString m_dir;
   QSocketNotifier* m_accept = nullptr;
   QSocketNotifier* m_read = nullptr;
+  QSocketNotifier* m_write = nullptr;
   int m_client = -1;
   QByteArray m_buffer;
+  // The part of the last answer the socket has not taken yet.
+  QByteArray m_out;
 };
 
 }  // namespace
