@@ -75,7 +75,8 @@ void Start(std::string& out, const IXML_Node* element, bool lineEnd) {
     out += '"';
   }
   out += '>';
-  if (lineEnd && element->firstChild != nullptr && element->firstChild->nodeType == eELEMENT_NODE) out += "\r\n";
+  if (lineEnd && element->firstChild != nullptr && element->firstChild->nodeType == eELEMENT_NODE)
+    out += "\r\n";
 }
 
 void End(std::string& out, const IXML_Node* element) {
@@ -98,7 +99,9 @@ void Inside(std::string& out, const IXML_Node* node) {
   }
 }
 
-bool Ours(const IXML_Node* node) { return node != nullptr && node->nodeType == eELEMENT_NODE && Plain(node, 0); }
+bool Ours(const IXML_Node* node) {
+  return node != nullptr && node->nodeType == eELEMENT_NODE && Plain(node, 0);
+}
 
 std::string Taken(char* text) {
   std::unique_ptr<char, void (*)(void*)> held(text, std::free);

@@ -49,7 +49,8 @@ TEST(PrintXmlTest, ParsedTreesPrintAsIxmlPrintsThem) {
     IXML_Node* root = ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc));
     ExpectIxmlsBytes(root, text);
     // An inner element too: its siblings after it are not its own.
-    if (IXML_Node* inner = ixmlNode_getFirstChild(root)) ExpectIxmlsBytes(inner, std::string("inner of ") + text);
+    if (IXML_Node* inner = ixmlNode_getFirstChild(root))
+      ExpectIxmlsBytes(inner, std::string("inner of ") + text);
     // The document itself is ixml's to print.
     ExpectIxmlsBytes(reinterpret_cast<IXML_Node*>(doc), std::string("document of ") + text);
     ixmlDocument_free(doc);
@@ -109,7 +110,8 @@ TEST(PrintXmlTest, RandomTreesPrintAsIxmlPrintsThem) {
     IXML_Node* root = ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc));
     ExpectIxmlsBytes(root, "tree " + std::to_string(i));
     if (IXML_Node* inner = ixmlNode_getFirstChild(root)) {
-      if (ixmlNode_getNodeType(inner) == eELEMENT_NODE) ExpectIxmlsBytes(inner, "inner of tree " + std::to_string(i));
+      if (ixmlNode_getNodeType(inner) == eELEMENT_NODE)
+        ExpectIxmlsBytes(inner, "inner of tree " + std::to_string(i));
     }
     ixmlDocument_free(doc);
     if (HasFailure()) break;
