@@ -2,12 +2,11 @@
 #include "System/XMLObject.h"
 
 #include "System/ZtResult.h"
+#include "UpnpSdkPrintXml.h"
 #include "XMLGuard.h"
 
 #include "ixml.h"
 
-#include <cstdlib>
-#include <memory>
 #include <new>
 
 using ZtXml::Dec;
@@ -294,11 +293,6 @@ std::string& operator<<(std::string& text, XMLObject& object) {
   text.clear();
   IXML_Node* node = object.GetDOMObject();
   if (node == nullptr) return text;
-  Guarded<0x03007D29>(
-      [&] {
-        std::unique_ptr<char, void (*)(void*)> printed(ixmlPrintNode(node), std::free);
-        if (printed) text = printed.get();
-      },
-      ZT_RESULT::kStdException, __LINE__, kSrc);
+  Guarded<0x03007D29>([&] { text = upnpsdk::PrintXmlTree(node); }, ZT_RESULT::kStdException, __LINE__, kSrc);
   return text;
 }

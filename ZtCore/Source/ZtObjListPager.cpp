@@ -10,10 +10,14 @@
 #include "System/ZtXmlBlockReader.h"
 #include "System/ZtXmlBlockWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +163,10 @@ void CZtObjListPager::Clear() {
       delete p.m_pWriter;
       p.m_pWriter = nullptr;
       p.m_items.clear();
+      p.m_spooled.clear();
+      p.m_spooledEnds.clear();
+      p.m_spooledBytes = 0;
+      p.m_spooling = false;
       try {
         p.m_pageLock.Release();
       } catch (...) {
@@ -190,6 +198,13 @@ void CZtObjListPager::Finalize() {
         throw;
       }
       delete writer;
+      if (m_spooling && m_pageLock.IsHeld() != 0) {
+        m_piPageMap->HoldContent(m_pageLock.GetId(), std::move(m_spooled), std::move(m_spooledEnds));
+      }
+      m_spooled.clear();
+      m_spooledEnds.clear();
+      m_spooledBytes = 0;
+      m_spooling = false;
     }
   }
   m_pageLock.Release();
@@ -219,8 +234,33 @@ RK_BOOL CZtObjListPager::AddToInMemList(XMLElement& element, RK_UINT32 length) {
 
 RK_BOOL CZtObjListPager::AddToPageFile(XMLElement& element) {
   ++m_itemCount;
-  m_pWriter->Write(element);
+  SpoolWrite(element);
   return 1;
+}
+
+void CZtObjListPager::SpoolWrite(XMLElement& element) {
+  std::string text;
+  text << element;
+  const long offset = m_pWriter->Tell();
+  m_pWriter->Write(text.c_str());
+  if (!m_spooling) return;
+  // A later page reads each item from "<item" to its end tag, without the
+  // line end the printing adds. Comments, sections and instructions may hide
+  // tags from that reading: a list holding them is only read from its file.
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  m_spooledBytes += text.size();
+  const long end = offset + static_cast<long>(text.size());
+  if (offset < 0 || end > static_cast<long>(0xFFFFFFFFu) || m_spooledBytes > m_piPageMap->GetContentLimit() ||
+      text.find("<!") != std::string::npos || text.find("<?") != std::string::npos) {
+    m_spooling = false;
+    m_spooled.clear();
+    m_spooled.shrink_to_fit();
+    m_spooledEnds.clear();
+    m_spooledEnds.shrink_to_fit();
+    return;
+  }
+  m_spooled.push_back(std::move(text));
+  m_spooledEnds.push_back(static_cast<unsigned>(end));
 }
 
 RK_BOOL CZtObjListPager::WouldBeOverItemCountMax() {
@@ -248,8 +288,9 @@ void CZtObjListPager::CreatePageFile(XMLElement& element) {
   CreatePageFileWriter();
   m_pWriter->Open(m_piPageMap->GetFile(id).c_str(), nullptr);
   m_bytesUsed += length;
-  for (CZtObjListPagerItem& item : m_items) m_pWriter->Write(item.m_element);
-  m_pWriter->Write(element);
+  m_spooling = true;
+  for (CZtObjListPagerItem& item : m_items) SpoolWrite(item.m_element);
+  SpoolWrite(element);
   ++m_itemCount;
   ShrinkInMemItems();
   // A first page without items would make the client ask for the same
@@ -307,6 +348,10 @@ void CZtObjListPager::PageFileLoad() {
   if (m_piPageMap->GetNext(queryId) != next) m_piPageMap->SetIsCached(queryId, 0);
   const int cached = m_piPageMap->IsCached(queryId);
   if (cached == 0) m_piPageMap->SetNext(queryId, next);
+  if (const std::shared_ptr<const CZtXmlPageContent> held = m_piPageMap->GetHeldContent(queryId)) {
+    HeldContentLoad(*held, queryId, next);
+    return;
+  }
 
   // A request that does not continue where the last page stopped (a client
   // that restarted or jumps) counts `next` from the list's start.
@@ -356,6 +401,45 @@ void CZtObjListPager::PageFileLoad() {
   ShrinkInMemItems();
   if (m_items.empty()) ThrowBudget(length, __LINE__);
   m_piPageMap->SetPosition(queryId, ends[m_items.size() - 1]);
+  m_respFields.next = next;
+  SetPageResp(m_respFields);
+}
+
+void CZtObjListPager::HeldContentLoad(const CZtXmlPageContent& content, const std::string& queryId,
+                                      RK_UINT32 next) {
+  // The same reading state as the file's, offsets included, so that the
+  // file answers alike should the items be given up between two pages.
+  std::size_t first = 0;
+  if (m_piPageMap->IsCached(queryId) != 0) {
+    const unsigned position = m_piPageMap->GetPosition(queryId);
+    first = static_cast<std::size_t>(std::upper_bound(content.ends.begin(), content.ends.end(), position) -
+                                     content.ends.begin());
+  } else {
+    if (next > content.items.size()) {
+      const std::string nextText = std::to_string(next);
+      RkThrow<0x23000BBCu>(ZT_RESULT::kInvalidArgument, kMsg, __LINE__, kSrc, nextText.c_str(),
+                           queryId.c_str());
+    }
+    first = next;
+    m_piPageMap->SetIsCached(queryId, 1);
+  }
+  bool full = false;
+  for (std::size_t i = first; i < content.items.size(); ++i) {
+    const std::string& text = content.items[i];
+    XMLElement element;
+    element.CreateByXmlStr(*m_pDoc, text.c_str());
+    if (AddAux(element, static_cast<RK_UINT32>(text.size())) == 0) {
+      full = true;
+      break;
+    }
+  }
+  if (!full) return;
+  const RK_UINT32 length = PageFileLoadInitPageResp();
+  if (length > m_budget) ThrowBudget(length, __LINE__);
+  m_bytesUsed += length;
+  ShrinkInMemItems();
+  if (m_items.empty()) ThrowBudget(length, __LINE__);
+  m_piPageMap->SetPosition(queryId, content.ends[first + m_items.size() - 1]);
   m_respFields.next = next;
   SetPageResp(m_respFields);
 }

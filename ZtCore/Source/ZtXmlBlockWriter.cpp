@@ -56,6 +56,8 @@ void CZtXmlBlockWriter::Open(const char* pFilePath, const char* comment) {
   }
 }
 
+long CZtXmlBlockWriter::Tell() const { return m_file != nullptr ? std::ftell(m_file) : -1; }
+
 unsigned CZtXmlBlockWriter::Write(const char* text) {
   if (text == nullptr) RkThrowNullArg("text", "CZtXmlBlockWriter::Write()", __LINE__, kSrc);
   if (m_file == nullptr) RkThrowInvalidArg("file", "CZtXmlBlockWriter::Write()", __LINE__, kSrc);

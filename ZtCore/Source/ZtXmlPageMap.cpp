@@ -33,7 +33,8 @@ class DirCloser {
 };
 }  // namespace
 
-CZtXmlPageMap::CZtXmlPageMap() : m_defTimeout(kDefTimeout), m_idCounter(0) {
+CZtXmlPageMap::CZtXmlPageMap()
+    : m_defTimeout(kDefTimeout), m_idCounter(0), m_heldBytes(0), m_contentLimit(kDefContentLimit) {
   pthread_mutexattr_t attr;
   pthread_mutexattr_init(&attr);
   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
@@ -160,6 +161,81 @@ void CZtXmlPageMap::ClearCachedContent(std::string id) {
   m_positions.erase(id);
   m_cached.erase(id);
   m_nexts.erase(id);
+  DropHeld(id);
+}
+
+namespace {
+// The state of a file that tells a rewrite: size, change time and inode.
+bool FileState(const std::string& path, CZtXmlPageContent& state) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  state.fileSize = static_cast<long long>(st.st_size);
+  state.fileTimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  state.fileInode = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
+}  // namespace
+
+void CZtXmlPageMap::HoldContent(const std::string& id, std::vector<std::string> items,
+                                std::vector<unsigned> ends) {
+  auto content = std::make_shared<CZtXmlPageContent>();
+  for (const std::string& item : items) content->bytes += item.size();
+  const bool whole = items.size() == ends.size();
+  content->items = std::move(items);
+  content->ends = std::move(ends);
+  CZtMutexAutoLock lock(&m_mutex);
+  DropHeld(id);
+  if (!whole || m_entries.count(id) == 0 || content->bytes > m_contentLimit) return;
+  if (!FileState(GetFileAux(id), *content)) return;
+  FitHeld(m_contentLimit - content->bytes);
+  m_heldBytes += content->bytes;
+  m_held[id] = std::move(content);
+  m_heldOrder.push_back(id);
+}
+
+std::shared_ptr<const CZtXmlPageContent> CZtXmlPageMap::GetHeldContent(const std::string& id) {
+  CZtMutexAutoLock lock(&m_mutex);
+  const auto it = m_held.find(id);
+  if (it == m_held.end()) return nullptr;
+  CZtXmlPageContent now;
+  const CZtXmlPageContent& held = *it->second;
+  if (!FileState(GetFileAux(id), now) || now.fileSize != held.fileSize || now.fileTimeNs != held.fileTimeNs ||
+      now.fileInode != held.fileInode) {
+    DropHeld(id);
+    return nullptr;
+  }
+  return it->second;
+}
+
+std::size_t CZtXmlPageMap::GetContentLimit() {
+  CZtMutexAutoLock lock(&m_mutex);
+  return m_contentLimit;
+}
+
+void CZtXmlPageMap::SetContentLimit(std::size_t bytes) {
+  CZtMutexAutoLock lock(&m_mutex);
+  m_contentLimit = bytes;
+  FitHeld(bytes);
+}
+
+std::size_t CZtXmlPageMap::GetHeldBytes() {
+  CZtMutexAutoLock lock(&m_mutex);
+  return m_heldBytes;
+}
+
+void CZtXmlPageMap::DropHeld(const std::string& id) {
+  const auto it = m_held.find(id);
+  if (it == m_held.end()) return;
+  m_heldBytes -= it->second->bytes;
+  m_held.erase(it);
+  m_heldOrder.remove(id);
+}
+
+void CZtXmlPageMap::FitHeld(std::size_t limit) {
+  while (m_heldBytes > limit && !m_heldOrder.empty()) {
+    const std::string oldest = m_heldOrder.front();
+    DropHeld(oldest);
+  }
 }
 
 std::string CZtXmlPageMap::Create(unsigned timeout) {

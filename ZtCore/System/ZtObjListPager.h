@@ -8,8 +8,10 @@
 #include "System/ZtXmlPageMap.h"
 #include "ZtRuntimeExport.h"
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 class CZtXmlBlockWriter;
 class IXMLSerializable;
@@ -93,6 +95,10 @@ class ZTRUNTIME_EXPORT CZtObjListPager {
   void CreatePageFileWriter();
   RK_UINT32 CreatePageFileInitPageResp(const std::string& id);
   void PageFileLoad();
+  // PageFileLoad from the items the page map keeps of the page file.
+  void HeldContentLoad(const CZtXmlPageContent& content, const std::string& queryId, RK_UINT32 next);
+  // Writes one item to the page file, keeping its text for the page map.
+  void SpoolWrite(XMLElement& element);
   RK_UINT32 PageFileLoadInitPageResp();
   IZentorr* CreatePageResp();
   RK_UINT32 GetPageRespXmlStrLen();
@@ -134,6 +140,12 @@ class ZTRUNTIME_EXPORT CZtObjListPager {
   CZtXmlBlockWriter* m_pWriter;
   CZtXmlPageMapAutoLock m_pageLock;
   std::deque<CZtObjListPagerItem> m_items;
+  // The items written to the page file, handed to the page map once it is
+  // closed; given up once they pass the map's limit.
+  std::vector<std::string> m_spooled;
+  std::vector<unsigned> m_spooledEnds;
+  std::size_t m_spooledBytes = 0;
+  bool m_spooling = false;
 
   ReqFields m_reqFields;
   RespFields m_respFields;

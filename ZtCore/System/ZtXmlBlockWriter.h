@@ -36,6 +36,8 @@ class ZTRUNTIME_EXPORT CZtXmlBlockWriter {
   virtual void WriteXmlFooter();
 
   RK_BOOL IsOpen() const { return m_file != nullptr ? 1 : 0; }
+  /// The offset in the file the next text is written at; -1 when closed.
+  long Tell() const;
 
  private:
   CZtXmlBlockWriter(const CZtXmlBlockWriter&) = delete;

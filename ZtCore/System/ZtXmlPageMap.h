@@ -9,8 +9,25 @@
 
 #include <pthread.h>
 
+#include <cstddef>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+/// The items of one page file as they were written, each its XML text from
+/// "<item" to its end tag and the file offset just past that, and the file's
+/// state when they were: a page file that changed since (it was rewritten,
+/// cut or replaced) no longer answers from them.
+struct ZTRUNTIME_EXPORT CZtXmlPageContent {
+  std::vector<std::string> items;
+  std::vector<unsigned> ends;
+  std::size_t bytes = 0;
+  long long fileSize = -1;
+  long long fileTimeNs = -1;
+  unsigned long long fileInode = 0;
+};
 
 /// What a page-map user needs: page ids with their files, locks, time-outs,
 /// the reading state of the next page and the requester each id belongs to.
@@ -42,6 +59,16 @@ class ZTRUNTIME_EXPORT IZtXmlPageMap {
   virtual void SetOwner(const std::string& id, const std::string& owner) = 0;
   /// The recorded requester of `id`; empty for an id without an entry.
   virtual std::string GetOwner(const std::string& id) = 0;
+  /// Keeps the items just written to the page file of `id` in memory, so
+  /// that its later pages are not read and scanned from the file again;
+  /// ignored for an id without an entry or items beyond the map's bound.
+  virtual void HoldContent(const std::string& id, std::vector<std::string> items,
+                           std::vector<unsigned> ends) = 0;
+  /// The items kept for `id`, or null when none are or its page file has
+  /// changed since they were written (they are dropped then).
+  virtual std::shared_ptr<const CZtXmlPageContent> GetHeldContent(const std::string& id) = 0;
+  /// The bytes of item text the map keeps at most, over all its ids.
+  virtual std::size_t GetContentLimit() = 0;
 
   /// 657FF5E9-DA11-42cd-9D50-B1BEC58D6DF5
   static CRkGuid Guid() { return CRkGuid(0x657FF5E9u, 0xDA11, 0x42CD, 0x9D50B1BEC58D6DF5ull); }
@@ -61,7 +88,10 @@ class ZTRUNTIME_EXPORT CZtXmlPageMapEntry {
 /// The page files of one service: it owns a directory (kept at mode 0700),
 /// hands out ids "00000001", "00000002", ... and turns them into file paths
 /// and URL paths. A locked id never expires; an idle one is removed with its
-/// file by the first TimeoutScan at or after its expiry. Every operation holds
+/// file (and its items kept in memory) by the first TimeoutScan at or after
+/// its expiry. The items kept take at most the content limit's bytes: a new
+/// query's items push out those kept longest, and a query larger than the
+/// limit is read from its file. Every operation holds
 /// the map's recursive mutex, so any thread may call it. Failures throw
 /// CRkException ("System/MsgZtXmlPageMap").
 class ZTRUNTIME_EXPORT CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, public IZtXmlPageMap {
@@ -98,6 +128,17 @@ class ZTRUNTIME_EXPORT CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, pu
   int Touch(const std::string& id) override;
   void SetOwner(const std::string& id, const std::string& owner) override;
   std::string GetOwner(const std::string& id) override;
+  void HoldContent(const std::string& id, std::vector<std::string> items,
+                   std::vector<unsigned> ends) override;
+  std::shared_ptr<const CZtXmlPageContent> GetHeldContent(const std::string& id) override;
+  std::size_t GetContentLimit() override;
+  /// Sets the content limit (kDefContentLimit at first) and drops what no
+  /// longer fits, kept longest first.
+  void SetContentLimit(std::size_t bytes);
+  /// The bytes of item text kept now.
+  std::size_t GetHeldBytes();
+
+  static constexpr std::size_t kDefContentLimit = 64u * 1024u * 1024u;
 
   /// Deletes the regular files of the directory whose extension is exactly
   /// the map's (symbolic links, directories and other names stay).
@@ -119,6 +160,14 @@ class ZTRUNTIME_EXPORT CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, pu
   std::map<std::string, RK_UINT32> m_positions;
   std::map<std::string, RK_INT32> m_cached;
   std::map<std::string, RK_UINT32> m_nexts;
+  std::map<std::string, std::shared_ptr<const CZtXmlPageContent>> m_held;
+  // The ids of m_held, kept longest first.
+  std::list<std::string> m_heldOrder;
+  std::size_t m_heldBytes;
+  std::size_t m_contentLimit;
+
+  void DropHeld(const std::string& id);
+  void FitHeld(std::size_t limit);
 };
 
 /// Holds at most one lock of a page map and gives it back (Unlock with touch)

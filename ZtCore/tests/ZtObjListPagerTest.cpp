@@ -449,3 +449,119 @@ TEST(CZtObjListPagerTest, RequestTimeoutAndJumpsCountFromTheStart) {
   ASSERT_NE(again.page.GetPageResp(), nullptr);
   EXPECT_EQ(again.page.GetPageResp()->next, 5u);
 }
+
+namespace {
+
+/// Every reply of a walk through the pages of `service`'s list, in pages of
+/// `max` items, with a jump back to item 3 after the second page; as text.
+std::vector<std::string> Walk(TestService& service, RK_UINT32 max) {
+  std::vector<std::string> replies;
+  FakeReq req;
+  req.max = max;
+  for (int turn = 0; turn < 20; ++turn) {
+    XMLDocument doc = service.Answer(&req);
+    std::string text;
+    text << doc;
+    replies.push_back(text);
+    Reply reply(doc);
+    if (reply.page.GetPageResp() == nullptr) break;
+    req.Follow(*reply.page.GetPageResp());
+    if (turn == 1) req.next = 3;
+  }
+  return replies;
+}
+
+/// The bytes of item text a query of `service`'s whole list keeps.
+std::size_t HeldBytesOfAQuery(int users) {
+  TestService service(users);
+  FakeReq req;
+  req.max = 4;
+  service.Answer(&req);
+  return service.map->GetHeldBytes();
+}
+
+}  // namespace
+
+TEST(CZtObjListPagerTest, PagesFromTheKeptItemsAreThoseOfThePageFile) {
+  TestService kept(25);
+  TestService fromFile(25);
+  fromFile.map->SetContentLimit(0);
+  const std::vector<std::string> replies = Walk(kept, 7);
+  EXPECT_GT(kept.map->GetHeldBytes(), 0u);
+  EXPECT_EQ(fromFile.map->GetHeldBytes(), 0u);
+  EXPECT_EQ(replies, Walk(fromFile, 7)) << "the same bytes, page for page, the jump back included";
+  EXPECT_GE(replies.size(), 5u);
+
+  // The items go with their page id.
+  kept.Expire("00000001");
+  EXPECT_EQ(kept.map->GetHeldBytes(), 0u);
+}
+
+TEST(CZtObjListPagerTest, APageFileChangedSinceItWasWrittenIsReadAgain) {
+  TestService service(35);
+  FakeReq req;
+  req.max = 10;
+  Reply first(service.Answer(&req));
+  ASSERT_NE(first.page.GetPageResp(), nullptr);
+  req.Follow(*first.page.GetPageResp());
+  Reply second(service.Answer(&req));
+  ASSERT_EQ(second.names.size(), 10u);
+  EXPECT_EQ(second.names.front(), "user10");
+  const std::string file = service.map->GetFile(req.queryId);
+  const std::string written = ReadAll(file);
+  // The same length, other names: only the file's time tells the change.
+  std::string changed = written;
+  for (const char* name : {"user20", "user21"}) changed.replace(changed.find(name), 6, "userZZ");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << changed;
+
+  // The file goes on where the kept items stopped.
+  Reply third(service.Answer(&req));
+  ASSERT_EQ(third.names.size(), 10u);
+  EXPECT_EQ(third.names[0], "userZZ") << "not the items kept before the change";
+  EXPECT_EQ(third.names[1], "userZZ");
+  EXPECT_EQ(third.names[2], "user22");
+  EXPECT_EQ(service.map->GetHeldBytes(), 0u);
+  Reply fourth(service.Answer(&req));
+  EXPECT_EQ(fourth.names.front(), "user30");
+  EXPECT_EQ(fourth.names.back(), "user34");
+}
+
+TEST(CZtObjListPagerTest, TheKeptItemsStayWithinTheContentLimit) {
+  const std::size_t bytes = HeldBytesOfAQuery(25);
+  ASSERT_GT(bytes, 0u);
+  {
+    // A query of exactly the limit is kept; one byte less and it is read from its file.
+    TestService service(25);
+    service.map->SetContentLimit(bytes);
+    FakeReq req;
+    req.max = 4;
+    service.Answer(&req);
+    EXPECT_EQ(service.map->GetHeldBytes(), bytes);
+  }
+  {
+    TestService service(25);
+    service.map->SetContentLimit(bytes - 1);
+    FakeReq req;
+    req.max = 4;
+    service.Answer(&req);
+    EXPECT_EQ(service.map->GetHeldBytes(), 0u);
+    const std::vector<std::string> pages = Walk(service, 4);
+    TestService unbounded(25);
+    EXPECT_EQ(Walk(unbounded, 4).size(), pages.size());
+  }
+  {
+    // A third query within a limit of two pushes out the first, kept longest.
+    TestService service(25);
+    service.map->SetContentLimit(2 * bytes);
+    FakeReq req;
+    req.max = 4;
+    for (int i = 0; i < 3; ++i) service.Answer(&req);
+    EXPECT_EQ(service.map->GetHeldBytes(), 2 * bytes);
+    EXPECT_EQ(service.map->GetHeldContent("00000001"), nullptr);
+    EXPECT_NE(service.map->GetHeldContent("00000002"), nullptr);
+    EXPECT_NE(service.map->GetHeldContent("00000003"), nullptr);
+    service.map->SetContentLimit(bytes);
+    EXPECT_EQ(service.map->GetHeldContent("00000002"), nullptr);
+    EXPECT_EQ(service.map->GetHeldBytes(), bytes);
+  }
+}

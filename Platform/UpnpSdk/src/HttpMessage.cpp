@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace upnpsdk {
 
@@ -110,6 +111,8 @@ struct ReaderAccess {
 
 namespace {
 
+constexpr std::size_t kReadBlock = 64 * 1024;
+
 const http_parser_settings& Settings() {
   static const http_parser_settings s = [] {
     http_parser_settings v;
@@ -171,7 +174,9 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
   out = HttpMessage();
   raw.clear();
   HttpReader reader(limits, isResponse ? HTTP_RESPONSE : HTTP_REQUEST, headOnly);
-  char buf[8192];
+  // Replies of a few hundred kilobytes (a page of a paged list) come in a few reads, not dozens of
+  // polls and reads; on the heap, as SDK threads may run on small stacks.
+  std::vector<char> buf(kReadBlock);
   ReadStatus st = ReadStatus::kMore;
   while (st == ReadStatus::kMore) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -189,12 +194,12 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
       if (cancel.fn != nullptr) continue;
       return ReadStatus::kTimeout;
     }
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    ssize_t n = recv(fd, buf.data(), buf.size(), 0);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return ReadStatus::kSocketError;
     }
-    st = reader.Feed(buf, static_cast<size_t>(n));
+    st = reader.Feed(buf.data(), static_cast<size_t>(n));
   }
   raw = reader.Raw();
   out = std::move(reader.Message());

@@ -1,6 +1,8 @@
 // IxmlHelpers.cpp: reading, printing, copying and escaping on ixml trees.
 #include "IxmlHelpers.h"
 
+#include "UpnpSdkPrintXml.h"
+
 #include <cstring>
 
 namespace upnpsdk {
@@ -35,13 +37,7 @@ std::string ChildText(IXML_Node* parent, const char* localName) {
   return std::string();
 }
 
-std::string PrintNode(IXML_Node* node) {
-  if (!node) return std::string();
-  DOMString s = ixmlNodetoString(node);
-  std::string out = s ? s : "";
-  ixmlFreeDOMString(s);
-  return out;
-}
+std::string PrintNode(IXML_Node* node) { return PrintXmlText(node); }
 
 IXML_Document* DocumentFromNode(IXML_Node* node) {
   IXML_Document* doc = nullptr;

@@ -14,7 +14,11 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -157,37 +161,100 @@ void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries) {
   entries.clear();
 }
 
+namespace {
+
+// One further page asked for on a thread of its own, so that the service builds it and the reply
+// is read while the page before goes to the GUI thread. Joined before its page is looked at, and
+// by its destructor on every way out, so that no call outlives the delivery.
+class PageFetch {
+ public:
+  PageFetch() = default;
+  ~PageFetch() {
+    Join();
+    if (m_page != nullptr) m_page->Release(-1);
+  }
+  PageFetch(const PageFetch&) = delete;
+  PageFetch& operator=(const PageFetch&) = delete;
+
+  // Asks for the page `pageReq` names into a new page; `pageReq` is not touched until Take.
+  void Start(ISystemLogAgent* log, CZtObjListPageReq* pageReq) {
+    m_page = new LogEntryPage();
+    m_error = nullptr;
+    auto fetch = [this, log, pageReq] {
+      try {
+        log->GetPageSync(pageReq, m_page);
+      } catch (...) {
+        m_error = std::current_exception();
+      }
+    };
+    try {
+      m_thread = std::thread(fetch);
+    } catch (const std::system_error&) {
+      // No thread to spare: the page is asked for here.
+      fetch();
+    }
+  }
+  bool Started() const { return m_page != nullptr; }
+  // The page asked for (one reference), once its call has returned; its failure is thrown here.
+  LogEntryPage* Take() {
+    Join();
+    LogEntryPage* page = m_page;
+    m_page = nullptr;
+    if (m_error) {
+      page->Release(-1);
+      std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+    return page;
+  }
+
+ private:
+  void Join() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  std::thread m_thread;
+  LogEntryPage* m_page = nullptr;
+  std::exception_ptr m_error;
+};
+
+}  // namespace
+
 void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq) {
-  PostEntries(entries);
   ServiceAgent* service = nullptr;
   try {
-    if (pageReq == nullptr) {
-      QueryFinished();
-    } else if (m_bContinue.load()) {
+    ISystemLogAgent* log = nullptr;
+    if (pageReq != nullptr && m_bContinue.load()) {
       service = Agent()->GetServiceAgent();
-      ISystemLogAgent* log = CGuiSystemLogAg::SystemLogPart(service);
-      if (log == nullptr) {
-        QueryFinished();
-      } else {
-        LogEntryPage* page = new LogEntryPage();
+      log = CGuiSystemLogAg::SystemLogPart(service);
+    }
+    PageFetch fetch;
+    if (log != nullptr) fetch.Start(log, pageReq);
+    PostEntries(entries);
+    if (pageReq == nullptr || (log == nullptr && m_bContinue.load())) {
+      QueryFinished();
+    } else {
+      while (fetch.Started() && m_bContinue.load()) {
+        LogEntryPage* page = fetch.Take();
+        if (!m_bContinue.load()) {
+          page->Release(-1);
+          break;
+        }
+        CZtObjListPageResp* resp = nullptr;
         try {
-          while (m_bContinue.load()) {
-            log->GetPageSync(pageReq, page);
-            if (!m_bContinue.load()) break;
-            entries = TakeEntries(page);
-            PostEntries(entries);
-            CZtObjListPageResp* resp = page->GetPageResp();
-            if (resp == nullptr) {
-              if (m_bContinue.load()) QueryFinished();
-              break;
-            }
-            *pageReq = *resp;
-          }
+          entries = TakeEntries(page);
+          resp = page->GetPageResp();
+          if (resp != nullptr) *pageReq = *resp;
         } catch (...) {
           page->Release(-1);
           throw;
         }
         page->Release(-1);
+        if (resp != nullptr) fetch.Start(log, pageReq);
+        PostEntries(entries);
+        if (resp == nullptr) {
+          if (m_bContinue.load()) QueryFinished();
+          break;
+        }
       }
     }
   } catch (const CRkException& e) {
