@@ -138,7 +138,10 @@ class ZTRUNTIME_EXPORT CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, pu
   /// The bytes of item text kept now.
   std::size_t GetHeldBytes();
 
-  static constexpr std::size_t kDefContentLimit = 64u * 1024u * 1024u;
+  // A system-log query of 10,000 entries (about 5 MB) fits three times over; a device keeps a few
+  // maps, each holding its items for its queries' timeout, so the bound stays small beside a
+  // recorder's memory.
+  static constexpr std::size_t kDefContentLimit = 16u * 1024u * 1024u;
 
   /// Deletes the regular files of the directory whose extension is exactly
   /// the map's (symbolic links, directories and other names stay).
