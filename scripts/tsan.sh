@@ -31,6 +31,9 @@
 # "GUI-tsan") is too.
 # The search timeline's interval query against the simulated installation's two recorders
 # (SearchCoreRoadTests, "GUI-tsan") is too.
+# The search dialog's result collector with its two threads, its pickers and its row actions
+# (SearchViewTests, SearchActionTests, "GUI-tsan"), and a search against the simulated installation's
+# recorders (SearchViewRoadTests, "GUI-tsan") are too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

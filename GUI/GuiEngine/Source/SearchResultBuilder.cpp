@@ -16,7 +16,7 @@ void SearchResultBuilder::Add(StreamParameters* params) {
   params->GetSourceURI(camera, serviceId);
   params->GetOutputURI(recorder, serviceId);
   std::string start = params->GetStartTime();
-  QMutexLocker<QMutex> held(&_mutex);
+  std::lock_guard<std::mutex> held(_mutex);
   _params[QString::fromStdString(camera)][QString::fromStdString(recorder)].emplace_back(std::move(start),
                                                                                          params);
   _count.fetch_add(1);
@@ -24,7 +24,7 @@ void SearchResultBuilder::Add(StreamParameters* params) {
 
 ZtPtrList<StreamParameters>* SearchResultBuilder::Build() {
   auto* list = new ZtPtrList<StreamParameters>();
-  QMutexLocker<QMutex> held(&_mutex);
+  std::lock_guard<std::mutex> held(_mutex);
   for (auto camera = _params.begin(); camera != _params.end(); ++camera) {
     for (auto recorder = camera->begin(); recorder != camera->end(); ++recorder) {
       Timed ordered = recorder.value();
@@ -42,7 +42,7 @@ ZtPtrList<StreamParameters>* SearchResultBuilder::Build() {
 void SearchResultBuilder::Clear() {
   QMap<QString, QMap<QString, Timed>> held;
   {
-    QMutexLocker<QMutex> lock(&_mutex);
+    std::lock_guard<std::mutex> lock(_mutex);
     held.swap(_params);
     _count.store(0);
   }

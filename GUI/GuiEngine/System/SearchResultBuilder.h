@@ -7,10 +7,10 @@
 #include "System/ZtPtrList.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +45,8 @@ class GUIENGINE_EXPORT SearchResultBuilder {
 
  private:
   using Timed = std::vector<std::pair<std::string, StreamParameters*>>;
-  mutable QMutex _mutex;
+  // Not Qt's: a contended QMutex hands over inside Qt, where the race checker does not see it.
+  std::mutex _mutex;
   QMap<QString, QMap<QString, Timed>> _params;
 
  public:

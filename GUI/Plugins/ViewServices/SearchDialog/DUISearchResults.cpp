@@ -54,9 +54,10 @@ void DUISearchResultsThread::run() {
   std::vector<StreamParameters*> taken;
   for (;;) {
     {
-      QMutexLocker<QMutex> held(&_mutex);
+      std::lock_guard<std::mutex> held(_mutex);
       taken.clear();
       if (_waiting.empty()) {
+        // The run's last step: everything it did is handed over with this lock.
         _draining = false;
         return;
       }
@@ -72,7 +73,7 @@ void DUISearchResultsThread::run() {
 }
 
 bool DUISearchResultsThread::Queue(StreamParameters* params) {
-  QMutexLocker<QMutex> held(&_mutex);
+  std::lock_guard<std::mutex> held(_mutex);
   _waiting.push_back(params);
   ++_pending;
   if (_draining) return false;
@@ -80,11 +81,20 @@ bool DUISearchResultsThread::Queue(StreamParameters* params) {
   return true;
 }
 
+void DUISearchResultsThread::Join() {
+  wait();
+  const std::lock_guard<std::mutex> held(_mutex);
+}
+
 void DUISearchResultsBuilderThread::run() {
-  if (Receiver == nullptr || Builder == nullptr) return;
-  auto* built = new ResultsBuiltEvent();
-  built->_params = Builder->Build();
-  QCoreApplication::postEvent(Receiver, built);
+  if (Receiver != nullptr && Builder != nullptr) Receiver->HandOver(Builder->Build());
+  // The run's last step, as for the add thread.
+  const std::lock_guard<std::mutex> held(_mutex);
+}
+
+void DUISearchResultsBuilderThread::Join() {
+  wait();
+  const std::lock_guard<std::mutex> held(_mutex);
 }
 
 DUISearchResults::DUISearchResults(QObject* receiver) : QObject(nullptr), Receiver(receiver) {
@@ -95,15 +105,34 @@ DUISearchResults::DUISearchResults(QObject* receiver) : QObject(nullptr), Receiv
 }
 
 DUISearchResults::~DUISearchResults() {
-  _addThread.wait();
-  _buildThread.wait();
-  // A built list still queued for this object goes with its event.
+  _addThread.Join();
+  _buildThread.Join();
   QCoreApplication::removePostedEvents(this, ZtSearchView::kResultsBuilt);
+  // A built list never taken goes with the collector.
+  for (ZtPtrList<StreamParameters>* built : TakeHandedOver()) SearchResultBuilder::ReleaseList(built);
+}
+
+void DUISearchResults::HandOver(ZtPtrList<StreamParameters>* built) {
+  std::lock_guard<std::mutex> held(_handedLock);
+  _handed.push_back(built);
+  if (_takePosted) return;
+  _takePosted = true;
+  // Made and posted under the lock that the GUI thread takes before it reads the event: Qt's queue
+  // hands it over inside Qt, where the race checker does not see it.
+  QCoreApplication::postEvent(this, new ResultsBuiltEvent());
+}
+
+std::deque<ZtPtrList<StreamParameters>*> DUISearchResults::TakeHandedOver() {
+  std::deque<ZtPtrList<StreamParameters>*> taken;
+  std::lock_guard<std::mutex> held(_handedLock);
+  taken.swap(_handed);
+  _takePosted = false;
+  return taken;
 }
 
 void DUISearchResults::Clear() {
   // Streams still queued would land in the cleared builder after the clear.
-  _addThread.wait();
+  _addThread.Join();
   _builder.Clear();
 }
 
@@ -127,34 +156,38 @@ int DUISearchResults::Count() const {
 }
 
 void DUISearchResults::Build() {
-  _addThread.wait();
-  _buildThread.wait();
+  _addThread.Join();
+  _buildThread.Join();
   _buildThread.start(QThread::LowestPriority);
 }
 
 bool DUISearchResults::IsRunning() const { return _addThread.isRunning() || _buildThread.isRunning(); }
 
-void DUISearchResults::customEvent(QEvent* event) {
-  if (event->type() != static_cast<QEvent::Type>(ZtSearchView::kResultsBuilt)) return;
-  auto* built = static_cast<ResultsBuiltEvent*>(event);
-  if (_View != nullptr) {
-    _View->setSortingEnabled(false);
-    if (built->_params != nullptr) {
-      // Put into the list in one step: a row at a time tells the list's model and view of each.
-      QList<QTreeWidgetItem*> rows;
-      rows.reserve(built->_params->count());
-      for (int i = 0; i < built->_params->count(); ++i) {
-        if (QTreeWidgetItem* row = MakeRow(built->_params->at(i))) rows.append(row);
+void DUISearchResults::customEvent(QEvent* /*event*/) {
+  // Only the build thread posts here; the event, which it made and posted under this lock, is not
+  // read at all.
+  const std::deque<ZtPtrList<StreamParameters>*> taken = TakeHandedOver();
+  // Each list in the order built, each with its own word to the receiver, as if each had come in
+  // an event of its own.
+  for (ZtPtrList<StreamParameters>* built : taken) {
+    if (_View != nullptr) {
+      _View->setSortingEnabled(false);
+      if (built != nullptr) {
+        // Put into the list in one step: a row at a time tells the list's model and view of each.
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(built->count());
+        for (int i = 0; i < built->count(); ++i) {
+          if (QTreeWidgetItem* row = MakeRow(built->at(i))) rows.append(row);
+        }
+        _View->addTopLevelItems(rows);
       }
-      _View->addTopLevelItems(rows);
+      _View->sortItems(LMXEnhancedSearchResultItem::StartColumn, _View->header()->sortIndicatorOrder());
+      _View->setSortingEnabled(true);
+      _View->setCurrentItem(_View->topLevelItem(0));
     }
-    _View->sortItems(LMXEnhancedSearchResultItem::StartColumn, _View->header()->sortIndicatorOrder());
-    _View->setSortingEnabled(true);
-    _View->setCurrentItem(_View->topLevelItem(0));
+    SearchResultBuilder::ReleaseList(built);
+    if (Receiver != nullptr) QCoreApplication::postEvent(Receiver, new ResultsBuiltEvent());
   }
-  SearchResultBuilder::ReleaseList(built->_params);
-  built->_params = nullptr;
-  if (Receiver != nullptr) QCoreApplication::postEvent(Receiver, new ResultsBuiltEvent());
 }
 
 void DUISearchResults::Insert(StreamParameters* stream) {

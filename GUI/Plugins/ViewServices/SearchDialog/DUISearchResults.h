@@ -11,11 +11,12 @@
 
 #include <QEvent>
 #include <QIcon>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 class CDUIList;
@@ -23,21 +24,14 @@ class QTreeWidgetItem;
 class StreamParameters;
 
 namespace ZtSearchView {
-/// The built list of streams (1426): from the build thread to the collector with its list, then
-/// from the collector to the search tab without one.
+/// A list is built (1426): from the build thread to the collector, which takes the lists waiting
+/// for it, then from the collector to the search tab once a list's rows are in. Neither carries it.
 constexpr int kResultsBuilt = 1426;
 }  // namespace ZtSearchView
 
-/// The built list, whose streams each carry one reference; whoever receives the event owns the
-/// list (`SearchResultBuilder::ReleaseList`), and an event deleted unread gives it back itself.
 class ResultsBuiltEvent : public QEvent {
  public:
   ResultsBuiltEvent() : QEvent(static_cast<QEvent::Type>(ZtSearchView::kResultsBuilt)) {}
-  ~ResultsBuiltEvent() override { SearchResultBuilder::ReleaseList(_params); }
-  ResultsBuiltEvent(const ResultsBuiltEvent&) = delete;
-  ResultsBuiltEvent& operator=(const ResultsBuiltEvent&) = delete;
-
-  ZtPtrList<StreamParameters>* _params = nullptr;
 };
 
 /// Adds the streams queued for it to the builder, in their order, until none waits, and ends; none is
@@ -51,25 +45,36 @@ class DUISearchResultsThread : public CZtThread {
   bool Queue(StreamParameters* params);
   /// Streams queued and not yet in the builder; any thread.
   int Pending() const { return _pending.load(); }
+  /// Waits until the last run has ended; what it did to the builder comes before what follows.
+  void Join();
 
   QObject* Receiver = nullptr;
   SearchResultBuilder* Builder = nullptr;
 
  private:
-  QMutex _mutex;
+  // Qt's own mutex and QThread::wait order through locks inside Qt, which the race checker does
+  // not see: the queue and a run's end are handed over under this one.
+  std::mutex _mutex;
   std::vector<StreamParameters*> _waiting;
   std::atomic<int> _pending{0};
   // A run is under way that looks at the queue again before it ends.
   bool _draining = false;
 };
 
-/// Builds the final list and posts it to the receiver; nothing unless both are set.
+class DUISearchResults;
+
+/// Builds the final list and hands it to the collector; nothing unless both are set.
 class DUISearchResultsBuilderThread : public CZtThread {
  public:
   void run() override;
+  /// Waits until the last run has ended; what it did comes before what follows.
+  void Join();
 
-  QObject* Receiver = nullptr;
+  DUISearchResults* Receiver = nullptr;
   SearchResultBuilder* Builder = nullptr;
+
+ private:
+  std::mutex _mutex;
 };
 
 /// The collector of one search tab. Every call but `Count` is the GUI thread's. Adds queue for one
@@ -102,6 +107,12 @@ class DUISearchResults : public QObject {
   void customEvent(QEvent* event) override;
 
  private:
+  friend class DUISearchResultsBuilderThread;
+  // From the build thread: `built` waits for the GUI thread, which one posted event at most tells.
+  void HandOver(ZtPtrList<StreamParameters>* built);
+  // Every list handed over and not yet taken, oldest first.
+  std::deque<ZtPtrList<StreamParameters>*> TakeHandedOver();
+
   // The row of Insert, not yet in the view; null where Insert makes none.
   QTreeWidgetItem* MakeRow(StreamParameters* stream);
 
@@ -109,6 +120,11 @@ class DUISearchResults : public QObject {
   SearchResultBuilder _builder;
   DUISearchResultsThread _addThread;
   DUISearchResultsBuilderThread _buildThread;
+  // The built lists go to the GUI thread under this lock of ours rather than inside a posted event,
+  // whose queue Qt orders with a lock the race checker cannot see.
+  std::mutex _handedLock;
+  std::deque<ZtPtrList<StreamParameters>*> _handed;
+  bool _takePosted = false;
   CDUIList* _View = nullptr;
   // The lock column's two icons, read at the first row: every row shows one of them.
   QIcon _lockedIcon;

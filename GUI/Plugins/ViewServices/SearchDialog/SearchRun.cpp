@@ -278,8 +278,9 @@ void CSearchTab::AddReplacedDevicesToList(QStringList& udns) {
 }
 
 void CSearchTab::customEvent(QEvent* event) {
-  const int type = static_cast<int>(event->type());
+  // Before the first read of the event, its type included: the reply sink posted it under this lock.
   ZtMediaEvents::Arrived();
+  const int type = static_cast<int>(event->type());
   bool finished = false;
   if (type == ZtGuiEvent::kSearchResults) {
     finished = HandlePage(event);
