@@ -18,10 +18,12 @@
 // through the hand-built pipelines.
 //
 // Live tiles: 1, 4 and 16 players on as many mounts, each sample a window of 10 s once every tile has its
-// first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each
-// into a fakesink; turns A B per count. Per count: the CPU of each side and their ratio (target <= 1.1),
-// the pictures missing from the tiles' frame times (gaps in the stream's time stamps; target 0), and the
-// intervals at which the frame times reached the tiles. "--tiles [count]" runs this part alone.
+// first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each,
+// scaling to the tile's size and drawing into an ximagesink window of the same X server; turns A B per
+// count. Both sides draw through the X server, so its CPU in the window is added to each. Per count: the
+// CPU of each side and their ratio (target <= 1.1), the pictures missing from the tiles' frame times
+// (gaps in the stream's time stamps; target 0), and the intervals at which the frame times reached the
+// tiles. "--tiles [count]" runs this part alone.
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
 #include "System/Factory.h"
@@ -56,11 +58,13 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,7 +394,7 @@ void FourStreams(IAVPlayer* player, MPF::IFramework* framework, QWidget* surface
               ourCpu, ourCpu * 100, byHandCpu, byHandCpu > 0 ? ourCpu / byHandCpu : 0.0);
 }
 
-// ---- Live tiles: 1, 4 and 16 players against as many single-threaded GStreamer decoders -------------
+// ---- Live tiles: 1, 4 and 16 players against as many single-threaded GStreamer pipelines drawing ------
 
 constexpr int kTileCounts[] = {1, 4, 16};
 constexpr int kTileMounts = 16;
@@ -419,8 +423,20 @@ double ProcessCpuSeconds(pid_t pid) {
   return (std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr)) / tick;
 }
 
-// One gst-launch-1.0 decoding one mount on one thread and dropping the pictures; its output goes nowhere.
-pid_t StartGstDecoder(const std::string& url) {
+// The X server's process, from the credentials of a connection to it (display :0 is a local socket).
+pid_t XServerPid() {
+  Display* display = XOpenDisplay(":0");
+  if (display == nullptr) return -1;
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  const bool known = getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+  XCloseDisplay(display);
+  return known && peer.pid > 0 ? peer.pid : -1;
+}
+
+// One gst-launch-1.0 decoding one mount on one thread, scaling it to the tile's size and drawing it into
+// an ximagesink window of display :0; its output goes nowhere.
+pid_t StartGstDecoder(const std::string& url, int width, int height) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -430,8 +446,9 @@ pid_t StartGstDecoder(const std::string& url) {
     dup2(null, 2);
   }
   execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", ("location=" + url).c_str(), "!",
-         "rtph264depay", "!", "h264parse", "!", "avdec_h264", "max-threads=1", "!", "fakesink", "sync=false",
-         nullptr);
+         "rtph264depay", "!", "h264parse", "!", "avdec_h264", "max-threads=1", "!", "videoscale", "!",
+         ("video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height)).c_str(), "!",
+         "videoconvert", "!", "ximagesink", "display=:0", "sync=false", nullptr);
   _exit(127);
 }
 
@@ -456,11 +473,14 @@ void CountTile(const StampingTile& tile, size_t from, TileSample* sample) {
   if (n > from) sample->frames += static_cast<long>(n - from);
 }
 
-TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count) {
-  // One tile fills the board's quarter, four fill the board in two rows, sixteen in four rows.
+// One tile fills the board's quarter, four fill the board in two rows, sixteen in four rows.
+int TileWidth(int count) { return count == 16 ? kWidth / 2 : kWidth; }
+int TileHeight(int count) { return count == 16 ? kHeight / 2 : kHeight; }
+
+TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count, pid_t xserver) {
   const int across = count == 1 ? 1 : count == 4 ? 2 : 4;
-  const int width = count == 16 ? kWidth / 2 : kWidth;
-  const int height = count == 16 ? kHeight / 2 : kHeight;
+  const int width = TileWidth(count);
+  const int height = TileHeight(count);
   std::vector<PlayerStream> tiles(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     tiles[static_cast<size_t>(i)].Start(
@@ -475,10 +495,10 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
     Idle(Clock::now() + std::chrono::seconds(2));  // past the first pictures' catching up
     std::vector<size_t> from;
     for (PlayerStream& t : tiles) from.push_back(t.tile->times.size());
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = CpuSeconds() + ProcessCpuSeconds(xserver);
     const auto start = Clock::now();
     Idle(start + std::chrono::seconds(kTileSeconds));
-    sample.cpu = (CpuSeconds() - cpuBefore) / Seconds(Clock::now() - start);
+    sample.cpu = (CpuSeconds() + ProcessCpuSeconds(xserver) - cpuBefore) / Seconds(Clock::now() - start);
     for (size_t i = 0; i < tiles.size(); ++i) CountTile(*tiles[i].tile, from[i], &sample);
   }
   for (PlayerStream& t : tiles) t.Stop();
@@ -486,11 +506,13 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
   return sample;
 }
 
-TileSample GstDecoders(int port, int count) {
+TileSample GstDecoders(int port, int count, pid_t xserver) {
   std::vector<pid_t> decoders;
   for (int i = 0; i < count; ++i)
     decoders.push_back(
-        StartGstDecoder("rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i)));
+        StartGstDecoder("rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i),
+                        TileWidth(count), TileHeight(count)));
+  decoders.push_back(xserver);
   // The same settling time as the players get, from their start.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   TileSample sample;
@@ -510,6 +532,7 @@ TileSample GstDecoders(int port, int count) {
     after += cpu;
   }
   if (alive) sample.cpu = (after - before) / Seconds(Clock::now() - start);
+  decoders.pop_back();
   for (pid_t pid : decoders) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -529,10 +552,16 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
   std::printf(
       "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B per "
       "count;\n"
-      "  A: players in tiles (the GL renderer's work, Mesa under the X server, in this process's CPU),\n"
+      "  A: players in tiles (the GL renderer's work, Mesa's software GL, in this process's CPU),\n"
       "  B: as many gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! avdec_h264 max-threads=1 ! "
-      "fakesink\n",
+      "videoscale ! (tile size) ! videoconvert ! ximagesink;\n"
+      "  the X server's CPU added to both\n",
       kTileSeconds, kTileSamples);
+  const pid_t xserver = XServerPid();
+  if (xserver <= 0) {
+    std::printf("  the X server's process is not known; nothing measured\n");
+    return;
+  }
   for (int count : kTileCounts) {
     if (only != 0 && count != only) continue;
     std::vector<double> ours;
@@ -542,8 +571,8 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
     std::vector<double> intervals;
     long frames = 0;
     for (int turn = 0; turn < kTileSamples; ++turn) {
-      const TileSample a = PlayerTiles(player, surface, port, count);
-      const TileSample b = GstDecoders(port, count);
+      const TileSample a = PlayerTiles(player, surface, port, count, xserver);
+      const TileSample b = GstDecoders(port, count, xserver);
       if (a.cpu >= 0) {
         ours.push_back(a.cpu);
         dropped.push_back(static_cast<double>(a.dropped));
