@@ -18,11 +18,10 @@
 // through the hand-built pipelines.
 //
 // Live tiles: 1, 4 and 16 players on as many mounts, each sample a window of 10 s once every tile has its
-// first picture, against as many gst-launch-1.0 processes that decode the same mounts on one thread each,
-// scale them to the tile's size and draw them into ximagesink windows of the same X server (like with
-// like), and, for reference, as many that decode into a fakesink; turns A B C per count. Both drawing
-// sides' figures add the X server's CPU over the window. Per count: the CPU of each side and their
-// ratio (target <= 1.1, against the drawing pipelines), the pictures missing from the tiles' frame times
+// first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each,
+// scaling to the tile's size and drawing into an ximagesink window of the same X server; turns A B per
+// count. Both sides draw through the X server, so its CPU in the window is added to each. Per count: the
+// CPU of each side and their ratio (target <= 1.1), the pictures missing from the tiles' frame times
 // (gaps in the stream's time stamps; target 0), and the intervals at which the frame times reached the
 // tiles. "--tiles [count]" runs this part alone.
 #include "System/AVPlayer.h"
@@ -59,11 +58,13 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -393,7 +394,7 @@ void FourStreams(IAVPlayer* player, MPF::IFramework* framework, QWidget* surface
               ourCpu, ourCpu * 100, byHandCpu, byHandCpu > 0 ? ourCpu / byHandCpu : 0.0);
 }
 
-// ---- Live tiles: 1, 4 and 16 players against as many single-threaded GStreamer decoders -------------
+// ---- Live tiles: 1, 4 and 16 players against as many single-threaded GStreamer pipelines drawing ------
 
 constexpr int kTileCounts[] = {1, 4, 16};
 constexpr int kTileMounts = 16;
@@ -422,18 +423,20 @@ double ProcessCpuSeconds(pid_t pid) {
   return (std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr)) / tick;
 }
 
-// The X server of display :0, from its lock file; -1 when there is none.
+// The X server's process, from the credentials of a connection to it (display :0 is a local socket).
 pid_t XServerPid() {
-  std::ifstream lock("/tmp/.X0-lock");
-  long pid = -1;
-  if (!(lock >> pid) || pid <= 0) return -1;
-  return static_cast<pid_t>(pid);
+  Display* display = XOpenDisplay(":0");
+  if (display == nullptr) return -1;
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  const bool known = getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+  XCloseDisplay(display);
+  return known && peer.pid > 0 ? peer.pid : -1;
 }
 
-// One gst-launch-1.0 decoding one mount on one thread; with `width` > 0 it scales the pictures to that
-// size and draws them into an ximagesink window of DISPLAY, otherwise it drops them. Its output goes
-// nowhere.
-pid_t StartGstPipeline(const std::string& url, int width, int height) {
+// One gst-launch-1.0 decoding one mount on one thread, scaling it to the tile's size and drawing it into
+// an ximagesink window of display :0; its output goes nowhere.
+pid_t StartGstDecoder(const std::string& url, int width, int height) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -442,17 +445,10 @@ pid_t StartGstPipeline(const std::string& url, int width, int height) {
     dup2(null, 1);
     dup2(null, 2);
   }
-  const std::string location = "location=" + url;
-  if (width > 0) {
-    const std::string caps =
-        "video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height);
-    execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", location.c_str(), "!", "rtph264depay", "!",
-           "h264parse", "!", "avdec_h264", "max-threads=1", "!", "videoconvert", "!", "videoscale", "!",
-           caps.c_str(), "!", "ximagesink", "sync=false", nullptr);
-  } else {
-    execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", location.c_str(), "!", "rtph264depay", "!",
-           "h264parse", "!", "avdec_h264", "max-threads=1", "!", "fakesink", "sync=false", nullptr);
-  }
+  execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", ("location=" + url).c_str(), "!",
+         "rtph264depay", "!", "h264parse", "!", "avdec_h264", "max-threads=1", "!", "videoscale", "!",
+         ("video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height)).c_str(), "!",
+         "videoconvert", "!", "ximagesink", "display=:0", "sync=false", nullptr);
   _exit(127);
 }
 
@@ -477,11 +473,14 @@ void CountTile(const StampingTile& tile, size_t from, TileSample* sample) {
   if (n > from) sample->frames += static_cast<long>(n - from);
 }
 
-TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count) {
-  // One tile fills the board's quarter, four fill the board in two rows, sixteen in four rows.
+// One tile fills the board's quarter, four fill the board in two rows, sixteen in four rows.
+int TileWidth(int count) { return count == 16 ? kWidth / 2 : kWidth; }
+int TileHeight(int count) { return count == 16 ? kHeight / 2 : kHeight; }
+
+TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count, pid_t xserver) {
   const int across = count == 1 ? 1 : count == 4 ? 2 : 4;
-  const int width = count == 16 ? kWidth / 2 : kWidth;
-  const int height = count == 16 ? kHeight / 2 : kHeight;
+  const int width = TileWidth(count);
+  const int height = TileHeight(count);
   std::vector<PlayerStream> tiles(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     tiles[static_cast<size_t>(i)].Start(
@@ -496,15 +495,10 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
     Idle(Clock::now() + std::chrono::seconds(2));  // past the first pictures' catching up
     std::vector<size_t> from;
     for (PlayerStream& t : tiles) from.push_back(t.tile->times.size());
-    const pid_t server = XServerPid();
-    const double serverBefore = ProcessCpuSeconds(server);
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = CpuSeconds() + ProcessCpuSeconds(xserver);
     const auto start = Clock::now();
     Idle(start + std::chrono::seconds(kTileSeconds));
-    const double cpuAfter = CpuSeconds();
-    const double serverAfter = ProcessCpuSeconds(server);
-    if (serverBefore >= 0 && serverAfter >= 0)
-      sample.cpu = (cpuAfter - cpuBefore + serverAfter - serverBefore) / Seconds(Clock::now() - start);
+    sample.cpu = (CpuSeconds() + ProcessCpuSeconds(xserver) - cpuBefore) / Seconds(Clock::now() - start);
     for (size_t i = 0; i < tiles.size(); ++i) CountTile(*tiles[i].tile, from[i], &sample);
   }
   for (PlayerStream& t : tiles) t.Stop();
@@ -512,15 +506,13 @@ TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count)
   return sample;
 }
 
-// `draw`: the pipelines scale to the players' tile size and draw, and the X server's CPU is added.
-TileSample GstPipelines(int port, int count, bool draw) {
-  const int width = !draw ? 0 : count == 16 ? kWidth / 2 : kWidth;
-  const int height = count == 16 ? kHeight / 2 : kHeight;
+TileSample GstDecoders(int port, int count, pid_t xserver) {
   std::vector<pid_t> decoders;
   for (int i = 0; i < count; ++i)
-    decoders.push_back(StartGstPipeline(
-        "rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i), width, height));
-  if (draw) decoders.push_back(XServerPid());
+    decoders.push_back(
+        StartGstDecoder("rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i),
+                        TileWidth(count), TileHeight(count)));
+  decoders.push_back(xserver);
   // The same settling time as the players get, from their start.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   TileSample sample;
@@ -540,7 +532,7 @@ TileSample GstPipelines(int port, int count, bool draw) {
     after += cpu;
   }
   if (alive) sample.cpu = (after - before) / Seconds(Clock::now() - start);
-  if (draw) decoders.pop_back();  // the X server is not ours to stop
+  decoders.pop_back();
   for (pid_t pid : decoders) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -558,27 +550,29 @@ double Percentile(std::vector<double> values, double q) {
 // `only`: one of the counts alone, or 0 for all.
 void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
   std::printf(
-      "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B C per "
+      "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B per "
       "count;\n"
-      "  A: players in tiles (the GL renderer's work, Mesa, in this process's CPU) and the X server,\n"
+      "  A: players in tiles (the GL renderer's work, Mesa's software GL, in this process's CPU),\n"
       "  B: as many gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! avdec_h264 max-threads=1 ! "
-      "videoconvert ! videoscale ! (the tile's size) ! ximagesink, and the X server,\n"
-      "  C: as many ... avdec_h264 max-threads=1 ! fakesink (decoding alone, for reference)\n",
+      "videoscale ! (tile size) ! videoconvert ! ximagesink;\n"
+      "  the X server's CPU added to both\n",
       kTileSeconds, kTileSamples);
+  const pid_t xserver = XServerPid();
+  if (xserver <= 0) {
+    std::printf("  the X server's process is not known; nothing measured\n");
+    return;
+  }
   for (int count : kTileCounts) {
     if (only != 0 && count != only) continue;
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> ratios;
-    std::vector<double> decodeOnly;
-    std::vector<double> decodeRatios;
     std::vector<double> dropped;
     std::vector<double> intervals;
     long frames = 0;
     for (int turn = 0; turn < kTileSamples; ++turn) {
-      const TileSample a = PlayerTiles(player, surface, port, count);
-      const TileSample b = GstPipelines(port, count, true);
-      const TileSample c = GstPipelines(port, count, false);
+      const TileSample a = PlayerTiles(player, surface, port, count, xserver);
+      const TileSample b = GstDecoders(port, count, xserver);
       if (a.cpu >= 0) {
         ours.push_back(a.cpu);
         dropped.push_back(static_cast<double>(a.dropped));
@@ -587,15 +581,11 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
       }
       if (b.cpu >= 0) theirs.push_back(b.cpu);
       if (a.cpu >= 0 && b.cpu > 0) ratios.push_back(a.cpu / b.cpu);
-      if (c.cpu >= 0) decodeOnly.push_back(c.cpu);
-      if (a.cpu >= 0 && c.cpu > 0) decodeRatios.push_back(a.cpu / c.cpu);
     }
     std::printf("%2d tiles:\n", count);
     PrintRatioSpread("  CPU, players, cores", ours, "", 3);
-    PrintRatioSpread("  CPU, GStreamer pipelines drawing, cores", theirs, "", 3);
-    PrintRatioSpread("  CPU, GStreamer decoders alone, cores", decodeOnly, "", 3);
-    PrintRatioSpread("  CPU players / drawing pipelines", ratios, " (target <= 1.10)");
-    PrintRatioSpread("  CPU players / decoders alone", decodeRatios, " (for reference)");
+    PrintRatioSpread("  CPU, GStreamer decoders, cores", theirs, "", 3);
+    PrintRatioSpread("  CPU players / decoders", ratios, " (target <= 1.10)");
     PrintRatioSpread("  dropped pictures per window, all tiles", dropped, " (target 0)", 0);
     std::printf(
         "  render pacing at the tiles: %ld frame times, interval median %.1f ms, p99 %.1f ms, max %.1f ms\n",

@@ -55,6 +55,9 @@ class RendererDescriptor {
   int GetTextureIdV() const { return _texIdV; }
   void SetTextureState(bool v) { _texturesNeedInit = v; }
   bool GetTextureState() const { return _texturesNeedInit; }
+  /// Whether the textures hold the frame at half its size (luma averaged over 2x2, chroma as sent).
+  void SetHalfTextures(bool v) { _halfTextures = v; }
+  bool GetHalfTextures() const { return _halfTextures; }
   void SetZoomGroupId(int v) { _zoomGroupId = v; }
   int GetZoomGroupId() const { return _zoomGroupId; }
   void SetScreenNumber(int v) { _screenNumber = v; }
@@ -99,6 +102,7 @@ class RendererDescriptor {
   int _texIdU = 0;
   int _texIdV = 0;
   bool _texturesNeedInit = true;
+  bool _halfTextures = false;
   int _zoomGroupId = 0;
   int _screenNumber = -1;
   int _displayListId = 0;
@@ -143,6 +147,12 @@ struct QuadLayout {
 };
 QuadLayout ComputeQuadLayout(const RendererDescriptor& rd, int frameWidth, int frameHeight, int windowWidth,
                              int windowHeight);
+/// Whether the whole frame is shown at exactly half its size on pixel boundaries, where sampling a texture
+/// of that size texel for texel shows what filtering the full frame down shows.
+bool ShownAtHalfSize(const RendererDescriptor& rd, int frameWidth, int frameHeight, int windowWidth,
+                     int windowHeight);
+/// The 2x2 means of a plane of even sides, rounded to nearest, into `out` (width / 2 by height / 2).
+void HalvePlane(const unsigned char* in, int width, int height, unsigned char* out);
 
 }  // namespace VARNO_RENDERER_OPENGL_DEVICE
 

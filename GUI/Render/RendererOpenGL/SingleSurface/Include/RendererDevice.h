@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace VARNO_RENDERER_OPENGL_DEVICE {
 
@@ -179,6 +180,7 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
   std::atomic<bool> _isRunning{false};
   MEDIA_TIME _lastRenderTicks[kScreens] = {0, 0};
   RetiredScreen _retired[kScreens];
+  std::vector<unsigned char> _halvedLuma[kScreens];  // the render thread's scratch for a halved plane
 };
 
 /// The lock-up detection of the core lock, for its own tests: retries of 1 ms before the diagnostics run,

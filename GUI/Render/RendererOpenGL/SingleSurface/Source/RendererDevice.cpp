@@ -675,7 +675,8 @@ void RendererDevice::_RenderLoop(int screen) {
       if (_inited[screen]) {
         const ServerGrab grab(_xInfo[screen].display);
         if (_WindowExists(_xInfo[screen].display, _xInfo[screen].window)) {
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          // Nothing is depth tested: clearing the depth buffer would only cost a pass over it.
+          glClear(GL_COLOR_BUFFER_BIT);
         } else {
           _LoseWindow(screen);
         }
@@ -764,7 +765,14 @@ void RendererDevice::_UploadFrame(RendererDescriptor& rd, MPF::IBuffer* buffer, 
   const int height = RK_CORE::RkVariant(metadata->GetVariant(MPF_PLUGINS::kMetaDataFrameHeight)).GetAsInt32();
   if (!FrameFits(buffer->GetDataLength(), width, height, _glInfo[screen].maxTextureSize)) return;
 
-  if (width != rd.GetFrameWidth() || height != rd.GetFrameHeight()) rd.SetTextureState(true);
+  // A frame shown at half its size is sent at that size: a software GL then samples each texel once
+  // instead of filtering four, which is most of its work for a tile.
+  const WindowInfo& wi = _windowInfo[screen];
+  const bool half = ShownAtHalfSize(rd, width, height, wi.windowWidth, wi.windowHeight);
+  if (width != rd.GetFrameWidth() || height != rd.GetFrameHeight() || half != rd.GetHalfTextures()) {
+    rd.SetHalfTextures(half);
+    rd.SetTextureState(true);
+  }
   if (OGLMetaDataRenderer* drawer = rd.GetMDRenderer()) {
     drawer->Reset();
     unsigned length = 0;
@@ -799,16 +807,29 @@ void RendererDevice::_UploadFrame(RendererDescriptor& rd, MPF::IBuffer* buffer, 
   const size_t cw = static_cast<size_t>(width / 2);
   const size_t ch = static_cast<size_t>(height / 2);
   const size_t luma = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const unsigned char* lumaPlane = p;
+  GLsizei lumaWidth = width;
+  GLsizei lumaHeight = height;
+  if (rd.GetHalfTextures()) {
+    std::vector<unsigned char>& halved = _halvedLuma[screen];
+    halved.resize(cw * ch);
+    HalvePlane(p, width, height, halved.data());
+    lumaPlane = halved.data();
+    lumaWidth = static_cast<GLsizei>(cw);
+    lumaHeight = static_cast<GLsizei>(ch);
+  }
+  // Texel for texel at half size: the nearest texel is the one filtering would have returned.
+  const GLint filter = rd.GetHalfTextures() ? GL_NEAREST : GL_LINEAR;
   const struct {
     GLenum unit;
     int texture;
-    size_t offset;
+    const unsigned char* data;
     GLsizei w;
     GLsizei h;
   } planes[3] = {
-      {GL_TEXTURE0_ARB, rd.GetTextureIdY(), 0, width, height},
-      {GL_TEXTURE1_ARB, rd.GetTextureIdU(), luma, static_cast<GLsizei>(cw), static_cast<GLsizei>(ch)},
-      {GL_TEXTURE2_ARB, rd.GetTextureIdV(), luma + cw * ch, static_cast<GLsizei>(cw),
+      {GL_TEXTURE0_ARB, rd.GetTextureIdY(), lumaPlane, lumaWidth, lumaHeight},
+      {GL_TEXTURE1_ARB, rd.GetTextureIdU(), p + luma, static_cast<GLsizei>(cw), static_cast<GLsizei>(ch)},
+      {GL_TEXTURE2_ARB, rd.GetTextureIdV(), p + luma + cw * ch, static_cast<GLsizei>(cw),
        static_cast<GLsizei>(ch)}};
   glEnable(GL_TEXTURE_RECTANGLE_ARB);
   // Rows of any width: the state list's alignment of 4 would mis-stride rows not a multiple of 4 long.
@@ -816,11 +837,11 @@ void RendererDevice::_UploadFrame(RendererDescriptor& rd, MPF::IBuffer* buffer, 
   for (const auto& plane : planes) {
     gl.glActiveTextureARB(plane.unit);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, static_cast<GLuint>(plane.texture));
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, filter);
     if (plane.w > 0 && plane.h > 0)
       glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, plane.w, plane.h, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                      p + plane.offset);
+                      plane.data);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }

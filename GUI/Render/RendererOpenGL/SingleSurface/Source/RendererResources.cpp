@@ -165,8 +165,10 @@ void RendererDevice::_InitTextures(RendererDescriptor& rd, int frameWidth, int f
       glDeleteTextures(1, &name);
     }
   }
-  const GLsizei sizes[3][2] = {
-      {frameWidth, frameHeight}, {frameWidth / 2, frameHeight / 2}, {frameWidth / 2, frameHeight / 2}};
+  const int lumaShift = rd.GetHalfTextures() ? 1 : 0;
+  const GLsizei sizes[3][2] = {{frameWidth >> lumaShift, frameHeight >> lumaShift},
+                               {frameWidth / 2, frameHeight / 2},
+                               {frameWidth / 2, frameHeight / 2}};
   GLuint names[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
     glGenTextures(1, &names[i]);
@@ -223,6 +225,9 @@ void RendererDevice::_CreateDisplayList(RendererDescriptor& rd, int frameWidth, 
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
   gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(gl.shaderId));
   glColor4ub(255, 255, 255, 255);
+  // The program writes opaque colour, which blending would only return unchanged, yet a software GL
+  // still reads back and mixes every pixel of the quad for it. The overlays drawn after it blend.
+  glDisable(GL_BLEND);
   glBegin(GL_QUADS);
   const int halfWidth = frameWidth / 2;
   const int halfHeight = frameHeight / 2;
@@ -237,15 +242,20 @@ void RendererDevice::_CreateDisplayList(RendererDescriptor& rd, int frameWidth, 
                   {rd.GetTR(), rd.GetTT(), tx + qw, ty}};
   for (const auto& c : corners) {
     glNormal3f(0.0F, 0.0F, 1.0F);
-    gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, static_cast<float>(static_cast<int>(c.s * frameWidth)),
-                            static_cast<float>(static_cast<int>(c.t * frameHeight)));
     const auto s = static_cast<float>(static_cast<int>(c.s * halfWidth));
     const auto t = static_cast<float>(static_cast<int>(c.t * halfHeight));
+    if (rd.GetHalfTextures()) {
+      gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t);
+    } else {
+      gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, static_cast<float>(static_cast<int>(c.s * frameWidth)),
+                              static_cast<float>(static_cast<int>(c.t * frameHeight)));
+    }
     gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t);
     gl.glMultiTexCoord2fARB(GL_TEXTURE2_ARB, s, t);
     glVertex3i(c.x, c.y, 0);
   }
   glEnd();
+  glEnable(GL_BLEND);
   glDisable(GL_FRAGMENT_PROGRAM_ARB);
   glEndList();
   rd.SetDisplayListId(static_cast<int>(list));

@@ -88,15 +88,15 @@ class GlDeviceTest : public ::testing::Test {
   // Pushes frames for a while and captures until the check passes or the time is up.
   std::vector<std::string> ShowUntilMatch(const std::map<int, const FfmpegFrame*>& feeds, Window parent,
                                           const FfmpegFrame& picture, GlTest::Placement at,
-                                          const std::string& png) {
+                                          const std::string& png, bool overlays = true) {
     std::vector<std::string> failures;
     Capture capture;
     for (int attempt = 0; attempt < 60; ++attempt) {
       for (const auto& feed : feeds)
-        m_device->RenderBuffer(feed.first, GlTest::NewFrame(*feed.second, true).RawPtr());
+        m_device->RenderBuffer(feed.first, GlTest::NewFrame(*feed.second, overlays).RawPtr());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       capture = GlTest::CaptureWindow(m_display, parent);
-      failures = GlTest::CheckPicture(capture, picture, at, true, 6);
+      failures = GlTest::CheckPicture(capture, picture, at, overlays, 6);
       if (failures.empty()) return failures;
     }
     capture.SavePng(std::string(ZT_GL_SCRATCH) + "/" + png);
@@ -137,6 +137,45 @@ TEST_F(GlDeviceTest, FramesShowInTheirQuadsOnBothScreensWithOverlays) {
   failures =
       ShowUntilMatch({{0, s_bars}, {1, s_testsrc}}, right, *s_testsrc, {100, 50}, "device-screen1.png");
   EXPECT_TRUE(failures.empty()) << Join(failures);
+}
+
+TEST_F(GlDeviceTest, AFrameShownAtHalfItsSizeShowsWhatFilteringItDownShowsAndAtFullSizeAgainAfterwards) {
+  // Bars at twice the test size: each bar's middle, halved, is the middle of the test size's bar. The
+  // overlays' checks are made for frames of the test size: none are sent.
+  const FfmpegFrame large =
+      GlTest::MakeFfmpegFrame("pal75bars", 2 * GlTest::kFrameWidth, 2 * GlTest::kFrameHeight, ZT_GL_SCRATCH);
+  ASSERT_FALSE(large.yuv.empty()) << "ffmpeg made no frame";
+  const Window parent = Parent(0, 800, 600);
+  m_device->StartUp();
+  m_device->CreateRenderer(0);
+  Layout(0, 0, parent, 20, 10);
+  std::vector<std::string> failures =
+      ShowUntilMatch({{0, &large}}, parent, *s_bars, {20, 10}, "device-half.png", false);
+  EXPECT_TRUE(failures.empty()) << Join(failures);
+  EXPECT_TRUE(m_device->GetDescriptor(0).GetHalfTextures());
+  // A luma checkerboard of single pixels shows as its mean, grey, not as one of its two levels.
+  FfmpegFrame checkers;
+  checkers.width = large.width;
+  checkers.height = large.height;
+  checkers.yuv.assign(large.yuv.size(), 128);
+  for (int y = 0; y < checkers.height; ++y)
+    for (int x = 0; x < checkers.width; ++x)
+      checkers.yuv[static_cast<size_t>(y) * static_cast<size_t>(checkers.width) + static_cast<size_t>(x)] =
+          (x + y) % 2 == 0 ? 16 : 236;
+  FfmpegFrame grey;
+  grey.width = GlTest::kFrameWidth;
+  grey.height = GlTest::kFrameHeight;
+  grey.rgb.assign(static_cast<size_t>(grey.width) * static_cast<size_t>(grey.height) * 3, 128);
+  failures = ShowUntilMatch({{0, &checkers}}, parent, grey, {20, 10}, "device-half-checkers.png", false);
+  EXPECT_TRUE(failures.empty()) << Join(failures);
+  // The same renderer laid out at the frame's own size takes full-size textures again.
+  Commit(0, {{"left", "0"},
+             {"top", "0"},
+             {"width", std::to_string(large.width)},
+             {"height", std::to_string(large.height)}});
+  failures = ShowUntilMatch({{0, &large}}, parent, large, {0, 0}, "device-half-then-full.png", false);
+  EXPECT_TRUE(failures.empty()) << Join(failures);
+  EXPECT_FALSE(m_device->GetDescriptor(0).GetHalfTextures());
 }
 
 TEST_F(GlDeviceTest, ASecondWindowOfTheSameSizeChangesNothingAnotherSizeSetsUpAgain) {

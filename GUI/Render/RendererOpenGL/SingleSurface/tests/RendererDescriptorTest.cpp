@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 using VARNO_RENDERER_OPENGL_DEVICE::ComputeQuadLayout;
+using VARNO_RENDERER_OPENGL_DEVICE::HalvePlane;
 using VARNO_RENDERER_OPENGL_DEVICE::QuadLayout;
 using VARNO_RENDERER_OPENGL_DEVICE::RendererDescriptor;
+using VARNO_RENDERER_OPENGL_DEVICE::ShownAtHalfSize;
 using VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer;
 
 TEST(RendererDescriptorTest, DefaultsAndCopies) {
@@ -63,6 +65,65 @@ TEST(RendererDescriptorTest, QuadLayoutKeepsTheAspectAndCentresOnTheWindow) {
     EXPECT_EQ(got.quadWidth, c.expected.quadWidth) << c.w << "x" << c.h;
     EXPECT_EQ(got.quadHeight, c.expected.quadHeight) << c.w << "x" << c.h;
   }
+}
+
+TEST(RendererDescriptorTest, OnlyAWholeFrameAtExactlyHalfItsSizeOnPixelBoundariesIsShownAtHalfSize) {
+  const struct {
+    int w, h;
+    double tr;
+    int frameW, frameH, windowW, windowH;
+    bool half;
+  } kCases[] = {
+      {320, 240, 1.0, 640, 480, 1280, 960, true},
+      {960, 540, 1.0, 1920, 1080, 1920, 1080, true},
+      // One pixel off either way, in width or in height.
+      {321, 240, 1.0, 640, 480, 1280, 960, false},
+      {319, 240, 1.0, 640, 480, 1280, 960, false},
+      {320, 241, 1.0, 640, 480, 1280, 960, false},
+      // The same size as the frame, and a quarter of it.
+      {640, 480, 1.0, 640, 480, 1280, 960, false},
+      {160, 120, 1.0, 640, 480, 1280, 960, false},
+      // Odd frame sides have no exact half.
+      {320, 240, 1.0, 641, 480, 1280, 960, false},
+      {320, 240, 1.0, 640, 481, 1280, 960, false},
+      // An odd window, in width or in height.
+      {320, 240, 1.0, 640, 480, 1281, 960, false},
+      {320, 240, 1.0, 640, 480, 1280, 961, false},
+      // Part of the frame only.
+      {320, 240, 0.5, 640, 480, 1280, 960, false},
+  };
+  for (const auto& c : kCases) {
+    RendererDescriptor rd(0);
+    rd.SetW(c.w);
+    rd.SetH(c.h);
+    rd.SetMaintainAspectRatio(false);
+    rd.SetTR(c.tr);
+    EXPECT_EQ(ShownAtHalfSize(rd, c.frameW, c.frameH, c.windowW, c.windowH), c.half)
+        << c.w << "x" << c.h << " of " << c.frameW << "x" << c.frameH << " in " << c.windowW << "x"
+        << c.windowH << " to " << c.tr;
+  }
+  // The aspect kept: a 4:3 frame in a wider cell is shown at half its size when its height is half.
+  RendererDescriptor wide(0);
+  wide.SetW(400);
+  wide.SetH(240);
+  EXPECT_TRUE(ShownAtHalfSize(wide, 640, 480, 1280, 960));
+  wide.SetH(242);
+  EXPECT_FALSE(ShownAtHalfSize(wide, 640, 480, 1280, 960));
+}
+
+TEST(RendererDescriptorTest, AHalvedPlaneHoldsTheRoundedMeanOfEachTwoByTwoSquare) {
+  // Rows of 6: three squares a row, two rows of squares.
+  const unsigned char in[4 * 6] = {
+      0, 0, 1, 2, 255, 255,  //
+      0, 1, 2, 2, 255, 255,  //
+      0, 0, 9, 0, 7,   8,    //
+      1, 1, 0, 0, 8,   8,    //
+  };
+  unsigned char out[2 * 3] = {};
+  HalvePlane(in, 6, 4, out);
+  // 1/4 rounds down, 7/4 up, 2/4 (a half) up; 1020/4 stays 255.
+  const unsigned char want[2 * 3] = {0, 2, 255, 1, 2, 8};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], want[i]) << i;
 }
 
 TEST(OGLMetaDataRendererTest, GridToDisplayMappingAndSizes) {
