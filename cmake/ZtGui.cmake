@@ -180,11 +180,6 @@ function(zt_add_gui_agent lib)
   zt_add_gui_plugin(${lib} NAME ${A_NAME} TYPE Agent SOURCES ${A_SOURCES}
     LINK libGuiAgentBase ${A_LINK} INCLUDES ${A_INCLUDES}
     DEFINES ZT_GUI_AGENT_PER_CLIENT=${per_client} ${A_DEFINES} ${fixture})
-  if(TARGET ${lib} AND (ZT_SANITIZE OR ZT_FUZZ))
-    # Agents work on framework values and agents whose type information lives in the libraries
-    # that made them, which the agent does not link: the sanitizer's type check cannot follow.
-    target_compile_options(${lib} PRIVATE -fno-sanitize=vptr)
-  endif()
 endfunction()
 
 # zt_add_gui_test(<Name> [FACTORY] [EXPORTS] [NO_VPTR] [MANUAL] SOURCES ... [LINK ...] [INCLUDES ...]

@@ -10,10 +10,20 @@
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_FACTORY_PLUGIN = "ZtFactory";
 
+/// What the factory plug-in offers its callers beyond every plug-in's operations. It has no
+/// out-of-line function, so each caller has its type information and the sanitizers' type check
+/// follows a call through it without the plug-in's own class, which stays in the plug-in.
+class IZtTypesFactoryPlugin : public IZtPlugin {
+ public:
+  /// The types factory with one reference for the caller; null when the library or its entry
+  /// cannot be had (the next call tries again).
+  virtual ZentorrFactory* GetZentorrFactory() = 0;
+};
+
 /// One instance per process (type "Factory"): loads the value-types library on the first request
 /// that finds no factory cached, keeps its types factory with a reference of its own and hands it
 /// out with one reference per caller. The library is never unloaded. GUI thread.
-class ZtFactory : public ZtProcessWidePlugin<ZtFactory> {
+class ZtFactory : public ZtProcessWidePlugin<ZtFactory, IZtTypesFactoryPlugin> {
  public:
   ZtFactory() = default;
   ~ZtFactory() override;
@@ -24,18 +34,15 @@ class ZtFactory : public ZtProcessWidePlugin<ZtFactory> {
   QString GetPluginType() override { return QStringLiteral("Factory"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  /// The types factory with one reference for the caller; null when the library or its entry
-  /// cannot be had (the next call tries again).
-  virtual ZentorrFactory* GetZentorrFactory();
+  ZentorrFactory* GetZentorrFactory() override;
 
  private:
   ZentorrFactory* m_pZentorrFactory = nullptr;
 };
 
-/// The plug-in the factory handed out as this class. Its type information lives in the plug-in
-/// only, so the sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline ZtFactory* AsZtFactory(IZtPlugin* plugin) {
-  return static_cast<ZtFactory*>(plugin);
+/// The plug-in the factory handed out for STR_FACTORY_PLUGIN, as what it offers.
+inline IZtTypesFactoryPlugin* AsZtFactory(IZtPlugin* plugin) {
+  return static_cast<IZtTypesFactoryPlugin*>(plugin);
 }
 
 /// A new value of the types factory's object id `objectId` through this plug-in, with one

@@ -32,7 +32,7 @@ TEST_F(ZtFactoryTest, EveryCallHandsOutTheOneFactoryWithAReferenceOfItsOwn) {
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->GetPluginType(), QStringLiteral("Factory"));
   EXPECT_TRUE(plugin->GetPluginSubType().isEmpty());
-  ZtFactory* zt = AsZtFactory(plugin);
+  IZtTypesFactoryPlugin* zt = AsZtFactory(plugin);
   ZentorrFactory* first = zt->GetZentorrFactory();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(GuiTestHost::IsMapped("libZtValueTypes.so"));

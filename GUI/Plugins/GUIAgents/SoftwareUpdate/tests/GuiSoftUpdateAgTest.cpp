@@ -89,7 +89,7 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
 
   guiagenttest::DeviceHost m_device;
   std::unique_ptr<COnlineDeviceObj> device;
-  CGuiSoftUpdateAg* m_agent = nullptr;
+  IGuiSoftUpdateAg* m_agent = nullptr;
 
  private:
   IZtPlugin* m_plugin = nullptr;
