@@ -1,13 +1,16 @@
-// VideoOutputProxy::Query returning catalogs of 1, 100 and 1,000 entries, against a bare socket client
-// that exchanges the same request and reply bytes with the same loopback server: what the proxy adds
-// (generating the request twice, parsing and decoding the catalog) over the exchange itself. And 1,000
-// sequential LensControlProxy::GetMag calls against 1,000 TCP connect-and-close pairs with the same server:
-// what a small call costs over the connection that each call opens.
+// VideoOutputProxy::Query returning catalogs of 1, 100 and 1,000 entries, against gSOAP's own generated
+// client of the same operation, both asking gSOAP's own generated server for the same catalogs, each call on
+// a context and connection of its own: what the proxy costs over gSOAP itself. For reference, the proxy
+// against a bare socket client that exchanges the same request and reply bytes with the same loopback server:
+// what the proxy adds (generating the request twice, parsing and decoding the catalog) over the exchange
+// itself. And 1,000 sequential LensControlProxy::GetMag calls against 1,000 TCP connect-and-close pairs with
+// the same server: what a small call costs over the connection that each call opens.
 #include "LensControlProxy.h"
 #include "VideoOutputProxy.h"
 
 #include "RatioReporter.h"
 #include "SoapBenchServer.h"
+#include "SoapGeneratedVideoOutput.h"
 #include "ServiceSoapClient/SoapSettings.h"
 
 #include <arpa/inet.h>
@@ -71,9 +74,12 @@ std::string g_endpoint;
 std::vector<std::string> g_replies;
 std::vector<std::string> g_requests;  // the proxy's request bytes, per catalog size
 
-int Query(std::size_t* entries) {
+GeneratedVideoOutputServer* g_generated = nullptr;
+std::string g_generatedEndpoint;
+
+int Query(const std::string& endpoint, std::size_t* entries) {
   VideoOutputProxy proxy;
-  proxy.soap_endpoint = g_endpoint.c_str();
+  proxy.soap_endpoint = endpoint.c_str();
   int one = 1;
   auto* request = soap_new__VideoOutput__Query(&proxy);
   request->streamQuery = soap_new_VideoOutput__StreamQuery(&proxy);
@@ -93,8 +99,27 @@ void BM_ProxyQuery(benchmark::State& state) {
   g_server->SetReply(&g_replies[index]);
   for (auto _ : state) {
     std::size_t entries = 0;
-    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[index]))
+    if (Query(g_endpoint, &entries) != 0 || entries != static_cast<size_t>(kSizes[index]))
       state.SkipWithError("query failed");
+  }
+}
+
+void BM_ProxyQueryOfGenerated(benchmark::State& state) {
+  const auto index = static_cast<size_t>(state.range(0));
+  g_generated->SetEntries(kSizes[index]);
+  for (auto _ : state) {
+    std::size_t entries = 0;
+    if (Query(g_generatedEndpoint, &entries) != 0 || entries != static_cast<size_t>(kSizes[index]))
+      state.SkipWithError("query failed");
+  }
+}
+
+void BM_GeneratedQuery(benchmark::State& state) {
+  const auto index = static_cast<size_t>(state.range(0));
+  g_generated->SetEntries(kSizes[index]);
+  for (auto _ : state) {
+    if (GeneratedQuery(g_generatedEndpoint.c_str()) != kSizes[index])
+      state.SkipWithError("generated query failed");
   }
 }
 
@@ -184,6 +209,8 @@ void BM_ConnectClose(benchmark::State& state) {
 
 BENCHMARK(BM_ProxyQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareExchange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProxyQueryOfGenerated)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeneratedQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LensGetMag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConnectClose)->Unit(benchmark::kMillisecond);
 
@@ -197,17 +224,50 @@ int main(int argc, char** argv) {
   g_endpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/VideoOutput-1";
   g_lensEndpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/LensControl-1";
   for (int size : kSizes) g_replies.push_back(Reply(size));
+  GeneratedVideoOutputServer generated;
+  g_generated = &generated;
+  g_generatedEndpoint = "http://127.0.0.1:" + std::to_string(generated.Port()) + "/control/VideoOutput-1";
+  for (int size : kSizes) generated.Prepare(size);
   // The bare client sends what the proxy sends.
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     server.SetReply(&g_replies[i]);
     std::size_t entries = 0;
-    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[i])) {
+    if (Query(g_endpoint, &entries) != 0 || entries != static_cast<size_t>(kSizes[i])) {
       std::printf("SoapClientBench: the proxy could not read the catalog of %d entries\n", kSizes[i]);
       return 1;
     }
     g_requests.push_back(server.LastRequest());
+    // Both clients read the generated server's catalog whole before either is timed.
+    generated.SetEntries(kSizes[i]);
+    if (Query(g_generatedEndpoint, &entries) != 0 || entries != static_cast<size_t>(kSizes[i]) ||
+        GeneratedQuery(g_generatedEndpoint.c_str()) != kSizes[i]) {
+      std::printf("SoapClientBench: the generated server's catalog of %d entries was not read back\n",
+                  kSizes[i]);
+      return 1;
+    }
   }
   RatioReporter reporter;
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    const std::string over = "BM_ProxyQueryOfGenerated/" + std::to_string(i);
+    const std::string under = "BM_GeneratedQuery/" + std::to_string(i);
+    // The round trip holds the server's writing of the reply, the same for both clients; the client
+    // threads' own CPU time, taken from the same runs, shows what the clients alone cost.
+    std::vector<double> cpuRatios;
+    const auto ratios =
+        InterleavedRatios(reporter, "^" + over + "$", "^" + under + "$", kRatioSamples, [&](double* r) {
+          double proxyCpu = 0;
+          double generatedCpu = 0;
+          if (reporter.CpuTime("BM_ProxyQueryOfGenerated", &proxyCpu) &&
+              reporter.CpuTime("BM_GeneratedQuery", &generatedCpu) && generatedCpu > 0)
+            cpuRatios.push_back(proxyCpu / generatedCpu);
+          return reporter.Ratio("BM_ProxyQueryOfGenerated", "BM_GeneratedQuery", r);
+        });
+    const std::string catalog = "catalog of " + std::to_string(kSizes[i]) + " entries";
+    PrintRatioSpread(
+        "time: VideoOutputProxy::Query / gSOAP's generated client, both of gSOAP's server, " + catalog,
+        ratios, i == 2 ? " (target at most 2)" : "");
+    PrintRatioSpread("client CPU: VideoOutputProxy::Query / gSOAP's generated client, " + catalog, cpuRatios);
+  }
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     const std::string over = "BM_ProxyQuery/" + std::to_string(i);
     const std::string under = "BM_BareExchange/" + std::to_string(i);
@@ -216,7 +276,7 @@ int main(int argc, char** argv) {
                           [&](double* r) { return reporter.Ratio("BM_ProxyQuery", "BM_BareExchange", r); });
     PrintRatioSpread("time: VideoOutputProxy::Query / bare socket exchange, catalog of " +
                          std::to_string(kSizes[i]) + " entries",
-                     ratios, i == 2 ? " (target at most 2)" : "");
+                     ratios, " (reference)");
   }
   const auto lens =
       InterleavedRatios(reporter, "^BM_LensGetMag$", "^BM_ConnectClose$", kRatioSamples,
