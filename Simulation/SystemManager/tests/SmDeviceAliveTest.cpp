@@ -139,7 +139,8 @@ class BodyServer {
           const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
                                      "\r\nConnection: close\r\n\r\n" + m_body;
           for (std::size_t done = 0; done < answer.size();) {
-            const ssize_t n = write(client, answer.data() + done, answer.size() - done);
+            // The fetch hangs up once a body passes its bound: that is an error here, not a signal.
+            const ssize_t n = send(client, answer.data() + done, answer.size() - done, MSG_NOSIGNAL);
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
           }
