@@ -55,12 +55,22 @@ QIcon CachedIcon(const char* file) {
 
 }  // namespace
 
-CSearchResultsItem::CSearchResultsItem(const QString& strNVRUID, const QString& strStartTime,
-                                       const QString& strHiddenISODate, const QString& strStopTime,
-                                       const QString& duration, StreamParameters* pStreamParam)
+CSearchResultsItem::CSearchResultsItem(const QString& strNVRUID, StreamParameters* pStreamParam,
+                                       OwnTexts /*tag*/)
     : CTreeViewItem(nullptr, kSearchRowType), m_bVideoResult(true) {
   m_bSearchDrag = true;
   m_pDevice = RecorderCopy(CDataStore::Instance()->GetOnlineDevice(strNVRUID));
+  SetSortList(0, QString());
+  if (pStreamParam != nullptr) {
+    m_pDevice->SetStreamParameters(pStreamParam);
+    SetLockedIcon(pStreamParam);
+  }
+}
+
+CSearchResultsItem::CSearchResultsItem(const QString& strNVRUID, const QString& strStartTime,
+                                       const QString& strHiddenISODate, const QString& strStopTime,
+                                       const QString& duration, StreamParameters* pStreamParam)
+    : CSearchResultsItem(strNVRUID, pStreamParam, OwnTexts{}) {
   SetSortList(0, strHiddenISODate);
   setText(0, strStartTime);
   m_strEndTime = strStopTime;
@@ -69,8 +79,6 @@ CSearchResultsItem::CSearchResultsItem(const QString& strNVRUID, const QString& 
   if (pStreamParam != nullptr) {
     setText(2, CUtility::GetCameraFriendlyName(pStreamParam));
     setText(3, CUtility::GetSearchEventText(QString::fromLatin1(pStreamParam->GetEventType().c_str())));
-    m_pDevice->SetStreamParameters(pStreamParam);
-    SetLockedIcon(pStreamParam);
   }
 }
 

@@ -62,6 +62,12 @@ class CSearchResultsItem : public CTreeViewItem {
   void SetSortList(int column, const QString& key) { m_sortList.insert(column, key); }
   QString GetSortListItem(int column) const { return m_sortList.value(column); }
 
+ protected:
+  /// A clip whose derived row writes every column's text itself: the camera's name and the event's
+  /// text that the other clip form looks up for each row would only be overwritten.
+  struct OwnTexts {};
+  CSearchResultsItem(const QString& strNVRUID, StreamParameters* pStreamParam, OwnTexts /*tag*/);
+
  private:
   QString m_strEndTime;
   QString m_strStartTime;

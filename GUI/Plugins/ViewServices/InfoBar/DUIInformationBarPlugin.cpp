@@ -13,7 +13,6 @@
 #include "System/ZtAutoRef.h"
 
 #include <QBrush>
-#include <QColor>
 #include <QDebug>
 #include <QDialog>
 #include <QFont>
@@ -160,6 +159,14 @@ void CDUIInformationBarPlugin::ClearInfoBar() {
   }
 }
 
+const QPalette& CDUIInformationBarPlugin::ConsolePalette() {
+  if (!m_bConsolePaletteMade) {
+    m_consolePalette = LMXStyle::ColorPalette(LMXStyle::Translucent);
+    m_bConsolePaletteMade = true;
+  }
+  return m_consolePalette;
+}
+
 void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
   if (!m_InfoBarMutex.tryLock()) return;
   CZtAutoRef<IZtXmlParser> parser;
@@ -199,21 +206,20 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
           QPixmap pixmap;
           if (!getPixmap(value, pixmap)) pixmap = QPixmap();
           icon->setPixmap(pixmap);
+          icon->setPalette(ConsolePalette());
           icon->setMaximumWidth(kIconWidth);
           icon->setLineWidth(0);
         }
         if (HintAttribute(xml, current, "Info", "text", &value) && m_pInfoFrame != nullptr) {
           text =
               new QLabel(value, m_pInfoFrame);  // NOLINT(cppcoreguidelines-owning-memory): the frame owns it
-          // Made once: every hint of every template has the same look.
-          if (!m_bTextLookMade) {
-            m_textPalette = text->palette();
-            m_textPalette.setBrush(QPalette::All, QPalette::WindowText,
-                                   QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+          // Made once: every hint of every template has the same look. Its white text is the console
+          // palette's, which the label gets below.
+          if (!m_bTextFontMade) {
             m_textFont = QFont(QStringLiteral("Univers Condensed"), 11, QFont::Bold, false);
-            m_bTextLookMade = true;
+            m_bTextFontMade = true;
           }
-          text->setPalette(m_textPalette);
+          text->setPalette(ConsolePalette());
           text->setAlignment(Qt::AlignLeft);
           text->setFont(m_textFont);
           text->setLineWidth(0);
@@ -233,7 +239,12 @@ void CDUIInformationBarPlugin::ApplyInfoTemplate(QString InfoTemplate) {
         current = next.toElement();
       }
     }
-    if (m_pInfoBar != nullptr) LMXStyle::setChildColorPalettes(m_pInfoBar, 1);
+    // The form's own widgets keep the console palette once given, and a new hint's labels got it as
+    // they were made: a pass over every widget at each template would only give it again.
+    if (m_pInfoBar != nullptr && !m_bFormLookGiven) {
+      LMXStyle::setChildColorPalettes(m_pInfoBar, LMXStyle::Translucent);
+      m_bFormLookGiven = true;
+    }
   } catch (const CRkException& e) {
     qDebug("info bar broken");
     CMsgLogger::Instance()->LogException(e, 1);

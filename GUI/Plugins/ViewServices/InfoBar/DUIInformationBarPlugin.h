@@ -62,15 +62,19 @@ class CDUIInformationBarPlugin
 
  private:
   void Place(int bottomOffset);
+  /// The console palette that every widget of the bar has, made at the first template.
+  const QPalette& ConsolePalette();
 
   QPointer<QDialog> m_pInfoBar;
   QPointer<QFrame> m_pInfoFrame;
   QGridLayout* m_pInfoGrid = nullptr;
   QMutex m_InfoBarMutex;
   QString m_strTemplates;
-  bool m_bTextLookMade = false;
-  QPalette m_textPalette;
+  bool m_bTextFontMade = false;
   QFont m_textFont;
+  bool m_bConsolePaletteMade = false;
+  QPalette m_consolePalette;
+  bool m_bFormLookGiven = false;
 };
 
 #endif

@@ -33,7 +33,7 @@ const char* TypeKey(const QString& urn) {
 LMXEnhancedSearchResultItem::LMXEnhancedSearchResultItem(QTreeWidget* parent, QString nvrUid,
                                                          StreamParameters* streamParams, QDateTime localStart,
                                                          QDateTime localEnd)
-    : CSearchResultsItem(nvrUid, QString(), QString(), QString(), QString(), streamParams),
+    : CSearchResultsItem(nvrUid, streamParams, OwnTexts{}),
       _start(std::move(localStart)),
       _end(std::move(localEnd)) {
   CDataStore* store = CDataStore::Instance();

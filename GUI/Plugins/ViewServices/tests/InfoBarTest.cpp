@@ -2,6 +2,7 @@
 // labels, one template at a time, the template file by language and the place above the bottom.
 #include "System/DUIInformationBar.h"
 #include "System/DataStore.h"
+#include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
 #include "ViewServiceTestHost.h"
@@ -158,6 +159,55 @@ TEST_F(InfoBarTest, ATemplateAskedForWhileOneIsAppliedChangesNothing) {
   m_bar->ApplyInfoTemplate(QStringLiteral("B"));
   EXPECT_EQ(inner, 1);
   EXPECT_EQ(Texts(), (QStringList{QStringLiteral("b0"), QStringLiteral("b1"), QStringLiteral("b2")}));
+}
+
+// Each widget below the bar as the console's palette pass leaves it: the pass run again changes none.
+TEST_F(InfoBarTest, EveryWidgetOfTheBarHasTheConsoleLookAfterEachTemplate) {
+  ASSERT_NE(m_dialog, nullptr);
+  WriteFile(QString::fromLatin1(kBase) + QStringLiteral(".xml"),
+            Templates({{QStringLiteral("Four"),
+                        {QStringLiteral("Packages/Resources/arrow_up.png|f0"), QStringLiteral("f1"),
+                         QStringLiteral("Packages/Resources/arrow_up.png|"), QStringLiteral("f3")}},
+                       {QStringLiteral("Two"),
+                        {QStringLiteral("Packages/Resources/arrow_up.png|t0"), QStringLiteral("t1")}}}));
+  struct Look {
+    QString name;
+    QPalette palette;
+    quint64 mask;
+    bool set;
+    bool operator==(const Look& o) const {
+      return name == o.name && palette == o.palette && mask == o.mask && set == o.set;
+    }
+  };
+  const auto looks = [this] {
+    QList<Look> out;
+    for (QWidget* w : m_dialog->findChildren<QWidget*>()) {
+      auto* label = qobject_cast<QLabel*>(w);
+      const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                           (label != nullptr ? label->text() : w->objectName());
+      out.append({name, w->palette(), w->palette().resolveMask(), w->testAttribute(Qt::WA_SetPalette)});
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    bool show;
+  } kSteps[] = {{"Four", false}, {"Two", false}, {"Four", true}, {"Two", true}, {"Missing", false}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    m_bar->ApplyInfoTemplate(QString::fromLatin1(step.name));
+    if (step.show) m_bar->ShowDlg();
+    const QList<Look> given = looks();
+    ASSERT_FALSE(given.isEmpty());
+    LMXStyle::setChildColorPalettes(m_dialog, 1);
+    const QList<Look> again = looks();
+    ASSERT_EQ(given.size(), again.size());
+    for (int i = 0; i < given.size(); ++i) {
+      SCOPED_TRACE(again[i].name.toStdString());
+      EXPECT_TRUE(given[i] == again[i]);
+    }
+    m_bar->HideDlg();
+  }
 }
 
 TEST_F(InfoBarTest, TheTemplateFileByLanguage) {
