@@ -22,53 +22,9 @@ const char* const kLockPixmap = "Packages/Resources/DUI/Thumbnails/lockVideo.png
 const char* const kUnlockPixmap = "Packages/Resources/DUI/Thumbnails/unlockVideo.png";
 const char* const kOpenEnd = ".000T.000";
 
-/// The digits text[at, at + n) as a number; -1 where any is no digit.
-int Digits(const QString& text, qsizetype at, int n) {
-  int value = 0;
-  for (qsizetype i = at; i < at + n; ++i) {
-    const char16_t c = text.at(i).unicode();
-    if (c < u'0' || c > u'9') return -1;
-    value = value * 10 + (c - u'0');
-  }
-  return value;
-}
-
-/// The shape every recorder sends, "yyyy-MM-ddThh:mm:ss" with ".zzz" or "Z" or both after it, read
-/// without Qt's format parsers, which cost more than the rest of a row's times; false for any other
-/// text or fields out of range, which those parsers read.
-bool PlainWallOf(const QString& text, QDateTime* wall) {
-  const qsizetype n = text.size();
-  if (n < 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':' ||
-      text.at(16) != u':')
-    return false;
-  qsizetype end = n;
-  if (text.at(end - 1) == u'Z') --end;
-  int ms = 0;
-  if (end == 23) {
-    if (text.at(19) != u'.' || (ms = Digits(text, 20, 3)) < 0) return false;
-  } else if (end != 19) {
-    return false;
-  }
-  const int year = Digits(text, 0, 4);
-  const int month = Digits(text, 5, 2);
-  const int day = Digits(text, 8, 2);
-  const int hour = Digits(text, 11, 2);
-  const int minute = Digits(text, 14, 2);
-  const int second = Digits(text, 17, 2);
-  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return false;
-  const QDate date(year, month, day);
-  const QTime time(hour, minute, second, ms);
-  // Fields out of range (a 24 o'clock among them) are left to the parsers' own rules.
-  if (!date.isValid() || !time.isValid()) return false;
-  *wall = QDateTime(date, time, Qt::UTC);
-  return true;
-}
-
 /// A recorder's or the console's ISO text as its wall-clock fields: a trailing "Z" and milliseconds
 /// are accepted. Read field by field, so that no zone of the computer moves or refuses the instant.
 QDateTime WallOf(const QString& text) {
-  QDateTime wall;
-  if (PlainWallOf(text, &wall)) return wall;
   const qsizetype t = text.indexOf(QLatin1Char('T'));
   if (t < 0) return QDateTime();
   QString timePart = text.mid(t + 1);

@@ -201,49 +201,6 @@ TEST_F(SearchResultsTest, ARowShowsTheTimesItShowedThroughIsoTextsAcrossTheDstCh
   }
 }
 
-// Texts of every shape, the recorders' own and others, make a row and show it exactly where Qt's ISO
-// parsers, read field by field, make and show one.
-TEST_F(SearchResultsTest, ARecordersTimeTextIsReadAsQtsIsoParsersReadIt) {
-  Receiver tab;
-  DUISearchResults results(&tab);
-  results.View(list.get());
-  const QString format = QStringLiteral("MM/dd/yyyy hh:mm:ss AP");
-  CDataStore::Instance()->SetDateTimeFormat(format);
-  const char* const kTexts[] = {
-      "2026-01-05T10:00:00",      "2026-01-05T10:00:00Z",     "2026-01-05T10:00:00.999",
-      "2026-01-05T10:00:00.001Z", "2026-01-05T00:00:00",      "2026-12-31T23:59:59",
-      "2024-02-29T12:00:00",      "2026-02-29T12:00:00",      "2026-02-30T12:00:00",
-      "2026-13-01T12:00:00",      "2026-00-10T12:00:00",      "2026-01-32T12:00:00",
-      "0000-01-01T12:00:00",      "9999-12-31T23:59:59",      "2026-01-05T24:00:00",
-      "2026-01-05T24:00:01",      "2026-01-05T23:60:00",      "2026-01-05T23:59:60",
-      "2026-01-05T10:00",         "2026-01-05T10:00Z",        "2026-01-05T10:00:00.5",
-      "2026-01-05T10:00:00.25",   "2026-01-05T10:00:00.1234", "2026-01-05T10:00:00,500",
-      "2026-01-05T10:00:00.",     "2026-01-05T10:00:00ZZ",    "2026-01-05T10:00:00+01:00",
-      "2026-01-05t10:00:00",      "2026-01-05 10:00:00",      "2026-1-05T10:00:00",
-      " 2026-01-05T10:00:00",     "2026-01-05T10:00:00 ",     "+2026-01-05T10:00:00",
-      "2026-01-05T1a:00:00",      "2026-01-05T10:00:0a",      "2026-01-05T10:00:00.0a0",
-      "2026/01/05T10:00:00",      "2026-01-05T10-00-00",      "20260105T100000",
-  };
-  for (const char* text : kTexts) {
-    SCOPED_TRACE(text);
-    list->clear();
-    StreamParameters* p = searchtest::Found("uuid:a", "uuid:nvr", text, text, "TimedRecord");
-    results.Insert(p);
-    p->Release(-1);
-    const QString shown = ThroughTexts(text, format);
-    ASSERT_EQ(list->topLevelItemCount(), shown.isEmpty() ? 0 : 1);
-    if (shown.isEmpty()) continue;
-    EXPECT_EQ(list->topLevelItem(0)->text(LMXEnhancedSearchResultItem::StartColumn), shown);
-  }
-  // Milliseconds order a clip's ends: an end before its start makes no row.
-  list->clear();
-  StreamParameters* p = searchtest::Found("uuid:a", "uuid:nvr", "2026-01-05T10:00:00.500",
-                                          "2026-01-05T10:00:00.499", "TimedRecord");
-  results.Insert(p);
-  p->Release(-1);
-  EXPECT_EQ(list->topLevelItemCount(), 0);
-}
-
 TEST_F(SearchResultsTest, ColumnsSortByInstantsNotTextsAMarkByItsHiddenEndLockedFirst) {
   // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): the list owns its rows
   Row("uuid:b", "2026-02-01T08:00:00", "2026-02-01T09:00:00", "TimedRecord");
