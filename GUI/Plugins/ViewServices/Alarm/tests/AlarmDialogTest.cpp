@@ -220,9 +220,9 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
   Device(kAlarm, QStringLiteral("bare"), named)->SetDeviceType(QString::fromLatin1(kAlarm));
   Device(kRelay, QStringLiteral("relay"), named);
   COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), named);
-  auto input = std::make_shared<COnlineAlarmDeviceObj>(
-      QStringLiteral("uuid:in"), QString(),
-      ZtStringMap{{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}}, ZtStringMap{});
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:in"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  input->SetAlarmSeverity(2);
   array->SetAlarmObjects({nullptr, nullptr, nullptr, input});
   auto* vaa = static_cast<COnlineVAADeviceObj*>(Device(kVAA, QStringLiteral("vaa"), named));
   vaa->SetNameList({QStringLiteral("Lobby event")});
