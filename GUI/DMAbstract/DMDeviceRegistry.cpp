@@ -558,9 +558,13 @@ void CDeviceEventNotificationThread::run() {
   if (dm == nullptr) return;
   const RK_UINT32 start = dm->GetSMSeqNum();
   while (CUtility::IsRunning() && m_bContinue.load()) {
-    QThread::msleep(100);
+    // The pause is for an empty queue only: a large site's start queues hundreds of changes, and
+    // one change a pause put a device that came online behind them a minute late.
     CDmUpnpStateDelta* record = First();
-    if (record == nullptr) continue;
+    if (record == nullptr) {
+      QThread::msleep(100);
+      continue;
+    }
     try {
       if (static_cast<RK_UINT32>(record->GetSeqNum()) > start) {
         CZtMemRef<CDmUpnpStateDelta::DEVICES::const_iterator, 0> h;

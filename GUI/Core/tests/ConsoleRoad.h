@@ -765,8 +765,11 @@ class ConsoleRoadTest : public ::testing::Test {
   }
   // The administrator's login at the dialog of a console that has just started, up to its event
   // loop.
-  void LogInAsAdministrator() { LogInAs(m_installation.AdminUser(), m_installation.AdminPassword()); }
-  void LogInAs(const std::string& user, const std::string& password) {
+  // `clicked`, when given, takes the moment OK is clicked.
+  void LogInAsAdministrator(Clock::time_point* clicked = nullptr) {
+    LogInAs(m_installation.AdminUser(), m_installation.AdminPassword(), clicked);
+  }
+  void LogInAs(const std::string& user, const std::string& password, Clock::time_point* clicked = nullptr) {
     LoginDialog login;
     ASSERT_NO_FATAL_FAILURE(AwaitLoginDialog(&login));
     const XWin& dialog = login.window;
@@ -777,6 +780,7 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(m_x.Type(user));
     ASSERT_TRUE(m_x.Press("Tab"));
     ASSERT_TRUE(m_x.Type(password));
+    if (clicked != nullptr) *clicked = Clock::now();
     m_x.Click(login.ok);
     ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 30));
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));

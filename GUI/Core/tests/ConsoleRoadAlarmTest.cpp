@@ -353,14 +353,17 @@ class ScaleAlarmRoadTest : public ConsoleRoadTest {
 // up in the alarm dialog, whose list holds that many rows. Each step's time is printed.
 TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillTheAlarmDialog) {
   ASSERT_TRUE(StartConsole("road-scale-alarms-console.log"));
-  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   auto since = Clock::now();
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator(&since));
   std::vector<std::size_t> arrays;
   for (std::size_t i = 0; i < m_installation.Devices().size(); ++i)
     if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
       arrays.push_back(i);
   ASSERT_EQ(arrays.size(), 16U);
-  // The console takes the arrays one after another, a few seconds each on a loaded machine.
+  // From the log-in. Every array listed then is subscribed before any array's inputs load (a request
+  // each), within about a second here; on a loaded machine an array can still be listed only about
+  // a minute later, with its base device, which the wait leaves room for.
+  const double limit = 150 - std::chrono::duration<double>(Clock::now() - since).count();
   std::size_t subscribed = 0;
   EXPECT_TRUE(PollUntil(
       [&] {
@@ -369,9 +372,9 @@ TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillThe
         }));
         return subscribed == arrays.size();
       },
-      150))
-      << subscribed << " of the 16 arrays subscribed";
-  Took("the subscriptions to the sixteen arrays", since);
+      std::max(0.0, limit)))
+      << subscribed << " of the 16 arrays subscribed 150 s after the log-in";
+  Took("the subscriptions to the sixteen arrays after the log-in", since);
   since = Clock::now();
   int raised = 0;
   for (const std::size_t array : arrays) {

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -205,6 +208,31 @@ TEST_F(DeviceRegistryFakeTest,
   EXPECT_TRUE(fail());
   EXPECT_TRUE(fail());
   EXPECT_FALSE(fail());
+}
+
+// The state-change thread works its queue off without a pause between changes: a backlog of 40
+// is gone well before the 4 s that a pause of 100 ms after each would take.
+TEST_F(DeviceRegistryFakeTest, TheStateChangeThreadWorksOffABacklogWithoutPausingBetweenChanges) {
+  CUtility::SetRunningFlag();
+  CDMAbstract::Instance()->SetDevicesLoadedFlag(true);
+  // Numbered at the thread's start or before it: taken off the queue and not applied.
+  for (int i = 0; i < 40; ++i) {
+    CZtAutoRef<CDmUpnpStateDelta> record(new CDmUpnpStateDelta(), 0);
+    record->SetSeqNum(static_cast<int>(CDMAbstract::Instance()->GetSMSeqNum()));
+    UpnpEventNotification notification;
+    notification.Create();
+    notification.SetEventKey(i + 1);
+    notification.AddVariable(CDMDeviceRegistry::STATE_VAR_UPNP_STATE_DELTA, record.Raw());
+    m_client.OnEventNotification(notification);
+  }
+  ASSERT_EQ(m_client.QueuedEventCount(), 40);
+  QElapsedTimer clock;
+  clock.start();
+  m_client.ProcessQueuedEventNotifications();
+  while (m_client.QueuedEventCount() > 0 && clock.elapsed() < 2000) QThread::msleep(5);
+  EXPECT_EQ(m_client.QueuedEventCount(), 0) << "after " << clock.elapsed() << " ms";
+  m_client.StopStateChangeThread();
+  m_client.ClearQueuedEventNotifications();
 }
 
 // A delta read carries its sequence number from 1 on, and the blocking one asks for the devices out of

@@ -354,15 +354,20 @@ void CAlarmSub::SubscribeListed() {
     for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it)
       if (device->GetState() == ONLINE) online.append(device);
   }
-  for (COnlineDeviceObj* device : online) SubscribeDevice(device);
+  // Every subscription before any array's inputs: they take a request each, and a site's arrays
+  // would otherwise stay deaf one behind the other while the ones before them load.
+  for (COnlineDeviceObj* device : online) SubscribeServices(device);
+  for (COnlineDeviceObj* device : online) LoadInputs(device);
 }
 
 void CAlarmSub::SubscribeDevice(COnlineDeviceObj* device) {
-  if (device == nullptr || device->GetState() != ONLINE) return;
+  if (SubscribeServices(device)) LoadInputs(device);
+}
+
+bool CAlarmSub::SubscribeServices(COnlineDeviceObj* device) {
+  if (device == nullptr || device->GetState() != ONLINE) return false;
   const QString udn = device->GetUdn();
-  if (udn.isEmpty()) return;
-  // An array's events name one of its inputs: without them each would be dropped.
-  if (IsKind(device, "COnlineAlarmArrayDeviceObj")) device->LoadAlarms(false);
+  if (udn.isEmpty()) return false;
   for (const auto& service : AlarmServices(device)) {
     if (IsRegistered(udn, service.second)) continue;
     CAlarmSubscriberAg* agent = Agent(service.first);
@@ -370,6 +375,15 @@ void CAlarmSub::SubscribeDevice(COnlineDeviceObj* device) {
     agent->Subscribe(device, service.second);
     agent->Release(-1);
   }
+  return true;
+}
+
+void CAlarmSub::LoadInputs(COnlineDeviceObj* device) {
+  // An array's events name one of its inputs: the dialog drops those of an array without them.
+  // Nothing is lost by subscribing first: the events reach the dialog through this thread's queue,
+  // so those that come during the load are read once it is done.
+  if (device == nullptr || device->GetState() != ONLINE || device->GetUdn().isEmpty()) return;
+  if (IsKind(device, "COnlineAlarmArrayDeviceObj")) device->LoadAlarms(false);
 }
 
 void CAlarmSub::CancelDevice(COnlineDeviceObj* device) {

@@ -65,11 +65,13 @@ class GUIENGINE_EXPORT CAlarmSub {
   /// Has the agents subscribe the alarm services of `device` that it is not subscribed to yet:
   /// AlarmControl of alarm inputs, arrays and virtual arrays and VideoAnalytics of cameras through
   /// "GuiAlarmCtrlAg", DiagnosticReporting of base devices through "GuiDiagnosticReportingAg".
-  /// GUI thread; blocks until the device answers.
+  /// An alarm array's inputs are loaded after its subscriptions are made. GUI thread; blocks until
+  /// the device answers.
   void SubscribeDevice(COnlineDeviceObj* device);
   /// Cancels every subscription of `device` and forgets it. GUI thread.
   void CancelDevice(COnlineDeviceObj* device);
-  /// SubscribeDevice for every device online now. GUI thread.
+  /// SubscribeDevice for every device online now: every subscription first, then the arrays'
+  /// inputs. GUI thread.
   void SubscribeListed();
 
  private:
@@ -78,6 +80,10 @@ class GUIENGINE_EXPORT CAlarmSub {
   class Watcher;
   CAlarmSub();
   bool IsRegistered(const QString& udn, const QString& serviceType) const;
+  /// SubscribeDevice's subscriptions; false, nothing asked, for a device not online or without a UDN.
+  bool SubscribeServices(COnlineDeviceObj* device);
+  /// An alarm array's inputs, unless loaded already.
+  void LoadInputs(COnlineDeviceObj* device);
 
   std::atomic<bool> m_started{false};
   std::unique_ptr<Receiver> m_receiver;

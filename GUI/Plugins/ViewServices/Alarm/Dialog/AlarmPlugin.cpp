@@ -705,8 +705,11 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
     if (nAAIndex < 0 || nAAIndex >= inputs.size()) return;
     const std::shared_ptr<COnlineDeviceObj>& input = inputs.at(nAAIndex);
     if (input != nullptr) {
-      severity = input->GetAlarmSeverity();
-      message = input->GetAlarmMessage();
+      // The input's own settings, which its load and the array's page fill: an input carries no
+      // severity or comment attribute of its own (the registry keeps them on the array).
+      const COnlineDeviceObj::AlarmInputConfig settings = input->GetAlarmInputConfig();
+      severity = settings.severity;
+      message = settings.infoText;
       const QString inputName = input->GetDeviceName();
       what = !inputName.isEmpty()
                  ? inputName

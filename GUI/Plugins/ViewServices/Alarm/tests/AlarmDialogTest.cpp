@@ -4,6 +4,7 @@
 // the alarm cameras in the spot monitor's sequence.
 #include "AlarmListItems.h"
 #include "AlarmPlugin.h"
+#include "GuiAlarmCfgAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmDialog.h"
 #include "System/AlarmSub.h"
@@ -220,9 +221,9 @@ TEST_F(AlarmDialogTest, EachKindOfDeviceGivesItsRowOrNone) {
   Device(kAlarm, QStringLiteral("bare"), named)->SetDeviceType(QString::fromLatin1(kAlarm));
   Device(kRelay, QStringLiteral("relay"), named);
   COnlineDeviceObj* array = Device(kAlarmArray, QStringLiteral("array"), named);
-  auto input = std::make_shared<COnlineAlarmDeviceObj>(
-      QStringLiteral("uuid:in"), QString(),
-      ZtStringMap{{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}}, ZtStringMap{});
+  auto input = std::make_shared<COnlineAlarmDeviceObj>(QStringLiteral("uuid:in"), QString(), ZtStringMap{},
+                                                       ZtStringMap{});
+  input->SetAlarmSeverity(2);
   array->SetAlarmObjects({nullptr, nullptr, nullptr, input});
   auto* vaa = static_cast<COnlineVAADeviceObj*>(Device(kVAA, QStringLiteral("vaa"), named));
   vaa->SetNameList({QStringLiteral("Lobby event")});
@@ -1164,6 +1165,95 @@ TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
     CAlarmSub::Instance()->Unregister(r.sid);
   CFactory::Instance()->WithdrawInstance(&control);
   CFactory::Instance()->WithdrawInstance(&diagnostics);
+}
+
+namespace {
+
+// The alarm configuration agent of the factory by name: each array it loads is recorded among the
+// subscriptions' calls as "L" and reads one input; `during` runs in the middle of the load, as what
+// the array sends meanwhile does.
+class RecordingAlarmConfig : public CGuiAlarmCfgAg {
+ public:
+  explicit RecordingAlarmConfig(QList<AgentCall>* calls) : m_calls(calls) {}
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<int>& bPolarity, QList<int>& bEnabled,
+                             QList<int>& bSupervised, QList<unsigned int>& nDwellTime, QList<int>& nInput,
+                             bool /*bWarnUser*/) override {
+    m_calls->append({QLatin1String(STR_ALARMCFG_AGENT), 'L', pDevice->GetUdn(), QString(), QString()});
+    if (during) during(pDevice);
+    bPolarity.append(0);
+    bEnabled.append(1);
+    bSupervised.append(0);
+    nDwellTime.append(0);
+    nInput.append(1);
+    return true;
+  }
+  std::function<void(COnlineDeviceObj*)> during;
+
+ private:
+  QList<AgentCall>* m_calls;
+};
+
+}  // namespace
+
+// The listed sources are all subscribed before any array's inputs load (a request each input), so
+// that none of a large site's arrays waits for the loads of the arrays before it. An alarm an array
+// sends while its inputs load still comes up, named and ranked by its input.
+TEST_F(AlarmDialogTest, EveryListedArrayIsSubscribedBeforeAnyLoadsAndAnAlarmDuringItsLoadIsShown) {
+  Open();
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  QList<AgentCall> calls;
+  RecordingSubscriber control("GuiAlarmCtrlAg", &calls);
+  RecordingAlarmConfig config(&calls);
+  CFactory::Instance()->ShareInstance("GuiAlarmCtrlAg", &control);
+  CFactory::Instance()->ShareInstance(STR_ALARMCFG_AGENT, &config);
+  const QString control1 = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
+  config.during = [&](COnlineDeviceObj* array) {
+    CAlarmSub::AlarmEvent event;
+    event.sid = array->GetUdn() + QLatin1Char('#') + control1;
+    event.state = 1;
+    CAlarmSub::Instance()->Deliver(event);
+  };
+  // The registry keeps each input's name, severity and comment on its array.
+  for (const auto& [name, severity] : {std::pair{"north", "2"}, std::pair{"south", "3"}}) {
+    COnlineDeviceObj* array = COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice(
+        QStringLiteral("uuid:") + QLatin1String(name), QString(),
+        {{QStringLiteral("friendlyName_0"), QLatin1String(name) + QStringLiteral(" door")},
+         {QStringLiteral("Alarm_Severity_0"), QLatin1String(severity)},
+         {QStringLiteral("Alarm_Comment_0"), QStringLiteral("call ") + QLatin1String(name)}},
+        {});
+    array->SetDeviceType(QString::fromLatin1(kAlarmArray) + QStringLiteral(":1"));
+    array->SetState(ONLINE);
+    CDataStore::Instance()->AddOnlineDevice(1, array);
+    m_devices.append(array);
+  }
+  CAlarmSub::Instance()->SubscribeListed();
+  EXPECT_EQ(Calls(calls), QStringList({QStringLiteral("GuiAlarmCtrlAg + uuid:north %1 ").arg(control1),
+                                       QStringLiteral("GuiAlarmCtrlAg + uuid:south %1 ").arg(control1),
+                                       QStringLiteral("GuiAlarmCfgAg L uuid:north  "),
+                                       QStringLiteral("GuiAlarmCfgAg L uuid:south  ")})
+                              .join(QLatin1Char('\n'))
+                              .toStdString());
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(m_list->topLevelItemCount(), 2);
+  QStringList rows;
+  for (int i = 0; i < 2; ++i)
+    rows << QStringList({Cell(i, 2), Cell(i, 1), Cell(i, 4),
+                         static_cast<CSimpleListViewItem*>(m_list->topLevelItem(i))->GetMessage()})
+                .join(QLatin1Char(','));
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({QStringLiteral("north door,Major,On,call north"),
+                               QStringLiteral("south door,Critical,On,call south")}));
+
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  CFactory::Instance()->WithdrawInstance(&control);
+  CFactory::Instance()->WithdrawInstance(&config);
 }
 
 // The console keyboard's lights for the dialog: the pads go off on every change; F1 to F4 are lit
