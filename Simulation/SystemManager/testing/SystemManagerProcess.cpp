@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <random>
 #include <thread>
 
 namespace smtest {
@@ -93,59 +92,21 @@ int FreePort() {
   return port;
 }
 
-namespace {
-
-// The local ports the kernel hands outgoing connections, from procfs; the default range where it
-// cannot be read.
-void EphemeralRange(int* low, int* high) {
-  *low = 32768;
-  *high = 60999;
-  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
-  int from = 0;
-  int to = 0;
-  if (range >> from >> to && from > 0 && from <= to && to < 65536) {
-    *low = from;
-    *high = to;
-  }
-}
-
-// A port and the next one both free to listen on, or 0.
-bool PairFree(int port) {
-  const int first = BindLoopback(port);
-  if (first < 0) return false;
-  const int second = BindLoopback(port + 1);
-  ::close(first);
-  if (second < 0) return false;
-  ::close(second);
-  return true;
-}
-
-}  // namespace
-
 int FreePortPair() {
-  // Outgoing connections take their local ports from the ephemeral range, and each short one a
-  // client closes holds its port in TIME_WAIT for a minute: many loopback connections beside the
-  // tests can fill that range, until even a bind to port 0 fails. Below it nothing but a listener
-  // takes a port, so a pair is looked for there first, at random places so that programs of tests
-  // side by side seldom meet (the one that loses is started again on another pair).
-  constexpr int kLowest = 10000;
-  int low = 0;
-  int high = 0;
-  EphemeralRange(&low, &high);
-  if (low - 2 > kLowest) {
-    std::mt19937 pick(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
-    std::uniform_int_distribution<int> below(kLowest, low - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const int port = below(pick);
-      if (PairFree(port)) return port;
-    }
-  }
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int first = BindLoopback(0);
-    if (first < 0) continue;
+    if (first < 0) return 0;
     const int port = BoundPort(first);
+    if (port <= 0 || port >= 65535) {
+      ::close(first);
+      continue;
+    }
+    const int second = BindLoopback(port + 1);
     ::close(first);
-    if (port > 0 && port < 65535 && PairFree(port)) return port;
+    if (second >= 0) {
+      ::close(second);
+      return port;
+    }
   }
   return 0;
 }

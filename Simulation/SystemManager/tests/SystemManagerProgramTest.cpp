@@ -6,7 +6,6 @@
 #include "System/RkException.h"
 #include "System/SmStore.h"
 #include "System/ZtNameValueSet.h"
-#include "ZtTesting/PrivateNetwork.h"
 
 #include <arpa/inet.h>
 #include <fstream>
@@ -19,8 +18,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace {
 
@@ -243,55 +240,6 @@ TEST(SystemManagerProgramTest, KeepsItsUdnWhenTheDescriptionIsLost) {
   ASSERT_TRUE(sm.Start()) << sm.Error();
   if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   EXPECT_EQ(sm.RootUdn(), first);
-}
-
-// Short loopback connections beside the tests can fill the ephemeral range (each one a client closed
-// holds its port for a minute), until even a bind to port 0 fails; the program's ports are still
-// found then. A namespace of its own, whose range is ten ports, all held.
-TEST(FreePortPairTest, InsidePrivateNetwork) {
-  if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by APairIsFoundWhenTheEphemeralRangeIsFull";
-  ASSERT_EQ(system("ip link set lo up"), 0);
-  {
-    std::ofstream range("/proc/sys/net/ipv4/ip_local_port_range");
-    range << "40000 40009";
-  }
-  std::vector<int> held;
-  const auto bindTo = [](int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-  };
-  for (int port = 40000; port <= 40009; ++port) {
-    held.push_back(bindTo(port));
-    ASSERT_GE(held.back(), 0) << port;
-  }
-  const int any = bindTo(0);
-  EXPECT_LT(any, 0) << "the range is not full";
-  if (any >= 0) ::close(any);
-
-  const int port = smtest::FreePortPair();
-  ASSERT_GT(port, 0);
-  EXPECT_TRUE(port + 1 < 40000 || port > 40009) << port;
-  const int first = bindTo(port);
-  const int second = bindTo(port + 1);
-  EXPECT_GE(first, 0);
-  EXPECT_GE(second, 0);
-  for (int fd : {first, second}) {
-    if (fd >= 0) ::close(fd);
-  }
-  for (int fd : held) ::close(fd);
-}
-
-TEST(FreePortPairTest, APairIsFoundWhenTheEphemeralRangeIsFull) {
-  if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside";
-  if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace here (needs root)";
-  std::string output;
-  EXPECT_TRUE(zttest::RunInPrivateNetwork("FreePortPairTest.InsidePrivateNetwork", &output)) << output;
 }
 
 }  // namespace
