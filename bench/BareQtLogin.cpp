@@ -49,9 +49,13 @@ int main(int argc, char** argv) {
   QMainWindow window;
   window.setCentralWidget(new QTabWidget(&window));  // NOLINT(cppcoreguidelines-owning-memory)
   window.showFullScreen();
-  QTimer::singleShot(0, &app, [] {
+  // A timer of the stack's, as the bare window has: the first turn of the main view's event loop.
+  QTimer first;
+  first.setSingleShot(true);
+  QObject::connect(&first, &QTimer::timeout, &app, [] {
     std::fprintf(stderr, "bare: main view event loop\n");
     std::fflush(stderr);
   });
+  first.start(0);
   return QApplication::exec();
 }
