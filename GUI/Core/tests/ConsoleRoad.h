@@ -1180,6 +1180,20 @@ class ConsoleRoadTest : public ::testing::Test {
   virtual void PlanSystemManager(std::vector<std::string>* /*extra*/) {}
   // The case's last word on the whole installation (another installation's devices and records).
   virtual void PlanInstallation(simtest::SimInstallation::Options* /*options*/) {}
+  // The scale installation's devices and system manager, for a case's PlanInstallation; its records
+  // stay in `plan` for the case that takes them.
+  void PlanScaleInstallation(simtest::SimInstallation::Options* options, siminstall::Installation* plan) {
+    std::string error;
+    ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), plan, &error)) << error;
+    options->devices = plan->devices;
+    options->config = plan->smConfig;
+  }
+  // Seconds since `since`, printed and recorded as `what`.
+  void Took(const std::string& what, Clock::time_point since) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
+    std::printf("scale: %s took %.1f s\n", what.c_str(), seconds);
+    RecordProperty(what, std::to_string(seconds));
+  }
   // The system manager's first port; 0 for a free pair of the case's choosing.
   virtual int SystemManagerBasePort() const { return 0; }
 

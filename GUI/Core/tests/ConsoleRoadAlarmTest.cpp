@@ -336,16 +336,7 @@ class ScaleAlarmRoadTest : public ConsoleRoadTest {
  protected:
   void PlanInstallation(simtest::SimInstallation::Options* options) override {
     siminstall::Installation plan;
-    std::string error;
-    ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), &plan, &error)) << error;
-    options->devices = plan.devices;
-    options->config = plan.smConfig;
-  }
-  // Seconds since `since`, printed and recorded as `what`.
-  void Took(const std::string& what, Clock::time_point since) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
-    std::printf("scale: %s took %.1f s\n", what.c_str(), seconds);
-    RecordProperty(what, std::to_string(seconds));
+    ASSERT_NO_FATAL_FAILURE(PlanScaleInstallation(options, &plan));
   }
 };
 

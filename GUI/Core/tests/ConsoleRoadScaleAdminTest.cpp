@@ -15,20 +15,11 @@ class ScaleAdminRoadTest : public ConsoleRoadTest {
  protected:
   void PlanInstallation(simtest::SimInstallation::Options* options) override {
     siminstall::Installation plan;
-    std::string error;
-    ASSERT_TRUE(siminstall::ParseInstallation(siminstall::ScaleInstallationText(), &plan, &error)) << error;
-    options->devices = plan.devices;
-    options->config = plan.smConfig;
+    ASSERT_NO_FATAL_FAILURE(PlanScaleInstallation(options, &plan));
     options->deviceRecords = plan.deviceRecords;
     options->userRecords = plan.userRecords;
     for (const siminstall::DeviceRecords& records : plan.deviceRecords) m_recordDevices += records.count;
     for (const siminstall::UserRecords& records : plan.userRecords) m_recordUsers += records.count;
-  }
-  // Seconds since `since`, printed and recorded as `what`.
-  void Took(const std::string& what, Clock::time_point since) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
-    std::printf("scale: %s took %.1f s\n", what.c_str(), seconds);
-    RecordProperty(what, std::to_string(seconds));
   }
   // The rows of the tree `tree` whose path begins with `under` and whose own text (the path's last
   // step) matches `row`; the first few rows that do not, in `others`.

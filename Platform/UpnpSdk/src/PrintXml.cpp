@@ -108,27 +108,22 @@ std::string Taken(char* text) {
   return held ? std::string(held.get()) : std::string();
 }
 
+// Elements and text in one buffer; anything else goes to ixml's own printer, as `fallback`.
+std::string Print(IXML_Node* node, bool lineEnds, char* (*fallback)(IXML_Node*)) {
+  if (node == nullptr) return std::string();
+  if (!Ours(node)) return Taken(fallback(node));
+  std::string out;
+  Start(out, node, lineEnds);
+  Inside(out, node->firstChild);
+  End(out, node);
+  if (lineEnds) out += "\r\n";
+  return out;
+}
+
 }  // namespace
 
-std::string PrintXmlText(IXML_Node* node) {
-  if (node == nullptr) return std::string();
-  if (!Ours(node)) return Taken(ixmlNodetoString(node));
-  std::string out;
-  Start(out, node, false);
-  Inside(out, node->firstChild);
-  End(out, node);
-  return out;
-}
+std::string PrintXmlText(IXML_Node* node) { return Print(node, false, ixmlNodetoString); }
 
-std::string PrintXmlTree(IXML_Node* node) {
-  if (node == nullptr) return std::string();
-  if (!Ours(node)) return Taken(ixmlPrintNode(node));
-  std::string out;
-  Start(out, node, true);
-  Inside(out, node->firstChild);
-  End(out, node);
-  out += "\r\n";
-  return out;
-}
+std::string PrintXmlTree(IXML_Node* node) { return Print(node, true, ixmlPrintNode); }
 
 }  // namespace upnpsdk
