@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -126,27 +127,43 @@ TEST_F(DeliveryTest, EventThatReachesNobodyIsTriedThreeTimesThenTheSubscriptionE
 
 // The device fills a subscription's initial event and accepts it on threads of its own: what it sends
 // between the two follows the initial event, up to the queue's bound (the oldest going first),
-// instead of reaching nobody.
+// instead of reaching nobody. An answer that comes after the device's deadline (held here; on a busy
+// machine any answer can be) makes it send that event again with the same SEQ, and the events heard
+// stay the same.
 TEST_F(DeliveryTest, EventsSentBeforeTheAcceptFollowTheInitialEvent) {
   Start();
   struct Case {
     size_t sent;
     size_t heard;
+    bool lateFirstAnswer;
   };
   const size_t bound = upnpsdk::limits::kMaxQueuedEvents;
-  for (const Case& c : {Case{1, 1}, Case{bound, bound}, Case{bound + 1, bound}}) {
-    EventSink sink;
+  for (const Case& c : {Case{1, 1, false}, Case{bound, bound, false}, Case{bound + 1, bound, false},
+                        Case{bound + 1, bound, true}}) {
+    SCOPED_TRACE(testing::Message() << c.sent << " sent" << (c.lateFirstAnswer ? ", first answer late" : ""));
+    EventSink sink(200, c.lateFirstAnswer);
     const std::string sid = SubscribeUnaccepted({sink.url});
     ASSERT_FALSE(sid.empty());
     for (size_t i = 0; i < c.sent; ++i)
       ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
-    EXPECT_FALSE(sink.WaitFor(1, 200)) << c.sent << ": nothing goes before the initial event";
+    EXPECT_FALSE(sink.WaitFor(1, 200)) << "nothing goes before the initial event";
     ASSERT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
-    EXPECT_TRUE(sink.WaitFor(c.heard + 1, 60000)) << c.sent << " sent, " << sink.received.load() << " heard";
-    EXPECT_FALSE(sink.WaitFor(c.heard + 2, 500)) << c.sent;
+    if (c.lateFirstAnswer) {
+      ASSERT_TRUE(sink.WaitFor(1, 60000));
+      // Past the deadline of the first attempt and the pause after it, within that of the second.
+      std::this_thread::sleep_for(std::chrono::milliseconds(upnpsdk::limits::kDeliverySeconds * 1000 +
+                                                            upnpsdk::limits::kDeliveryRetryMs + 1000));
+      sink.Open();
+    }
+    EXPECT_TRUE(sink.WaitForEvents(c.heard + 1, 60000)) << sink.events.load() << " heard";
+    EXPECT_FALSE(sink.WaitForEvents(c.heard + 2, 500));
     std::vector<long long> seqs(c.heard + 1);
     std::iota(seqs.begin(), seqs.end(), 0);
-    EXPECT_EQ(sink.Seqs(), seqs) << c.sent;
+    EXPECT_EQ(sink.Events(), seqs);
+    if (c.lateFirstAnswer) {
+      const std::vector<long long> all = sink.Seqs();
+      EXPECT_GE(std::count(all.begin(), all.end(), 0), 2) << "the initial event went again";
+    }
     EXPECT_EQ(RawExchange(port, "UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n"),
               "HTTP/1.1 200 OK");
   }
@@ -166,13 +183,13 @@ TEST_F(DeliveryTest, EventsTheInitialEventSupersedesDoNotFollowIt) {
   for (int i = 0; i < 2; ++i)
     ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
-  EXPECT_TRUE(sink.WaitFor(3, 60000)) << sink.received.load() << " heard";
-  EXPECT_FALSE(sink.WaitFor(4, 500)) << "the three sent before were dropped";
-  EXPECT_EQ(sink.Seqs(), (std::vector<long long>{0, 1, 2}));
+  EXPECT_TRUE(sink.WaitForEvents(3, 60000)) << sink.events.load() << " heard";
+  EXPECT_FALSE(sink.WaitForEvents(4, 500)) << "the three sent before were dropped";
+  EXPECT_EQ(sink.Events(), (std::vector<long long>{0, 1, 2}));
   // Once accepted, nothing is held: what is queued goes on.
   EXPECT_EQ(UpnpSupersedeHeldEvents(handle, sid.c_str()), UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpNotifyExt(handle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
-  EXPECT_TRUE(sink.WaitFor(4, 60000)) << sink.received.load() << " heard";
+  EXPECT_TRUE(sink.WaitForEvents(4, 60000)) << sink.events.load() << " heard";
   EXPECT_EQ(RawExchange(port, "UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n"),
             "HTTP/1.1 200 OK");
 }

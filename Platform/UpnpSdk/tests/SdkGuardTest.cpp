@@ -494,12 +494,10 @@ TEST_F(SdkGuardTest, TheTwoHundredFiftySeventhQueuedEventDropsTheOldest) {
   for (int i = 1; i <= 257; ++i) ASSERT_EQ(UpnpNotifyExt(deviceHandle, udn.c_str(), kServiceId, props), 0);
   ixmlDocument_free(props);
   subscriber.Open();
-  for (int i = 0; i < 1000 && subscriber.received < 257; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(subscriber.WaitForEvents(257, 10000)) << subscriber.events.load() << " heard";
   std::vector<long long> want = {0};
   for (long long seq = 2; seq <= 257; ++seq) want.push_back(seq);
-  EXPECT_EQ(subscriber.Seqs(), want);
+  EXPECT_EQ(subscriber.Events(), want);
 }
 
 TEST_F(SdkGuardTest, ActionNamesThatFitTheRecordAreTaken) {

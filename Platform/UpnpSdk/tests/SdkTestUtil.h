@@ -117,8 +117,14 @@ inline std::string HeaderOf(const std::string& reply, const std::string& name) {
 
 /// A subscriber's callback server on loopback: takes every NOTIFY, notes
 /// its SEQ and when it came, and answers it with `status`, or never when
-/// `status` is 0 (the sender gives up on its own). With `held`, the answer
-/// to the first NOTIFY waits until Open().
+/// `status` is 0 (the sender gives up on its own). With `held`, every answer
+/// waits until Open().
+///
+/// A sender that had no answer in time sends the same event again, with the
+/// same SEQ, right after its pause: an answer held, or one that a busy
+/// machine delays past the sender's deadline, makes the subscriber hear that
+/// event twice in a row. `Seqs` and `received` count every NOTIFY; `Events`
+/// and `events` count such a repeat once, as a subscriber does by SEQ.
 class EventSink {
  public:
   /// Answers each request with `answer` and the header lines `headers`
@@ -149,6 +155,16 @@ class EventSink {
     std::lock_guard<std::mutex> g(m_lock);
     return m_seqs;
   }
+  /// SEQ of each event heard, in order, a repeat of the one just before
+  /// counted once.
+  std::vector<long long> Events() {
+    std::lock_guard<std::mutex> g(m_lock);
+    std::vector<long long> events;
+    for (long long seq : m_seqs) {
+      if (events.empty() || events.back() != seq) events.push_back(seq);
+    }
+    return events;
+  }
   /// When each connection came, in ms from the sink's start.
   std::vector<double> Arrivals() {
     std::lock_guard<std::mutex> g(m_lock);
@@ -162,9 +178,18 @@ class EventSink {
     }
     return received >= static_cast<int>(n);
   }
+  /// Waits at most `ms` for `n` events, as Events counts them.
+  bool WaitForEvents(size_t n, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      if (events >= static_cast<int>(n)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return events >= static_cast<int>(n);
+  }
 
   std::string url;
   std::atomic<int> received{0};
+  std::atomic<int> events{0};
   std::atomic<int> connections{0};
 
  private:
@@ -199,7 +224,9 @@ class EventSink {
                 end + 4 + std::strtoul(HeaderOf(c.text, "CONTENT-LENGTH").c_str(), nullptr, 10)) {
           c.noted = true;
           std::lock_guard<std::mutex> g(m_lock);
-          m_seqs.push_back(std::strtoll(HeaderOf(c.text, "SEQ").c_str(), nullptr, 10));
+          const long long seq = std::strtoll(HeaderOf(c.text, "SEQ").c_str(), nullptr, 10);
+          if (m_seqs.empty() || m_seqs.back() != seq) ++events;
+          m_seqs.push_back(seq);
           ++received;
         }
         if (c.noted && m_status != 0 && m_gate) {
