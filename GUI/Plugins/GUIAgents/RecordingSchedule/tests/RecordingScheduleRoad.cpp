@@ -84,13 +84,17 @@ siminstall::Child g_recorders;
 std::string g_recordersDir;
 std::string g_descriptionUrl;
 
-// One line to the recorders' process; its answer, empty when none.
+// One line to the recorders' process; its answer, empty when none. A line that does not reach it
+// fails the case that sent it: the suites share one process, and a page size or refusal never set
+// would otherwise show only in a later case.
 std::string RecordersControl(const std::string& line) {
   if (g_recorders.pid <= 0) return std::string();
   std::string answer;
   std::string error;
-  if (!siminstall::ControlExchange(g_recordersDir + "/control.sock", line, &answer, &error))
+  if (!siminstall::ControlExchange(g_recordersDir + "/control.sock", line, &answer, &error)) {
+    ADD_FAILURE() << "the recorders' process did not take \"" << line << "\": " << error;
     return std::string();
+  }
   return answer;
 }
 
