@@ -27,7 +27,11 @@ stage_done() {
 }
 logs=$(mktemp -d)
 pids=()
-trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s"
+# The builds whose tests failed: a few lines of each failure are printed at the end, beside the stage
+# times, where a CI log is read first.
+failed_builds=()
+trap '[ ${#failed_builds[@]} -eq 0 ] || python3 "$top/scripts/failed-output.py" "${failed_builds[@]}" || true
+      echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s"
       echo "test.sh: tests run:${counts:- none}"
       for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || true; done
       rm -rf "$logs"' EXIT
@@ -46,6 +50,7 @@ run_ctest() {
     cp "$cost_cache/$name.txt" "$costs"
   fi
   (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$logs/$name.ctest" || status=$?
+  if [ "$status" -ne 0 ]; then failed_builds+=("$dir"); fi
   if [ -f "$costs" ]; then mkdir -p "$cost_cache" && cp "$costs" "$cost_cache/$name.txt"; fi
   local total
   total=$(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/$name.ctest" | tail -n 1)
@@ -169,11 +174,12 @@ background fuzz_smoke 5 bash -c "cd '$build' && ctest --output-on-failure -j '$j
 tsan_status=0
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then
   bash scripts/tsan.sh 2>&1 | tee "$logs/tsan.ctest" || tsan_status=$?
+  if [ "$tsan_status" -ne 0 ]; then failed_builds+=("${ZT_TSAN_BUILD_DIR:-build-tsan}"); fi
   counts+=" tsan $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/tsan.ctest" | tail -n 1),"
   stage_done tsan
 fi
 fuzz_status=0
-finish fuzz_smoke >"$logs/fuzz.ctest" || fuzz_status=$?
+finish fuzz_smoke >"$logs/fuzz.ctest" || { fuzz_status=$?; failed_builds+=("$build"); }
 cat "$logs/fuzz.ctest"
 counts+=" fuzz-smoke $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/fuzz.ctest" | tail -n 1)"
 stage_done fuzz-smoke-wait

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""failed_output_test.py SCRIPT: the excerpt names each failed test of a real CTest run, with its
+first assertion, and leaves out what passed or was skipped."""
+import contextlib
+import importlib.util
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+spec = importlib.util.spec_from_file_location("failed_output", sys.argv.pop(1))
+failed_output = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(failed_output)
+
+# Each case prints a line of noise around what it is there for.
+CASES = {
+    "Passes": "echo noise; exit 0",
+    "Asserts": "echo noise; echo 'x.cpp:12: Failure'; echo 'Expected equality of these values:';"
+               " echo '  a'; echo '    Which is: 1'; for i in 1 2 3 4 5 6 7 8; do echo tail$i; done; exit 1",
+    "Crashes": "for i in 1 2 3 4 5 6 7 8; do echo line$i; done; kill -SEGV $$",
+    "Skips": "echo noise; exit 77",
+}
+
+
+class FailedOutputTest(unittest.TestCase):
+    def test_each_failure_with_its_assertion_and_nothing_that_passed(self):
+        with tempfile.TemporaryDirectory() as top:
+            with open(os.path.join(top, "CTestTestfile.cmake"), "w") as tests:
+                for name, body in CASES.items():
+                    tests.write(f'add_test({name} "sh" "-c" "{body}")\n')
+                tests.write('set_tests_properties(Skips PROPERTIES SKIP_RETURN_CODE 77)\n')
+            subprocess.run(["ctest", "-j2"], cwd=top, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=False, timeout=60)
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                failed_output.main([top])
+        lines = printed.getvalue().splitlines()
+        heads = [line for line in lines if line.startswith("test.sh: ")]
+        self.assertEqual(sorted(head.split(" (")[0] for head in heads),
+                         ["test.sh: Asserts", "test.sh: Crashes"], printed.getvalue())
+        text = printed.getvalue()
+        # The assertion with the line before it, not the output's tail.
+        self.assertIn("  noise\n  x.cpp:12: Failure\n  Expected equality", text)
+        self.assertNotIn("tail8", text)
+        # Without an assertion, the last lines, at most six.
+        self.assertIn("  line8", text)
+        self.assertNotIn("line2", text)
+        self.assertTrue(all(len(line) <= failed_output.MAX_WIDTH + 2 for line in lines))
+
+    def test_a_build_without_a_run_prints_nothing(self):
+        with tempfile.TemporaryDirectory() as top:
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                self.assertEqual(failed_output.main([top]), 0)
+        self.assertEqual(printed.getvalue(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()
