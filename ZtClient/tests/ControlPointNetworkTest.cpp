@@ -13,6 +13,8 @@
 #include "System/ServiceAgent.h"
 #include "System/VarnoConfig.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
 #include "TestAgent.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
@@ -368,6 +370,50 @@ TEST_F(ControlPointNetworkTest, ASearchNobodyAnswersFailsAfterItsWait) {
   EXPECT_EQ(f.params, std::vector<std::string>{nobody});
   EXPECT_GE(SecondsSince(start), 1.0);
   EXPECT_LT(SecondsSince(start), 6.0);
+}
+
+TEST_F(ControlPointNetworkTest, ALookUpWhoseSearchTheAgentsClearingDropsFailsAtOnce) {
+  StartPoint();
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  const Clock::time_point start = Clock::now();
+  std::atomic<double> failedAfter{-1.0};
+  std::atomic<int> code{0};
+  // Its own wait would be four seconds.
+  std::thread lookUp([&] {
+    code = zttest::FaultFrom([&] { cp->GetDeviceAgent(nobody.c_str(), 2u); }).code;
+    failedAfter = SecondsSince(start);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // As a device does before its stop: no answer can reach the search after this.
+  cp->ClearAllAgents();
+  lookUp.join();
+  EXPECT_EQ(code.load(), -19);
+  EXPECT_LT(failedAfter.load(), 2.0);
+}
+
+TEST_F(ControlPointNetworkTest, AStopEndsItsLastLogPassesSearchForTheSystemLogAfterItsSecond) {
+  StartPoint();
+  ZentorrControlPoint::SYSDEVICE_INFO& systemLog = ZentorrControlPoint::sysDeviceInfo[2];
+  {
+    CZtMutexAutoLock lock(&systemLog.lock);
+    systemLog.lastLookup = 0;
+  }
+  // The record's pass looks for the system log, which nobody here answers for: four seconds.
+  CZtMsgDeprecated message;
+  message.Set("System/MsgSystemGen", 0x030075BDu);
+  ASSERT_EQ(cp->LogMessage(message, nullptr, nullptr, nullptr, "unheard", -1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point start = Clock::now();
+  cp->Stop();
+  const double took = SecondsSince(start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 2.0);
+  bool kept = false;
+  for (const auto& line : log.Lines())
+    kept = kept || (line.first == 3 && line.second.find("unheard") != std::string::npos);
+  EXPECT_TRUE(kept) << "the record did not reach the local log";
+  CZtMutexAutoLock lock(&systemLog.lock);
+  systemLog.lastLookup = 0;
 }
 
 TEST_F(ControlPointNetworkTest, AnOfflineSystemDeviceIsLookedForAtMostOnceIn180Seconds) {
