@@ -66,9 +66,35 @@ endif()
 # headers links those libraries in these builds alone, so that it loads with every such name bound;
 # the loader's opening by bare name then finds the same copies. The other builds name no type
 # information there and keep the libraries to the loader.
+# A plug-in (MODULE) named there is linked by its file, which CMake does not do for a target of that
+# kind: in these builds it exports its types' information (their members stay hidden) and carries its
+# file name as its own name, so that the loader's opening by that name finds the copy linked. A
+# library declared later in the tree is linked once the whole tree is read.
 function(zt_link_type_information target)
-  if(TARGET ${target} AND (ZT_SANITIZE OR ZT_FUZZ))
-    target_link_libraries(${target} PRIVATE ${ARGN})
+  if(NOT (TARGET ${target} AND (ZT_SANITIZE OR ZT_FUZZ)))
+    return()
+  endif()
+  foreach(lib ${ARGN})
+    if(TARGET ${lib})
+      zt_link_type_information_of(${target} ${lib})
+    else()
+      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\"
+        CALL zt_link_type_information_of \"${target}\" \"${lib}\")")
+    endif()
+  endforeach()
+endfunction()
+function(zt_link_type_information_of target lib)
+  set(kind "")
+  if(TARGET ${lib})
+    get_target_property(kind ${lib} TYPE)
+  endif()
+  if(kind STREQUAL "MODULE_LIBRARY")
+    target_compile_options(${lib} PRIVATE -fvisibility-ms-compat)
+    target_link_options(${lib} PRIVATE -Wl,-soname,$<TARGET_FILE_NAME:${lib}>)
+    target_link_libraries(${target} PRIVATE -Wl$<COMMA>$<TARGET_FILE:${lib}>)
+    add_dependencies(${target} ${lib})
+  else()
+    target_link_libraries(${target} PRIVATE ${lib})
   endif()
 endfunction()
 

@@ -28,14 +28,10 @@ constexpr unsigned kLineResetConfigurationAsync = 177;
 constexpr unsigned kLineResetVideoQualitySync = 190;
 constexpr unsigned kLineResetSystemVideoQuality = 203;
 
-// The value's type information lives in the types library, which the agent
-// does not link: these conversions are not checked against it.
-#define ZT_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(CameraConfig* config) { return config; }
+IXMLSerializable* XmlOf(CameraConfig* config) { return config; }
 
 // A value the factory made for object id 390.
-ZT_UNCHECKED_CAST CameraConfig* CameraConfigOf(Zentorr<DynamicRef<MultiLock>>* value) {
+CameraConfig* CameraConfigOf(Zentorr<DynamicRef<MultiLock>>* value) {
   return static_cast<CameraConfig*>(value);
 }
 

@@ -74,18 +74,17 @@ void ExchangeBase(ServiceAgent& agent, const char* action, bool wait, int timeou
 /// reference for the caller; the factory's reference is given back.
 Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId);
 
-/// The serialisable side of a value type the agent does not link: its type
-/// information lives in the types library, so the conversion is not checked
-/// against it. A null value stays null (the argument adder refuses it).
+/// The serialisable side of a value type the agent does not link. A null
+/// value stays null (the argument adder refuses it).
 template <class Value>
-__attribute__((no_sanitize("vptr"))) IXMLSerializable* XmlOf(Value* value) {
+IXMLSerializable* XmlOf(Value* value) {
   return value;
 }
 
 /// A value object made by a factory or the loader as the type it was made
-/// for, unchecked as XmlOf.
+/// for.
 template <class Value>
-__attribute__((no_sanitize("vptr"))) Value* ValueAs(Zentorr<DynamicRef<MultiLock>>* value) {
+Value* ValueAs(Zentorr<DynamicRef<MultiLock>>* value) {
   return static_cast<Value*>(value);
 }
 

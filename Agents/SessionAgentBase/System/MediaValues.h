@@ -10,20 +10,16 @@
 #include "System/StringList.h"
 #include "System/ZentorrLoader.h"
 
-/// The values' type information lives in the types libraries, which the
-/// media agents do not link: these conversions are not checked against it.
-#define ZT_MEDIA_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
 namespace MediaValues {
 
-ZT_MEDIA_UNCHECKED_CAST inline IXMLSerializable* XmlOf(StreamQuery* value) { return value; }
-ZT_MEDIA_UNCHECKED_CAST inline IXMLSerializable* XmlOf(StreamCatalog* value) { return value; }
-ZT_MEDIA_UNCHECKED_CAST inline IXMLSerializable* XmlOf(StreamParameters* value) { return value; }
-ZT_MEDIA_UNCHECKED_CAST inline IXMLSerializable* XmlOf(StringList* value) { return value; }
+inline IXMLSerializable* XmlOf(StreamQuery* value) { return value; }
+inline IXMLSerializable* XmlOf(StreamCatalog* value) { return value; }
+inline IXMLSerializable* XmlOf(StreamParameters* value) { return value; }
+inline IXMLSerializable* XmlOf(StringList* value) { return value; }
 
 /// A value the loader made for `T`.
 template <class T>
-ZT_MEDIA_UNCHECKED_CAST inline T* ValueOf(Zentorr<DynamicRef<MultiLock>>* value) {
+inline T* ValueOf(Zentorr<DynamicRef<MultiLock>>* value) {
   return static_cast<T*>(value);
 }
 

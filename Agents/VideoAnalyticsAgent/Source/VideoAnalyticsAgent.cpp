@@ -79,13 +79,9 @@ void AddConfig(UpnpActionRequest& r, int id, const AlgorithmConfig& config) {
           &config)));  // NOLINT(cppcoreguidelines-pro-type-const-cast): the writer is not const
 }
 
-// The value types' type information lives in their libraries, which the
-// agent does not link: these calls are not checked against it.
-__attribute__((no_sanitize("vptr"))) void TagAsUrls(StringList& urls) {
-  urls.SetItemTag(kAlgorithmInstallListTag);
-}
+void TagAsUrls(StringList& urls) { urls.SetItemTag(kAlgorithmInstallListTag); }
 
-__attribute__((no_sanitize("vptr"))) IXMLSerializable* SerializableOf(AlgorithmModes& modes) {
+IXMLSerializable* SerializableOf(AlgorithmModes& modes) {
   void* view = nullptr;
   modes.QueryInterface(ZENTORR::QiInterfaceIdToGuid(kSerializableId), &view);
   return static_cast<IXMLSerializable*>(view);

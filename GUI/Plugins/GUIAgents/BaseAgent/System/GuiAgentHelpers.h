@@ -35,16 +35,13 @@ class DeviceManager {
   }
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
-  // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
-    return static_cast<IDMAbstract*>(m_plugin);
-  }
+  IDMAbstract* Get() const { return static_cast<IDMAbstract*>(m_plugin); }
   /// The parts of a location path as the device manager splits it; none without the manager.
-  __attribute__((no_sanitize("vptr"))) QStringList ToList(const QString& text) const {
+  QStringList ToList(const QString& text) const {
     return m_plugin != nullptr ? Get()->ConvertStringToStringList(text) : QStringList();
   }
   /// The location path of `parts` as the device manager writes it; joined by "/" without it.
-  __attribute__((no_sanitize("vptr"))) QString ToText(const QStringList& parts) const {
+  QString ToText(const QStringList& parts) const {
     return m_plugin != nullptr ? Get()->ConvertStringListToString(parts) : parts.join(QLatin1Char('/'));
   }
 

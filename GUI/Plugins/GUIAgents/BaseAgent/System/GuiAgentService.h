@@ -39,11 +39,11 @@ T* NewLoaderValue() {
   return static_cast<T*>(object);
 }
 
-/// `agent` as the service agent class `T` it is, checked through its interface `iid` first: the
-/// class's type information lives in its plug-in, which the GUI agents do not link. A service
-/// agent without that interface is released and gives null.
+/// `agent` as the service agent class `T` it is, checked through its interface `iid` first (under
+/// the type check the caller links `T`'s plug-in for its type information). A service agent
+/// without that interface is released and gives null.
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* AsServiceAgentOf(ServiceAgent* agent, const CRkGuid& iid) {
+T* AsServiceAgentOf(ServiceAgent* agent, const CRkGuid& iid) {
   if (agent == nullptr) return nullptr;
   INTERFACE_ZT part = nullptr;
   if (agent->QueryInterface(iid, &part) < 0) {

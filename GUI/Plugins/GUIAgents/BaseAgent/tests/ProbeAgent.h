@@ -11,9 +11,7 @@ class IProbeAgent : public CGuiBaseAg {
   virtual int ClassCount() = 0;
 };
 
-/// The probe's count through its table only: its type information lives in the probe's library.
-__attribute__((no_sanitize("vptr"))) inline int ProbeClassCount(IZtPlugin* plugin) {
-  return static_cast<IProbeAgent*>(plugin)->ClassCount();
-}
+/// The probe's count through its table.
+inline int ProbeClassCount(IZtPlugin* plugin) { return static_cast<IProbeAgent*>(plugin)->ClassCount(); }
 
 #endif

@@ -53,10 +53,7 @@ IDiagnosticReportingAgent* AsDiag(ServiceAgent* agent) {
   return static_cast<IDiagnosticReportingAgent*>(view);
 }
 
-// Type information of the objects lives in the libraries that made them.
-__attribute__((no_sanitize("vptr"))) CRkDiagnostic* AsDiagnostic(Object* object) {
-  return dynamic_cast<CRkDiagnostic*>(object);
-}
+CRkDiagnostic* AsDiagnostic(Object* object) { return dynamic_cast<CRkDiagnostic*>(object); }
 
 void Dropped(const char* why, const std::string& named) {
   const QString line = QStringLiteral("CGuiDiagnosticReportingAg::GetRkDiagnostics dropped %1 (%2)")

@@ -50,9 +50,8 @@ QTime IsoTime(const QString& text) { return QTime::fromString(text, Qt::ISODate)
 using ZtGuiAgentBase::AlarmInputInfo;
 using ZtGuiAgentBase::DeviceManager;
 
-// The receiving view plug-in takes the item over. It lives in its own module, with its type
-// information there: the sanitizer's type check cannot follow the call.
-__attribute__((no_sanitize("vptr"))) void Deliver(IZtPlugin* plugin, CScheduleItem* item, bool bMotionOnly) {
+// The receiving view plug-in takes the item over.
+void Deliver(IZtPlugin* plugin, CScheduleItem* item, bool bMotionOnly) {
   auto* receiver = static_cast<IZtViewScheduleService*>(plugin);
   receiver->AddScheduleFromNVR(item, bMotionOnly);
 }

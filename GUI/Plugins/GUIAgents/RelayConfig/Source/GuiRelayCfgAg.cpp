@@ -49,7 +49,7 @@ Interface* PartOf(ServiceAgent* agent) {
 }
 
 // The relay array agent has no interface of its own: callers use its class's table.
-__attribute__((no_sanitize("vptr"))) RelayArrayConfigurationAgent* AsArray(ServiceAgent* agent) {
+RelayArrayConfigurationAgent* AsArray(ServiceAgent* agent) {
   return static_cast<RelayArrayConfigurationAgent*>(agent);
 }
 

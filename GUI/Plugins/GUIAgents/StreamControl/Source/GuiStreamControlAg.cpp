@@ -16,9 +16,8 @@ namespace {
 constexpr int kTimeout = 15;
 constexpr const char* kMarkRecord = "MarkRecord";
 
-// The service agent as the StreamControl agent it is, checked through its interface first: its
-// type information lives in its plug-in, which this library does not link.
-__attribute__((no_sanitize("vptr"))) StreamControlAgent* AsStreamControlAgent(ServiceAgent* agent) {
+// The service agent as the StreamControl agent it is, checked through its interface first.
+StreamControlAgent* AsStreamControlAgent(ServiceAgent* agent) {
   if (agent == nullptr) return nullptr;
   INTERFACE_ZT part = nullptr;
   if (agent->QueryInterface(IStreamControlAgent::Guid(), &part) < 0) {

@@ -41,10 +41,8 @@ IZtPlugin* CreateNamed(const char* name) {
   return plugin;
 }
 
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+// The device manager the factory named.
+IDMAbstract* AsDeviceManager(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 }  // namespace
 
