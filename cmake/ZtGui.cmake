@@ -189,8 +189,9 @@ endfunction()
 # (ENVIRONMENT adds to these; a MANUAL test gets its environment from zt_add_display_tests).
 # FACTORY is the kind that loads plug-ins through the engine's factory from a device directory
 # (WORKDIR): the engine and the GUI set linked, the GUI's definitions, its symbols exported to the
-# plug-ins, moc run, and no vptr checks, as the plug-ins' classes have their type information in the
-# plug-ins only. EXPORTS and NO_VPTR ask for those two alone.
+# plug-ins and moc run. EXPORTS asks for the export alone. NO_VPTR turns the sanitizers' type check off,
+# for a test whose sources call a plug-in's own class through its header: that class's type
+# information is in the plug-in alone, which is opened by name and cannot be linked.
 function(zt_add_gui_test name)
   cmake_parse_arguments(A "FACTORY;EXPORTS;NO_VPTR;MANUAL" "WORKDIR;LABELS;TIMEOUT"
                         "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT" ${ARGN})
@@ -203,7 +204,6 @@ function(zt_add_gui_test name)
     set(link GuiTesting ZtTesting libGuiEngine ${A_LINK} ${ZT_GUI_LINK_SET} ${CMAKE_DL_LIBS})
     list(PREPEND defines ${ZT_GUI_DEFINES})
     set(A_EXPORTS TRUE)
-    set(A_NO_VPTR TRUE)
   endif()
   if(NOT A_LABELS)
     set(A_LABELS GUI)
@@ -265,9 +265,6 @@ function(zt_add_gui_fixture_plugins out)
     zt_add_gui_plugin(${lib} NAME ${name} TYPE ${type} FIXTURE ${A_DIR}
       SOURCES ${source} LINK ${A_LINK} ${CMAKE_DL_LIBS} INCLUDES ${A_INCLUDES}
       DEFINES FAKE_KIND=${kind})
-    if(TARGET ${lib} AND ZT_SANITIZE)
-      target_compile_options(${lib} PRIVATE -fno-sanitize=vptr)
-    endif()
     list(APPEND libs ${lib})
   endforeach()
   set(${out} ${libs} PARENT_SCOPE)

@@ -29,14 +29,14 @@ using Held = CZtAutoRef<T>;
 /// A record of the value types by object id, the creation reference the caller's; raises
 /// CRkException when it can't be had.
 template <class T>
-__attribute__((no_sanitize("vptr"))) Held<T> Load(int objectId) {
+Held<T> Load(int objectId) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   ZentorrLoader::LoadClass(objectId, &object, 1);
   return Held<T>(static_cast<T*>(object), 0);
 }
 
 /// A page request for every entry from the first.
-__attribute__((no_sanitize("vptr"))) inline Held<CZtObjListPageReq> NewPageRequest() {
+inline Held<CZtObjListPageReq> NewPageRequest() {
   Held<CZtObjListPageReq> request = Load<CZtObjListPageReq>(kObjectIdPageReq);
   request->SetNext(0);
   request->SetMax(CZtObjListPageReq::ALL_ENTRIES);
@@ -64,7 +64,7 @@ class Agent {
 /// paging response that goes on (DMCommon::ListingGoesOn). False when it stopped on a page that
 /// does not go on. Raises what the agent raises.
 template <class Page, class First, class Each>
-__attribute__((no_sanitize("vptr"))) bool ReadPages(Agent& agent, Page* page, First first, Each each) {
+bool ReadPages(Agent& agent, Page* page, First first, Each each) {
   Held<CZtObjListPageReq> pageReq = NewPageRequest();
   first(pageReq.Raw(), page);
   unsigned long long entries = 0;

@@ -58,8 +58,7 @@ class Rec {
   T* operator->() const { return m_p; }
 
  private:
-  // The class lives in the types library, out of the sanitizer's type check's sight.
-  __attribute__((no_sanitize("vptr"))) void Adopt(int /*answer*/) {
+  void Adopt(int /*answer*/) {
     if (m_made == nullptr) RkThrowUnexpected(__LINE__, kSrc);
     m_p = static_cast<T*>(m_made);
   }

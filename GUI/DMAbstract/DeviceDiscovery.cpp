@@ -32,30 +32,27 @@ const char* CDeviceDiscovery::m_strRemoteUIXML = "./Public/Decoder.xml";
 namespace {
 using DMCommon::Log;
 
-// The value types live in their own library, loaded by the framework's loader: the sanitizer's
-// type check cannot follow calls into them.
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* LoadValueObject(int id) {
+T* LoadValueObject(int id) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   ZentorrLoader::LoadClass(id, &object, 1);
   return static_cast<T*>(object);
 }
 
-__attribute__((no_sanitize("vptr"))) void ReleaseValueObject(Zentorr<DynamicRef<MultiLock>>* object) {
+void ReleaseValueObject(Zentorr<DynamicRef<MultiLock>>* object) {
   if (object != nullptr) object->Release(-1);
 }
 
 // The runtime configuration of "Private/Config.xml" (the extra SSDP ports the system manager
 // announces on, its address); false when the section cannot be read.
-__attribute__((no_sanitize("vptr"))) bool ReadVarnoSection(ZentorrConfig* file, VarnoConfig* config) {
+bool ReadVarnoSection(ZentorrConfig* file, VarnoConfig* config) {
   if (file == nullptr || config == nullptr) return false;
   if (file->GetConfiguration("Varno", config, "Private/Config.xml") == 0) return false;
   config->SetStartupInterval(0, 1);
   return true;
 }
 
-__attribute__((no_sanitize("vptr"))) void StartControlPoint(ZentorrControlPoint* cp, const char* address,
-                                                            VarnoConfig* config) {
+void StartControlPoint(ZentorrControlPoint* cp, const char* address, VarnoConfig* config) {
   if (config != nullptr) {
     cp->Start(address, 0, config);
   } else {

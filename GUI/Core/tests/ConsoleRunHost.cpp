@@ -141,9 +141,8 @@ void DescribeControlPoint() {
 }
 
 // What the system manager would ask of the console's running device, by scenario: a new
-// configuration or a software update. The device's class is the plug-in's own, whose type
-// information the sanitizer's check cannot see from here.
-__attribute__((no_sanitize("vptr"))) void AskTheDevice() {
+// configuration or a software update.
+void AskTheDevice() {
   const QByteArray scenario = qgetenv("ZT_CONSOLE_SCENARIO");
   ZentorrDevice* root = ZentorrDevice::rootPtr;
   if (root == nullptr) return;
@@ -231,8 +230,8 @@ void MessageBoxThenInformationBar() {
 
 // The operator's clock change in the options plug-in's date and time dialog, by scenario: another
 // zone (America/Argentina/Buenos Aires) and another date and time (4 March 2027, 05:06:07), then
-// F3 (OK). The plug-in's class is its own library's, as the device's is.
-__attribute__((no_sanitize("vptr"))) void ChangeTheClock() {
+// F3 (OK).
+void ChangeTheClock() {
   if (qgetenv("ZT_CONSOLE_SCENARIO") != "options-reboot") return;
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("LMXOptions");
   if (plugin == nullptr) {
@@ -272,9 +271,8 @@ __attribute__((no_sanitize("vptr"))) void ChangeTheClock() {
 // user the fixture rights table describes: "toolbar:hidden <names>" lists the buttons and labels its
 // wiring hid, in name order; then the key lights of the main page (a step back there refreshes
 // them) and of the cameras page, reached with F1, reach the recording input-device manager
-// ("hid:" lines), each page's before its "toolbar:page <n>". The plug-in's class is its own
-// library's.
-__attribute__((no_sanitize("vptr"))) void ToolbarForTheUsersRights() {
+// ("hid:" lines), each page's before its "toolbar:page <n>".
+void ToolbarForTheUsersRights() {
   IZtPlugin* plugin = nullptr;
   if (CFactory::Instance()->CreatePluginByName("DUIToolbar", &plugin) != 1 || plugin == nullptr) {
     Line(QStringLiteral("host:no-toolbar"));
@@ -322,9 +320,7 @@ __attribute__((no_sanitize("vptr"))) void ToolbarForTheUsersRights() {
 // the grid cells each picture covers in the order they were placed, with a picture of the dialog.
 // The creator's dialogs are windows of their own; the window of the step at hand is activated so
 // that the keys reach it, as the operator's click would.
-__attribute__((no_sanitize("vptr"))) CDUIMonWallCreator* AsMonWallCreator(IZtPlugin* plugin) {
-  return static_cast<CDUIMonWallCreator*>(plugin);
-}
+CDUIMonWallCreator* AsMonWallCreator(IZtPlugin* plugin) { return static_cast<CDUIMonWallCreator*>(plugin); }
 
 QString Cover(QGridLayout* grid, QWidget* w) {
   const int index = grid->indexOf(w);
@@ -427,7 +423,7 @@ void MonitorWall() {
 // first two screens and hidden again. "identify:<monitor> screen:<n> label:<text> centred:<1|0>" for
 // each shown window, with a picture of each screen, then "identify:hidden <windows still shown>";
 // the console then ends.
-__attribute__((no_sanitize("vptr"))) void IdentifyTheMonitors() {
+void IdentifyTheMonitors() {
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("VSrvDUIMonitorIdentifyPlugin");
   if (plugin == nullptr) {
     Line(QStringLiteral("host:no-identify"));

@@ -55,18 +55,13 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
   void GetDeviceAttributesSync(std::string /*udn*/, CZtObjListPageReq* /*req*/, CDmdAttrPage* page) override {
     First(page);
   }
-  __attribute__((no_sanitize("vptr"))) void GetDevicesSync(CDmdUpnpDvcQuery* query,
-                                                           CZtObjListPageReq* /*req*/, unsigned int* /*seq*/,
-                                                           CDmdUpnpDvcInfoPage* page) override {
+  void GetDevicesSync(CDmdUpnpDvcQuery* query, CZtObjListPageReq* /*req*/, unsigned int* /*seq*/,
+                      CDmdUpnpDvcInfoPage* page) override {
     Asked(query);
     First(page);
   }
-  __attribute__((no_sanitize("vptr"))) void GetDevicesAsync(CDmdUpnpDvcQuery* query,
-                                                            CZtObjListPageReq* /*req*/) override {
-    Asked(query);
-  }
-  __attribute__((no_sanitize("vptr"))) void GetPageSync(CZtObjListPageReq* /*req*/,
-                                                        IXMLSerializable* page) override {
+  void GetDevicesAsync(CDmdUpnpDvcQuery* query, CZtObjListPageReq* /*req*/) override { Asked(query); }
+  void GetPageSync(CZtObjListPageReq* /*req*/, IXMLSerializable* page) override {
     ++pageCalls;
     const std::string& xml = pageCalls >= kSpinGuard
                                  ? std::string("<page/>")
@@ -74,11 +69,8 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
     zttest::Tree tree(xml.c_str());
     page->FromXML(tree.root);
   }
-  __attribute__((no_sanitize("vptr"))) void GetTimeZoneTransitionsSync(CDmdTimeZoneId* /*zone*/,
-                                                                       long /*start*/,
-                                                                       unsigned int /*duration*/,
-                                                                       CZtObjListPageReq* /*req*/,
-                                                                       IXMLSerializable* page) override {
+  void GetTimeZoneTransitionsSync(CDmdTimeZoneId* /*zone*/, long /*start*/, unsigned int /*duration*/,
+                                  CZtObjListPageReq* /*req*/, IXMLSerializable* page) override {
     ++transitionQueries;
     if (transitions == Transitions::kThrow) throw CRkException();
     zttest::Tree tree(transitions == Transitions::kOne ? "<page><item/></page>" : "<page/>");
@@ -95,14 +87,14 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
   int transitionQueries = 0;
 
  private:
-  __attribute__((no_sanitize("vptr"))) void Asked(CDmdUpnpDvcQuery* query) {
+  void Asked(CDmdUpnpDvcQuery* query) {
     askedSeq = query->GetStateDeltaSeqNum();
     askedOutOfSync = false;
     for (unsigned int i = 0; query->GetState(i) != DM_DEVICE_REGISTRY_SERVICE::DM_US_INVALID; ++i)
       askedOutOfSync = askedOutOfSync || query->GetState(i) == DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC;
   }
   template <class Page>
-  __attribute__((no_sanitize("vptr"))) void First(Page* page) {
+  void First(Page* page) {
     pageCalls = 0;
     zttest::Tree tree(pages.front().c_str());
     page->FromXML(tree.root);
@@ -120,14 +112,12 @@ class FakeUserAndRoleAgent : public DmUserAndRoleServiceAgent {
     }
     return ServiceAgent::QueryInterface(iid, out);
   }
-  __attribute__((no_sanitize("vptr"))) void UserGetAllSync(CZtObjListPageReq* /*req*/,
-                                                           CDmdListPage<CDmdUser>* page) override {
+  void UserGetAllSync(CZtObjListPageReq* /*req*/, CDmdListPage<CDmdUser>* page) override {
     pageCalls = 0;
     zttest::Tree tree(pages.front().c_str());
     page->FromXML(tree.root);
   }
-  __attribute__((no_sanitize("vptr"))) void GetPageSync(CZtObjListPageReq* /*req*/,
-                                                        IXMLSerializable* page) override {
+  void GetPageSync(CZtObjListPageReq* /*req*/, IXMLSerializable* page) override {
     ++pageCalls;
     const std::string& xml = pageCalls >= FakeRegistryAgent::kSpinGuard
                                  ? std::string("<page/>")

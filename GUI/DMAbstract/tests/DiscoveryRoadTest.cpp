@@ -54,8 +54,7 @@ class SystemDeviceEvents : public QObject {
 
 // The console's runtime configuration, where the control point finds the system manager: its
 // address, and its own SSDP port it announces on.
-__attribute__((no_sanitize("vptr"))) bool WriteVarnoSection(const std::string& smAddress,
-                                                            unsigned short ssdpPort) {
+bool WriteVarnoSection(const std::string& smAddress, unsigned short ssdpPort) {
   Zentorr<DynamicRef<MultiLock>>* file = nullptr;
   Zentorr<DynamicRef<MultiLock>>* config = nullptr;
   ZentorrLoader::LoadClass(870, &file, 1);

@@ -84,7 +84,7 @@ std::optional<QStringList> NewLocationBelow(QTreeWidgetItem* folder, const QStri
 // ---- drags of a dialog's tree ----
 
 CDialogDragView::CDialogDragView(QTreeWidget* pTree, const QString& strDragType)
-    : QObject(pTree), m_pTree(pTree), m_strDragType(strDragType) {
+    : QObject(pTree), m_pTree(pTree), m_pViewport(pTree->viewport()), m_strDragType(strDragType) {
   // The view starts its drags itself, so that each carries the formats a drop checks for.
   m_pTree->setDragDropMode(QAbstractItemView::NoDragDrop);
   m_pTree->setAcceptDrops(true);
@@ -112,7 +112,7 @@ QMimeData* CDialogDragView::MakeMimeData() const {
 }
 
 bool CDialogDragView::eventFilter(QObject* pObject, QEvent* pEvent) {
-  if (pObject != m_pTree->viewport()) return false;
+  if (pObject != m_pViewport) return false;
   switch (pEvent->type()) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(pEvent);

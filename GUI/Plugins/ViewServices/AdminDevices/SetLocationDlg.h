@@ -52,6 +52,9 @@ class CDialogDragView : public QObject {
 
  private:
   QTreeWidget* m_pTree;
+  // Compared by address only: the viewport still sends events while the tree around it is being
+  // destroyed, when no member of the tree may be called any more.
+  QObject* m_pViewport;
   QString m_strDragType;
   QTreeWidgetItem* m_pDragSource = nullptr;
   QTreeWidgetItem* m_pPressed = nullptr;

@@ -44,9 +44,7 @@ constexpr const char* kSecondPassword = "Sesame-42";
 constexpr const char* kWriteAttributesRight =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue";
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDm(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDm(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 // The system manager's store, as the test reaches it beside the running program.
 class SmStore {

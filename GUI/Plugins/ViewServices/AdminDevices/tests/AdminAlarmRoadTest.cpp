@@ -51,19 +51,17 @@ constexpr std::size_t kArray = 1;
 constexpr int kInputs = 10;
 constexpr int kRelays = 4;
 
-__attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
-  return static_cast<IZtDeviceManagerSeam*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
+IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) { return static_cast<IZtDeviceManagerSeam*>(plugin); }
+COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmDeviceObj*>(device);
 }
-__attribute__((no_sanitize("vptr"))) COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
+COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmArrayDeviceObj*>(device);
 }
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
-__attribute__((no_sanitize("vptr"))) COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
+COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
   return static_cast<COnlineSystemLoggerDeviceObj*>(device);
 }
 

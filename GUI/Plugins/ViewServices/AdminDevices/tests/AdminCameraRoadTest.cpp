@@ -39,9 +39,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
-  return static_cast<IZtDeviceManagerSeam*>(plugin);
-}
+IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) { return static_cast<IZtDeviceManagerSeam*>(plugin); }
 
 using adminroad::AsTab;
 using adminroad::RowOf;

@@ -27,12 +27,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
-  return static_cast<IZtDeviceManagerSeam*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) { return static_cast<IZtDeviceManagerSeam*>(plugin); }
+IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
 
 using adminroad::AsTab;
 using adminroad::RowOf;

@@ -47,10 +47,8 @@ using siminstall::PlannedDevice;
 constexpr std::size_t kRecorder = 0;
 constexpr std::size_t kEncoder = 1;
 
-__attribute__((no_sanitize("vptr"))) COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) {
-  return static_cast<COnlineNVRDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
+COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) { return static_cast<COnlineNVRDeviceObj*>(device); }
+COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);
 }
 

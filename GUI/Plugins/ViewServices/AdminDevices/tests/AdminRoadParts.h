@@ -24,9 +24,7 @@
 
 namespace adminroad {
 
-__attribute__((no_sanitize("vptr"))) inline CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+inline CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 /// The tree's row of `device`, or null.
 inline QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {

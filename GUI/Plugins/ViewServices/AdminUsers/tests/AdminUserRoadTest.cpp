@@ -32,13 +32,9 @@ namespace {
 constexpr int kTextPassword = 1;
 constexpr int kOperatorsRole = 2;
 
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
+CAdminUserTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminUserTab*>(plugin); }
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDm(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDm(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 bool g_ready = false;
 std::string g_error;

@@ -41,13 +41,9 @@ namespace {
 
 constexpr int kOperatorsRole = 2;
 
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
+CAdminUserTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminUserTab*>(plugin); }
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDm(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDm(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 bool g_ready = false;
 std::string g_error;

@@ -38,9 +38,7 @@ constexpr int kTextPassword = 1;
 bool g_ready = false;
 std::string g_error;
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDm(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDm(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 CDmdAttr Attr(const char* name, const QString& value) {
   CDmdAttr attr;

@@ -48,8 +48,5 @@ function(userperm_road_definitions forms png_dir)
     target_compile_definitions(UserPermRoadTests PRIVATE ZT_USERADMIN_FORMS="${forms}" ZT_USERADMIN_PNG_DIR="${png_dir}"
       ZT_CONSOLE_FORMS="${CMAKE_SOURCE_DIR}/GUI/Core/device/Packages/Views/LMX")
     set_target_properties(UserPermRoadTests PROPERTIES AUTOMOC ON)
-    if(ZT_SANITIZE OR ZT_FUZZ)
-      target_compile_options(UserPermRoadTests PRIVATE -fno-sanitize=vptr)
-    endif()
   endif()
 endfunction()

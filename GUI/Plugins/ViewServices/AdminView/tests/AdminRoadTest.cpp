@@ -102,12 +102,8 @@ std::string BuildPath(const std::string& name) {
   return path.replace(path.rfind("/Private/"), std::string::npos, "/" + name);
 }
 
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
-  return static_cast<IZtDeviceManagerSeam*>(plugin);
-}
+CAdminPlugin* AsAdmin(IZtPlugin* plugin) { return static_cast<CAdminPlugin*>(plugin); }
+IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) { return static_cast<IZtDeviceManagerSeam*>(plugin); }
 
 template <class T>
 CZtAutoRef<T> Made(int objectId) {

@@ -97,9 +97,7 @@ void GrantAll(const QString& user) {
   Grant(user, CAdminPluginLin::DeviceListRight().constFirst());
 }
 
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
+CAdminPlugin* AsAdmin(IZtPlugin* plugin) { return static_cast<CAdminPlugin*>(plugin); }
 
 QStringList TabNames(QWidget* tabWidget) {
   QStringList names;

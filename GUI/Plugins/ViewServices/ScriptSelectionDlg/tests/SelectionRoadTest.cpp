@@ -23,12 +23,8 @@ namespace {
 
 constexpr const char* kVirtualArray = "Virtual events";
 
-__attribute__((no_sanitize("vptr"))) CScriptEventPicker* AsEventPicker(IZtPlugin* plugin) {
-  return static_cast<CScriptEventPicker*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) CDevicePicker* AsDevicePicker(IZtPlugin* plugin) {
-  return static_cast<CDevicePicker*>(plugin);
-}
+CScriptEventPicker* AsEventPicker(IZtPlugin* plugin) { return static_cast<CScriptEventPicker*>(plugin); }
+CDevicePicker* AsDevicePicker(IZtPlugin* plugin) { return static_cast<CDevicePicker*>(plugin); }
 
 bool g_ready = false;
 std::string g_error;

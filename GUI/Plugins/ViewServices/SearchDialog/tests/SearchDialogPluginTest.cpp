@@ -8,9 +8,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtSearchDialogService* AsSearch(IZtPlugin* plugin) {
-  return static_cast<IZtSearchDialogService*>(plugin);
-}
+IZtSearchDialogService* AsSearch(IZtPlugin* plugin) { return static_cast<IZtSearchDialogService*>(plugin); }
 
 class SearchDialogPluginTest : public ::testing::Test {
  protected:
