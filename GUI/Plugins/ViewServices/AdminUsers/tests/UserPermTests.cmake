@@ -34,7 +34,8 @@ endif()
 
 # The permissions dialog over the simulated installation, the console's own device manager against
 # the system manager; it leaves a picture of an operator's permissions.
-zt_add_gui_agent_road_test(UserPermRoadTests
+# It calls view plug-ins' own classes, whose type information stays in those plug-ins (NO_VPTR).
+zt_add_gui_agent_road_test(UserPermRoadTests NO_VPTR
   SOURCES UserPermRoadTest.cpp ../UserPermDlg.cpp ../UserPermRows.cpp ../UserDlgCommon.cpp
           ../../AdminDevices/SimpleListViewItem.cpp
   INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/.. ${CMAKE_SOURCE_DIR}/Simulation/SimInstall/testing ${ZT_USERPERM_INCLUDES}
