@@ -11,7 +11,10 @@
 #include "System/ZtOS.h"
 #include "UpnpSdk.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,6 +24,17 @@ using namespace zthost;
 namespace {
 
 constexpr const char* kQueueSrc = "Source/ZentorrDevice";
+
+// Told each time an item leaves the queue, so that a stop's drain ends with the last event sent
+// instead of at its next look. Taken only without the queue's lock held, and the waiter reads the
+// queue under this mutex, so that no removal between its look and its wait goes unheard.
+std::mutex drainMutex;
+std::condition_variable drained;
+
+void TellDrain() {
+  const std::lock_guard<std::mutex> lock(drainMutex);
+  drained.notify_all();
+}
 
 std::string GenaText(UpnpEventNotification& event) {
   std::string header, body;
@@ -117,6 +131,7 @@ int ZentorrDevice::RemoveItemFromEventQ() {
     }
   }
   if (removed == nullptr) return 1;
+  TellDrain();
   FreeCopy(removed);
   delete removed;
   return last ? 1 : 0;
@@ -167,6 +182,7 @@ void ZentorrDevice::AcknowledgeEvent(UpnpActionRequest& request) {
     }
   }
   if (found != nullptr) {
+    TellDrain();
     FreeCopy(found);
     delete found;
   }
@@ -174,15 +190,15 @@ void ZentorrDevice::AcknowledgeEvent(UpnpActionRequest& request) {
 
 void ZentorrDevice::ClearEventQ() {
   eventQTimer.EtSetFireTime(1, 0);
-  // The wait holds no lock: the queue timer must be able to send what is
-  // left meanwhile.
-  const int wait = clearEventQWait.load();
-  for (int i = 0; i < wait; ++i) {
-    {
+  // The wait does not hold the queue's lock: the queue timer must be able to send what is left
+  // meanwhile, and an acknowledgement to take its item.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(clearEventQWait.load());
+  {
+    std::unique_lock<std::mutex> wake(drainMutex);
+    drained.wait_until(wake, deadline, [] {
       CZtMutexAutoLock lock(eventQ.GetLock(), 1);
-      if (eventQ.Empty() != 0) break;
-    }
-    ZtOS::ZtSleep(1);
+      return eventQ.Empty() != 0;
+    });
   }
   std::vector<EventQItem*> left;
   {

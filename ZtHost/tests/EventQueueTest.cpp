@@ -13,10 +13,12 @@
 #include "System/ZentorrService.h"
 #include "ZtTesting/LogCapture.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace hosttest;
 
@@ -136,6 +138,54 @@ TEST_F(EventQueueTest, DisabledQueueDiscardsAndShutdownReportsWhatIsLeft) {
   }
   EXPECT_TRUE(reported);
   ZentorrDevice::eventQEnabled = 1;
+}
+
+// A stop's drain ends when its last item leaves the queue, whichever way it leaves, not at its
+// next look a second later; an item that never leaves is waited for up to the bound, then dropped.
+TEST_F(EventQueueTest, StopsDrainEndsWithTheLastItemOrAtItsBound) {
+  const struct {
+    const char* name;
+    int requireAck;
+    std::function<void(const std::string&)> leave;
+  } kCases[] = {
+      {"acknowledged", 1, [this](const std::string& id) { Acknowledge(kRootUdn, kEchoId, id); }},
+      {"sent by a pass", 0, [this](const std::string&) { device->OnEventQ(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = Send(c.name, c.requireAck);
+    ASSERT_EQ(Queued(), 1u);
+    ZentorrDevice::clearEventQWait.store(5);
+    std::thread leaver([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      c.leave(id);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    device->ClearEventQ();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    leaver.join();
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_GE(took.count(), 0.15);
+    EXPECT_LT(took.count(), 0.9);
+  }
+  const auto dropped = [&](const char* value) {
+    for (const auto& line : log.Lines()) {
+      if (line.second.find(value) != std::string::npos && line.second.find("-18") != std::string::npos)
+        return true;
+    }
+    return false;
+  };
+  for (const auto& c : kCases) EXPECT_FALSE(dropped(c.name)) << c.name;
+
+  Send("never-answered");
+  ZentorrDevice::clearEventQWait.store(1);
+  const auto start = std::chrono::steady_clock::now();
+  device->ClearEventQ();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(Queued(), 0u);
+  EXPECT_GE(took.count(), 1.0);
+  EXPECT_LT(took.count(), 3.0);
+  EXPECT_TRUE(dropped("never-answered"));
 }
 
 TEST_F(EventQueueTest, LoggableEventsGoToTheRootsContainer) {

@@ -12,8 +12,8 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -151,6 +151,14 @@ std::vector<int> AwaitChildren(const std::vector<pid_t>& pids, std::chrono::seco
   for (std::size_t i = 0; i < pids.size(); ++i) {
     if (pids[i] > 0) running.push_back(i);
   }
+  // A process descriptor of each child becomes readable when it ends, so that the wait ends with
+  // the child instead of at its next look; a child without one is looked at every 10 ms.
+  std::vector<int> ends(pids.size(), -1);
+  bool everyEnd = true;
+  for (const std::size_t i : running) {
+    ends[i] = static_cast<int>(::syscall(SYS_pidfd_open, pids[i], 0));
+    if (ends[i] < 0) everyEnd = false;
+  }
   const auto until = std::chrono::steady_clock::now() + grace;
   while (!running.empty()) {
     std::vector<std::size_t> still;
@@ -175,7 +183,19 @@ std::vector<int> AwaitChildren(const std::vector<pid_t>& pids, std::chrono::seco
       }
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+            .count() +
+        1;
+    std::vector<pollfd> watched;
+    for (const std::size_t i : running) {
+      if (ends[i] >= 0) watched.push_back({ends[i], POLLIN, 0});
+    }
+    const long cap = everyEnd ? 1000 : 10;
+    ::poll(watched.data(), watched.size(), static_cast<int>(left < cap ? left : cap));
+  }
+  for (const int end : ends) {
+    if (end >= 0) ::close(end);
   }
   return statuses;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -177,6 +178,34 @@ TEST(ChildrenTest, ChildrenEndSideBySideEachWithinOneGraceAndInTheirOrder) {
   EXPECT_GE(took, std::chrono::seconds(2));
   EXPECT_LT(took, std::chrono::seconds(4));
   for (siminstall::Child& child : children) ::close(child.readFd);
+}
+
+// The wait ends with the child, not at a later look: twenty children, each ending as soon as the
+// test closes its pipe, are waited for in well under the 10 ms a look every 10 ms costs each.
+TEST(ChildrenTest, TheWaitEndsWhenTheChildEnds) {
+  constexpr int kRounds = 20;
+  Clock::duration waited{};
+  for (int round = 0; round < kRounds; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipeFds[1]);
+      char byte = 0;
+      while (::read(pipeFds[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(4);
+    }
+    ::close(pipeFds[0]);
+    const auto began = Clock::now();
+    ::close(pipeFds[1]);
+    const int status = siminstall::AwaitChildren({pid}, std::chrono::seconds(10)).front();
+    waited += Clock::now() - began;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  }
+  EXPECT_LT(waited, std::chrono::milliseconds(5 * kRounds))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
 TEST(ChildrenTest, ThePortLineNamesOnePort) {
