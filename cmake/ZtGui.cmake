@@ -14,6 +14,19 @@ set(ZT_GUI_LINK_SET Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Xml)
 set(ZT_GUI_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 set(ZT_GUI_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
+# Under the type check a caller of a plug-in's own class (a test, another plug-in) names that class's
+# type information, so there the plug-ins may export it too (zt_link_type_information makes a linked
+# plug-in's classes visible; their members stay hidden). The standard library's stays local, as in
+# every library. The exports test accepts these names in these builds only.
+set(ZT_GUI_PLUGIN_TYPE_INFORMATION "")
+if(ZT_SANITIZE OR ZT_FUZZ)
+  set(ZT_GUI_PLUGIN_TYPE_INFORMATION "_ZTI[0-9]*; _ZTS[0-9]*; _ZTIN[0-9]*; _ZTSN[0-9]*;")
+  set(ZT_GUI_PLUGIN_MAP ${CMAKE_BINARY_DIR}/GuiPluginExports.map)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map _zt_gui_map)
+  string(REPLACE "    NewInstance;" "    NewInstance; ${ZT_GUI_PLUGIN_TYPE_INFORMATION}" _zt_gui_map "${_zt_gui_map}")
+  file(CONFIGURE OUTPUT ${ZT_GUI_PLUGIN_MAP} CONTENT "${_zt_gui_map}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
+endif()
 
 # The fixture device directory of the GUI tests: its catalogue names the
 # installed plug-ins and the fixture ones (FIXTURE ${ZT_GUI_DEVICE_DIR}).
@@ -106,7 +119,8 @@ endfunction()
 # <build>/Private/GuiCatalogue.xml (installed with the device directory) and,
 # per fixture directory, <dir>/Private/GuiCatalogue.xml with the installed rows
 # and that directory's fixture rows. A test of the plug-ins' exports checks
-# that every GUI module exports only NewInstance.
+# that every GUI module exports only NewInstance (and, under the type check,
+# its classes' type information).
 function(zt_write_gui_catalogues)
   get_property(rows GLOBAL PROPERTY ZT_GUI_ROWS)
   _zt_gui_catalogue_text(text ${rows})
@@ -153,7 +167,8 @@ function(zt_write_gui_catalogues)
       list(APPEND files $<TARGET_FILE:${m}>)
     endforeach()
     add_test(NAME GuiPluginExports
-      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance ${files})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance
+              $<$<BOOL:${ZT_GUI_PLUGIN_TYPE_INFORMATION}>:--type-information> ${files})
     set_tests_properties(GuiPluginExports PROPERTIES LABELS GUI TIMEOUT 60)
   endif()
 endfunction()
