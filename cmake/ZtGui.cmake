@@ -198,18 +198,21 @@ function(zt_add_gui_agent lib)
 endfunction()
 
 # zt_add_gui_test(<Name> [FACTORY] [EXPORTS] [NO_VPTR] [MANUAL] SOURCES ... [LINK ...] [INCLUDES ...]
-#                 [DEPENDS ...] [DEFINES ...] [WORKDIR dir] [LABELS l] [TIMEOUT s] [ENVIRONMENT ...])
+#                 [DEPENDS ...] [DEFINES ...] [WORKDIR dir] [LABELS l] [TIMEOUT s] [ENVIRONMENT ...]
+#                 [TYPE_INFORMATION libraries...])
 # A GUI test (zt_add_test) with the GUI test support linked, labelled GUI unless LABELS says
 # otherwise, and run on Qt's offscreen platform with the display libraries' leak suppressions
 # (ENVIRONMENT adds to these; a MANUAL test gets its environment from zt_add_display_tests).
 # FACTORY is the kind that loads plug-ins through the engine's factory from a device directory
 # (WORKDIR): the engine and the GUI set linked, the GUI's definitions, its symbols exported to the
-# plug-ins and moc run. EXPORTS asks for the export alone. NO_VPTR turns the sanitizers' type check off,
-# for a test whose sources call a plug-in's own class through its header: that class's type
-# information is in the plug-in alone, which is opened by name and cannot be linked.
+# plug-ins and moc run. EXPORTS asks for the export alone. TYPE_INFORMATION names the plug-ins and
+# libraries whose own classes the test's sources call through their headers while the loader opens
+# them: under the type check the test links their type information (zt_link_type_information).
+# NO_VPTR turns the sanitizers' type check off, for a test calling a class whose type information
+# cannot be linked.
 function(zt_add_gui_test name)
   cmake_parse_arguments(A "FACTORY;EXPORTS;NO_VPTR;MANUAL" "WORKDIR;LABELS;TIMEOUT"
-                        "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT" ${ARGN})
+                        "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT;TYPE_INFORMATION" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_gui_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -253,6 +256,7 @@ function(zt_add_gui_test name)
   if(A_NO_VPTR AND (ZT_SANITIZE OR ZT_FUZZ))
     target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
   endif()
+  zt_link_type_information(${name} ${A_TYPE_INFORMATION})
 endfunction()
 
 # zt_add_gui_fixture_plugins(<out-var> DIR <device dir> ROWS "lib|name|type|kind[|source]"...
