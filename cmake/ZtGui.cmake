@@ -173,6 +173,18 @@ function(zt_write_gui_catalogues)
     add_test(NAME GuiPluginExports
       COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance ${type_information} ${files})
     set_tests_properties(GuiPluginExports PROPERTIES LABELS GUI TIMEOUT 60)
+    # The check that lets type information through here must still refuse it without the flag, and
+    # refuse with it a library exporting members (the engine's functions).
+    if(type_information AND TARGET libRelayConfigGuiAgent)
+      add_test(NAME GuiPluginExportsRefuseTypeInformation
+        COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance
+                $<TARGET_FILE:libRelayConfigGuiAgent>)
+      add_test(NAME GuiPluginExportsRefuseMembers
+        COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance --type-information
+                $<TARGET_FILE:libGuiEngine>)
+      set_tests_properties(GuiPluginExportsRefuseTypeInformation GuiPluginExportsRefuseMembers
+        PROPERTIES LABELS GUI TIMEOUT 60 WILL_FAIL TRUE)
+    endif()
   endif()
 endfunction()
 
