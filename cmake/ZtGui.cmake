@@ -14,6 +14,19 @@ set(ZT_GUI_LINK_SET Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Xml)
 set(ZT_GUI_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 set(ZT_GUI_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
+# Under the type check a caller of a plug-in's own class (a test, another plug-in) names that class's
+# type information, so there the plug-ins may export it too (zt_link_type_information makes a linked
+# plug-in's classes visible; their members stay hidden). The standard library's stays local, as in
+# every library. The exports test accepts these names in these builds only.
+set(ZT_GUI_PLUGIN_TYPE_INFORMATION "")
+if(ZT_SANITIZE OR ZT_FUZZ)
+  set(ZT_GUI_PLUGIN_TYPE_INFORMATION "_ZTI[0-9]*; _ZTS[0-9]*; _ZTIN[0-9]*; _ZTSN[0-9]*;")
+  set(ZT_GUI_PLUGIN_MAP ${CMAKE_BINARY_DIR}/GuiPluginExports.map)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map _zt_gui_map)
+  string(REPLACE "    NewInstance;" "    NewInstance; ${ZT_GUI_PLUGIN_TYPE_INFORMATION}" _zt_gui_map "${_zt_gui_map}")
+  file(CONFIGURE OUTPUT ${ZT_GUI_PLUGIN_MAP} CONTENT "${_zt_gui_map}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
+endif()
 
 # The fixture device directory of the GUI tests: its catalogue names the
 # installed plug-ins and the fixture ones (FIXTURE ${ZT_GUI_DEVICE_DIR}).
@@ -106,7 +119,8 @@ endfunction()
 # <build>/Private/GuiCatalogue.xml (installed with the device directory) and,
 # per fixture directory, <dir>/Private/GuiCatalogue.xml with the installed rows
 # and that directory's fixture rows. A test of the plug-ins' exports checks
-# that every GUI module exports only NewInstance.
+# that every GUI module exports only NewInstance (and, under the type check,
+# its classes' type information).
 function(zt_write_gui_catalogues)
   get_property(rows GLOBAL PROPERTY ZT_GUI_ROWS)
   _zt_gui_catalogue_text(text ${rows})
@@ -152,9 +166,25 @@ function(zt_write_gui_catalogues)
     foreach(m ${modules})
       list(APPEND files $<TARGET_FILE:${m}>)
     endforeach()
+    set(type_information)
+    if(ZT_GUI_PLUGIN_TYPE_INFORMATION)
+      set(type_information --type-information)
+    endif()
     add_test(NAME GuiPluginExports
-      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance ${files})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance ${type_information} ${files})
     set_tests_properties(GuiPluginExports PROPERTIES LABELS GUI TIMEOUT 60)
+    # The check that lets type information through here must still refuse it without the flag, and
+    # refuse with it a library exporting members (the engine's functions).
+    if(type_information AND TARGET libRelayConfigGuiAgent)
+      add_test(NAME GuiPluginExportsRefuseTypeInformation
+        COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance
+                $<TARGET_FILE:libRelayConfigGuiAgent>)
+      add_test(NAME GuiPluginExportsRefuseMembers
+        COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance --type-information
+                $<TARGET_FILE:libGuiEngine>)
+      set_tests_properties(GuiPluginExportsRefuseTypeInformation GuiPluginExportsRefuseMembers
+        PROPERTIES LABELS GUI TIMEOUT 60 WILL_FAIL TRUE)
+    endif()
   endif()
 endfunction()
 
@@ -183,18 +213,21 @@ function(zt_add_gui_agent lib)
 endfunction()
 
 # zt_add_gui_test(<Name> [FACTORY] [EXPORTS] [NO_VPTR] [MANUAL] SOURCES ... [LINK ...] [INCLUDES ...]
-#                 [DEPENDS ...] [DEFINES ...] [WORKDIR dir] [LABELS l] [TIMEOUT s] [ENVIRONMENT ...])
+#                 [DEPENDS ...] [DEFINES ...] [WORKDIR dir] [LABELS l] [TIMEOUT s] [ENVIRONMENT ...]
+#                 [TYPE_INFORMATION libraries...])
 # A GUI test (zt_add_test) with the GUI test support linked, labelled GUI unless LABELS says
 # otherwise, and run on Qt's offscreen platform with the display libraries' leak suppressions
 # (ENVIRONMENT adds to these; a MANUAL test gets its environment from zt_add_display_tests).
 # FACTORY is the kind that loads plug-ins through the engine's factory from a device directory
 # (WORKDIR): the engine and the GUI set linked, the GUI's definitions, its symbols exported to the
-# plug-ins and moc run. EXPORTS asks for the export alone. NO_VPTR turns the sanitizers' type check off,
-# for a test whose sources call a plug-in's own class through its header: that class's type
-# information is in the plug-in alone, which is opened by name and cannot be linked.
+# plug-ins and moc run. EXPORTS asks for the export alone. TYPE_INFORMATION names the plug-ins and
+# libraries whose own classes the test's sources call through their headers while the loader opens
+# them: under the type check the test links their type information (zt_link_type_information).
+# NO_VPTR turns the sanitizers' type check off, for a test calling a class whose type information
+# cannot be linked.
 function(zt_add_gui_test name)
   cmake_parse_arguments(A "FACTORY;EXPORTS;NO_VPTR;MANUAL" "WORKDIR;LABELS;TIMEOUT"
-                        "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT" ${ARGN})
+                        "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT;TYPE_INFORMATION" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_gui_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -238,6 +271,7 @@ function(zt_add_gui_test name)
   if(A_NO_VPTR AND (ZT_SANITIZE OR ZT_FUZZ))
     target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
   endif()
+  zt_link_type_information(${name} ${A_TYPE_INFORMATION})
 endfunction()
 
 # zt_add_gui_fixture_plugins(<out-var> DIR <device dir> ROWS "lib|name|type|kind[|source]"...
