@@ -180,8 +180,12 @@ TEST_F(RecordingScheduleTimeZoneTest, LeavesEntriesWithoutReadableDailyTimesAsTh
 
 TEST_F(RecordingScheduleTimeZoneTest, IsFalseAndSendsNothingWithoutAnOnlineRecorder) {
   m_witness->Add("Day", "13:00:00", "22:00:59", "2010-03-01T00:00:00", "");
-  // Every recorder of the session's list offline for the call.
+  // Every recorder of the session's list offline for the call. The list stays locked until they
+  // are back: the device manager may report one online again at any moment (a registry event
+  // arriving late on a busy machine), and the agent reads the list under the same lock, which is
+  // the thread's own to take again.
   std::vector<COnlineDeviceObj*> taken;
+  bool converted = true;
   {
     QMutexLocker lock(CDataStore::Instance()->GetDeviceListMutex());
     for (rsroad::Recorder r :
@@ -191,10 +195,10 @@ TEST_F(RecordingScheduleTimeZoneTest, IsFalseAndSendsNothingWithoutAnOnlineRecor
       device->SetState(OFFLINE);
       taken.push_back(device);
     }
+    if (!taken.empty()) converted = m_agent->ConvertSchedules(300, 240);
+    for (COnlineDeviceObj* device : taken) device->SetState(ONLINE);
   }
   ASSERT_FALSE(taken.empty());
-  const bool converted = m_agent->ConvertSchedules(300, 240);
-  for (COnlineDeviceObj* device : taken) device->SetState(ONLINE);
   EXPECT_FALSE(converted);
   EXPECT_TRUE(m_agent->NVRList().isEmpty());
   EXPECT_EQ(m_witness->Entries()["Day"].start, "13:00:00");
