@@ -25,18 +25,25 @@ CASES = {
 }
 
 
+def run_cases(cases):
+    """What the script prints of a real CTest run of CASES (name: shell body)."""
+    with tempfile.TemporaryDirectory() as top:
+        with open(os.path.join(top, "CTestTestfile.cmake"), "w") as tests:
+            for name, body in cases.items():
+                tests.write(f'add_test({name} "sh" "-c" "{body}")\n')
+            if "Skips" in cases:
+                tests.write('set_tests_properties(Skips PROPERTIES SKIP_RETURN_CODE 77)\n')
+        subprocess.run(["ctest", "-j2"], cwd=top, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=False, timeout=60)
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            failed_output.main([top])
+    return printed
+
+
 class FailedOutputTest(unittest.TestCase):
     def test_each_failure_with_its_assertion_and_nothing_that_passed(self):
-        with tempfile.TemporaryDirectory() as top:
-            with open(os.path.join(top, "CTestTestfile.cmake"), "w") as tests:
-                for name, body in CASES.items():
-                    tests.write(f'add_test({name} "sh" "-c" "{body}")\n')
-                tests.write('set_tests_properties(Skips PROPERTIES SKIP_RETURN_CODE 77)\n')
-            subprocess.run(["ctest", "-j2"], cwd=top, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           check=False, timeout=60)
-            printed = io.StringIO()
-            with contextlib.redirect_stdout(printed):
-                failed_output.main([top])
+        printed = run_cases(CASES)
         lines = printed.getvalue().splitlines()
         heads = [line for line in lines if line.startswith("test.sh: ")]
         self.assertEqual(sorted(head.split(" (")[0] for head in heads),
@@ -46,9 +53,26 @@ class FailedOutputTest(unittest.TestCase):
         self.assertIn("  noise\n  x.cpp:12: Failure\n  Expected equality", text)
         self.assertNotIn("tail8", text)
         # Without an assertion, the last lines, at most six.
+        self.assertIn("  line3\n", text)
         self.assertIn("  line8", text)
         self.assertNotIn("line2", text)
         self.assertTrue(all(len(line) <= failed_output.MAX_WIDTH + 2 for line in lines))
+
+    def test_at_most_three_tests_and_lines_cut_at_their_width(self):
+        width = failed_output.MAX_WIDTH
+        for failing, more in ((3, None), (4, "and 1 more failed")):
+            with self.subTest(failing=failing):
+                # Each failure prints one line exactly at the width and one a character past it.
+                body = f"printf '%0{width}d\\\\n%0{width + 1}d\\\\n' 0 0; exit 1"
+                text = run_cases({f"Fails{n}": body for n in range(failing)}).getvalue()
+                heads = [line for line in text.splitlines() if line.startswith("test.sh: Fails")]
+                self.assertEqual(len(heads), 3, text)
+                if more:
+                    self.assertIn(more, text)
+                else:
+                    self.assertNotIn("more failed", text)
+                self.assertIn("  " + "0" * width + "\n", text)
+                self.assertNotIn("0" * (width + 1), text)
 
     def test_a_build_without_a_run_prints_nothing(self):
         with tempfile.TemporaryDirectory() as top:
