@@ -21,13 +21,22 @@ _ASSERTION = re.compile(r"(: Failure$|: error: |^Expected|^Value of|^  Actual|^W
                         r"^WARNING: ThreadSanitizer|\[  FAILED  \])")
 
 
-def failed_records(log_path):
-    """(name, output lines, status) of each test of the log that did not pass or skip."""
+def failed_names(failed_path):
+    """The names CTest listed as failed ("<number>:<name>" lines); none when it wrote no list."""
+    if not os.path.isfile(failed_path):
+        return set()
+    with open(failed_path, encoding="utf-8", errors="replace") as failed:
+        return {line.rstrip("\n").split(":", 1)[-1] for line in failed if line.strip()}
+
+
+def failed_records(log_path, failed):
+    """(name, output lines, status) of each test of the log that CTest counted as failed. The log's
+    own status lines do not tell: a test skipped by its output's pattern is "Test Pass Reason:"."""
     name, output, status, in_output = None, [], "", False
     records = []
 
     def close():
-        if name is not None and status and not status.startswith(("Test Passed", "Test Skipped")):
+        if name in failed:
             records.append((name, output, status))
 
     with open(log_path, encoding="utf-8", errors="replace") as log:
@@ -60,10 +69,11 @@ def excerpt(output):
 
 def main(builds):
     for build in builds:
-        log_path = os.path.join(build, "Testing", "Temporary", "LastTest.log")
+        temporary = os.path.join(build, "Testing", "Temporary")
+        log_path = os.path.join(temporary, "LastTest.log")
         if not os.path.isfile(log_path):
             continue
-        records = failed_records(log_path)
+        records = failed_records(log_path, failed_names(os.path.join(temporary, "LastTestsFailed.log")))
         for name, output, status in records[:MAX_TESTS]:
             print(f"test.sh: {name} ({os.path.basename(build.rstrip('/'))}): {status}")
             for line in excerpt(output):

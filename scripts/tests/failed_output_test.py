@@ -22,6 +22,8 @@ CASES = {
                " echo '  a'; echo '    Which is: 1'; for i in 1 2 3 4 5 6 7 8; do echo tail$i; done; exit 1",
     "Crashes": "for i in 1 2 3 4 5 6 7 8; do echo line$i; done; kill -SEGV $$",
     "Skips": "echo noise; exit 77",
+    # A skip that CTest tells by the output's pattern, as the tests' GTEST_SKIP() is.
+    "SkipsByPattern": "echo noise; echo '[  SKIPPED ] Case'; exit 0",
 }
 
 
@@ -33,6 +35,8 @@ def run_cases(cases):
                 tests.write(f'add_test({name} "sh" "-c" "{body}")\n')
             if "Skips" in cases:
                 tests.write('set_tests_properties(Skips PROPERTIES SKIP_RETURN_CODE 77)\n')
+                tests.write('set_tests_properties(SkipsByPattern PROPERTIES SKIP_REGULAR_EXPRESSION'
+                            ' "\\\\[  SKIPPED \\\\]")\n')
         subprocess.run(["ctest", "-j2"], cwd=top, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        check=False, timeout=60)
         printed = io.StringIO()
