@@ -260,7 +260,8 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QString Text(const char* key);
   // The tree's events, one handler each; the device pointers in them are checked against the store.
   void HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const QString& udn, bool bAdded);
-  void HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& pixmap, const QString& text);
+  void HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& udn, const QString& pixmap,
+                            const QString& text);
   void HandleListViewItem(QTreeWidgetItem* pItem);
   void HandleDeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state);
   /// Runs `call` on the GUI thread with the device while the store still lists it, else `gone`

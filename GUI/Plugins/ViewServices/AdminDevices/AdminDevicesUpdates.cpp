@@ -269,14 +269,17 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
   if (shown) m_bRenameFlag = false;
 }
 
-void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& pixmap,
+void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QString& udn, const QString& pixmap,
                                             const QString& text) {
   if (m_pDeviceListView == nullptr || pItem == nullptr) return;
   QMutexLocker lock(&m_listViewMutex);
   // A rebuild between the search and now took the row it names.
   if (!InTree(pItem)) return;
   COnlineDeviceObj* device = CDataStore::GetItemDevice(pItem);
-  if (device != nullptr && !Listed(device)) {
+  // The rebuild may also have made a new row at the freed row's address: a folder, or another
+  // device's row, which must keep its own text.
+  if (device == nullptr) return;
+  if (!Listed(device)) {
     // The store let the device go after its last notice (the device manager takes a device it
     // drops offline first, and says no more): its rows must not outlive it.
     if (device == m_pCurDevice) {
@@ -291,11 +294,11 @@ void CAdminDevicesTab::HandleListViewPixmap(QTreeWidgetItem* pItem, const QStrin
     }
     return;
   }
+  if (device->GetUdn() != udn) return;
   QPixmap picture;
   CUtility::GetCachedPixmapFullPath(pixmap, picture);
   pItem->setIcon(0, QIcon(picture));
   pItem->setText(0, text);
-  if (device == nullptr) return;
   AddDeviceNumberToListView(pItem, device);
   if (device == m_pCurDevice) InitControls(m_pCurDevice, false);
 }
@@ -477,12 +480,12 @@ void CAdminDevicesTab::customEvent(QEvent* pEvent) {
     } else if (type == ZtGuiEvent::kUpdateListViewPixmap) {
       auto* e = static_cast<CUpdateListViewPixmap*>(pEvent);
       if (m_nRebuilds > 0) {
-        m_deferredEvents.emplace_back(
-            [this, item = e->GetListViewItem(), pixmap = e->GetPixmap(), text = e->GetText()] {
-              QCoreApplication::postEvent(this, new CUpdateListViewPixmap(item, pixmap, text));
-            });
+        m_deferredEvents.emplace_back([this, item = e->GetListViewItem(), udn = e->GetUdn(),
+                                       pixmap = e->GetPixmap(), text = e->GetText()] {
+          QCoreApplication::postEvent(this, new CUpdateListViewPixmap(item, udn, pixmap, text));
+        });
       } else {
-        HandleListViewPixmap(e->GetListViewItem(), e->GetPixmap(), e->GetText());
+        HandleListViewPixmap(e->GetListViewItem(), e->GetUdn(), e->GetPixmap(), e->GetText());
       }
     } else if (type == ZtDeviceEvent::kDeviceModified) {
       auto* e = static_cast<CDeviceModified*>(pEvent);

@@ -75,6 +75,12 @@ QWidget* Descendant(QObject* root, const char* name) {
   return root != nullptr ? root->findChild<QWidget*>(Latin(name)) : nullptr;
 }
 
+// The device a row holds; null for a folder or a plain row.
+COnlineDeviceObj* RowDevice(QTreeWidgetItem* item) {
+  CTreeViewItem* row = CTreeViewItem::From(item);
+  return row != nullptr ? row->GetDevice() : nullptr;
+}
+
 }  // namespace
 
 CTreeTab::CTreeTab() : m_animator(nullptr, nullptr) {}
@@ -418,8 +424,12 @@ void CTreeTab::customEvent(QEvent* e) {
     } else if (type == ZtGuiEvent::kUpdateListViewPixmap) {
       auto* update = static_cast<CUpdateListViewPixmap*>(e);
       QTreeWidgetItem* row = update->GetListViewItem();
-      // The row may have been removed since the event was posted.
+      // The row may have been removed since the event was posted, and a new row made at its
+      // address (a folder, or another device's row). The store's device of the UDN is compared by
+      // pointer: the row's own device may be gone from the store and must not be read.
       if (!RowInTree(row)) return;
+      COnlineDeviceObj* device = RowDevice(row);
+      if (device == nullptr || CDataStore::Instance()->FindOnlineDevice(update->GetUdn()) != device) return;
       row->setIcon(0, QIcon(update->GetPixmap()));
       row->setText(0, update->GetText());
     }
@@ -444,10 +454,6 @@ bool CTreeTab::SelectDevice(COnlineDeviceObj* pDevice) {
 QTreeWidget* CTreeTab::TreeTabSortedByCamGrp() { return m_nTreeSorted == 2 ? m_pCameraList : nullptr; }
 
 namespace {
-COnlineDeviceObj* RowDevice(QTreeWidgetItem* item) {
-  CTreeViewItem* row = CTreeViewItem::From(item);
-  return row != nullptr ? row->GetDevice() : nullptr;
-}
 void AddIfOnline(COnlineDeviceObj* device, ZtPtrList<CUIDevice>* deviceList) {
   if (device != nullptr && device->GetState() == ONLINE) deviceList->append(new CUIDevice(device));
 }

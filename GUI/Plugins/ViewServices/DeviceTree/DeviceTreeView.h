@@ -144,21 +144,27 @@ class CTreeView : public QTreeWidget, public CUIDevice {
   CUIDragDecoder m_decoded;
 };
 
-/// Asks the receiver to give a row a new icon and text; a null row is ignored.
+/// Asks the receiver to give the row of the device `strUdn` a new icon and text; a null row is
+/// ignored. The row may be gone by the time the event is handled and its address taken by a new
+/// row, so a receiver applies it only to a row that holds the device of that UDN.
 class CUpdateListViewPixmap : public QEvent {
  public:
-  CUpdateListViewPixmap(QTreeWidgetItem* pItem, const QString& strPixmap, const QString& strText)
+  CUpdateListViewPixmap(QTreeWidgetItem* pItem, const QString& strUdn, const QString& strPixmap,
+                        const QString& strText)
       : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kUpdateListViewPixmap)),
         m_strText(QString(strText.constData(), strText.size())),
         m_strPixmap(QString(strPixmap.constData(), strPixmap.size())),
+        m_strUdn(QString(strUdn.constData(), strUdn.size())),
         m_pListViewItem(pItem) {}
   QString GetText() const { return m_strText; }
   QString GetPixmap() const { return m_strPixmap; }
+  QString GetUdn() const { return m_strUdn; }
   QTreeWidgetItem* GetListViewItem() const { return m_pListViewItem; }
 
  private:
   QString m_strText;
   QString m_strPixmap;
+  QString m_strUdn;
   QTreeWidgetItem* m_pListViewItem;
 };
 

@@ -36,9 +36,12 @@ void SetIconFrom(QTreeWidgetItem* item, const QString& iconName) {
   item->setIcon(0, QIcon(pixmap));
 }
 
+// The update names the row's device as well as the row: the row may be freed before the receiver
+// handles the event, and a new row made at its address must not take the text.
 bool Post(QObject* receiver, QTreeWidgetItem* item, const QString& icon, const QString& text) {
-  if (receiver == nullptr) return false;
-  QCoreApplication::postEvent(receiver, new CUpdateListViewPixmap(item, icon, text));
+  COnlineDeviceObj* device = DeviceOf(item);
+  if (receiver == nullptr || device == nullptr) return false;
+  QCoreApplication::postEvent(receiver, new CUpdateListViewPixmap(item, device->GetUdn(), icon, text));
   return true;
 }
 

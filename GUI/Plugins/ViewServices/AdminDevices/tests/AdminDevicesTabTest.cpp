@@ -731,14 +731,15 @@ TEST_F(AdminDevicesUpdatesTest, ChoosingARowShowsItsDeviceOrSelectsTheShownOneAg
 TEST_F(AdminDevicesUpdatesTest, TheShownDevicesRowEventsReachThePageOnly) {
   Choose("uuid:t-cam1");
   m_shown.clear();
-  auto* picture = new CUpdateListViewPixmap(Row("uuid:t-alm1"), QString(), QStringLiteral("Window"));
+  auto* picture = new CUpdateListViewPixmap(Row("uuid:t-alm1"), QStringLiteral("uuid:t-alm1"), QString(),
+                                            QStringLiteral("Window"));
   QCoreApplication::postEvent(static_cast<QObject*>(m_tab), picture);
   Posted();
   EXPECT_TRUE(m_shown.isEmpty());
   EXPECT_EQ(Row("uuid:t-alm1")->text(0), QStringLiteral("Window (# 12)"));
-  QCoreApplication::postEvent(
-      static_cast<QObject*>(m_tab),
-      new CUpdateListViewPixmap(Row("uuid:t-cam1"), QString(), QStringLiteral("Door")));
+  QCoreApplication::postEvent(static_cast<QObject*>(m_tab),
+                              new CUpdateListViewPixmap(Row("uuid:t-cam1"), QStringLiteral("uuid:t-cam1"),
+                                                        QString(), QStringLiteral("Door")));
   Posted();
   EXPECT_EQ(m_shown, QStringList{QStringLiteral("uuid:t-cam1 0 page")});
 
@@ -754,12 +755,47 @@ TEST_F(AdminDevicesUpdatesTest, TheShownDevicesRowEventsReachThePageOnly) {
 
   // A row a rebuild took since the event was posted is not touched.
   QTreeWidgetItem* stale = Row("uuid:t-alm1");
-  QCoreApplication::postEvent(static_cast<QObject*>(m_tab),
-                              new CUpdateListViewPixmap(stale, QString(), QStringLiteral("Stale")));
+  QCoreApplication::postEvent(
+      static_cast<QObject*>(m_tab),
+      new CUpdateListViewPixmap(stale, QStringLiteral("uuid:t-alm1"), QString(), QStringLiteral("Stale")));
   QCoreApplication::postEvent(static_cast<QObject*>(m_tab), new CUpdateListViewItem(stale));
   m_tab->DeviceListUpdated(ZT_ALL_TYPES);
   Posted();
   EXPECT_EQ(Row("uuid:t-alm1")->text(0), QStringLiteral("Window (# 12)"));
+}
+
+// A late update names a row a rebuild freed; the rebuild's new rows may take its address. Handed
+// the pointer of such a row, the update changes only a row that holds the device it names.
+TEST_F(AdminDevicesUpdatesTest, ALateRowUpdateLeavesARowOfAnotherDeviceOrAFolderAlone) {
+  QPixmap mark(4, 4);
+  mark.fill(Qt::red);
+  const struct {
+    const char* what;
+    QTreeWidgetItem* row;
+    const char* udn;
+    bool applied;
+  } kCases[] = {
+      {"a folder", Row("uuid:t-alm1")->parent(), "uuid:t-alm1", false},
+      {"another device's row", Row("uuid:t-cam1"), "uuid:t-alm1", false},
+      {"a UDN the store does not list", Row("uuid:t-mon1"), "uuid:none", false},
+      {"the row of the device named", Row("uuid:t-alm1"), "uuid:t-alm1", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.row, nullptr);
+    c.row->setIcon(0, QIcon(mark));
+    const QString text = c.row->text(0);
+    const qint64 icon = c.row->icon(0).cacheKey();
+    QCoreApplication::postEvent(
+        static_cast<QObject*>(m_tab),
+        new CUpdateListViewPixmap(c.row, QLatin1String(c.udn), QString(), QStringLiteral("Alarm array")));
+    EXPECT_EQ(Posted(), QList<int>{kPixmap});
+    // The row of a numbered device takes its text from the device: the icon shows the update.
+    EXPECT_EQ(c.row->text(0).toStdString(), c.applied ? "Window (# 12)" : text.toStdString());
+    EXPECT_EQ(c.row->icon(0).cacheKey() == icon, !c.applied);
+  }
+  EXPECT_EQ(Row("uuid:t-alm1")->parent()->text(0), QStringLiteral("Yard (1)"));
+  EXPECT_EQ(m_tab->TreeItemCount(), 4) << "no row went";
 }
 
 // Tree events that arrive while a rebuild runs pending events wait for its end: a placing posted

@@ -240,18 +240,38 @@ TEST_F(CameraListTest, PixmapUpdatesTouchOnlyRowsOfTheTree) {
   ASSERT_NE(door, nullptr);
   QTreeWidget other;
   auto* foreign = new QTreeWidgetItem(&other, QStringList{QStringLiteral("foreign")});
-  QCoreApplication::postEvent(Tab(),
-                              new CUpdateListViewPixmap(foreign, QString(), QStringLiteral("changed")));
-  QCoreApplication::postEvent(Tab(),
-                              new CUpdateListViewPixmap(door, QString(), QStringLiteral("Door (new)")));
+  QCoreApplication::postEvent(Tab(), new CUpdateListViewPixmap(foreign, QStringLiteral("uuid:c-1"), QString(),
+                                                               QStringLiteral("changed")));
+  QCoreApplication::postEvent(Tab(), new CUpdateListViewPixmap(door, QStringLiteral("uuid:c-1"), QString(),
+                                                               QStringLiteral("Door (new)")));
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(foreign->text(0), QStringLiteral("foreign"));
   EXPECT_EQ(door->text(0), QStringLiteral("Door (new)"));
 
+  // A row of the tree at the address of the row the update was made for, which is gone: a folder
+  // or another device's row keeps its text.
+  const struct {
+    const char* what;
+    QTreeWidgetItem* row;
+    const char* udn;
+  } kLate[] = {{"a folder", Row(QStringLiteral("Hall")), "uuid:c-1"},
+               {"another device's row", Row(QStringLiteral("Yard")), "uuid:c-1"},
+               {"a UDN the store does not list", door, "uuid:c-9"}};
+  for (const auto& c : kLate) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.row, nullptr);
+    const QString text = c.row->text(0);
+    QCoreApplication::postEvent(
+        Tab(), new CUpdateListViewPixmap(c.row, QLatin1String(c.udn), QString(), QStringLiteral("Late")));
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(c.row->text(0), text);
+  }
+
   // An update posted before the tree is filled anew was for rows that are gone, whatever rows the
   // fill makes in their place (at their addresses, often).
   QCoreApplication::postEvent(
-      Tab(), new CUpdateListViewPixmap(Row(QStringLiteral("Yard")), QString(), QStringLiteral("Stale")));
+      Tab(), new CUpdateListViewPixmap(Row(QStringLiteral("Yard")), QStringLiteral("uuid:c-2"), QString(),
+                                       QStringLiteral("Stale")));
   m_list->AddTreeItemsByLocation(true);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(Row(QStringLiteral("Stale")), nullptr);

@@ -208,6 +208,7 @@ TEST_F(DeviceTreeTest, ByLocationFoldersAreSharedAndEmptyPartsGoUnderTheUnknownT
   EXPECT_TRUE(m_widget->UpdateListViewItemsByLocation(&spy, m_tree.get(), d));
   GuiTestHost::RunPostedEvents();
   ASSERT_EQ(spy.changes.size(), 1U);
+  EXPECT_EQ(spy.changes[0].udn, QStringLiteral("uuid:d")) << "the receiver checks the row against it";
   EXPECT_EQ(spy.changes[0].text, QStringLiteral("D"));
   EXPECT_EQ(spy.changes[0].pixmap, QStringLiteral("cam-uuid:d.png"));
   EXPECT_TRUE(m_widget->RemoveListViewItemsByLocation(m_tree.get(), d));
@@ -382,6 +383,7 @@ TEST_F(DeviceTreeTest, ByCameraNumberTheNewRowsPlace) {
   EXPECT_TRUE(m_widget->UpdateListViewItemsByCameraNum(&spy, m_tree.get(), seven));
   GuiTestHost::RunPostedEvents();
   ASSERT_EQ(spy.changes.size(), 1U);
+  EXPECT_EQ(spy.changes[0].udn, QStringLiteral("uuid:7"));
   EXPECT_EQ(spy.changes[0].text, QStringLiteral("7: Seven"));
   // Another object with the same UID is not the row's device for this removal.
   auto* twin = Add({"uuid:7", "Seven", "", "", 7});

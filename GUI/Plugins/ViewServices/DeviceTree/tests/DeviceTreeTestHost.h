@@ -51,6 +51,7 @@ class PixmapSpy : public QObject {
  public:
   struct Change {
     QTreeWidgetItem* row;
+    QString udn;
     QString pixmap;
     QString text;
   };
@@ -60,7 +61,7 @@ class PixmapSpy : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kUpdateListViewPixmap)) return QObject::event(e);
     auto* u = static_cast<CUpdateListViewPixmap*>(e);
-    changes.push_back({u->GetListViewItem(), u->GetPixmap(), u->GetText()});
+    changes.push_back({u->GetListViewItem(), u->GetUdn(), u->GetPixmap(), u->GetText()});
     return true;
   }
 };
