@@ -24,8 +24,7 @@ function(zt_add_console_service_test name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_compile_definitions(${name} PRIVATE ZT_MAINVIEW_DEVICE_DIR="${CMAKE_BINARY_DIR}/MainViewDevice"
                                              ZT_TESTING_DEVICE_DIR="${ZT_TESTING_DEVICE_DIR}")
-  # The main window and the tiles are called through their class headers, whose type information
-  # lives in their own modules.
+  # The bench calls the main window's own class, whose type information libMainView keeps hidden.
   if(ZT_SANITIZE OR ZT_FUZZ)
     target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
   endif()

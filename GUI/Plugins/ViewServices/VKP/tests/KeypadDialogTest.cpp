@@ -2,6 +2,7 @@
 // Cancel with their keys and lights, its place below the field, a form short of a button or
 // missing, the kinds of field the keyboard takes, and the plug-in's life.
 #include "KeypadTestHost.h"
+#include "VkpPlugin.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
@@ -31,16 +32,8 @@ using keypadtest::OpenDialog;
 using keypadtest::PostKey;
 using keypadtest::TakeLights;
 
-// The plug-in as its callers see it: the two operations directly after the plug-in base's.
-class KeypadCaller : public IZtPlugin {
- public:
-  virtual RK_INT32 ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
-  virtual RK_INT32 ShowKeyboard(QWidget* parent, QWidget* field) = 0;
-};
-
-__attribute__((no_sanitize("vptr"))) KeypadCaller* AsCaller(IZtPlugin* plugin) {
-  return static_cast<KeypadCaller*>(plugin);
-}
+// The factory's object is the plug-in's own class.
+VkpPlugin* AsCaller(IZtPlugin* plugin) { return static_cast<VkpPlugin*>(plugin); }
 
 class DerivedLineEdit : public QLineEdit {
  public:

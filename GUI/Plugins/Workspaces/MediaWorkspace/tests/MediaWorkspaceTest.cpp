@@ -27,20 +27,20 @@
 #include <memory>
 #include <thread>
 
+// The plug-in's class, named only as the per-request base's argument.
+class CMediaWorkspacePlugin;
+
 namespace {
 
 const char kUser[] = "operator";
 
-// The plug-in's table goes on past the workspace interface with the shared count and key text.
-class CountedWorkspace : public CMediaWorkspace {
- public:
-  virtual CRefCnt* GetNonSingletonRefCntPtr() = 0;
-  virtual QString* GetLibraryKeyNamePtr() = 0;
-};
+// The plug-in's class derives from the per-request base, which hands out the count its instances
+// share. That base is header-only, so the test names it without the plug-in's own class, whose type
+// information stays in the library (a test that sees the library unloaded cannot link it).
+using WorkspaceInstance = ZtPerRequestPlugin<CMediaWorkspacePlugin, CMediaWorkspace>;
 
-// The plug-in's class is its library's own: reached by the table's positions, not its type.
-__attribute__((no_sanitize("vptr"))) CRefCnt* SharedCount(CMediaWorkspace* ws) {
-  return static_cast<CountedWorkspace*>(ws)->GetNonSingletonRefCntPtr();
+CRefCnt* SharedCount(CMediaWorkspace* ws) {
+  return static_cast<WorkspaceInstance*>(ws)->GetNonSingletonRefCntPtr();
 }
 
 // The board's tab widget as the main view creates it; it records the tab icons it is given.
