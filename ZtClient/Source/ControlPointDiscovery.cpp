@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace ZtClientDetail;
 
@@ -37,11 +38,27 @@ void ZentorrControlPoint::ClearDiscoveryAgents() {
 }
 
 void ZentorrControlPoint::ClearSearchAgents() {
-  CZtMutexAutoLock lock(searchAgents.GetLock());
-  for (auto it = searchAgents.First(); it != searchAgents.Last(); ++it) {
-    if (it->second != nullptr) it->second->Release(-1);
+  std::vector<IZentorr*> ending;
+  {
+    CZtMutexAutoLock lock(searchAgents.GetLock());
+    for (auto it = searchAgents.First(); it != searchAgents.Last(); ++it) {
+      if (it->second != nullptr) ending.push_back(it->second);
+    }
+    searchAgents.Clear();
   }
-  searchAgents.Clear();
+  // No answer reaches a search once its entry is gone: each ends now, as the
+  // SDK ends one whose time is up, rather than leave its waiter (a device
+  // agent's look-up) waiting out its own time for nothing.
+  CZtMutexAutoLock locatorLock(&m_locatorLock);
+  for (IZentorr* client : ending) {
+    try {
+      void* face = nullptr;
+      if (client->QueryInterface(IDiscovery::kInterfaceId, &face) == ZT_RESULT::kOk && face != nullptr)
+        static_cast<IDiscovery*>(face)->OnSearchComplete();
+    } catch (...) {
+    }
+    client->Release(-1);
+  }
 }
 
 void ZentorrControlPoint::SendSearch(const char* target, int mx, IZentorr* client, unsigned short port) {

@@ -370,6 +370,25 @@ TEST_F(ControlPointNetworkTest, ASearchNobodyAnswersFailsAfterItsWait) {
   EXPECT_LT(SecondsSince(start), 6.0);
 }
 
+TEST_F(ControlPointNetworkTest, ALookUpWhoseSearchTheAgentsClearingDropsFailsAtOnce) {
+  StartPoint();
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  const Clock::time_point start = Clock::now();
+  std::atomic<double> failedAfter{-1.0};
+  std::atomic<int> code{0};
+  // Its own wait would be four seconds.
+  std::thread lookUp([&] {
+    code = zttest::FaultFrom([&] { cp->GetDeviceAgent(nobody.c_str(), 2u); }).code;
+    failedAfter = SecondsSince(start);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // As a device does before its stop: no answer can reach the search after this.
+  cp->ClearAllAgents();
+  lookUp.join();
+  EXPECT_EQ(code.load(), -19);
+  EXPECT_LT(failedAfter.load(), 2.0);
+}
+
 TEST_F(ControlPointNetworkTest, AnOfflineSystemDeviceIsLookedForAtMostOnceIn180Seconds) {
   StartPoint();
   ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[2];
