@@ -342,9 +342,14 @@ void ZentorrControlPoint::ClearLogQ() {
   counts.unlock();
   logQTimer.EtSetFireTime(1, 0);
   counts.lock();
+  bool ended = true;
   if (logQTimer.EtIsStarted())
-    g_timerPassEnded.wait_for(counts, kLastPassWait, [last] { return g_timerPassesEnded >= last; });
+    ended = g_timerPassEnded.wait_for(counts, kLastPassWait, [last] { return g_timerPassesEnded >= last; });
   counts.unlock();
+  // A pass still under way is mostly one that looks for a system log nobody
+  // answers for: the stop ends that search now, as it ends every other, and
+  // what the pass did not deliver goes to the local log below.
+  if (!ended) ClearSearchAgents();
   logQTimer.EtDisable(1);
   logQTimer.EtStop();
   std::lock_guard<std::mutex> pass(g_passLock);

@@ -13,6 +13,8 @@
 #include "System/ServiceAgent.h"
 #include "System/VarnoConfig.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
 #include "TestAgent.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
@@ -387,6 +389,31 @@ TEST_F(ControlPointNetworkTest, ALookUpWhoseSearchTheAgentsClearingDropsFailsAtO
   lookUp.join();
   EXPECT_EQ(code.load(), -19);
   EXPECT_LT(failedAfter.load(), 2.0);
+}
+
+TEST_F(ControlPointNetworkTest, AStopEndsItsLastLogPassesSearchForTheSystemLogAfterItsSecond) {
+  StartPoint();
+  ZentorrControlPoint::SYSDEVICE_INFO& systemLog = ZentorrControlPoint::sysDeviceInfo[2];
+  {
+    CZtMutexAutoLock lock(&systemLog.lock);
+    systemLog.lastLookup = 0;
+  }
+  // The record's pass looks for the system log, which nobody here answers for: four seconds.
+  CZtMsgDeprecated message;
+  message.Set("System/MsgSystemGen", 0x030075BDu);
+  ASSERT_EQ(cp->LogMessage(message, nullptr, nullptr, nullptr, "unheard", -1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point start = Clock::now();
+  cp->Stop();
+  const double took = SecondsSince(start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 2.0);
+  bool kept = false;
+  for (const auto& line : log.Lines())
+    kept = kept || (line.first == 3 && line.second.find("unheard") != std::string::npos);
+  EXPECT_TRUE(kept) << "the record did not reach the local log";
+  CZtMutexAutoLock lock(&systemLog.lock);
+  systemLog.lastLookup = 0;
 }
 
 TEST_F(ControlPointNetworkTest, AnOfflineSystemDeviceIsLookedForAtMostOnceIn180Seconds) {
