@@ -2,6 +2,7 @@
 #include "System/ZentorrControlPoint.h"
 
 #include "Source/ClientSupport.h"
+#include "Source/ClientThreads.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
 
@@ -106,13 +107,15 @@ void ZentorrControlPoint::SendSearch(const char* target, int mx, IZentorr* clien
 }
 
 void ZentorrControlPoint::StartSearchResponseThread(SearchInfo* info) {
-  pthread_t thread;
-  const int error = pthread_create(&thread, nullptr, &ZentorrControlPoint::SearchResponseThread, info);
+  StartRequestThread(info, &ZentorrControlPoint::SearchResponseThread, "SearchResponseThread");
+}
+
+void ZentorrControlPoint::StartRequestThread(SearchInfo* info, void* (*entry)(void*), const char* what) {
+  const int error = m_threads->Start(entry, info);
   if (error != 0) {
     if (info != nullptr) info->Release(-1);
-    ThrowNoThread("SearchResponseThread", error, __LINE__, kSrc);
+    ThrowNoThread(what, error, __LINE__, kSrc);
   }
-  pthread_detach(thread);
 }
 
 void* ZentorrControlPoint::SearchResponseThread(void* argument) {

@@ -38,6 +38,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -830,6 +833,115 @@ TEST_F(AliveStepsNetworkTest, TenThousandAnnouncementsHoldNeitherTheCallbacksNor
   EXPECT_LT(stopSeconds, 2.0);
   EXPECT_EQ(Threads("ztAlive"), 0);
   EXPECT_TRUE(log.HasPrefix(4, "The announcement of uuid:dead-"));
+}
+
+namespace {
+
+/// A probe whose search answers and look-up outcomes wait at a gate the test
+/// opens (10 s at most), and which notes when one has left it.
+class GatedProbe : public Probe {
+ public:
+  GatedProbe() : Probe({IDiscovery::kInterfaceId, IDeviceAgentAsync::kInterfaceId}) {}
+  void OnSearchResponse(UpnpDiscovery&) override { Hold("response"); }
+  void OnGetDeviceAgentAsync(const char*, DeviceAgent*) override { Hold("agent"); }
+  void Open() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_open = true;
+    m_opened.notify_all();
+  }
+  std::atomic<bool> left{false};
+
+ private:
+  void Hold(const char* what) {
+    heard.Add(std::string(what) + " entered");
+    std::unique_lock<std::mutex> g(m_lock);
+    m_opened.wait_for(g, std::chrono::seconds(10), [this] { return m_open; });
+    left = true;
+  }
+  std::mutex m_lock;
+  std::condition_variable m_opened;
+  bool m_open = false;
+};
+
+}  // namespace
+
+// Nothing of the control point may run once its stop has returned: the process may go on to its
+// static destructors then. A search answer or a look-up's outcome still being handled is waited for.
+TEST_F(ControlPointNetworkTest, AStopReturnsOnlyOnceTheSearchAnswersAndLookUpsUnderWayHaveEnded) {
+  const struct {
+    const char* what;
+    std::function<void(GatedProbe*)> start;
+  } kCases[] = {
+      {"response",
+       [&](GatedProbe* probe) {
+         // What the registry's answer to a search hands over.
+         auto* info = new ZentorrControlPoint::SearchInfo();
+         info->client.RawPtrAssign(probe, 1);
+         info->response = 1;
+         info->discovery.SetDeviceUDN(udn.c_str());
+         cp->StartSearchResponseThread(info);
+       }},
+      {"agent",
+       [&](GatedProbe* probe) { cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), probe); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StartPoint();
+    Held<GatedProbe> probe(new GatedProbe());
+    c.start(probe.ptr);
+    ASSERT_TRUE(probe->heard.WaitFor(std::string(c.what) + " entered", 10));
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> leftBefore{false};
+    std::thread stopper([&] {
+      cp->Stop();
+      leftBefore = probe->left.load();
+      stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(stopped.load()) << "the stop returned while the handler still ran";
+    probe->Open();
+    stopper.join();
+    EXPECT_TRUE(leftBefore.load());
+    // The thread's references went with it.
+    EXPECT_EQ(probe->Refs(), 1);
+  }
+}
+
+// A look-up whose description never comes (30 s) or whose search nobody answers (22 s) is ended
+// by the stop, and hears so before the stop returns.
+TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThemOut) {
+  DeadPeer silent(DeadPeer::kSilent);
+  ASSERT_TRUE(silent.Ok());
+  StartPoint();
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId}));
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  cp->GetDeviceAgent("uuid:silent", silent.Url().c_str(), sink.ptr);
+  cp->GetDeviceAgent(nobody.c_str(), sink.ptr, 20u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point start = Clock::now();
+  cp->Stop();
+  EXPECT_LT(SecondsSince(start), 3.0);
+  EXPECT_EQ(sink->heard.Count("lookuperror uuid:silent -19"), 1);
+  EXPECT_EQ(sink->heard.Count("lookuperror " + nobody + " -19"), 1);
+  EXPECT_EQ(sink->Refs(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AStoppedControlPointStartsNoRequestThreadUntilItsNextStart) {
+  StartPoint();
+  cp->Stop();
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId, IDiscovery::kInterfaceId}));
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), sink.ptr);
+            }).code,
+            -6);
+  auto* info = new ZentorrControlPoint::SearchInfo();
+  info->client.RawPtrAssign(sink.ptr, 1);
+  EXPECT_EQ(zttest::FaultFrom([&] { cp->StartSearchResponseThread(info); }).code, -6);
+  EXPECT_EQ(sink->Refs(), 1);
+  EXPECT_TRUE(sink->heard.Lines().empty());
+  StartPoint();
+  cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), sink.ptr);
+  EXPECT_TRUE(sink->heard.WaitFor("agent " + udn, 10));
 }
 
 // Synchronous calls take no agent lock: a caller may set the user id or a URL
