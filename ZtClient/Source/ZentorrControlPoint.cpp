@@ -91,7 +91,6 @@ ZentorrControlPoint::ZentorrControlPoint()
       m_holdsUpnpInit(false),
       m_alive(new ZtClientDetail::AliveWorkers()),
       m_threads(new ZtClientDetail::ClientThreads()) {
-  m_pThisPtr.store(this);
   ZtMutex::InitRecursive(m_locatorLock);
   pthread_cond_init(&m_locatorCond, nullptr);
   pthread_mutex_init(&m_preassignedLock, nullptr);
@@ -99,6 +98,9 @@ ZentorrControlPoint::ZentorrControlPoint()
   for (int i = 0; i < MAX_SYSTEM_DEVICES - 1; ++i) {
     m_sysCache.SetKeyValue(sysDeviceInfo[i].deviceType, &sysDeviceInfo[i]);
   }
+  // Last: the SDK's threads take the current one's locator lock at the end of
+  // any search, an earlier control point's too.
+  m_pThisPtr.store(this);
 }
 
 ZentorrControlPoint::~ZentorrControlPoint() {

@@ -42,6 +42,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <atomic>
@@ -571,6 +572,37 @@ TEST(ControlPointLocatorTest, TheEndOfASearchEndsTheWaitForTheLocator) {
   }
   waiter.join();
   EXPECT_LT(SecondsSince(start), 5.0);
+}
+
+// The end of a search takes the locator lock of the newest control point, which a control point
+// being made must not be before its locks are made (ThreadSanitizer sees the lock taken while it is
+// made otherwise). The control points stay until the callbacks are over.
+TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsMadeTakesOnlyAMadeLock) {
+  std::vector<ZentorrControlPoint*> made{new ZentorrControlPoint()};
+  // As while a started control point is there.
+  made[0]->EnableUpnpCallback();
+  std::atomic<bool> done{false};
+  std::atomic<int> heard{0};
+  std::thread callbacks([&] {
+    // No search has this id: the callback takes the lock, finds nothing and returns.
+    void* const unknown = reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff0u));
+    while (!done) {
+      ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, unknown);
+      ++heard;
+    }
+  });
+  for (int i = 0; i < 1000 && heard.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 500; ++i) {
+    made.push_back(new ZentorrControlPoint());
+    // Each one is the newest while the callbacks go on.
+    const int seen = heard.load();
+    for (int j = 0; j < 1000 && heard.load() < seen + 2; ++j) std::this_thread::yield();
+  }
+  done = true;
+  callbacks.join();
+  made[0]->DisableUpnpCallback();
+  for (ZentorrControlPoint* cp : made) cp->Release(-1);
 }
 
 namespace {
