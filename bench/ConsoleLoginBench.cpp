@@ -1,7 +1,7 @@
 // ConsoleLoginBench.cpp: the installed console's start to its login dialog on the screen, with the
 // default simulated installation up, set beside a bare Qt program that opens one dialog; both
 // timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
-// console's end after SIGTERM at the dialog, against the pauses its shut-down must take (6.5 s).
+// console's end after SIGTERM at the dialog, against the pauses its shut-down must take (5.5 s).
 // Then the administrator's login: from the OK key to the main view built and the console's event
 // loop running (its start-up trace's last step), against the 1.5 s it may take and against a bare
 // Qt dialog that logs in at the same system manager through the SDK's client, reads the user's
@@ -40,9 +40,9 @@ extern char** environ;
 namespace {
 
 constexpr int kSamples = 5;
-// The control point's last log pass (1 s), then 5 s after its stop and 0.5 s after the device
-// manager's.
-constexpr double kShutDownPausesSeconds = 6.5;
+// 5 s after the control point's stop and 0.5 s after the device manager's. The control point's
+// own stop waits only for its last log pass, which ends as soon as that pass has run: not a pause.
+constexpr double kShutDownPausesSeconds = 5.5;
 constexpr double kMainViewTargetSeconds = 1.5;
 constexpr double kFirstPictureTargetSeconds = 1.0;
 
@@ -453,8 +453,8 @@ int main() {
   Stop(installation);
   PrintRatioSpread("console start to its login dialog / bare Qt program to its dialog", startRatios,
                    " (target: the console's dialog within 2 s)");
-  PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (6.5 s)", stopRatios,
-                   " (target at most (6.5 + 1) / 6.5 = 1.15)", 3);
+  PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (5.5 s)", stopRatios,
+                   " (target at most (5.5 + 1) / 5.5 = 1.18)", 3);
   PrintRatioSpread("login OK to the main view / 1.5 s", mainViewRatios, " (target at most 1)", 3);
   PrintRatioSpread("login OK to the main view / bare Qt login at the same system manager to its main window",
                    mainViewToBareRatios, "", 3);

@@ -20,6 +20,7 @@ thread_local const FetchBounds* t_fetchBounds = nullptr;
 }  // namespace
 
 const FetchBounds* ThreadFetchBounds() { return t_fetchBounds; }
+void SetThreadFetchBounds(const FetchBounds* bounds) { t_fetchBounds = bounds; }
 
 struct AliveWorkers::State {
   std::mutex lock;

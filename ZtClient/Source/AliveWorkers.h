@@ -22,8 +22,8 @@ constexpr size_t kAliveQueueCapacity = 64;
 constexpr int kAliveConnectSeconds = 5;
 constexpr int kAliveFetchSeconds = 10;
 
-/// The bounds of the description downloads made on this thread (null: the
-/// caller's own). The workers set them for their whole life.
+/// The bounds of the description downloads made on this thread (null, or 0
+/// seconds: the caller's own). The workers set them for their whole life.
 struct FetchBounds {
   int connectSeconds = 0;
   int seconds = 0;
@@ -31,6 +31,8 @@ struct FetchBounds {
   void* cookie = nullptr;
 };
 const FetchBounds* ThreadFetchBounds();
+/// Sets them for the calling thread's life (a thread of the control point's own).
+void SetThreadFetchBounds(const FetchBounds* bounds);
 
 /// Runs the jobs of an AliveQueue on up to kAliveWorkers threads, started as
 /// jobs come. Between `Open` and `Close` the owner's reference count is held

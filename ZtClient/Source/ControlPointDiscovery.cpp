@@ -2,6 +2,7 @@
 #include "System/ZentorrControlPoint.h"
 
 #include "Source/ClientSupport.h"
+#include "Source/ClientThreads.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace ZtClientDetail;
 
@@ -37,11 +39,27 @@ void ZentorrControlPoint::ClearDiscoveryAgents() {
 }
 
 void ZentorrControlPoint::ClearSearchAgents() {
-  CZtMutexAutoLock lock(searchAgents.GetLock());
-  for (auto it = searchAgents.First(); it != searchAgents.Last(); ++it) {
-    if (it->second != nullptr) it->second->Release(-1);
+  std::vector<IZentorr*> ending;
+  {
+    CZtMutexAutoLock lock(searchAgents.GetLock());
+    for (auto it = searchAgents.First(); it != searchAgents.Last(); ++it) {
+      if (it->second != nullptr) ending.push_back(it->second);
+    }
+    searchAgents.Clear();
   }
-  searchAgents.Clear();
+  // No answer reaches a search once its entry is gone: each ends now, as the
+  // SDK ends one whose time is up, rather than leave its waiter (a device
+  // agent's look-up) waiting out its own time for nothing.
+  CZtMutexAutoLock locatorLock(&m_locatorLock);
+  for (IZentorr* client : ending) {
+    try {
+      void* face = nullptr;
+      if (client->QueryInterface(IDiscovery::kInterfaceId, &face) == ZT_RESULT::kOk && face != nullptr)
+        static_cast<IDiscovery*>(face)->OnSearchComplete();
+    } catch (...) {
+    }
+    client->Release(-1);
+  }
 }
 
 void ZentorrControlPoint::SendSearch(const char* target, int mx, IZentorr* client, unsigned short port) {
@@ -89,13 +107,15 @@ void ZentorrControlPoint::SendSearch(const char* target, int mx, IZentorr* clien
 }
 
 void ZentorrControlPoint::StartSearchResponseThread(SearchInfo* info) {
-  pthread_t thread;
-  const int error = pthread_create(&thread, nullptr, &ZentorrControlPoint::SearchResponseThread, info);
+  StartRequestThread(info, &ZentorrControlPoint::SearchResponseThread, "SearchResponseThread");
+}
+
+void ZentorrControlPoint::StartRequestThread(SearchInfo* info, void* (*entry)(void*), const char* what) {
+  const int error = m_threads->Start(entry, info);
   if (error != 0) {
     if (info != nullptr) info->Release(-1);
-    ThrowNoThread("SearchResponseThread", error, __LINE__, kSrc);
+    ThrowNoThread(what, error, __LINE__, kSrc);
   }
-  pthread_detach(thread);
 }
 
 void* ZentorrControlPoint::SearchResponseThread(void* argument) {

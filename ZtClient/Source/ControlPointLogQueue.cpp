@@ -16,6 +16,8 @@
 #include "System/ZtMutex.h"
 #include "System/ZtOS.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -39,6 +41,33 @@ constexpr long kPassBudget = 10;
 
 // One delivery pass at a time, whoever runs it.
 std::mutex g_passLock;
+
+// The passes the timer has begun and ended, so that a stop can await the
+// pass it asks for instead of sleeping for it.
+std::mutex g_timerPassLock;
+std::condition_variable g_timerPassEnded;
+unsigned long g_timerPassesBegun = 0;
+unsigned long g_timerPassesEnded = 0;
+// How long a stop waits for its last pass to begin and end, as it always
+// has; a pass under way from before then may still be ending after it.
+constexpr std::chrono::seconds kLastPassWait(1);
+
+class TimerPass {
+ public:
+  TimerPass() {
+    std::lock_guard<std::mutex> lock(g_timerPassLock);
+    ++g_timerPassesBegun;
+  }
+  ~TimerPass() {
+    {
+      std::lock_guard<std::mutex> lock(g_timerPassLock);
+      ++g_timerPassesEnded;
+    }
+    g_timerPassEnded.notify_all();
+  }
+  TimerPass(const TimerPass&) = delete;
+  TimerPass& operator=(const TimerPass&) = delete;
+};
 
 // Writes a framework exception, or the wrapped form of any other, at level 3.
 void WriteFailure(unsigned line) {
@@ -300,13 +329,27 @@ void ZentorrControlPoint::TidyLogQ() {
 
 void ZentorrControlPoint::OnLogQEntry(unsigned int id, void* context) {
   if (context == nullptr) RkThrowInvalidArg("arg", "ZentorrControlPoint::OnLogQEntry", __LINE__, kSrc);
+  const TimerPass counted;
   static_cast<ZentorrControlPoint*>(context)->OnLogQ();
 }
 
 void ZentorrControlPoint::ClearLogQ() {
-  // One last delivery pass on the timer's thread before it stops.
+  // One last delivery pass on the timer's thread before it stops: the first
+  // pass to begin from here on takes every record queued so far. The stop
+  // goes on once it has ended, or once the wait is up.
+  std::unique_lock<std::mutex> counts(g_timerPassLock);
+  const unsigned long last = g_timerPassesBegun + 1;
+  counts.unlock();
   logQTimer.EtSetFireTime(1, 0);
-  ZtOS::ZtSleep(1);
+  counts.lock();
+  bool ended = true;
+  if (logQTimer.EtIsStarted())
+    ended = g_timerPassEnded.wait_for(counts, kLastPassWait, [last] { return g_timerPassesEnded >= last; });
+  counts.unlock();
+  // A pass still under way is mostly one that looks for a system log nobody
+  // answers for: the stop ends that search now, as it ends every other, and
+  // what the pass did not deliver goes to the local log below.
+  if (!ended) ClearSearchAgents();
   logQTimer.EtDisable(1);
   logQTimer.EtStop();
   std::lock_guard<std::mutex> pass(g_passLock);

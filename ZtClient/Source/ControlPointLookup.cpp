@@ -9,8 +9,6 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZtMutex.h"
 
-#include <pthread.h>
-
 #include <exception>
 #include <new>
 #include <string>
@@ -114,16 +112,6 @@ ZentorrControlPoint::SearchInfo* NewSearchInfo(ZentorrControlPoint* cp, IZentorr
   return info;
 }
 
-void StartLookupThread(ZentorrControlPoint::SearchInfo* info, void* (*entry)(void*)) {
-  pthread_t thread;
-  const int error = pthread_create(&thread, nullptr, entry, info);
-  if (error != 0) {
-    info->Release(-1);
-    ThrowNoThread("GetDeviceAgentThread", error, __LINE__, kSrc);
-  }
-  pthread_detach(thread);
-}
-
 }  // namespace
 
 void ZentorrControlPoint::GetDeviceAgent(const char* udn, const char* location, IZentorr* sink) {
@@ -138,7 +126,7 @@ void ZentorrControlPoint::GetDeviceAgent(const char* udn, const char* location, 
       info->Release(-1);
       throw;
     }
-    StartLookupThread(info, &ZentorrControlPoint::GetDeviceAgentThreadEntry);
+    StartRequestThread(info, &ZentorrControlPoint::GetDeviceAgentThreadEntry, "GetDeviceAgentThread");
   });
 }
 
@@ -148,7 +136,7 @@ void ZentorrControlPoint::GetDeviceAgent(const char* udn, IZentorr* sink, unsign
     CheckSink(sink, __LINE__);
     SearchInfo* info = NewSearchInfo(this, sink, udn);
     info->timeout = timeout;
-    StartLookupThread(info, &ZentorrControlPoint::GetDeviceAgentThreadEntry);
+    StartRequestThread(info, &ZentorrControlPoint::GetDeviceAgentThreadEntry, "GetDeviceAgentThread");
   });
 }
 

@@ -377,14 +377,15 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::QueryRegistryForSysURL(const char
 namespace {
 
 // The SDK's bounds of one download: `maxBytes` of body, `timeout` seconds
-// (or those of the alive workers on their threads).
+// (or those of the alive workers on their threads), cancelled with the
+// thread's owner when it is one of the control point's own.
 UpnpHttpGetBounds GetBounds(size_t maxBytes, int timeout) {
   UpnpHttpGetBounds bounds = {};
   bounds.maxBytes = maxBytes;
   bounds.seconds = timeout;
   if (const FetchBounds* worker = ThreadFetchBounds()) {
-    bounds.connectSeconds = worker->connectSeconds;
-    bounds.seconds = worker->seconds;
+    if (worker->connectSeconds != 0) bounds.connectSeconds = worker->connectSeconds;
+    if (worker->seconds != 0) bounds.seconds = worker->seconds;
     bounds.cancelled = worker->cancelled;
     bounds.cookie = worker->cookie;
   }

@@ -4,6 +4,7 @@
 
 #include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
+#include "Source/ClientThreads.h"
 #include "System/ISystemDeviceStatus.h"
 #include "System/RkThrow.h"
 #include "System/VarnoConfig.h"
@@ -88,8 +89,8 @@ ZentorrControlPoint::ZentorrControlPoint()
       m_logQOverflow(0),
       m_lastLocatorTime(0),
       m_holdsUpnpInit(false),
-      m_alive(new ZtClientDetail::AliveWorkers()) {
-  m_pThisPtr.store(this);
+      m_alive(new ZtClientDetail::AliveWorkers()),
+      m_threads(new ZtClientDetail::ClientThreads()) {
   ZtMutex::InitRecursive(m_locatorLock);
   pthread_cond_init(&m_locatorCond, nullptr);
   pthread_mutex_init(&m_preassignedLock, nullptr);
@@ -97,6 +98,9 @@ ZentorrControlPoint::ZentorrControlPoint()
   for (int i = 0; i < MAX_SYSTEM_DEVICES - 1; ++i) {
     m_sysCache.SetKeyValue(sysDeviceInfo[i].deviceType, &sysDeviceInfo[i]);
   }
+  // Last: the SDK's threads take the current one's locator lock at the end of
+  // any search, an earlier control point's too.
+  m_pThisPtr.store(this);
 }
 
 ZentorrControlPoint::~ZentorrControlPoint() {
@@ -233,6 +237,11 @@ void StartTimer(CZtEventTimer<long>& timer, int armAll, const char* what, unsign
 // downloads are cancelled; a step that still waits (a registry or key
 // server call) then ends by itself and changes nothing.
 constexpr std::chrono::milliseconds kAliveStopWait(1500);
+// The search answers and look-ups under way have their searches ended and
+// their downloads cancelled at a stop, and their other calls have time-outs of
+// their own: this bound is only for a handler that waits on the stopping
+// thread itself, as the wait for the SDK's callbacks has one.
+constexpr std::chrono::seconds kRequestStopWait(30);
 
 }  // namespace
 
@@ -286,6 +295,7 @@ void ZentorrControlPoint::StartSafe(const char* ip, unsigned short port,
     ZtOS::SetRandomSeed();
     InitializeSecurity();
     OpenAliveWorkers();
+    m_threads->Open();
     m_eventTimer.EtDefine(1, &ZentorrControlPoint::OnSysDeviceTimeoutEntry, 1800, 1, this);
     m_eventTimer.EtDefine(2, &ZentorrControlPoint::OnSysDeviceSearchEntry, 1800, 2, this);
     m_eventTimer.EtDefine(3, &ZentorrControlPoint::OnSmConnectEntry, 0, 1, this);
@@ -332,6 +342,7 @@ void ZentorrControlPoint::StartSafe(const char* ip, unsigned short port) {
     ZtOS::SetRandomSeed();
     InitializeSecurity();
     OpenAliveWorkers();
+    m_threads->Open();
     m_eventTimer.EtDefine(1, &ZentorrControlPoint::OnSysDeviceTimeoutEntry, 1800, 1, this);
     m_eventTimer.EtDefine(2, &ZentorrControlPoint::OnSysDeviceSearchEntry, 1800, 2, this);
     logQTimer.EtDefine(1, &ZentorrControlPoint::OnLogQEntry, 1, 1, this);
@@ -369,6 +380,16 @@ void ZentorrControlPoint::Stop() {
       pthread_cond_broadcast(&m_locatorCond);
     }
     m_eventTimer.EtStop();
+    // Before anything they call is taken down, and before the stop returns:
+    // nothing of them may run once the process goes on to its static
+    // destructors. A look-up still waits for a search only until it is
+    // ended, a search answer's handler until its download is cancelled; a
+    // search sent meanwhile is ended at the next turn.
+    m_threads->Close(kRequestStopWait, [this] {
+      ClearSearchAgents();
+      CZtMutexAutoLock lock(&m_locatorLock);
+      pthread_cond_broadcast(&m_locatorCond);
+    });
     m_stopping.store(0);
     ClearLogQ();
     SetState(ZENTORR::DEVICE_STOPPED);

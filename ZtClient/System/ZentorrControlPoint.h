@@ -46,6 +46,7 @@ class XMLDocument;
 
 namespace ZtClientDetail {
 class AliveWorkers;
+class ClientThreads;
 }  // namespace ZtClientDetail
 
 namespace ZENTORR {
@@ -153,8 +154,11 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// random start-up delay of `config` (null: none).
   virtual void Start(const char* ip, unsigned short port,
                      const NS_ZENTORR_CONTROL_POINT::ControlPointConfig* config);
-  /// Acts while active or starting: timers, log queue, system devices, UPnP
-  /// client, agents and security, in that order. Takes about a second.
+  /// Acts while active or starting: timers, search answers and look-ups,
+  /// log queue, system devices, UPnP client, agents and security, in that
+  /// order. The search answers and look-ups under way are ended (their
+  /// searches and downloads) and joined; the log queue's last pass is awaited
+  /// for at most a second.
   virtual void Stop();
   virtual int IsActive();
   virtual void AddDiscoveryAgent(IDiscovery* agent);
@@ -213,8 +217,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// The same from a description URL or the description text itself.
   virtual DeviceAgent* GetDeviceAgent(const char* udn, const char* location);
   /// Asynchronous forms: the outcome reaches `sink` (IDeviceAgentAsync,
-  /// interface id 810) on a worker thread; argument errors are thrown before
-  /// it starts.
+  /// interface id 810) on a worker thread, which a stop ends and joins;
+  /// argument errors are thrown before it starts, and -6 while a stop is
+  /// under way or after it until the next start.
   virtual void GetDeviceAgent(const char* udn, IZentorr* sink, unsigned int timeout);
   virtual void GetDeviceAgent(const char* udn, const char* location, IZentorr* sink);
   /// A service agent of the type, without device, not started; one reference
@@ -316,8 +321,10 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// system manager).
   void OnSearchSystemDevices();
 
-  /// Runs `info`'s search response on a detached thread, which takes over
-  /// the reference to `info` (also when this throws -6).
+  /// Runs `info`'s search response on a thread of its own, which takes over
+  /// the reference to `info` (also when this throws -6, as it does while a
+  /// stop is under way or after it until the next start). A stop ends and
+  /// joins it before it returns.
   void StartSearchResponseThread(SearchInfo* info);
 
   /// What the UPnP SDK's callback runs for every client event (the SDK's
@@ -413,6 +420,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   void WithdrawSystemDevice(UpnpDiscovery& discovery);
   /// Opens the alive workers for this start.
   void OpenAliveWorkers();
+  /// Runs `entry(info)` on one of the request threads, which takes over the
+  /// reference to `info`; -6 naming `what` when it can't (released then).
+  void StartRequestThread(SearchInfo* info, void* (*entry)(void*), const char* what);
 
   CZtEventTimer<long> m_eventTimer;
   MutexMap<std::string, SYSDEVICE_INFO*> m_sysCache;
@@ -461,6 +471,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// Run the alive steps of announcements heard on the SDK's threads, from
   /// the start to the stop.
   std::unique_ptr<ZtClientDetail::AliveWorkers> m_alive;
+  /// The search answers and asynchronous look-ups under way, each on a thread
+  /// of its own, which the stop ends and joins.
+  std::unique_ptr<ZtClientDetail::ClientThreads> m_threads;
 };
 
 #endif

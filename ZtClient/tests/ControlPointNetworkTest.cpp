@@ -13,6 +13,8 @@
 #include "System/ServiceAgent.h"
 #include "System/VarnoConfig.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
 #include "TestAgent.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
@@ -36,7 +38,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <atomic>
@@ -370,6 +376,50 @@ TEST_F(ControlPointNetworkTest, ASearchNobodyAnswersFailsAfterItsWait) {
   EXPECT_LT(SecondsSince(start), 6.0);
 }
 
+TEST_F(ControlPointNetworkTest, ALookUpWhoseSearchTheAgentsClearingDropsFailsAtOnce) {
+  StartPoint();
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  const Clock::time_point start = Clock::now();
+  std::atomic<double> failedAfter{-1.0};
+  std::atomic<int> code{0};
+  // Its own wait would be four seconds.
+  std::thread lookUp([&] {
+    code = zttest::FaultFrom([&] { cp->GetDeviceAgent(nobody.c_str(), 2u); }).code;
+    failedAfter = SecondsSince(start);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // As a device does before its stop: no answer can reach the search after this.
+  cp->ClearAllAgents();
+  lookUp.join();
+  EXPECT_EQ(code.load(), -19);
+  EXPECT_LT(failedAfter.load(), 2.0);
+}
+
+TEST_F(ControlPointNetworkTest, AStopEndsItsLastLogPassesSearchForTheSystemLogAfterItsSecond) {
+  StartPoint();
+  ZentorrControlPoint::SYSDEVICE_INFO& systemLog = ZentorrControlPoint::sysDeviceInfo[2];
+  {
+    CZtMutexAutoLock lock(&systemLog.lock);
+    systemLog.lastLookup = 0;
+  }
+  // The record's pass looks for the system log, which nobody here answers for: four seconds.
+  CZtMsgDeprecated message;
+  message.Set("System/MsgSystemGen", 0x030075BDu);
+  ASSERT_EQ(cp->LogMessage(message, nullptr, nullptr, nullptr, "unheard", -1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point start = Clock::now();
+  cp->Stop();
+  const double took = SecondsSince(start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 2.0);
+  bool kept = false;
+  for (const auto& line : log.Lines())
+    kept = kept || (line.first == 3 && line.second.find("unheard") != std::string::npos);
+  EXPECT_TRUE(kept) << "the record did not reach the local log";
+  CZtMutexAutoLock lock(&systemLog.lock);
+  systemLog.lastLookup = 0;
+}
+
 TEST_F(ControlPointNetworkTest, AnOfflineSystemDeviceIsLookedForAtMostOnceIn180Seconds) {
   StartPoint();
   ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[2];
@@ -522,6 +572,37 @@ TEST(ControlPointLocatorTest, TheEndOfASearchEndsTheWaitForTheLocator) {
   }
   waiter.join();
   EXPECT_LT(SecondsSince(start), 5.0);
+}
+
+// The end of a search takes the locator lock of the newest control point, which a control point
+// being made must not be before its locks are made (ThreadSanitizer sees the lock taken while it is
+// made otherwise). The control points stay until the callbacks are over.
+TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsMadeTakesOnlyAMadeLock) {
+  std::vector<ZentorrControlPoint*> made{new ZentorrControlPoint()};
+  // As while a started control point is there.
+  made[0]->EnableUpnpCallback();
+  std::atomic<bool> done{false};
+  std::atomic<int> heard{0};
+  std::thread callbacks([&] {
+    // No search has this id: the callback takes the lock, finds nothing and returns.
+    void* const unknown = reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff0u));
+    while (!done) {
+      ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, unknown);
+      ++heard;
+    }
+  });
+  for (int i = 0; i < 1000 && heard.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 500; ++i) {
+    made.push_back(new ZentorrControlPoint());
+    // Each one is the newest while the callbacks go on.
+    const int seen = heard.load();
+    for (int j = 0; j < 1000 && heard.load() < seen + 2; ++j) std::this_thread::yield();
+  }
+  done = true;
+  callbacks.join();
+  made[0]->DisableUpnpCallback();
+  for (ZentorrControlPoint* cp : made) cp->Release(-1);
 }
 
 namespace {
@@ -784,6 +865,115 @@ TEST_F(AliveStepsNetworkTest, TenThousandAnnouncementsHoldNeitherTheCallbacksNor
   EXPECT_LT(stopSeconds, 2.0);
   EXPECT_EQ(Threads("ztAlive"), 0);
   EXPECT_TRUE(log.HasPrefix(4, "The announcement of uuid:dead-"));
+}
+
+namespace {
+
+/// A probe whose search answers and look-up outcomes wait at a gate the test
+/// opens (10 s at most), and which notes when one has left it.
+class GatedProbe : public Probe {
+ public:
+  GatedProbe() : Probe({IDiscovery::kInterfaceId, IDeviceAgentAsync::kInterfaceId}) {}
+  void OnSearchResponse(UpnpDiscovery&) override { Hold("response"); }
+  void OnGetDeviceAgentAsync(const char*, DeviceAgent*) override { Hold("agent"); }
+  void Open() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_open = true;
+    m_opened.notify_all();
+  }
+  std::atomic<bool> left{false};
+
+ private:
+  void Hold(const char* what) {
+    heard.Add(std::string(what) + " entered");
+    std::unique_lock<std::mutex> g(m_lock);
+    m_opened.wait_for(g, std::chrono::seconds(10), [this] { return m_open; });
+    left = true;
+  }
+  std::mutex m_lock;
+  std::condition_variable m_opened;
+  bool m_open = false;
+};
+
+}  // namespace
+
+// Nothing of the control point may run once its stop has returned: the process may go on to its
+// static destructors then. A search answer or a look-up's outcome still being handled is waited for.
+TEST_F(ControlPointNetworkTest, AStopReturnsOnlyOnceTheSearchAnswersAndLookUpsUnderWayHaveEnded) {
+  const struct {
+    const char* what;
+    std::function<void(GatedProbe*)> start;
+  } kCases[] = {
+      {"response",
+       [&](GatedProbe* probe) {
+         // What the registry's answer to a search hands over.
+         auto* info = new ZentorrControlPoint::SearchInfo();
+         info->client.RawPtrAssign(probe, 1);
+         info->response = 1;
+         info->discovery.SetDeviceUDN(udn.c_str());
+         cp->StartSearchResponseThread(info);
+       }},
+      {"agent",
+       [&](GatedProbe* probe) { cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), probe); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StartPoint();
+    Held<GatedProbe> probe(new GatedProbe());
+    c.start(probe.ptr);
+    ASSERT_TRUE(probe->heard.WaitFor(std::string(c.what) + " entered", 10));
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> leftBefore{false};
+    std::thread stopper([&] {
+      cp->Stop();
+      leftBefore = probe->left.load();
+      stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(stopped.load()) << "the stop returned while the handler still ran";
+    probe->Open();
+    stopper.join();
+    EXPECT_TRUE(leftBefore.load());
+    // The thread's references went with it.
+    EXPECT_EQ(probe->Refs(), 1);
+  }
+}
+
+// A look-up whose description never comes (30 s) or whose search nobody answers (22 s) is ended
+// by the stop, and hears so before the stop returns.
+TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThemOut) {
+  DeadPeer silent(DeadPeer::kSilent);
+  ASSERT_TRUE(silent.Ok());
+  StartPoint();
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId}));
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  cp->GetDeviceAgent("uuid:silent", silent.Url().c_str(), sink.ptr);
+  cp->GetDeviceAgent(nobody.c_str(), sink.ptr, 20u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point start = Clock::now();
+  cp->Stop();
+  EXPECT_LT(SecondsSince(start), 3.0);
+  EXPECT_EQ(sink->heard.Count("lookuperror uuid:silent -19"), 1);
+  EXPECT_EQ(sink->heard.Count("lookuperror " + nobody + " -19"), 1);
+  EXPECT_EQ(sink->Refs(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AStoppedControlPointStartsNoRequestThreadUntilItsNextStart) {
+  StartPoint();
+  cp->Stop();
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId, IDiscovery::kInterfaceId}));
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), sink.ptr);
+            }).code,
+            -6);
+  auto* info = new ZentorrControlPoint::SearchInfo();
+  info->client.RawPtrAssign(sink.ptr, 1);
+  EXPECT_EQ(zttest::FaultFrom([&] { cp->StartSearchResponseThread(info); }).code, -6);
+  EXPECT_EQ(sink->Refs(), 1);
+  EXPECT_TRUE(sink->heard.Lines().empty());
+  StartPoint();
+  cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), sink.ptr);
+  EXPECT_TRUE(sink->heard.WaitFor("agent " + udn, 10));
 }
 
 // Synchronous calls take no agent lock: a caller may set the user id or a URL

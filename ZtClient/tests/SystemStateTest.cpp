@@ -19,9 +19,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,7 +90,94 @@ void Deliver(ZentorrControlPoint& cp, const char* sid, const std::string& attrib
   ixmlDocument_free(properties);
 }
 
+/// A control point whose log timer runs, whose system log takes every record, and whose first
+/// timer pass is held after its delivery until the test lets it end.
+class HeldFirstPass : public InsideControlPoint {
+ public:
+  void StartLogTimer() {
+    logQTimer.EtDefine(1, &ZentorrControlPoint::OnLogQEntry, 1, 1, this);
+    ASSERT_TRUE(logQTimer.EtStart(0));
+    logQTimer.EtSetFireTime(1, 0);
+  }
+  void OnLogQ() override {
+    ZentorrControlPoint::OnLogQ();
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_passes++ != 0) return;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_released; });
+  }
+  int LogToSystemLog(LogEntry* entry, std::string& logId) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_delivered.push_back(entry->GetUserName());
+    return 1;
+  }
+  bool AwaitFirstPassHeld() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_passes != 0; });
+  }
+  void LetTheFirstPassEnd() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_released = true;
+    m_changed.notify_all();
+  }
+  std::vector<std::string> Delivered() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_delivered;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  int m_passes = 0;
+  bool m_released = false;
+  std::vector<std::string> m_delivered;
+};
+
+/// Queues a record while the timer's first pass is held, stops the queue, lets the first pass end
+/// `release` after the stop began, and answers how long the stop took.
+std::chrono::milliseconds StopWhileTheFirstPassIsHeld(HeldFirstPass& cp, std::chrono::milliseconds release) {
+  cp.StartLogTimer();
+  EXPECT_TRUE(cp.AwaitFirstPassHeld());
+  std::string none;
+  Held<LogEntry> entry(Message("last words"));
+  EXPECT_EQ(cp.InsertToLogQ(entry.ptr, none, 0), 1);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread releaser([&] {
+    std::this_thread::sleep_until(start + release);
+    cp.LetTheFirstPassEnd();
+  });
+  cp.ClearLogQ();
+  const auto took = std::chrono::steady_clock::now() - start;
+  releaser.join();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+}
+
 }  // namespace
+
+TEST(LogQueueTest, AStopDeliversWhatWaitsInALastTimerPassAndGoesOnOnceItEnded) {
+  zttest::LogCapture log;
+  Held<HeldFirstPass> cp(new HeldFirstPass());
+  const std::chrono::milliseconds took = StopWhileTheFirstPassIsHeld(*cp.ptr, std::chrono::milliseconds(100));
+  // The pass that began after the stop took the record to the system log, not to the local one.
+  EXPECT_EQ(cp->Delivered(), std::vector<std::string>{"last words"});
+  EXPECT_EQ(CountLines(log, 3, "last words"), 0);
+  EXPECT_EQ(InsideControlPoint::QueueSize(), 0u);
+  // Ended with that pass, not after a fixed second.
+  EXPECT_GE(took.count(), 100);
+  EXPECT_LT(took.count(), 800);
+}
+
+TEST(LogQueueTest, AStopWaitsASecondAtMostForItsLastPassThenTheLocalLogKeepsTheRecord) {
+  zttest::LogCapture log;
+  Held<HeldFirstPass> cp(new HeldFirstPass());
+  // The pass under way ends only after the second: the stop joins it, and no later pass runs.
+  const std::chrono::milliseconds took =
+      StopWhileTheFirstPassIsHeld(*cp.ptr, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(cp->Delivered().empty());
+  EXPECT_EQ(CountLines(log, 3, "last words"), 1);
+  EXPECT_EQ(InsideControlPoint::QueueSize(), 0u);
+  EXPECT_GE(took.count(), 1500);
+}
 
 TEST(LogQueueTest, SixtyThreeWaitAndOneOverflowNoticePerEpisode) {
   zttest::LogCapture log;
