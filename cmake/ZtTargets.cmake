@@ -371,6 +371,16 @@ function(zt_set_discovered_environment name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# zt_set_discovered_timeout(<Name> <Case> <Seconds>)
+# The timeout of the one case <Case> (Suite.Test) that gtest_discover_tests found in <Name>, in place
+# of the executable's: for a case whose work takes that long on a loaded machine, while its
+# siblings keep the executable's shorter bound on a hang.
+function(zt_set_discovered_timeout name case seconds)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_timeout_${case}.cmake)
+  file(WRITE ${script} "list(FIND ${name}_TESTS \"${case}\" at)\nif(NOT at EQUAL -1)\n  set_tests_properties(${case} PROPERTIES TIMEOUT ${seconds})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # zt_set_discovered_resource_lock(<Name> <Lock>)
 # Every case that gtest_discover_tests found in <Name> holds the ctest resource <Lock> while it
 # runs: for cases of several executables that share a file in their working directory.

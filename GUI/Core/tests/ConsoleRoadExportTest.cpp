@@ -21,11 +21,15 @@ class ExportRoadTest : public ConsoleRoadTest {
                             "LMX_EXPORT_TEMP_DIR=" + m_drive.staging}));
     AwaitPictures("export-road-01-workspace", 2, 2, 4);
   }
-  // The files below `dir` (not its hidden ones) larger than nothing, one a line.
-  static std::string FilesIn(const std::string& dir, const std::string& names) {
+  // The files below `dir` (not its hidden ones) larger than nothing, one a line; `format` is find's
+  // -printf format of each, its path by default.
+  static std::string FilesIn(const std::string& dir, const std::string& names,
+                             const std::string& format = "%p\\n") {
     bool ran = false;
-    std::string found = zttest::RunCommand(
-        "find '" + dir + "' -type f " + names + " -size +0 -not -name '.*' 2>/dev/null | sort", &ran);
+    std::string found =
+        zttest::RunCommand("find '" + dir + "' -type f " + names + " -size +0 -not -name '.*' -printf '" +
+                               format + "' 2>/dev/null | sort",
+                           &ran);
     while (!found.empty() && found.back() == '\n') found.pop_back();
     return ran ? found : std::string();
   }
@@ -66,16 +70,35 @@ class ExportRoadTest : public ConsoleRoadTest {
 };
 
 // Quick export of Camera 1 onto the drive: the clip is staged, then lands on the drive whole, where
-// ffprobe reads it as video. The exporter plays the recorder's ten minutes at its own pace (a play
-// every two seconds), so the clip takes a minute and more, two on a loaded machine.
+// ffprobe reads it as video. The recorder's ten minutes are encoded, sent and written as fast as
+// the machine lets the installation's processes run: a minute and more alone, several on a loaded
+// machine. So the wait goes on while the export does, its files growing, and ends once they have
+// not changed for a minute: the console itself fails an export that long without progress.
 TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheDrive("road-export-clip-console.log"));
   ASSERT_NO_FATAL_FAILURE(BeginExportOfCameraOne());
   const std::string clips = "\\( -iname '*.kvf' -o -iname '*.mp4' -o -iname '*.avi' -o -iname '*.3gp' \\)";
+  constexpr auto kStill = std::chrono::seconds(60);
+  constexpr double kAtMostSeconds = 720;
   std::string clip;
   std::string probe;
+  std::string sizes;
+  auto changed = Clock::now();
+  auto next = changed;
+  bool still = false;
   const bool landed = PollUntil(
       [&] {
+        // Once a second: each look runs find and ffprobe, beside the export they wait for.
+        if (Clock::now() < next) return false;
+        next = Clock::now() + std::chrono::seconds(1);
+        const std::string now = FilesIn(m_drive.staging, "", "%p %s\\n") + "\n" +
+                                FilesIn(m_drive.folder, "-not -path '*/Images/*'", "%p %s\\n");
+        if (now != sizes) {
+          sizes = now;
+          changed = Clock::now();
+        }
+        still = Clock::now() - changed >= kStill;
+        if (still) return true;
         clip = FilesIn(m_drive.folder, "-not -path '*/Images/*' " + clips);
         if (clip.empty() || clip.find('\n') != std::string::npos) return false;
         bool ran = false;
@@ -85,11 +108,13 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
             &ran);
         return ran && probe.rfind("video", 0) == 0;
       },
-      210);
+      kAtMostSeconds);
   Snapshot("export-road-06-clip-on-the-drive");
   RecordProperty("clip", clip);
-  ASSERT_TRUE(landed) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": " << clip << " "
-                      << probe;
+  ASSERT_TRUE(landed && !still) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": "
+                                << clip << " " << probe << "; the export's files, "
+                                << (still ? "unchanged for a minute" : "still changing") << ":\n"
+                                << sizes;
   // The console logs whose recording the operator took: Camera 1's.
   EXPECT_TRUE(
       PollUntil([&] { return m_console.Printed("exported the recorded video of camera Camera 1 ("); }, 10))

@@ -90,10 +90,20 @@ extern "C" int getlocalhostname(const char* ifName, char* out, size_t outLen) {
 
 extern "C" int getinterfacename(const char* address, char* out, size_t outLen) {
   if (!address || !out || outLen == 0) return -1;
+  in_addr wanted;
+  if (inet_pton(AF_INET, address, &wanted) != 1) return -1;
   IfAddrs addrs;
+  std::string loopback;
   for (ifaddrs* it = addrs.list; it; it = it->ifa_next) {
     if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET) continue;
-    if (Ipv4Text(it->ifa_addr) == address) return CopyOut(it->ifa_name, out, outLen);
+    const in_addr listed = reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr;
+    if (listed.s_addr == wanted.s_addr) return CopyOut(it->ifa_name, out, outLen);
+    // A loopback interface answers for every address of its prefix, not only the one it lists:
+    // a device bound to 127.0.0.20 has its address as long as lo has 127.0.0.1/8. An interface
+    // that lists the address itself still comes first.
+    if (!(it->ifa_flags & IFF_LOOPBACK) || !it->ifa_netmask || !loopback.empty()) continue;
+    const in_addr_t mask = reinterpret_cast<const sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr;
+    if ((listed.s_addr & mask) == (wanted.s_addr & mask)) loopback = it->ifa_name;
   }
-  return -1;
+  return loopback.empty() ? -1 : CopyOut(loopback, out, outLen);
 }

@@ -34,6 +34,27 @@ TEST(HostInfoTest, LoopbackAddressMapsToItsInterface) {
   EXPECT_STREQ(name, "lo");
 }
 
+// A device of an address of its own binds to one of lo's prefix that lo does not list: the lease
+// check must find it there, or the device stops as if its address had gone.
+TEST(HostInfoTest, EveryAddressOfTheLoopbackPrefixMapsToLoopbackAndNoneBeyondIt) {
+  struct Case {
+    const char* address;
+    const char* name;  // none: not this host's
+  };
+  for (const Case& c : {Case{"127.0.0.20", "lo"}, Case{"127.255.255.254", "lo"}, Case{"127.0.0.0", "lo"},
+                        Case{"128.0.0.1", nullptr}, Case{"126.255.255.255", nullptr},
+                        Case{"127.0.0", nullptr}, Case{"127.0.0.20 ", nullptr}}) {
+    SCOPED_TRACE(c.address);
+    char name[100] = {0};
+    if (c.name == nullptr) {
+      EXPECT_EQ(getinterfacename(c.address, name, sizeof name), -1);
+      continue;
+    }
+    ASSERT_EQ(getinterfacename(c.address, name, sizeof name), 0);
+    EXPECT_STREQ(name, c.name);
+  }
+}
+
 TEST(HostInfoTest, RefusesUnknownInterfacesAndSmallBuffers) {
   char buf[4] = {0};
   EXPECT_EQ(getlocalhostname("no-such-if0", buf, sizeof buf), -1);

@@ -38,6 +38,7 @@ constexpr const char* kServiceName = "AudioOutput";
 constexpr const char* kInvalidState = "INVALID";
 // An error may be the moment between a failed query and the fallback's: read again after this.
 std::atomic<int> g_errorRecheckMs{100};
+std::atomic<void (*)()> g_errorRecheckHook{nullptr};
 
 }  // namespace
 
@@ -121,6 +122,8 @@ CAudioOutputMedia::~CAudioOutputMedia() {
 void CAudioOutputMedia::SetErrorRecheckMsForTesting(int milliseconds) {
   g_errorRecheckMs.store(milliseconds);
 }
+
+void CAudioOutputMedia::SetErrorRecheckHookForTesting(void (*hook)()) { g_errorRecheckHook.store(hook); }
 
 QString CAudioOutputMedia::GetAudioService() {
   if (m_strServiceType.isEmpty()) {
@@ -383,6 +386,7 @@ bool CAudioOutputMedia::IsConnecting() {
   AUDIO_STATE state = GetAudioState();
   if (state == AUDIO_STATE_ERROR) {
     // No lock is held while waiting: the GUI thread goes on with the fallback meanwhile.
+    if (void (*hook)() = g_errorRecheckHook.load()) hook();
     QThread::msleep(static_cast<unsigned long>(g_errorRecheckMs.load()));
     state = GetAudioState();
   }

@@ -124,6 +124,8 @@ class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify 
 
   /// Test hook: the wait before an error state is read again (100 ms).
   static void SetErrorRecheckMsForTesting(int milliseconds);
+  /// Test hook: runs on the reading thread as that wait begins, the error read; none by default.
+  static void SetErrorRecheckHookForTesting(void (*hook)());
 
  protected:
   void customEvent(QEvent* e) override;

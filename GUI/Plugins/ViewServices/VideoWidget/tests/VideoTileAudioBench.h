@@ -145,6 +145,7 @@ class VideoTileAudioTest : public guiagenttest::BenchRoad {
     ASSERT_NE(audio, nullptr);
   }
   void TearDown() override {
+    CAudioOutputMedia::SetErrorRecheckHookForTesting(nullptr);
     tile.reset();
     cell.reset();
     backup.reset();

@@ -234,13 +234,16 @@ TEST_F(VideoTileAudioTest, AnErrorIsReadAgainAfterTheWaitAndOtherThreadsReadTheS
   timer.start();
   EXPECT_FALSE(tile->IsAudioConnecting());
   EXPECT_GE(timer.elapsed(), 30);
-  // The fallback's query, seen after the wait.
-  std::thread fallback([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    CAudioOutputMediaTestAccess::SetState(audio, State::AUDIO_STATE_QUERY);
+  // The fallback's query, seen after the wait: the GUI thread sets it once the error was read, and
+  // the wait begins only when it has, however late that thread runs, so that only the read after
+  // the wait can see it.
+  static CAudioOutputMedia* fallingBack;
+  fallingBack = audio;
+  CAudioOutputMedia::SetErrorRecheckHookForTesting([] {
+    std::thread([] { CAudioOutputMediaTestAccess::SetState(fallingBack, State::AUDIO_STATE_QUERY); }).join();
   });
   EXPECT_TRUE(tile->IsAudioConnecting());
-  fallback.join();
+  CAudioOutputMedia::SetErrorRecheckHookForTesting(nullptr);
   CAudioOutputMediaTestAccess::SetState(audio, State::AUDIO_STATE_UNKNOWN);
 
   // The console's device waits for the audio from its own thread while the replies run here.
