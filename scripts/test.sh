@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# test.sh: sets up the machine, checks the format, builds everything with clang (benchmarks too)
-# and runs its tests, builds everything again with g++ under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test there (beside them the run command's own g++ build,
-# installed and loaded), then the ThreadSanitizer pass beside the fuzz
-# smoke runs; clang-tidy checks every file of the clang build beside them. Warnings are errors in
-# every build but the run command's. Exits non-zero on any failure.
+# test.sh: sets up the machine, checks the format, builds everything with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors (benchmarks too), and runs every
+# test there, the fuzz smoke runs among them; beside those tests: the ThreadSanitizer pass, the tree
+# built with g++ (tests too, warnings as errors), installed and every library and plug-in of the
+# installation loaded, and clang-tidy over every file of the clang build. The run command's own
+# build is configured first. Exits non-zero on any failure.
 #
 # Each build runs as soon as what it needs is there, and the builds run beside the tests, which spend
 # most of their time waiting on sockets, timers and the display servers: the clang build first (its
-# tests and clang-tidy need it), the sanitizer build beside the clang tests, the ThreadSanitizer and
-# fuzz builds beside the sanitizer tests. Objects come from the compiler cache (outside the checkout)
-# where an earlier run on this machine, from any clone, compiled the same source the same way.
+# tests and clang-tidy need it) and the fuzz targets' (its smoke runs are among the tests), then the
+# g++ and ThreadSanitizer builds beside the tests. Objects come from the compiler cache (outside the
+# checkout) where an earlier run on this machine, from any clone, compiled the same source the same
+# way.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -101,96 +102,77 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 if command -v ccache >/dev/null 2>&1; then ccache --zero-stats >/dev/null; fi
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
-clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
+gxx_build=${ZT_GXX_BUILD_DIR:-build-gxx}
 jobs=$(nproc)
-# Line tables are all that a sanitizer's report or a backtrace needs; full
-# debug information made each build much larger on a shared disk and its links
-# slower.
-lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
-# The sanitizer build at -O1, as the sanitizers' own documentation advises: it compiles in about two
-# thirds of the time of -O2, and its reports keep more of the call stack. (The tests' own code is
-# compiled without optimisation in every build: ZT_TEST_OPTIMIZATION.)
+# Line tables are all that a sanitizer's report or a backtrace needs (full debug information made
+# each build much larger on a shared disk and its links slower), and the sanitizer build at -O1, as
+# the sanitizers' own documentation advises: it compiles in about two thirds of the time of -O2, and
+# its reports keep more of the call stack. (The tests' own code is compiled without optimisation in
+# every build: ZT_TEST_OPTIMIZATION.)
 sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
 # The run command's own configuration (scripts/console.sh: g++, no tests), configured here, where a
-# fault costs seconds; it is built, installed and loaded beside the sanitizer tests.
+# fault costs seconds.
 run_build=${ZT_RUN_BUILD_DIR:-build-run}
 bash scripts/run-build.sh --configure "$run_build"
 stage_done run-configure
 
-# The clang build first, with every job: its tests and clang-tidy start from it.
-CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
-    -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
+# One clang build with the sanitizers carries every test: the whole tree under clang with warnings as
+# errors, and every test under AddressSanitizer and UndefinedBehaviorSanitizer. Every job: its tests
+# and clang-tidy start from it.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" \
+    -DZT_SANITIZE=ON -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
 # The levels (scripts/levels.txt) from what the configure run wrote of every target: a fraction of a
 # second, before the build, so that a link or include against the levels fails the run at once.
-python3 scripts/check-layers.py "$clang_build"
+python3 scripts/check-layers.py "$build"
 stage_done layers
-cmake --build "$clang_build" -j "$jobs"
-stage_done clang-build
+cmake --build "$build" -j "$jobs"
+stage_done sanitizer-build
 
-# Beside the clang tests: the sanitizer build, below the tests' priority, and clang-tidy over the
-# clang build's files, at the lowest (it needs as much processor time as a build, but nothing waits
-# for it until the end), with fewer jobs, so that the three together stay within the memory.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" -DZT_SANITIZE=ON \
-      -DZT_WERROR=ON -DZT_BUILD_TESTS=ON >/dev/null
-background sanitizer_build 5 cmake --build "$build" -j "$jobs"
-background tidy 19 env ZT_TIDY_JOBS=$((jobs / 2 > 0 ? jobs / 2 : 1)) bash scripts/tidy.sh "$clang_build"
-run_ctest clang "$clang_build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
-stage_done clang-tests
-finish sanitizer_build >"$logs/sanitizer_build.out" || { cat "$logs/sanitizer_build.out"; exit 1; }
-tail -n 3 "$logs/sanitizer_build.out"
-# The sanitizer tests need only what it linked; its objects and precompiled headers (about five
-# gigabytes) are in the compiler cache, so they go before the side builds add theirs (ZT_KEEP_OBJECTS
-# keeps them, for a rebuild that should not recompile).
-if [ -z "${ZT_KEEP_OBJECTS:-}" ]; then find "$build" \( -name '*.o' -o -name '*.gch' \) -type f -not -path "$build/fuzz/*" -delete; fi
-stage_done sanitizer-build-wait
+# The fuzz targets' clang build, which the fuzz smoke runs among the tests share: with every job, as
+# it is small and the smoke runs, among the longest tests, start first.
+ZT_FUZZ_JOBS=$jobs bash scripts/run-fuzz.sh --build-only "$top/$build/fuzz"
+stage_done fuzz-build
 
-# Beside the sanitizer tests: the fuzz targets' build (which the fuzz smoke tests share) and the
-# ThreadSanitizer build.
-background side_builds 5 env ZT_SIDE_JOBS="$jobs" bash scripts/side-builds.sh "$top/$build/fuzz"
-# The run command's build, installed as a user's is, and every library and plug-in of it loaded with
+# Beside the tests, below their priority: the ThreadSanitizer build and its pass over the lock,
+# thread and timer tests, with half the jobs for its tests; the g++ build as a user makes it (tests too, so that
+# every program links with g++ as well), installed, with every library and plug-in of it loaded with
 # every symbol bound (scripts/check-installed.py): what the console would otherwise meet only when an
-# operator first opens a view.
-background run_build 5 bash -c "ZT_RUN_BUILD_JOBS='$jobs' bash scripts/run-build.sh '$run_build' '$run_build/device' &&
-                                 python3 scripts/check-installed.py '$run_build/device'"
+# operator first opens a view; and clang-tidy over the clang build's files, at the lowest (it needs
+# as much processor time as a build, but nothing waits for it until the end), with fewer jobs.
+half=$((jobs / 2 > 0 ? jobs / 2 : 1))
+if [ -z "${ZT_SKIP_TSAN:-}" ]; then background tsan 5 env ZT_TSAN_JOBS="$jobs" ZT_TSAN_TEST_JOBS="$half" bash scripts/tsan.sh; fi
+background gxx_build 5 env ZT_GXX_BUILD_JOBS="$jobs" bash scripts/gxx-build.sh "$gxx_build" "$gxx_build/device"
+background tidy 19 env ZT_TIDY_JOBS="$half" bash scripts/tidy.sh "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Every test of the sanitizer build but the fuzz smoke runs, which need the fuzz build.
-run_ctest sanitizer "$build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
+run_ctest sanitizer "$build" -j "$jobs" --timeout 300
+counts+=" fuzz-smoke $(grep -c 'FuzzSmoke .*Passed' "$logs/sanitizer.ctest" || true),"
 stage_done sanitizer-tests
-finish side_builds || { echo "test.sh: the fuzz or ThreadSanitizer build failed (above)" >&2; exit 1; }
-stage_done side-build-wait
-finish run_build >"$logs/run_build.out" || {
-  cat "$logs/run_build.out"
-  echo "test.sh: the run command's build failed, or a library of its installation does not load (above)" >&2
+if [ -z "${ZT_SKIP_TSAN:-}" ]; then
+  tsan_status=0
+  finish tsan >"$logs/tsan.ctest" || tsan_status=$?
+  cat "$logs/tsan.ctest"
+  counts+=" tsan $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/tsan.ctest" | tail -n 1),"
+  if [ "$tsan_status" -ne 0 ]; then
+    failed_builds+=("${ZT_TSAN_BUILD_DIR:-build-tsan}")
+    exit "$tsan_status"
+  fi
+  stage_done tsan-wait
+fi
+finish gxx_build >"$logs/gxx_build.out" || {
+  cat "$logs/gxx_build.out"
+  echo "test.sh: the g++ build failed, or a library of its installation does not load (above)" >&2
   exit 1
 }
-tail -n 1 "$logs/run_build.out"
-stage_done run-build-wait
-
-# The fuzz smoke runs (bounded in time, one process each) beside the lock, thread and timer tests once
-# more under ThreadSanitizer; last what clang-tidy found.
-background fuzz_smoke 5 bash -c "cd '$build' && ctest --output-on-failure -j '$jobs' --timeout 600 -R 'FuzzSmoke\$'"
-tsan_status=0
-if [ -z "${ZT_SKIP_TSAN:-}" ]; then
-  bash scripts/tsan.sh 2>&1 | tee "$logs/tsan.ctest" || tsan_status=$?
-  if [ "$tsan_status" -ne 0 ]; then failed_builds+=("${ZT_TSAN_BUILD_DIR:-build-tsan}"); fi
-  counts+=" tsan $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/tsan.ctest" | tail -n 1),"
-  stage_done tsan
-fi
-fuzz_status=0
-finish fuzz_smoke >"$logs/fuzz.ctest" || { fuzz_status=$?; failed_builds+=("$build"); }
-cat "$logs/fuzz.ctest"
-counts+=" fuzz-smoke $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/fuzz.ctest" | tail -n 1)"
-stage_done fuzz-smoke-wait
-if [ "$tsan_status" -ne 0 ]; then exit "$tsan_status"; fi
-if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
+tail -n 1 "$logs/gxx_build.out"
+stage_done gxx-build-wait
 tidy_status=0
 finish tidy || tidy_status=$?
 stage_done tidy-wait
 # A CI machine's disk is shared and once ran out under the sanitizer run: a checkout made for one
-# run need not keep the clang build once clang-tidy is done with it.
-if [ -n "${CI:-}" ]; then rm -rf "$clang_build" "$run_build"; fi
+# run need not keep the g++ and run builds once the run is done with them.
+if [ -n "${CI:-}" ]; then rm -rf "$gxx_build" "$run_build"; fi
 if command -v ccache >/dev/null 2>&1; then
   echo "test.sh: compiler cache: $(ccache --show-stats 2>/dev/null | sed -n 's/^ *Hits: *\([0-9]* \/ *[0-9]*\).*/\1 hits/p' | head -n 1)"
 fi

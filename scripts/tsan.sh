@@ -34,9 +34,9 @@
 # The search dialog's result collector with its two threads, its pickers and its row actions
 # (SearchViewTests, SearchActionTests, "GUI-tsan"), and a search against the simulated installation's
 # recorders (SearchViewRoadTests, "GUI-tsan") are too.
-# --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.
+# --build-only builds and runs nothing.
 set -euo pipefail
 build_only=
 if [ "${1:-}" = --build-only ]; then build_only=1; fi
@@ -45,6 +45,8 @@ cd "$top"
 
 build=${ZT_TSAN_BUILD_DIR:-build-tsan}
 jobs=${ZT_TSAN_JOBS:-$(nproc)}
+# The tests' jobs apart from the build's: the test command runs them beside its other tests.
+test_jobs=${ZT_TSAN_TEST_JOBS:-$jobs}
 # Line tables are all that a race report needs (see test.sh).
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
@@ -64,4 +66,4 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 # malloc instead, which it can.
 export G_SLICE=${G_SLICE:-always-malloc}
 cd "$build"
-timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120
+timeout 900 ctest --output-on-failure -L tsan -j "$test_jobs" --timeout 120
