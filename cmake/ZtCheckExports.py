@@ -28,6 +28,11 @@ import sys
 # sanitizers' registration hooks.
 TOOLCHAIN = re.compile(r'^(_init|_fini|_edata|_end|__bss_start|__odr_asan\S*|___?asan\S*|__ubsan\S*|'
                        r'__sancov\S*|__start_\S+|__stop_\S+|__tsan\S*)$')
+# The type information of function types, which clang's check of calls through function pointers
+# (-fsanitize=function, part of its undefined-behaviour sanitizer) emits, weak, for the signature of every
+# function it instruments: the compiler's, never a library's interface. A class's ends in its name, a
+# template's in ">", a local class's or closure's in its name or "}".
+FUNCTION_TYPE_INFORMATION = re.compile(r'^typeinfo (name )?for .*\)( noexcept)?$')
 PREFIXES = ('typeinfo name for ', 'typeinfo for ', 'vtable for ', 'VTT for ', 'non-virtual thunk to ',
             'virtual thunk to ', 'covariant return thunk to ', 'guard variable for ',
             'TLS init function for ', 'TLS wrapper function for ')
@@ -186,7 +191,7 @@ def check(lib, own, private, context, entries, required):
             symbols.append((fields[1], fields[2]))
     bad, hidden = [], []
     for kind, name in symbols:
-        if TOOLCHAIN.match(name):
+        if TOOLCHAIN.match(name) or (kind in WEAK and FUNCTION_TYPE_INFORMATION.match(name)):
             continue
         if name in entries:
             continue

@@ -19,12 +19,15 @@ set(ZT_MEDIA_PLUGIN_KINDS source transform renderer sink exporter)
 # ACE's inline code kept local too. ACE marks its classes with default visibility, so
 # the out-of-line copies of their inline members (a mutex's acquire and release) would
 # otherwise be exported by every library that calls them; the type data of their
-# nested classes (an event handler's reference-counting policy) likewise.
+# nested classes (an event handler's reference-counting policy) likewise, and the free operators
+# on its time values, which it declares exported and a compiler may keep out of line (clang
+# under the sanitizers).
 set(ZT_MEDIA_LIBRARY_MAP ${CMAKE_BINARY_DIR}/MediaLibrary.map)
 file(READ ${ZT_LIBRARY_MAP} _zt_media_map)
 string(REPLACE "};" "    _ZN?ACE_*; _ZN??ACE_*; _ZNK?ACE_*; _ZNK??ACE_*; _ZN3ACE*;
     _ZTV?ACE_*; _ZTV??ACE_*; _ZTI?ACE_*; _ZTI??ACE_*; _ZTS?ACE_*; _ZTS??ACE_*;
     _ZTVN?ACE_*; _ZTVN??ACE_*; _ZTIN?ACE_*; _ZTIN??ACE_*; _ZTSN?ACE_*; _ZTSN??ACE_*;
+    _Z??RK14ACE_Time_Value*;
 };" _zt_media_map "${_zt_media_map}")
 file(CONFIGURE OUTPUT ${ZT_MEDIA_LIBRARY_MAP} CONTENT "${_zt_media_map}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZT_LIBRARY_MAP})

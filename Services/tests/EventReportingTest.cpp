@@ -296,9 +296,9 @@ TEST_F(EventReportingTest, TheFirstAcceptableRouterWinsByItsUdn) {
       {"", "uuid:ign", "uuid:ign", false},
       {"", "uuid:ign", "uuid:ign2", true},
   };
-  typedef int (*NewService)(ZentorrDevice*, const char*, EventReporting**);
+  typedef int (*NewService)(ZentorrDevice*, const char*, ZentorrService**);
   const NewService entry = hosttest::Entry<NewService>("UpnpEventReporting.so", "NewEventReporting");
-  EventReporting* wrong = nullptr;
+  ZentorrService* wrong = nullptr;
   EXPECT_EQ(entry(device, "urn:schemas-varno-com:service:EventRouter:1", &wrong), -14);
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.preferred) + "/" + c.ignored + "/" + c.udn);
@@ -307,9 +307,9 @@ TEST_F(EventReportingTest, TheFirstAcceptableRouterWinsByItsUdn) {
     config->SetIgnoredEventRouter(c.ignored);
     Held<ZentorrConfig> file(new ZentorrConfig());
     ASSERT_EQ(file->SetConfiguration("EventReporting", config.ptr, "Private/Config.xml"), 1);
-    EventReporting* made = nullptr;
+    ZentorrService* made = nullptr;
     ASSERT_EQ(entry(device, kType, &made), 1);
-    Held<EventReporting> fresh(made);
+    Held<EventReporting> fresh(static_cast<EventReporting*>(made));
     fresh->Start();
     fresh->Timer().EtStop();
     EXPECT_EQ(fresh->GetPreferedEventRouter(), c.preferred);

@@ -26,7 +26,9 @@ class XMLElement;
 /// missing, -9 null argument, -7 bad mode or bad number text. Adders throw.
 class ZTRUNTIME_EXPORT UpnpAction : public UpnpMessage {
  public:
-  enum MODE { REQUEST = 0, RESPONSE = 1 };
+  // The underlying type is fixed (to int, which its values promote to), so that a mode passed that is not
+  // listed, which the operations refuse, is still one of the type's.
+  enum MODE : int { REQUEST = 0, RESPONSE = 1 };
 
   UpnpAction() {}
   ~UpnpAction() override {}

@@ -17,7 +17,7 @@ namespace {
 
 using agenttest::Held;
 
-typedef int (*CameraEntry)(DeviceAgent*, const char*, CameraConfigurationAgent**);
+typedef int (*CameraEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 CameraEntry Entry() {
   return reinterpret_cast<CameraEntry>(const_cast<void*>(
@@ -25,8 +25,9 @@ CameraEntry Entry() {
 }
 
 CameraConfigurationAgent* NewAgent() {
-  CameraConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(Entry()(nullptr, "urn:schemas-varno-com:service:CameraConfiguration:1", &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(Entry()(nullptr, "urn:schemas-varno-com:service:CameraConfiguration:1", &agentBase), 1);
+  CameraConfigurationAgent* agent = static_cast<CameraConfigurationAgent*>(agentBase);
   return agent;
 }
 

@@ -19,14 +19,15 @@ using agenttest::Held;
 
 constexpr const char* kUrn = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
 
-typedef int (*CombinedEventEntryPoint)(DeviceAgent*, const char*, CombinedEventConfigurationAgent**);
+typedef int (*CombinedEventEntryPoint)(DeviceAgent*, const char*, ServiceAgent**);
 
 CombinedEventConfigurationAgent* NewAgent() {
   const CombinedEventEntryPoint entry =
       reinterpret_cast<CombinedEventEntryPoint>(const_cast<void*>(ZentorrLoader::LoadEntryProc(
           "CombinedEventConfigurationAgent.so", "NewCombinedEventConfiguration", 1)));
-  CombinedEventConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  CombinedEventConfigurationAgent* agent = static_cast<CombinedEventConfigurationAgent*>(agentBase);
   return agent;
 }
 

@@ -20,11 +20,12 @@ using agenttest::Held;
 /// A new agent from the plug-in's entry.
 template <class Agent>
 Agent* NewAgent(const char* library, const char* entryName, const char* urn) {
-  typedef int (*Entry)(DeviceAgent*, const char*, Agent**);
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry =
       reinterpret_cast<Entry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
-  Agent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, urn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, urn, &agentBase), 1);
+  Agent* agent = static_cast<Agent*>(agentBase);
   return agent;
 }
 

@@ -191,11 +191,12 @@ class RegistrySink : public RecordingSink, public IDmDeviceRegistryServiceAsync 
 };
 
 DmDeviceRegistryServiceAgent* NewAgent() {
-  typedef int (*Entry)(DeviceAgent*, const char*, DmDeviceRegistryServiceAgent**);
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry = reinterpret_cast<Entry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("DeviceRegistryAgent.so", "NewDeviceRegistry", 1)));
-  DmDeviceRegistryServiceAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  DmDeviceRegistryServiceAgent* agent = static_cast<DmDeviceRegistryServiceAgent*>(agentBase);
   return agent;
 }
 

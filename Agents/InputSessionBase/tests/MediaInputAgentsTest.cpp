@@ -19,10 +19,11 @@ const CRkGuid kOutputAgent = ZENTORR::QiInterfaceIdToGuid(3130);
 const CRkGuid kInputAgent = ZENTORR::QiInterfaceIdToGuid(IMediaInputAgent::kInterfaceId);
 
 MediaInputAgent* NewLeaf(const char* library, const char* entry, const char* urn) {
-  typedef int (*Entry)(DeviceAgent*, const char*, MediaInputAgent**);
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   Entry call = reinterpret_cast<Entry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entry, 1)));
-  MediaInputAgent* agent = nullptr;
-  EXPECT_EQ(call(nullptr, urn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(call(nullptr, urn, &agentBase), 1);
+  MediaInputAgent* agent = static_cast<MediaInputAgent*>(agentBase);
   return agent;
 }
 

@@ -25,11 +25,12 @@ constexpr const char* kModulus = "3q2+7w==";
 constexpr const char* kExponent = "AQAB";
 
 DmKeyServiceAgent* NewAgent() {
-  typedef int (*KeyEntry)(DeviceAgent*, const char*, DmKeyServiceAgent**);
+  typedef int (*KeyEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const KeyEntry entry =
       reinterpret_cast<KeyEntry>(const_cast<void*>(ZentorrLoader::LoadEntryProc("KeyAgent.so", "NewKey", 1)));
-  DmKeyServiceAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kKeyUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kKeyUrn, &agentBase), 1);
+  DmKeyServiceAgent* agent = static_cast<DmKeyServiceAgent*>(agentBase);
   return agent;
 }
 

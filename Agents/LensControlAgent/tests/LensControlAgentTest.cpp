@@ -17,7 +17,7 @@ namespace {
 
 using agenttest::Held;
 
-typedef int (*LensEntry)(DeviceAgent*, const char*, LensControlAgent**);
+typedef int (*LensEntry)(DeviceAgent*, const char*, ServiceAgent**);
 typedef LensSinkOf<agenttest::RecordingSink> LensSink;
 
 LensEntry Entry() {
@@ -28,8 +28,9 @@ LensEntry Entry() {
 /// A counted pointer of the test.
 
 LensControlAgent* NewAgent(const char* urn = "urn:schemas-varno-com:service:LensControl:1") {
-  LensControlAgent* agent = nullptr;
-  EXPECT_EQ(Entry()(nullptr, urn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(Entry()(nullptr, urn, &agentBase), 1);
+  LensControlAgent* agent = static_cast<LensControlAgent*>(agentBase);
   return agent;
 }
 

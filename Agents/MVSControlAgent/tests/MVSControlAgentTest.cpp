@@ -20,11 +20,12 @@ using agenttest::Held;
 constexpr const char* kUrn = "urn:schemas-varno-com:service:MVSControl:1";
 
 MVSControlAgent* NewAgent() {
-  typedef int (*MvsEntry)(DeviceAgent*, const char*, MVSControlAgent**);
+  typedef int (*MvsEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const MvsEntry entry = reinterpret_cast<MvsEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("MVSControlAgent.so", "NewMVSControl", 1)));
-  MVSControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  MVSControlAgent* agent = static_cast<MVSControlAgent*>(agentBase);
   return agent;
 }
 

@@ -21,11 +21,12 @@ using agenttest::Held;
 constexpr const char* kUrn = "urn:schemas-varno-com:service:MonitorConfiguration:1";
 
 MonitorConfigurationAgent* NewAgent() {
-  typedef int (*MonitorEntry)(DeviceAgent*, const char*, MonitorConfigurationAgent**);
+  typedef int (*MonitorEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const MonitorEntry entry = reinterpret_cast<MonitorEntry>(const_cast<void*>(
       ZentorrLoader::LoadEntryProc("MonitorConfigurationAgent.so", "NewMonitorConfiguration", 1)));
-  MonitorConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  MonitorConfigurationAgent* agent = static_cast<MonitorConfigurationAgent*>(agentBase);
   return agent;
 }
 

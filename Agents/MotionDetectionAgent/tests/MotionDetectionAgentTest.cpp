@@ -19,13 +19,14 @@ using agenttest::Held;
 
 constexpr const char* kUrn = "urn:schemas-varno-com:service:MotionDetection:1";
 
-typedef int (*MotionEntry)(DeviceAgent*, const char*, MotionDetectionAgent**);
+typedef int (*MotionEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 MotionDetectionAgent* NewAgent() {
   const MotionEntry entry = reinterpret_cast<MotionEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("MotionDetectionAgent.so", "NewMotionDetection", 1)));
-  MotionDetectionAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  MotionDetectionAgent* agent = static_cast<MotionDetectionAgent*>(agentBase);
   return agent;
 }
 

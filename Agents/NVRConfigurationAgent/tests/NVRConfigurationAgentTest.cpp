@@ -32,11 +32,12 @@ class NvrSink : public agenttest::RecordingSink, public INVRConfigurationAsync {
 };
 
 NVRConfigurationAgent* NewAgent() {
-  typedef int (*NvrEntry)(DeviceAgent*, const char*, NVRConfigurationAgent**);
+  typedef int (*NvrEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const NvrEntry entry = reinterpret_cast<NvrEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("NVRConfigurationAgent.so", "NewNVRConfiguration", 1)));
-  NVRConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  NVRConfigurationAgent* agent = static_cast<NVRConfigurationAgent*>(agentBase);
   return agent;
 }
 

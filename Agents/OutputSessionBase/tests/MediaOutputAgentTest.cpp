@@ -154,11 +154,12 @@ TEST(MediaOutputAgentTest, EntriesViewsTheIntervalAndTheSinkCheck) {
              });
   CheckEntry("AudioOutputAgent.so", "NewAudioOutput", "AudioOutput",
              {{"urn:schemas-varno-com:service:AudioOutput:1", 1, "1"}});
-  typedef int (*OutputEntry)(DeviceAgent*, const char*, MediaOutputAgent**);
+  typedef int (*OutputEntry)(DeviceAgent*, const char*, ServiceAgent**);
   OutputEntry entry = reinterpret_cast<OutputEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("VideoOutputAgent.so", "NewVideoOutput", 1)));
-  MediaOutputAgent* made = nullptr;
-  ASSERT_EQ(entry(nullptr, "urn:schemas-varno-com:service:VideoOutput:1", &made), 1);
+  ServiceAgent* madeBase = nullptr;
+  ASSERT_EQ(entry(nullptr, "urn:schemas-varno-com:service:VideoOutput:1", &madeBase), 1);
+  MediaOutputAgent* made = static_cast<MediaOutputAgent*>(madeBase);
   Held<MediaOutputAgent> video(made);
   Held<MediaOutputAgent> base(new MediaOutputAgent("schemas-varno-com", "AudioOutput", "1"));
   VideoOutputAgent* v = static_cast<VideoOutputAgent*>(made);

@@ -17,13 +17,14 @@ namespace {
 
 using agenttest::Held;
 
-typedef int (*PositioningEntry)(DeviceAgent*, const char*, PositioningControlAgent**);
+typedef int (*PositioningEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 PositioningControlAgent* NewAgent() {
   const PositioningEntry entry = reinterpret_cast<PositioningEntry>(const_cast<void*>(
       ZentorrLoader::LoadEntryProc("PositioningControlAgent.so", "NewPositioningControl", 1)));
-  PositioningControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, "urn:schemas-varno-com:service:PositioningControl:1", &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, "urn:schemas-varno-com:service:PositioningControl:1", &agentBase), 1);
+  PositioningControlAgent* agent = static_cast<PositioningControlAgent*>(agentBase);
   return agent;
 }
 

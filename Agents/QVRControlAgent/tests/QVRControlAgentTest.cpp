@@ -21,11 +21,12 @@ using agenttest::Held;
 constexpr const char* kUrn = "urn:schemas-varno-com:service:QVRControl:1";
 
 QVRControlAgent* NewAgent() {
-  typedef int (*QvrEntry)(DeviceAgent*, const char*, QVRControlAgent**);
+  typedef int (*QvrEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const QvrEntry entry = reinterpret_cast<QvrEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("QVRControlAgent.so", "NewQVRControl", 1)));
-  QVRControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  QVRControlAgent* agent = static_cast<QVRControlAgent*>(agentBase);
   return agent;
 }
 

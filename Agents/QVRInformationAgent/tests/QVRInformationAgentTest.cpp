@@ -20,11 +20,12 @@ using agenttest::Held;
 constexpr const char* kUrn = "urn:schemas-varno-com:service:QVRInformation:1";
 
 QVRInformationAgent* NewAgent() {
-  typedef int (*QvrEntry)(DeviceAgent*, const char*, QVRInformationAgent**);
+  typedef int (*QvrEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const QvrEntry entry = reinterpret_cast<QvrEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("QVRInformationAgent.so", "NewQVRInformation", 1)));
-  QVRInformationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  QVRInformationAgent* agent = static_cast<QVRInformationAgent*>(agentBase);
   return agent;
 }
 

@@ -20,15 +20,16 @@ namespace {
 using agenttest::Arguments;
 using agenttest::Held;
 
-typedef int (*ScriptEntry)(DeviceAgent*, const char*, ScriptControlAgent**);
+typedef int (*ScriptEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 constexpr const char* kUrn = "urn:schemas-varno-com:service:ScriptControl:1";
 
 ScriptControlAgent* NewAgent() {
   const ScriptEntry entry = reinterpret_cast<ScriptEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("ScriptControlAgent.so", "NewScriptControl", 1)));
-  ScriptControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  ScriptControlAgent* agent = static_cast<ScriptControlAgent*>(agentBase);
   return agent;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using agenttest::Held;
 
-typedef int (*StreamEntry)(DeviceAgent*, const char*, StreamControlAgent**);
+typedef int (*StreamEntry)(DeviceAgent*, const char*, ServiceAgent**);
 typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 constexpr const char* kUrn = "urn:schemas-varno-com:service:StreamControl:1";
@@ -25,8 +25,9 @@ constexpr const char* kUrn = "urn:schemas-varno-com:service:StreamControl:1";
 StreamControlAgent* NewAgent() {
   const StreamEntry entry = reinterpret_cast<StreamEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("StreamControlAgent.so", "NewStreamControl", 1)));
-  StreamControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  StreamControlAgent* agent = static_cast<StreamControlAgent*>(agentBase);
   return agent;
 }
 

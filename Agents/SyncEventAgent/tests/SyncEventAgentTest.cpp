@@ -48,11 +48,12 @@ class SyncSink : public RecordingSink, public ISyncEventAsync {
 };
 
 SyncEventAgent* NewAgent() {
-  typedef int (*SyncEntry)(DeviceAgent*, const char*, SyncEventAgent**);
+  typedef int (*SyncEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const SyncEntry entry = reinterpret_cast<SyncEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("SyncEventAgent.so", "NewSyncEvent", 1)));
-  SyncEventAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, SYNC_EVENT::SERVICE_URN, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, SYNC_EVENT::SERVICE_URN, &agentBase), 1);
+  SyncEventAgent* agent = static_cast<SyncEventAgent*>(agentBase);
   return agent;
 }
 

@@ -689,11 +689,12 @@ std::vector<Method> AllMethods(DmUserAndRoleServiceAgent* a, Values& v) {
 }
 
 UserAndRoleAgent* NewAgent() {
-  typedef int (*Entry)(DeviceAgent*, const char*, UserAndRoleAgent**);
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry = reinterpret_cast<Entry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("UserAndRoleAgent.so", "NewUserAndRole", 1)));
-  UserAndRoleAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, DM_USER_AND_ROLE_SERVICE::SERVICE_URN, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, DM_USER_AND_ROLE_SERVICE::SERVICE_URN, &agentBase), 1);
+  UserAndRoleAgent* agent = static_cast<UserAndRoleAgent*>(agentBase);
   return agent;
 }
 

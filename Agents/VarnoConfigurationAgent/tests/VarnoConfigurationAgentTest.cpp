@@ -26,11 +26,12 @@ using agenttest::Held;
 constexpr const char* kUrn = "urn:schemas-varno-com:service:VarnoConfiguration:1";
 
 VarnoConfigurationAgent* NewAgent() {
-  typedef int (*VarnoEntry)(DeviceAgent*, const char*, VarnoConfigurationAgent**);
+  typedef int (*VarnoEntry)(DeviceAgent*, const char*, ServiceAgent**);
   const VarnoEntry entry = reinterpret_cast<VarnoEntry>(const_cast<void*>(
       ZentorrLoader::LoadEntryProc("VarnoConfigurationAgent.so", "NewVarnoConfiguration", 1)));
-  VarnoConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  VarnoConfigurationAgent* agent = static_cast<VarnoConfigurationAgent*>(agentBase);
   return agent;
 }
 

@@ -17,13 +17,14 @@ using agenttest::Held;
 
 constexpr const char* kUrn = "urn:schemas-varno-com:service:VideoAnalytics:2";
 
-typedef int (*AnalyticsEntry)(DeviceAgent*, const char*, VideoAnalyticsAgent**);
+typedef int (*AnalyticsEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 VideoAnalyticsAgent* NewAgent() {
   const AnalyticsEntry entry = reinterpret_cast<AnalyticsEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("VideoAnalyticsAgent.so", "NewVideoAnalytics", 1)));
-  VideoAnalyticsAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kUrn, &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, kUrn, &agentBase), 1);
+  VideoAnalyticsAgent* agent = static_cast<VideoAnalyticsAgent*>(agentBase);
   return agent;
 }
 

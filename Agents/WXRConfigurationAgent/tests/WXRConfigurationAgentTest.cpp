@@ -14,13 +14,14 @@ namespace {
 
 using agenttest::Held;
 
-typedef int (*TxrEntry)(DeviceAgent*, const char*, TXRConfigurationAgent**);
+typedef int (*TxrEntry)(DeviceAgent*, const char*, ServiceAgent**);
 
 TXRConfigurationAgent* NewAgent() {
   const TxrEntry entry = reinterpret_cast<TxrEntry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("WXRConfigurationAgent.so", "NewWXRConfiguration", 1)));
-  TXRConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, "urn:schemas-varno-com:service:WXRConfiguration:1", &agent), 1);
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, "urn:schemas-varno-com:service:WXRConfiguration:1", &agentBase), 1);
+  TXRConfigurationAgent* agent = static_cast<TXRConfigurationAgent*>(agentBase);
   return agent;
 }
 

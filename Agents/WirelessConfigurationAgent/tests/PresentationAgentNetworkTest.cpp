@@ -98,9 +98,9 @@ TYPED_TEST(PresentationNetworkTest, RepliesReachTheSinkAfterStopAndAcrossASinkCh
 
   // An agent that was never started sends too.
   board.Script(kAction, ReplyWith("http://fresh/"));
-  typename TypeParam::Agent* fresh = nullptr;
+  ServiceAgent* fresh = nullptr;
   ASSERT_EQ(CallEntry<TypeParam>(StandInOwner(), UrnOf<TypeParam>("1").c_str(), &fresh), 1);
-  Held<typename TypeParam::Agent> made(fresh);
+  Held<typename TypeParam::Agent> made(static_cast<typename TypeParam::Agent*>(fresh));
   made->SetControlPoint(this->bench.ControlPoint());
   made->SetControlURL(this->bench.ControlUrl(TypeParam::kBenchId).c_str());
   made->SetControlAsync(this->sink.ptr);
@@ -156,9 +156,9 @@ TYPED_TEST(PresentationNetworkTest, FailuresAreWrappedWithTheMethodsName) {
                                                            "OnGetPresentationUrlAsync http://after/"}));
 
   // Without a control point nothing goes out: -7, wrapped.
-  typename TypeParam::Agent* bare = nullptr;
+  ServiceAgent* bare = nullptr;
   ASSERT_EQ(CallEntry<TypeParam>(StandInOwner(), UrnOf<TypeParam>("1").c_str(), &bare), 1);
-  Held<typename TypeParam::Agent> made(bare);
+  Held<typename TypeParam::Agent> made(static_cast<typename TypeParam::Agent*>(bare));
   const zttest::Fault none = zttest::FaultFrom([&] { made->GetPresentationUrlAsync(); });
   EXPECT_EQ(none.code, -1);
   EXPECT_EQ(none.throwLine, 371u);

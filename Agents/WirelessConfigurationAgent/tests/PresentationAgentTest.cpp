@@ -19,9 +19,9 @@ class PresentationAgentTest : public ::testing::Test {
   typedef typename Kind::Agent Agent;
 
   Agent* NewAgent() {
-    Agent* agent = nullptr;
+    ServiceAgent* agent = nullptr;
     EXPECT_EQ(CallEntry<Kind>(StandInOwner(), UrnOf<Kind>("1").c_str(), &agent), 1);
-    return agent;
+    return static_cast<Agent*>(agent);
   }
 };
 
@@ -45,20 +45,20 @@ TYPED_TEST(PresentationAgentTest, TheGuardedEntryRefusesNullsFirstAndPassesThePa
       {"urn", parsed, nullptr},
   };
   for (const Case& c : cases) {
-    Agent* agent = reinterpret_cast<Agent*>(0x1);
+    ServiceAgent* agent = reinterpret_cast<ServiceAgent*>(0x1);
     EXPECT_EQ(CallEntry<TypeParam>(StandInOwner(), c.urn.c_str(), &agent), c.result) << c.urn;
     if (c.version == nullptr) {
       EXPECT_EQ(agent, nullptr) << c.urn;
       continue;
     }
-    Held<Agent> made(agent);
+    Held<Agent> made(static_cast<Agent*>(agent));
     EXPECT_EQ(made->GetURN(),
               std::string("urn:schemas-varno-com:service:") + TypeParam::kType + ":" + c.version);
   }
-  Agent* agent = reinterpret_cast<Agent*>(0x1);
+  ServiceAgent* agent = reinterpret_cast<ServiceAgent*>(0x1);
   EXPECT_EQ(CallEntry<TypeParam>(nullptr, UrnOf<TypeParam>("1").c_str(), &agent), -9);
   EXPECT_EQ(CallEntry<TypeParam>(StandInOwner(), nullptr, &agent), -9);
-  EXPECT_EQ(agent, reinterpret_cast<Agent*>(0x1));
+  EXPECT_EQ(agent, reinterpret_cast<ServiceAgent*>(0x1));
   EXPECT_EQ(CallEntry<TypeParam>(StandInOwner(), UrnOf<TypeParam>("1").c_str(), nullptr), -9);
 }
 

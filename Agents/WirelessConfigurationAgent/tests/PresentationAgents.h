@@ -64,10 +64,10 @@ std::string UrnOf(const char* version) {
   return std::string("urn:schemas-varno-com:service:") + Kind::kType + ":" + version;
 }
 
-/// A kind's entry, found as the loader finds it.
+/// A kind's entry, found and called as the loader finds and calls it.
 template <class Kind>
-int CallEntry(DeviceAgent* owner, const char* urn, typename Kind::Agent** out) {
-  typedef int (*Entry)(DeviceAgent*, const char*, typename Kind::Agent**);
+int CallEntry(DeviceAgent* owner, const char* urn, ServiceAgent** out) {
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry = reinterpret_cast<Entry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc(Kind::kLibrary, Kind::kEntry, 1)));
   return entry(owner, urn, out);

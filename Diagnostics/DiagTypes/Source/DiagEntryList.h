@@ -45,22 +45,24 @@ void CheckGrowable(unsigned int index, const char* src, unsigned line) {
   if (index == UINT_MAX) ThrowGrowth<Msg>(static_cast<unsigned long long>(index) + 1, src, line);
 }
 
-/// The assignment of a list diagnostic `self` from `other`, whose list is
-/// `theirs`: the base's assignment (which clears `self` through its `Clear`,
-/// checks the class and copies the contexts), then the entries of `theirs`.
+/// The assignment of a list diagnostic `self` from `other`, whose list
+/// `theirs()` gives: the base's assignment (which clears `self` through its
+/// `Clear`, checks the class and copies the contexts), then the entries of
+/// that list, asked for only then, as `other` may be of another class until
+/// the check has passed.
 /// The list is set aside meanwhile, so that the clearing destroys nothing and
 /// the copy reuses the entries kept: assigning one update after another
 /// costs no construction. A copy that fails for a reason that is no
 /// framework exception throws -21 (0x3007532 of "System/MsgSystemGen"); after
 /// any failure the list is empty.
-template <class D, class E>
-void AssignList(D& self, std::vector<E>& list, const CRkDiagnostic& other, const std::vector<E>& theirs,
+template <class D, class E, class Theirs>
+void AssignList(D& self, std::vector<E>& list, const CRkDiagnostic& other, const Theirs& theirs,
                 const char* src, unsigned line) {
   std::vector<E> kept;
   kept.swap(list);
   self.CRkDiagnostic::Assign(other);
   try {
-    kept = theirs;
+    kept = theirs();
   } catch (const CRkException&) {
     throw;
   } catch (...) {

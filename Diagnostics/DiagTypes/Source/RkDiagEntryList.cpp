@@ -18,8 +18,12 @@ CRkDiagEntryList<Self, Entry, Faces...>::~CRkDiagEntryList() {}
 template <class Self, class Entry, class... Faces>
 void CRkDiagEntryList<Self, Entry, Faces...>::Assign(const CRkDiagnostic& other) {
   if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_entries, other, static_cast<const CRkDiagEntryList&>(other).m_entries,
-                              Self::kSrc, __LINE__);
+  RK_DIAG_ENTRIES::AssignList(
+      *this, m_entries, other,
+      [&other]() -> const std::vector<Entry>& {
+        return static_cast<const CRkDiagEntryList&>(other).m_entries;
+      },
+      Self::kSrc, __LINE__);
 }
 
 template <class Self, class Entry, class... Faces>

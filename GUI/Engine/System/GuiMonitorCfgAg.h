@@ -19,8 +19,10 @@ inline constexpr const char* STR_MONITORCFG_AGENT = "GuiMonitorCfgAg";
 
 /// A digital zoom step's direction.
 enum DIGITAL_ZOOM { DZ_OUT = -1, DZ_OFF = 0, DZ_IN = 1 };
-/// The direction the zoomed area moves in.
-enum DZ_DIRECTION {
+/// The direction the zoomed area moves in. The underlying type is fixed (to int, which its values
+/// promote to), so that a direction passed that is not listed, which ShiftZoomArea takes as no shift,
+/// is still one of the type's.
+enum DZ_DIRECTION : int {
   DZ_UP = 0,
   DZ_UP_RIGHT = 1,
   DZ_RIGHT = 2,

@@ -64,7 +64,9 @@ enum STREAM_POS {
   RESPONSE_MID_OF_STREAM = 3
 };
 
-enum SYNC_GROUP_TYPE { kShared = 0, kDefault = 0, kSyncPlayback = 1 };
+// The underlying type is fixed (to int, which its values promote to), so that a kind passed that is not
+// listed, which GetSyncGroup refuses, is still one of the type's.
+enum SYNC_GROUP_TYPE : int { kShared = 0, kDefault = 0, kSyncPlayback = 1 };
 
 /// Pipeline flags of Join, Leave, Freeze and Thaw.
 enum PIPELINE_FLAGS : RK_UINT16 { kPipelineVideo = 1, kPipelineAudio = 2, kPipelineBoth = 3 };

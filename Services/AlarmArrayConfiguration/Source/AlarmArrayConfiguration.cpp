@@ -71,7 +71,7 @@ int AlarmArrayConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& requ
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewAlarmArrayConfiguration(ZentorrDevice* owner, const char* urn,
-                                               AlarmArrayConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewAlarmArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, AlarmArrayConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                       SERVICE_VERSION);
 }

@@ -63,6 +63,6 @@ int AlarmControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewAlarmControl(ZentorrDevice* owner, const char* urn, AlarmControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewAlarmControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, AlarmControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -57,7 +57,7 @@ int AlarmRelayConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& requ
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewAlarmRelayConfiguration(ZentorrDevice* owner, const char* urn,
-                                               AlarmRelayConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewAlarmRelayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, AlarmRelayConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                       SERVICE_VERSION);
 }

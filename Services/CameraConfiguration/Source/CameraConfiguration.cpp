@@ -42,6 +42,7 @@ int CameraConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request)
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, CameraConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, CameraConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                   SERVICE_VERSION);
 }

@@ -37,10 +37,11 @@ struct ThrowPoints {
 int CheckServiceUrn(const char* urn, const char* type, const char* version);
 
 /// The entry of a plug-in: clears `*out`, checks the URN, then makes the
-/// service with its owner. Never throws: any failure on the way is -6 with
-/// `*out` still null.
-template <class S>
-int NewService(ZentorrDevice* owner, const char* urn, S** out, const char* type, const char* version) {
+/// service `S` with its owner and hands it out as `Out` (ZentorrService in
+/// an entry, whose type is the one the loader calls it through). Never
+/// throws: any failure on the way is -6 with `*out` still null.
+template <class Out, class S = Out>
+int NewService(ZentorrDevice* owner, const char* urn, Out** out, const char* type, const char* version) {
   if (out == nullptr) return -6;
   *out = nullptr;
   try {

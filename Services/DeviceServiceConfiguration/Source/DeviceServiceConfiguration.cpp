@@ -69,6 +69,7 @@ int DeviceServiceConfiguration::OnActionRequest(UpnpActionRequest& request) {
 int DeviceServiceConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) { return 1; }
 
 ZT_PLUGIN_ENTRY int NewDeviceServiceConfiguration(ZentorrDevice* owner, const char* urn,
-                                                  DeviceServiceConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, OUTPUT_SERVICE_NAME, OUTPUT_SERVICE_VERSION);
+                                                  ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, DeviceServiceConfiguration>(
+      owner, urn, out, OUTPUT_SERVICE_NAME, OUTPUT_SERVICE_VERSION);
 }

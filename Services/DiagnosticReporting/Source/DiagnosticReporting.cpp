@@ -215,7 +215,7 @@ void DiagnosticReporting::HpReportDiagAux(CRkDiagnostic* state, CRkDiagStateCom&
   if (record.m_core.mode != CRkDiagStateCore::EMPTY) m_store->PutBack(record.m_core);
 }
 
-ZT_PLUGIN_ENTRY int NewDiagnosticReporting(ZentorrDevice* owner, const char* urn, DiagnosticReporting** out) {
-  return svcframe::NewService(owner, urn, out, DIAGNOSTIC_REPORTING::SERVICE_NAME,
-                              DIAGNOSTIC_REPORTING::SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewDiagnosticReporting(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, DiagnosticReporting>(
+      owner, urn, out, DIAGNOSTIC_REPORTING::SERVICE_NAME, DIAGNOSTIC_REPORTING::SERVICE_VERSION);
 }

@@ -42,7 +42,7 @@ int EncoderConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewEncoderConfiguration(ZentorrDevice* owner, const char* urn,
-                                            EncoderConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewEncoderConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, EncoderConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                    SERVICE_VERSION);
 }

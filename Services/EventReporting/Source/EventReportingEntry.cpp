@@ -3,8 +3,7 @@
 #include "System/ServiceFrame.h"
 #include "System/ZtPluginEntry.h"
 
-ZT_PLUGIN_ENTRY int NewEventReporting(ZentorrDevice* owner, const char* urn,
-                                      eventreporting::EventReporting** out) {
-  return svcframe::NewService(owner, urn, out, eventreporting::EventReporting::kType,
-                              eventreporting::EventReporting::kVersion);
+ZT_PLUGIN_ENTRY int NewEventReporting(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, eventreporting::EventReporting>(
+      owner, urn, out, eventreporting::EventReporting::kType, eventreporting::EventReporting::kVersion);
 }

@@ -28,7 +28,7 @@ int GatewayConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewGatewayConfiguration(ZentorrDevice* owner, const char* urn,
-                                            GatewayConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewGatewayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, GatewayConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                    SERVICE_VERSION);
 }

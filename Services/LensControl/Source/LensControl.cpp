@@ -77,6 +77,6 @@ int LensControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, LensControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, LensControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -55,6 +55,6 @@ int MVSControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewMVSControl(ZentorrDevice* owner, const char* urn, MVSControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewMVSControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, MVSControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -52,6 +52,6 @@ int MenuControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewMenuControl(ZentorrDevice* owner, const char* urn, MenuControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewMenuControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, MenuControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

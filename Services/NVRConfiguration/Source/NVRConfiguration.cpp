@@ -42,6 +42,7 @@ int NVRConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewNVRConfiguration(ZentorrDevice* owner, const char* urn, NVRConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewNVRConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, NVRConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                SERVICE_VERSION);
 }

@@ -115,6 +115,7 @@ int PositioningControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) 
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn, PositioningControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, PositioningControl>(owner, urn, out, SERVICE_NAME,
+                                                                  SERVICE_VERSION);
 }

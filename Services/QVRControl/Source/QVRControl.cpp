@@ -72,6 +72,6 @@ int QVRControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewQVRControl(ZentorrDevice* owner, const char* urn, QVRControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewQVRControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, QVRControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -82,7 +82,7 @@ int QVRInformation::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewQVRInformation(ZentorrDevice* owner, const char* urn, QVRInformation** out) {
+ZT_PLUGIN_ENTRY int NewQVRInformation(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   if (owner == nullptr || out == nullptr) return -9;
   *out = nullptr;
   const int checked = IsValidUrn(urn);

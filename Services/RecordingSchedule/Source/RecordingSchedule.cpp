@@ -121,6 +121,7 @@ int RecordingSchedule::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewRecordingSchedule(ZentorrDevice* owner, const char* urn, RecordingSchedule** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewRecordingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, RecordingSchedule>(owner, urn, out, SERVICE_NAME,
+                                                                 SERVICE_VERSION);
 }

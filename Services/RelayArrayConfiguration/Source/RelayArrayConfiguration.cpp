@@ -74,7 +74,7 @@ int RelayArrayConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& requ
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewRelayArrayConfiguration(ZentorrDevice* owner, const char* urn,
-                                               RelayArrayConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewRelayArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, RelayArrayConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                       SERVICE_VERSION);
 }

@@ -63,6 +63,6 @@ int RelayControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewRelayControl(ZentorrDevice* owner, const char* urn, RelayControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewRelayControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, RelayControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -136,6 +136,6 @@ int ScriptControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ScriptControl** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, ScriptControl>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

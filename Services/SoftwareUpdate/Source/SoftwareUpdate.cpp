@@ -278,7 +278,7 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
   }
 }
 
-ZT_PLUGIN_ENTRY int NewSoftwareUpdate(ZentorrDevice* owner, const char* urn, SoftwareUpdate** out) {
-  return svcframe::NewService(owner, urn, out, SOFTWARE_UPDATE::SERVICE_NAME,
-                              SOFTWARE_UPDATE::SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewSoftwareUpdate(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, SoftwareUpdate>(owner, urn, out, SOFTWARE_UPDATE::SERVICE_NAME,
+                                                              SOFTWARE_UPDATE::SERVICE_VERSION);
 }

@@ -374,7 +374,7 @@ void VarnoConfiguration::DownloadThread(const char* location) {
   }
 }
 
-ZT_PLUGIN_ENTRY int NewVarnoConfiguration(ZentorrDevice* owner, const char* urn, VarnoConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, VARNO_CONFIGURATION::SERVICE_NAME,
-                              VARNO_CONFIGURATION::SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewVarnoConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, VarnoConfiguration>(
+      owner, urn, out, VARNO_CONFIGURATION::SERVICE_NAME, VARNO_CONFIGURATION::SERVICE_VERSION);
 }

@@ -147,11 +147,11 @@ int VideoAnalytics::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, VideoAnalytics** out) {
+ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   try {
     svcframe::Print(std::string(56, '*') + "video analytics\n");
   } catch (...) {
     return -6;
   }
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+  return svcframe::NewService<ZentorrService, VideoAnalytics>(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
 }

@@ -28,7 +28,7 @@ int WirelessConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& reques
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewWirelessConfiguration(ZentorrDevice* owner, const char* urn,
-                                             WirelessConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewWirelessConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, WirelessConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                     SERVICE_VERSION);
 }

@@ -124,6 +124,7 @@ int SmCombinedEventService::OnSubscriptionRequest(UpnpSubscriptionRequest& reque
 }  // namespace sm
 
 ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const char* urn,
-                                                  sm::SmCombinedEventService** out) {
-  return svcframe::NewService(owner, urn, out, "CombinedEventConfiguration", "1");
+                                                  ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmCombinedEventService>(owner, urn, out,
+                                                                          "CombinedEventConfiguration", "1");
 }

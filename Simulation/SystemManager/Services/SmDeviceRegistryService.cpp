@@ -120,7 +120,7 @@ int SmDeviceRegistryService::OnSubscriptionRequest(UpnpSubscriptionRequest& requ
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewDeviceRegistry(ZentorrDevice* owner, const char* urn,
-                                      sm::SmDeviceRegistryService** out) {
-  return svcframe::NewService(owner, urn, out, "DeviceRegistry", "1");
+ZT_PLUGIN_ENTRY int NewDeviceRegistry(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmDeviceRegistryService>(owner, urn, out, "DeviceRegistry",
+                                                                           "1");
 }

@@ -88,7 +88,7 @@ int SmEventArbitrationService::OnSubscriptionRequest(UpnpSubscriptionRequest& re
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn,
-                                        sm::SmEventArbitrationService** out) {
-  return svcframe::NewService(owner, urn, out, "EventArbitration", "1");
+ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmEventArbitrationService>(owner, urn, out,
+                                                                             "EventArbitration", "1");
 }

@@ -191,6 +191,7 @@ int SmEventLoggingService::OnSubscriptionRequest(UpnpSubscriptionRequest& reques
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewEventLogging(ZentorrDevice* owner, const char* urn, sm::SmEventLoggingService** out) {
-  return svcframe::NewService(owner, urn, out, "EventLogging", "1");
+ZT_PLUGIN_ENTRY int NewEventLogging(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmEventLoggingService>(owner, urn, out, "EventLogging",
+                                                                         "1");
 }

@@ -63,6 +63,6 @@ int SmKeyService::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewKey(ZentorrDevice* owner, const char* urn, sm::SmKeyService** out) {
-  return svcframe::NewService(owner, urn, out, "Key", "1");
+ZT_PLUGIN_ENTRY int NewKey(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmKeyService>(owner, urn, out, "Key", "1");
 }

@@ -48,7 +48,7 @@ int SmLocatorService::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewSystemManagerLocator(ZentorrDevice* owner, const char* urn,
-                                            sm::SmLocatorService** out) {
-  return svcframe::NewService(owner, urn, out, "SystemManagerLocator", "1");
+ZT_PLUGIN_ENTRY int NewSystemManagerLocator(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmLocatorService>(owner, urn, out, "SystemManagerLocator",
+                                                                    "1");
 }

@@ -125,7 +125,7 @@ int SmScriptingScheduleService::OnActionRequest(UpnpActionRequest& request) {
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewScriptingSchedule(ZentorrDevice* owner, const char* urn,
-                                         sm::SmScriptingScheduleService** out) {
-  return svcframe::NewService(owner, urn, out, "ScriptingSchedule", "1");
+ZT_PLUGIN_ENTRY int NewScriptingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmScriptingScheduleService>(owner, urn, out,
+                                                                              "ScriptingSchedule", "1");
 }

@@ -58,6 +58,6 @@ int SmSyncEventService::OnSubscriptionRequest(UpnpSubscriptionRequest& request) 
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewSyncEvent(ZentorrDevice* owner, const char* urn, sm::SmSyncEventService** out) {
-  return svcframe::NewService(owner, urn, out, "SyncEvent", "1");
+ZT_PLUGIN_ENTRY int NewSyncEvent(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmSyncEventService>(owner, urn, out, "SyncEvent", "1");
 }

@@ -223,6 +223,6 @@ int SmSystemLogService::OnActionRequest(UpnpActionRequest& request) {
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, sm::SmSystemLogService** out) {
-  return svcframe::NewService(owner, urn, out, "SystemLog", "1");
+ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmSystemLogService>(owner, urn, out, "SystemLog", "1");
 }

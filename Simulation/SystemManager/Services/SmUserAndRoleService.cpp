@@ -188,6 +188,6 @@ int SmUserAndRoleService::OnSubscriptionRequest(UpnpSubscriptionRequest& request
 
 }  // namespace sm
 
-ZT_PLUGIN_ENTRY int NewUserAndRole(ZentorrDevice* owner, const char* urn, sm::SmUserAndRoleService** out) {
-  return svcframe::NewService(owner, urn, out, "UserAndRole", "1");
+ZT_PLUGIN_ENTRY int NewUserAndRole(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, sm::SmUserAndRoleService>(owner, urn, out, "UserAndRole", "1");
 }

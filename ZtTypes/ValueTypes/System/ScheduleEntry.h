@@ -43,7 +43,9 @@ class ZTVALUETYPES_EXPORT ScheduleEntry : public Zentorr<DynamicRef<MultiLock>>,
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
-  enum SCHEDULE_TYPE { Regular = 0, Redundant = 1 };
+  // The underlying type is fixed (to int, which its values promote to), so that a value passed that is not
+  // listed, which the operations refuse, is still one of the type's.
+  enum SCHEDULE_TYPE : int { Regular = 0, Redundant = 1 };
 
   ScheduleEntry();
   ScheduleEntry(const ScheduleEntry&) = delete;

@@ -392,11 +392,12 @@ void DeliverReply(ServiceAgent& agent, const char* urn, const char* action, cons
 /// `urn`, without an owner; null (and a failure) when the entry refuses.
 template <class Agent>
 Agent* NewAgentFromEntry(const char* library, const char* entryName, const char* urn) {
-  typedef int (*Entry)(DeviceAgent*, const char*, Agent**);
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry =
       reinterpret_cast<Entry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
-  Agent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, urn, &agent), 1) << urn;
+  ServiceAgent* agentBase = nullptr;
+  EXPECT_EQ(entry(nullptr, urn, &agentBase), 1) << urn;
+  Agent* agent = static_cast<Agent*>(agentBase);
   return agent;
 }
 

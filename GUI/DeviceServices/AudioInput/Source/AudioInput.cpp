@@ -219,6 +219,6 @@ int AudioInput::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewAudioInput(ZentorrDevice* owner, const char* urn, AudioInput** out) {
-  return remoteui::NewConsoleService(owner, urn, out, SERVICE_NAME, true);
+ZT_PLUGIN_ENTRY int NewAudioInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return remoteui::NewConsoleService<ZentorrService, AudioInput>(owner, urn, out, SERVICE_NAME, true);
 }

@@ -30,10 +30,12 @@ constexpr const char* MAIN_WINDOW_PLUGIN = "MainWindow";
 /// The entry of a console service `S` of service type `type`, version "1": clears `*out`, checks
 /// the URN (-11 not a URN, -13 another domain, -14 another type, -15 another version), makes the
 /// service with its owner: 1, or -5 when none was made. With `catchFailures` any exception on the
-/// way is -6 with `*out` still null; without, it passes to the device runtime.
+/// way is -6 with `*out` still null; without, it passes to the device runtime. The service is handed
+/// out as `Out` (ZentorrService in an entry, whose type is the one the loader calls it through).
 int CheckConsoleServiceUrn(const char* urn, const char* type);
-template <class S>
-int NewConsoleService(ZentorrDevice* owner, const char* urn, S** out, const char* type, bool catchFailures) {
+template <class Out, class S = Out>
+int NewConsoleService(ZentorrDevice* owner, const char* urn, Out** out, const char* type,
+                      bool catchFailures) {
   if (out == nullptr) return -6;
   *out = nullptr;
   auto make = [&]() -> int {

@@ -57,7 +57,7 @@ int DecoderConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request
 }
 
 // Catches nothing: a failure to make the service reaches the device runtime's loader.
-ZT_PLUGIN_ENTRY int NewDecoderConfiguration(ZentorrDevice* owner, const char* urn,
-                                            DecoderConfiguration** out) {
-  return remoteui::NewConsoleService(owner, urn, out, SERVICE_NAME, false);
+ZT_PLUGIN_ENTRY int NewDecoderConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return remoteui::NewConsoleService<ZentorrService, DecoderConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                           false);
 }

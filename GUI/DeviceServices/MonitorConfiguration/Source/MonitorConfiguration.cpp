@@ -285,7 +285,7 @@ int MonitorConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& request
 }
 
 // Catches nothing: a fault while the URN is checked or the service made is the runtime's to report.
-ZT_PLUGIN_ENTRY int NewMonitorConfiguration(ZentorrDevice* owner, const char* urn,
-                                            MonitorConfiguration** out) {
-  return remoteui::NewConsoleService(owner, urn, out, SERVICE_NAME, false);
+ZT_PLUGIN_ENTRY int NewMonitorConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return remoteui::NewConsoleService<ZentorrService, MonitorConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                           false);
 }

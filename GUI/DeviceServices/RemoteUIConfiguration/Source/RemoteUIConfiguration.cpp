@@ -44,7 +44,7 @@ int RemoteUIConfiguration::OnSubscriptionRequest(UpnpSubscriptionRequest& reques
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewRemoteUIConfiguration(ZentorrDevice* owner, const char* urn,
-                                             RemoteUIConfiguration** out) {
-  return svcframe::NewService(owner, urn, out, SERVICE_NAME, SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewRemoteUIConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, RemoteUIConfiguration>(owner, urn, out, SERVICE_NAME,
+                                                                     SERVICE_VERSION);
 }

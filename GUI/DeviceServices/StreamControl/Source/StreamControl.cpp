@@ -100,6 +100,6 @@ int StreamControl::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewStreamControl(ZentorrDevice* owner, const char* urn, StreamControl** out) {
-  return remoteui::NewConsoleService(owner, urn, out, SERVICE_NAME, true);
+ZT_PLUGIN_ENTRY int NewStreamControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return remoteui::NewConsoleService<ZentorrService, StreamControl>(owner, urn, out, SERVICE_NAME, true);
 }

@@ -253,6 +253,6 @@ int VideoInput::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   return 1;
 }
 
-ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, VideoInput** out) {
-  return remoteui::NewConsoleService(owner, urn, out, SERVICE_NAME, true);
+ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return remoteui::NewConsoleService<ZentorrService, VideoInput>(owner, urn, out, SERVICE_NAME, true);
 }

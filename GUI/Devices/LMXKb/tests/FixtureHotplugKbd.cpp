@@ -13,7 +13,7 @@
 namespace {
 
 void Hook(const QString& event) {
-  using HookFn = void (*)(const char*);
+  using HookFn = int (*)(const char*);
   auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
   if (fn != nullptr) fn(event.toUtf8().constData());
 }

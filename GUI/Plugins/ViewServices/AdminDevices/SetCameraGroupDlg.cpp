@@ -42,9 +42,6 @@ namespace {
 __attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) {
   return static_cast<IZtTreeViewWidget*>(plugin);
 }
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) ICreateCamGrpDlg* AsGroupEditor(IZtPlugin* plugin) {
   return static_cast<ICreateCamGrpDlg*>(plugin);
 }
@@ -336,9 +333,9 @@ void CSetCameraGroupDlg::NewButtonSlot() {
   try {
     admin = CFactory::Instance()->GetPlugin("AdminPlugin");
     if (admin != nullptr)
-      name = AsAdmin(admin)
-                 ->LaunchAddDlg(m_pNewButton, m_strAddCameraGroupCapTr, m_strAddCameraGroupTr, QString())
-                 .trimmed();
+      name =
+          AdminLaunchAddDlg(admin, m_pNewButton, m_strAddCameraGroupCapTr, m_strAddCameraGroupTr, QString())
+              .trimmed();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     name.clear();

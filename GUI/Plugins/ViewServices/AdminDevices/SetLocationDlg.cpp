@@ -47,9 +47,6 @@ namespace {
 __attribute__((no_sanitize("vptr"))) CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) {
   return static_cast<CListViewPairHndlr*>(plugin);
 }
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
 
 QString AttributeFailureText(const QString& name) {
   return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name.toUtf8()});
@@ -654,9 +651,8 @@ QString CSetLocationDlg::DisplayAddLocationDlg(QWidget* pParent) {
   try {
     plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
     if (plugin != nullptr)
-      name = AsAdmin(plugin)
-                 ->LaunchAddDlg(pParent, m_strAddLocationCapTr, m_strAddLocationTr, QString())
-                 .trimmed();
+      name =
+          AdminLaunchAddDlg(plugin, pParent, m_strAddLocationCapTr, m_strAddLocationTr, QString()).trimmed();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     name.clear();

@@ -77,4 +77,13 @@ __attribute__((no_sanitize("vptr"))) inline int AdminCheckToSaveTab(IZtPlugin* p
   return static_cast<CAdminPlugin*>(plugin)->CheckToSaveTab(tabIndex);
 }
 
+/// `LaunchAddDlg` of the administration plug-in the factory gave out. The call is left out of the
+/// type check with the cast: clang checks a virtual call through the class too, and the plug-in's
+/// type information is not linked by those who call it.
+__attribute__((no_sanitize("vptr"))) inline QString AdminLaunchAddDlg(IZtPlugin* plugin, QWidget* parent,
+                                                                      QString caption, QString label,
+                                                                      QString regExp) {
+  return static_cast<CAdminPlugin*>(plugin)->LaunchAddDlg(parent, caption, label, regExp);
+}
+
 #endif

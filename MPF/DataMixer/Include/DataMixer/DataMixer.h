@@ -41,8 +41,9 @@ struct _COLOR {
   }
 };
 
-/// How the caller's picture is laid out.
-enum DataMixerColor {
+/// How the caller's picture is laid out. The underlying type is fixed (to int, which its values promote to),
+/// so that a mode passed that is not listed, which is traced and refused, is still one of the type's.
+enum DataMixerColor : int {
   /// Packed 24-bit RGB, 3 bytes a pixel in the order R, G, B, rows without gaps.
   DATA_MIXER_COLOR_RGB = 0,
   /// Planar YUV 4:2:0: Y (stride width), then U and V (strides width / 2), the U plane at

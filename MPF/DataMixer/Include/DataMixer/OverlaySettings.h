@@ -5,8 +5,9 @@
 namespace VarnoAPI {
 
 /// Where an overlay goes in the picture; COORDINATE (and any value not listed) keeps the
-/// item's explicit coordinates.
-enum OverlayLocation {
+/// item's explicit coordinates. The underlying type is fixed (to int, which its values promote to), so that
+/// such a value is still one of the type's.
+enum OverlayLocation : int {
   OVERLAY_LOCATION_UNKNOWN = 0,
   OVERLAY_LOCATION_TOP_LEFT = 1,
   OVERLAY_LOCATION_TOP_MIDDLE = 2,

@@ -39,7 +39,9 @@ enum VideoCodecType {
   CODEC_ID_H264 = 28
 };
 
-enum OverlayType {
+// The underlying type is fixed (to int, which its values promote to), so that a kind passed that is not
+// listed is still one of the type's.
+enum OverlayType : int {
   OVERLAY_TYPE_TIMESTAMP = 0,
   OVERLAY_TYPE_CAMERANAME = 1,
   OVERLAY_TYPE_TEXTSTRING = 2,

@@ -3,7 +3,7 @@
 #include "System/ServiceFrame.h"
 #include "System/ZtPluginEntry.h"
 
-ZT_PLUGIN_ENTRY int NewVideoOutput(ZentorrDevice* owner, const char* urn, SimVideoOutput** out) {
-  return svcframe::NewService(owner, urn, out, SIM_VIDEO_OUTPUT::SERVICE_NAME,
-                              SIM_VIDEO_OUTPUT::SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewVideoOutput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, SimVideoOutput>(owner, urn, out, SIM_VIDEO_OUTPUT::SERVICE_NAME,
+                                                              SIM_VIDEO_OUTPUT::SERVICE_VERSION);
 }

@@ -3,7 +3,7 @@
 #include "System/ServiceFrame.h"
 #include "System/ZtPluginEntry.h"
 
-ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, SimVideoInput** out) {
-  return svcframe::NewService(owner, urn, out, SIM_VIDEO_INPUT::SERVICE_NAME,
-                              SIM_VIDEO_INPUT::SERVICE_VERSION);
+ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return svcframe::NewService<ZentorrService, SimVideoInput>(owner, urn, out, SIM_VIDEO_INPUT::SERVICE_NAME,
+                                                             SIM_VIDEO_INPUT::SERVICE_VERSION);
 }

@@ -11,7 +11,9 @@
 class QDateTime;
 class QString;
 
-enum ZTTIME_STRING_FORMAT {
+// The underlying type is fixed (to int, which its values promote to), so that a format passed that is not
+// listed is still one of the type's.
+enum ZTTIME_STRING_FORMAT : int {
   ZTTIME_STRING_FORMAT_UNKNOWN = 0,
   ZTTIME_STRING_FORMAT_12_HOUR_TIME_DATE = 1,
   ZTTIME_STRING_FORMAT_24_HOUR_TIME = 2,
