@@ -144,7 +144,11 @@ half=$((jobs / 2 > 0 ? jobs / 2 : 1))
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then background tsan 5 env ZT_TSAN_JOBS="$jobs" ZT_TSAN_TEST_JOBS="$half" bash scripts/tsan.sh; fi
 background gxx_build 5 env ZT_GXX_BUILD_JOBS="$jobs" bash scripts/gxx-build.sh "$gxx_build" "$gxx_build/device"
 background tidy 19 env ZT_TIDY_JOBS="$half" bash scripts/tidy.sh "$build"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+# clang 14's sanitizer runtime misreads the dynamic thread-local blocks of Debian 12's C library when it
+# follows __tls_get_addr: the leak check's scan of the main thread then reads a block at a bad address
+# ("DTLS 4 at 0x32e-0x2a00001430", "Tracer caught signal 11") and the test fails after it passed. Not
+# following it leaves those blocks out of the leak check's roots, which can only report more leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_ctest sanitizer "$build" -j "$jobs" --timeout 300
 counts+=" fuzz-smoke $(grep -c 'FuzzSmoke .*Passed' "$logs/sanitizer.ctest" || true),"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -180,11 +181,13 @@ TEST(ChildrenTest, ChildrenEndSideBySideEachWithinOneGraceAndInTheirOrder) {
   for (siminstall::Child& child : children) ::close(child.readFd);
 }
 
-// The wait ends with the child, not at a later look: twenty children, each ending as soon as the
-// test closes its pipe, are waited for in well under the 10 ms a look every 10 ms costs each.
+// The wait ends with the child, not at a later look: of twenty children, each ending as soon as the
+// test closes its pipe, the middle one is waited for in well under the 10 ms that a look every 10 ms
+// costs each (the child has not ended at the first look). The middle one, not the sum: on a loaded
+// machine a few children are scheduled late whatever the wait does.
 TEST(ChildrenTest, TheWaitEndsWhenTheChildEnds) {
   constexpr int kRounds = 20;
-  Clock::duration waited{};
+  std::vector<Clock::duration> waits;
   for (int round = 0; round < kRounds; ++round) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -201,11 +204,13 @@ TEST(ChildrenTest, TheWaitEndsWhenTheChildEnds) {
     const auto began = Clock::now();
     ::close(pipeFds[1]);
     const int status = siminstall::AwaitChildren({pid}, std::chrono::seconds(10)).front();
-    waited += Clock::now() - began;
+    waits.push_back(Clock::now() - began);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
   }
-  EXPECT_LT(waited, std::chrono::milliseconds(5 * kRounds))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+  std::sort(waits.begin(), waits.end());
+  const Clock::duration middle = waits[kRounds / 2];
+  EXPECT_LT(middle, std::chrono::milliseconds(5))
+      << std::chrono::duration_cast<std::chrono::microseconds>(middle).count() << " us";
 }
 
 TEST(ChildrenTest, ThePortLineNamesOnePort) {
