@@ -56,6 +56,8 @@ class RecordingReporter : public IRkDiagReporter {
     return m_lines.size();
   }
   bool Overlapped() const { return m_overlapped; }
+  /// Whether a report has begun and not yet ended.
+  bool InReport() const { return m_inReport; }
   void PauseInReports(std::chrono::microseconds pause) { m_pause = pause; }
 
  private:

@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +168,8 @@ struct Download {
   zttest::Fault (*run)(ZentorrControlPoint& cp, const std::string& url, size_t maxBytes, size_t& length);
 };
 
+void PrintTo(const Download& download, std::ostream* out) { *out << download.name; }
+
 const Download kDownloads[] = {
     {"GetXMLDocument",
      [](ZentorrControlPoint& cp, const std::string& url, size_t maxBytes, size_t& length) {
@@ -214,13 +218,19 @@ const Download kDownloads[] = {
 
 }  // namespace
 
-TEST_F(DocumentBoundNetworkTest, BodiesUpToTheBoundAreTakenOneByteMoreIsRefused) {
+// One test per way of downloading: each moves several documents of the bound, which take seconds
+// under the sanitizers, and the three side by side fit a loaded machine's time-out as one did not.
+class DocumentBoundDownloadTest : public DocumentBoundNetworkTest,
+                                  public ::testing::WithParamInterface<Download> {};
+
+TEST_P(DocumentBoundDownloadTest, BodiesUpToTheBoundAreTakenOneByteMoreIsRefused) {
   const struct {
     Framing framing;
     const char* name;
   } kFramings[] = {
       {Framing::kLength, "length"}, {Framing::kToClose, "to close"}, {Framing::kChunked, "chunked"}};
-  for (const Download& download : kDownloads) {
+  const Download& download = GetParam();
+  {
     // The XML parser takes seconds for a document of the bound: it parses
     // one whole, the refusals come before it.
     const bool xml = std::string(download.name) == "GetXMLDocument";
@@ -250,6 +260,23 @@ TEST_F(DocumentBoundNetworkTest, BodiesUpToTheBoundAreTakenOneByteMoreIsRefused)
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DocumentBoundDownloadTest, ::testing::ValuesIn(kDownloads),
+                         [](const ::testing::TestParamInfo<Download>& info) {
+                           // "GetFileFromURL into a buffer" -> "GetFileFromURLIntoABuffer"
+                           std::string name;
+                           bool upper = false;
+                           for (const char* c = info.param.name; *c != '\0'; ++c) {
+                             if (*c == ' ') {
+                               upper = true;
+                             } else {
+                               name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c)))
+                                             : *c;
+                               upper = false;
+                             }
+                           }
+                           return name;
+                         });
 
 TEST_F(DocumentBoundNetworkTest, AHugeBodyIsRefusedAsItArrivesNotHeldWhole) {
   // Far more than any bound of the SDK: only an early refusal stops it.

@@ -126,9 +126,10 @@ TEST_F(RkDiagStatesThreadTest, UnregisteringWaitsForAReportInProgress) {
   Loaded<CRkDiagShutdown> s;
   std::thread reporting([&] { CheckIn(*store, *s); });
   while (reporter.Count() == 0) std::this_thread::yield();
-  const auto start = std::chrono::steady_clock::now();
-  store->UnregCallback();  // returns only once the report has ended
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  // Whatever the machine's load: the report pauses 100 ms once counted, and the unregistering must
+  // not return before that report has ended.
+  store->UnregCallback();
+  EXPECT_FALSE(reporter.InReport());
   reporting.join();
   CheckIn(*store, *s);
   EXPECT_EQ(reporter.Count(), 1u);
