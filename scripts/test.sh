@@ -135,14 +135,16 @@ ZT_FUZZ_JOBS=$jobs bash scripts/run-fuzz.sh --build-only "$top/$build/fuzz"
 stage_done fuzz-build
 
 # Beside the tests, below their priority: the ThreadSanitizer build and its pass over the lock,
-# thread and timer tests, with half the jobs for its tests; the g++ build as a user makes it (tests too, so that
-# every program links with g++ as well), installed, with every library and plug-in of it loaded with
-# every symbol bound (scripts/check-installed.py): what the console would otherwise meet only when an
-# operator first opens a view; and clang-tidy over the clang build's files, at the lowest (it needs
-# as much processor time as a build, but nothing waits for it until the end), with fewer jobs.
+# thread and timer tests, with half the jobs for its tests; at the lowest priority, so that they take
+# only what the tests leave idle (the tests wait on sockets and timers much of the time, and a build
+# beside them at a higher priority made cases fail on load), the g++ build as a user makes it (tests
+# too, so that every program links with g++ as well), installed, with every library and plug-in of
+# it loaded with every symbol bound (scripts/check-installed.py): what the console would otherwise
+# meet only when an operator first opens a view; and clang-tidy over the clang build's files, with
+# fewer jobs.
 half=$((jobs / 2 > 0 ? jobs / 2 : 1))
-if [ -z "${ZT_SKIP_TSAN:-}" ]; then background tsan 5 env ZT_TSAN_JOBS="$jobs" ZT_TSAN_TEST_JOBS="$half" bash scripts/tsan.sh; fi
-background gxx_build 5 env ZT_GXX_BUILD_JOBS="$jobs" bash scripts/gxx-build.sh "$gxx_build" "$gxx_build/device"
+if [ -z "${ZT_SKIP_TSAN:-}" ]; then background tsan 10 env ZT_TSAN_JOBS="$jobs" ZT_TSAN_TEST_JOBS="$half" bash scripts/tsan.sh; fi
+background gxx_build 19 env ZT_GXX_BUILD_JOBS="$jobs" bash scripts/gxx-build.sh "$gxx_build" "$gxx_build/device"
 background tidy 19 env ZT_TIDY_JOBS="$half" bash scripts/tidy.sh "$build"
 # clang 14's sanitizer runtime misreads the dynamic thread-local blocks of Debian 12's C library when it
 # follows __tls_get_addr: the leak check's scan of the main thread then reads a block at a bad address

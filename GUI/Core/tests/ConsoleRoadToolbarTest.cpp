@@ -186,6 +186,9 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
   ASSERT_TRUE(entered) << "the camera's menu was not entered: " << menu;
   EXPECT_TRUE(PollUntil([&] { return !Shown("Toolbar"); }, 10)) << "the toolbar hides for the camera menu";
   Snapshot("toolbar-menu-02-camera-menu");
+  // The tile takes the keyboard for the menu once the X server has moved the focus from the toolbar,
+  // which a loaded machine may do after the camera already heard EnterMenu: a key before it is lost.
+  ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come to the main window for the camera's menu";
   ASSERT_TRUE(m_x.Press("Return"));
   ASSERT_TRUE(m_x.Press("F4"));
   const bool closed = AwaitControl(

@@ -181,36 +181,57 @@ TEST(ChildrenTest, ChildrenEndSideBySideEachWithinOneGraceAndInTheirOrder) {
   for (siminstall::Child& child : children) ::close(child.readFd);
 }
 
-// The wait ends with the child, not at a later look: of twenty children, each ending as soon as the
-// test closes its pipe, the middle one is waited for in well under the 10 ms that a look every 10 ms
-// costs each (the child has not ended at the first look). The middle one, not the sum: on a loaded
-// machine a few children are scheduled late whatever the wait does.
+namespace {
+// A child that ends as soon as the test closes the pipe whose other end it reads.
+pid_t ChildEndingOnClose(int* closeToEnd) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[1]);
+    char byte = 0;
+    while (::read(pipeFds[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(4);
+  }
+  ::close(pipeFds[0]);
+  *closeToEnd = pipeFds[1];
+  return pid;
+}
+}  // namespace
+
+// The wait ends with the child, not at a later look: each of twenty children is waited for about as
+// long as a plain blocking waitpid() waits for a child like it, made and ended the same way in the
+// same round; a look every 10 ms costs about 10 ms more. The middle of each side, so that a loaded
+// machine, which delays both alike, moves neither past the other.
 TEST(ChildrenTest, TheWaitEndsWhenTheChildEnds) {
   constexpr int kRounds = 20;
   std::vector<Clock::duration> waits;
+  std::vector<Clock::duration> plain;
   for (int round = 0; round < kRounds; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(pipeFds[1]);
-      char byte = 0;
-      while (::read(pipeFds[0], &byte, 1) < 0 && errno == EINTR) {
+    for (const bool ours : {round % 2 == 0, round % 2 != 0}) {
+      int closeToEnd = -1;
+      const pid_t pid = ChildEndingOnClose(&closeToEnd);
+      ASSERT_GT(pid, 0);
+      const auto began = Clock::now();
+      ::close(closeToEnd);
+      int status = 0;
+      if (ours) {
+        status = siminstall::AwaitChildren({pid}, std::chrono::seconds(10)).front();
+      } else {
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       }
-      ::_exit(4);
+      (ours ? waits : plain).push_back(Clock::now() - began);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
     }
-    ::close(pipeFds[0]);
-    const auto began = Clock::now();
-    ::close(pipeFds[1]);
-    const int status = siminstall::AwaitChildren({pid}, std::chrono::seconds(10)).front();
-    waits.push_back(Clock::now() - began);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
   }
   std::sort(waits.begin(), waits.end());
-  const Clock::duration middle = waits[kRounds / 2];
-  EXPECT_LT(middle, std::chrono::milliseconds(5))
-      << std::chrono::duration_cast<std::chrono::microseconds>(middle).count() << " us";
+  std::sort(plain.begin(), plain.end());
+  const auto us = [](Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  };
+  EXPECT_LT(waits[kRounds / 2], plain[kRounds / 2] + std::chrono::milliseconds(5))
+      << us(waits[kRounds / 2]) << " us against " << us(plain[kRounds / 2]) << " us";
 }
 
 TEST(ChildrenTest, ThePortLineNamesOnePort) {

@@ -246,14 +246,21 @@ TEST_F(LoginDialogTest, TheIdleLimitClosesTheDialogAsAbandoned) {
 TEST_F(LoginDialogTest, AutomaticLoginWaitsForTheDeviceManagerThenLogsOn) {
   WriteAutoLogin("1", "alice", "17", "0");
   GuiTestHost::SetDMAnswer(0);
-  QTimer available;
-  available.setSingleShot(true);
-  QObject::connect(&available, &QTimer::timeout, [] { GuiTestHost::SetDMAnswer(1); });
-  available.start(300);
+  // The device manager answers only once the dialog has been seen waiting for it, however late a
+  // loaded machine lets the dialog come up.
   QStringList messages;
-  const auto look = [&](QWidget* d) { messages.append(Message(d)); };
+  QTimer watcher;
+  watcher.setInterval(20);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    messages.append(Message(dialog));
+    if (messages.last() == QStringLiteral("Waiting for the device manager")) GuiTestHost::SetDMAnswer(1);
+  });
+  watcher.start();
   // The idle limit is shorter than the wait: an automatic login is not abandoned.
-  const bool ok = RunLogin(1, {look, look, look, look, look});
+  const bool ok = RunLogin(1, {});
+  watcher.stop();
   EXPECT_TRUE(ok);
   EXPECT_TRUE(messages.contains(QStringLiteral("Waiting for the device manager")))
       << messages.join(QLatin1Char('|')).toStdString();
