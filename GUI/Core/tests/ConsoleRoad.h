@@ -782,7 +782,19 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(m_x.Type(password));
     if (clicked != nullptr) *clicked = Clock::now();
     m_x.Click(login.ok);
-    ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 30));
+    if (!m_console.AwaitPrinted(" s 20 logged in", 30)) {
+      // What the operator would see and what the console said of the login, for a run that failed
+      // here once with nothing else to go on.
+      Snapshot("login-not-done-" + user);
+      std::istringstream lines(m_console.Output());
+      std::string said;
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("login") != std::string::npos || line.find("Login") != std::string::npos) said += line + "\n";
+      FAIL() << "no log-in within 30 s of OK (picture road-login-not-done-" << user
+             << ".png); the console's lines of the login:\n"
+             << said << "its last lines:\n"
+             << Tail(m_console.Output(), 12);
+    }
     ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
   }
   // The saved workspace, the console started with its output in `log` and the administrator

@@ -28,9 +28,10 @@ TEST_F(StoredPtzLockRoadTest, ThePtzLockDialogOffersTheInstallationsLockTimeRigh
     ASSERT_EQ(StoreCount(sql), 1) << "the installation did not store " << sql;
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
-  ASSERT_TRUE(StartConsole("road-stored-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  // Mapped before the first key, so that the console has its new keymap long before Aux comes.
+  // Mapped before the console starts, so that the console reads a keymap with Aux in it once,
+  // rather than the map changing under it while it first reads the server's keyboard.
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
+  ASSERT_TRUE(StartConsole("road-stored-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("stored-ptz-lock-01-workspace", 2, 2, 4);
   GuiTestHost::ControlClient& control = Control();

@@ -160,10 +160,10 @@ TEST_F(ConsoleRoadTest, AnOrderlyStopKeepsTheWorkspaceAndTheNextStartShowsItLive
 }
 
 // The console as the README's run command leaves it: a device directory just installed, nobody's
-// workspace saved. After the log-in the Camera key opens the list, the first folder is opened and
-// keypad Enter on its first camera, Camera 1, brings the camera's live picture into the active tile
-// within 2 s: the colour bars of the installation's test source, seen on the screen, and its clock
-// on the picture's top left ticking on.
+// workspace saved. After the log-in the Camera key opens the list by location and keypad Enter on
+// Camera 1 (the Lobby's camera, the Main building's second folder after its Car park) brings the
+// camera's live picture into the active tile within 2 s: the colour bars of the installation's test
+// source, seen on the screen, and its clock on the picture's top left ticking on.
 TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePicture) {
   ASSERT_TRUE(StartConsole("road-live-console.log"));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
@@ -176,18 +176,20 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
   ASSERT_FALSE(FindColourBars(before, screen, &bars)) << "colour bars before any camera was started";
   ASSERT_NO_FATAL_FAILURE(OpenCameraList());
   // As in the camera list's case: the focus onto the organisation's button, then up into the tree,
-  // the first folder opened and its first camera picked.
+  // the Main building opened, its Lobby opened and the Lobby's camera picked.
   ASSERT_TRUE(m_x.Press("F2"));
   Snapshot("live-02-groups");
   ASSERT_TRUE(m_x.Press("F2"));
   Snapshot("live-03-by-location");
-  ASSERT_TRUE(m_x.Press("Up"));
-  ASSERT_TRUE(m_x.Press("Home"));
-  ASSERT_TRUE(m_x.Press("Right"));
-  ASSERT_TRUE(m_x.Press("Down"));
+  for (const char* key : {"Up", "Home", "Right", "Down", "Down", "Right", "Down"})
+    ASSERT_TRUE(m_x.Press(key));
   Snapshot("live-04-camera-1-picked");
   ASSERT_TRUE(m_x.Press("KP_Enter"));
   const Clock::time_point pressed = Clock::now();
+  std::string cameraOne;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "Camera 1") cameraOne = d.udn;
+  ASSERT_FALSE(cameraOne.empty()) << "the installation has no Camera 1";
   const std::string png = Png("road-live-05-camera-1.png");
   QImage shown;
   // How soon the picture comes is a figure of the product, recorded here and printed, not a bound of
@@ -202,8 +204,14 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
   RecordProperty("live-picture-seconds", std::to_string(took));
   std::printf("live picture %.2f s after Enter\n", took);
   ASSERT_TRUE(found) << "no colour bars on the screen within 20 s of Enter (" << took << " s)";
-  // The camera's name and clock lie on the picture's top left, over the bars: within the next 2 s
-  // the clock ticks and part of that band changes clearly.
+  const std::string tile = Control().Ask("tile");
+  EXPECT_EQ(tile.rfind(cameraOne, 0), 0U) << "the current tile shows " << tile << ", not Camera 1 (" << cameraOne
+                                          << ")";
+  // The camera's name and clock lie on the picture's top left, over the bars: the clock ticks on and
+  // part of that band changes clearly. The clock steps once a second; how soon the next frame is on
+  // the screen is again the loaded machine's figure (a frame stood over 2 s on the screen in a run
+  // under the sanitizers on a loaded machine), so the case allows 10 s and records it: a picture that
+  // stands still fails it.
   const int height = bars.bottom - bars.top + 1;
   const QRect band(bars.left, bars.top, (bars.right - bars.left) * 2 / 3, std::max(8, height / 4));
   const auto ticked = [&](const QImage& now) {
@@ -214,13 +222,16 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
     return changed >= 10;
   };
   const std::string later = Png("road-live-06-camera-1-later.png");
-  EXPECT_TRUE(PollUntil(
+  const Clock::time_point seen = Clock::now();
+  const bool ticks = PollUntil(
       [&] {
         QImage now;
         return m_xvfb.Snapshot(later) && now.load(QString::fromStdString(later)) && ticked(now);
       },
-      2.0))
-      << "the picture's top band stood still: no live picture";
+      10.0);
+  const double tick = std::chrono::duration<double>(Clock::now() - seen).count();
+  RecordProperty("clock-tick-seconds", std::to_string(tick));
+  EXPECT_TRUE(ticks) << "the picture's top band stood still for " << tick << " s: no live picture";
   CloseConsole();
 }
 

@@ -12,9 +12,10 @@ namespace {
 // foot of the screen and hides it again, and Help shows the front-panel help, which its F4 closes.
 TEST_F(ConsoleRoadTest, TheOperatorReachesThePadTheStatusBarAndTheHelp) {
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
-  ASSERT_TRUE(StartConsole("road-options-console.log"));
-  // Mapped before the first key, so that the console has its new keymap long before Aux comes.
+  // Mapped before the console starts, so that the console reads a keymap with Aux in it once,
+  // rather than the map changing under it while it first reads the server's keyboard.
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
+  ASSERT_TRUE(StartConsole("road-options-console.log"));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("20-options-workspace", 2, 2, 4);
   // An operator waits for the screen to answer before each key; the case for the focus.
@@ -491,9 +492,10 @@ class PtzLockRoadTest : public ConsoleRoadTest {
 TEST_F(PtzLockRoadTest, AuxInPtzControlLocksTheCameraForTwoHoursAndF2UnlocksIt) {
   const std::string socket = m_runtime.Path("control");
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
-  ASSERT_TRUE(StartConsole("road-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));
-  // Mapped before the first key, so that the console has its new keymap long before Aux comes.
+  // Mapped before the console starts, so that the console reads a keymap with Aux in it once,
+  // rather than the map changing under it while it first reads the server's keyboard.
   ASSERT_TRUE(m_x.Bind("F26")) << "no keycode for F26";
+  ASSERT_TRUE(StartConsole("road-ptz-lock-console.log", {"GUIENGINE_CONTROL=" + socket}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("ptz-lock-01-workspace", 2, 2, 4);
   GuiTestHost::ControlClient& control = Control();
