@@ -789,7 +789,8 @@ class ConsoleRoadTest : public ::testing::Test {
       std::istringstream lines(m_console.Output());
       std::string said;
       for (std::string line; std::getline(lines, line);)
-        if (line.find("login") != std::string::npos || line.find("Login") != std::string::npos) said += line + "\n";
+        if (line.find("login") != std::string::npos || line.find("Login") != std::string::npos)
+          said += line + "\n";
       FAIL() << "no log-in within 30 s of OK (picture road-login-not-done-" << user
              << ".png); the console's lines of the login:\n"
              << said << "its last lines:\n"

@@ -205,8 +205,8 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
   std::printf("live picture %.2f s after Enter\n", took);
   ASSERT_TRUE(found) << "no colour bars on the screen within 20 s of Enter (" << took << " s)";
   const std::string tile = Control().Ask("tile");
-  EXPECT_EQ(tile.rfind(cameraOne, 0), 0U) << "the current tile shows " << tile << ", not Camera 1 (" << cameraOne
-                                          << ")";
+  EXPECT_EQ(tile.rfind(cameraOne, 0), 0U)
+      << "the current tile shows " << tile << ", not Camera 1 (" << cameraOne << ")";
   // The camera's name and clock lie on the picture's top left, over the bars: the clock ticks on and
   // part of that band changes clearly. The clock steps once a second; how soon the next frame is on
   // the screen is again the loaded machine's figure (a frame stood over 2 s on the screen in a run
