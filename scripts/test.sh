@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # test.sh: sets up the machine, checks the format, builds everything with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors (benchmarks too), and runs every
-# test there, the fuzz smoke runs among them; beside those tests: the ThreadSanitizer pass, the tree
-# built with g++ (tests too, warnings as errors), installed and every library and plug-in of the
-# installation loaded, and clang-tidy over every file of the clang build. The run command's own
+# test there, the fuzz smoke runs among them; beside those tests: the ThreadSanitizer pass, the product
+# built with g++ (warnings as errors), installed and every library and plug-in of the installation
+# loaded, and clang-tidy over every file of the clang build. The run command's own
 # build is configured first. Exits non-zero on any failure.
 #
 # Each build runs as soon as what it needs is there, and the builds run beside the tests, which spend
@@ -137,15 +137,17 @@ stage_done fuzz-build
 # Beside the tests, below their priority: the ThreadSanitizer build and its pass over the lock,
 # thread and timer tests, with half the jobs for its tests; at the lowest priority, so that they take
 # only what the tests leave idle (the tests wait on sockets and timers much of the time, and a build
-# beside them at a higher priority made cases fail on load), the g++ build as a user makes it (tests
-# too, so that every program links with g++ as well), installed, with every library and plug-in of
-# it loaded with every symbol bound (scripts/check-installed.py): what the console would otherwise
-# meet only when an operator first opens a view; and clang-tidy over the clang build's files, with
-# fewer jobs.
+# beside them at a higher priority made cases fail on load), the product built with g++ as a user
+# builds it (scripts/gxx-build.sh: its tests are the clang build's), installed, with every library
+# and plug-in of it loaded with every symbol bound (scripts/check-installed.py): what the console
+# would otherwise meet only when an operator first opens a view; and clang-tidy over the clang
+# build's files. clang-tidy has every job: at that priority it takes only processors the rest leaves
+# idle, and from empty caches it is the work left last, which half the jobs left to half the
+# machine (about 2,200 of its 2,900 files when the tests of a cold run ended).
 half=$((jobs / 2 > 0 ? jobs / 2 : 1))
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then background tsan 10 env ZT_TSAN_JOBS="$jobs" ZT_TSAN_TEST_JOBS="$half" bash scripts/tsan.sh; fi
 background gxx_build 19 env ZT_GXX_BUILD_JOBS="$jobs" bash scripts/gxx-build.sh "$gxx_build" "$gxx_build/device"
-background tidy 19 env ZT_TIDY_JOBS="$half" bash scripts/tidy.sh "$build"
+background tidy 19 env ZT_TIDY_JOBS="$jobs" bash scripts/tidy.sh "$build"
 # clang 14's sanitizer runtime misreads the dynamic thread-local blocks of Debian 12's C library when it
 # follows __tls_get_addr: the leak check's scan of the main thread then reads a block at a bad address
 # ("DTLS 4 at 0x32e-0x2a00001430", "Tracer caught signal 11") and the test fails after it passed. Not

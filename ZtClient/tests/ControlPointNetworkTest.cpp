@@ -672,6 +672,19 @@ int Threads(const char* name = nullptr) {
   return count;
 }
 
+// The alive workers' threads still listed after a stop. A worker counts itself out under the
+// workers' lock, which is what the stop waits for, and its thread ends just after that: on a loaded
+// machine its name can still be listed for a moment. A worker still at work stays listed; the look
+// lasts at most a second.
+int AliveThreadsAfterStop() {
+  int left = Threads("ztAlive");
+  for (int i = 0; i < 100 && left > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = Threads("ztAlive");
+  }
+  return left;
+}
+
 /// An announcement as the SDK hands it to the control point's callback.
 void HearAlive(ZentorrControlPoint* cp, const char* type, const std::string& udn,
                const std::string& location) {
@@ -757,7 +770,7 @@ TEST_F(AliveStepsNetworkTest, ThreeDeadSystemDevicesHoldNeitherTheCallbacksNorSe
   const Clock::time_point stopping = Clock::now();
   cp->Stop();
   const double stopSeconds = SecondsSince(stopping);
-  const int workersAfter = Threads("ztAlive");
+  const int workersAfter = AliveThreadsAfterStop();
   for (std::thread& t : heard) t.join();
   std::printf(
       "callbacks returned after %.3f %.3f %.3f s; %s; threads %d before, %d at most; "
@@ -863,7 +876,7 @@ TEST_F(AliveStepsNetworkTest, TenThousandAnnouncementsHoldNeitherTheCallbacksNor
   EXPECT_LE(most.load(), before + kSenders + 30);
   EXPECT_LE(workers, 3);
   EXPECT_LT(stopSeconds, 2.0);
-  EXPECT_EQ(Threads("ztAlive"), 0);
+  EXPECT_EQ(AliveThreadsAfterStop(), 0);
   EXPECT_TRUE(log.HasPrefix(4, "The announcement of uuid:dead-"));
 }
 

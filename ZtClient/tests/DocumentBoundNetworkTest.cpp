@@ -3,6 +3,7 @@
 
 #include "ClientTestSupport.h"
 #include "System/XMLDocument.h"
+#include "System/XMLElement.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -180,9 +181,11 @@ const Download kDownloads[] = {
          } else {
            cp.GetXMLDocument(url.c_str(), document, maxBytes);
          }
-         std::string text;
-         text << document;
-         length = text.size();
+         // The parse is what is checked: its root element, 1 when found. Printing the document back
+         // would only time ixml's printer, whose buffer grows by copying (about 19 s for a document
+         // of the bound under AddressSanitizer, past a loaded machine's time-out).
+         XMLElement root;
+         length = document.GetFirstElement(root) != 0 && root.GetElementName() == "root" ? 1 : 0;
          document.Free();
        });
      }},
@@ -218,8 +221,7 @@ const Download kDownloads[] = {
 
 }  // namespace
 
-// One test per way of downloading: each moves several documents of the bound, which take seconds
-// under the sanitizers, and the three side by side fit a loaded machine's time-out as one did not.
+// One test per way of downloading, so that a failure names its way.
 class DocumentBoundDownloadTest : public DocumentBoundNetworkTest,
                                   public ::testing::WithParamInterface<Download> {};
 
@@ -230,34 +232,23 @@ TEST_P(DocumentBoundDownloadTest, BodiesUpToTheBoundAreTakenOneByteMoreIsRefused
   } kFramings[] = {
       {Framing::kLength, "length"}, {Framing::kToClose, "to close"}, {Framing::kChunked, "chunked"}};
   const Download& download = GetParam();
-  {
-    // The XML parser takes seconds for a document of the bound: it parses
-    // one whole, the refusals come before it.
-    const bool xml = std::string(download.name) == "GetXMLDocument";
-    for (const auto& framing : kFramings) {
-      SCOPED_TRACE(std::string(download.name) + ", " + framing.name);
-      size_t length = 0;
-      zttest::Fault f;
-      if (!xml || framing.framing == Framing::kLength) {
-        server.Set(framing.framing, DocumentOf(kBound));
-        f = download.run(*cp.ptr, server.Url(), 0, length);
-        EXPECT_EQ(f.code, 999) << f.msg << " " << ::testing::PrintToString(f.params);
-        // A parsed document is written back in its own form.
-        if (!xml) {
-          EXPECT_EQ(length, kBound);
-        }
-      }
-      server.Set(framing.framing, DocumentOf(kBound + 1));
-      f = download.run(*cp.ptr, server.Url(), 0, length);
-      EXPECT_EQ(f.code, -19);
-      ASSERT_EQ(f.params.size(), 2u);
-      EXPECT_EQ(f.params[1], "-506");
-      // A caller that asks for more gets it.
-      if (!xml || framing.framing == Framing::kChunked) {
-        f = download.run(*cp.ptr, server.Url(), kBound + 1, length);
-        EXPECT_EQ(f.code, 999) << f.msg << " " << ::testing::PrintToString(f.params);
-      }
-    }
+  const bool xml = std::string(download.name) == "GetXMLDocument";
+  for (const auto& framing : kFramings) {
+    SCOPED_TRACE(std::string(download.name) + ", " + framing.name);
+    size_t length = 0;
+    server.Set(framing.framing, DocumentOf(kBound));
+    zttest::Fault f = download.run(*cp.ptr, server.Url(), 0, length);
+    EXPECT_EQ(f.code, 999) << f.msg << " " << ::testing::PrintToString(f.params);
+    EXPECT_EQ(length, xml ? 1 : kBound);
+    server.Set(framing.framing, DocumentOf(kBound + 1));
+    f = download.run(*cp.ptr, server.Url(), 0, length);
+    EXPECT_EQ(f.code, -19);
+    ASSERT_EQ(f.params.size(), 2u);
+    EXPECT_EQ(f.params[1], "-506");
+    // A caller that asks for more gets it.
+    f = download.run(*cp.ptr, server.Url(), kBound + 1, length);
+    EXPECT_EQ(f.code, 999) << f.msg << " " << ::testing::PrintToString(f.params);
+    EXPECT_EQ(length, xml ? 1 : kBound + 1);
   }
 }
 
