@@ -191,6 +191,11 @@ TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {
   // which a loaded machine may do after the camera already heard EnterMenu: a key before it is lost.
   ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come to the main window for the camera's menu";
   ASSERT_TRUE(m_x.Press("Return"));
+  // The operator sees the camera's menu answer before the next key. The console sends each menu
+  // command on its own, so a Select and an F4 sent a moment apart may reach the camera in either order.
+  EXPECT_TRUE(AwaitControl(
+      camera, "menu?", [](const std::string& r) { return r.find("Select") != std::string::npos; }, &menu))
+      << "Enter did not select in the camera's menu: " << menu;
   ASSERT_TRUE(m_x.Press("F4"));
   const bool closed = AwaitControl(
       camera, "menu?", [](const std::string& r) { return r.find("ExitMenu") != std::string::npos; }, &menu);
