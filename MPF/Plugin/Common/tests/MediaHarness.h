@@ -145,7 +145,11 @@ class Sink : public MPF_SDK::BaseMediaObject {
   }
   int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_refuse) return 0;
+    if (m_refuse) {
+      ++m_refused;
+      m_changed.notify_all();
+      return 0;
+    }
     Received r;
     r.identity = buffer;
     {
@@ -180,12 +184,19 @@ class Sink : public MPF_SDK::BaseMediaObject {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received.size();
   }
+  /// Waits until `count` buffers have been turned away or the time is up; whether they were.
+  bool WaitForRefused(size_t count, int milliseconds = 20000) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [&] { return m_refused >= count; });
+  }
 
  private:
   std::vector<std::string> m_keys;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_refuse = false;
+  size_t m_refused = 0;
   std::vector<Received> m_received;
 };
 

@@ -83,6 +83,10 @@ void ImporterMediaObject::Open() {
   m_stream = -1;
   m_open = 0;
   if (m_demuxer != nullptr) avformat_close_input(&m_demuxer);
+  // A packet held for a refusing consumer belongs to the position left, or the file left.
+  m_pending.RawPtrRelease();
+  // Cleared before the name is read: a batch that ends while the file opens asks again.
+  m_reopen = 0;
   std::string file;
   {
     std::lock_guard<std::mutex> guard(m_sourceLock);
@@ -106,10 +110,10 @@ void ImporterMediaObject::Open() {
   av_dict_free(&options);
   if (m_stream < 0) {
     if (m_demuxer != nullptr) avformat_close_input(&m_demuxer);
+    m_reopen = 1;
     MPF_THROW_MSG(kModuleId, MPF::F_PLUGIN_INIT_ERROR, "Failed to Initialize Importer");
   }
   m_open = 1;
-  m_reopen = 0;
 }
 
 bool ImporterMediaObject::Deliver(MPF::IBuffer* buffer) {

@@ -19,6 +19,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -46,6 +50,40 @@ std::vector<size_t> VideoPacketSizes(const std::string& path) {
     if (!line.empty()) sizes.push_back(std::stoul(line));
   }
   return sizes;
+}
+
+using Packets = std::vector<std::vector<unsigned char>>;
+
+// The bytes of each packet of the file's first video stream, as the demuxer reads them.
+Packets VideoPackets(const std::string& path) {
+  Packets packets;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return packets;
+  int stream = -1;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    for (unsigned i = 0; i < format->nb_streams && stream < 0; ++i) {
+      if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream = static_cast<int>(i);
+    }
+  }
+  AVPacket* packet = av_packet_alloc();
+  while (stream >= 0 && packet != nullptr && av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && packet->size > 0) {
+      packets.emplace_back(packet->data, packet->data + packet->size);
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return packets;
+}
+
+// The first of `got` from `from` on that is not the file's packet in turn (the file
+// looping, its first at `from`); got.size() when all are.
+size_t FirstOutOfTurn(const std::vector<mediatest::Received>& got, const Packets& packets, size_t from = 0) {
+  for (size_t i = from; i < got.size(); ++i) {
+    if (got[i].data != packets[(i - from) % packets.size()]) return i;
+  }
+  return got.size();
 }
 
 class ImporterTest : public ::testing::Test {
@@ -198,15 +236,18 @@ TEST_F(ImporterTest, WritesTheVideoPacketsAndLoops) {
   EXPECT_TRUE(m_events->Events().empty());
 }
 
-// Pause keeps the position; Stop starts the file over.
+// Pause keeps the position; Stop starts the file over. The worker may go round the file
+// before a pause lands, so what came is held against the file's packets in turn.
 TEST_F(ImporterTest, PauseContinuesAndStopStartsOver) {
   const std::string path = m_dir.Path("p.m4v");
   ASSERT_TRUE(avtest::MakeStream(path, "176x144", 200, "-c:v mpeg4 -f m4v"));
+  const Packets packets = VideoPackets(path);
+  ASSERT_EQ(packets.size(), 200u);
   ConnectSink();
   SetFile(path);
   m_sink->Refuse(true);
   Control(m_importer)->Run(1.0F);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(m_sink->WaitForRefused(2));
   // Refused: one packet is held, nothing more is read.
   m_sink->Refuse(false);
   ASSERT_GE(m_sink->WaitFor(3).size(), 3u);
@@ -215,16 +256,93 @@ TEST_F(ImporterTest, PauseContinuesAndStopStartsOver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(m_sink->Count(), paused);
   Control(m_importer)->Run(1.0F);
-  std::vector<mediatest::Received> got = m_sink->WaitFor(paused + 1);
-  ASSERT_GT(got.size(), paused);
-  // Continued: the next packet is not the first again (a 200-picture file is far from its end).
-  EXPECT_NE(got[paused].data, got[0].data);
+  std::vector<mediatest::Received> got = m_sink->WaitFor(paused + 2);
+  ASSERT_GE(got.size(), paused + 2);
+  // Continued: the packets after the pause follow those before it.
+  EXPECT_EQ(FirstOutOfTurn(got, packets), got.size()) << "paused after " << paused;
   Control(m_importer)->Stop();
   const size_t stopped = m_sink->Count();
   Control(m_importer)->Run(1.0F);
-  got = m_sink->WaitFor(stopped + 1);
-  ASSERT_GT(got.size(), stopped);
-  EXPECT_EQ(got[stopped].data, got[0].data);
+  got = m_sink->WaitFor(stopped + 2);
+  ASSERT_GE(got.size(), stopped + 2);
+  EXPECT_EQ(FirstOutOfTurn(got, packets, stopped), got.size()) << "stopped after " << stopped;
+}
+
+// A packet held for a refusing consumer belongs to the position left: after a Stop, or a
+// new file, the file's own packets come from its first, without the held one.
+TEST_F(ImporterTest, StartingOverDropsTheHeldPacket) {
+  const std::string first = m_dir.Path("first.m4v");
+  const std::string second = m_dir.Path("second.m4v");
+  ASSERT_TRUE(avtest::MakeStream(first, "176x144", 30, "-c:v mpeg4 -f m4v"));
+  ASSERT_TRUE(avtest::MakeStream(second, "128x96", 30, "-c:v mpeg4 -f m4v"));
+  const Packets firstPackets = VideoPackets(first);
+  const Packets secondPackets = VideoPackets(second);
+  ASSERT_EQ(firstPackets.size(), 30u);
+  ASSERT_EQ(secondPackets.size(), 30u);
+  for (const bool newFile : {false, true}) {
+    SCOPED_TRACE(newFile ? "new file" : "stop");
+    TearDown();
+    SetUp();
+    ConnectSink();
+    SetFile(first);
+    m_sink->Refuse(true);
+    Control(m_importer)->Run(1.0F);
+    ASSERT_TRUE(m_sink->WaitForRefused(1));
+    if (newFile) {
+      SetFile(second);
+    } else {
+      Control(m_importer)->Stop();
+    }
+    m_sink->Refuse(false);
+    if (!newFile) Control(m_importer)->Run(1.0F);
+    const std::vector<mediatest::Received> got = m_sink->WaitFor(3);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(FirstOutOfTurn(got, newFile ? secondPackets : firstPackets), got.size());
+  }
+}
+
+// A batch that ends while the file is still opening is not lost: the file it names is
+// opened next. A pipe holds the opening until the batch has ended.
+TEST_F(ImporterTest, ABatchEndingWhileOpeningOpensItsFile) {
+  const std::string first = m_dir.Path("first.m4v");
+  const std::string second = m_dir.Path("second.m4v");
+  const std::string pipe = m_dir.Path("pipe.m4v");
+  ASSERT_TRUE(avtest::MakeStream(first, "176x144", 10, "-c:v mpeg4 -f m4v"));
+  ASSERT_TRUE(avtest::MakeStream(second, "128x96", 30, "-c:v mpeg4 -f m4v"));
+  const Packets firstPackets = VideoPackets(first);
+  const Packets secondPackets = VideoPackets(second);
+  // The whole file fits in the pipe: the write never waits for a reader that has gone
+  // on to the new file.
+  const avtest::Bytes bytes = avtest::ReadFile(first);
+  ASSERT_LT(bytes.size(), 65536u);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ConnectSink();
+  SetFile(pipe);
+  Control(m_importer)->Run(1.0F);
+  // The writer's end opens only once the worker opens the reading end, past the name.
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 2000; ++tries) {
+    fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0) << "the worker never opened the pipe";
+  ASSERT_EQ(fcntl(fd, F_SETFL, 0), 0);
+  SetFile(second);
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(fd);
+  ASSERT_EQ(written, bytes.size());
+  // What the pipe's opening read ahead may still come first; then the new file, from its top.
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(firstPackets.size() + 1);
+  ASSERT_GE(got.size(), firstPackets.size() + 1);
+  size_t from = 0;
+  while (from < got.size() && from < firstPackets.size() && got[from].data == firstPackets[from]) ++from;
+  ASSERT_LT(from, firstPackets.size()) << "the pipe was played to its end";
+  EXPECT_EQ(FirstOutOfTurn(got, secondPackets, from), got.size()) << from;
 }
 
 // Nothing to play: -39 and event 0xC0000 on each attempt, one attempt per 100 ms slice.
