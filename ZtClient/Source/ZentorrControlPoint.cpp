@@ -383,6 +383,10 @@ void ZentorrControlPoint::Stop() {
       pthread_cond_broadcast(&m_locator->cond);
     }
     m_eventTimer.EtStop();
+    // What this start armed and the timer had not run yet belongs to it: the
+    // next start would run it at once, before it has reached the SDK. The
+    // next start arms what it needs itself.
+    for (unsigned int item = 1; item <= 3; ++item) m_eventTimer.EtDisable(item);
     // Before anything they call is taken down, and before the stop returns:
     // nothing of them may run once the process goes on to its static
     // destructors. A look-up still waits for a search only until it is

@@ -1075,6 +1075,38 @@ TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThem
   EXPECT_EQ(sink->Refs(), 1);
 }
 
+namespace {
+
+/// A control point that counts the searches its timer sends before its start has reached the SDK
+/// (it is among the discovery agents from then on).
+class EarlySearchWatch : public ZentorrControlPoint {
+ public:
+  void SendSearch(const char* target, int mx, IZentorr* client, unsigned short port) override {
+    {
+      CZtMutexAutoLock lock(discoveryAgents.GetLock());
+      if (!discoveryAgents.HasValue(this)) ++early;
+    }
+    ZentorrControlPoint::SendSearch(target, mx, client, port);
+  }
+  std::atomic<int> early{0};
+};
+
+}  // namespace
+
+// The search for missing system devices that a start arms belongs to that start: stopped before
+// it ran, the next start must not run it before its own SDK client is there (ThreadSanitizer sees
+// the client handle read while the start writes it). A stop right after its start leaves it armed
+// often, not always, hence the rounds.
+TEST_F(ControlPointNetworkTest, AStopDisarmsWhatItsStartLeftForTheTimer) {
+  Held<EarlySearchWatch> watched(new EarlySearchWatch());
+  watched->Create(nullptr, tmp.Path("WatchedPublic").c_str(), tmp.Path("WatchedPrivate").c_str());
+  for (int round = 0; round < 12; ++round) {
+    watched->Start("127.0.0.1", 0, &config);
+    watched->Stop();
+  }
+  EXPECT_EQ(watched->early.load(), 0);
+}
+
 TEST_F(ControlPointNetworkTest, AStoppedControlPointStartsNoRequestThreadUntilItsNextStart) {
   StartPoint();
   cp->Stop();
