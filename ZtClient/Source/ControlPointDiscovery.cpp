@@ -3,6 +3,7 @@
 
 #include "Source/ClientSupport.h"
 #include "Source/ClientThreads.h"
+#include "Source/LocatorSync.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
 
@@ -50,7 +51,7 @@ void ZentorrControlPoint::ClearSearchAgents() {
   // No answer reaches a search once its entry is gone: each ends now, as the
   // SDK ends one whose time is up, rather than leave its waiter (a device
   // agent's look-up) waiting out its own time for nothing.
-  CZtMutexAutoLock locatorLock(&m_locatorLock);
+  CZtMutexAutoLock locatorLock(&m_locator->lock);
   for (IZentorr* client : ending) {
     try {
       void* face = nullptr;
@@ -141,8 +142,8 @@ void ZentorrControlPoint::OnSearchResponse(UpnpDiscovery& discovery) {
 }
 
 void ZentorrControlPoint::OnSearchComplete() {
-  CZtMutexAutoLock lock(&m_locatorLock);
-  pthread_cond_signal(&m_locatorCond);
+  CZtMutexAutoLock lock(&m_locator->lock);
+  pthread_cond_signal(&m_locator->cond);
 }
 
 void ZentorrControlPoint::OnAlive(UpnpDiscovery& discovery) {

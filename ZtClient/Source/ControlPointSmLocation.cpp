@@ -4,6 +4,7 @@
 
 #include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
+#include "Source/LocatorSync.h"
 #include "Source/SecuritySupport.h"
 #include "System/DeviceAgent.h"
 #include "System/DmdAttr.h"
@@ -264,17 +265,17 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::RunLocatorRoad(const std::string&
   }
   OnSysDeviceAlive(this, record);
   m_eventTimer.EtSetFireTime(1, 0);
-  CZtMutexAutoLock lock(&m_locatorLock);
-  pthread_cond_signal(&m_locatorCond);
+  CZtMutexAutoLock lock(&m_locator->lock);
+  pthread_cond_signal(&m_locator->cond);
 }
 
 void ZentorrControlPoint::WaitForDmLocator(unsigned int seconds) {
   // One timed wait without a predicate: the locator's announcement or the
   // end of the system-device search ends it early.
-  CZtMutexAutoLock lock(&m_locatorLock);
+  CZtMutexAutoLock lock(&m_locator->lock);
   timespec deadline = {};
   deadline.tv_sec = static_cast<time_t>(Now() + static_cast<long>(seconds));
-  pthread_cond_timedwait(&m_locatorCond, &m_locatorLock, &deadline);
+  pthread_cond_timedwait(&m_locator->cond, &m_locator->lock, &deadline);
 }
 
 namespace {

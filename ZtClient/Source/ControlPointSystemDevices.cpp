@@ -4,6 +4,7 @@
 
 #include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
+#include "Source/LocatorSync.h"
 #include "System/DeviceAgent.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IEventArbitrationAgent.h"
@@ -520,7 +521,7 @@ void ZentorrControlPoint::SearchSystemDevice(const char* deviceType, unsigned in
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
     if (deviceType == nullptr)
       RkThrowInvalidArg("deviceType", "ZentorrControlPoint::SearchSystemDevice", __LINE__, kSrc);
-    CZtMutexAutoLock lock(&m_locatorLock);
+    CZtMutexAutoLock lock(&m_locator->lock);
     SYSDEVICE_INFO* manager = nullptr;
     if (IsSysDeviceAlive(kSystemManagerType, &manager) != 0) {
       QueryRegistryForSysURL(deviceType, this);
@@ -530,7 +531,7 @@ void ZentorrControlPoint::SearchSystemDevice(const char* deviceType, unsigned in
     // One wait without a predicate: the end of the search or the locator ends it.
     timespec deadline = {};
     deadline.tv_sec = static_cast<time_t>(Now() + static_cast<long>(seconds) + 2);
-    if (m_stopping.load() == 0) pthread_cond_timedwait(&m_locatorCond, &m_locatorLock, &deadline);
+    if (m_stopping.load() == 0) pthread_cond_timedwait(&m_locator->cond, &m_locator->lock, &deadline);
   });
 }
 

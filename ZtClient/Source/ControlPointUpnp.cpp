@@ -2,6 +2,7 @@
 #include "System/ZentorrControlPoint.h"
 
 #include "Source/ClientSupport.h"
+#include "Source/LocatorSync.h"
 #include "System/IResponse.h"
 #include "System/SocketUtil.h"
 #include "System/UpnpActionResponse.h"
@@ -205,8 +206,9 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
         // the end of every search in one order. The map is locked only to
         // look the client up: a device agent holds its search lock while it
         // sends a search, and its client handler takes that lock.
-        ZentorrControlPoint* current = m_pThisPtr.load();
-        CZtMutexAutoLock locatorLock(current != nullptr ? &current->m_locatorLock : nullptr);
+        // Held past the lock: the handler may let the current control point go.
+        const std::shared_ptr<LocatorSync> current = CurrentLocator();
+        CZtMutexAutoLock locatorLock(current != nullptr ? &current->lock : nullptr);
         CZtAutoRef<IZentorr> client;
         {
           CZtMutexAutoLock searchLock(searchAgents.GetLock());

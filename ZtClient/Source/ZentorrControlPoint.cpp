@@ -5,6 +5,7 @@
 #include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
 #include "Source/ClientThreads.h"
+#include "Source/LocatorSync.h"
 #include "System/ISystemDeviceStatus.h"
 #include "System/RkThrow.h"
 #include "System/VarnoConfig.h"
@@ -40,7 +41,6 @@ CZtEventTimer<long> ZentorrControlPoint::logQTimer;
 MutexVector<ZentorrControlPoint::LogQItem*> ZentorrControlPoint::logQ;
 MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrControlPoint::statusAgents;
 MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrControlPoint::discoveryAgents;
-std::atomic<ZentorrControlPoint*> ZentorrControlPoint::m_pThisPtr{nullptr};
 std::atomic<int> ZentorrControlPoint::upnpCallbackEnabled{0};
 
 ZentorrControlPoint::SYSDEVICE_INFO* ZentorrControlPoint::MakeSysDeviceRecords() {
@@ -87,12 +87,11 @@ ZentorrControlPoint::ZentorrControlPoint()
     : m_clientHandle(-1),
       m_state(ZENTORR::DEVICE_STOPPED),
       m_logQOverflow(0),
+      m_locator(std::make_shared<ZtClientDetail::LocatorSync>()),
       m_lastLocatorTime(0),
       m_holdsUpnpInit(false),
       m_alive(new ZtClientDetail::AliveWorkers()),
       m_threads(new ZtClientDetail::ClientThreads()) {
-  ZtMutex::InitRecursive(m_locatorLock);
-  pthread_cond_init(&m_locatorCond, nullptr);
   pthread_mutex_init(&m_preassignedLock, nullptr);
   // The script manager is cached only on request (EnableSystemCache).
   for (int i = 0; i < MAX_SYSTEM_DEVICES - 1; ++i) {
@@ -100,7 +99,7 @@ ZentorrControlPoint::ZentorrControlPoint()
   }
   // Last: the SDK's threads take the current one's locator lock at the end of
   // any search, an earlier control point's too.
-  m_pThisPtr.store(this);
+  MakeCurrent(this);
 }
 
 ZentorrControlPoint::~ZentorrControlPoint() {
@@ -108,12 +107,16 @@ ZentorrControlPoint::~ZentorrControlPoint() {
     Free();
   } catch (...) {
   }
-  pthread_cond_destroy(&m_locatorCond);
-  pthread_mutex_destroy(&m_locatorLock);
-  pthread_mutex_destroy(&m_preassignedLock);
+  // Before any member goes (the stop above still takes the locator lock):
+  // from here on no end of a search takes this one's lock, and one that has
+  // taken it holds it itself, so that the lock goes with the last of them.
   // A control point made after this one stays the current one.
-  ZentorrControlPoint* self = this;
-  m_pThisPtr.compare_exchange_strong(self, nullptr);
+  LeaveCurrentLocator(m_locator.get());
+  pthread_mutex_destroy(&m_preassignedLock);
+}
+
+void ZentorrControlPoint::MakeCurrent(ZentorrControlPoint* cp) {
+  if (cp != nullptr) MakeCurrentLocator(cp->m_locator);
 }
 
 E_RESULT ZentorrControlPoint::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
@@ -376,10 +379,14 @@ void ZentorrControlPoint::Stop() {
     // wait and looks for nothing more.
     m_stopping.store(1);
     {
-      CZtMutexAutoLock lock(&m_locatorLock);
-      pthread_cond_broadcast(&m_locatorCond);
+      CZtMutexAutoLock lock(&m_locator->lock);
+      pthread_cond_broadcast(&m_locator->cond);
     }
     m_eventTimer.EtStop();
+    // What this start armed and the timer had not run yet belongs to it: the
+    // next start would run it at once, before it has reached the SDK. The
+    // next start arms what it needs itself.
+    for (unsigned int item = 1; item <= 3; ++item) m_eventTimer.EtDisable(item);
     // Before anything they call is taken down, and before the stop returns:
     // nothing of them may run once the process goes on to its static
     // destructors. A look-up still waits for a search only until it is
@@ -387,8 +394,8 @@ void ZentorrControlPoint::Stop() {
     // search sent meanwhile is ended at the next turn.
     m_threads->Close(kRequestStopWait, [this] {
       ClearSearchAgents();
-      CZtMutexAutoLock lock(&m_locatorLock);
-      pthread_cond_broadcast(&m_locatorCond);
+      CZtMutexAutoLock lock(&m_locator->lock);
+      pthread_cond_broadcast(&m_locator->cond);
     });
     m_stopping.store(0);
     ClearLogQ();

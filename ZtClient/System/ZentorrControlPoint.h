@@ -47,6 +47,7 @@ class XMLDocument;
 namespace ZtClientDetail {
 class AliveWorkers;
 class ClientThreads;
+struct LocatorSync;
 }  // namespace ZtClientDetail
 
 namespace ZENTORR {
@@ -386,7 +387,10 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// reference each.
   static MutexVector<Zentorr<DynamicRef<MultiLock>>*> statusAgents;
   static MutexVector<Zentorr<DynamicRef<MultiLock>>*> discoveryAgents;
-  static std::atomic<ZentorrControlPoint*> m_pThisPtr;
+  /// Makes `cp` the current control point, whose locator lock the end of
+  /// every search takes; each control point makes itself the current one
+  /// once it is made, and is no longer one once it goes.
+  static void MakeCurrent(ZentorrControlPoint* cp);
   static std::atomic<int> upnpCallbackEnabled;
 
  private:
@@ -455,8 +459,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   std::string m_privateDir;
   std::atomic<ZENTORR::DEVICE_STATE> m_state;
   int m_logQOverflow;
-  pthread_mutex_t m_locatorLock;
-  pthread_cond_t m_locatorCond;
+  /// The locator-wait lock and its condition; shared with the ends of
+  /// searches that hold them, which may outlast this control point.
+  std::shared_ptr<ZtClientDetail::LocatorSync> m_locator;
   int m_lastLocatorTime;
   std::string m_preassignedSmIpAddr;
   /// Guards the pre-assigned address alone, which announcements on the SDK's

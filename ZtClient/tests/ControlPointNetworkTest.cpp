@@ -607,6 +607,110 @@ TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsMadeTakesO
 
 namespace {
 
+/// A search client whose end of search runs what the test gives it, on the thread that tells it.
+class EndingProbe : public Probe {
+ public:
+  explicit EndingProbe(std::function<void()> onEnd)
+      : Probe({IDiscovery::kInterfaceId}), m_onEnd(std::move(onEnd)) {}
+  void OnSearchComplete() override { m_onEnd(); }
+
+ private:
+  std::function<void()> m_onEnd;
+};
+
+// Ends search `id` of `client` as the SDK does, the map's reference given with it.
+void EndSearchOf(Probe* client, unsigned id) {
+  client->AddRef(1);
+  {
+    CZtMutexAutoLock lock(RecordingPoint::Searches().GetLock());
+    RecordingPoint::Searches().SetKeyValue(id, client);
+  }
+  ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+}
+
+}  // namespace
+
+// The end of a search holds the newest control point's locator lock across its handler, and the
+// handler may let that control point go, on its own thread or while another lets it go: the lock
+// and what it guards outlive the control point until the handler is over (a freed lock is left
+// locked or unlocked otherwise). A handler may make and let go of control points of its own too.
+TEST(ControlPointLocatorTest, AControlPointLetGoWhileTheEndOfASearchHoldsItsLockLeavesTheLockUntilItIsOver) {
+  const char* const kCases[] = {"on the handler's thread", "on another thread", "made and let go inside"};
+  // Turns the callbacks on and off; each case's control point is newer.
+  Held<ZentorrControlPoint> keeper(new ZentorrControlPoint());
+  keeper->EnableUpnpCallback();
+  unsigned id = 0x7fffff00u;
+  for (const char* what : kCases) {
+    SCOPED_TRACE(what);
+    ZentorrControlPoint* cp = new ZentorrControlPoint();
+    std::mutex m;
+    std::condition_variable changed;
+    bool entered = false;
+    bool letGo = false;
+    std::function<void()> onEnd;
+    if (std::strcmp(what, "on the handler's thread") == 0) {
+      onEnd = [&] { cp->Release(-1); };
+    } else if (std::strcmp(what, "on another thread") == 0) {
+      onEnd = [&] {
+        std::unique_lock<std::mutex> g(m);
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(g, std::chrono::seconds(10), [&] { return letGo; });
+      };
+    } else {
+      onEnd = [&] {
+        ZentorrControlPoint* inner = new ZentorrControlPoint();
+        inner->Release(-1);
+        cp->Release(-1);
+      };
+    }
+    Held<EndingProbe> client(new EndingProbe(onEnd));
+    std::thread sdk([&] { EndSearchOf(client.ptr, ++id); });
+    if (std::strcmp(what, "on another thread") == 0) {
+      std::unique_lock<std::mutex> g(m);
+      ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(10), [&] { return entered; }));
+      g.unlock();
+      cp->Release(-1);
+      g.lock();
+      letGo = true;
+      changed.notify_all();
+    }
+    sdk.join();
+    EXPECT_EQ(client->Refs(), 1);
+  }
+  keeper->DisableUpnpCallback();
+}
+
+// The mirror of the case above it: control points let go while the ends of searches take the
+// newest one's locator lock on another thread.
+TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsLetGoTakesOnlyALiveLock) {
+  Held<ZentorrControlPoint> keeper(new ZentorrControlPoint());
+  keeper->EnableUpnpCallback();
+  std::atomic<bool> done{false};
+  std::atomic<int> heard{0};
+  std::thread callbacks([&] {
+    void* const unknown = reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff1u));
+    while (!done) {
+      ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, unknown);
+      ++heard;
+    }
+  });
+  for (int i = 0; i < 1000 && heard.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 500; ++i) {
+    ZentorrControlPoint* cp = new ZentorrControlPoint();
+    const int seen = heard.load();
+    for (int j = 0; j < 1000 && heard.load() < seen + 2; ++j) std::this_thread::yield();
+    cp->Release(-1);
+  }
+  done = true;
+  callbacks.join();
+  keeper->DisableUpnpCallback();
+}
+
+namespace {
+
 constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
 constexpr const char* kLogType = "urn:schemas-varno-com:device:SystemLogDevice:1";
 constexpr const char* kScriptType = "urn:schemas-varno-com:device:ScriptManager:1";
@@ -969,6 +1073,38 @@ TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThem
   EXPECT_EQ(sink->heard.Count("lookuperror uuid:silent -19"), 1);
   EXPECT_EQ(sink->heard.Count("lookuperror " + nobody + " -19"), 1);
   EXPECT_EQ(sink->Refs(), 1);
+}
+
+namespace {
+
+/// A control point that counts the searches its timer sends before its start has reached the SDK
+/// (it is among the discovery agents from then on).
+class EarlySearchWatch : public ZentorrControlPoint {
+ public:
+  void SendSearch(const char* target, int mx, IZentorr* client, unsigned short port) override {
+    {
+      CZtMutexAutoLock lock(discoveryAgents.GetLock());
+      if (!discoveryAgents.HasValue(this)) ++early;
+    }
+    ZentorrControlPoint::SendSearch(target, mx, client, port);
+  }
+  std::atomic<int> early{0};
+};
+
+}  // namespace
+
+// The search for missing system devices that a start arms belongs to that start: stopped before
+// it ran, the next start must not run it before its own SDK client is there (ThreadSanitizer sees
+// the client handle read while the start writes it). A stop right after its start leaves it armed
+// often, not always, hence the rounds.
+TEST_F(ControlPointNetworkTest, AStopDisarmsWhatItsStartLeftForTheTimer) {
+  Held<EarlySearchWatch> watched(new EarlySearchWatch());
+  watched->Create(nullptr, tmp.Path("WatchedPublic").c_str(), tmp.Path("WatchedPrivate").c_str());
+  for (int round = 0; round < 12; ++round) {
+    watched->Start("127.0.0.1", 0, &config);
+    watched->Stop();
+  }
+  EXPECT_EQ(watched->early.load(), 0);
 }
 
 TEST_F(ControlPointNetworkTest, AStoppedControlPointStartsNoRequestThreadUntilItsNextStart) {

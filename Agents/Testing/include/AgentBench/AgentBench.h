@@ -225,7 +225,7 @@ class RecordingControlPoint : public ZentorrControlPoint {
   /// constructed, and the SDK's search results take the locator lock of the
   /// current one: `real` stays current, so that none takes the lock of this
   /// recorder, which is never started, while it goes.
-  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) { m_pThisPtr.store(real); }
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) { MakeCurrent(real); }
   void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
                              int timeout) override;
   void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
