@@ -191,14 +191,19 @@ TEST_F(SearchDisplayTest, ALegendBoxFillsItsParentWithItsTypesColour) {
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "outlined in white";
 }
 
-// The console's zone (here five hours east of UTC, while Qt's local time is Berlin's) places the day
-// shading; the ruler's captions stay in Qt's local time.
+// The console's zone (here five hours east of UTC, or seven west, while Qt's local time is Berlin's)
+// places the day shading; the ruler's captions stay in Qt's local time. Of the two zones, twelve hours
+// apart, the case takes the one whose day is between 06:00 and 18:00 now: just after the console's
+// midnight today's shading is narrower than the pixels the case reads right of it (it failed at
+// 00:05 in the zone five hours east).
 TEST_F(SearchDisplayTest, TheDayShadingFollowsTheConsolesZone) {
-  CDataStore::Instance()->SetBias(-300);
-  Make(1000, 120, 3 * 86400);
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  const QDateTime console = now.addSecs(5 * 3600);
-  const QDateTimePlus midnight(QDateTime(console.date(), QTime(0, 0), Qt::UTC).addSecs(-5 * 3600));
+  const int hourEastOfUtc = (now.time().hour() + 5) % 24;
+  const int east = hourEastOfUtc >= 6 && hourEastOfUtc < 18 ? 5 : -7;
+  CDataStore::Instance()->SetBias(-60 * east);
+  Make(1000, 120, 3 * 86400);
+  const QDateTime console = now.addSecs(east * 3600);
+  const QDateTimePlus midnight(QDateTime(console.date(), QTime(0, 0), Qt::UTC).addSecs(-east * 3600));
   const int x = static_cast<int>(display->GetPosFromTime(midnight));
   ASSERT_GT(x, 2);
   ASSERT_LT(x, 997);
