@@ -669,7 +669,8 @@ TEST(ControlPointLocatorTest, AControlPointLetGoWhileTheEndOfASearchHoldsItsLock
     std::thread sdk([&] { EndSearchOf(client.ptr, ++id); });
     if (std::strcmp(what, "on another thread") == 0) {
       std::unique_lock<std::mutex> g(m);
-      ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(10), [&] { return entered; }));
+      // Not a fatal check: the control point is let go and the thread joined whatever happened.
+      EXPECT_TRUE(changed.wait_for(g, std::chrono::seconds(10), [&] { return entered; }));
       g.unlock();
       cp->Release(-1);
       g.lock();
