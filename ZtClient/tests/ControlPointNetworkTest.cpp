@@ -574,6 +574,42 @@ TEST(ControlPointLocatorTest, TheEndOfASearchEndsTheWaitForTheLocator) {
   EXPECT_LT(SecondsSince(start), 5.0);
 }
 
+namespace {
+
+/// Ends searches no client has (id `unknown`) on a thread of its own, as the SDK's threads do,
+/// until destroyed: each end takes the newest control point's locator lock, finds nothing and
+/// returns. Made, it has heard its first end.
+class UnknownSearchEnds {
+ public:
+  explicit UnknownSearchEnds(uintptr_t unknown)
+      : m_thread([this, unknown] {
+          void* const id = reinterpret_cast<void*>(unknown);
+          while (!m_done) {
+            ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, id);
+            ++m_heard;
+          }
+        }) {
+    for (int i = 0; i < 1000 && m_heard.load() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~UnknownSearchEnds() {
+    m_done = true;
+    m_thread.join();
+  }
+  /// Returns once two more ends were heard, or after a bounded number of turns.
+  void AwaitTwoMore() {
+    const int seen = m_heard.load();
+    for (int j = 0; j < 1000 && m_heard.load() < seen + 2; ++j) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<bool> m_done{false};
+  std::atomic<int> m_heard{0};
+  std::thread m_thread;
+};
+
+}  // namespace
+
 // The end of a search takes the locator lock of the newest control point, which a control point
 // being made must not be before its locks are made (ThreadSanitizer sees the lock taken while it is
 // made otherwise). The control points stay until the callbacks are over.
@@ -581,26 +617,14 @@ TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsMadeTakesO
   std::vector<ZentorrControlPoint*> made{new ZentorrControlPoint()};
   // As while a started control point is there.
   made[0]->EnableUpnpCallback();
-  std::atomic<bool> done{false};
-  std::atomic<int> heard{0};
-  std::thread callbacks([&] {
-    // No search has this id: the callback takes the lock, finds nothing and returns.
-    void* const unknown = reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff0u));
-    while (!done) {
-      ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, unknown);
-      ++heard;
+  {
+    UnknownSearchEnds ends(0x7ffffff0u);
+    for (int i = 0; i < 500; ++i) {
+      made.push_back(new ZentorrControlPoint());
+      // Each one is the newest while the callbacks go on.
+      ends.AwaitTwoMore();
     }
-  });
-  for (int i = 0; i < 1000 && heard.load() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  for (int i = 0; i < 500; ++i) {
-    made.push_back(new ZentorrControlPoint());
-    // Each one is the newest while the callbacks go on.
-    const int seen = heard.load();
-    for (int j = 0; j < 1000 && heard.load() < seen + 2; ++j) std::this_thread::yield();
   }
-  done = true;
-  callbacks.join();
   made[0]->DisableUpnpCallback();
   for (ZentorrControlPoint* cp : made) cp->Release(-1);
 }
@@ -688,25 +712,14 @@ TEST(ControlPointLocatorTest, AControlPointLetGoWhileTheEndOfASearchHoldsItsLock
 TEST(ControlPointLocatorTest, TheEndOfASearchHeardWhileAControlPointIsLetGoTakesOnlyALiveLock) {
   Held<ZentorrControlPoint> keeper(new ZentorrControlPoint());
   keeper->EnableUpnpCallback();
-  std::atomic<bool> done{false};
-  std::atomic<int> heard{0};
-  std::thread callbacks([&] {
-    void* const unknown = reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff1u));
-    while (!done) {
-      ZentorrControlPoint::UpnpCallback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, unknown);
-      ++heard;
+  {
+    UnknownSearchEnds ends(0x7ffffff1u);
+    for (int i = 0; i < 500; ++i) {
+      ZentorrControlPoint* cp = new ZentorrControlPoint();
+      ends.AwaitTwoMore();
+      cp->Release(-1);
     }
-  });
-  for (int i = 0; i < 1000 && heard.load() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  for (int i = 0; i < 500; ++i) {
-    ZentorrControlPoint* cp = new ZentorrControlPoint();
-    const int seen = heard.load();
-    for (int j = 0; j < 1000 && heard.load() < seen + 2; ++j) std::this_thread::yield();
-    cp->Release(-1);
   }
-  done = true;
-  callbacks.join();
   keeper->DisableUpnpCallback();
 }
 
