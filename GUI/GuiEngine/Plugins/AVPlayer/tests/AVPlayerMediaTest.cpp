@@ -122,6 +122,14 @@ bool Sent(PeerProcess& ffmpeg, int frames, int seconds) {
   return false;
 }
 
+// What ffmpeg last said of the frames it sent, for a failure's message.
+std::string LastProgress(PeerProcess& ffmpeg) {
+  std::string last = "progress: none";
+  for (const std::string& line : ffmpeg.Seen(100))
+    if (line.rfind("frame=", 0) == 0) last = line;
+  return last;
+}
+
 std::uintmax_t SizeOf(const std::string& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -345,7 +353,9 @@ TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
   // A second of sound: 8000 samples of 16 bits.
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return SizeOf(out) >= 16000; }, 30))
       << SizeOf(out) << " bytes played";
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 30)) << tile.times.size();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 30))
+      << tile.times.size() << " frame times, " << tile.infos.size() << " stream reports; the sender's "
+      << LastProgress(*video);
 
   m_stream->DisconnectAudioPipeline();
   EXPECT_FALSE(m_stream->HasPipelineType(AVPLAYER::AUDIO));
