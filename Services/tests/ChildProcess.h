@@ -2,7 +2,9 @@
 #ifndef ZT_SERVICES_TESTS_CHILDPROCESS_H
 #define ZT_SERVICES_TESTS_CHILDPROCESS_H
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,31 +25,33 @@ class ChildProcess {
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                const std::string& workdir = "") {
     int out[2];
-    if (argv.empty() || pipe(out) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      dup2(out[1], STDERR_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      // This process's environment with `environment` put first (the first
-      // of a name wins).
-      std::vector<char*> env;
-      for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-      for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-      env.push_back(nullptr);
-      execvpe(args[0], args.data(), env.data());
-      _exit(127);
-    }
+    if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return;
+    // The test has threads of its own: a forked child may call only what is safe after fork until it
+    // runs the program, and allocating is not. posix_spawn builds nothing in the child.
+    std::vector<std::string> copy = argv;
+    std::vector<char*> args;
+    for (std::string& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    // This process's environment with `environment` put first (the first of a name wins).
+    std::vector<std::string> added = environment;
+    std::vector<char*> env;
+    for (std::string& e : added) env.push_back(e.data());
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (m_pid < 0) {
+    if (spawned != 0) {
       close(out[0]);
       return;
     }
+    m_pid = pid;
     m_out = out[0];
   }
   ~ChildProcess() {
