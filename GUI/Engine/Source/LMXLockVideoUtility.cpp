@@ -71,10 +71,12 @@ void ReleaseRef(T*& p) {
 void Apply(COnlineDeviceObj* pDevice, bool lock, bool useStreamTime) {
   WaitCursor cursor;
   StreamParameters* params = pDevice->GetStreamParameters();
-  CGuiVideoOutputAg* agent = nullptr;
+  IZtPlugin* plugin = nullptr;
   try {
-    CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &agent);
+    plugin = CFactory::Instance()->GetPlugin("GuiVideoOutputAg");
+    IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin);
     if (agent == nullptr) {
+      ReleaseRef(plugin);
       ReleaseRef(params);
       return;
     }
@@ -92,12 +94,12 @@ void Apply(COnlineDeviceObj* pDevice, bool lock, bool useStreamTime) {
     }
     LMXLockVideoUtility::logMaster(lock, params);
   } catch (...) {
-    ReleaseRef(agent);
+    ReleaseRef(plugin);
     ReleaseRef(params);
     throw;
   }
   cursor.Restore();
-  ReleaseRef(agent);
+  ReleaseRef(plugin);
   ReleaseRef(params);
 }
 

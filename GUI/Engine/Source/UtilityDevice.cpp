@@ -223,10 +223,10 @@ bool CUtility::GetCameraNVRDevice(COnlineDeviceObj** pVWDevice, COnlineDeviceObj
   session->SetStartTime(strUTCTime.toLatin1().constData());
 
   GenericPluginParams agentParams("GuiVideoOutputAg", nullptr);
-  CZtAutoRef<CGuiVideoOutputAg> agent(
-      static_cast<CGuiVideoOutputAg*>(CFactory::Instance()->CreatePlugin(&agentParams)), 0);
+  CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->CreatePlugin(&agentParams), 0);
   // Without the agent there are no service ids to play through: no stream.
-  if (agent.IsEmpty() != 0) return false;
+  IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin.Raw());
+  if (agent == nullptr) return false;
   const QString cameraUdn = pDevice->GetUdn();
   session->SetSourceURI(cameraUdn.toLatin1().constData(),
                         agent->GetVideoOutputServiceID(cameraUdn).toLatin1().constData());

@@ -1,24 +1,28 @@
-// GuiVideoOutputAg.h: the interface of the video-output GUI agent "GuiVideoOutputAg".
+// GuiVideoOutputAg.h: what the engine asks of the video-output GUI agent "GuiVideoOutputAg".
 #ifndef ZT_GUIENGINE_GUIVIDEOOUTPUTAG_H
 #define ZT_GUIENGINE_GUIVIDEOOUTPUTAG_H
 
-#include "System/GuiBaseAg.h"
+#include "System/ZtPlugin.h"
 
 #include <QString>
 
 class COnlineDeviceObj;
 class StreamParameters;
 
-/// The video-output agent of one camera, got by name from the factory and bound with SetDevice.
-/// Each operation asks the recorder synchronously; a failure is raised as CRkException.
+/// The engine's part of the video-output agent of one camera, got by name from the factory: binds
+/// the device, names its service and keeps spans of its recordings from deletion. Each operation
+/// asks the recorder synchronously; a failure is raised as CRkException.
 ///
-/// The calls reach the agent's own class by their place in its table, which this class repeats:
-/// after the agent base come the two of the per-request plug-in base (ZtPerRequestPlugin), then the
-/// agent's first four calls, which it declares in the order below.
-class CGuiVideoOutputAg : public CGuiBaseAg {
+/// It has no out-of-line function and no base, so every caller has its type information and the
+/// sanitizers' type check follows the calls without the agent's own class, which stays in its
+/// plug-in. The agent derives from it beside its plug-in base; reach it with AsVideoOutputAgent.
+class IGuiVideoOutputAg {
  public:
-  virtual CRefCnt* GetNonSingletonRefCntPtr() { return nullptr; }
-  virtual QString* GetLibraryKeyNamePtr() { return nullptr; }
+  virtual ~IGuiVideoOutputAg() = default;
+  /// Binds `device` (null allowed), as the agents' base does.
+  virtual void SetDevice(COnlineDeviceObj* device) = 0;
+  /// The id of the video-output service of the device `strDeviceUID`, empty when it has none.
+  virtual QString GetVideoOutputServiceID(QString strDeviceUID) = 0;
   /// Keeps the range of the parameters' stream session from deletion.
   virtual void LockStream(StreamParameters* params) = 0;
   /// The same for the bound device's own stream, with `comment`.
@@ -28,5 +32,11 @@ class CGuiVideoOutputAg : public CGuiBaseAg {
   /// The same for the bound device's own stream.
   virtual void UnlockStream() = 0;
 };
+
+/// The plug-in the factory handed out for "GuiVideoOutputAg" as the engine's part of the agent;
+/// null for null or for a plug-in that is not one.
+inline IGuiVideoOutputAg* AsVideoOutputAgent(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiVideoOutputAg*>(plugin);
+}
 
 #endif

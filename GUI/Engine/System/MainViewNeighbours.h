@@ -25,15 +25,16 @@
 class COnlineDeviceObj;
 class ZtPopupMenu;
 
-/// The video-input agent of a monitor.
-class CGuiVideoInputAg : public CGuiBaseAg {
+/// The main view's part of a monitor's video-input agent "GuiVideoInputAg", which derives from it
+/// beside its plug-in base; the view binds the monitor through the agent's CUIDevice part. It has
+/// no out-of-line function and no base, so every caller has its type information and the
+/// sanitizers' type check follows the call without the agent's own class, which stays in its plug-in.
+class IGuiVideoInputAg {
  public:
+  virtual ~IGuiVideoInputAg() = default;
   /// Sends the service's disconnect without a session; failures are logged inside.
   virtual void Disconnect() = 0;
 };
-
-/// The stream-control agent of a monitor; the main view only caches it.
-class CGuiStreamControlAg : public CGuiBaseAg {};
 
 #endif
 

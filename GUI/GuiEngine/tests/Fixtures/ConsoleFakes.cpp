@@ -11,6 +11,7 @@
 #endif
 #if FAKE_KIND == 5
 #include "System/DataStore.h"
+#include "System/GuiBaseAg.h"
 #include "System/GuiVideoOutputAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
@@ -39,7 +40,8 @@ void Hook(const QString& event) {
 }
 
 #if FAKE_KIND == 5
-class FakeVideoOutputAg : public ZtProcessWidePlugin<FakeVideoOutputAg, CGuiVideoOutputAg> {
+class FakeVideoOutputAg : public ZtProcessWidePlugin<FakeVideoOutputAg, CGuiBaseAg>,
+                          public IGuiVideoOutputAg {
  public:
   QString GetPluginName() override { return QStringLiteral("GuiVideoOutputAg"); }
   QString GetPluginType() override { return QStringLiteral("Agent"); }

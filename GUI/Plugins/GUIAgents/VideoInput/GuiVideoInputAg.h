@@ -4,6 +4,7 @@
 #define ZT_GUIAGENTS_GUIVIDEOINPUTAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/MainViewNeighbours.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 
@@ -23,7 +24,7 @@ inline constexpr const char* STR_VIDEOINPUT_AGENT = "GuiVideoInputAg";
 /// device agent or service agent nothing is sent (`Connect` and `GetSessionParameters` give
 /// null). A failed "Connect" is logged and passed on; every other failure is logged only.
 /// Caller's thread, which every action blocks; no widget, no sink.
-class CGuiVideoInputAg : public ZtPerRequestPlugin<CGuiVideoInputAg, CGuiBaseAg> {
+class CGuiVideoInputAg : public ZtPerRequestPlugin<CGuiVideoInputAg, CGuiBaseAg>, public IGuiVideoInputAg {
  public:
   CGuiVideoInputAg();
   ~CGuiVideoInputAg() override;
@@ -45,7 +46,7 @@ class CGuiVideoInputAg : public ZtPerRequestPlugin<CGuiVideoInputAg, CGuiBaseAg>
   /// Disconnects `sessionId`, then removes it from the session manager.
   virtual void Disconnect(const char* sessionId);
   /// Disconnects with an empty session id; the session manager is not told.
-  virtual void Disconnect();
+  void Disconnect() override;
   /// The session's parameters with one reference for the caller; null on any failure.
   virtual StreamParameters* GetSessionParameters(const char* sessionId);
   /// Fetches the service agent afresh, whatever is held; a failure keeps the one held.

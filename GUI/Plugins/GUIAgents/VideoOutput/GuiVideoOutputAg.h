@@ -4,6 +4,7 @@
 #define ZT_GUIAGENTS_GUIVIDEOOUTPUTAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiVideoOutputAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtRtpPort.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class IZentorr;
 class StreamCatalog;
@@ -31,7 +33,7 @@ inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
 /// port). Asynchronous replies go to the caller's sink, which must answer IMediaOutputAsync; the
 /// agent posts nothing and owns no sink. Caller's thread, normally the GUI thread; synchronous
 /// actions block it.
-class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseAg> {
+class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseAg>, public IGuiVideoOutputAg {
  public:
   /// Seconds `Query` waits after a failed attempt that is to be retried.
   static constexpr unsigned kQueryRetryWaitSeconds = 20;
@@ -46,12 +48,15 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  // First of the agent's own calls, in this order: the engine's clip lock reaches them through its
-  // interface of the agent (System/GuiVideoOutputAg.h), which knows them by their place.
-  virtual void LockStream(StreamParameters* pStream);
-  virtual void LockStream(QString strComment);
-  virtual void UnlockStream(StreamParameters* pStream);
-  virtual void UnlockStream();
+  // The engine's part (IGuiVideoOutputAg): the base's binding and service id, and the clip lock.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  QString GetVideoOutputServiceID(QString strDeviceUID) override {
+    return CGuiBaseAg::GetVideoOutputServiceID(std::move(strDeviceUID));
+  }
+  void LockStream(StreamParameters* pStream) override;
+  void LockStream(QString strComment) override;
+  void UnlockStream(StreamParameters* pStream) override;
+  void UnlockStream() override;
 
   /// Binds `pDevice` and connects its current video stream parameters.
   virtual StreamParameters* Connect(COnlineDeviceObj* pDevice);

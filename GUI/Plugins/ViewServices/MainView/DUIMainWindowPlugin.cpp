@@ -3,7 +3,6 @@
 
 #include "MainViewGuiRead.h"
 
-#include "System/GuiVideoOutputAg.h"
 #include "System/InfoBar.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MediaWorkspace.h"

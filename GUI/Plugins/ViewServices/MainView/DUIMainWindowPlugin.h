@@ -33,9 +33,7 @@
 
 class CDUIMonitorIdentify;
 class CGuiMonitorCfgAg;
-class CGuiStreamControlAg;
-class CGuiVideoInputAg;
-class CGuiVideoOutputAg;
+class IGuiVideoInputAg;
 class CMediaWorkspace;
 class COnlineDeviceObj;
 class CRemoteUiMonitor;
@@ -71,9 +69,10 @@ struct DUI_MONITOR_INFO {
   QString strUID;
   QString strMonitorName;
   CGuiMonitorCfgAg* pMonitorCfgAg = nullptr;
-  CGuiVideoInputAg* pVideoInputAg = nullptr;
-  CGuiVideoOutputAg* pVideoOutputAg = nullptr;
-  CGuiStreamControlAg* pStreamCtrlAg = nullptr;
+  // The monitor's media agents as the factory handed them out (released with the entry).
+  IZtPlugin* pVideoInputAg = nullptr;
+  IZtPlugin* pVideoOutputAg = nullptr;
+  IZtPlugin* pStreamCtrlAg = nullptr;
 };
 
 /// The configuration of one monitor.
@@ -287,7 +286,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool HasLiveVideoAccess(COnlineDeviceObj* pDevice) { return HasVideoAccess(pDevice, false); }
   bool HasSearchPlaybackAccess(COnlineDeviceObj* pDevice) { return HasVideoAccess(pDevice, true); }
   COnlineDeviceObj* getCameraDevice(COnlineDeviceObj* pDevice);
-  CGuiVideoInputAg* GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
+  IGuiVideoInputAg* GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
   CGuiMonitorCfgAg* GetMonitorConfigAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
 
   // Playback, live and record.

@@ -163,7 +163,7 @@ bool CDUIMainWindowPlugin::StopStreaming(CVideoWidget* pVW) {
       }
     } else {
       COnlineDeviceObj* device = nullptr;
-      CGuiVideoInputAg* agent = GetVideoInputAgent(QString(), &device);
+      IGuiVideoInputAg* agent = GetVideoInputAgent(QString(), &device);
       if (agent != nullptr) {
         agent->Disconnect();
         result = true;
@@ -212,6 +212,13 @@ void CDUIMainWindowPlugin::UpdateVideoWidgetMotionFlag(QString strCameraUID, boo
 
 namespace {
 
+// Binds a cached agent to the monitor: the monitor configuration agent through its own class, a
+// plug-in held as handed out through the agents' CUIDevice part.
+void BindAgent(CGuiMonitorCfgAg* agent, COnlineDeviceObj* device) { agent->SetDevice(device); }
+void BindAgent(IZtPlugin* agent, COnlineDeviceObj* device) {
+  if (auto* bound = dynamic_cast<CUIDevice*>(agent)) bound->SetDevice(device);
+}
+
 /// The agent cache of a wall entry, the plug-in name it is made from and the line printed when
 /// the monitor is not online.
 template <class Agent>
@@ -239,7 +246,7 @@ Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDevice
       std::fflush(stdout);
       return nullptr;
     }
-    if (entry.*cache != nullptr) (entry.*cache)->SetDevice(device);
+    if (entry.*cache != nullptr) BindAgent(entry.*cache, device);
     return entry.*cache;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -249,9 +256,10 @@ Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDevice
 
 }  // namespace
 
-CGuiVideoInputAg* CDUIMainWindowPlugin::GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice) {
-  return LookUpAgent(this, std::move(monitorUID), ppDevice, &DUI_MONITOR_INFO::pVideoInputAg,
-                     "GuiVideoInputAg", "GetVideoInputAgent(): GetOnlineDeviceObj(%s) returned NULL");
+IGuiVideoInputAg* CDUIMainWindowPlugin::GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice) {
+  return dynamic_cast<IGuiVideoInputAg*>(
+      LookUpAgent(this, std::move(monitorUID), ppDevice, &DUI_MONITOR_INFO::pVideoInputAg, "GuiVideoInputAg",
+                  "GetVideoInputAgent(): GetOnlineDeviceObj(%s) returned NULL"));
 }
 
 CGuiMonitorCfgAg* CDUIMainWindowPlugin::GetMonitorConfigAgent(QString monitorUID,

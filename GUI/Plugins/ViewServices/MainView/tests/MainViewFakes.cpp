@@ -617,20 +617,44 @@ class FakeScreenControl
 };
 ZT_GUI_PLUGIN_ENTRY(FakeScreenControl)
 #elif FAKE_KIND == 11
-class FakeVideoInputAg : public ZtPerRequestPlugin<FakeVideoInputAg, CGuiVideoInputAg> {
+// A monitor's video-input agent: the agent's own class, whose table the view's calls must meet,
+// with its binding and disconnect reported ("vin:") instead of sent.
+#include "GuiVideoInputAg.h"
+namespace {
+class FakeVideoInputAg : public CGuiVideoInputAg {
  public:
   FakeVideoInputAg() { Hook(QStringLiteral("vin:ctor")); }
-  QString GetPluginName() override { return QStringLiteral("GuiVideoInputAg"); }
-  QString GetPluginType() override { return QStringLiteral("Agent"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    auto* p = new FakeVideoInputAg();
+    GetNonSingletonRefCntPtr()->AddRef(1);
+    p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
+    p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());
+    p->SetQLibrary(GetQLibrary());
+    return p;
+  }
+  RK_INT32 Release(RK_INT32 n) override {
+    bool reachedZero = false;
+    const RK_INT32 count = CountRelease(n, &reachedZero);
+    if (reachedZero) delete this;
+    return count;
+  }
   void SetDevice(COnlineDeviceObj* device) override {
     Hook(QStringLiteral("vin:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
   }
   QString GetVideoOutputServiceID(QString /*udn*/) override { return QString(); }
   void Disconnect() override { Hook(QStringLiteral("vin:Disconnect")); }
 };
-ZT_GUI_PLUGIN_ENTRY(FakeVideoInputAg)
+}  // namespace
+extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** instance, QString* name,
+                                                                  QString* type) {
+  auto* p = new FakeVideoInputAg();
+  p->SetIsSingleton(0, p->GetNonSingletonRefCntPtr());
+  p->SetLibraryKeyNamePtr(p->GetLibraryKeyNamePtr());
+  *instance = p;
+  *name = p->GetPluginName();
+  *type = p->GetPluginType();
+  return 1;
+}
 #elif FAKE_KIND == 12
 // A monitor's configuration agent: every call is reported with its arguments ("mcfg:"), and its
 // results are the host's answers: "mcfg <Operation>" (1 success, -1 throws, 0 failure) and the

@@ -508,6 +508,13 @@ TEST_F(MainViewTest, StartStreamingChecksTheRightBeforeTheTileAndRefreshesTheSta
   EXPECT_EQ(tile->GetDevice(), nullptr);
   EXPECT_FALSE(s_view->StopStreaming(nullptr));
   EXPECT_NE(s_view->m_MonitorWall[2].pVideoInputAg, nullptr);
+  // Online, the monitor is bound to the agent and its input disconnected: the agent's own call.
+  AddCamera(QStringLiteral("uuid:wall-monitor"));
+  GuiTestHost::TakeEvents();
+  EXPECT_TRUE(s_view->StopStreaming(nullptr));
+  EXPECT_EQ(
+      Only(GuiTestHost::TakeEvents(), "vin:"),
+      (QStringList{QStringLiteral("vin:SetDevice uuid:wall-monitor"), QStringLiteral("vin:Disconnect")}));
   s_view->m_nNavCurrIndex = 0;
 
   EXPECT_TRUE(s_view->StartStreaming(camera, false, false, tile));
