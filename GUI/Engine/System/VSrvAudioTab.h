@@ -10,7 +10,7 @@
 
 #include <QMetaObject>
 
-class CAdminDevicesTab;
+class IAdminDevicesTab;
 class QTabWidget;
 
 /// One per process. GUI thread. Every device handed in is taken as a camera.
@@ -28,7 +28,7 @@ class CVSrvAudioTab : public IZtViewService, public IZtUIBase {
   virtual void CancelChanges() = 0;
   /// Puts the page for the device into `pTabWidget` or takes it out; true when it is in afterwards.
   virtual bool AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabWidget,
-                      CAdminDevicesTab* pAdminDevicesTab) = 0;
+                      IAdminDevicesTab* pAdminDevicesTab) = 0;
   virtual void CreateAgents() = 0;
   virtual void CreateAudioTab() = 0;
   /// Shows the switch, enabled or not, set from the device.

@@ -8,6 +8,7 @@
 #include "DevicePanelStubs.h"
 #include "DeviceRelayCtrls.h"
 #include "SetLocationDlg.h"
+#include "System/AdminDevicesTab.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/ViewServiceHlpr.h"
@@ -45,7 +46,7 @@ class CDeviceListView;
 using CAdminDevicesTabBase = ZtProcessWidePlugin<CAdminDevicesTab, IZtViewServiceHlpr, ZtTearDown::AtZero>;
 
 /// GUI thread, except the device notifications, which any thread may call.
-class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
+class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase, public IAdminDevicesTab {
   Q_OBJECT
 
  public:
@@ -76,25 +77,25 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase {
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  // The shell and other plug-ins call these by their places: the order is the interface.
-  virtual void CleanUpSelections(bool bFlag);
+  // The administration dialog and the pages the tab hosts reach it through IAdminDevicesTab.
+  void CleanUpSelections(bool bFlag) override;
   virtual void ShowDeviceSettings(COnlineDeviceObj* pDevice, bool bShowAnalytics);
   /// Binds the page into the dialog's tab widget once; later calls return the page unchanged.
-  virtual QWidget* InitDeviceTab(QTabWidget* pTabWidget, QPushButton* pApplyBtn);
+  QWidget* InitDeviceTab(QTabWidget* pTabWidget, QPushButton* pApplyBtn) override;
   virtual void UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd);
   virtual void AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnlineDeviceObj* pDevice);
-  virtual void DeviceOnline(COnlineDeviceObj* pDevice);
-  virtual void DeviceOffline(COnlineDeviceObj* pDevice, bool bRemoved);
-  virtual void DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state);
-  virtual void DeviceListUpdated(ZT_DEVICE_TYPES type);
+  void DeviceOnline(COnlineDeviceObj* pDevice) override;
+  void DeviceOffline(COnlineDeviceObj* pDevice, bool bRemoved) override;
+  void DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state) override;
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override;
   void customEvent(QEvent* pEvent) override;
-  virtual bool CheckToSaveDeviceProperties(bool bReload);
+  bool CheckToSaveDeviceProperties(bool bReload) override;
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
-  virtual QString GetTabName();
-  virtual void CfgChanged();
+  QString GetTabName() override;
+  void CfgChanged() override;
   virtual void AttrChanged();
-  virtual bool SaveDeviceProperties();
-  virtual void CancelSelections();
+  bool SaveDeviceProperties() override;
+  void CancelSelections() override;
   virtual void UpdateCameraGroups();
   // Placed after the operations other plug-ins call, so that their places stay as they are.
   /// The progress dialog of a long tree fill: shown above 500 devices only, stepped by the number

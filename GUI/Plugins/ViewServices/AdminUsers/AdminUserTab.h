@@ -10,6 +10,7 @@
 #include "UserTreeItem.h"
 #include "UserPermDlg.h"
 
+#include "System/AdminUserTab.h"
 #include "System/LanguageSelection.h"
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtAutoDeletePtrList.h"
@@ -50,7 +51,7 @@ using CAdminUserTabBase = ZtProcessWidePlugin<CAdminUserTab, IZtViewServiceHlpr,
 /// GUI thread only. What the page hides for the operator's rights is a display hint: the system
 /// manager refuses every write the operator's rights do not allow. A facade or plug-in that fails
 /// is logged and the operation goes on without it; nothing is shown to the operator for it.
-class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
+class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase, public IAdminUserTab {
   Q_OBJECT
 
  public:
@@ -64,21 +65,21 @@ class CAdminUserTab : public CAdminUserTabBase, public IZtUIBase {
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  // The shell calls these by their places: the order is the interface.
-  virtual void CleanUpSelections();
+  // The administration dialog reaches the page through IAdminUserTab.
+  void CleanUpSelections() override;
   /// Loads the form by the console's display format and adds it to `tabs` once; later calls return
   /// the same page. Null when the form cannot be loaded.
-  virtual QWidget* InitUserTab(QTabWidget* tabs, QPushButton* apply);
+  QWidget* InitUserTab(QTabWidget* tabs, QPushButton* apply) override;
   /// A role renamed or deleted elsewhere reaches the listed users.
   virtual void UpdateUsers(int nRoleUID, QString strName, bool bDeleted);
   /// False keeps the shown user (its changes were not let go).
-  virtual bool CheckToSaveUserProperties(bool bReload);
-  virtual QString GetTabName() { return QStringLiteral("AdminUserDlg"); }
+  bool CheckToSaveUserProperties(bool bReload) override;
+  QString GetTabName() override { return QStringLiteral("AdminUserDlg"); }
   virtual bool GetPermUserAddedFlag() { return m_bPermUserAdded; }
   virtual void SetPermUserAddedFlag(bool added) { m_bPermUserAdded = added; }
   void customEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  virtual bool SaveUserProperties();
+  bool SaveUserProperties() override;
 
   // The page's own operations, virtual so that a caller outside this module reaches them; after
   // the shell's, whose places stay as they are.

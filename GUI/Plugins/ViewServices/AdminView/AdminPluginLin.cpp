@@ -360,14 +360,12 @@ void CAdminPluginLin::InitializeTabs() {
   m_LMXMonitorTab.ReadOnly(!holds(kMonitorWallRight));
   InstallPageFilters(m_pTabWidget->findChild<QWidget*>(m_LMXMonitorTab.GetTabName()));
   if (holds(kUserRight)) {
-    if (m_UserTab.IsEmpty() != 0)
-      m_UserTab = AdminNeighbour<CAdminUserTab>(AdminGetPlugin("AdminUserPlugin"));
+    if (m_UserTab.IsEmpty() != 0) m_UserTab = AdminGetPlugin("AdminUserPlugin");
     if (m_UserTab.IsEmpty() == 0) InstallPageFilters(m_UserTab->InitUserTab(m_pTabWidget, m_pApplyBtn));
   }
   if (holds(kSysLogRight)) InstallPageFilters(m_DVRSysLogTab.InitLogTab(m_pTabWidget, m_pApplyBtn));
   if (holdsDeviceList()) {
-    if (m_DeviceTab.IsEmpty() != 0)
-      m_DeviceTab = AdminNeighbour<CAdminDevicesTab>(AdminGetPlugin(kDevicesPlugin));
+    if (m_DeviceTab.IsEmpty() != 0) m_DeviceTab = AdminGetPlugin(kDevicesPlugin);
     QWidget* page =
         m_DeviceTab.IsEmpty() == 0 ? m_DeviceTab->InitDeviceTab(m_pTabWidget, m_pApplyBtn) : nullptr;
     // A page kept from the tabs of an earlier login comes back in its place.

@@ -12,7 +12,8 @@
 #include "AdminVirtualZtTab.h"
 #include "SetAssocDlg.h"
 
-#include "System/ZtAutoRef.h"
+#include "System/AdminDevicesTab.h"
+#include "System/AdminUserTab.h"
 #include "System/ZtViewService.h"
 
 #include <QObject>
@@ -98,9 +99,9 @@ class CAdminPluginMain : public QObject {
   CAdminSysConfigTab m_SysConfigTab;
   CAdminVirtualZtTab m_VirtualZtTab;
   /// The devices tab plug-in while a dialog shows its page.
-  CZtAutoRef<CAdminDevicesTab> m_DeviceTab;
+  CAdminPluginAs<IAdminDevicesTab> m_DeviceTab;
   /// The users tab plug-in, once asked for.
-  CZtAutoRef<CAdminUserTab> m_UserTab;
+  CAdminPluginAs<IAdminUserTab> m_UserTab;
   CAdminScheduleTab m_ScheduleTab;
   QWidget* m_pAdminDlg = nullptr;
   QPushButton* m_pApplyBtn = nullptr;

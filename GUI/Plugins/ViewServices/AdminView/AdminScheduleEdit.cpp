@@ -14,6 +14,9 @@
 #include "System/DMAbstractSlots.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
+#include "System/ScheduleCameraDlg.h"
+#include "System/ScheduleDateTimeDlg.h"
+#include "System/ScheduleEventDlg.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
@@ -441,17 +444,19 @@ void CAdminScheduleTab::ButtonMenu(int editor, QPoint point) {
   try {
     switch (editor) {
       case kDateTimeEditor:
-        show = AdminNeighbour<CScheduleDateTimeDlg>(&*plugin)->FillButtonMenu(m_pScheduleDlg, menu, m_pDTList,
-                                                                              true, m_pApplyBtn, 0, 0, 0);
+        if (auto* dates = dynamic_cast<IScheduleDateTimeDlg*>(&*plugin))
+          show = dates->FillButtonMenu(m_pScheduleDlg, menu, m_pDTList, true, m_pApplyBtn, 0, 0, 0);
         break;
       case kEventEditor: {
-        auto* events = AdminNeighbour<CScheduleEventDlg>(&*plugin);
+        auto* events = dynamic_cast<IScheduleEventDlg*>(&*plugin);
+        if (events == nullptr) break;
         events->SetRedundant(IsRedundantRecordingSelected());
         show = events->FillButtonMenu(m_pScheduleDlg, menu, m_pEventList, m_pApplyBtn, 0, 0);
         break;
       }
       default: {
-        auto* cameras = AdminNeighbour<CScheduleCameraDlg>(&*plugin);
+        auto* cameras = dynamic_cast<IScheduleCameraDlg*>(&*plugin);
+        if (cameras == nullptr) break;
         cameras->SetRedundant(IsRedundantRecordingSelected());
         show = cameras->FillButtonMenu(
             m_pScheduleDlg, menu, editor == kCameraEditor ? m_pCameraList : m_pCameraGrpList, m_pApplyBtn, 0);
@@ -498,11 +503,13 @@ void CAdminScheduleTab::EditorDoubleClick(int editor, QTreeWidgetItem* row) {
   if (plugin.IsEmpty() != 0) return;
   try {
     if (editor == kEventEditor) {
-      auto* events = AdminNeighbour<CScheduleEventDlg>(&*plugin);
+      auto* events = dynamic_cast<IScheduleEventDlg*>(&*plugin);
+      if (events == nullptr) return;
       events->SetRedundant(IsRedundantRecordingSelected());
       events->EditEntries(row, m_pScheduleDlg, m_pEventList, m_pApplyBtn, 0);
     } else {
-      auto* cameras = AdminNeighbour<CScheduleCameraDlg>(&*plugin);
+      auto* cameras = dynamic_cast<IScheduleCameraDlg*>(&*plugin);
+      if (cameras == nullptr) return;
       cameras->SetRedundant(IsRedundantRecordingSelected());
       cameras->EditEntries(m_pScheduleDlg, editor == kCameraEditor ? m_pCameraList : m_pCameraGrpList,
                            m_pApplyBtn, 0);

@@ -14,6 +14,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/ScheduleDateTimeDlg.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleTreeItem.h"
 #include "System/Utility.h"
@@ -764,7 +765,7 @@ QString ShortTime(const QString& iso) {
 }
 }  // namespace
 
-QString CAdminScheduleTab::RecurrenceText(CScheduleDateTimeDlg* editor, const CScheduleEntry* entry) {
+QString CAdminScheduleTab::RecurrenceText(IScheduleDateTimeDlg* editor, const CScheduleEntry* entry) {
   if (entry->GetNumDaysOfWeek() > 0) {
     static const char* const kDays[] = {"sunday",   "monday", "tuesday", "wednesday",
                                         "thursday", "friday", "saturday"};
@@ -817,7 +818,8 @@ void CAdminScheduleTab::InitDateTimeEntries(CScheduleItem* item) {
   if (m_pDTList == nullptr || item == nullptr) return;
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kDateTimeEditor), 0);
   if (plugin.IsEmpty() != 0) return;
-  CScheduleDateTimeDlg* editor = AdminNeighbour<CScheduleDateTimeDlg>(&*plugin);
+  auto* editor = dynamic_cast<IScheduleDateTimeDlg*>(&*plugin);
+  if (editor == nullptr) return;
   try {
     for (int i = 0; i < item->GetNumDateTimeEntries(); ++i) {
       const CScheduleEntry* entry = item->GetDateTimeEntry(i);
@@ -844,9 +846,10 @@ void CAdminScheduleTab::DTListViewDClickSlot(QTreeWidgetItem* row, int) {
   if (m_pScheduleCfgBox[0] != nullptr && !m_pScheduleCfgBox[0]->isEnabled()) return;
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kDateTimeEditor), 0);
   if (plugin.IsEmpty() != 0) return;
+  auto* editor = dynamic_cast<IScheduleDateTimeDlg*>(&*plugin);
+  if (editor == nullptr) return;
   try {
-    AdminNeighbour<CScheduleDateTimeDlg>(&*plugin)->EditEntries(row, m_pScheduleDlg, m_pDTList, m_pApplyBtn,
-                                                                0, 0, 0);
+    editor->EditEntries(row, m_pScheduleDlg, m_pDTList, m_pApplyBtn, 0, 0, 0);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -23,7 +23,7 @@
 class COnlineDeviceObj;
 class CCameraEntry;
 class CEventEntry;
-class CScheduleDateTimeDlg;
+class IScheduleDateTimeDlg;
 class CScheduleEntry;
 class CScheduleItem;
 class QCheckBox;
@@ -163,7 +163,7 @@ class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs:
   QString Tr(const char* key);
   QString TrOnce(QString& cache, const char* key);
   /// The entry's recurrence as the editor names it: its weekdays, else its months.
-  static QString RecurrenceText(CScheduleDateTimeDlg* editor, const CScheduleEntry* entry);
+  static QString RecurrenceText(IScheduleDateTimeDlg* editor, const CScheduleEntry* entry);
   void NoteMenuRequest(const char* list, QTreeWidgetItem* row);
   void SetControlsEnabled(bool enabled);
   void ClearDetailLists();

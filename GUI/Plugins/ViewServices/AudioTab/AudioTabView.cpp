@@ -103,7 +103,7 @@ bool CAudioTabView::SwitchShown() const {
 }
 
 bool CAudioTabView::AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabWidget,
-                           CAdminDevicesTab* pAdminDevicesTab) {
+                           IAdminDevicesTab* pAdminDevicesTab) {
   if (pOnlineDeviceObj == nullptr || pTabWidget == nullptr || pAdminDevicesTab == nullptr) return false;
   m_pOnlineDeviceObj = pOnlineDeviceObj;
   m_pAdminDevicesTab = pAdminDevicesTab;

@@ -53,7 +53,7 @@ class CAudioTabView : public CAudioTabViewBase {
   RK_BOOL ApplyChanges() override;
   void CancelChanges() override;
   bool AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabWidget,
-              CAdminDevicesTab* pAdminDevicesTab) override;
+              IAdminDevicesTab* pAdminDevicesTab) override;
   void CreateAgents() override;
   void CreateAudioTab() override;
   void SetAudioServiceCB(bool bEnabled, COnlineDeviceObj* pDevice) override;
@@ -71,7 +71,7 @@ class CAudioTabView : public CAudioTabViewBase {
   CGuiAudioInputAg* m_pAudioInput = nullptr;
   CGuiAudioOutputAg* m_pAudioOutput = nullptr;
   COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
-  CAdminDevicesTab* m_pAdminDevicesTab = nullptr;
+  IAdminDevicesTab* m_pAdminDevicesTab = nullptr;
   QString m_audioTabLabel;
   // Guarded: the page belongs to the tab widget it was last moved to, which may go first.
   QPointer<QWidget> m_pAudioTab;

@@ -22,10 +22,22 @@ namespace {
 
 using smallviews::Got;
 
-class CountingDevicesTab : public CAdminDevicesTab {
+// Only the change notice is counted; the dialog's operations are not the audio page's to call.
+class CountingDevicesTab : public IAdminDevicesTab {
  public:
   void CfgChanged() override { ++changes; }
   int changes = 0;
+
+  QWidget* InitDeviceTab(QTabWidget* /*tabs*/, QPushButton* /*applyButton*/) override { return nullptr; }
+  QString GetTabName() override { return QString(); }
+  bool CheckToSaveDeviceProperties(bool /*reload*/) override { return true; }
+  bool SaveDeviceProperties() override { return true; }
+  void CancelSelections() override {}
+  void CleanUpSelections(bool /*copied*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 };
 
 class AudioTabTest : public ::testing::Test {

@@ -11,14 +11,19 @@
 // device manager's logons and rights and the box's answers come from the host's AdminAnswer.
 #include "AdminNeighbours.h"
 
+#include "System/AdminDevicesTab.h"
 #include "System/DeviceManagerSeam.h"
 #include "System/DMAbstractSlots.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/MediaWorkspace.h"
 #include "System/RkException.h"
 #include "System/RkTimeZone.h"
+#include "System/ScheduleCameraDlg.h"
+#include "System/ScheduleDateTimeDlg.h"
+#include "System/ScheduleEventDlg.h"
 #include "System/ScheduleItem.h"
 #include "System/SrvMotionDevicePlugin.h"
+#include "System/ViewServiceHlpr.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
 
@@ -323,7 +328,7 @@ __attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
   return static_cast<CAdminPlugin*>(plugin);
 }
 
-class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, CScheduleDateTimeDlg> {
+class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, IZtPlugin>, public IScheduleDateTimeDlg {
  public:
   QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
@@ -414,7 +419,7 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
   }
 };
 #elif FAKE_KIND == 7
-class FakeEventEditor : public ZtProcessWidePlugin<FakeEventEditor, CScheduleEventDlg> {
+class FakeEventEditor : public ZtProcessWidePlugin<FakeEventEditor, IZtPlugin>, public IScheduleEventDlg {
  public:
   QString GetPluginName() override { return QStringLiteral("ScheduleEventDlg"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
@@ -453,7 +458,7 @@ constexpr const char* kEditorTag = "camera";
 constexpr const char* kEditorName = "ScheduleCameraGrpDlg";
 constexpr const char* kEditorTag = "cameragroup";
 #endif
-class FakeCameraEditor : public ZtProcessWidePlugin<FakeCameraEditor, CScheduleCameraDlg> {
+class FakeCameraEditor : public ZtProcessWidePlugin<FakeCameraEditor, IZtPlugin>, public IScheduleCameraDlg {
  public:
   QString GetPluginName() override { return QLatin1String(kEditorName); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
@@ -541,7 +546,8 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace>
   void ExitMainWindow(QWidget* /*mainWindow*/) override {}
 };
 #elif FAKE_KIND == 12
-class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesTab> {
+class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, IZtViewServiceHlpr>,
+                       public IAdminDevicesTab {
  public:
   FakeDevicesTab() { Hook(QStringLiteral("devices:new")); }
   ~FakeDevicesTab() override { Hook(QStringLiteral("devices:gone")); }
@@ -551,16 +557,7 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
   QString GetPluginType() override { return QStringLiteral("ViewServiceHelper"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  const QMetaObject* metaObject() const override { return &QObject::staticMetaObject; }
-  void* qt_metacast(const char* name) override {
-    return QObject::qt_metacast(name);  // NOLINT(bugprone-parent-virtual-call): a stand-in without moc
-  }
-  int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-    // NOLINTNEXTLINE(bugprone-parent-virtual-call): a stand-in without moc
-    return QObject::qt_metacall(call, id, args);
-  }
   void CleanUpSelections(bool flag) override { Hook(QStringLiteral("devices:cleanup %1").arg(flag ? 1 : 0)); }
-  void ShowDeviceSettings(COnlineDeviceObj* /*device*/, bool /*showAnalytics*/) override {}
   QWidget* InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) override {
     if (!m_page.isNull()) return m_page;
     if (tabs == nullptr) return nullptr;
@@ -573,8 +570,6 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
     Hook(QStringLiteral("devices:init"));
     return m_page;
   }
-  void UpdateLocationCount(QTreeWidgetItem* /*item*/, bool /*add*/) override {}
-  void AddDeviceNumberToListView(QTreeWidgetItem* /*item*/, COnlineDeviceObj* /*device*/) override {}
   void DeviceOnline(COnlineDeviceObj* /*device*/) override { Hook(QStringLiteral("devices:online")); }
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {
     Hook(QStringLiteral("devices:offline"));
@@ -583,15 +578,12 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
     Hook(QStringLiteral("devices:modified"));
   }
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override { Hook(QStringLiteral("devices:list")); }
-  void customEvent(QEvent* /*event*/) override {}
   bool CheckToSaveDeviceProperties(bool reload) override {
     Hook(QStringLiteral("devices:check %1").arg(reload ? 1 : 0));
     return true;
   }
-  bool eventFilter(QObject* /*watched*/, QEvent* /*event*/) override { return false; }
   QString GetTabName() override { return QStringLiteral("AdminDevicesDlg"); }
   void CfgChanged() override {}
-  void AttrChanged() override {}
   // Whether the tree it works on is the one on the page it shows: compared by address only.
   bool SaveDeviceProperties() override {
     const bool bound = !m_page.isNull() && m_page->findChildren<QTreeWidget*>().contains(m_tree);
@@ -599,7 +591,6 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, CAdminDevicesT
     return Answer(QStringLiteral("devices save")) == 0;
   }
   void CancelSelections() override { Hook(QStringLiteral("devices:cancel")); }
-  void UpdateCameraGroups() override {}
 
  private:
   QPointer<QWidget> m_page;

@@ -266,6 +266,17 @@ TEST_F(AdminViewTest, TheDevicesAndWeeklyPagesAreBuiltAfreshForTheNextLogin) {
     LogOn(QString::fromLatin1(user));
     admin->ShowDlg();
     ASSERT_GE(pageOf("AdminDevicesDlg"), 0);
+    // The device notices reach the devices tab.
+    std::unique_ptr<COnlineDeviceObj> camera(
+        COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}));
+    TakeEvents();
+    admin->DeviceOnline(camera.get());
+    admin->DeviceModified(camera.get(), MODIFIED_DM);
+    admin->DeviceOffline(camera.get(), false);
+    admin->DeviceListUpdated(ZT_CAMERA_TYPE);
+    EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("devices:")),
+              (QStringList{QStringLiteral("devices:online"), QStringLiteral("devices:modified"),
+                           QStringLiteral("devices:offline"), QStringLiteral("devices:list")}));
     // The tab's tree is the one on the page this dialog shows, not one of a dialog gone before.
     TakeEvents();
     EXPECT_TRUE(applyOn("AdminDevicesDlg"));
