@@ -32,8 +32,9 @@
 # The search timeline's interval query against the simulated installation's two recorders
 # (SearchCoreRoadTests, "GUI-tsan") is too.
 # The search dialog's result collector with its two threads, its pickers and its row actions
-# (SearchViewTests, SearchActionTests, "GUI-tsan"), and a search against the simulated installation's
-# recorders (SearchViewRoadTests, "GUI-tsan") are too.
+# (SearchViewTests, SearchActionTests, "GUI-tsan"), the search tab shown and painted (SearchTabTests,
+# "GUI-tsan"), and a search against the simulated installation's recorders (SearchViewRoadTests,
+# "GUI-tsan") are too.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.
 # --build-only builds and runs nothing.
