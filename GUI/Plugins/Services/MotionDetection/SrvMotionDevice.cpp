@@ -16,6 +16,7 @@
 #include "System/WidgetMap.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtTrans.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,14 +119,6 @@ bool EndsBinding(unsigned status) {
 void SetEnabled(QWidget* widget, bool on) {
   if (widget != nullptr) widget->setEnabled(on);
 }
-
-/// The on-screen keyboard "VirtualKeypadPlugin", reached through its table: 1 when it was shown.
-class VirtualKeypad : public IZtPlugin {
- public:
-  /// The numeric keypad, unused here; it comes first in the plug-in's table.
-  virtual int ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
-  virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
-};
 
 void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   if (widget == nullptr) return;
@@ -538,13 +531,12 @@ bool CSrvMotionDevice::eventFilter(QObject* object, QEvent* event) {
       event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     IZtPlugin* keypad = nullptr;
     try {
-      CFactory::Instance()->CreatePluginByName("VirtualKeypadPlugin", &keypad);
-      if (keypad != nullptr) {
-        static_cast<VirtualKeypad*>(keypad)->ShowKeyboard(
-            dialogPtr() != nullptr ? static_cast<QWidget*>(dialogPtr()) : m_pMotionTab,
-            m_pAlarmCommentsTxEdit);
-        keypad->Release(-1);
+      CFactory::Instance()->CreatePluginByName(STR_VIRTUAL_KEYPAD_PLUGIN, &keypad);
+      if (IZtVirtualKeypad* keyboard = AsVirtualKeypad(keypad)) {
+        keyboard->ShowKeyboard(dialogPtr() != nullptr ? static_cast<QWidget*>(dialogPtr()) : m_pMotionTab,
+                               m_pAlarmCommentsTxEdit);
       }
+      if (keypad != nullptr) keypad->Release(-1);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }

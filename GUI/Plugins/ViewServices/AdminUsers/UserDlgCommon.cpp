@@ -7,6 +7,7 @@
 #include "System/OstrelKeys.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtUIBase.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include <QApplication>
 #include <QColor>
@@ -42,8 +43,9 @@ bool Lights(HIDManager* hid, bool okEnabled) {
 
 int ShowKeyboard(QWidget* dialog, QWidget* field) {
   if (field == nullptr) return 0;
-  CHeldPlugin<CUserDlgKeypad> keypad("VirtualKeypadPlugin");
-  if (!keypad) return 0;
+  CHeldPlugin<IZtPlugin> plugin(STR_VIRTUAL_KEYPAD_PLUGIN);
+  IZtVirtualKeypad* keypad = AsVirtualKeypad(plugin.get());
+  if (keypad == nullptr) return 0;
   return keypad->ShowKeyboard(dialog, field);
 }
 

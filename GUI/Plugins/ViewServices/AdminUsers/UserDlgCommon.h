@@ -3,25 +3,13 @@
 #ifndef ZT_ADMINUSERS_USERDLGCOMMON_H
 #define ZT_ADMINUSERS_USERDLGCOMMON_H
 
-#include "System/ZtPlugin.h"
-
 #include <QObject>
 #include <QString>
 
 class HIDManager;
 class IZtUIBase;
 class QFrame;
-class QLineEdit;
 class QWidget;
-
-/// The on-screen keyboard "VirtualKeypadPlugin", as the dialogs call it: its two operations come
-/// directly after the plug-in base's, the keypad first.
-class CUserDlgKeypad : public IZtPlugin {
- public:
-  virtual int ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
-  /// 1 when `field` takes text and the keyboard was shown for it, else 0.
-  virtual int ShowKeyboard(QWidget* parent, QWidget* field) = 0;
-};
 
 namespace UserDlg {
 
@@ -32,7 +20,8 @@ bool TypesPlusMinus(const QObject* object);
 void Critical(const QString& text);
 /// F1 the keyboard, F4 Cancel, F3 OK only while it is enabled; false, nothing sent, without `hid`.
 bool Lights(HIDManager* hid, bool okEnabled);
-/// The on-screen keyboard on `field`: its answer, 0 when the plug-in is missing.
+/// The on-screen keyboard on `field`: 1 when `field` takes text and the keyboard was shown for it,
+/// 0 when it does not or the plug-in is missing.
 int ShowKeyboard(QWidget* dialog, QWidget* field);
 /// The console's yellow frame of a dialog; nothing without one.
 void PaintFrame(QFrame* frame);

@@ -1,8 +1,7 @@
 // AdminNeighbours.h: the plug-ins of other deliverables that the administration reaches by name
-// through the factory: the on-screen keyboard, whose virtual operations are called by position, so
-// the order below is the interface, and the holder of a plug-in reached through an interface of its
-// own (the users and devices tabs, the schedules' entry editors). The paired-list helper comes with
-// its own interface header, and so does the tree helper (TreeViewWidget.h, where it is asked).
+// through the factory: the holder of a plug-in reached through an interface of its own (the users and
+// devices tabs, the schedules' entry editors, the on-screen keyboard). The paired-list helper comes
+// with its own interface header, and so does the tree helper (TreeViewWidget.h, where it is asked).
 #ifndef ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 #define ZT_ADMINVIEW_ADMINNEIGHBOURS_H
 
@@ -14,19 +13,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QLineEdit;
-class QWidget;
-
-/// The on-screen keyboard "VirtualKeypadPlugin".
-class VkpPlugin : public IZtPlugin {
- public:
-  /// The numeric keypad for `receiver`; the administration uses only the keyboard, but the keypad
-  /// comes first in the plug-in's table.
-  virtual int ShowKeypad(QWidget* parent, QLineEdit* receiver) = 0;
-  /// 1 when `receiver` is an edit field and the keyboard was shown for it, else 0.
-  virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
-};
 
 /// The plug-in `name` as its own class, or null (a static conversion: its type information lives in
 /// its own module).

@@ -8,7 +8,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
-#include "System/ZtAutoRef.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -136,9 +136,8 @@ void LMXAdminPluginHelper::installWidgetMap(LMXTabBase* tab) {
 }
 
 int LMXAdminPluginHelper::showVirtualKeyboard(QWidget* field) {
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin("VirtualKeypadPlugin"), 0);
-  if (plugin.IsEmpty() != 0) return 0;
-  auto* keypad = AdminNeighbour<VkpPlugin>(&*plugin);
-  QWidget* parentWidget = qobject_cast<QWidget*>(_parent);
-  return keypad->ShowKeyboard(parentWidget, field);
+  CAdminPluginAs<IZtVirtualKeypad> keypad;
+  keypad = AdminGetPlugin(STR_VIRTUAL_KEYPAD_PLUGIN);
+  if (keypad.IsEmpty() != 0) return 0;
+  return keypad->ShowKeyboard(qobject_cast<QWidget*>(_parent), field);
 }

@@ -4,15 +4,15 @@
 #define ZT_VKP_VKPPLUGIN_H
 
 #include "System/ZtPlugin.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include <QString>
 
 class QLineEdit;
 class QWidget;
 
-/// One per process. GUI thread. Callers reach the two operations by their position, directly after
-/// the plug-in base's.
-class VkpPlugin : public ZtProcessWidePlugin<VkpPlugin, IZtPlugin, ZtTearDown::AtZero> {
+/// One per process. GUI thread. Callers reach it through IZtVirtualKeypad.
+class VkpPlugin : public ZtProcessWidePlugin<VkpPlugin, IZtVirtualKeypad, ZtTearDown::AtZero> {
  public:
   VkpPlugin() = default;
 
@@ -21,12 +21,8 @@ class VkpPlugin : public ZtProcessWidePlugin<VkpPlugin, IZtPlugin, ZtTearDown::A
   QString GetPluginSubType() override { return QStringLiteral("VirtualKeypadPlugin"); }
   void InitPlugin() override {}
 
-  /// Digits into `receiver` on a keypad of its own for this call; the keypad's result, 0 without
-  /// its form.
-  virtual RK_INT32 ShowKeypad(QWidget* parent, QLineEdit* receiver);
-  /// Edits `field` on a keyboard of its own for this call: 1 for a line, text, date or time field,
-  /// 0 (nothing shown) for any other widget.
-  virtual RK_INT32 ShowKeyboard(QWidget* parent, QWidget* field);
+  RK_INT32 ShowKeypad(QWidget* parent, QLineEdit* receiver) override;
+  RK_INT32 ShowKeyboard(QWidget* parent, QWidget* field) override;
 };
 
 #endif

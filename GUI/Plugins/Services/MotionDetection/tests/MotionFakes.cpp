@@ -2,13 +2,14 @@
 // manager "DMAbstract" (a logon of any user, the rights the test program grants and the attribute
 // writes it records, through its MotionTestHost), 2 the still-image source "DecoderMp4" (the
 // picture the test program holds, or none), 3 the on-screen keypad "VirtualKeypadPlugin" (the calls
-// it gets, in the order of the real plug-in's table).
+// it gets).
 #include "MotionTestHost.h"
 
 #include "DecoderMp4.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DeviceManagerSeam.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include <QImage>
 #include <QString>
@@ -68,17 +69,17 @@ class FakeDecoder : public ZtProcessWidePlugin<FakeDecoder, CDecoderMp4> {
   }
 };
 #elif FAKE_KIND == 3
-class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, IZtPlugin> {
+class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, IZtVirtualKeypad> {
  public:
   QString GetPluginName() override { return QStringLiteral("VirtualKeypadPlugin"); }
   QString GetPluginType() override { return QStringLiteral("helper"); }
   QString GetPluginSubType() override { return QStringLiteral("VirtualKeypadPlugin"); }
   void InitPlugin() override {}
-  virtual int ShowKeypad(QWidget* /*parent*/, QWidget* /*receiver*/) {
+  RK_INT32 ShowKeypad(QWidget* /*parent*/, QLineEdit* /*receiver*/) override {
     if (MotionTestHost* host = Host()) host->keypadCalls << QStringLiteral("keypad");
     return 1;
   }
-  virtual int ShowKeyboard(QWidget* /*parent*/, QWidget* field) {
+  RK_INT32 ShowKeyboard(QWidget* /*parent*/, QWidget* field) override {
     if (MotionTestHost* host = Host())
       host->keypadCalls << QStringLiteral("keyboard ") + (field != nullptr ? field->objectName() : QString());
     return 1;

@@ -1,5 +1,6 @@
 // UserAccountDlgTest.cpp: the users page's add-user, change-password and authentication dialogs
-// over their forms, the fixture device manager, the recording key lights and message box.
+// over their forms, the fixture device manager, the recording key lights, message box and on-screen
+// keyboard.
 #include "AddUserDlg.h"
 #include "ChgPasswordDlg.h"
 #include "UserAdminFixtures.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,6 +312,61 @@ TEST(ChgPasswordDlgTest, LengthRuleBoundsAndEmptyField) {
   EXPECT_EQ(label, QStringLiteral("frank"));
   EXPECT_EQ(boxes, QStringList{Box(QStringLiteral("Fill in every field."))});
   EXPECT_EQ(typed, QStringLiteral("secret-new"));
+}
+
+namespace {
+
+// What the recording on-screen keyboard was asked to edit: "<parent> <field>" by object name.
+QStringList KeyboardCalls() {
+  QStringList calls;
+  for (const QString& event : GuiTestHost::TakeEvents()) {
+    if (event.startsWith(QLatin1String("vkp:"))) calls << event.mid(4);
+  }
+  return calls;
+}
+
+}  // namespace
+
+// The keyboard is the plug-in's: F1 hands it the field under the dialog and is taken only when the
+// plug-in took the field (the recording one takes line edits alone).
+TEST(ChgPasswordDlgTest, F1HandsTheFieldToTheOnScreenKeyboard) {
+  START_OR_SKIP();
+  CChgPasswordDlg dlg;
+  QString typed, dialogName;
+  bool onField = false, onButton = true;
+  QStringList calls;
+  RunWith([&] { return dlg.Initialize(nullptr, QStringLiteral("frank"), 7, typed); },
+          [&] { return dlg.dialogPtr(); }, {[&] {
+            GuiTestHost::TakeEvents();
+            dialogName = dlg.dialogPtr()->objectName();
+            onField = dlg.handleF1Key(dlg.PasswordEdit());
+            onButton = dlg.handleF1Key(dlg.OkButton());
+            calls = KeyboardCalls();
+            dlg.CancelButtonSlot();
+          }});
+  EXPECT_TRUE(onField);
+  EXPECT_FALSE(onButton);
+  EXPECT_EQ(calls, (QStringList{dialogName + QStringLiteral(" newPasswordEdit"),
+                                dialogName + QLatin1Char(' ') + dlg.OkButton()->objectName()}));
+}
+
+// The keyboard button edits the field last focused, not the button itself.
+TEST(AddUserDlgTest, KeyboardButtonEditsTheFieldLastFocused) {
+  START_OR_SKIP();
+  CAddUserDlg dlg;
+  QString name, password, dialogName;
+  QStringList calls;
+  RunWith([&] { return dlg.Initialize(nullptr, name, password); }, [&] { return dlg.dialogPtr(); }, {[&] {
+            GuiTestHost::TakeEvents();
+            dialogName = dlg.dialogPtr()->objectName();
+            // Sent, not asked for: a window that is not active gets no focus change.
+            QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+            QApplication::sendEvent(dlg.PasswordEdit(), &focus);
+            dlg.VkpButton()->click();
+            calls = KeyboardCalls();
+            dlg.CancelButtonSlot();
+          }});
+  EXPECT_EQ(calls, QStringList{dialogName + QStringLiteral(" passwordEdit")});
 }
 
 TEST(ChgPasswordDlgTest, SessionPasswordChangesOnlyForTheLoggedInUsersStoredRecord) {

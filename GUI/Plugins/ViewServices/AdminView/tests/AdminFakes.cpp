@@ -26,6 +26,7 @@
 #include "System/ViewServiceHlpr.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
+#include "System/ZtVirtualKeypad.h"
 
 #include "AdminPlugin.h"
 #include "ListViewItem.h"
@@ -162,14 +163,14 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   std::map<QString, QString> m_attributes;
 };
 #elif FAKE_KIND == 2
-class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, VkpPlugin> {
+class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, IZtVirtualKeypad> {
  public:
   QString GetPluginName() override { return QStringLiteral("VirtualKeypadPlugin"); }
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  int ShowKeypad(QWidget* /*parent*/, QLineEdit* /*receiver*/) override { return 0; }
-  int ShowKeyboard(QWidget* parent, QWidget* receiver) override {
+  RK_INT32 ShowKeypad(QWidget* /*parent*/, QLineEdit* /*receiver*/) override { return 0; }
+  RK_INT32 ShowKeyboard(QWidget* parent, QWidget* receiver) override {
     Hook(QStringLiteral("vkp:%1 %2")
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
                   receiver != nullptr ? receiver->objectName() : QStringLiteral("-")));

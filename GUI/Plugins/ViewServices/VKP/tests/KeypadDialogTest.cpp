@@ -2,11 +2,11 @@
 // Cancel with their keys and lights, its place below the field, a form short of a button or
 // missing, the kinds of field the keyboard takes, and the plug-in's life.
 #include "KeypadTestHost.h"
-#include "VkpPlugin.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtVirtualKeypad.h"
 #include "System/ZtWidgets.h"
 
 #include <QDateEdit>
@@ -31,9 +31,6 @@ using keypadtest::Light;
 using keypadtest::OpenDialog;
 using keypadtest::PostKey;
 using keypadtest::TakeLights;
-
-// The factory's object is the plug-in's own class.
-VkpPlugin* AsCaller(IZtPlugin* plugin) { return static_cast<VkpPlugin*>(plugin); }
 
 class DerivedLineEdit : public QLineEdit {
  public:
@@ -75,8 +72,9 @@ class KeypadDialogTest : public keypadtest::KeypadTest {
   }
   // The keypad for `receiver`; `inside` acts while it is open. ShowKeypad's answer.
   int Keypad(QLineEdit* receiver, const std::function<void(QDialog*)>& inside) {
-    return keypadtest::RunWhileOpen("virtualKeypad", inside,
-                                    [&] { return AsCaller(m_plugin)->ShowKeypad(m_window.get(), receiver); });
+    return keypadtest::RunWhileOpen("virtualKeypad", inside, [&] {
+      return AsVirtualKeypad(m_plugin)->ShowKeypad(m_window.get(), receiver);
+    });
   }
   static void Click(QDialog* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
@@ -113,7 +111,30 @@ TEST_F(KeypadDialogTest, PluginIsTheProcessWideHelperAndItsLastReleaseUnloadsIt)
   EXPECT_TRUE(GuiTestHost::WaitFor([] { return !GuiTestHost::IsMapped("libKeypadDialog.so"); }, 10));
   Acquire();
   QPushButton button(m_window.get());
-  EXPECT_EQ(AsCaller(m_plugin)->ShowKeyboard(m_window.get(), &button), 0);
+  EXPECT_EQ(AsVirtualKeypad(m_plugin)->ShowKeyboard(m_window.get(), &button), 0);
+}
+
+// A plug-in of another kind under the keyboard's name, which the callers must not call through the
+// keyboard's table.
+class NotAKeyboard : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  QString GetPluginName() override { return QStringLiteral("VirtualKeypadPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("helper"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
+// The keyboard of its own module is found through the interface; any other plug-in, or none, is
+// taken as missing.
+TEST_F(KeypadDialogTest, OnlyTheKeyboardIsTakenForIt) {
+  IZtVirtualKeypad* keyboard = AsVirtualKeypad(m_plugin);
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(static_cast<IZtPlugin*>(keyboard), m_plugin);
+  NotAKeyboard other;
+  EXPECT_EQ(AsVirtualKeypad(&other), nullptr);
+  EXPECT_EQ(AsVirtualKeypad(nullptr), nullptr);
 }
 
 TEST_F(KeypadDialogTest, DigitsGoToTheFieldAndF3KeepsThemUnderThreeLitKeys) {
@@ -230,7 +251,7 @@ TEST_F(KeypadDialogTest, WithoutItsFormTheKeypadAnswersNothing) {
   EXPECT_FALSE(opened);
   EXPECT_TRUE(TakeLights().isEmpty());
   // The keyboard's form is missing too: it shows nothing, and the call still reports the field taken.
-  EXPECT_EQ(AsCaller(m_plugin)->ShowKeyboard(m_window.get(), m_receiver), 1);
+  EXPECT_EQ(AsVirtualKeypad(m_plugin)->ShowKeyboard(m_window.get(), m_receiver), 1);
   EXPECT_EQ(OpenDialog("VirtualKeyboard"), nullptr);
 }
 
@@ -273,7 +294,7 @@ TEST_F(KeypadDialogTest, TheKeyboardTakesLineTextDateAndTimeFieldsOnly) {
           opened = true;
           PostKey(Qt::Key_F4, WorkingEditor(dialog));
         },
-        [&] { return AsCaller(m_plugin)->ShowKeyboard(m_window.get(), field); });
+        [&] { return AsVirtualKeypad(m_plugin)->ShowKeyboard(m_window.get(), field); });
     GuiTestHost::RunPostedEvents();
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(opened, c.answer == 1);
@@ -292,7 +313,7 @@ TEST_F(KeypadDialogTest, Screenshots) {
         dialog->grab().save(QStringLiteral(ZT_KEYPAD_PNG_DIR "/virtual-keyboard.png"));
         PostKey(Qt::Key_F4, WorkingEditor(dialog));
       },
-      [&] { return AsCaller(m_plugin)->ShowKeyboard(m_window.get(), m_receiver); });
+      [&] { return AsVirtualKeypad(m_plugin)->ShowKeyboard(m_window.get(), m_receiver); });
 }
 
 }  // namespace
