@@ -4,10 +4,10 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrFactory.h"
-#include "System/ZtAutoRef.h"
 #include "System/ZtOS.h"
 #include "System/ZtResult.h"
 #include "System/ZtScheduleItem.h"
+#include "System/ZtScheduleItemParts.h"
 #include "ThreadJoin.h"
 
 #include <cerrno>
@@ -56,25 +56,44 @@ class WaitLock {
   pthread_mutex_t& m_mutex;
 };
 
-ZtScheduleItemCatalog* NewCatalog(ZentorrFactory& factory) {
+// An item the catalog handed out with a reference, reached through the parts the runtime owns.
+class HeldItem {
+ public:
+  explicit HeldItem(ZtScheduleItem* item) : m_item(item) {}
+  ~HeldItem() {
+    if (m_item != nullptr) static_cast<IZentorr*>(m_item)->Release(-1);
+  }
+  HeldItem(const HeldItem&) = delete;
+  HeldItem& operator=(const HeldItem&) = delete;
+  ZtScheduleItem* Raw() const { return m_item; }
+  ZtScheduleItemTimes* operator->() const { return m_item; }
+
+ private:
+  ZtScheduleItem* m_item;
+};
+
+}  // namespace
+
+ZtScheduleEngine::Catalog ZtScheduleEngine::NewCatalog(ZentorrFactory& factory) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   factory.CreateObject(kCatalogObjectId, &object);
   if (object == nullptr) RkThrowNullArg("factory", "ZtScheduleEngine::Initialize", __LINE__, kSrc);
-  if (!object->ObjGuid().IsEqual(ZtScheduleItemCatalog::Guid())) {
+  IZtScheduleItemList* items = object->ObjGuid().IsEqual(ZtScheduleItemCatalog::Guid())
+                                   ? dynamic_cast<IZtScheduleItemList*>(object)
+                                   : nullptr;
+  if (items == nullptr) {
     object->Release(-1);
     RkThrowInvalidArg("factory", "ZtScheduleEngine::Initialize", __LINE__, kSrc);
   }
-  return static_cast<ZtScheduleItemCatalog*>(object);
+  return Catalog{object, items};
 }
 
-void Discard(ZtScheduleItemCatalog*& catalog) {
-  if (catalog == nullptr) return;
-  catalog->ClearEntries();
-  catalog->Release(-1);
-  catalog = nullptr;
+void ZtScheduleEngine::Discard(Catalog& catalog) {
+  if (catalog.object == nullptr) return;
+  catalog.items->ClearEntries();
+  catalog.object->Release(-1);
+  catalog = Catalog();
 }
-
-}  // namespace
 
 ZtScheduleEngine::ZtScheduleEngine()
     : m_stop(false),
@@ -82,8 +101,6 @@ ZtScheduleEngine::ZtScheduleEngine()
       m_threadStarted(false),
       m_readOnce(false),
       m_wake(false),
-      m_active(nullptr),
-      m_read(nullptr),
       m_action(nullptr),
       m_db(nullptr),
       m_factory(nullptr),
@@ -114,20 +131,24 @@ ZtScheduleEngine::~ZtScheduleEngine() {
 
 void ZtScheduleEngine::Initialize(ZentorrFactory* factory) {
   if (factory == nullptr) RkThrowNullArg("factory", "ZtScheduleEngine::Initialize", __LINE__, kSrc);
-  CZtAutoRef<ZtScheduleItemCatalog> active(NewCatalog(*factory), 0);
-  CZtAutoRef<ZtScheduleItemCatalog> read(NewCatalog(*factory), 0);
+  Catalog active = NewCatalog(*factory);
+  Catalog read;
+  try {
+    read = NewCatalog(*factory);
+  } catch (...) {
+    active.object->Release(-1);
+    throw;
+  }
   factory->AddRef(1);
   if (m_factory != nullptr) m_factory->Release(-1);
   m_factory = factory;
   {
     ItemsLock lock(m_itemsMutex);
     Discard(m_active);
-    m_active = active.Raw();
-    active.Raw() = nullptr;
+    m_active = active;
   }
   Discard(m_read);
-  m_read = read.Raw();
-  read.Raw() = nullptr;
+  m_read = read;
 }
 
 void ZtScheduleEngine::SetScheduleDbInterface(IZtScheduleDb* db) { m_db.store(db); }
@@ -174,15 +195,15 @@ void ZtScheduleEngine::StopAndJoin() {
 void ZtScheduleEngine::AddItem(ZtScheduleItem* item) {
   try {
     ItemsLock lock(m_itemsMutex);
-    if (lock.Held() && m_active != nullptr) m_active->AddEntry(item);
+    if (lock.Held() && m_active.items != nullptr) m_active.items->AddEntry(item);
   } catch (...) {
   }
 }
 
 int ZtScheduleEngine::FindScheduleItemIndex(const std::string& id) {
-  const unsigned int count = m_active->GetNumberOfEntries();
+  const unsigned int count = m_active.items->GetNumberOfEntries();
   for (unsigned int i = 0; i < count; ++i) {
-    CZtAutoRef<ZtScheduleItem> item(m_active->GetEntry(i, nullptr), 0);
+    HeldItem item(m_active.items->GetEntry(i, nullptr));
     if (item->id == id) return static_cast<int>(i);
   }
   return -1;
@@ -191,10 +212,10 @@ int ZtScheduleEngine::FindScheduleItemIndex(const std::string& id) {
 bool ZtScheduleEngine::DeleteItem(std::string id) {
   try {
     ItemsLock lock(m_itemsMutex);
-    if (!lock.Held() || m_active == nullptr) return false;
+    if (!lock.Held() || m_active.items == nullptr) return false;
     const int at = FindScheduleItemIndex(id);
     if (at < 0) return false;
-    m_active->DeleteEntry(static_cast<unsigned int>(at));
+    m_active.items->DeleteEntry(static_cast<unsigned int>(at));
     return true;
   } catch (...) {
     return false;
@@ -204,7 +225,7 @@ bool ZtScheduleEngine::DeleteItem(std::string id) {
 void ZtScheduleEngine::DeleteAllItems() {
   try {
     ItemsLock lock(m_itemsMutex);
-    if (lock.Held() && m_active != nullptr) m_active->ClearEntries();
+    if (lock.Held() && m_active.items != nullptr) m_active.items->ClearEntries();
   } catch (...) {
   }
 }
@@ -212,9 +233,9 @@ void ZtScheduleEngine::DeleteAllItems() {
 ZtScheduleItem* ZtScheduleEngine::FindScheduleItem(std::string id) {
   try {
     ItemsLock lock(m_itemsMutex);
-    if (!lock.Held() || m_active == nullptr) return nullptr;
+    if (!lock.Held() || m_active.items == nullptr) return nullptr;
     const int at = FindScheduleItemIndex(id);
-    return at < 0 ? nullptr : m_active->GetEntry(static_cast<unsigned int>(at), nullptr);
+    return at < 0 ? nullptr : m_active.items->GetEntry(static_cast<unsigned int>(at), nullptr);
   } catch (...) {
     return nullptr;
   }
@@ -223,10 +244,10 @@ ZtScheduleItem* ZtScheduleEngine::FindScheduleItem(std::string id) {
 bool ZtScheduleEngine::ItemIsActive(std::string id) {
   try {
     ItemsLock lock(m_itemsMutex);
-    if (!lock.Held() || m_active == nullptr) return false;
+    if (!lock.Held() || m_active.items == nullptr) return false;
     const int at = FindScheduleItemIndex(id);
     if (at < 0) return false;
-    CZtAutoRef<ZtScheduleItem> item(m_active->GetEntry(static_cast<unsigned int>(at), nullptr), 0);
+    HeldItem item(m_active.items->GetEntry(static_cast<unsigned int>(at), nullptr));
     return item->active;
   } catch (...) {
     return false;
@@ -235,13 +256,14 @@ bool ZtScheduleEngine::ItemIsActive(std::string id) {
 
 void ZtScheduleEngine::GetActiveItems(std::string eventURI, ZtScheduleItemCatalog* catalog) {
   if (catalog == nullptr) return;
+  IZtScheduleItemList* out = catalog;
   try {
     ItemsLock lock(m_itemsMutex);
-    if (!lock.Held() || m_active == nullptr) return;
-    const unsigned int count = m_active->GetNumberOfEntries();
+    if (!lock.Held() || m_active.items == nullptr) return;
+    const unsigned int count = m_active.items->GetNumberOfEntries();
     for (unsigned int i = 0; i < count; ++i) {
-      CZtAutoRef<ZtScheduleItem> item(m_active->GetEntry(i, nullptr), 0);
-      if (item->active && item->eventURI == eventURI) catalog->AddEntry(item.Raw());
+      HeldItem item(m_active.items->GetEntry(i, nullptr));
+      if (item->active && item->eventURI == eventURI) out->AddEntry(item.Raw());
     }
   } catch (...) {
   }
@@ -269,14 +291,14 @@ std::string ZtScheduleEngine::FormatDateTimeString(tm* time) {
 void ZtScheduleEngine::DumpItemsToConsole() {
   ItemsLock lock(m_itemsMutex);
   if (!lock.Held()) return;
-  const unsigned int count = m_active != nullptr ? m_active->GetNumberOfEntries() : 0;
+  const unsigned int count = m_active.items != nullptr ? m_active.items->GetNumberOfEntries() : 0;
   if (count == 0) {
     std::fputs("\nTHERE ARE NO ENTRIES IN THE SCHEDULE DATABASE\n", stdout);
     return;
   }
   std::fprintf(stdout, "\n%u ENTRIES IN THE SCHEDULE DATABASE:\n", count);
   for (unsigned int i = 0; i < count; ++i) {
-    CZtAutoRef<ZtScheduleItem> item(m_active->GetEntry(i, nullptr), 0);
+    HeldItem item(m_active.items->GetEntry(i, nullptr));
     std::fprintf(stdout, "\n%s\n  %s\n  %s\n", item->id.c_str(), item->startTimeStr.c_str(),
                  item->endTimeStr.c_str());
   }
@@ -321,7 +343,7 @@ void ZtScheduleEngine::ScanEntries() {
 }
 
 void ZtScheduleEngine::ReadStore(long now, long& lastHourlyRead) {
-  if (m_read == nullptr || m_active == nullptr) return;
+  if (m_read.items == nullptr || m_active.items == nullptr) return;
   const bool forced = m_forceRead.exchange(false);
   const bool first = !m_readOnce.load();
   const long nextRead = m_nextReadTime.load();
@@ -349,28 +371,28 @@ void ZtScheduleEngine::ReadStore(long now, long& lastHourlyRead) {
   if (!forced || nextRead == 0) m_nextReadTime.store(hourStart + kHour);
 
   IZtScheduleDb* db = m_db.load();
-  if (db != nullptr) db->ReadScheduleItems(from, to, m_read);
+  if (db != nullptr) db->ReadScheduleItems(from, to, m_read.items);
   {
     ItemsLock lock(m_itemsMutex);
     if (lock.Held()) {
-      const unsigned int count = m_read->GetNumberOfEntries();
+      const unsigned int count = m_read.items->GetNumberOfEntries();
       for (unsigned int i = 0; i < count; ++i) {
-        CZtAutoRef<ZtScheduleItem> item(m_read->GetEntry(i, nullptr), 0);
-        if (FindScheduleItemIndex(item->id) < 0) m_active->AddEntry(item.Raw());
+        HeldItem item(m_read.items->GetEntry(i, nullptr));
+        if (FindScheduleItemIndex(item->id) < 0) m_active.items->AddEntry(item.Raw());
       }
     }
   }
-  m_read->ClearEntries();
+  m_read.items->ClearEntries();
   m_readOnce.store(true);
 }
 
 void ZtScheduleEngine::RunActiveItems() {
   ItemsLock lock(m_itemsMutex);
-  if (!lock.Held() || m_active == nullptr || m_active->GetNumberOfEntries() == 0) return;
+  if (!lock.Held() || m_active.items == nullptr || m_active.items->GetNumberOfEntries() == 0) return;
   const std::string now = GetDateTimeString(CurTime());
   IZtScheduleAction* action = m_action.load();
-  for (unsigned int i = 0; i < m_active->GetNumberOfEntries();) {
-    CZtAutoRef<ZtScheduleItem> item(m_active->GetEntry(i, nullptr), 0);
+  for (unsigned int i = 0; i < m_active.items->GetNumberOfEntries();) {
+    HeldItem item(m_active.items->GetEntry(i, nullptr));
     if (!item->active && item->startTimeStr <= now) {
       item->active = true;
       if (action != nullptr) {
@@ -384,7 +406,7 @@ void ZtScheduleEngine::RunActiveItems() {
         item->transition = 1;
         action->DoScheduleAction(item.Raw());
       }
-      m_active->DeleteEntry(i);
+      m_active.items->DeleteEntry(i);
       continue;
     }
     ++i;

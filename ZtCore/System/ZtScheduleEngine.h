@@ -11,6 +11,8 @@
 #include <atomic>
 #include <string>
 
+class IZentorr;
+class IZtScheduleItemList;
 class ZentorrFactory;
 class ZtScheduleItem;
 class ZtScheduleItemCatalog;
@@ -22,8 +24,9 @@ class ZTRUNTIME_EXPORT IZtScheduleDb {
   virtual ~IZtScheduleDb() {}
   /// Appends to `out` the items that belong to the window from `from` to
   /// `to` (UTC texts "%Y-%m-%dT%H:%M:%S"; an empty `from` has no lower
-  /// limit). The result is not used.
-  virtual int ReadScheduleItems(std::string from, std::string to, ZtScheduleItemCatalog* out) = 0;
+  /// limit), through the catalog operations the runtime owns (the engine's
+  /// catalog is a ZtScheduleItemCatalog). The result is not used.
+  virtual int ReadScheduleItems(std::string from, std::string to, IZtScheduleItemList* out) = 0;
 };
 
 /// What the engine tells about items, supplied by the engine's user.
@@ -133,6 +136,14 @@ class ZTRUNTIME_EXPORT ZtScheduleEngine {
   int FindScheduleItemIndex(const std::string& id);
   void Signal(std::atomic<bool>* flag);
 
+  /// A catalog the factory made: its reference and its operations.
+  struct Catalog {
+    IZentorr* object = nullptr;
+    IZtScheduleItemList* items = nullptr;
+  };
+  static Catalog NewCatalog(ZentorrFactory& factory);
+  static void Discard(Catalog& catalog);
+
   std::atomic<bool> m_stop;
   std::atomic<bool> m_forceRead;
   std::atomic<bool> m_threadStarted;
@@ -141,8 +152,8 @@ class ZTRUNTIME_EXPORT ZtScheduleEngine {
   pthread_cond_t m_wakeUp;
   pthread_mutex_t m_waitMutex;
   pthread_mutex_t m_itemsMutex;
-  ZtScheduleItemCatalog* m_active;
-  ZtScheduleItemCatalog* m_read;
+  Catalog m_active;
+  Catalog m_read;
   std::atomic<IZtScheduleAction*> m_action;
   std::atomic<IZtScheduleDb*> m_db;
   ZentorrFactory* m_factory;

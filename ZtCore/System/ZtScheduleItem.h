@@ -7,6 +7,7 @@
 #include "System/SerializableList.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "System/ZtScheduleItemParts.h"
 #include "ZtValueTypesExport.h"
 
 #include <string>
@@ -16,9 +17,10 @@ class XMLElement;
 
 // Both classes are value types of libZtValueTypes (object ids 690 and 700).
 // They are declared here so that the schedule engine of the runtime, which
-// must not depend on the types libraries, can use them: it reads and writes
-// the item's fields, calls the catalog through its virtual slots only, and
-// creates catalogs through the factory it is given.
+// must not depend on the types libraries, can be handed them: it reads and
+// writes the item's timing and calls the catalog through the parts the
+// runtime owns (System/ZtScheduleItemParts.h), and creates catalogs through
+// the factory it is given.
 
 /// One timed item: its id, the URI of the event it belongs to, and its
 /// start and end as UTC texts "%Y-%m-%dT%H:%M:%S" (compared as texts). The
@@ -30,7 +32,9 @@ class XMLElement;
 /// element of its name anywhere below the given element. `ToXML` and
 /// `FromXML` answer 0 for any failure. Takes no lock; the engine serialises
 /// its own use.
-class ZTVALUETYPES_EXPORT ZtScheduleItem : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT ZtScheduleItem : public Zentorr<DynamicRef<MultiLock>>,
+                                           public IXMLSerializable,
+                                           public ZtScheduleItemTimes {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -51,13 +55,6 @@ class ZTVALUETYPES_EXPORT ZtScheduleItem : public Zentorr<DynamicRef<MultiLock>>
   virtual void Clear();
   RK_BOOL ToXML(XMLElement& element) override;
   RK_BOOL FromXML(XMLElement& element) override;
-
-  std::string id;
-  std::string eventURI;
-  std::string startTimeStr;
-  std::string endTimeStr;
-  int transition;
-  bool active;
 };
 
 /// A page of schedule items (one reference each, shared with the catalogs
@@ -75,7 +72,8 @@ class ZTVALUETYPES_EXPORT ZtScheduleItem : public Zentorr<DynamicRef<MultiLock>>
 /// entries only. `ToXML`, `FromXML`, `ToStr`, `ToFile` and `FromFile` answer
 /// 0 for any failure. Takes no lock.
 class ZTVALUETYPES_EXPORT ZtScheduleItemCatalog : public Zentorr<DynamicRef<MultiLock>>,
-                                                  public IXMLSerializable {
+                                                  public IXMLSerializable,
+                                                  public IZtScheduleItemList {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -90,15 +88,15 @@ class ZTVALUETYPES_EXPORT ZtScheduleItemCatalog : public Zentorr<DynamicRef<Mult
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Appends with a reference of the catalog's own; 1.
-  virtual int AddEntry(ZtScheduleItem* item);
+  int AddEntry(ZtScheduleItem* item) override;
   /// Item `i` with one reference for the caller, stored in `*out` (when not
   /// null) and returned; past the end -7, `*out` untouched.
-  virtual ZtScheduleItem* GetEntry(unsigned int i, ZtScheduleItem** out);
+  ZtScheduleItem* GetEntry(unsigned int i, ZtScheduleItem** out) override;
   /// Takes item `i` out and hands the catalog's reference to the caller.
   virtual ZtScheduleItem* RemoveEntry(unsigned int i);
   /// Takes item `i` out and releases it.
-  virtual void DeleteEntry(unsigned int i);
-  virtual unsigned int GetNumberOfEntries();
+  void DeleteEntry(unsigned int i) override;
+  unsigned int GetNumberOfEntries() override;
   virtual void SetQueryId(const char* id, unsigned int number);
   virtual void GetQueryId(std::string& id, unsigned int* number);
   virtual void SetNextEntry(unsigned int next);
@@ -113,7 +111,7 @@ class ZTVALUETYPES_EXPORT ZtScheduleItemCatalog : public Zentorr<DynamicRef<Mult
   virtual PageHeader* GetPageHeader();
   /// Releases the items, last first, and clears the header, query id
   /// included.
-  virtual void ClearEntries();
+  void ClearEntries() override;
   /// Fills `out` with the items from `first` (at most `count`, shared) and
   /// this catalog's query id, total and (when set) result URI; its next
   /// entry is first + count, or 0 when that is not below the total.

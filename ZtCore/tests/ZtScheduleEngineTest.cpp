@@ -131,7 +131,7 @@ class FakeStore : public IZtScheduleDb {
     m_changed.notify_all();
   }
 
-  int ReadScheduleItems(std::string from, std::string to, ZtScheduleItemCatalog* out) override {
+  int ReadScheduleItems(std::string from, std::string to, IZtScheduleItemList* out) override {
     std::unique_lock<std::mutex> lock(m_lock);
     m_reads.push_back(Window(from, to));
     for (const auto& i : m_items) {
@@ -377,25 +377,45 @@ TEST(ZtScheduleEngineTest, StopDuringAPassEndsTheThreadAtOnce) {
   EXPECT_EQ(store.Reads().size(), 1u);
 }
 
-// Made by a factory that makes another class, the catalogs are refused.
+// Made by a factory that makes another class, the catalogs are refused, whatever GUID that class
+// claims; what the factory made is released.
 TEST(ZtScheduleEngineTest, InitializeRefusesAFactoryOfAnotherClass) {
+  using Object = Zentorr<DynamicRef<MultiLock>>;
+  class Impostor : public Object {
+   public:
+    CRkGuid ObjGuid() const override { return ZtScheduleItemCatalog::Guid(); }
+  };
+  using Make = Object* (*)();
   class WrongFactory : public ZentorrFactory {
    public:
+    explicit WrongFactory(Make make) : m_make(make) {}
     using ZentorrFactory::CreateObject;
-    Zentorr<DynamicRef<MultiLock>>* CreateObject(int, Zentorr<DynamicRef<MultiLock>>** out) override {
-      *out = new ZtScheduleItem();
+    Object* CreateObject(int, Object** out) override {
+      *out = m_make();
       return *out;
     }
+
+   private:
+    Make m_make;
   };
-  CZtAutoRef<WrongFactory> factory(new WrongFactory(), 0);
-  ZtScheduleEngine engine;
-  try {
-    engine.Initialize(factory.Raw());
-    ADD_FAILURE() << "no exception";
-  } catch (const CRkException& e) {
-    EXPECT_EQ(e.GetEResult(), -7);
+  const struct {
+    const char* name;
+    Make make;
+  } cases[] = {{"an item", []() -> Object* { return new ZtScheduleItem(); }},
+               {"an object claiming the catalog's GUID", []() -> Object* { return new Impostor(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZtAutoRef<WrongFactory> factory(new WrongFactory(c.make), 0);
+    ZtScheduleEngine engine;
+    try {
+      engine.Initialize(factory.Raw());
+      ADD_FAILURE() << "no exception";
+    } catch (const CRkException& e) {
+      EXPECT_EQ(e.GetEResult(), -7);
+    }
+    EXPECT_EQ(factory->AddRef(0), 1);
   }
-  EXPECT_EQ(factory->AddRef(0), 1);
+  ZtScheduleEngine engine;
   try {
     engine.Initialize(nullptr);
     ADD_FAILURE() << "no exception";

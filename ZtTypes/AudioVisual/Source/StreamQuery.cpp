@@ -5,7 +5,9 @@
 #include "AvXml.h"
 #include "System/PageHeader.h"
 #include "System/RkThrow.h"
+#include "System/IStringList.h"
 #include "System/StringList.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtQueryInterface.h"
 
 namespace {
@@ -47,6 +49,21 @@ void ReadRange(XMLElement& range, unsigned int& minimum, unsigned int& maximum) 
   maximum = AV_XML::FindNumber(range, "maximum", number) ? static_cast<unsigned int>(number) : 0;
 }
 
+// A new string list made by the loader, through the operations it offers: its class and type
+// information are the value types library's, which links this one. Anything else the loader makes
+// is released and refused as -6.
+IStringList* NewStringList(unsigned line) {
+  AV_LOAD::Object* object = nullptr;
+  ZentorrLoader::LoadClass(kStringListId, &object, 1);
+  CZtAutoRef<AV_LOAD::Object> held(object, 0);
+  IStringList* list = object != nullptr && object->ObjGuid().IsEqual(StringList::Guid())
+                          ? dynamic_cast<IStringList*>(object)
+                          : nullptr;
+  if (list == nullptr) RkThrowUnexpected(line, kSrc);
+  held.Raw() = nullptr;
+  return list;
+}
+
 }  // namespace
 
 StreamQuery::StreamQuery()
@@ -55,8 +72,8 @@ StreamQuery::StreamQuery()
       m_framerateMin(0),
       m_framerateMax(0),
       m_deletionPriority(MEDIA::UNDEFINED) {
-  m_formats = AV_LOAD::ById<StringList>(kStringListId, kSrc, __LINE__);
-  m_resolutions = AV_LOAD::ById<StringList>(kStringListId, kSrc, __LINE__);
+  m_formats = NewStringList(__LINE__);
+  m_resolutions = NewStringList(__LINE__);
   m_pageHeader = AV_LOAD::ById<PageHeader>(kPageHeaderId, kSrc, __LINE__);
   m_formats->SetItemTag("format");
   m_resolutions->SetItemTag("resolution");
@@ -97,14 +114,14 @@ std::string StreamQuery::GetEventURN() { return m_eventURN; }
 
 void StreamQuery::AddFormat(const char* format) { m_formats->Push(format); }
 
-StringList* StreamQuery::GetFormats() {
+IStringList* StreamQuery::GetFormats() {
   m_formats->AddRef(1);
   return m_formats.Raw();
 }
 
 void StreamQuery::AddResolution(const char* resolution) { m_resolutions->Push(resolution); }
 
-StringList* StreamQuery::GetResolutions() {
+IStringList* StreamQuery::GetResolutions() {
   m_resolutions->AddRef(1);
   return m_resolutions.Raw();
 }
@@ -226,11 +243,11 @@ XMLElement& operator<<(XMLElement& element, StreamQuery& q) {
     AppendField(element, "eventURN", q.m_eventURN.c_str(), q.IsSelected("eventURN") != 0);
   const struct {
     const char* name;
-    StringList* list;
+    IStringList* list;
   } lists[] = {{"formats", q.m_formats.Raw()}, {"resolutions", q.m_resolutions.Raw()}};
   for (const auto& l : lists) {
     const bool selected = q.IsSelected(l.name) != 0;
-    if (l.list->empty() && !selected) continue;
+    if (l.list->GetLength() == 0 && !selected) continue;
     XMLElement holder = AppendField(element, l.name, nullptr, selected);
     l.list->ToXML(holder);
   }

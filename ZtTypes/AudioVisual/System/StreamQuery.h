@@ -8,7 +8,7 @@
 #include <map>
 
 class PageHeader;
-class StringList;
+class IStringList;
 
 /// The streams asked for: source, output and event URIs (UDN and service
 /// id), event URN, formats and resolutions (lists that the loader makes, ids
@@ -44,10 +44,10 @@ class ZTAVTYPES_EXPORT StreamQuery : public Zentorr<DynamicRef<MultiLock>>, publ
   virtual void SetEventURN(const char* urn);
   virtual std::string GetEventURN();
   virtual void AddFormat(const char* format);
-  /// The list with a reference for the caller.
-  virtual StringList* GetFormats();
+  /// The list (a StringList) with a reference for the caller.
+  virtual IStringList* GetFormats();
   virtual void AddResolution(const char* resolution);
-  virtual StringList* GetResolutions();
+  virtual IStringList* GetResolutions();
   virtual void SetBitrateRange(unsigned int minimum, unsigned int maximum);
   virtual void GetBitrateRange(unsigned int* minimum, unsigned int* maximum);
   virtual void SetFramerateRange(unsigned int minimum, unsigned int maximum);
@@ -89,8 +89,8 @@ class ZTAVTYPES_EXPORT StreamQuery : public Zentorr<DynamicRef<MultiLock>>, publ
   std::string m_eventUdn;
   std::string m_eventServiceId;
   std::string m_eventURN;
-  CZtAutoRef<StringList> m_formats;
-  CZtAutoRef<StringList> m_resolutions;
+  CZtAutoRef<IStringList> m_formats;
+  CZtAutoRef<IStringList> m_resolutions;
   std::map<std::string, int> m_selected;
   RK_UINT32 m_bitrateMin;
   RK_UINT32 m_bitrateMax;

@@ -75,10 +75,10 @@ TEST_F(StreamQueryTest, ReadingAppendsAndKeeps) {
   EXPECT_EQ(udn, "a/b");
   EXPECT_EQ(service, "c");
   EXPECT_EQ(q->GetEndTime(), "kept");
-  CZtAutoRef<StringList> formats(q->GetFormats(), 0);
-  EXPECT_EQ(formats->size(), 4u);
-  CZtAutoRef<StringList> resolutions(q->GetResolutions(), 0);
-  EXPECT_EQ(resolutions->size(), 2u);
+  CZtAutoRef<IStringList> formats(q->GetFormats(), 0);
+  EXPECT_EQ(formats->GetLength(), 4);
+  CZtAutoRef<IStringList> resolutions(q->GetResolutions(), 0);
+  EXPECT_EQ(resolutions->GetLength(), 2);
   unsigned int lo = 1, hi = 1;
   q->GetFramerateRange(&lo, &hi);
   EXPECT_EQ(lo, 25u);

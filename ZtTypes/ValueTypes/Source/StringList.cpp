@@ -29,6 +29,10 @@ E_RESULT StringList::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
+RK_INT32 StringList::AddRef(RK_INT32 delta) { return Zentorr<DynamicRef<MultiLock>>::AddRef(delta); }
+
+RK_INT32 StringList::Release(RK_INT32 delta) { return Zentorr<DynamicRef<MultiLock>>::Release(delta); }
+
 void StringList::SetItemTag(const char* tag) {
   if (tag == nullptr) RkThrowInvalidArg("tag", "StringList::SetItemTag", __LINE__, kSrc);
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] { m_itemTag = tag; });

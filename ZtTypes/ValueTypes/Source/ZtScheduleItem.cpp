@@ -5,10 +5,9 @@
 #include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
-ZtScheduleItem::ZtScheduleItem() : transition(0), active(false) {}
+ZtScheduleItem::ZtScheduleItem() {}
 
-ZtScheduleItem::ZtScheduleItem(std::string id, std::string startTime, std::string endTime)
-    : transition(0), active(false) {
+ZtScheduleItem::ZtScheduleItem(std::string id, std::string startTime, std::string endTime) {
   try {
     this->id.swap(id);
     startTimeStr.swap(startTime);

@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_STRINGLIST_H
 #define ZT_VALUETYPES_STRINGLIST_H
 
+#include "System/IStringList.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
@@ -23,10 +24,12 @@ class XMLElement;
 /// element included), in document order, without clearing first. `ToXML`,
 /// `FromXML` and `ToStr` answer 0 for any failure; `SetItemTag` and `Push`
 /// throw CRkException (-7 for a null text, -21 when the text cannot be
-/// stored, -6 otherwise). Takes no lock.
+/// stored, -6 otherwise). Takes no lock. Libraries that may not link this
+/// one reach it as IStringList.
 class ZTVALUETYPES_EXPORT StringList : public Zentorr<DynamicRef<MultiLock>>,
                                        public std::vector<std::string>,
-                                       public IXMLSerializable {
+                                       public IXMLSerializable,
+                                       public IStringList {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -39,21 +42,24 @@ class ZTVALUETYPES_EXPORT StringList : public Zentorr<DynamicRef<MultiLock>>,
   static CRkGuid Guid() { return CRkGuid(0x9A42430Au, 0xFCF5, 0x485F, 0x9523DD523E6CBE7Bull); }
   CRkGuid ObjGuid() const override { return Guid(); }
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
+  /// The object's counting, for both of its roots.
+  RK_INT32 AddRef(RK_INT32 delta) override;
+  RK_INT32 Release(RK_INT32 delta) override;
 
-  virtual void SetItemTag(const char* tag);
-  virtual std::string GetItemTag();
-  virtual int GetLength();
+  void SetItemTag(const char* tag) override;
+  std::string GetItemTag() override;
+  int GetLength() override;
   /// A copy of the text at `index`; an empty text for an index at or past
   /// the end.
-  virtual std::string GetItem(unsigned int index);
-  virtual void Push(const char* text);
+  std::string GetItem(unsigned int index) override;
+  void Push(const char* text) override;
   /// Takes the last text out and returns it; an empty text, the list
   /// unchanged, when it is empty or the copy fails.
-  virtual std::string Pop();
+  std::string Pop() override;
   /// Removes every text equal to `text`, keeping the order of the rest.
-  virtual void Remove(const char* text);
+  void Remove(const char* text) override;
   /// Removes every text; the item tag stays.
-  virtual void Clear();
+  void Clear() override;
   RK_BOOL ToXML(XMLElement& element) override;
   /// Appends; items read before a failure stay.
   RK_BOOL FromXML(XMLElement& element) override;

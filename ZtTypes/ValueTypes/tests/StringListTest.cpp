@@ -30,6 +30,21 @@ TEST(StringListTest, OperationsKeepTheirDeclaredOrder) {
                           vttest::SlotOf(&L::ToStr)});
 }
 
+// A holder that may not link this library keeps the list as IStringList: one count and one list
+// behind both roots, the last release through either destroying it.
+TEST(StringListTest, TheInterfaceSharesTheObjectsCountAndTexts) {
+  StringList* list = new StringList("format");
+  IStringList* held = list;
+  EXPECT_EQ(held->AddRef(1), 2);
+  EXPECT_EQ(list->AddRef(1), 3);
+  held->Push("H.264");
+  EXPECT_EQ(Items(*list), std::vector<std::string>{"H.264"});
+  EXPECT_EQ(held->GetItemTag(), "format");
+  EXPECT_EQ(list->Release(-1), 2);
+  EXPECT_EQ(held->Release(-1), 1);
+  EXPECT_EQ(held->Release(-1), 0);
+}
+
 TEST(StringListTest, NewListWritesNothingUnderTheRootItIsGiven) {
   New<StringList> list;
   EXPECT_EQ(list->GetItemTag(), "string");
