@@ -166,7 +166,7 @@ bool CSrvMotionDevice::ApplyChanges() {
     if (result) {
       // A send that never left keeps the change, so the operator can apply it again.
       if (SendRegionList()) {
-        m_motionAsync.SetEnabled(m_bEnableMotion);
+        m_enableAfterRegions = m_bEnableMotion;
         m_bDirtyFlag = false;
         m_bOrigEnableMotion = m_bEnableMotion;
         m_origMotionRegionInfo = m_motionRegionInfo;
@@ -187,8 +187,11 @@ bool CSrvMotionDevice::ApplyChanges() {
 
 void CSrvMotionDevice::CancelChanges() {
   if (SomethingHasChanged()) {
-    SendRegionList(m_origMotionRegionInfo, m_origMotionGrid);
-    m_motionAsync.SetEnabled(m_bOrigEnableMotion);
+    if (SendRegionList(m_origMotionRegionInfo, m_origMotionGrid)) {
+      m_enableAfterRegions = m_bOrigEnableMotion;
+    } else {
+      m_motionAsync.SetEnabled(m_bOrigEnableMotion);
+    }
     m_bDirtyFlag = false;
     if (Tile() != nullptr) {
       m_motionRegionInfo = m_origMotionRegionInfo;

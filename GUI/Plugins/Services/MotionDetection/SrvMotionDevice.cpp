@@ -326,6 +326,7 @@ void CSrvMotionDevice::Connect(COnlineDeviceObj* device) {
   SetOnlineDeviceObj(nullptr);
   m_initingDeviceId = m_initingDeviceId + 1;
   if (m_initingDeviceId == 0) m_initingDeviceId = 1;
+  m_enableAfterRegions.reset();
   if (m_bInitingDevice) m_motionAsync.ClearAgent();
   m_bInitingDevice = true;
   m_bDirtyFlag = false;
@@ -437,6 +438,18 @@ void CSrvMotionDevice::customEvent(QEvent* event) {
       break;
     case CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL:
       Completion();
+      break;
+    case CMOTIONDEVICEASYNC_STATUS_SET_REGIONS_SUCCESSFUL:
+    case CMOTIONDEVICEASYNC_STATUS_CLEAR_REGIONS_SUCCESSFUL:
+    case CMOTIONDEVICEASYNC_STATUS_SETTING_REGIONS_FAILED:
+    case CMOTIONDEVICEASYNC_STATUS_CLEARING_REGIONS_FAILED:
+      if (EndsBinding(update->m_status)) m_bInitingDevice = false;
+      // The enable goes whatever the regions' answer, as it always did; only after it.
+      if (m_enableAfterRegions) {
+        const bool enable = *m_enableAfterRegions;
+        m_enableAfterRegions.reset();
+        m_motionAsync.SetEnabled(enable);
+      }
       break;
     default:
       if (EndsBinding(update->m_status)) m_bInitingDevice = false;

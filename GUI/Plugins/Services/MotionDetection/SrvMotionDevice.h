@@ -21,6 +21,7 @@
 #include <QTime>
 
 #include <deque>
+#include <optional>
 
 class CSrvMotionService;
 class COnlineDeviceObj;
@@ -256,6 +257,10 @@ class CSrvMotionDevice : public ZtDlgBase, public LMXEventFilter {
   CMotionRegionInfoList m_origMotionRegionInfo;
   CMotionGrid m_origMotionGrid;
   bool m_bOrigEnableMotion = false;
+  // The enable an apply or a cancel sends once the device has answered its regions: the agent sends
+  // each request on its own, so two sent together may be answered in either order, and the
+  // editor's one status would end on whichever came last.
+  std::optional<bool> m_enableAfterRegions;
   CMotionRegionInfoList m_motionRegionInfo;
   CMotionRegionInfo* m_pCurMotionRegionInfo = nullptr;
   int m_curRegionIndex = -1;

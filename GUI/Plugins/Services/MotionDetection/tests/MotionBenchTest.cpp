@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +167,33 @@ TEST_F(MotionBenchTest, AppliedEditsAreSentAndReadBackAsTheSameGrid) {
   EXPECT_EQ(Rows(editor->Grid()), applied);
   EXPECT_EQ(editor->RegionInfo().m_motionRegionInfo[2].GetNumBlocksThreshold(), 2u) << "the region's floor";
   EXPECT_TRUE(editor->RegionInfo().m_motionRegionInfo[0].m_alarmState);
+}
+
+// The agent sends each request on its own, so two sent together may be answered in either order: a
+// late answer to the regions must not come after the enable's read-back and end the editor's status.
+TEST_F(MotionBenchTest, AnApplySendsTheEnableOnlyOnceTheRegionsAreAnswered) {
+  ASSERT_TRUE(Bind());
+  ScriptBoard::Instance().Script("SetMDRegions", Row{{}, 0, 0, 800});
+  editor->Grid().SetValue(5, 7, 3);
+  editor->SomethingChanged();
+  witness.seen.clear();
+  ASSERT_TRUE(editor->ApplyChanges());
+  auto seen = [this](unsigned status) {
+    const std::vector<unsigned> all = witness.Statuses();
+    return std::find(all.begin(), all.end(), status) != all.end();
+  };
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        return seen(CMOTIONDEVICEASYNC_STATUS_SET_REGIONS_SUCCESSFUL) &&
+               seen(CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL);
+      },
+      30));
+  const std::vector<unsigned> expected = {
+      CMOTIONDEVICEASYNC_STATUS_SETTING_REGIONS, CMOTIONDEVICEASYNC_STATUS_SET_REGIONS_SUCCESSFUL,
+      CMOTIONDEVICEASYNC_STATUS_SETTING_ENABLED, CMOTIONDEVICEASYNC_STATUS_SET_ENABLED_SUCCESSFUL,
+      CMOTIONDEVICEASYNC_STATUS_GETTING_ENABLED, CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL};
+  EXPECT_EQ(witness.Statuses(), expected);
+  EXPECT_EQ(editor->Sink().GetStatus(), CMOTIONDEVICEASYNC_STATUS_GET_ENABLED_SUCCESSFUL);
 }
 
 TEST_F(MotionBenchTest, AReplyOfAReplacedLookUpIsDroppedAndAFailedOneEndsTheBinding) {
