@@ -35,6 +35,9 @@
 # (SearchViewTests, SearchActionTests, "GUI-tsan"), the search tab shown and painted (SearchTabTests,
 # "GUI-tsan"), and a search against the simulated installation's recorders (SearchViewRoadTests,
 # "GUI-tsan") are too.
+# The recorder's camera page with its IP-camera configuration runs (AdminRecorderTabTests, "GUI-tsan")
+# and an alarm and a diagnostic of the simulated installation reaching the alarm dialog
+# (AlarmEventsRoadTests, "GUI-tsan") are too.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.
 # --build-only builds and runs nothing.

@@ -33,6 +33,7 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
 namespace GuiTestHost {
 
 void KeepDisplayRedirect();
+void KeepProcessStart();
 
 QString SkipReason() {
   // A case dealt a pool server is a display case whatever platform it names.
@@ -51,6 +52,7 @@ QString SkipReason() {
 
 bool EnsureApp() {
   KeepDisplayRedirect();
+  KeepProcessStart();
   if (QApplication::instance() != nullptr) return true;
   if (!SkipReason().isEmpty()) return false;
   // Before the application, which opens DISPLAY; what the test reads back opens it too.

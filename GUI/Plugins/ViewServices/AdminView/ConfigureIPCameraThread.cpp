@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QWaitCondition>
 
 #include <condition_variable>
 #include <memory>
@@ -69,9 +68,9 @@ void CConfigureIPCameraThread::StopAll() {
 }
 
 void CConfigureIPCameraThread::Stop() {
-  QMutexLocker lock(&m_waitMutex);
+  std::lock_guard<std::mutex> lock(m_waitMutex);
   m_bStop.store(true);
-  m_wake.wakeAll();
+  m_wake.notify_all();
 }
 
 void CConfigureIPCameraThread::SetDevice(COnlineDeviceObj* device) {
@@ -232,8 +231,8 @@ void CConfigureIPCameraThread::WaitForCamera() {
       }
       break;
     }
-    QMutexLocker lock(&m_waitMutex);
-    if (!m_bStop.load()) m_wake.wait(&m_waitMutex, static_cast<unsigned long>(m_poll.count()));
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wake.wait_for(lock, m_poll, [this] { return m_bStop.load(); });
   }
   Post(QString(), QString(), true);
 }

@@ -9,15 +9,15 @@
 #include "System/ThreadCleanup.h"
 
 #include <QEvent>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 class COnlineDeviceObj;
@@ -92,9 +92,10 @@ class CConfigureIPCameraThread : public CZtThread {
   std::chrono::milliseconds m_poll = kDefaultPoll;
   int m_agentAttempts = kDefaultAgentAttempts;
   std::atomic<bool> m_bStop{false};
-  // The wait between the looks for the camera, which a stop ends at once.
-  QMutex m_waitMutex;
-  QWaitCondition m_wake;
+  // The wait between the looks for the camera, which a stop ends at once. The standard ones, whose
+  // wait lets the mutex go where the race checker sees it (it does not see Qt's wait condition).
+  std::mutex m_waitMutex;
+  std::condition_variable m_wake;
   std::atomic<long long> m_endPostedNs{0};
 };
 

@@ -11,6 +11,7 @@
 #include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "GuiTesting/QtPoolThreads.h"
 #include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
@@ -130,6 +131,7 @@ class RecorderCameraTabTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    ASSERT_TRUE(GuiTestHost::LeaveQtPoolThreadsUnchecked());
     g_grants.clear();
     g_answers.clear();
     g_boxAnswers.clear();

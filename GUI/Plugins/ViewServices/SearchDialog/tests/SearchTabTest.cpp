@@ -11,6 +11,7 @@
 #include "System/StreamCatalog.h"
 #include "System/ZtIsoText.h"
 
+#include <GuiTesting/QtPoolThreads.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ class SearchTabTest : public ::testing::Test {
     ASSERT_TRUE(searchtest::Start({std::string(kRight) + " uuid:c1", std::string(kRight) + " uuid:c2",
                                    std::string(kRight) + " uuid:c3", std::string(kRight) + " uuid:back"}))
         << GuiTestHost::SkipReason().toStdString();
-    ASSERT_TRUE(searchtest::LeaveQtPoolThreadsUnchecked());
+    ASSERT_TRUE(GuiTestHost::LeaveQtPoolThreadsUnchecked());
     CDataStore::Instance()->SetDateTimeFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     searchtest::List<COnlineCameraDeviceObj>("uuid:c1", "Camera", "Gate");
     searchtest::List<COnlineCameraDeviceObj>("uuid:c2", "Camera", "Gate");

@@ -11,7 +11,6 @@
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "ZtTesting/TempDir.h"
-#include "ZtTesting/ThreadSanitizer.h"
 
 #include <GuiTesting/GuiTestHost.h>
 #include <QApplication>
@@ -19,26 +18,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#if ZT_TESTING_TSAN
-extern "C" void
-__tsan_ignore_thread_begin();  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-#endif
 
 /// Texts in the failures of the cases, readable.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -102,57 +91,6 @@ inline bool Start(const std::vector<std::string>& grants, const std::string& mor
   if (!CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"))) return false;
   started = 1;
   return true;
-}
-
-/// Once per process, before anything is painted: the race checker leaves the threads of Qt's global
-/// pool alone; false if they could not all be reached. Qt's raster engine shares out a fill of more
-/// than 95 spans (a frame line under a clip of several rectangles does it) to that pool, whose queue
-/// and whose wait for the parts are made with Qt's own futex locks, which the checker cannot see;
-/// the fill functions those reports pass through have no names in Qt's library that a suppression
-/// could give. The pool's threads run nothing of ours: the console hands no work to Qt's pool. The
-/// pool keeps its threads for the process (Qt ends an idle one after half a minute), so each is
-/// reached once, by a task on every one at a time.
-inline bool LeaveQtPoolThreadsUnchecked() {
-#if ZT_TESTING_TSAN
-  static int reached = -1;
-  if (reached != -1) return reached == 1;
-  QThreadPool* pool = QThreadPool::globalInstance();
-  pool->setExpiryTimeout(-1);
-  const int threads = pool->maxThreadCount();
-  struct Meeting {
-    std::mutex lock;
-    std::condition_variable changed;
-    int arrived = 0;
-    int left = 0;
-    bool late = false;
-  };
-  // The tasks may outlive a wait that gave up.
-  auto meeting = std::make_shared<Meeting>();
-  for (int i = 0; i < threads; ++i) {
-    pool->start([meeting, threads] {
-      __tsan_ignore_thread_begin();
-      std::unique_lock<std::mutex> held(meeting->lock);
-      ++meeting->arrived;
-      meeting->changed.notify_all();
-      // Held until every task has a thread of its own.
-      if (!meeting->changed.wait_for(held, std::chrono::seconds(30),
-                                     [&] { return meeting->arrived == threads || meeting->late; }))
-        meeting->late = true;
-      ++meeting->left;
-      meeting->changed.notify_all();
-    });
-  }
-  // Not the pool's own wait for its tasks: that ends its threads.
-  std::unique_lock<std::mutex> held(meeting->lock);
-  const bool all = meeting->changed.wait_for(held, std::chrono::seconds(60), [&] {
-    return meeting->left == threads;
-  }) && !meeting->late;
-  meeting->late = meeting->late || !all;
-  reached = all ? 1 : 0;
-  return all;
-#else
-  return true;
-#endif
 }
 
 /// A device listed in the session store, of class `Class`, with the device type of `kind`.
