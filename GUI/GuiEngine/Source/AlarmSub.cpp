@@ -100,13 +100,13 @@ QList<QPair<const char*, QString>> AlarmServices(COnlineDeviceObj* device) {
   return services;
 }
 
-// The agent `name` for one operation; none when the factory has none.
-CAlarmSubscriberAg* Agent(const char* name) {
+// The plug-in `name` for one operation, released with the holder; none when the factory has none.
+CZtAutoRef<IZtPlugin> Agent(const char* name) {
   try {
-    return static_cast<CAlarmSubscriberAg*>(CFactory::Instance()->GetPlugin(name));
+    return CZtAutoRef<IZtPlugin>(CFactory::Instance()->GetPlugin(name), 0);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
-    return nullptr;
+    return CZtAutoRef<IZtPlugin>();
   }
 }
 
@@ -370,10 +370,10 @@ bool CAlarmSub::SubscribeServices(COnlineDeviceObj* device) {
   if (udn.isEmpty()) return false;
   for (const auto& service : AlarmServices(device)) {
     if (IsRegistered(udn, service.second)) continue;
-    CAlarmSubscriberAg* agent = Agent(service.first);
-    if (agent == nullptr) continue;
-    agent->Subscribe(device, service.second);
-    agent->Release(-1);
+    // A plug-in under the agent's name that does not subscribe is given back and taken as missing.
+    CZtAutoRef<IZtPlugin> plugin = Agent(service.first);
+    IAlarmSubscriberAg* agent = AsAlarmSubscriber(plugin.Raw());
+    if (agent != nullptr) agent->Subscribe(device, service.second);
   }
   return true;
 }
@@ -394,10 +394,9 @@ void CAlarmSub::CancelDevice(COnlineDeviceObj* device) {
     // Forgotten first: the device is going, so what it still sends is dropped either way.
     Unregister(r.sid);
     const bool diagnostic = r.serviceType.contains(QLatin1String(":DiagnosticReporting:"));
-    CAlarmSubscriberAg* agent = Agent(diagnostic ? "GuiDiagnosticReportingAg" : "GuiAlarmCtrlAg");
-    if (agent == nullptr) continue;
-    agent->Unsubscribe(device, r.sid, r.serviceType);
-    agent->Release(-1);
+    CZtAutoRef<IZtPlugin> plugin = Agent(diagnostic ? "GuiDiagnosticReportingAg" : "GuiAlarmCtrlAg");
+    IAlarmSubscriberAg* agent = AsAlarmSubscriber(plugin.Raw());
+    if (agent != nullptr) agent->Unsubscribe(device, r.sid, r.serviceType);
   }
 }
 

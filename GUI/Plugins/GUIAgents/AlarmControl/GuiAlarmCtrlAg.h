@@ -5,6 +5,7 @@
 
 #include "AlarmControlAsync.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/GuiBaseAg.h"
 
 #include <QString>
 
@@ -16,8 +17,9 @@ inline constexpr const char* STR_ALARMCTRL_AGENT = "GuiAlarmCtrlAg";
 /// accepted it; a cancellation is not told to it. A device that cannot be had or lacks the
 /// service does nothing; a failure is logged and not passed on. It never hands itself to a
 /// service agent as a sink. GUI thread; blocks until the device answers.
-class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CAlarmSubscriberAg>,
-                        public AlarmControlAsync {
+class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>,
+                        public AlarmControlAsync,
+                        public IAlarmSubscriberAg {
  public:
   CGuiAlarmCtrlAg() = default;
   ~CGuiAlarmCtrlAg() override;
@@ -26,7 +28,7 @@ class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CAlarmSubscri
 
   // The plug-in's count; the sink part is uncounted.
   using CRefCnt::AddRef;
-  using ZtPerRequestPlugin<CGuiAlarmCtrlAg, CAlarmSubscriberAg>::Release;
+  using ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>::Release;
   using AlarmControlAsync::OnSubscriptionError;
   using AlarmControlAsync::QueryInterface;
 

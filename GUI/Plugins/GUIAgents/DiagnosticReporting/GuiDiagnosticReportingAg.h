@@ -5,6 +5,7 @@
 
 #include "DiagnosticReportingAsync.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/GuiBaseAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtPtrList.h"
 
@@ -24,8 +25,9 @@ inline constexpr const char* STR_DIAGREPORTING_AGENT = "GuiDiagnosticReportingAg
 /// list keeps what was appended before it, a state record stays as it was. Subscriptions go as
 /// the alarm subscription agent's do. It never hands itself to a service agent as a sink. GUI
 /// thread; blocks until the device answers.
-class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CAlarmSubscriberAg>,
-                                  public DiagnosticReportingAsync {
+class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>,
+                                  public DiagnosticReportingAsync,
+                                  public IAlarmSubscriberAg {
  public:
   CGuiDiagnosticReportingAg() = default;
   ~CGuiDiagnosticReportingAg() override;
@@ -34,7 +36,7 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
 
   // The plug-in's count; the sink part is uncounted.
   using CRefCnt::AddRef;
-  using ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CAlarmSubscriberAg>::Release;
+  using ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>::Release;
   using DiagnosticReportingAsync::OnSubscriptionError;
   using DiagnosticReportingAsync::QueryInterface;
 

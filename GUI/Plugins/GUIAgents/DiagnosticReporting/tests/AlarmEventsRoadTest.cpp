@@ -58,7 +58,7 @@ class AlarmEventsRoadTest : public ::testing::Test {
   static QString Subscribe(const char* name, COnlineDeviceObj* device, const QString& type) {
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin(name);
     if (plugin == nullptr) return QString();
-    static_cast<CAlarmSubscriberAg*>(plugin)->Subscribe(device, type);
+    if (IAlarmSubscriberAg* agent = AsAlarmSubscriber(plugin)) agent->Subscribe(device, type);
     plugin->Release(-1);
     const QList<CAlarmSub::Registration> made = CAlarmSub::Instance()->Registrations();
     return !made.isEmpty() && made.last().serviceType == type ? made.last().sid : QString();

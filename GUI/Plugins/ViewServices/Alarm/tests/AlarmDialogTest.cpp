@@ -10,6 +10,7 @@
 #include "System/AlarmSub.h"
 #include "System/AlarmSubscriberAg.h"
 #include "System/AlarmTabService.h"
+#include "System/GuiBaseAg.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -1027,7 +1028,7 @@ struct AgentCall {
 
 // An alarm agent of the factory by name, kept by the case: it records each call, and a subscription
 // it grants registers as the real agents' do.
-class RecordingSubscriber : public CAlarmSubscriberAg {
+class RecordingSubscriber : public CGuiBaseAg, public IAlarmSubscriberAg {
  public:
   RecordingSubscriber(const char* name, QList<AgentCall>* calls)
       : m_name(QLatin1String(name)), m_calls(calls) {}
@@ -1165,6 +1166,51 @@ TEST_F(AlarmDialogTest, TheSubscriptionFollowsTheAlarmSourcesAsTheyComeAndGo) {
     CAlarmSub::Instance()->Unregister(r.sid);
   CFactory::Instance()->WithdrawInstance(&control);
   CFactory::Instance()->WithdrawInstance(&diagnostics);
+}
+
+namespace {
+
+// A plug-in under the alarm agent's name that does not subscribe. Its own two calls stand where a
+// subscriber's would in its table, so a blind cast to the subscriber would reach them.
+class ForeignAgent : public CGuiBaseAg {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QStringLiteral("GuiAlarmCtrlAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual void Open(COnlineDeviceObj* /*device*/, QString /*what*/) { ++calls; }
+  virtual void Close(COnlineDeviceObj* /*device*/, QString /*what*/, QString /*how*/) { ++calls; }
+  int calls = 0;
+};
+
+}  // namespace
+
+// A plug-in under the agent's name that is not one is given back and taken as missing, for a
+// subscription and a cancellation alike: nothing of it is called and the registrations are kept
+// as the subscription's own rule has them.
+TEST_F(AlarmDialogTest, APlugInUnderTheAgentsNameThatDoesNotSubscribeIsGivenBackUnused) {
+  for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
+    CAlarmSub::Instance()->Unregister(r.sid);
+  ForeignAgent foreign;
+  CFactory::Instance()->ShareInstance("GuiAlarmCtrlAg", &foreign);
+  const int held = foreign.RefCnt();
+  COnlineDeviceObj* door = Device(kAlarm, QStringLiteral("door"), {});
+  CDataStore::Instance()->SetDeviceState(door, ONLINE);
+  CAlarmSub::Instance()->SubscribeDevice(door);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(foreign.RefCnt(), held);
+  ASSERT_EQ(CAlarmSub::Instance()->Registrations().size(), 1);
+  CAlarmSub::Instance()->CancelDevice(door);
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(foreign.RefCnt(), held);
+  EXPECT_TRUE(CAlarmSub::Instance()->Registrations().isEmpty());
+  CFactory::Instance()->WithdrawInstance(&foreign);
 }
 
 namespace {
