@@ -1,7 +1,8 @@
 // DeviceAlarmConfig.cpp: the alarm and alarm array objects' settings; the configuration comes
-// through the alarm configuration agent, which the factory hands out by name.
-#include "GuiAlarmCfgAg.h"
+// through the alarm configuration agent, which the factory hands out by name and which is reached
+// through its engine part.
 #include "System/Factory.h"
+#include "System/GuiAlarmCfgAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtAutoRef.h"
 
@@ -107,13 +108,14 @@ void COnlineAlarmDeviceObj::CopyAlarmSettings(const COnlineAlarmDeviceObj* sourc
 }
 
 bool COnlineAlarmDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(AlarmAgent(), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(AlarmAgent(), 0);
+  // A plug-in under the agent's name that is not the agent counts as no agent.
+  IGuiAlarmCfgAg* agent = AsAlarmCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   RK_INT32 polarity = 0, supervised = -1, input = 0;
   RK_BOOL enabled = 0;
   RK_UINT32 dwell = 0;
-  if (!AsAlarmCfgAg(&*agent)->GetConfiguration(this, polarity, enabled, supervised, dwell, input))
-    return false;
+  if (!agent->GetConfiguration(this, polarity, enabled, supervised, dwell, input)) return false;
   AlarmInputConfig config = GetAlarmInputConfig();
   config.input = input;
   config.polarity = polarity;

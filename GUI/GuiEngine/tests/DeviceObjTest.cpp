@@ -3,8 +3,10 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
+#include "System/Factory.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtDataStream.h"
 
 #include <QCoreApplication>
@@ -352,6 +354,38 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
   EXPECT_EQ(recorder.seen, Texts({"1948 1", "list 1", "list 0"}));
   CMsgStack::Instance()->Unregister(&recorder);
   store->RemoveDeviceView(&recorder);
+}
+
+// A plug-in under the system log's or the alarm configuration's agent name that is not that agent
+// counts as no agent: the read fails and leaves the object unread.
+TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
+  GUI_APP_OR_SKIP();
+  CFactory* factory = CFactory::Instance();
+  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_NOT_AGENTS_CATALOGUE)));
+  COnlineSystemLoggerDeviceObj logger(QStringLiteral("uuid:log"), QString(), {}, {});
+  COnlineAlarmDeviceObj alarm(QStringLiteral("uuid:alarm"), QString(), {}, {});
+  const struct {
+    const char* agent;
+    COnlineDeviceObj* device;
+    bool (*load)(COnlineDeviceObj*);
+  } cases[] = {
+      {"GuiSystemLogAg", &logger,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineSystemLoggerDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiAlarmCfgAg", &alarm,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineAlarmDeviceObj*>(d)->LoadDeviceCfg(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.agent);
+    EXPECT_FALSE(c.load(c.device));
+    EXPECT_FALSE(c.device->GetConfigRead());
+    // The read did get the plug-in of that name: its failure is the plug-in's class.
+    CZtAutoRef<IZtPlugin> held(factory->GetExistingPlugin(c.agent), 0);
+    ASSERT_EQ(held.IsEmpty(), 0);
+    EXPECT_EQ(held->GetPluginType(), QStringLiteral("Agent"));
+  }
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(factory->InitializeFrom(GuiTestHost::FixtureCatalogue()));
 }
 
 }  // namespace

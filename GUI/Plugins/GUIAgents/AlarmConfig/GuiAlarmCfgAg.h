@@ -4,14 +4,12 @@
 #define ZT_GUIAGENTS_GUIALARMCFGAG_H
 
 #include "AlarmControlAsync.h"
+#include "System/GuiAlarmCfgAg.h"
 #include "System/GuiBaseAg.h"
 #include "System/RkTypes.h"
 
 #include <QList>
 #include <QString>
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_ALARMCFG_AGENT = "GuiAlarmCfgAg";
 
 /// One instance per process. A device with one alarm input is reached through its AlarmControl
 /// service, an alarm array through its AlarmArrayConfiguration service, one action per input. A
@@ -22,7 +20,9 @@ inline constexpr const char* STR_ALARMCFG_AGENT = "GuiAlarmCfgAg";
 /// be had; a failed action writes a debug line, logs the exception, shows one of the base's
 /// device messages and returns false, keeping what was appended. It never hands itself to a
 /// service agent as a sink. GUI thread; blocks until the device answers.
-class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>, public AlarmControlAsync {
+class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
+                       public AlarmControlAsync,
+                       public IGuiAlarmCfgAg {
  public:
   CGuiAlarmCfgAg() = default;
   ~CGuiAlarmCfgAg() override = default;
@@ -43,8 +43,9 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>, p
   /// severity and physical input stay as the device holds them; false when either call fails.
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPolarity, RK_BOOL bEnabled,
                                  RK_INT32 bSupervised, RK_UINT32 nDwellTime);
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
-                                RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);
+  /// The engine's part (IGuiAlarmCfgAg).
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
+                        RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput) override;
   /// Resets the input's configuration, then reads the restored values.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
                                RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);

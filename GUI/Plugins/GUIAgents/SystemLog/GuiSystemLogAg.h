@@ -6,6 +6,7 @@
 
 #include "SystemLogAsync.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiSystemLogAg.h"
 #include "System/ZtCheckedLocker.h"
 #include "System/ZtPlugin.h"
 
@@ -34,9 +35,6 @@ class LogEntry;
 class LogQuery;
 class QEvent;
 class ServiceAgent;
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_SYSTEMLOG_AGENT = "GuiSystemLogAg";
 
 /// The agent's reply sink. The first page of a query's result arrives on a thread of the UPnP
 /// SDK; the sink takes its entries over and hands the delivery to a worker thread of its own,
@@ -91,7 +89,9 @@ class CGuiSystemLogAgAsync : public SystemLogAsync {
 /// GUI thread; one query runs at a time. The receiver is held weakly: one destroyed meanwhile
 /// gets nothing and its entries are released. The settings operations are synchronous and go to
 /// the device the caller names.
-class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>, public QObject {
+class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
+                        public QObject,
+                        public IGuiSystemLogAg {
  public:
   /// The asynchronous time-out argument of "Query".
   static constexpr int kQueryTimeOut = 600;
@@ -121,9 +121,9 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, unsigned int nPrunePeriod,
                                  unsigned int nPruneRecord, unsigned int nMaxLog, unsigned int nMaxQuery,
                                  unsigned int nLogLevel);
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, unsigned int& nPrunePeriod,
-                                unsigned int& nPruneRecord, unsigned int& nMaxLog, unsigned int& nMaxQuery,
-                                unsigned int& nLogLevel);
+  /// The engine's part (IGuiSystemLogAg).
+  bool GetConfiguration(COnlineDeviceObj* pDevice, unsigned int& nPrunePeriod, unsigned int& nPruneRecord,
+                        unsigned int& nMaxLog, unsigned int& nMaxQuery, unsigned int& nLogLevel) override;
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, unsigned int& nPrunePeriod,
                                unsigned int& nPruneRecord, unsigned int& nMaxLog, unsigned int& nMaxQuery,
                                unsigned int& nLogLevel);
