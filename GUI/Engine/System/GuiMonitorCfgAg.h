@@ -33,6 +33,36 @@ enum DZ_DIRECTION : int {
   DZ_UP_LEFT = 7
 };
 
+/// The engine's part of the monitor configuration agent, got by name from the factory: a
+/// monitor's settings and those of one of its channels, read synchronously.
+///
+/// It has no out-of-line function and no base, so every caller has its type information and the
+/// sanitizers' type check follows the call without the agent's class below, whose type information
+/// lives above the engine. The plug-in derives from it beside that class, forwarding to it; reach
+/// it with AsMonitorKindCfgAgent.
+class IGuiMonitorKindCfgAg {
+ public:
+  virtual ~IGuiMonitorKindCfgAg() = default;
+  /// As CGuiMonitorCfgAg::GetConfiguration.
+  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType,
+                                int& nLayout, int& nTimeFormat, RK_UINT32& nBorderColor,
+                                RK_UINT32& nActiveBorderColor, RK_UINT32& nTextColor,
+                                RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
+                                RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor,
+                                RK_UINT32& nAlertBlinkRate) = 0;
+  /// As CGuiMonitorCfgAg::GetChannelConfiguration.
+  virtual bool GetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int& nTimeStampLoc,
+                                       int& nNameStampLoc, bool& bDisplayMotion, bool& bDisplayAnalytics,
+                                       int& nAlertStampLoc, int& nNameFontSize, int& nDateTimeFontSize,
+                                       int& nAlertFontSize) = 0;
+};
+
+/// The plug-in the factory handed out for "GuiMonitorCfgAg" as the engine's part of the agent; null
+/// for null or for a plug-in that is not one.
+inline IGuiMonitorKindCfgAg* AsMonitorKindCfgAgent(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiMonitorKindCfgAg*>(plugin);
+}
+
 /// The monitor configuration agent (plug-in library MonitorConfigGuiAgent, one instance per
 /// request): a monitor's settings, layouts, channel overlays, active channel, volume, zoom, alert
 /// text, identification and recall, each through synchronous actions of the monitor's

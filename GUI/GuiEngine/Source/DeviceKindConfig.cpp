@@ -1,11 +1,11 @@
 // DeviceKindConfig.cpp: the recorder's, the encoder's, the decoder's and the monitor's settings as their
-// objects keep them, read through their configuration agents, which the factory hands out by name (reached
-// through their tables only).
-#include "GuiDecoderCfgAg.h"
-#include "GuiEncoderCfgAg.h"
-#include "GuiNVRCfgAg.h"
-#include "System/GuiMonitorCfgAg.h"
+// objects keep them, read through their configuration agents, which the factory hands out by name and
+// which are reached through their engine parts.
 #include "System/Factory.h"
+#include "System/GuiDecoderCfgAg.h"
+#include "System/GuiEncoderCfgAg.h"
+#include "System/GuiMonitorCfgAg.h"
+#include "System/GuiNVRCfgAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtAutoRef.h"
 
@@ -69,11 +69,13 @@ void COnlineNVRDeviceObj::SetDeviceDelLockedVideo(unsigned int days) {
 }
 
 bool COnlineNVRDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_NVRCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_NVRCFG_AGENT), 0);
+  // A plug-in under the agent's name that is not the agent counts as no agent.
+  IGuiNVRCfgAg* agent = AsNVRCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   StorageConfig c;
-  if (!AsNVRCfgAg(&*agent)->GetConfiguration(this, c.storageTime, c.pruneEnabled, c.pruneDelay, c.delVideo,
-                                             c.delLockedVideo))
+  if (!agent->GetConfiguration(this, c.storageTime, c.pruneEnabled, c.pruneDelay, c.delVideo,
+                               c.delLockedVideo))
     return false;
   SetStorageConfig(c);
   SetConfigRead(true);
@@ -143,12 +145,13 @@ QString COnlineEncoderDeviceObj::GetDeviceModel() const {
 }
 
 bool COnlineEncoderDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_ENCODERCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_ENCODERCFG_AGENT), 0);
+  IGuiEncoderCfgAg* agent = AsEncoderCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   RK_BOOL follow1 = 0, follow2 = 0, follow3 = 0, configurable = 0;
   EncoderSettings s;
-  if (!AsEncoderCfgAg(&*agent)->GetConfiguration(this, follow1, follow2, follow3, configurable, s.bps,
-                                                 s.dataBits, s.parity, s.stopBits))
+  if (!agent->GetConfiguration(this, follow1, follow2, follow3, configurable, s.bps, s.dataBits, s.parity,
+                               s.stopBits))
     return false;
   s.relayFollow1 = follow1;
   s.relayFollow2 = follow2;
@@ -257,9 +260,9 @@ QString COnlineMonitorDeviceObj::GetDeviceModel() const {
 }
 
 bool COnlineMonitorDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_MONITORCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
-  CGuiMonitorCfgAg* monitor = AsMonitorCfgAg(&*agent);
+  CZtAutoRef<IZtPlugin> held(Agent(STR_MONITORCFG_AGENT), 0);
+  IGuiMonitorKindCfgAg* monitor = AsMonitorKindCfgAgent(held.Raw());
+  if (monitor == nullptr) return false;
   MonitorSettings s;
   QList<int> layouts;
   if (!monitor->GetConfiguration(this, s.audioEnabled, s.monitorType, s.layout, s.timeFormat, s.borderColor,
@@ -326,12 +329,13 @@ QString COnlineDecoderDeviceObj::GetDeviceModel() const {
 }
 
 bool COnlineDecoderDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_DECODERCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_DECODERCFG_AGENT), 0);
+  IGuiDecoderCfgAg* agent = AsDecoderCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   RK_BOOL follow1 = 0, follow2 = 0, follow3 = 0;
   DecoderSettings s;
-  if (!AsDecoderCfgAg(&*agent)->GetConfiguration(this, s.language, follow1, follow2, follow3, s.bps,
-                                                 s.dataBits, s.parity, s.stopBits))
+  if (!agent->GetConfiguration(this, s.language, follow1, follow2, follow3, s.bps, s.dataBits, s.parity,
+                               s.stopBits))
     return false;
   s.relayFollow1 = follow1;
   s.relayFollow2 = follow2;

@@ -388,6 +388,43 @@ TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails
   ASSERT_TRUE(factory->InitializeFrom(GuiTestHost::FixtureCatalogue()));
 }
 
+// The same for the recorder's, the encoder's, the decoder's and the monitor's configuration agents.
+TEST(OnlineDeviceObjTest, AKindConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
+  GUI_APP_OR_SKIP();
+  CFactory* factory = CFactory::Instance();
+  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_NOT_AGENTS_CATALOGUE)));
+  COnlineNVRDeviceObj nvr(QStringLiteral("uuid:nvr"), QString(), {}, {});
+  COnlineEncoderDeviceObj encoder(QStringLiteral("uuid:enc"), QString(), {}, {});
+  COnlineDecoderDeviceObj decoder(QStringLiteral("uuid:dec"), QString(), {}, {});
+  COnlineMonitorDeviceObj monitor(QStringLiteral("uuid:mon"), QString(), {}, {});
+  const struct {
+    const char* agent;
+    COnlineDeviceObj* device;
+    bool (*load)(COnlineDeviceObj*);
+  } cases[] = {
+      {"GuiNVRCfgAg", &nvr,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineNVRDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiEncoderCfgAg", &encoder,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineEncoderDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiDecoderCfgAg", &decoder,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineDecoderDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiMonitorCfgAg", &monitor,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineMonitorDeviceObj*>(d)->LoadDeviceCfg(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.agent);
+    EXPECT_FALSE(c.load(c.device));
+    EXPECT_FALSE(c.device->GetConfigRead());
+    // The read did get the plug-in of that name: its failure is the plug-in's class.
+    CZtAutoRef<IZtPlugin> held(factory->GetExistingPlugin(c.agent), 0);
+    ASSERT_EQ(held.IsEmpty(), 0);
+    EXPECT_EQ(held->GetPluginType(), QStringLiteral("Agent"));
+  }
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(factory->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+}
+
 }  // namespace
 
 // The shipped tables: the keys and services the console asks for, and a recorder-tree list that

@@ -4,12 +4,10 @@
 #define ZT_GUIAGENTS_GUIDECODERCFGAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiDecoderCfgAg.h"
 #include "System/RkTypes.h"
 
 #include <QString>
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_DECODERCFG_AGENT = "GuiDecoderCfgAg";
 
 /// One instance per process, on the decoder configuration service (the display file on the
 /// WXRConfiguration service). Every operation fetches its service agent and releases it, and the
@@ -17,7 +15,7 @@ inline constexpr const char* STR_DECODERCFG_AGENT = "GuiDecoderCfgAg";
 /// need a value give false. A missing device or service agent gives false without a message; a
 /// framework failure writes its debug line, logs the exception, shows the device message and gives
 /// false. GUI thread; blocks until the device answers.
-class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg> {
+class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg>, public IGuiDecoderCfgAg {
  public:
   CGuiDecoderCfgAg() = default;
   ~CGuiDecoderCfgAg() override = default;
@@ -33,9 +31,10 @@ class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, QString strLanguage, RK_BOOL bAlarm1Mode,
                                  RK_BOOL bAlarm2Mode, RK_BOOL bAlarm3Mode, int nBps, int nDataBits,
                                  int nParity, int nStopBits, QString strNetwork);
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
-                                RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits,
-                                int& nParity, int& nStopBits);
+  /// The engine's part (IGuiDecoderCfgAg).
+  bool GetConfiguration(COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
+                        RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits, int& nParity,
+                        int& nStopBits) override;
   /// Resets the decoder, then reads the restored configuration.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
                                RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits,

@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUIENCODERCFGAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiEncoderCfgAg.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -12,15 +13,12 @@
 class COnlineDeviceObj;
 class ServiceAgent;
 
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_ENCODERCFG_AGENT = "GuiEncoderCfgAg";
-
 /// One instance per process. The encoder and wireless configuration services are reached through
 /// the device's service agents; a write first reads the device's configuration and changes only
 /// what it is given. The gateway's configuration service is called directly over SOAP, only at a
 /// web location on the gateway's own address, with no message on failure. Every object an
 /// operation obtains is released before it returns. GUI thread; blocks until answered.
-class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg> {
+class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg>, public IGuiEncoderCfgAg {
  public:
   CGuiEncoderCfgAg() = default;
   ~CGuiEncoderCfgAg() override = default;
@@ -38,9 +36,10 @@ class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg
   /// Writes the serial settings; the relay follow keeps the device's values.
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, int nBps, int nDataBits, int nParity,
                                  int nStopBits);
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAlarm1Mode, RK_BOOL& bAlarm2Mode,
-                                RK_BOOL& bAlarm3Mode, RK_BOOL& bAlarmModeConfigurable, int& nBps,
-                                int& nDataBits, int& nParity, int& nStopBits);
+  /// The engine's part (IGuiEncoderCfgAg).
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAlarm1Mode, RK_BOOL& bAlarm2Mode,
+                        RK_BOOL& bAlarm3Mode, RK_BOOL& bAlarmModeConfigurable, int& nBps, int& nDataBits,
+                        int& nParity, int& nStopBits) override;
   /// Resets the configuration and reads the restored one.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_BOOL& bAlarm1Mode, RK_BOOL& bAlarm2Mode,
                                RK_BOOL& bAlarm3Mode, RK_BOOL& bAlarmModeConfigurable, int& nBps,

@@ -4,12 +4,10 @@
 #define ZT_GUIAGENTS_GUINVRCFGAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiNVRCfgAg.h"
 #include "System/RkTypes.h"
 
 #include <QString>
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_NVRCFG_AGENT = "GuiNVRCfgAg";
 
 /// One instance per process. Reads and writes a recorder's NVR configuration (read, change the
 /// given fields, write back), restores its defaults, makes it identify itself and reads its
@@ -17,7 +15,7 @@ inline constexpr const char* STR_NVRCFG_AGENT = "GuiNVRCfgAg";
 /// message when the device or its service cannot be had; a failed action writes a debug line,
 /// logs the exception, shows one of the base's device messages and returns false. GUI thread;
 /// blocks until the recorder answers.
-class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg> {
+class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>, public IGuiNVRCfgAg {
  public:
   CGuiNVRCfgAg() = default;
   ~CGuiNVRCfgAg() override = default;
@@ -33,9 +31,9 @@ class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg> {
   /// recorder's present configuration; every other field stays as the recorder has it.
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMinStorage, bool bPruneEnabled,
                                  RK_UINT32 nPruneDelay, RK_UINT32 nDelVideo, RK_UINT32 nDelLockedVideo);
-  /// The recorder's values; `nEstMinStorage` is 0 after a failure.
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
-                                RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo);
+  /// The recorder's values; `nEstMinStorage` is 0 after a failure. The engine's part (IGuiNVRCfgAg).
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
+                        RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo) override;
   /// Resets the recorder's configuration, then reads the restored values.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
                                RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo);
