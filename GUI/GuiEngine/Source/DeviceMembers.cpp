@@ -1,9 +1,10 @@
-// DeviceMembers.cpp: an array's members loaded through the configuration agents, which the factory
-// hands out by name (their classes live in their own modules: reached through their tables only).
-#include "GuiAlarmCfgAg.h"
-#include "GuiCameraCfgAg.h"
-#include "GuiRelayCfgAg.h"
+// DeviceMembers.cpp: an array's members, a relay's and a camera's settings loaded through the
+// configuration agents, which the factory hands out by name and which are reached through their
+// engine parts.
 #include "System/Factory.h"
+#include "System/GuiAlarmCfgAg.h"
+#include "System/GuiCameraCfgAg.h"
+#include "System/GuiRelayCfgAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtAutoRef.h"
 
@@ -72,11 +73,13 @@ IZtPlugin* Agent(const char* name) {
 }  // namespace
 
 bool COnlineDeviceObj::LoadRelays() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_RELAYCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_RELAYCFG_AGENT), 0);
+  // A plug-in under the agent's name that is not the agent counts as no agent.
+  IGuiRelayCfgAg* agent = AsRelayCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   QList<unsigned int> period, cycles, pulses, mode;
   QList<int> output;
-  if (!AsRelayCfgAg(&*agent)->GetArrayConfiguration(this, period, cycles, pulses, mode, output)) return false;
+  if (!agent->GetArrayConfiguration(this, period, cycles, pulses, mode, output)) return false;
   const QList<std::shared_ptr<COnlineDeviceObj>> relays =
       Members<COnlineRelayDeviceObj>(*this, static_cast<int>(output.size()));
   for (int i = 0; i < static_cast<int>(relays.size()); ++i) {
@@ -91,12 +94,12 @@ bool COnlineDeviceObj::LoadRelays() {
 
 bool COnlineDeviceObj::LoadAlarms(bool reload) {
   if (GetMembersLoaded() && !reload) return true;
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_ALARMCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_ALARMCFG_AGENT), 0);
+  IGuiAlarmCfgAg* agent = AsAlarmCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   QList<int> polarity, enabled, supervised, input;
   QList<unsigned int> dwell;
-  if (!AsAlarmCfgAg(&*agent)->GetArrayConfiguration(this, polarity, enabled, supervised, dwell, input, false))
-    return false;
+  if (!agent->GetArrayConfiguration(this, polarity, enabled, supervised, dwell, input, false)) return false;
   const QList<std::shared_ptr<COnlineDeviceObj>> alarms =
       Members<COnlineAlarmDeviceObj>(*this, static_cast<int>(input.size()));
   FillAlarms(*this, alarms, polarity, enabled, supervised, dwell, input);
@@ -106,19 +109,21 @@ bool COnlineDeviceObj::LoadAlarms(bool reload) {
 }
 
 bool COnlineRelayDeviceObj::LoadDeviceCfg() {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_RELAYCFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_RELAYCFG_AGENT), 0);
+  IGuiRelayCfgAg* agent = AsRelayCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   RK_UINT32 period = 0, cycles = 0, pulses = 0, mode = 0;
   RK_INT32 output = 0;
-  if (!AsRelayCfgAg(&*agent)->GetConfiguration(this, period, cycles, pulses, mode, output)) return false;
+  if (!agent->GetConfiguration(this, period, cycles, pulses, mode, output)) return false;
   SetRelayOutputConfig({output, mode, period, cycles, pulses});
   SetConfigRead(true);
   return true;
 }
 
 bool COnlineCameraDeviceObj::LoadCameraCfg(int nFlag) {
-  CZtAutoRef<IZtPlugin> agent(Agent(STR_CAMERACFG_AGENT), 0);
-  if (agent.IsEmpty() != 0) return false;
+  CZtAutoRef<IZtPlugin> held(Agent(STR_CAMERACFG_AGENT), 0);
+  IGuiCameraCfgAg* agent = AsCameraCfgAgent(held.Raw());
+  if (agent == nullptr) return false;
   CAMERA_CONFIGURATION::CAMERA_TYPE type{};
   RK_BOOL typeConfigurable = 0, controlConfigurable = 0, pictureLocal = 0;
   ZENTORR::_TRI_STATE_CONFIG motion{}, audio{}, mce{};
@@ -126,10 +131,10 @@ bool COnlineCameraDeviceObj::LoadCameraCfg(int nFlag) {
   CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT audioHardware{};
   Config c;
   QString pair;
-  if (!AsCameraCfgAg(&*agent)->GetConfiguration(
-          this, type, typeConfigurable, motion, audio, mce, control, controlConfigurable, c.protocolAddress,
-          c.filterLevel, c.brightnessMode, c.brightnessValue, c.contrastMode, c.contrastValue, c.hueMode,
-          c.hueValue, c.saturationMode, c.saturationValue, pictureLocal, pair, audioHardware, nFlag == 1))
+  if (!agent->GetConfiguration(this, type, typeConfigurable, motion, audio, mce, control, controlConfigurable,
+                               c.protocolAddress, c.filterLevel, c.brightnessMode, c.brightnessValue,
+                               c.contrastMode, c.contrastValue, c.hueMode, c.hueValue, c.saturationMode,
+                               c.saturationValue, pictureLocal, pair, audioHardware, nFlag == 1))
     return false;
   c.typeConfigurable = typeConfigurable != 0;
   c.motion = static_cast<int>(motion);

@@ -356,14 +356,18 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
   store->RemoveDeviceView(&recorder);
 }
 
-// A plug-in under the system log's or the alarm configuration's agent name that is not that agent
-// counts as no agent: the read fails and leaves the object unread.
+// A plug-in under a configuration agent's name that is not that agent counts as no agent: the read
+// fails and leaves the object unread, an array without members.
 TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
   GUI_APP_OR_SKIP();
   CFactory* factory = CFactory::Instance();
   ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_NOT_AGENTS_CATALOGUE)));
   COnlineSystemLoggerDeviceObj logger(QStringLiteral("uuid:log"), QString(), {}, {});
   COnlineAlarmDeviceObj alarm(QStringLiteral("uuid:alarm"), QString(), {}, {});
+  COnlineRelayDeviceObj relay(QStringLiteral("uuid:relay"), QString(), {}, {});
+  COnlineCameraDeviceObj camera(QStringLiteral("uuid:cam"), QString(), {}, {});
+  COnlineDeviceObj alarmArray(QStringLiteral("uuid:alarms"), QString(), {}, {});
+  COnlineDeviceObj relayArray(QStringLiteral("uuid:relays"), QString(), {}, {});
   const struct {
     const char* agent;
     COnlineDeviceObj* device;
@@ -373,11 +377,20 @@ TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails
        [](COnlineDeviceObj* d) { return static_cast<COnlineSystemLoggerDeviceObj*>(d)->LoadDeviceCfg(); }},
       {"GuiAlarmCfgAg", &alarm,
        [](COnlineDeviceObj* d) { return static_cast<COnlineAlarmDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiAlarmCfgAg", &alarmArray, [](COnlineDeviceObj* d) { return d->LoadAlarms(true); }},
+      {"GuiRelayCfgAg", &relay,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineRelayDeviceObj*>(d)->LoadDeviceCfg(); }},
+      {"GuiRelayCfgAg", &relayArray, [](COnlineDeviceObj* d) { return d->LoadRelays(); }},
+      {"GuiCameraCfgAg", &camera,
+       [](COnlineDeviceObj* d) { return static_cast<COnlineCameraDeviceObj*>(d)->LoadCameraCfg(1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.agent);
     EXPECT_FALSE(c.load(c.device));
     EXPECT_FALSE(c.device->GetConfigRead());
+    EXPECT_FALSE(c.device->GetMembersLoaded());
+    EXPECT_TRUE(c.device->GetAlarmObjects().isEmpty());
+    EXPECT_TRUE(c.device->GetRelayObjects().isEmpty());
     // The read did get the plug-in of that name: its failure is the plug-in's class.
     CZtAutoRef<IZtPlugin> held(factory->GetExistingPlugin(c.agent), 0);
     ASSERT_EQ(held.IsEmpty(), 0);

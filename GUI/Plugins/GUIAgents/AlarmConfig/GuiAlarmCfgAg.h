@@ -55,10 +55,11 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
                                       QList<int> bSupervised, QList<unsigned int> nDwellTime);
   virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_INT32 bPolarity,
                                       RK_BOOL bEnabled, RK_INT32 bSupervised, RK_UINT32 nDwellTime);
-  /// False, the lists as they were, for an array of size 0; the message only with `bWarnUser`.
-  virtual bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<int>& bPolarity, QList<int>& bEnabled,
-                                     QList<int>& bSupervised, QList<unsigned int>& nDwellTime,
-                                     QList<int>& nInput, bool bWarnUser);
+  /// The engine's part (IGuiAlarmCfgAg): false, the lists as they were, for an array of size 0;
+  /// the message only with `bWarnUser`.
+  bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<int>& bPolarity, QList<int>& bEnabled,
+                             QList<int>& bSupervised, QList<unsigned int>& nDwellTime, QList<int>& nInput,
+                             bool bWarnUser) override;
   /// Resets every input, then reads them all.
   virtual bool RestoreArrayDefaults(COnlineDeviceObj* pDevice, QList<int>& bPolarity, QList<int>& bEnabled,
                                     QList<int>& bSupervised, QList<unsigned int>& nDwellTime,

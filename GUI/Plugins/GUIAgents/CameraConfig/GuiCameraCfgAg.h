@@ -5,6 +5,7 @@
 
 #include "System/CameraConfig.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiCameraCfgAg.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -13,9 +14,6 @@ class COnlineDeviceObj;
 class ServiceAgent;
 class VideoPair;
 
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_CAMERACFG_AGENT = "GuiCameraCfgAg";
-
 /// One instance per process. Reads and writes a camera's configuration over its camera
 /// configuration service: a write first reads the device's configuration and changes only the
 /// fields it is given. Every object an operation obtains is released before it returns. GUI
@@ -23,7 +21,7 @@ inline constexpr const char* STR_CAMERACFG_AGENT = "GuiCameraCfgAg";
 /// configuration). Failures are reported as false, a debug line, the logged exception and, where
 /// the operation says so, a device message; a device or service agent that cannot be had gives
 /// false without a message.
-class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg> {
+class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>, public IGuiCameraCfgAg {
  public:
   CGuiCameraCfgAg() = default;
   ~CGuiCameraCfgAg() override = default;
@@ -60,19 +58,19 @@ class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg> 
                                  RK_UINT32 nHueValue, int nSaturationMode, RK_UINT32 nSaturationValue,
                                  RK_BOOL bPictureQualityLocal, VideoPair* pVPair,
                                  CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT nAudioHardware);
-  /// The device's configuration; `strVpair` is the data store's display name of its pair. A
-  /// failure shows the configuration message only with `bErrMsgDsplyd`.
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE& nCameraType,
-                                RK_BOOL& bCameraTypeConfigurable, ZENTORR::_TRI_STATE_CONFIG& nMotionEnabled,
-                                ZENTORR::_TRI_STATE_CONFIG& nAudioEnabled,
-                                ZENTORR::_TRI_STATE_CONFIG& nMCEEnabled,
-                                CAMERA_CONFIGURATION::CONTROL_MODE& nControlMode,
-                                RK_BOOL& bControlModeConfigurable, int& nProtocolAddr, int& nFilterLevel,
-                                int& nBrightnessMode, RK_UINT32& nBrightnessValue, int& nContrastMode,
-                                RK_UINT32& nContrastValue, int& nHueMode, RK_UINT32& nHueValue,
-                                int& nSaturationMode, RK_UINT32& nSaturationValue,
-                                RK_BOOL& bPictureQualityLocal, QString& strVpair,
-                                CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& nAudioHardware, bool bErrMsgDsplyd);
+  /// The engine's part (IGuiCameraCfgAg): the device's configuration; `strVpair` is the data
+  /// store's display name of its pair. A failure shows the configuration message only with
+  /// `bErrMsgDsplyd`.
+  bool GetConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE& nCameraType,
+                        RK_BOOL& bCameraTypeConfigurable, ZENTORR::_TRI_STATE_CONFIG& nMotionEnabled,
+                        ZENTORR::_TRI_STATE_CONFIG& nAudioEnabled, ZENTORR::_TRI_STATE_CONFIG& nMCEEnabled,
+                        CAMERA_CONFIGURATION::CONTROL_MODE& nControlMode, RK_BOOL& bControlModeConfigurable,
+                        int& nProtocolAddr, int& nFilterLevel, int& nBrightnessMode,
+                        RK_UINT32& nBrightnessValue, int& nContrastMode, RK_UINT32& nContrastValue,
+                        int& nHueMode, RK_UINT32& nHueValue, int& nSaturationMode,
+                        RK_UINT32& nSaturationValue, RK_BOOL& bPictureQualityLocal, QString& strVpair,
+                        CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& nAudioHardware,
+                        bool bErrMsgDsplyd) override;
   /// Resets the device's configuration and reads the restored one.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE& nCameraType,
                                RK_BOOL& bCameraTypeConfigurable, ZENTORR::_TRI_STATE_CONFIG& nMotionEnabled,

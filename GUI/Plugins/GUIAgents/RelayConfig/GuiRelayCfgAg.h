@@ -4,6 +4,7 @@
 #define ZT_GUIAGENTS_GUIRELAYCFGAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiRelayCfgAg.h"
 #include "System/RkTypes.h"
 
 #include <QList>
@@ -11,16 +12,13 @@
 
 class QTreeWidget;
 
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_RELAYCFG_AGENT = "GuiRelayCfgAg";
-
 /// One instance per process. Single relays through the relay control service, relay arrays through
 /// the relay array configuration service (relays numbered from 0, physical outputs reported from
 /// 1), associations through the alarm relay configuration service. Every operation fetches its
 /// service agent and releases it before it returns. A missing device or service agent gives false
 /// without a message; a framework failure writes its debug line, logs the exception, shows the
 /// device message and gives false. GUI thread; blocks until the device answers.
-class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg> {
+class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>, public IGuiRelayCfgAg {
  public:
   CGuiRelayCfgAg() = default;
   ~CGuiRelayCfgAg() override = default;
@@ -47,9 +45,10 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg> {
                                        QTreeWidget* pRelayLV);
   virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles,
                                  RK_UINT32 nPulses, RK_UINT32 nMode);
-  /// The relay's settings; `nOutput` is its physical output as the device numbers it.
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
-                                RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
+  /// The engine's part (IGuiRelayCfgAg): the relay's settings; `nOutput` is its physical output as
+  /// the device numbers it.
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles, RK_UINT32& nPulses,
+                        RK_UINT32& nMode, RK_INT32& nOutput) override;
   /// Resets the relay, then reads the restored settings.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
                                RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
@@ -63,11 +62,11 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg> {
                                       QList<unsigned int> nMode);
   virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_UINT32 nPeriod,
                                       RK_UINT32 nCycles, RK_UINT32 nPulses, RK_UINT32 nMode);
-  /// Appends every relay's settings to the lists, physical outputs plus one; false for an empty
-  /// array.
-  virtual bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
-                                     QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
-                                     QList<unsigned int>& nMode, QList<int>& nOutput);
+  /// The engine's part (IGuiRelayCfgAg): appends every relay's settings to the lists, physical
+  /// outputs plus one; false for an empty array.
+  bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
+                             QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
+                             QList<unsigned int>& nMode, QList<int>& nOutput) override;
   /// Resets the whole array, then appends the restored settings as GetArrayConfiguration does.
   virtual bool RestoreArrayDefaults(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
                                     QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
