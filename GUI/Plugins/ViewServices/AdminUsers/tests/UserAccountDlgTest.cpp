@@ -52,18 +52,28 @@ bool Start() {
 
 // Runs `steps` one after the other while the modal dialog of `run` is open, each `gapMs` after the
 // one before, then closes `dialog` should a step have left it open, so that a fault ends the run.
+// A step runs at a tick only once ready() holds (a refusal's wait ended, which a loaded machine may
+// deliver after the tick that should have followed it), at most kReadyTicks ticks late; the dialog is
+// then closed and the case fails on what it expected.
+constexpr int kReadyTicks = 40;
+
 bool RunWith(const std::function<bool()>& run, const std::function<QDialog*()>& dialog,
-             std::vector<std::function<void()>> steps, int gapMs = 0) {
+             std::vector<std::function<void()>> steps, int gapMs = 0,
+             const std::function<bool()>& ready = nullptr) {
   size_t done = 0;
+  int late = 0;
   QTimer timer;
   timer.setInterval(gapMs);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-    if (done == steps.size()) {
+    const bool waiting = done < steps.size() && ready && !ready() && ++late < kReadyTicks;
+    if (waiting) return;
+    if (done == steps.size() || late == kReadyTicks) {
       timer.stop();
       QDialog* open = dialog();
       if (open != nullptr && open->isVisible()) open->reject();
       return;
     }
+    late = 0;
     steps[done++]();
   });
   timer.start();
@@ -408,25 +418,26 @@ TEST(AuthenticateAdminDlgTest, AcceptsTheSessionUsersPasswordAfterARefusal) {
   bool waited = false;
   bool stillOpen = false;
   int failures = -1;
-  const bool accepted = RunWith([&] { return dlg.Initialize(nullptr, me); }, [&] { return dlg.dialogPtr(); },
-                                {[&] {
-                                   GuiTestHost::TakeEvents();
-                                   dlg.PasswordEdit()->setText(QStringLiteral("guess-one"));
-                                   dlg.OKButtonSlot();
-                                   boxes = Boxes();
-                                   // While it waits a second try is not taken.
-                                   waited = !dlg.PasswordEdit()->isEnabled() && !dlg.OkButton()->isEnabled();
-                                   dlg.PasswordEdit()->setText(QStringLiteral("secret"));
-                                   dlg.OKButtonSlot();
-                                   failures = dlg.Failures();
-                                   stillOpen = dlg.dialogPtr()->isVisible();
-                                 },
-                                 [&] {
-                                   dlg.PasswordEdit()->setText(QStringLiteral("secret"));
-                                   SavePng(dlg.dialogPtr(), "AuthenticateAdminDialog");
-                                   dlg.OKButtonSlot();
-                                 }},
-                                AuthenticateAdminDlg::kFirstDelayMs + 200);
+  const bool accepted =
+      RunWith([&] { return dlg.Initialize(nullptr, me); }, [&] { return dlg.dialogPtr(); },
+              {[&] {
+                 GuiTestHost::TakeEvents();
+                 dlg.PasswordEdit()->setText(QStringLiteral("guess-one"));
+                 dlg.OKButtonSlot();
+                 boxes = Boxes();
+                 // While it waits a second try is not taken.
+                 waited = !dlg.PasswordEdit()->isEnabled() && !dlg.OkButton()->isEnabled();
+                 dlg.PasswordEdit()->setText(QStringLiteral("secret"));
+                 dlg.OKButtonSlot();
+                 failures = dlg.Failures();
+                 stillOpen = dlg.dialogPtr()->isVisible();
+               },
+               [&] {
+                 dlg.PasswordEdit()->setText(QStringLiteral("secret"));
+                 SavePng(dlg.dialogPtr(), "AuthenticateAdminDialog");
+                 dlg.OKButtonSlot();
+               }},
+              AuthenticateAdminDlg::kFirstDelayMs + 200, [&] { return dlg.PasswordEdit()->isEnabled(); });
   EXPECT_TRUE(accepted);
   EXPECT_TRUE(waited);
   EXPECT_TRUE(stillOpen);
@@ -474,7 +485,8 @@ TEST(AuthenticateAdminDlgTest, TheThirdRefusalClosesAndIsLoggedWithoutThePasswor
   // The waits double: the gap covers the longest one before the last try.
   const bool accepted = RunWith(
       [&] { return dlg.Initialize(nullptr, QStringLiteral("admin")); }, [&] { return dlg.dialogPtr(); },
-      std::move(steps), (AuthenticateAdminDlg::kFirstDelayMs << (AuthenticateAdminDlg::kMaxTries - 2)) + 200);
+      std::move(steps), (AuthenticateAdminDlg::kFirstDelayMs << (AuthenticateAdminDlg::kMaxTries - 2)) + 200,
+      [&] { return dlg.PasswordEdit()->isEnabled(); });
   EXPECT_FALSE(accepted);
   EXPECT_EQ(openAfter, (std::vector<bool>{true, true, false}));
   const int first = AuthenticateAdminDlg::kFirstDelayMs;
