@@ -105,13 +105,16 @@ int main(int argc, char** argv) {
   }
   Setup& s = TheSetup();
   s.page = PageText();
-  typedef int (*Entry)(DeviceAgent*, const char*, DmDeviceRegistryServiceAgent**);
+  // The entry hands the agent out as its base class, the type it is defined with.
+  typedef int (*Entry)(DeviceAgent*, const char*, ServiceAgent**);
   const Entry entry = reinterpret_cast<Entry>(
       const_cast<void*>(ZentorrLoader::LoadEntryProc("DeviceRegistryAgent.so", "NewDeviceRegistry", 1)));
-  if (entry == nullptr || entry(nullptr, "urn:schemas-varno-com:service:DeviceRegistry:1", &s.agent) != 1) {
+  ServiceAgent* agent = nullptr;
+  if (entry == nullptr || entry(nullptr, "urn:schemas-varno-com:service:DeviceRegistry:1", &agent) != 1) {
     std::printf("no device-registry agent\n");
     return 1;
   }
+  s.agent = static_cast<DmDeviceRegistryServiceAgent*>(agent);
   s.cp = new ReplyingControlPoint(s.page);
   s.agent->SetControlPoint(s.cp);
   s.query = new CDmdUpnpDvcQuery();
