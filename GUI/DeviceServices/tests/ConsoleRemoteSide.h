@@ -8,7 +8,7 @@
 #ifndef ZT_DEVICESERVICES_TESTS_CONSOLEREMOTESIDE_H
 #define ZT_DEVICESERVICES_TESTS_CONSOLEREMOTESIDE_H
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
 #include "MainViewTestFiles.h"
 #include "RemoteUiEventRecorder.h"
 
@@ -121,8 +121,11 @@ class Console {
     if (!CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret")))
       return QStringLiteral("the operator's logon failed");
     GenericPluginParams params("MainWindow", nullptr);
-    m_view = static_cast<CDUIMainWindowPlugin*>(CFactory::Instance()->CreatePlugin(&params));
-    if (m_view == nullptr || m_view->LoadView() == nullptr) return QStringLiteral("no main window");
+    IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
+    m_view = dynamic_cast<IZtMainView*>(plugin);
+    m_window = AsMainWindow(plugin);
+    if (m_view == nullptr || m_window == nullptr || m_view->LoadView() == nullptr)
+      return QStringLiteral("no main window");
     m_view->installEventFilter(&m_recorder);
     CUtility::SetRunningFlag();
     CUtility::SetDevicesLoadedFlag();
@@ -193,7 +196,9 @@ class Console {
     return device;
   }
 
-  CDUIMainWindowPlugin* View() const { return m_view; }
+  /// The main view as a plug-in and object of the GUI thread, and as the main window its callers use.
+  IZtMainView* View() const { return m_view; }
+  IDUIMainWindow* Window() const { return m_window; }
   EventRecorder& Recorder() { return m_recorder; }
   QString Path() const { return m_dir.path(); }
 
@@ -214,7 +219,8 @@ class Console {
   }
 
   QTemporaryDir m_dir;
-  CDUIMainWindowPlugin* m_view = nullptr;
+  IZtMainView* m_view = nullptr;
+  IDUIMainWindow* m_window = nullptr;
   EventRecorder m_recorder;
   devsim::SimServiceManager* m_manager = new devsim::SimServiceManager();
   std::unique_ptr<devsim::SimHost> m_host;

@@ -56,7 +56,7 @@ class ConsoleRemoteTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleRemoteTest, MonitorLayoutChannelAndVideoInputFromAnotherProcess) {
-  CDUIMainWindowPlugin* view = console.View();
+  IDUIMainWindow* view = console.Window();
   // Monitor 1 in the four-channel layout, through the monitor agent.
   Reply layout = console.Send(QStringLiteral("layout %1 1").arg(kMonitor));
   ASSERT_TRUE(layout.answered) << layout.line.toStdString();
@@ -120,7 +120,7 @@ TEST_F(ConsoleRemoteTest, MonitorLayoutChannelAndVideoInputFromAnotherProcess) {
 }
 
 TEST_F(ConsoleRemoteTest, StreamControlDecoderConfigurationAndAudioInputFromAnotherProcess) {
-  CDUIMainWindowPlugin* view = console.View();
+  IDUIMainWindow* view = console.Window();
   ASSERT_TRUE(view->SetMonitorLayout(0, 1, false));
   view->SetActiveChannel(0, 1, false, false);
   const struct {

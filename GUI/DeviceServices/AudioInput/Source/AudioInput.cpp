@@ -1,7 +1,8 @@
 // AudioInput.cpp: the console's audio input service and its entry.
 #include "AudioInput.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
+#include "VideoWidget.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/DataStore.h"
 #include "System/HeldRef.h"

@@ -1,7 +1,7 @@
 // ConsoleServiceFrame.cpp: the shared frame of the console device's services.
 #include "System/ConsoleServiceFrame.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
 #include "System/Factory.h"
 #include "System/HeldRef.h"
 #include "System/RkException.h"
@@ -176,7 +176,7 @@ void Refuse(UpnpActionRequest& request) {
   request.SetErrorString("Invalid Action");
 }
 
-MainWindowRef::MainWindowRef() : m_window(nullptr) {
+MainWindowRef::MainWindowRef() : m_plugin(nullptr), m_window(nullptr) {
   IZtPlugin* plugin = nullptr;
   try {
     GenericPluginParams params(MAIN_WINDOW_PLUGIN, nullptr);
@@ -186,15 +186,17 @@ MainWindowRef::MainWindowRef() : m_window(nullptr) {
   }
   if (plugin == nullptr) return;
   // The factory answers the name with the main window's own object; anything else is not it.
-  if (plugin->GetPluginName() != QLatin1String(MAIN_WINDOW_PLUGIN)) {
+  IDUIMainWindow* window = AsMainWindow(plugin);
+  if (window == nullptr || plugin->GetPluginName() != QLatin1String(MAIN_WINDOW_PLUGIN)) {
     plugin->Release(-1);
     return;
   }
-  m_window = static_cast<CDUIMainWindowPlugin*>(plugin);
+  m_plugin = plugin;
+  m_window = window;
 }
 
 MainWindowRef::~MainWindowRef() {
-  if (m_window != nullptr) static_cast<IZtPlugin*>(m_window)->Release(-1);
+  if (m_plugin != nullptr) m_plugin->Release(-1);
 }
 
 void Action::Respond() {

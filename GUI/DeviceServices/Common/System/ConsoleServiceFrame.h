@@ -12,7 +12,8 @@
 #include <new>
 #include <string>
 
-class CDUIMainWindowPlugin;
+class IDUIMainWindow;
+class IZtPlugin;
 class IXMLSerializable;
 class StreamParameters;
 class UpnpActionRequest;
@@ -99,25 +100,27 @@ Caller CallerOf(UpnpActionRequest& request);
 void Refuse(UpnpActionRequest& request);
 
 /// The main window from the engine's factory for one action, with the factory's reference, which
-/// is released when the scope ends. Null when it does not exist yet or the factory threw a
-/// framework exception.
+/// is released when the scope ends. Null when it does not exist yet, when the factory threw a
+/// framework exception, or for a plug-in under its name that is not the main window (given back at
+/// once).
 class MainWindowRef {
  public:
   MainWindowRef();
   ~MainWindowRef();
   MainWindowRef(const MainWindowRef&) = delete;
   MainWindowRef& operator=(const MainWindowRef&) = delete;
-  CDUIMainWindowPlugin* Get() const { return m_window; }
+  IDUIMainWindow* Get() const { return m_window; }
 
  private:
-  CDUIMainWindowPlugin* m_window;
+  IZtPlugin* m_plugin;
+  IDUIMainWindow* m_window;
 };
 
 /// One action of a service that acts on the main window, as the frame hands it to the service.
 struct Action {
   UpnpActionRequest& request;
   ZentorrService& service;
-  CDUIMainWindowPlugin& mainWindow;
+  IDUIMainWindow& mainWindow;
   /// The monitor index of the service id (the main window's board).
   int monitor;
   std::string name;

@@ -1,7 +1,7 @@
 // DecoderConfiguration.cpp: the console's decoder configuration service and its entry.
 #include "DecoderConfiguration.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/DecoderConfig.h"
 #include "System/HeldRef.h"

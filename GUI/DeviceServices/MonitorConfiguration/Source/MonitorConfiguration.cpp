@@ -2,7 +2,7 @@
 #include "MonitorConfiguration.h"
 
 #include "ActiveChannelPoll.h"
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/DataStore.h"
 #include "System/HeldRef.h"
@@ -85,7 +85,7 @@ int MonitorConfiguration::OnActionRequest(UpnpActionRequest& request) {
 
 void MonitorConfiguration::Handle(remoteui::Action& action) {
   action.DebugLine(SERVICE_NAME);
-  CDUIMainWindowPlugin& window = action.mainWindow;
+  IDUIMainWindow& window = action.mainWindow;
   const int monitor = action.monitor;
   int value = 0;
   // Exact, case-sensitive names, in the order of the protocol's table: the first match answers.
@@ -219,7 +219,7 @@ void MonitorConfiguration::SetActiveChannel(remoteui::Action& action) {
   // The caller reads the channel back right after the answer: answer once the GUI thread reports
   // it active, or when the wait is over; a channel that never becomes active is no failure.
   if (channel >= 0) {
-    CDUIMainWindowPlugin& window = action.mainWindow;
+    IDUIMainWindow& window = action.mainWindow;
     const int monitor = action.monitor;
     monitorconfiguration::PollUntilActive(
         channel, [](long us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); },

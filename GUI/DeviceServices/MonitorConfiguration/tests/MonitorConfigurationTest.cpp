@@ -10,6 +10,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
 #include "System/RemoteUiMonitor.h"
@@ -121,7 +122,8 @@ class EventLog : public QObject {
 struct Console {
   hosttest::HostDir* dir = nullptr;
   ZentorrDevice* device = nullptr;
-  CDUIMainWindowPlugin* window = nullptr;
+  IZtPlugin* plugin = nullptr;
+  IDUIMainWindow* window = nullptr;
   EventLog log;
 };
 Console g_console;
@@ -163,13 +165,24 @@ void MakeWindow(bool devicesLoaded) {
   GenericPluginParams params("MainWindow", nullptr);
   IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
   ASSERT_NE(plugin, nullptr);
-  g_console.window = static_cast<CDUIMainWindowPlugin*>(plugin);
-  ASSERT_NE(g_console.window->LoadView(), nullptr);
-  static_cast<QObject*>(g_console.window)->installEventFilter(&g_console.log);
+  auto* main = dynamic_cast<IZtMainView*>(plugin);
+  ASSERT_NE(main, nullptr);
+  g_console.plugin = plugin;
+  g_console.window = AsMainWindow(plugin);
+  ASSERT_NE(g_console.window, nullptr);
+  ASSERT_NE(main->LoadView(), nullptr);
+  main->installEventFilter(&g_console.log);
   CUtility::SetRunningFlag();
   if (devicesLoaded) CUtility::SetDevicesLoadedFlag();
   QCoreApplication::processEvents();
   g_console.log.Take();
+}
+
+/// Sets the view's debug switch, which it reads from a flag file only on a periodic tick no case can
+/// time. A member of the view's own class, whose type information libMainView keeps hidden: the
+/// one step out of the type check.
+__attribute__((no_sanitize("vptr"))) void SetDebugRemoteAll(IZtPlugin* plugin, bool on) {
+  static_cast<CDUIMainWindowPlugin*>(plugin)->m_bDebugRemoteAll = on;
 }
 
 /// Runs `work` on a thread of its own while the GUI thread goes on with its events.
@@ -711,9 +724,9 @@ TEST_F(MonitorConfigurationTest, TheDebugLineIsWrittenOnlyWhenTheMainWindowAsksF
   };
   Call(kMonitor2, "GetVolume");
   EXPECT_TRUE(linesSoFar().isEmpty());
-  g_console.window->m_bDebugRemoteAll = true;
+  SetDebugRemoteAll(g_console.plugin, true);
   Call(kMonitor2, "GetLayout");
-  g_console.window->m_bDebugRemoteAll = false;
+  SetDebugRemoteAll(g_console.plugin, false);
   qInstallMessageHandler(previous);
   const QStringList lines = linesSoFar();
   ASSERT_EQ(lines.size(), 1);

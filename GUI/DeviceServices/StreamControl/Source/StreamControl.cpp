@@ -1,7 +1,8 @@
 // StreamControl.cpp: the console's stream control service and its entry.
 #include "StreamControl.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
+#include "VideoWidget.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/RemoteUiMonitor.h"
 #include "System/ServiceFrame.h"

@@ -5,13 +5,14 @@
 #ifndef ZT_DEVICESERVICES_TESTS_CONSOLESERVICEBENCH_H
 #define ZT_DEVICESERVICES_TESTS_CONSOLESERVICEBENCH_H
 
-#include "DUIMainWindowPlugin.h"
 #include "MainViewTestFiles.h"
 #include "RemoteUiEventRecorder.h"
+#include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/RemoteUiMonitor.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
@@ -81,14 +82,16 @@ class ConsoleBench {
     CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(s_dir->Path("Private/DeviceTypes.xml")));
     TheAnswers().Set(QStringLiteral("logon operator"), 1);
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = static_cast<CDUIMainWindowPlugin*>(CFactory::Instance()->GetPlugin("MainWindow"));
-    if (s_view == nullptr || s_view->LoadView() == nullptr) return false;
-    s_view->installEventFilter(&Recorder());
+    IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
+    auto* main = dynamic_cast<IZtMainView*>(plugin);
+    s_view = AsMainWindow(plugin);
+    if (main == nullptr || s_view == nullptr || main->LoadView() == nullptr) return false;
+    main->installEventFilter(&Recorder());
     CUtility::SetRunningFlag();
     s_owner = new ZentorrDevice();
     return true;
   }
-  static CDUIMainWindowPlugin* View() { return s_view; }
+  static IDUIMainWindow* View() { return s_view; }
   /// Writes `content` into the device directory (the working directory) at `relative`.
   static void Write(const std::string& relative, const std::string& content) {
     s_dir->Write(relative, content);
@@ -108,7 +111,7 @@ class ConsoleBench {
 
  private:
   static inline zttest::TempDir* s_dir = nullptr;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
+  static inline IDUIMainWindow* s_view = nullptr;
   static inline ZentorrDevice* s_owner = nullptr;
 };
 

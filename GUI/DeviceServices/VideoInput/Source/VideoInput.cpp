@@ -1,7 +1,7 @@
 // VideoInput.cpp: the console device's video input service.
 #include "VideoInput.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "System/MainWindow.h"
 #include "VideoWidget.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/DataStore.h"

@@ -3,13 +3,13 @@
 // tiles per board): actions come from a thread standing in for the UPnP SDK's.
 #include "VideoInput.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "MainViewTestFiles.h"
 #include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/RemoteUiMonitor.h"
@@ -146,13 +146,15 @@ class VideoInputTest : public ::testing::Test {
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
     // The services' own way to the main window: the factory, by name.
     GenericPluginParams params("MainWindow", nullptr);
-    s_view = static_cast<CDUIMainWindowPlugin*>(CFactory::Instance()->CreatePlugin(&params));
-    if (s_view == nullptr) return;
-    s_window = s_view->LoadView();
+    IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
+    auto* main = dynamic_cast<IZtMainView*>(plugin);
+    s_view = AsMainWindow(plugin);
+    if (main == nullptr || s_view == nullptr) return;
+    s_window = main->LoadView();
     CUtility::SetRunningFlag();
     CUtility::SetDevicesLoadedFlag();
     s_log = new EventLog();
-    s_view->installEventFilter(s_log);
+    main->installEventFilter(s_log);
     s_owner = new RecordingDevice();
     s_service = new VideoInput(s_owner);
     s_service->SetServiceID(kMonitor1);
@@ -283,7 +285,7 @@ class VideoInputTest : public ::testing::Test {
 
   // Removed when the process ends, after the view it held the files of.
   static inline std::unique_ptr<QTemporaryDir> s_dir;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
+  static inline IDUIMainWindow* s_view = nullptr;
   static inline QWidget* s_window = nullptr;
   static inline EventLog* s_log = nullptr;
   static inline RecordingDevice* s_owner = nullptr;

@@ -2,13 +2,13 @@
 // the grid over the current tile, and the full preview of the tile's live motion display.
 #include "SrvMotionDevice.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "DecoderMp4.h"
 #include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -28,10 +28,6 @@
 namespace {
 
 constexpr const char* kTileClass = "CVideoWidget";
-
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
-}
 
 /// A tile as the video tile class, or none for any other widget. Its type information lives in
 /// the tile's plug-in.
@@ -71,8 +67,8 @@ void CSrvMotionDevice::StartMotionPreview() {
   if (m_pOnlineDeviceObj != nullptr && m_pOnlineDeviceObj->GetState() == ONLINE) {
     try {
       CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
-      if (plugin.IsEmpty() == 0)
-        AsMainWindow(&*plugin)->StartStreaming(m_pOnlineDeviceObj, true, false, nullptr);
+      if (IDUIMainWindow* main = AsMainWindow(plugin.Raw()))
+        main->StartStreaming(m_pOnlineDeviceObj, true, false, nullptr);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
@@ -89,7 +85,7 @@ void CSrvMotionDevice::StopMotionPreview() {
   if (m_videoRefreshTimer != nullptr) m_videoRefreshTimer->stop();
   try {
     CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
-    if (plugin.IsEmpty() == 0) AsMainWindow(&*plugin)->StopStreaming(nullptr);
+    if (IDUIMainWindow* main = AsMainWindow(plugin.Raw())) main->StopStreaming(nullptr);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

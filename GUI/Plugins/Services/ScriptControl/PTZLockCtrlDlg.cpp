@@ -1,11 +1,10 @@
 // PTZLockCtrlDlg.cpp: the script control service's PTZ lock dialog.
 #include "PTZLockCtrlDlg.h"
 
-#include "DUIMainWindowPlugin.h"
-
 #include "System/ConsolePlugins.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/OstrelKeys.h"
 #include "System/PtzLockDefaults.h"
 #include "System/RkException.h"
@@ -28,12 +27,9 @@ constexpr RK_UINT16 kAllOff = 11;
 constexpr unsigned char kBrightness = 175;
 constexpr int kAllDevices = -1;
 
-// The plug-ins' type information lives in their own libraries.
+// The HID manager's type information lives in its own library.
 __attribute__((no_sanitize("vptr"))) HIDManager* AsHid(IZtPlugin* plugin) {
   return static_cast<HIDManager*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
 }
 
 int ToSeconds(int value, int unit) {
@@ -154,8 +150,8 @@ void CPTZLockCtrlDlg::LockTimeModified() {
 
 void CPTZLockCtrlDlg::BackToVideoControl() {
   try {
-    CZtAutoRef<CDUIMainWindowPlugin> main(AsMainWindow(CFactory::Instance()->GetPlugin("MainWindow")), 0);
-    if (!main.IsEmpty()) main->SetVideoControlMode(true, true);
+    CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
+    if (IDUIMainWindow* main = AsMainWindow(plugin.Raw())) main->SetVideoControlMode(true, true);
   } catch (const CRkException&) {
     // The dialog is closed either way.
   }

@@ -2,13 +2,13 @@
 // and commands.
 #include "SrvScriptCtrlPlugin.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "GuiScriptCtrlAg.h"
 #include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MediaWorkspace.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -39,10 +39,6 @@ constexpr const char* kTileClass = "CVideoWidget";
 __attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(QObject* parent) {
   if (parent == nullptr || qstrcmp(parent->metaObject()->className(), kTileClass) != 0) return nullptr;
   return static_cast<CVideoWidget*>(parent);
-}
-
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
 }
 
 __attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) {
@@ -582,9 +578,10 @@ void CSrvScriptCtrlPlugin::LockSpecTime(QString uid) {
   QWidget* main = CUtility::MainWidget();
   if (main == nullptr) return;
   try {
-    CZtAutoRef<CDUIMainWindowPlugin> window(AsMainWindow(CFactory::Instance()->GetPlugin("MainWindow")), 0);
+    CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
+    IDUIMainWindow* window = AsMainWindow(plugin.Raw());
     auto* focus = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-    if (!window.IsEmpty() && CDataStore::Instance()->FindOnlineDevice(uid) != nullptr && focus != nullptr) {
+    if (window != nullptr && CDataStore::Instance()->FindOnlineDevice(uid) != nullptr && focus != nullptr) {
       focus->SetAsFocusVideo(false);
       window->SetVideoControlMode(false, false);
     }

@@ -5,11 +5,11 @@
 
 #include "AdminCommon.h"
 #include "AdminPlugin.h"
-#include "DUIMainWindowPlugin.h"
 
 #include "System/DataStore.h"
 #include "System/InfoBar.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
@@ -115,10 +115,6 @@ class InfoBarCloser {
  private:
   int* m_id;
 };
-
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
-}
 
 // The UDN the current tile shows, empty when there is no tile or it shows nothing.
 QString ShownUdn(IZtMediaWidget* tile) {
@@ -486,9 +482,9 @@ void CAdminPluginLin::CloseDlg() {
       m_LastSelectedCameraUDN.isEmpty() ? nullptr : store->FindOnlineDevice(m_LastSelectedCameraUDN);
   if (device == nullptr) return;
   CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin("MainWindow"), 0);
-  if (plugin.IsEmpty() != 0) return;
+  IDUIMainWindow* mainWindow = AsMainWindow(plugin.Raw());
+  if (mainWindow == nullptr) return;
   try {
-    CDUIMainWindowPlugin* mainWindow = AsMainWindow(&*plugin);
     IZtMediaWidget* tile = store->GetCurrentVideoWidget();
     if (ShownUdn(tile) != m_LastSelectedCameraUDN) mainWindow->StartStreaming(device, true, false, nullptr);
     tile = store->GetCurrentVideoWidget();

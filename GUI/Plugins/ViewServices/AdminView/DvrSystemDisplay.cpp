@@ -4,11 +4,11 @@
 #include "DvrSystemConfigModel.h"
 
 #include "AdminNeighbours.h"
-#include "DUIMainWindowPlugin.h"
 #include "GuiCameraCfgAg.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
 #include "System/MsgLogger.h"
@@ -31,20 +31,27 @@ const QString kPreferencesFile = QStringLiteral("Packages/Global_Preferences.xml
 const QString kOverlaySection = QStringLiteral("OnScreenDisplay");
 constexpr int kMonitorChannelConfigId = 460;
 
-// The main window from the factory, released at the end of the scope; null without one.
+// The main window from the factory, released at the end of the scope; null without one, and for a
+// plug-in under its name that is not the main window, which is given back at once.
 class MainWindow {
  public:
-  MainWindow() : m_plugin(CFactory::Instance()->GetPlugin("MainWindow")) {}
+  MainWindow() : m_plugin(CFactory::Instance()->GetPlugin("MainWindow")), m_window(AsMainWindow(m_plugin)) {
+    if (m_window == nullptr && m_plugin != nullptr) {
+      m_plugin->Release(-1);
+      m_plugin = nullptr;
+    }
+  }
   ~MainWindow() {
     if (m_plugin != nullptr) m_plugin->Release(-1);
   }
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
-  CDUIMainWindowPlugin* operator->() const { return AdminNeighbour<CDUIMainWindowPlugin>(m_plugin); }
-  explicit operator bool() const { return m_plugin != nullptr; }
+  IDUIMainWindow* operator->() const { return m_window; }
+  explicit operator bool() const { return m_window != nullptr; }
 
  private:
   IZtPlugin* m_plugin;
+  IDUIMainWindow* m_window;
 };
 
 // A new object of the loader's class, with one reference for the caller; the loader's exception

@@ -2,7 +2,6 @@
 // showing and hiding, and its two filters.
 #include "TreeTab.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "DeviceTreeView.h"
 #include "TreeViewWidget.h"
 
@@ -12,6 +11,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/MainWindow.h"
 #include "System/GuiInputEvents.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
@@ -493,8 +493,9 @@ void CTreeTab::triggerClicked(QTreeWidgetItem* pItem) {
     COnlineDeviceObj* device = RowDevice(pItem);
     if (device != nullptr && device->GetState() == ONLINE) {
       try {
-        CZtAutoRef<CDUIMainWindowPlugin> main = ByName<CDUIMainWindowPlugin>("MainWindow");
-        if (main.IsEmpty() == 0) main->StartStreaming(device, false, false, nullptr);
+        CZtAutoRef<IZtPlugin> plugin = ByName<IZtPlugin>("MainWindow");
+        if (IDUIMainWindow* main = AsMainWindow(plugin.Raw()))
+          main->StartStreaming(device, false, false, nullptr);
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }
@@ -506,8 +507,9 @@ void CTreeTab::triggerClicked(QTreeWidgetItem* pItem) {
   RecurseDevicesInListView(nullptr, pItem->child(0), &list);
   if (list.isEmpty()) return;
   try {
-    CZtAutoRef<CDUIMainWindowPlugin> main = ByName<CDUIMainWindowPlugin>("MainWindow");
-    if (main.IsEmpty() == 0) main->StartStreaming(CDataStore::Instance()->GetCurrentMediaWidget(), &list);
+    CZtAutoRef<IZtPlugin> plugin = ByName<IZtPlugin>("MainWindow");
+    if (IDUIMainWindow* main = AsMainWindow(plugin.Raw()))
+      main->StartStreaming(CDataStore::Instance()->GetCurrentMediaWidget(), &list);
   } catch (const CRkException&) {  // NOLINT(bugprone-empty-catch): a folder's hand-over drops it
   }
   for (int i = 0; i < list.count(); ++i) delete list.at(i);

@@ -1,12 +1,12 @@
 // MonitorFormatDialog.cpp: the monitor resolution dialog.
 #include "MonitorFormatDialog.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "OptionsCommon.h"
 #include "OptionsSystem.h"
 #include "System/ConsolePlugins.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MonitorDisplay.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -289,7 +289,7 @@ void LMXMonitorFormatConfigDlg::reloadTimeout() {
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin("MainWindow");
-    if (plugin != nullptr) static_cast<CDUIMainWindowPlugin*>(plugin)->ReloadModes();
+    if (IDUIMainWindow* main = AsMainWindow(plugin)) main->ReloadModes();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

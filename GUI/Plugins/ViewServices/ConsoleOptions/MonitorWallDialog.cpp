@@ -1,13 +1,13 @@
 // MonitorWallDialog.cpp: the monitor wall dialog.
 #include "MonitorWallDialog.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "OptionsCommon.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MonitorWalls.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -43,10 +43,6 @@ void Enable(QWidget* widget, bool on) {
   if (widget == nullptr) return;
   widget->setEnabled(on);
   widget->setVisible(on);
-}
-
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
 }
 
 bool IsA(const QObject* object, const char* className) {
@@ -183,7 +179,7 @@ void LMXMonitorWall::handleOKButton() {
     try {
       IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
       if (plugin != nullptr) {
-        AsMainWindow(plugin)->LoadMonitorWall();
+        if (IDUIMainWindow* main = AsMainWindow(plugin)) main->LoadMonitorWall();
         plugin->Release(-1);
       }
     } catch (const CRkException&) {

@@ -1,13 +1,13 @@
 // NumberEntry.cpp: the number entry pad.
 #include "NumberEntry.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "OptionsCommon.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
 #include "System/GuiInputEvents.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MonitorDisplay.h"
 #include "System/OstrelKeys.h"
 #include "System/ZtMediaWidget.h"
@@ -279,7 +279,7 @@ void LMXNumberEntry::post(int number, int key) {
   }
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
   if (plugin == nullptr) return;
-  static_cast<CDUIMainWindowPlugin*>(plugin)->HandleNumberAndKey(number, key, m_bVolumeControl);
+  if (IDUIMainWindow* main = AsMainWindow(plugin)) main->HandleNumberAndKey(number, key, m_bVolumeControl);
   plugin->Release(-1);
 }
 

@@ -1,11 +1,11 @@
 // OverlaysDialog.cpp: the monitor overlays dialog.
 #include "OverlaysDialog.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "OptionsCommon.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -31,16 +31,14 @@ constexpr int kMonitorChannelConfigId = 460;
 constexpr const char* kPreferencesFile = "Packages/Global_Preferences.xml";
 constexpr const char* kSection = "OnScreenDisplay";
 
-// The classes' real types are their own libraries'.
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
-}
+// The value's real type is its own library's.
 __attribute__((no_sanitize("vptr"))) MonitorChannelConfig* AsChannelConfig(
     Zentorr<DynamicRef<MultiLock>>* object) {
   return static_cast<MonitorChannelConfig*>(object);
 }
 
-// The main window for one exchange; released with the holder.
+// The main window for one exchange; released with the holder. None for a plug-in under its name
+// that is not the main window.
 class MainWindow {
  public:
   MainWindow() {
@@ -55,7 +53,7 @@ class MainWindow {
   }
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
-  CDUIMainWindowPlugin* get() const { return m_plugin != nullptr ? AsMainWindow(m_plugin) : nullptr; }
+  IDUIMainWindow* get() const { return AsMainWindow(m_plugin); }
 
  private:
   IZtPlugin* m_plugin = nullptr;
@@ -168,17 +166,16 @@ void LMXMonitorOverlaysConfigDlg::initializeControls() {
 void LMXMonitorOverlaysConfigDlg::getData() {
   m_RemoteUIConfig.LoadFromXML(QLatin1String(kPreferencesFile), QLatin1String(kSection));
   const MainWindow main;
-  CDUIMainWindowPlugin* view = main.get();
+  IDUIMainWindow* view = main.get();
   if (view == nullptr) return;
   const int board = CDataStore::Instance()->GetCurrentBoard();
   for (int overlay = kFirstOverlay; overlay <= kLastOverlay; ++overlay) {
     int corner = 0;
     bool shown = false;
-    if (board == 0 || board == 1) {
-      CRemoteUIMonitorConfig& record = view->m_RemoteUIConfig[board];
-      const STAMP_LOCATION location = LocationOf(record, overlay);
+    if (CRemoteUIMonitorConfig* record = view->GetRemoteUIMonitorConfig(board)) {
+      const STAMP_LOCATION location = LocationOf(*record, overlay);
       if (QComboBox* size = Size(overlay))
-        size->setCurrentIndex(FontSizeToComboBoxIndex(SizeOf(record, overlay)));
+        size->setCurrentIndex(FontSizeToComboBoxIndex(SizeOf(*record, overlay)));
       if (location != MONITOR_CONFIGURATION::NONE) {
         corner = StampLocationToComboBoxIndex(location);
         shown = true;
@@ -196,7 +193,7 @@ void LMXMonitorOverlaysConfigDlg::handleApplyButton() {
     SizeOf(m_RemoteUIConfig, overlay) = ComboBoxIndexToFontSize(overlay);
   }
   const MainWindow main;
-  CDUIMainWindowPlugin* view = main.get();
+  IDUIMainWindow* view = main.get();
   Zentorr<DynamicRef<MultiLock>>* made = nullptr;
   try {
     if (ZentorrLoader::LoadClass(kMonitorChannelConfigId, &made, 1) != 1) made = nullptr;

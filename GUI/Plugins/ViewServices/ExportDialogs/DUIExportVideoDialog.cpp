@@ -4,7 +4,6 @@
 #include "EstimationWorker.h"
 #include "ExportModel.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/ConsoleServices.h"
 #include "System/DMAbstractSlots.h"
@@ -13,6 +12,7 @@
 #include "System/ExportText.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/MainWindow.h"
 #include "System/InfoBar.h"
 #include "System/LMXStyle.h"
 #include "System/MainViewNeighbours.h"
@@ -739,8 +739,9 @@ void DUIExportVideoDialog::play() {
                                  .toLatin1()
                                  .constData());
   try {
-    auto main = Plugin<CDUIMainWindowPlugin>("MainWindow");
-    if (main.IsEmpty() == 0) main->StartStreaming(_playbackDeviceCopy, false, false, nullptr);
+    auto plugin = Plugin<IZtPlugin>("MainWindow");
+    if (IDUIMainWindow* main = AsMainWindow(plugin.Raw()))
+      main->StartStreaming(_playbackDeviceCopy, false, false, nullptr);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -7,6 +7,7 @@
 #include "MainViewExport.h"
 #include "VideoWidget.h"
 #include "VideoWidgetTypes.h"
+#include "System/MainWindow.h"
 #include "System/RkTypes.h"
 #include "System/VWOverlays.h"
 #include "System/ZtPlugin.h"
@@ -105,11 +106,12 @@ class CDUIMainWindowPlugin;
 using CDUIMainWindowPluginBase = ZtProcessWidePlugin<CDUIMainWindowPlugin, IZtMainView>;
 
 /// The main view, one per process, kept by the factory. Only its entry, SetRemoteUIMonitorConfiguration
-/// and GetAspectRatio cross the library's edge; everything else is reached through the table. Other
-/// deliverables call it through its virtual table, whose order is fixed: never insert, remove or reorder a
-/// virtual operation. GUI thread, except PostUpnpEvent and the configuration getters the console's device
-/// calls. Operations that name a board, tile or the wall answer none or false before LoadView.
-class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
+/// and GetAspectRatio cross the library's edge; other deliverables reach it through IDUIMainWindow
+/// (System/MainWindow.h), never through this class. The order of its own table stays fixed: never
+/// insert, remove or reorder a virtual operation. GUI thread, except PostUpnpEvent and the
+/// configuration getters the console's device calls. Operations that name a board, tile or the wall
+/// answer none or false before LoadView.
+class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, public IDUIMainWindow {
   // The meta-object operations follow the view's four in the table.
   Q_OBJECT
 
@@ -151,52 +153,52 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual void Initialize();
   virtual void InitScreen(int board, QWidget* parent, CZtTabWidget* tabWidget);
   virtual void GetViewAttributes();
-  virtual void ReloadModes();
+  void ReloadModes() override;
   virtual bool ChangeMode(int nMode, bool bForce);
   virtual int CurrentLayout();
   virtual void UpdateKeyBoardBtns(bool bAll, bool bSetBrightness, int nLevel);
   virtual bool GetScreenNumber(int* pScreenNum);
-  virtual bool GetBoardNumber(int* pBoardNum);
-  virtual bool LoadMonitorWall();
+  bool GetBoardNumber(int* pBoardNum) override;
+  bool LoadMonitorWall() override;
   virtual bool SetLayout(int nLayout, int nChannel);
   virtual bool SetActiveChannel(int nChannel, QString monitorUID);
   virtual bool GetActiveChannel(int& nChannel, QString monitorUID);
   virtual bool GetMonitorLayout(int& nLayout);
   virtual bool HighLightOff(int nBoardNum);
   virtual bool StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, CVideoWidget* pVW);
-  virtual bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, CVideoWidget* pVW);
-  virtual void StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevice>* deviceList);
-  virtual bool StopStreaming(CVideoWidget* pVW);
+  bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, CVideoWidget* pVW) override;
+  void StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevice>* deviceList) override;
+  bool StopStreaming(CVideoWidget* pVW) override;
   virtual bool RestartStreaming(CVideoWidget* pVW);
   virtual bool StartNextCamera(bool forward);
   virtual bool StartNextCameraNumber(bool forward);
   virtual bool StartCameraNumber(int cameraNumber);
-  Q_INVOKABLE virtual bool SetVideoControlMode(bool bOn, bool bForce);
+  Q_INVOKABLE bool SetVideoControlMode(bool bOn, bool bForce) override;
   virtual void UpdateVideoWidgetMotionFlag(QString strCameraUID, bool bShowMotion);
   Q_INVOKABLE virtual bool PlayPauseButtonPressed();
-  virtual bool PlayButtonPressed();
-  virtual bool PauseButtonPressed();
+  bool PlayButtonPressed() override;
+  bool PauseButtonPressed() override;
   Q_INVOKABLE virtual bool RecordButtonPressed();
-  virtual bool RecordButtonPressed(bool bRecord);
-  Q_INVOKABLE virtual bool LiveButtonPressed();
+  bool RecordButtonPressed(bool bRecord) override;
+  Q_INVOKABLE bool LiveButtonPressed() override;
   virtual bool LiveButtonPressedNoLock();
   Q_INVOKABLE virtual bool ModeButtonPressed(int nMode);
   virtual void NumberEntered(int number);
-  virtual void HandleNumberAndKey(int number, int scriptKey, bool bVolume);
+  void HandleNumberAndKey(int number, int scriptKey, bool bVolume) override;
   virtual bool HandleSpecialKey(int key);
   virtual bool IsSpecialKey(int key);
   virtual bool ResetConfiguration();
   virtual bool RestoreFactoryDefaults();
   /// Off the GUI thread, returns once the GUI thread handled the event or the bounded wait ran out;
   /// from the GUI thread, at once. Qt owns the event afterwards.
-  virtual ZT_REMOTEUI_RESULT PostUpnpEvent(CRemoteUiMonitor* pEvent);
-  virtual bool GetActiveChannel(int boardNum, int& nChannel);
-  virtual bool SetActiveChannel(int boardNum, int nChannel, bool bFocus, bool bRemote);
+  ZT_REMOTEUI_RESULT PostUpnpEvent(CRemoteUiMonitor* pEvent) override;
+  bool GetActiveChannel(int boardNum, int& nChannel) override;
+  bool SetActiveChannel(int boardNum, int nChannel, bool bFocus, bool bRemote) override;
   virtual bool GetBorderColor(RK_UINT32& colour);
   virtual bool GetBorderColor(int boardNum, RK_UINT32& colour);
   virtual bool SetBorderColor_Upnp(RK_UINT32 colour);
   virtual bool SetBorderColor_Upnp(int boardNum, RK_UINT32 colour);
-  virtual bool GetActiveBorderColor(RK_UINT32& colour);
+  bool GetActiveBorderColor(RK_UINT32& colour) override;
   virtual bool GetActiveBorderColor(int boardNum, RK_UINT32& colour);
   virtual bool SetActiveBorderColor_Upnp(RK_UINT32 colour);
   virtual bool SetActiveBorderColor_Upnp(int boardNum, RK_UINT32 colour);
@@ -216,22 +218,22 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual bool GetAlertTextBackgroundColor(int boardNum, RK_UINT32& colour);
   virtual bool SetAlertTextBackgroundColor_Upnp(RK_UINT32 colour);
   virtual bool SetAlertTextBackgroundColor_Upnp(int boardNum, RK_UINT32 colour);
-  virtual int GetChannelCount(int boardNum);
-  virtual bool GetMonitorLayout(int boardNum, int& nLayout);
-  virtual bool SetMonitorLayout(int boardNum, int nLayout, bool bRemote);
-  virtual bool GetMonitorConfiguration(int boardNum, MonitorConfig* config);
-  virtual bool SetMonitorConfiguration(int boardNum, MonitorConfig* config);
-  virtual bool GetChannelConfiguration(int boardNum, MonitorChannelConfig* config);
+  int GetChannelCount(int boardNum) override;
+  bool GetMonitorLayout(int boardNum, int& nLayout) override;
+  bool SetMonitorLayout(int boardNum, int nLayout, bool bRemote) override;
+  bool GetMonitorConfiguration(int boardNum, MonitorConfig* config) override;
+  bool SetMonitorConfiguration(int boardNum, MonitorConfig* config) override;
+  bool GetChannelConfiguration(int boardNum, MonitorChannelConfig* config) override;
   virtual bool SetChannelConfiguration(int boardNum, MonitorChannelConfig* config);
   virtual bool ResetConfiguration(int boardNum);
   virtual bool Identify(int boardNum, std::string displayName);
   Q_INVOKABLE virtual bool NumberPressed(int number);
-  virtual bool CameraButtonPressed();
+  bool CameraButtonPressed() override;
   virtual void InitStartCamera();
-  virtual void updateStatusMsg(QString& msg, int option);
-  virtual void killStatusBar();
+  void updateStatusMsg(QString& msg, int option) override;
+  void killStatusBar() override;
   virtual void ClearAlertText(CVideoWidget* pVW);
-  virtual bool GetVolume(int& nVolume);
+  bool GetVolume(int& nVolume) override;
   virtual bool SetVolume(int nVolume, bool bFromUpnp);
   virtual void RemoteUiFrameRev(CVideoWidget* pVW);
   virtual void RemoteUiFrameFwd(CVideoWidget* pVW);
@@ -242,30 +244,31 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual void RemoteUiSeekEvent(CVideoWidget* pVW, bool bNextEvent);
   virtual void RemoteUiShiftZoom(CVideoWidget* pVW, QString x, QString y);
   virtual void RemoteUiZoom(CVideoWidget* pVW, QString zoomDirection);
-  virtual bool IsWaitForSessionId() { return m_bWaitForSessionId; }
+  bool IsWaitForSessionId() override { return m_bWaitForSessionId; }
   virtual bool IsDebugFocus() { return m_bDebugFocus; }
   virtual bool IsDebugBorder() { return m_bDebugBorder; }
   virtual bool IsDebugRemote() { return m_bDebugRemote; }
-  virtual bool IsDebugRemoteAll() { return m_bDebugRemoteAll; }
+  bool IsDebugRemoteAll() override { return m_bDebugRemoteAll; }
   /// Invokable: the tiles reach it through the meta-object, as they do not build against this class.
   Q_INVOKABLE virtual QWidget* GetRenderSurface(int board);
-  virtual CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile);
-  virtual IZtMediaWidget* GetMediaWidget(int board, int channel);
-  virtual CVideoWidget* GetVideoWidget(int board, int channel);
+  CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override;
+  IZtMediaWidget* GetMediaWidget(int board, int channel) override;
+  CVideoWidget* GetVideoWidget(int board, int channel) override;
   void customEvent(QEvent* e) override;
   bool eventFilter(QObject* pObject, QEvent* event) override;
   void timerEvent(QTimerEvent* e) override;
   bool AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice, IZtMediaWidget* pTile,
                                   QMenu* pPTZMenu) override;
 
+  // Only in IDUIMainWindow's table: they follow all of the above in this one.
+  MAINVIEW_EXPORT bool SetRemoteUIMonitorConfiguration(int boardNum, MonitorChannelConfig* config,
+                                                       bool bRelease) override;
+  CRemoteUIMonitorConfig* GetRemoteUIMonitorConfig(int boardNum) override;
+
   // Not in the table.
   /// Changes nothing: a wall monitor has no proxy tile.
   bool SetVideoWidget(COnlineDeviceObj* device);
   int getNumVChannels();
-  /// Stores the channel settings of the board, applies and saves them; with `bRelease` the record's
-  /// reference is given back.
-  MAINVIEW_EXPORT bool SetRemoteUIMonitorConfiguration(int boardNum, MonitorChannelConfig* config,
-                                                       bool bRelease);
 
   // Boards and the wall.
   bool GetLocalMonitorUIDs();

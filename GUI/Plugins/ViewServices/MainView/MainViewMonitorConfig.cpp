@@ -83,6 +83,10 @@ class ReleaseOnExit {
 
 }  // namespace
 
+CRemoteUIMonitorConfig* CDUIMainWindowPlugin::GetRemoteUIMonitorConfig(int boardNum) {
+  return boardNum == 0 || boardNum == 1 ? &m_RemoteUIConfig[boardNum] : nullptr;
+}
+
 bool CDUIMainWindowPlugin::SetRemoteUIMonitorConfiguration(int boardNum, MonitorChannelConfig* config,
                                                            bool bRelease) {
   if (!IsLocalBoard(this, boardNum) || config == nullptr) return false;

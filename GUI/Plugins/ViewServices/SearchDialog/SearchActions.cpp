@@ -1,7 +1,6 @@
 // SearchActions.cpp: what the operator does with a found recording: play it, export it, lock or
 // unlock it on its recorder.
 #include "DUIList.h"
-#include "DUIMainWindowPlugin.h"
 #include "EnhancedSearchResultItem.h"
 #include "GuiVideoOutputAg.h"
 #include "SearchTab.h"
@@ -9,6 +8,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LMXLockVideoUtility.h"
+#include "System/MainWindow.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/StreamCatalog.h"
@@ -102,7 +102,7 @@ void CSearchTab::Play(QTreeWidgetItem* item) {
   COnlineDeviceObj* alternate = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin("MainWindow");
-    if (auto* main = static_cast<CDUIMainWindowPlugin*>(plugin)) {
+    if (IDUIMainWindow* main = AsMainWindow(plugin)) {
       alternate = GetAlternateDevice(device);
       main->StartStreaming(alternate != nullptr ? alternate : device, true, false, nullptr);
     }

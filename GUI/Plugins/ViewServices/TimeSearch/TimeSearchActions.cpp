@@ -3,7 +3,6 @@
 // dialog and play its selection.
 #include "TimeSearchPlugin.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "VideoWidget.h"
 
 #include "System/DUIExportPlugin.h"
@@ -12,6 +11,7 @@
 #include "System/GuiMessages.h"
 #include "System/Interval.h"
 #include "System/LMXLockVideoUtility.h"
+#include "System/MainWindow.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -65,10 +65,6 @@ __attribute__((no_sanitize("vptr"))) CVideoWidget* CurrentTile() {
   return static_cast<CVideoWidget*>(widget);
 }
 
-__attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
-  return static_cast<CDUIMainWindowPlugin*>(plugin);
-}
-
 /// A factory reference, given back on every path.
 class Held {
  public:
@@ -113,7 +109,8 @@ void CTimeSearchView::PlaySelection() {
     if (parameters != nullptr) parameters->SetStartTime(ZtIsoText(selected).toLatin1().constData());
     try {
       Held main(CFactory::Instance()->GetPlugin("MainWindow"));
-      if (main.get() != nullptr) AsMainWindow(main.get())->StartStreaming(device, true, false, nullptr);
+      if (IDUIMainWindow* window = AsMainWindow(main.get()))
+        window->StartStreaming(device, true, false, nullptr);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }

@@ -6,12 +6,12 @@
 #include "ToolbarInternal.h"
 
 #include "AdminPlugin.h"
-#include "DUIMainWindowPlugin.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DUICamCtrlPlugin.h"
 #include "System/DUIMotionConfirm.h"
 #include "System/DataStore.h"
 #include "System/DialogAnimator.h"
+#include "System/MainWindow.h"
 #include "System/ExecuteRelay.h"
 #include "System/ExecuteScript.h"
 #include "System/Factory.h"
@@ -50,10 +50,10 @@ CZtAutoRef<T> HoldPlugin(const char* name) {
 }
 
 /// Hands a press to the main window, when there is one; its failures it reports itself.
-void PressOnMainWindow(void (*press)(CDUIMainWindowPlugin*)) {
+void PressOnMainWindow(void (*press)(IDUIMainWindow*)) {
   try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (!main.IsEmpty()) press(main.Raw());
+    auto plugin = HoldPlugin<IZtPlugin>("MainWindow");
+    if (IDUIMainWindow* main = AsMainWindow(plugin.Raw())) press(main);
   } catch (const CRkException&) {
     // Dropped.
   }
@@ -196,8 +196,9 @@ void CToolbarView::SelectCamBtnSlot() {
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("SelectCamBtn");
   try {
-    auto main = HoldPlugin<CDUIMainWindowPlugin>("MainWindow");
-    if (main.IsEmpty()) return;
+    auto plugin = HoldPlugin<IZtPlugin>("MainWindow");
+    IDUIMainWindow* main = AsMainWindow(plugin.Raw());
+    if (main == nullptr) return;
     HideDlg();
     main->CameraButtonPressed();
   } catch (const CRkException&) {
@@ -433,14 +434,14 @@ void CToolbarView::RecordVideoBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("recordVideoBtn");
-  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(true); });
+  PressOnMainWindow([](IDUIMainWindow* main) { main->RecordButtonPressed(true); });
 }
 
 void CToolbarView::StopRecordingBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("stopRecordingBtn");
-  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->RecordButtonPressed(false); });
+  PressOnMainWindow([](IDUIMainWindow* main) { main->RecordButtonPressed(false); });
 }
 
 void CToolbarView::RunMacrosBtnSlot() {
@@ -596,21 +597,21 @@ void CToolbarView::PlayBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("playBtn");
-  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PlayButtonPressed(); });
+  PressOnMainWindow([](IDUIMainWindow* main) { main->PlayButtonPressed(); });
 }
 
 void CToolbarView::PauseBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("pauseBtn");
-  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->PauseButtonPressed(); });
+  PressOnMainWindow([](IDUIMainWindow* main) { main->PauseButtonPressed(); });
 }
 
 void CToolbarView::LiveBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   FocusChild("liveBtn");
-  PressOnMainWindow([](CDUIMainWindowPlugin* main) { main->LiveButtonPressed(); });
+  PressOnMainWindow([](IDUIMainWindow* main) { main->LiveButtonPressed(); });
 }
 
 void CToolbarView::MonitorOverlaysBtnSlot() {

@@ -4,7 +4,6 @@
 
 #include "ToolbarInternal.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "GuiMenuCtrlAg.h"
 #include "System/GuiThreadPost.h"
 #include "System/ConsoleOptionsPlugin.h"
@@ -12,6 +11,7 @@
 #include "System/DUIInformationBar.h"
 #include "System/DataStore.h"
 #include "System/DialogAnimator.h"
+#include "System/MainWindow.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
 #include "System/GuiInputEvents.h"
@@ -377,8 +377,10 @@ bool NativeCameraMenusEventFilter::EnterMenu(COnlineDeviceObj* device) {
   {
     IZtPlugin* p = CFactory::Instance()->GetPlugin("MainWindow");
     if (p != nullptr) {
-      static_cast<CDUIMainWindowPlugin*>(p)->SetVideoControlMode(true, false);
-      CToolbarView::Sleep(200);
+      if (IDUIMainWindow* main = AsMainWindow(p)) {
+        main->SetVideoControlMode(true, false);
+        CToolbarView::Sleep(200);
+      }
       p->Release(-1);
     }
   }
@@ -426,9 +428,9 @@ bool NativeCameraMenusEventFilter::handleCancel(QObject* /*o*/) {
         if (!toolbar.IsEmpty()) toolbar->SetCameraMenuActive(false, true);
       });
       main = CFactory::Instance()->GetPlugin("MainWindow");
-      if (main != nullptr) {
+      if (IDUIMainWindow* window = AsMainWindow(main)) {
         CToolbarView::Sleep(200);
-        static_cast<CDUIMainWindowPlugin*>(main)->SetVideoControlMode(false, false);
+        window->SetVideoControlMode(false, false);
       }
     } catch (const CRkException&) {
       // The remaining steps are left out; what was got is given back below.

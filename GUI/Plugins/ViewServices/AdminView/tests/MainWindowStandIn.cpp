@@ -1,8 +1,8 @@
-// MainWindowStandIn.cpp: the "MainWindow" of the administration's tests: the console's main view
-// class, built without its boards, whose streaming and recording calls are reported through the
-// test host's GuiFixtureHook ("main:StartStreaming <udn>", "main:RecordButtonPressed <0|1>") and
-// then act on the current tile: it shows the camera asked for, or records as asked.
-#include "DUIMainWindowPlugin.h"
+// MainWindowStandIn.cpp: the "MainWindow" of the administration's tests: a main window whose
+// streaming and recording calls are reported through the test host's GuiFixtureHook
+// ("main:StartStreaming <udn>", "main:RecordButtonPressed <0|1>") and then act on the current tile:
+// it shows the camera asked for, or records as asked.
+#include "MainWindowStubs.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -19,10 +19,9 @@ void Hook(const QString& event) {
   if (fn != nullptr) fn(event.toUtf8().constData());
 }
 
-class StandInMainWindow : public CDUIMainWindowPlugin {
+class StandInMainWindow : public MainWindowStubs {
  public:
-  using CDUIMainWindowPlugin::RecordButtonPressed;
-  using CDUIMainWindowPlugin::StartStreaming;
+  using MainWindowStubs::StartStreaming;
 
   static StandInMainWindow* s_view;
 

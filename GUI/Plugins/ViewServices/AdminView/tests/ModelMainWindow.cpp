@@ -1,9 +1,8 @@
-// ModelMainWindow.cpp: the "MainWindow" of the models' directory: the console's main view class,
-// built without its boards, whose monitor configuration calls are reported through the test
-// host's GuiFixtureHook: "main:GetMonitorConfiguration <board>" (it answers PAL) and
-// "main:SetMonitorConfiguration <board> <display type> <object>", after which it releases the
-// object it took over.
-#include "DUIMainWindowPlugin.h"
+// ModelMainWindow.cpp: the "MainWindow" of the models' directory: a main window whose monitor
+// configuration calls are reported through the test host's GuiFixtureHook:
+// "main:GetMonitorConfiguration <board>" (it answers PAL) and "main:SetMonitorConfiguration <board>
+// <display type> <object>", after which it releases the object it took over.
+#include "MainWindowStubs.h"
 
 #include "System/Factory.h"
 #include "System/MonitorConfig.h"
@@ -18,7 +17,7 @@ void Hook(const QString& event) {
   if (fn != nullptr) fn(event.toUtf8().constData());
 }
 
-class ModelMainWindow : public CDUIMainWindowPlugin {
+class ModelMainWindow : public MainWindowStubs {
  public:
   static ModelMainWindow* s_view;
 

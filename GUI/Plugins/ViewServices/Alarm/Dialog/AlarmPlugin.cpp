@@ -3,7 +3,6 @@
 
 #include "AlarmListItems.h"
 #include "ControlPtPlugin.h"
-#include "DUIMainWindowPlugin.h"
 #include "System/AlarmSub.h"
 #include "System/AlarmTabService.h"
 #include "System/DMAbstractSlots.h"
@@ -12,6 +11,7 @@
 #include "System/GuiMessages.h"
 #include "System/Factory.h"
 #include "System/LMXStyle.h"
+#include "System/MainWindow.h"
 #include "System/ListViewToolTip.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
@@ -173,7 +174,8 @@ bool CachedPixmap(const QString& path, QPixmap& pm) {
   return true;
 }
 
-// The main window, with a reference the caller gives back; none when the factory has none.
+// The main window, with a reference the caller gives back; none when the factory has none, nor for
+// a plug-in under its name that is not the main window.
 class MainWindowRef {
  public:
   MainWindowRef() {
@@ -182,16 +184,18 @@ class MainWindowRef {
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
+    m_window = AsMainWindow(m_plugin);
   }
   MainWindowRef(const MainWindowRef&) = delete;
   MainWindowRef& operator=(const MainWindowRef&) = delete;
   ~MainWindowRef() {
     if (m_plugin != nullptr) m_plugin->Release(-1);
   }
-  CDUIMainWindowPlugin* get() const { return static_cast<CDUIMainWindowPlugin*>(m_plugin); }
+  IDUIMainWindow* get() const { return m_window; }
 
  private:
   IZtPlugin* m_plugin = nullptr;
+  IDUIMainWindow* m_window = nullptr;
 };
 // The alarm tab, got by name for one command and released after it; none when the factory has none.
 class AlarmTabRef {

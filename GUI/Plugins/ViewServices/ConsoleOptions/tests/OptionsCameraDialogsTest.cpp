@@ -14,6 +14,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/GuiInputEvents.h"
 #include "System/MonitorWalls.h"
 #include "System/OnlineDeviceObj.h"
@@ -561,15 +562,24 @@ class OwnResources {
 
 using namespace MONITOR_CONFIGURATION;
 
+// The view's count of local monitors, which no operation of the main window's interface sets: a
+// member of the view's own class, whose type information the fixture plug-in keeps hidden. Only
+// this step is out of the type check; the dialog's hand-over is not.
+__attribute__((no_sanitize("vptr"))) int& LocalMonitors(IZtPlugin* plugin) {
+  return static_cast<CDUIMainWindowPlugin*>(plugin)->m_nNumLocalMonitors;
+}
+
 TEST_F(OptionsCameraDialogsTest, OverlaysShowTheBoardsStampsAndHandTheChangesToTheMainWindow) {
   OwnResources own;
   ASSERT_TRUE(own.Entered());
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
   ASSERT_NE(plugin, nullptr);
-  auto* view = static_cast<CDUIMainWindowPlugin*>(plugin);
-  const int monitors = view->m_nNumLocalMonitors;
-  view->m_nNumLocalMonitors = 2;
-  CRemoteUIMonitorConfig& board0 = view->m_RemoteUIConfig[0];
+  IDUIMainWindow* view = AsMainWindow(plugin);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetRemoteUIMonitorConfig(0), nullptr);
+  const int monitors = LocalMonitors(plugin);
+  LocalMonitors(plugin) = 2;
+  CRemoteUIMonitorConfig& board0 = *view->GetRemoteUIMonitorConfig(0);
   board0.m_timeStampLoc = BOTTOM_LEFT;
   board0.m_dateTimeFontSize = MEDIUM;
   board0.m_nameStampLoc = NONE;
@@ -643,7 +653,7 @@ TEST_F(OptionsCameraDialogsTest, OverlaysShowTheBoardsStampsAndHandTheChangesToT
     }
     CDataStore::Instance()->SetCurrentBoard(0);
   }
-  view->m_nNumLocalMonitors = monitors;
+  LocalMonitors(plugin) = monitors;
   plugin->Release(-1);
 }
 

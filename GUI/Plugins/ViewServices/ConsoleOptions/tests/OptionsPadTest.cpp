@@ -128,16 +128,26 @@ TEST_F(OptionsNumberPadTest, DecidingKeysByModeAndModel) {
   EXPECT_EQ(m_posted.size(), 1U) << "a closed pad cancels nothing";
 }
 
-// Without a stand-in the pad hands its entry to the main view the factory holds, through the
-// view's own table, for a console model and a recorder model. The view takes every entry; a volume
+// The view's video mode and number entered, which no operation of the main window's interface
+// sets or reads: members of the view's own class, whose type information the fixture plug-in keeps
+// hidden. Only these steps are out of the type check; the pad's hand-over is not.
+__attribute__((no_sanitize("vptr"))) void SetVideoMode(IZtPlugin* plugin,
+                                                       CDUIMainWindowPlugin::VIDEO_MODE mode) {
+  static_cast<CDUIMainWindowPlugin*>(plugin)->m_nVideoMode = mode;
+}
+__attribute__((no_sanitize("vptr"))) int& NumberEntered(IZtPlugin* plugin) {
+  return static_cast<CDUIMainWindowPlugin*>(plugin)->m_nNumberEntered;
+}
+
+// Without a stand-in the pad hands its entry to the main view the factory holds, through the main
+// window's interface, for a console model and a recorder model. The view takes every entry; a volume
 // it keeps while its video is in a raw mode (only a UI-mode volume is set), while a number with a
 // deciding key, and a cancel, leave nothing entered.
 TEST_F(OptionsNumberPadTest, EntryReachesTheMainView) {
   LMXNumberEntry::SetPostForTests(nullptr);
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
   ASSERT_NE(plugin, nullptr);
-  auto* view = static_cast<CDUIMainWindowPlugin*>(plugin);
-  view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL;
+  SetVideoMode(plugin, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
   const struct {
     const char* name;
     UI_DEVICE_MODEL model;
@@ -154,16 +164,16 @@ TEST_F(OptionsNumberPadTest, EntryReachesTheMainView) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    view->m_nNumberEntered = -2;
+    NumberEntered(plugin) = -2;
     auto pad = Pad(c.model, c.mode);
     pad->Show(0);
     pad->NumberEdit()->setText(QString::fromLatin1(c.typed));
     Key(*pad, c.key);
-    EXPECT_EQ(view->m_nNumberEntered, c.entered);
+    EXPECT_EQ(NumberEntered(plugin), c.entered);
     EXPECT_FALSE(pad->dialogPtr()->isVisible());
   }
   EXPECT_TRUE(m_posted.empty());
-  view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
+  SetVideoMode(plugin, CDUIMainWindowPlugin::VIDEO_MODE_UI);
   plugin->Release(-1);
 }
 

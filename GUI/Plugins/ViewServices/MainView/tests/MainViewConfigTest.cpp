@@ -290,6 +290,25 @@ TEST_F(MainViewConfigTest, AppliedChannelSettingsReachOneTileOrAllAndAreSaved) {
   config->Release(-1);
 }
 
+// Other deliverables reach the view through its interface, found on the plug-in by dynamic_cast. The
+// record it hands out is the board's own, for both boards whatever the count of local monitors (the
+// overlays dialog reads board 1's), and none past them.
+TEST_F(MainViewConfigTest, TheInterfaceHandsOutEachBoardsOwnRecordAndNoneBeyondTheTwo) {
+  IDUIMainWindow* window = AsMainWindow(static_cast<IZtPlugin*>(s_view));
+  ASSERT_EQ(window, static_cast<IDUIMainWindow*>(s_view));
+  const struct {
+    int board;
+    const CRemoteUIMonitorConfig* record;
+  } kCases[] = {
+      {-1, nullptr}, {0, &s_view->m_RemoteUIConfig[0]}, {1, &s_view->m_RemoteUIConfig[1]}, {2, nullptr}};
+  WithBoards(1, [&] {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.board);
+      EXPECT_EQ(window->GetRemoteUIMonitorConfig(c.board), c.record);
+    }
+  });
+}
+
 TEST_F(MainViewConfigTest, EachBoardsRecordIsSavedToItsFileAndRestored) {
   const char* const kFiles[] = {kBoard0File, kBoard1File};
   for (int board = 0; board < 2 && board < s_view->m_nNumLocalMonitors; ++board) {

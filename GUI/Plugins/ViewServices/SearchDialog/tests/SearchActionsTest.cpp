@@ -1,7 +1,7 @@
 // SearchActionsTest.cpp: playing, exporting and locking a found recording: what reaches the main
 // window, the export dialog and the recorder, and what the row shows afterwards.
 #include "DUIList.h"
-#include "DUIMainWindowPlugin.h"
+#include "MainWindowStubs.h"
 #include "EnhancedSearchResultItem.h"
 #include "SearchTab.h"
 #include "SearchViewTestHost.h"
@@ -72,9 +72,9 @@ QString Range(COnlineDeviceObj* device) {
            QString::fromStdString(session->GetEndTime()));
 }
 
-class MainWindow : public CDUIMainWindowPlugin {
+class MainWindow : public MainWindowStubs {
  public:
-  using CDUIMainWindowPlugin::StartStreaming;
+  using MainWindowStubs::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
   bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, CVideoWidget* tile) override {
@@ -82,6 +82,17 @@ class MainWindow : public CDUIMainWindowPlugin {
     return true;
   }
   QStringList streamed;
+};
+
+/// A plug-in under the main window's name that is not the main window.
+class NotTheMainWindow : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
+  QString GetPluginName() override { return QStringLiteral("MainWindow"); }
+  QString GetPluginType() override { return QStringLiteral("MainView"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
 };
 
 class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
@@ -325,6 +336,22 @@ TEST_F(SearchActionsTest, NothingPlaysWithoutATileOrRowsAndTheStreamingGoesNowhe
   CDataStore::Instance()->SetCurrentVideoWidget(tileView.get());
   Child<QPushButton>("btnPlay")->click();
   EXPECT_EQ(main().streamed.size(), 1);
+}
+
+// The factory's plug-in of that name is taken as no main window unless it is one: nothing plays, and
+// the reference the play took is given back.
+TEST_F(SearchActionsTest, APlugInUnderTheMainWindowsNameThatIsNotItPlaysNothingAndIsGivenBack) {
+  CFactory::Instance()->WithdrawInstance(mainWindow.get());
+  NotTheMainWindow other;
+  CFactory::Instance()->ShareInstance("MainWindow", &other);
+  Row("2026-01-05T11:00:00", "2026-01-05T12:00:00");
+  EXPECT_TRUE(Press(Qt::Key_F3));
+  EXPECT_TRUE(main().streamed.isEmpty());
+  EXPECT_EQ(other.RefCnt(), 1);
+  CFactory::Instance()->WithdrawInstance(&other);
+  CFactory::Instance()->ShareInstance("MainWindow", mainWindow.get());
+  EXPECT_TRUE(Press(Qt::Key_F3));
+  EXPECT_EQ(main().streamed.size(), 1) << "the main window itself plays";
 }
 
 TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {

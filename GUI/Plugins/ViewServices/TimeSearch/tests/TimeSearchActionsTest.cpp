@@ -4,7 +4,7 @@
 #include "TimeSearchPlugin.h"
 #include "TimeSearchTestHost.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "MainWindowStubs.h"
 #include "VideoWidget.h"
 #include "ViewServiceStubs.h"
 
@@ -52,9 +52,9 @@ using timesearchtest::LogOn;
 using timesearchtest::SearchDialog;
 
 /// "<udn> <start>" of the stream session of the device the main window was asked to play.
-class MainWindow : public CDUIMainWindowPlugin {
+class MainWindow : public MainWindowStubs {
  public:
-  using CDUIMainWindowPlugin::StartStreaming;
+  using MainWindowStubs::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
   bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, CVideoWidget* tile) override {

@@ -4,7 +4,7 @@
 // and the unlock.
 #include "TimeSearchPlugin.h"
 
-#include "DUIMainWindowPlugin.h"
+#include "MainWindowStubs.h"
 #include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
@@ -57,9 +57,9 @@ std::vector<PlannedDevice> Devices() {
   return {gate, rack};
 }
 
-class MainWindow : public CDUIMainWindowPlugin {
+class MainWindow : public MainWindowStubs {
  public:
-  using CDUIMainWindowPlugin::StartStreaming;
+  using MainWindowStubs::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
   bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/,
