@@ -6,10 +6,10 @@
 #include "DvrSystemConfigModel.h"
 #include "RatioReporter.h"
 
-#include "DUIMainWindowPlugin.h"
 #include "RkHALManager.h"
 #include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
+#include "System/MainWindow.h"
 #include "System/MonitorConfig.h"
 #include "System/RkTimeZone.h"
 #include "System/ZentorrLoader.h"
@@ -32,7 +32,9 @@ namespace {
 
 DvrSystemConfigModel* g_model = nullptr;
 IDMAbstract* g_dm = nullptr;
-CDUIMainWindowPlugin* g_main = nullptr;
+// The models directory's "MainWindow", held for its Release, and its main-window interface.
+IZtPlugin* g_mainPlugin = nullptr;
+IDUIMainWindow* g_main = nullptr;
 
 void BM_ModelLoad(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(g_model->Load());
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<DvrSystemConfigModel> model(factory.GetSystemConfigModel());
   g_model = model.get();
   g_dm = static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract"));
-  g_main = static_cast<CDUIMainWindowPlugin*>(CFactory::Instance()->GetPlugin("MainWindow"));
+  g_mainPlugin = CFactory::Instance()->GetPlugin("MainWindow");
+  g_main = AsMainWindow(g_mainPlugin);
   if (g_dm == nullptr || g_main == nullptr || g_model->HalManager() == nullptr) {
     std::fprintf(stderr, "the device manager, the main window or the hardware manager is missing\n");
     return 1;
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
       InterleavedRatios(reporter, "^BM_ModelLoad$", "^BM_NeighbourCalls$", kRatioSamples,
                         [&](double* r) { return reporter.Ratio("BM_ModelLoad", "BM_NeighbourCalls", r); });
   PrintRatioSpread("system model Load / its neighbour calls alone", ratios, " (target: at most 1.5)");
-  g_main->Release(-1);
+  if (g_mainPlugin != nullptr) g_mainPlugin->Release(-1);
   g_dm->Release(-1);
   model.reset();
   benchmark::Shutdown();
