@@ -4,7 +4,6 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "DecoderMp4.h"
-#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -12,6 +11,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 
@@ -27,17 +27,8 @@
 
 namespace {
 
-constexpr const char* kTileClass = "CVideoWidget";
-
 __attribute__((no_sanitize("vptr"))) CDUIMainWindowPlugin* AsMainWindow(IZtPlugin* plugin) {
   return static_cast<CDUIMainWindowPlugin*>(plugin);
-}
-
-/// A tile as the video tile class, or none for any other widget. Its type information lives in
-/// the tile's plug-in.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(QWidget* widget) {
-  if (widget == nullptr || qstrcmp(widget->metaObject()->className(), kTileClass) != 0) return nullptr;
-  return static_cast<CVideoWidget*>(widget);
 }
 
 }  // namespace
@@ -47,11 +38,11 @@ void CSrvMotionDevice::SetupMediaWidget() {
   m_pVideoWidget = tile;
 }
 
-CVideoWidget* CSrvMotionDevice::Tile() const {
+IVideoTile* CSrvMotionDevice::Tile() const {
   // The store forgets a deleted tile; the editor asks it again rather than keep a stale pointer.
   IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget();
   if (current != m_pVideoWidget) return nullptr;
-  return AsTile(current);
+  return AsVideoTile(current);
 }
 
 bool CSrvMotionDevice::PreviewRunning() const {
@@ -109,7 +100,7 @@ void CSrvMotionDevice::refreshVideoPreview() {
     if (m_pUndoPushButton != nullptr) m_pUndoPushButton->setEnabled(false);
     return;
   }
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile == nullptr || !tile->IsConnected()) return;
   const bool needStill =
       m_bMouseDown ? m_videoPreviewImage == nullptr : (m_videoPreviewImage == nullptr || RefreshTimeOut());
@@ -154,13 +145,13 @@ void CSrvMotionDevice::SetupMotionDeviceOverlay(bool showOverlay) {
   } else {
     m_motionDeviceOverlay.m_bDoOverlay = 0;
   }
-  if (CVideoWidget* tile = Tile()) tile->SetMotionDeviceOverlay(m_motionDeviceOverlay);
+  if (IVideoTile* tile = Tile()) tile->SetMotionDeviceOverlay(m_motionDeviceOverlay);
 }
 
 void CSrvMotionDevice::MotionPreviewSlot() {
   QWidget* top = m_pMotionTab != nullptr ? m_pMotionTab->window() : nullptr;
   SendRegionList();
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile != nullptr) tile->SetShowMotion(true);
   if (top != nullptr) top->hide();
   {

@@ -5,10 +5,10 @@
 #define ZT_MAINVIEW_DUIMAINWINDOWPLUGIN_H
 
 #include "MainViewExport.h"
-#include "VideoWidget.h"
-#include "VideoWidgetTypes.h"
 #include "System/RkTypes.h"
 #include "System/VWOverlays.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtPtrList.h"
 #include "System/ZtUIBase.h"
@@ -163,11 +163,11 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual bool GetActiveChannel(int& nChannel, QString monitorUID);
   virtual bool GetMonitorLayout(int& nLayout);
   virtual bool HighLightOff(int nBoardNum);
-  virtual bool StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, CVideoWidget* pVW);
-  virtual bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, CVideoWidget* pVW);
+  virtual bool StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, IVideoTile* pVW);
+  virtual bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, IVideoTile* pVW);
   virtual void StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevice>* deviceList);
-  virtual bool StopStreaming(CVideoWidget* pVW);
-  virtual bool RestartStreaming(CVideoWidget* pVW);
+  virtual bool StopStreaming(IVideoTile* pVW);
+  virtual bool RestartStreaming(IVideoTile* pVW);
   virtual bool StartNextCamera(bool forward);
   virtual bool StartNextCameraNumber(bool forward);
   virtual bool StartCameraNumber(int cameraNumber);
@@ -230,18 +230,18 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual void InitStartCamera();
   virtual void updateStatusMsg(QString& msg, int option);
   virtual void killStatusBar();
-  virtual void ClearAlertText(CVideoWidget* pVW);
+  virtual void ClearAlertText(IVideoTile* pVW);
   virtual bool GetVolume(int& nVolume);
   virtual bool SetVolume(int nVolume, bool bFromUpnp);
-  virtual void RemoteUiFrameRev(CVideoWidget* pVW);
-  virtual void RemoteUiFrameFwd(CVideoWidget* pVW);
-  virtual void RemoteUiSeek(CVideoWidget* pVW, QString strSeekTime);
-  virtual void RemoteUiReverse(CVideoWidget* pVW, float nSpeed);
-  virtual void RemoteUiPause(CVideoWidget* pVW);
-  virtual void RemoteUiPlay(CVideoWidget* pVW, float nSpeed);
-  virtual void RemoteUiSeekEvent(CVideoWidget* pVW, bool bNextEvent);
-  virtual void RemoteUiShiftZoom(CVideoWidget* pVW, QString x, QString y);
-  virtual void RemoteUiZoom(CVideoWidget* pVW, QString zoomDirection);
+  virtual void RemoteUiFrameRev(IVideoTile* pVW);
+  virtual void RemoteUiFrameFwd(IVideoTile* pVW);
+  virtual void RemoteUiSeek(IVideoTile* pVW, QString strSeekTime);
+  virtual void RemoteUiReverse(IVideoTile* pVW, float nSpeed);
+  virtual void RemoteUiPause(IVideoTile* pVW);
+  virtual void RemoteUiPlay(IVideoTile* pVW, float nSpeed);
+  virtual void RemoteUiSeekEvent(IVideoTile* pVW, bool bNextEvent);
+  virtual void RemoteUiShiftZoom(IVideoTile* pVW, QString x, QString y);
+  virtual void RemoteUiZoom(IVideoTile* pVW, QString zoomDirection);
   virtual bool IsWaitForSessionId() { return m_bWaitForSessionId; }
   virtual bool IsDebugFocus() { return m_bDebugFocus; }
   virtual bool IsDebugBorder() { return m_bDebugBorder; }
@@ -251,7 +251,8 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   Q_INVOKABLE virtual QWidget* GetRenderSurface(int board);
   virtual CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile);
   virtual IZtMediaWidget* GetMediaWidget(int board, int channel);
-  virtual CVideoWidget* GetVideoWidget(int board, int channel);
+  /// That tile as a video tile; null for none and for a media widget that is not a tile.
+  virtual IVideoTile* GetVideoWidget(int board, int channel);
   void customEvent(QEvent* e) override;
   bool eventFilter(QObject* pObject, QEvent* event) override;
   void timerEvent(QTimerEvent* e) override;
@@ -436,7 +437,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   int m_nTopMargin[2] = {0, 0};
   int m_nRightMargin[2] = {0, 0};
   int m_nLeftMargin[2] = {0, 0};
-  CVideoWidget* m_pVidWidget = nullptr;
+  IVideoTile* m_pVidWidget = nullptr;
   COnlineDeviceObj* m_pVidWidgetDevice = nullptr;
   QStackedWidget* m_pMainScreenStack = nullptr;
   QWidget* m_pMainWindow = nullptr;
