@@ -89,7 +89,7 @@ TEST_F(ConsoleRemoteTest, MonitorLayoutChannelAndVideoInputFromAnotherProcess) {
   EXPECT_EQ(connected[0].channel, 2);
   EXPECT_EQ(connected[0].uid, QString::fromLatin1(kCamera));
   EXPECT_EQ(connected[0].userId, QStringLiteral("remote-7"));
-  COnlineDeviceObj* shown = view->GetVideoWidget(0, 2)->GetDevice();
+  COnlineDeviceObj* shown = static_cast<CVideoWidget*>(view->GetMediaWidget(0, 2))->GetDevice();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetUdn(), QString::fromLatin1(kCamera));
   // A camera's session is not waited for: the parameters come back as sent.
@@ -98,7 +98,7 @@ TEST_F(ConsoleRemoteTest, MonitorLayoutChannelAndVideoInputFromAnotherProcess) {
   // A recorder's stream is waited for (50 looks of 100 ms here: the fixture tile's parameters never
   // gain a session id); the reply carries the tile's parameters.
   console.AddOnline(QString::fromLatin1(kRecorder), true);
-  CVideoWidget* tile = view->GetVideoWidget(0, 2);
+  CVideoWidget* tile = static_cast<CVideoWidget*>(view->GetMediaWidget(0, 2));
   tile->setProperty("outputUri", QStringLiteral("uuid:tile-out urn:varno-com:serviceId:VideoOutput-1"));
   tile->setProperty("sourceUri", QStringLiteral("uuid:sim-cam-1 urn:varno-com:serviceId:VideoOutput-1"));
   QElapsedTimer clock;
@@ -183,7 +183,7 @@ TEST_F(ConsoleRemoteTest, StreamControlDecoderConfigurationAndAudioInputFromAnot
   // Audio: the store's current tile, whose parameters never gain a session here (20 polls).
   console.AddOnline(QString::fromLatin1(kCamera), false);
   CDataStore::Instance()->SetCurrentBoard(0);
-  CDataStore::Instance()->SetCurrentVideoWidget(view->GetVideoWidget(0, 1));
+  CDataStore::Instance()->SetCurrentVideoWidget(static_cast<CVideoWidget*>(view->GetMediaWidget(0, 1)));
   console.Recorder().Take();
   Reply audio = console.Send(QStringLiteral("connect %1 %2").arg(kAudio, QLatin1String(kCamera)));
   EXPECT_EQ(audio.code, 0) << audio.line.toStdString();

@@ -13,8 +13,8 @@ class COnlineDeviceObj;
 class CRemoteUIMonitorConfig;
 class CRemoteUiMonitor;
 class CUIDevice;
-class CVideoWidget;
 class CWorkspaceData;
+class IVideoTile;
 class IZtMediaWidget;
 class MonitorChannelConfig;
 class MonitorConfig;
@@ -48,12 +48,11 @@ class IDUIMainWindow {
 
   // Streaming.
   /// Shows `pDevice` on `pVW`, or on the current tile when null.
-  virtual bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote,
-                              CVideoWidget* pVW) = 0;
+  virtual bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, IVideoTile* pVW) = 0;
   /// Shows the devices of `deviceList` on the tiles from `pVW` on; the list stays the caller's.
   virtual void StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevice>* deviceList) = 0;
   /// Stops `pVW`, or the current tile when null.
-  virtual bool StopStreaming(CVideoWidget* pVW) = 0;
+  virtual bool StopStreaming(IVideoTile* pVW) = 0;
 
   // The toolbar's and the keys' presses.
   virtual bool SetVideoControlMode(bool bOn, bool bForce) = 0;
@@ -97,7 +96,7 @@ class IDUIMainWindow {
   /// The workspace record of the board `tile` is on; null for a tile of no board.
   virtual CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) = 0;
   virtual IZtMediaWidget* GetMediaWidget(int board, int channel) = 0;
-  virtual CVideoWidget* GetVideoWidget(int board, int channel) = 0;
+  virtual IVideoTile* GetVideoWidget(int board, int channel) = 0;
 };
 
 /// The plug-in the factory handed out for STR_MAIN_WINDOW_PLUGIN as the main view, found by

@@ -17,6 +17,7 @@
 #include "System/StreamQuery.h"
 #include "System/StringList.h"
 #include "System/UpnpActionRequest.h"
+#include "System/VideoTile.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
@@ -38,10 +39,8 @@ constexpr int kSessionPolls = 20;
 constexpr int kSessionPollMs = 100;
 constexpr int kStringListId = 330;
 
-/// The session store's current tile; every tile of the console is a video tile.
-CVideoWidget* CurrentTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
+/// The session store's current tile; none when the current media widget is not a video tile.
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget()); }
 
 /// The standard-output line of a connect: the id it waited for and the time spent waiting, in
 /// tenths of a second written as "%.2f" writes them, in the C locale whatever the console's.
@@ -99,7 +98,7 @@ void Connect(remoteui::Action& action) {
     while (polls < kSessionPolls && sessionId.empty()) {
       ZtOS::ZtMSleep(kSessionPollMs);
       ++polls;
-      CVideoWidget* tile = CurrentTile();
+      IVideoTile* tile = CurrentTile();
       if (tile == nullptr) continue;
       svcframe::Ref<StreamParameters> shown(tile->GetStreamParams());
       if (shown.Get() == nullptr) continue;
@@ -119,7 +118,7 @@ void Disconnect(remoteui::Action& action) {
 }
 
 void GetSessionParameters(remoteui::Action& action) {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   svcframe::Ref<ZentorrDevice> owner(action.service.GetOwner());
   if (tile == nullptr || tile->GetDevice() == nullptr || owner.Get() == nullptr) {
     remoteui::Refuse(action.request);
@@ -144,7 +143,7 @@ bool CountSessions(remoteui::Action& action, unsigned int& active, unsigned int&
     list.As<StringList>()->SetItemTag("session");
     remoteui::MainWindowRef window;
     if (window.Get() == nullptr) return false;
-    CVideoWidget* current = CurrentTile();
+    IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget();
     CWorkspaceData* workspace = window.Get()->GetWorkspaceDataForVW(current);
     if (workspace == nullptr) return false;
     const int tiles = workspace->m_VideoWidget.count();

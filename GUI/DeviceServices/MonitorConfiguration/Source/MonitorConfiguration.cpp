@@ -11,9 +11,10 @@
 #include "System/RemoteUiMonitor.h"
 #include "System/ServiceFrame.h"
 #include "System/UpnpActionRequest.h"
+#include "System/VideoTile.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtPluginEntry.h"
-#include "VideoWidget.h"
 
 #include <QString>
 
@@ -210,7 +211,7 @@ void MonitorConfiguration::Handle(remoteui::Action& action) {
 
 void MonitorConfiguration::SetActiveChannel(remoteui::Action& action) {
   // A tile still connecting its audio would lose it to the switch.
-  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  IVideoTile* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
   if (tile != nullptr) tile->WaitForAudioToConnect(5000);
   const int channel = Number(action, PAR_NAME_ACTIVE_CHANNEL);
   auto* event = new Event(Event::ZT_REMOTEUI_SETACTIVECHANNEL);

@@ -7,6 +7,7 @@
 #include "System/RemoteUiMonitor.h"
 #include "System/ServiceFrame.h"
 #include "System/UpnpActionRequest.h"
+#include "System/VideoTile.h"
 #include "System/ZtIsoText.h"
 #include "System/ZtPluginEntry.h"
 
@@ -82,7 +83,7 @@ int StreamControl::OnActionRequest(UpnpActionRequest& request) {
     } else if (action.Is(ACT_NAME_FRAME_ADVANCE)) {
       Control(action, channel, Event::ZT_REMOTEUI_FRAMEFWD);
     } else if (action.Is(ACT_NAME_GET_STREAM_TIME)) {
-      CVideoWidget* tile = action.mainWindow.GetVideoWidget(action.monitor, channel);
+      IVideoTile* tile = action.mainWindow.GetVideoWidget(action.monitor, channel);
       QDateTime time;
       action.Respond();
       // The frame time is UTC; peers read it without a zone suffix.

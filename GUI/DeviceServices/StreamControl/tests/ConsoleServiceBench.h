@@ -96,7 +96,9 @@ class ConsoleBench {
   static void Write(const std::string& relative, const std::string& content) {
     s_dir->Write(relative, content);
   }
-  static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
+  static CVideoWidget* Tile(int board, int channel) {
+    return static_cast<CVideoWidget*>(s_view->GetMediaWidget(board, channel));
+  }
   static EventRecorder& Recorder() {
     static EventRecorder recorder;
     return recorder;

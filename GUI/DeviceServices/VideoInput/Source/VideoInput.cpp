@@ -2,7 +2,6 @@
 #include "VideoInput.h"
 
 #include "System/MainWindow.h"
-#include "VideoWidget.h"
 #include "System/ConsoleServiceFrame.h"
 #include "System/DataStore.h"
 #include "System/HeldRef.h"
@@ -10,6 +9,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RemoteUiMonitor.h"
 #include "System/RkStrToNum.h"
+#include "System/VideoTile.h"
 #include "System/ServiceFrame.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
@@ -110,7 +110,7 @@ void Query(remoteui::Action& action) {
   action.request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
 }
 
-void Connect(remoteui::Action& action, CVideoWidget* tile, int channel) {
+void Connect(remoteui::Action& action, IVideoTile* tile, int channel) {
   svcframe::ValueObject received(StreamParameters::Guid());
   if (!remoteui::ReadValueObject(action.request, PAR_NAME_STREAM_PARAMETERS, received.Xml()))
     svcframe::ThrowBadObject(PAR_NAME_STREAM_PARAMETERS, kFunction, __LINE__, kSource);
@@ -216,7 +216,10 @@ void Dispatch(remoteui::Action& action) {
   if (action.Is(ACT_NAME_QUERY)) {
     Query(action);
   } else if (action.Is(ACT_NAME_CONNECT)) {
-    Connect(action, static_cast<CVideoWidget*>(tile), channel);
+    // A media widget that is not a tile shows no stream to connect.
+    IVideoTile* video = AsVideoTile(tile);
+    if (video == nullptr) return remoteui::Refuse(action.request);
+    Connect(action, video, channel);
   } else if (action.Is(ACT_NAME_DISCONNECT)) {
     Disconnect(action, channel);
   } else if (action.Is(ACT_NAME_GET_SESSION_PARAMETERS)) {

@@ -173,7 +173,7 @@ class VideoInputTest : public ::testing::Test {
     if (s_view == nullptr) return;
     for (int board = 0; board < 2; ++board) {
       for (int channel = 0; channel < 16; ++channel) {
-        CVideoWidget* tile = s_view->GetVideoWidget(board, channel);
+        CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(board, channel));
         if (tile != nullptr) tile->SetNewDevice(nullptr, false);
       }
     }
@@ -208,7 +208,7 @@ class VideoInputTest : public ::testing::Test {
       device->SetStreamParameters(params);
       params->Release(-1);
     }
-    s_view->GetVideoWidget(0, channel)->SetNewDevice(device, false);
+    static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, channel))->SetNewDevice(device, false);
     m_shown.push_back(device);
   }
 
@@ -310,7 +310,7 @@ TEST_F(VideoInputTest, ConnectHandsTheCameraToTheActiveChannelOfBoardZero) {
   EXPECT_EQ(seen.user, QStringLiteral("remote-1"));
   EXPECT_EQ(seen.ucn, QStringLiteral("UCN-77"));
   // The main window put the camera on that tile.
-  COnlineDeviceObj* shown = s_view->GetVideoWidget(0, 2)->GetDevice();
+  COnlineDeviceObj* shown = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 2))->GetDevice();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetUdn(), QStringLiteral("uuid:cam-1"));
   // A camera's session is not waited for: the parameters come back as sent.
@@ -337,7 +337,7 @@ TEST_F(VideoInputTest, ConnectToARecordersStreamWaitsForASessionAndAnswersTheTil
   StreamParameters* sent = NewParams("uuid:nvr-1", "");
   sent->SetSourceURI("uuid:cam-src", "urn:varno-com:serviceId:VideoOutput-1");
   // The recording tile reports parameters of its own, without a session id.
-  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   tile->setProperty("outputUri", QStringLiteral("uuid:tile-out urn:varno-com:serviceId:VideoOutput-1"));
   tile->setProperty("sourceUri", QStringLiteral("uuid:cam-src urn:varno-com:serviceId:VideoOutput-1"));
   QElapsedTimer clock;
@@ -360,7 +360,7 @@ TEST_F(VideoInputTest, ConnectToARecordersStreamWaitsForASessionAndAnswersTheTil
 
 TEST_F(VideoInputTest, ConnectToACameraDoesNotWaitForTheTile) {
   AddOnline("uuid:cam-1", false);
-  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   tile->setProperty("outputUri", QStringLiteral("uuid:tile-out urn:varno-com:serviceId:VideoOutput-1"));
   tile->setProperty("sourceUri", QStringLiteral("uuid:cam-1 urn:varno-com:serviceId:VideoOutput-1"));
   StreamParameters* sent = NewParams("uuid:cam-1", "S-sent");

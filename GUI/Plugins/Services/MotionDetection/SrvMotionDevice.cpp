@@ -3,7 +3,6 @@
 #include "SrvMotionDevice.h"
 
 #include "SrvMotionService.h"
-#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"

@@ -10,8 +10,8 @@
 
 #include "System/LMXEventFilter.h"
 #include "System/MotionGrid.h"
+#include "System/VideoTile.h"
 #include "System/ZtDlgBase.h"
-#include "VideoWidgetTypes.h"
 
 #include <QColor>
 #include <QDialog>
@@ -25,7 +25,6 @@
 
 class CSrvMotionService;
 class COnlineDeviceObj;
-class CVideoWidget;
 class IZtPlugin;
 class QCheckBox;
 class QComboBox;
@@ -198,7 +197,7 @@ class CSrvMotionDevice : public ZtDlgBase, public LMXEventFilter {
   void RegionClicked(int index);
   void UpdateBlockCount();
   bool PreviewFrameEvent(QEvent* event);
-  CVideoWidget* Tile() const;
+  IVideoTile* Tile() const;
   QPushButton* Button(const char* name);
 
   CMotionDeviceAsync m_motionAsync;

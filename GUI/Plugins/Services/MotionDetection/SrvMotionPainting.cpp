@@ -2,8 +2,6 @@
 // with the mouse and the keyboard cursor, clearing, and the selected region's settings.
 #include "SrvMotionDevice.h"
 
-#include "VideoWidget.h"
-
 #include "System/LMXStyle.h"
 
 #include <QCheckBox>
@@ -63,14 +61,16 @@ void CSrvMotionDevice::Region2Clicked() { RegionClicked(1); }
 void CSrvMotionDevice::Region3Clicked() { RegionClicked(2); }
 
 void CSrvMotionDevice::FixVideoWidgetCoords(int& x1, int& y1, int& x2, int& y2) {
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
+  // A tile is the media widget the editor keeps, a frame.
+  auto* frame = tile != nullptr ? qobject_cast<QFrame*>(m_pVideoWidget) : nullptr;
   int border = 0;
   int maxX = 0;
   int maxY = 0;
-  if (tile != nullptr) {
-    border = tile->lineWidth();
-    maxX = tile->width() - 2 * border;
-    maxY = tile->height() - 2 * border;
+  if (frame != nullptr) {
+    border = frame->lineWidth();
+    maxX = frame->width() - 2 * border;
+    maxY = frame->height() - 2 * border;
   }
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);

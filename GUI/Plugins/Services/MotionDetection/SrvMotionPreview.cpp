@@ -3,7 +3,6 @@
 #include "SrvMotionDevice.h"
 
 #include "DecoderMp4.h"
-#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -12,6 +11,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 
@@ -25,29 +25,16 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-constexpr const char* kTileClass = "CVideoWidget";
-
-/// A tile as the video tile class, or none for any other widget. Its type information lives in
-/// the tile's plug-in.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(QWidget* widget) {
-  if (widget == nullptr || qstrcmp(widget->metaObject()->className(), kTileClass) != 0) return nullptr;
-  return static_cast<CVideoWidget*>(widget);
-}
-
-}  // namespace
-
 void CSrvMotionDevice::SetupMediaWidget() {
   IZtMediaWidget* tile = CDataStore::Instance()->GetCurrentVideoWidget();
   m_pVideoWidget = tile;
 }
 
-CVideoWidget* CSrvMotionDevice::Tile() const {
+IVideoTile* CSrvMotionDevice::Tile() const {
   // The store forgets a deleted tile; the editor asks it again rather than keep a stale pointer.
   IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget();
   if (current != m_pVideoWidget) return nullptr;
-  return AsTile(current);
+  return AsVideoTile(current);
 }
 
 bool CSrvMotionDevice::PreviewRunning() const {
@@ -105,7 +92,7 @@ void CSrvMotionDevice::refreshVideoPreview() {
     if (m_pUndoPushButton != nullptr) m_pUndoPushButton->setEnabled(false);
     return;
   }
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile == nullptr || !tile->IsConnected()) return;
   const bool needStill =
       m_bMouseDown ? m_videoPreviewImage == nullptr : (m_videoPreviewImage == nullptr || RefreshTimeOut());
@@ -150,13 +137,13 @@ void CSrvMotionDevice::SetupMotionDeviceOverlay(bool showOverlay) {
   } else {
     m_motionDeviceOverlay.m_bDoOverlay = 0;
   }
-  if (CVideoWidget* tile = Tile()) tile->SetMotionDeviceOverlay(m_motionDeviceOverlay);
+  if (IVideoTile* tile = Tile()) tile->SetMotionDeviceOverlay(m_motionDeviceOverlay);
 }
 
 void CSrvMotionDevice::MotionPreviewSlot() {
   QWidget* top = m_pMotionTab != nullptr ? m_pMotionTab->window() : nullptr;
   SendRegionList();
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile != nullptr) tile->SetShowMotion(true);
   if (top != nullptr) top->hide();
   {

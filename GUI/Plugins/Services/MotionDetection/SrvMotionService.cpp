@@ -2,10 +2,10 @@
 #include "SrvMotionService.h"
 
 #include "SrvMotionDevice.h"
-#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/VideoTile.h"
 #include "System/ZtMediaWidget.h"
 #include "System/ZtPopupMenu.h"
 
@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kServiceKey = "MotionDetection";
 constexpr const char* kPermAttribute = "SYS_PERM_DeviceUdn";
-constexpr const char* kTileClass = "CVideoWidget";
-
-/// The tile as the video tile class, or none. Its type information lives in its plug-in.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsVideoWidget(IZtMediaWidget* tile) {
-  if (tile == nullptr || qstrcmp(tile->metaObject()->className(), kTileClass) != 0) return nullptr;
-  return static_cast<CVideoWidget*>(tile);
-}
 
 bool MotionSupported(const COnlineDeviceObj* device) {
   if (device->GetClassName() != QLatin1String("COnlineCameraDeviceObj")) return false;
@@ -99,8 +92,8 @@ bool CSrvMotionService::AddTileContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* 
   if (tile->GetVideoMode() != MODE_PLAYBACK &&
       (device == nullptr || !device->GetServices().contains(m_serviceType)))
     return false;
-  CVideoWidget* video = AsVideoWidget(tile);
-  m_pVideoWidget = video;
+  IVideoTile* video = AsVideoTile(tile);
+  m_pVideoWidget = video != nullptr ? tile : nullptr;
   if (video == nullptr || menu == nullptr || m_strShowMotionTr.isEmpty() || m_strHideMotionTr.isEmpty())
     return false;
   menu->insertItem(video->GetShowMotion() ? m_strHideMotionTr : m_strShowMotionTr, this,
@@ -117,7 +110,7 @@ bool CSrvMotionService::AddContextMenu(ZtPopupMenu* menu, QString deviceUdn, boo
 
 void CSrvMotionService::ShowVideoMotion() {
   // The tile the menu was built for, whichever tile is current by now, while it lives.
-  auto* tile = static_cast<CVideoWidget*>(m_pVideoWidget.data());
+  IVideoTile* tile = AsVideoTile(m_pVideoWidget.data());
   if (tile == nullptr) return;
   tile->SetShowMotion(!tile->GetShowMotion());
 }

@@ -18,7 +18,6 @@
 class COnlineDeviceObj;
 class IZtMediaWidget;
 class CSrvMotionDevice;
-class CVideoWidget;
 class MDRegion;
 class ZtPopupMenu;
 

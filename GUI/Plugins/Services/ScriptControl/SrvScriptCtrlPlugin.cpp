@@ -3,7 +3,6 @@
 #include "SrvScriptCtrlPlugin.h"
 
 #include "GuiScriptCtrlAg.h"
-#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -15,6 +14,7 @@
 #include "System/PtzLockDefaults.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 #include "System/ZtPopupMenu.h"
@@ -32,14 +32,9 @@ constexpr int kCameraFixed = 0;
 constexpr int kCameraPtz = 1;
 constexpr int kControlCoax = 1;
 constexpr const char* kHaltPattern = "PATTERN1";
-constexpr const char* kTileClass = "CVideoWidget";
 
-/// The tile a menu was opened on, or null for any other parent. Its type information lives in the
-/// tile's plug-in, so the sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(QObject* parent) {
-  if (parent == nullptr || qstrcmp(parent->metaObject()->className(), kTileClass) != 0) return nullptr;
-  return static_cast<CVideoWidget*>(parent);
-}
+/// The tile a menu was opened on, or null for any other parent.
+IVideoTile* AsTile(QObject* parent) { return AsVideoTile(parent); }
 
 __attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) {
   return static_cast<CMediaWorkspace*>(plugin);
@@ -508,7 +503,7 @@ void CSrvScriptCtrlPlugin::ModifyPntProg() {
   const int n = SelectCameraPattern(m_strModifyCapTr.arg(m_strCMPatternTr));
   if (n <= 0) return;
   if (m_pDevice != nullptr && !m_strPatternList.contains(QString::number(n))) MarkStale(m_pDevice);
-  if (CVideoWidget* tile = AsTile(m_pMenuParent)) {
+  if (IVideoTile* tile = AsTile(m_pMenuParent)) {
     tile->DigitalZoomReset();
     tile->SetVideoCtrlVisibility(false);
   }
@@ -526,13 +521,13 @@ void CSrvScriptCtrlPlugin::PtnProgEnd() {
   EndScript(QLatin1String(kHaltPattern));
   // The recording was started from this tile's menu, whichever tile the operator has made current
   // since; a tile that closed meanwhile took its copy of the camera along.
-  CVideoWidget* tile = AsTile(m_pMenuParent);
+  IVideoTile* tile = AsTile(m_pMenuParent);
   if (tile == nullptr) return;
   if (m_pDevice != nullptr && tile->GetDevice() == m_pDevice) MarkStale(m_pDevice);
   try {
     CZtAutoRef<CMediaWorkspace> workspaces(AsWorkspace(CFactory::Instance()->GetPlugin("MediaWorkspace")), 0);
     if (workspaces.IsEmpty()) return;
-    CWorkspaceData* workspace = workspaces->GetWorkspaceDataForVW(tile);
+    CWorkspaceData* workspace = workspaces->GetWorkspaceDataForVW(qobject_cast<QWidget*>(m_pMenuParent));
     if (workspace != nullptr && workspace->m_Layout == QLatin1String("1x1"))
       tile->SetVideoCtrlVisibility(true);
   } catch (const CRkException&) {
@@ -580,7 +575,7 @@ void CSrvScriptCtrlPlugin::LockSpecTime(QString uid) {
   try {
     CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("MainWindow"), 0);
     IDUIMainWindow* window = AsMainWindow(plugin.Raw());
-    auto* focus = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
+    IVideoTile* focus = AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget());
     if (window != nullptr && CDataStore::Instance()->FindOnlineDevice(uid) != nullptr && focus != nullptr) {
       focus->SetAsFocusVideo(false);
       window->SetVideoControlMode(false, false);

@@ -1,14 +1,13 @@
 // SrvVideoOutput.cpp: the video output service's tile menu and the commands behind it.
 #include "SrvVideoOutput.h"
 
-#include "VideoWidget.h"
-
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/SessionManager.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 #include "System/ZtPopupMenu.h"
@@ -25,7 +24,6 @@ namespace {
 constexpr const char* kPermAttribute = "SYS_PERM_DeviceUdn";
 constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
-constexpr const char* kTileClass = "CVideoWidget";
 
 bool IsKind(const COnlineDeviceObj* device, const char* kind) {
   return device != nullptr && device->GetClassName() == QLatin1String(kind);
@@ -38,13 +36,6 @@ bool HasRight(const char* token, const COnlineDeviceObj* device) {
 
 // The tile the operator last picked, by click or by the keyboard's navigation.
 IZtMediaWidget* FocusTile() { return CDataStore::Instance()->GetCurrentMediaWidget(); }
-
-/// The tile as the video tile class, or null for any other media widget. Its type information
-/// lives in the tile's plug-in, so the sanitizer's type check cannot follow.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsVideoWidget(IZtMediaWidget* tile) {
-  if (tile == nullptr || qstrcmp(tile->metaObject()->className(), kTileClass) != 0) return nullptr;
-  return static_cast<CVideoWidget*>(tile);
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ IZtMediaWidget* CSrvVideoOutput::MenuTile() const {
   return m_menuTileWidget.isNull() ? nullptr : m_pMenuTile;
 }
 
-CVideoWidget* CSrvVideoOutput::MenuVideoWidget() const { return AsVideoWidget(MenuTile()); }
+IVideoTile* CSrvVideoOutput::MenuVideoWidget() const { return AsVideoTile(MenuTile()); }
 
 bool CSrvVideoOutput::AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) {
   return AddItems(menu, device, mediaWidget, mediaWidget ? FocusTile() : nullptr);
@@ -117,7 +108,7 @@ bool CSrvVideoOutput::AddAudioContextMenu(ZtPopupMenu* menu) {
   if (audio.size() < 2) return false;
 
   QString current;
-  if (CVideoWidget* tile = MenuVideoWidget()) {
+  if (IVideoTile* tile = MenuVideoWidget()) {
     COnlineDeviceObj* playing = GetCameraDeviceObj(tile->GetAudioDevice());
     if (playing != nullptr) current = playing->GetUdn();
   }
@@ -169,12 +160,12 @@ void CSrvVideoOutput::Disconnect() {
 }
 
 bool CSrvVideoOutput::StartRecord() {
-  CVideoWidget* tile = MenuVideoWidget();
+  IVideoTile* tile = MenuVideoWidget();
   return tile != nullptr && tile->StartRecord();
 }
 
 bool CSrvVideoOutput::StopRecord() {
-  CVideoWidget* tile = MenuVideoWidget();
+  IVideoTile* tile = MenuVideoWidget();
   return tile != nullptr && tile->StopRecord();
 }
 

@@ -15,7 +15,7 @@
 
 class COnlineDeviceObj;
 class IZtMediaWidget;
-class CVideoWidget;
+class IVideoTile;
 class ZtPopupMenu;
 
 /// One instance per process. GUI thread.
@@ -70,7 +70,8 @@ class CSrvVideoOutput : public QObject,
   bool AddItems(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget, IZtMediaWidget* tile);
   /// The tile of the menu last built while it lives; null once it is gone.
   IZtMediaWidget* MenuTile() const;
-  CVideoWidget* MenuVideoWidget() const;
+  /// That tile as a video tile; null for none and for a media widget that is not a tile.
+  IVideoTile* MenuVideoWidget() const;
 
   COnlineDeviceObj* m_pDevice = nullptr;
   ZtPopupMenu* m_pAudioMenu = nullptr;

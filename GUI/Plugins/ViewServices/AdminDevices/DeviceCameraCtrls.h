@@ -13,7 +13,8 @@
 class COnlineCameraDeviceObj;
 class CSrvMotionDevicePlugin;
 class CVSrvAudioTab;
-class CVideoWidget;
+class IVideoTile;
+class IZtMediaWidget;
 class IZtPlugin;
 class IZtQuellmarkDlg;
 class QCheckBox;
@@ -183,7 +184,8 @@ class CDeviceCameraCtrls : public CDevicePanel {
   void ArmPreview(bool bAvailable);
   /// The lens stop's delay; 20 s unless a test shortens it.
   void SetLensStopDelay(int ms) { m_nLensStopMs = ms; }
-  CVideoWidget* PreviewTile() const { return m_pCamAttrVideoWidget; }
+  /// The preview tile as the media widget it is; null before the page made it.
+  IZtMediaWidget* PreviewTile() const { return m_pCamAttrMedia; }
   QTimer* PreviewTimer() const { return m_VideoAttrTimer; }
   /// Binds the list boxes and buttons the product form leaves out, found by these object names.
   Q_INVOKABLE void BindListWidgets(QWidget* pForm);
@@ -220,8 +222,9 @@ class CDeviceCameraCtrls : public CDevicePanel {
   void LogChange(unsigned int message, COnlineCameraDeviceObj* camera, const QString& before,
                  const QString& after);
 
-  CVideoWidget* m_pCamAttrVideoWidget = nullptr;
-  CVideoWidget* m_pCamCfgVideoWidget = nullptr;
+  IVideoTile* m_pCamAttrVideoWidget = nullptr;
+  IZtMediaWidget* m_pCamAttrMedia = nullptr;
+  IVideoTile* m_pCamCfgVideoWidget = nullptr;
   QTimer* m_VideoAttrTimer = nullptr;
   QTimer* m_VideoCfgTimer = nullptr;
   CSrvMotionDevicePlugin* m_pMotionPlugin = nullptr;

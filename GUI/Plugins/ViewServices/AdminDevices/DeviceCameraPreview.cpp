@@ -6,10 +6,11 @@
 #include "AdminDevicesTab.h"
 #include "CameraNeighbours.h"
 #include "GuiLensCtrlAg.h"
-#include "VideoWidget.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/SrvMotionDevicePlugin.h"
@@ -38,9 +39,6 @@ namespace {
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kPreviewDelayMs = 500;
 
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(IZtPlugin* plugin) {
-  return static_cast<CVideoWidget*>(plugin);
-}
 __attribute__((no_sanitize("vptr"))) CVSrvAudioTab* AsAudioTab(IZtPlugin* plugin) {
   return static_cast<CVSrvAudioTab*>(plugin);
 }
@@ -78,12 +76,20 @@ void CDeviceCameraCtrls::CreatePreviewTile() {
     GenericPluginParams params("VSrvVideoWidgetPlugin", host);
     IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
     if (plugin == nullptr) return;
-    m_pCamAttrVideoWidget = AsTile(plugin);
+    IVideoTile* tile = AsVideoTile(plugin);
+    auto* media = dynamic_cast<IZtMediaWidget*>(plugin);
+    // A plug-in under the tile's name that is not a tile goes back: the page previews nothing.
+    if (tile == nullptr || media == nullptr) {
+      plugin->Release(-1);
+      return;
+    }
+    m_pCamAttrVideoWidget = tile;
+    m_pCamAttrMedia = media;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return;
   }
-  auto* widget = static_cast<QLabel*>(m_pCamAttrVideoWidget);
+  QLabel* widget = m_pCamAttrMedia;
   QWidget* container = widget->parentWidget();
   if (container == nullptr || container == host) container = widget;
   QLayout* layout = host->layout();
@@ -119,9 +125,9 @@ void CDeviceCameraCtrls::ResetPreviewTile() {
   if (m_pCamAttrVideoWidget != nullptr) {
     // Unbinding alone would leave the camera's stream running behind an empty tile.
     if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->ReleaseDevice(false);
-    m_pCamAttrVideoWidget->SetActive(false);
+    m_pCamAttrMedia->SetActive(false);
     m_pCamAttrVideoWidget->SetNewDevice(nullptr, false);
-    m_pCamAttrVideoWidget->GetOverlays()->HideConnectingMsg();
+    m_pCamAttrMedia->GetOverlays()->HideConnectingMsg();
   }
   QApplication::restoreOverrideCursor();
 }
@@ -146,7 +152,7 @@ void CDeviceCameraCtrls::InitCamAttrVideoWidget() {
   // The tile binds a device without connecting it: the camera shown before goes first, and the
   // bound one is connected here, as a board connects the tiles it binds.
   if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->ReleaseDevice(false);
-  m_pCamAttrVideoWidget->SetActive(true);
+  m_pCamAttrMedia->SetActive(true);
   m_pCamAttrVideoWidget->SetNewDevice(device, false);
   if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->InitDevice(false);
   QApplication::restoreOverrideCursor();

@@ -10,8 +10,9 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/WidgetMap.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
-#include "VideoWidget.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,9 +77,8 @@ void FocusMainWidget() {
   main->setFocus(Qt::OtherFocusReason);
 }
 
-CVideoWidget* ActiveTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
+// The current tile; none when the current media widget is not a tile.
+IVideoTile* ActiveTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget()); }
 
 // The camera control as the feedback filter reaches it: by name, for one call.
 CZtAutoRef<CDUICamCtrlPlugin> ControlByName() {
@@ -285,7 +285,7 @@ void CCamCtrlView::HideFeedbackDlg() {
 
 void CCamCtrlView::Focus(int iNearFarStop) {
   try {
-    if (CVideoWidget* tile = ActiveTile()) tile->SetCameraFocus(iNearFarStop);
+    if (IVideoTile* tile = ActiveTile()) tile->SetCameraFocus(iNearFarStop);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -293,7 +293,7 @@ void CCamCtrlView::Focus(int iNearFarStop) {
 
 void CCamCtrlView::Iris(int iOpenCloseStop) {
   try {
-    if (CVideoWidget* tile = ActiveTile()) tile->SetCameraIris(iOpenCloseStop);
+    if (IVideoTile* tile = ActiveTile()) tile->SetCameraIris(iOpenCloseStop);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -301,7 +301,7 @@ void CCamCtrlView::Iris(int iOpenCloseStop) {
 
 void CCamCtrlView::FocusAuto(bool bOn) {
   try {
-    if (CVideoWidget* tile = ActiveTile()) tile->SetCameraAutoFocus(bOn);
+    if (IVideoTile* tile = ActiveTile()) tile->SetCameraAutoFocus(bOn);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -309,7 +309,7 @@ void CCamCtrlView::FocusAuto(bool bOn) {
 
 void CCamCtrlView::IrisAuto(bool bOn) {
   try {
-    if (CVideoWidget* tile = ActiveTile()) tile->SetCameraAutoIris(bOn);
+    if (IVideoTile* tile = ActiveTile()) tile->SetCameraAutoIris(bOn);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -2,8 +2,6 @@
 // the script control service.
 #include "CameraViewerDlg.h"
 
-#include "VideoWidget.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
@@ -12,6 +10,8 @@
 #include "System/RkException.h"
 #include "System/SrvScriptCtrl.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtSpinBox.h"
 
 #include <QApplication>
@@ -41,11 +41,6 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// The tile and the service the factory handed out; their type information lives in their plug-ins.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* AsTile(IZtPlugin* plugin) {
-  return static_cast<CVideoWidget*>(plugin);
-}
 
 }  // namespace
 
@@ -119,9 +114,15 @@ void CCameraViewerDlg::InitVideoWidget() {
     GenericPluginParams params("VSrvVideoWidgetPlugin", m_pPTZFrame);
     IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
     if (plugin == nullptr) return;
-    CVideoWidget* tile = AsTile(plugin);
-    auto* widget = static_cast<QLabel*>(tile);
+    IVideoTile* tile = AsVideoTile(plugin);
+    auto* widget = dynamic_cast<IZtMediaWidget*>(plugin);
+    // A plug-in under the tile's name that is not a tile goes back: the viewer has no tile then.
+    if (tile == nullptr || widget == nullptr) {
+      plugin->Release(-1);
+      return;
+    }
     m_pVideoWidget = tile;
+    m_pTileMedia = widget;
     m_pTileWidget = widget;
     if (m_pPTZFrame != nullptr) {
       auto* grid = qobject_cast<QGridLayout*>(m_pPTZFrame->layout());
@@ -195,17 +196,17 @@ void CCameraViewerDlg::InitControls(int nPreset, int nMax, QList<int>* pInvalidL
 }
 
 void CCameraViewerDlg::BindTile(bool active, COnlineDeviceObj* device) {
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile == nullptr) return;
   // Binding alone neither ends the stream shown nor starts the new one: the tile lets the old
   // camera go first and, on the screen, connects the new one.
   if (tile->GetDevice() != nullptr) tile->ReleaseDevice(false);
   // The last camera's picture goes with it.
-  static_cast<QLabel*>(tile)->setPixmap(QPixmap());
+  m_pTileMedia->setPixmap(QPixmap());
   m_frameShown.invalidate();
-  tile->SetActive(active);
+  m_pTileMedia->SetActive(active);
   tile->SetNewDevice(device, false);
-  if (active && tile->GetDevice() != nullptr && !tile->isHidden()) tile->InitDevice(false);
+  if (active && tile->GetDevice() != nullptr && !m_pTileMedia->isHidden()) tile->InitDevice(false);
 }
 
 bool CCameraViewerDlg::eventFilter(QObject* object, QEvent* event) {
@@ -224,7 +225,7 @@ bool CCameraViewerDlg::eventFilter(QObject* object, QEvent* event) {
 }
 
 void CCameraViewerDlg::ShowFrame() {
-  CVideoWidget* tile = Tile();
+  IVideoTile* tile = Tile();
   if (tile == nullptr || !tile->IsConnected()) return;
   if (m_frameShown.isValid() && m_frameShown.elapsed() < kFramePeriodMs) return;
   m_frameShown.start();
@@ -239,7 +240,7 @@ void CCameraViewerDlg::ShowFrame() {
     return;
   }
   if (image.isNull()) return;
-  auto* label = static_cast<QLabel*>(tile);
+  QLabel* label = m_pTileMedia;
   label->setPixmap(
       QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }

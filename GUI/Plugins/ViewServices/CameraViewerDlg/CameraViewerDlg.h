@@ -18,7 +18,8 @@
 
 #include <memory>
 
-class CVideoWidget;
+class IVideoTile;
+class IZtMediaWidget;
 class QEvent;
 class QFrame;
 class QGroupBox;
@@ -62,7 +63,7 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
 
   QDialog* Dialog() const { return m_pCamViewerDlg; }
   /// The tile, null once its widget is gone with the dialog.
-  CVideoWidget* Tile() const { return m_pTileWidget != nullptr ? m_pVideoWidget : nullptr; }
+  IVideoTile* Tile() const { return m_pTileWidget != nullptr ? m_pVideoWidget : nullptr; }
   QSpinBox* PresetBox() const { return m_pPresetSB; }
 
  public slots:
@@ -95,9 +96,11 @@ class CCameraViewerDlg : public ZtProcessWidePlugin<CCameraViewerDlg, IZtViewSer
   QLabel* m_pReservedLabel = nullptr;
   QList<int>* m_pInvalidList = nullptr;
   QList<int>* m_pAlgorithmList = nullptr;
-  CVideoWidget* m_pVideoWidget = nullptr;
-  // The tile's own widget: a dialog deleted by its parent takes the tile along.
-  QPointer<QLabel> m_pTileWidget;
+  IVideoTile* m_pVideoWidget = nullptr;
+  IZtMediaWidget* m_pTileMedia = nullptr;
+  // The tile's own widget: a dialog deleted by its parent takes the tile along. Held as a plain
+  // object: its filter still compares it while the widget's destructor runs, when it is no label.
+  QPointer<QObject> m_pTileWidget;
   // The viewer's own copy of the shown camera.
   std::unique_ptr<COnlineDeviceObj> m_pCurDevice;
   // When the tile's picture was last taken.

@@ -13,9 +13,10 @@
 #include "System/OstrelDevice.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtMessageBox.h"
-#include "VideoWidget.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -33,9 +34,8 @@ constexpr int kUntilClosed = -1;
 
 bool HasExportRight() { return CDataStore::Instance()->CheckAccess(QString::fromLatin1(kExportRight)); }
 
-CVideoWidget* ActiveTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
+// The current tile; none when the current media widget is not a tile.
+IVideoTile* ActiveTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget()); }
 
 void Notice(const char* key) {
   LMXInfoBar::createInfoBar(kInfoBarMessage, exporttext::Text(key), kNoticePriority, kNoticeSeconds);
@@ -62,7 +62,7 @@ SnapshotResult SnapshotThread::ResultOf(int status) {
 
 void SnapshotThread::run() {
   auto* event = new SnapshotEvent(Fail);
-  CVideoWidget* tile = ActiveTile();
+  IVideoTile* tile = ActiveTile();
   if (tile != nullptr && tile->GetDevice() != nullptr) event->Result = ResultOf(tile->CaptureStill());
   QCoreApplication::postEvent(Receiver, event);
 }
@@ -183,7 +183,7 @@ void DUIQuickExportDlg::goCancel() {
 void DUIQuickExportDlg::goMarkEvent() {
   if (m_isBusy) return;
   m_isBusy = true;
-  CVideoWidget* tile = ActiveTile();
+  IVideoTile* tile = ActiveTile();
   COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
   if (device != nullptr) {
     // Live video has no recording to mark.

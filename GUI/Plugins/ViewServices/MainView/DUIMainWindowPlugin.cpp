@@ -87,9 +87,8 @@ IZtMediaWidget* CDUIMainWindowPlugin::GetMediaWidget(int board, int channel) {
   return tile.value_or(nullptr);
 }
 
-CVideoWidget* CDUIMainWindowPlugin::GetVideoWidget(int board, int channel) {
-  // Every tile of a board is a video tile.
-  return static_cast<CVideoWidget*>(GetMediaWidget(board, channel));
+IVideoTile* CDUIMainWindowPlugin::GetVideoWidget(int board, int channel) {
+  return AsVideoTile(GetMediaWidget(board, channel));
 }
 
 QWidget* CDUIMainWindowPlugin::GetRenderSurface(int board) {

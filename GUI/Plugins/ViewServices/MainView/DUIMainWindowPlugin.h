@@ -5,11 +5,11 @@
 #define ZT_MAINVIEW_DUIMAINWINDOWPLUGIN_H
 
 #include "MainViewExport.h"
-#include "VideoWidget.h"
-#include "VideoWidgetTypes.h"
 #include "System/MainWindow.h"
 #include "System/RkTypes.h"
 #include "System/VWOverlays.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtPtrList.h"
 #include "System/ZtUIBase.h"
@@ -165,11 +165,11 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   virtual bool GetActiveChannel(int& nChannel, QString monitorUID);
   virtual bool GetMonitorLayout(int& nLayout);
   virtual bool HighLightOff(int nBoardNum);
-  virtual bool StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, CVideoWidget* pVW);
-  bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, CVideoWidget* pVW) override;
+  virtual bool StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, IVideoTile* pVW);
+  bool StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote, IVideoTile* pVW) override;
   void StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevice>* deviceList) override;
-  bool StopStreaming(CVideoWidget* pVW) override;
-  virtual bool RestartStreaming(CVideoWidget* pVW);
+  bool StopStreaming(IVideoTile* pVW) override;
+  virtual bool RestartStreaming(IVideoTile* pVW);
   virtual bool StartNextCamera(bool forward);
   virtual bool StartNextCameraNumber(bool forward);
   virtual bool StartCameraNumber(int cameraNumber);
@@ -232,18 +232,18 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   virtual void InitStartCamera();
   void updateStatusMsg(QString& msg, int option) override;
   void killStatusBar() override;
-  virtual void ClearAlertText(CVideoWidget* pVW);
+  virtual void ClearAlertText(IVideoTile* pVW);
   bool GetVolume(int& nVolume) override;
   virtual bool SetVolume(int nVolume, bool bFromUpnp);
-  virtual void RemoteUiFrameRev(CVideoWidget* pVW);
-  virtual void RemoteUiFrameFwd(CVideoWidget* pVW);
-  virtual void RemoteUiSeek(CVideoWidget* pVW, QString strSeekTime);
-  virtual void RemoteUiReverse(CVideoWidget* pVW, float nSpeed);
-  virtual void RemoteUiPause(CVideoWidget* pVW);
-  virtual void RemoteUiPlay(CVideoWidget* pVW, float nSpeed);
-  virtual void RemoteUiSeekEvent(CVideoWidget* pVW, bool bNextEvent);
-  virtual void RemoteUiShiftZoom(CVideoWidget* pVW, QString x, QString y);
-  virtual void RemoteUiZoom(CVideoWidget* pVW, QString zoomDirection);
+  virtual void RemoteUiFrameRev(IVideoTile* pVW);
+  virtual void RemoteUiFrameFwd(IVideoTile* pVW);
+  virtual void RemoteUiSeek(IVideoTile* pVW, QString strSeekTime);
+  virtual void RemoteUiReverse(IVideoTile* pVW, float nSpeed);
+  virtual void RemoteUiPause(IVideoTile* pVW);
+  virtual void RemoteUiPlay(IVideoTile* pVW, float nSpeed);
+  virtual void RemoteUiSeekEvent(IVideoTile* pVW, bool bNextEvent);
+  virtual void RemoteUiShiftZoom(IVideoTile* pVW, QString x, QString y);
+  virtual void RemoteUiZoom(IVideoTile* pVW, QString zoomDirection);
   bool IsWaitForSessionId() override { return m_bWaitForSessionId; }
   virtual bool IsDebugFocus() { return m_bDebugFocus; }
   virtual bool IsDebugBorder() { return m_bDebugBorder; }
@@ -253,7 +253,8 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   Q_INVOKABLE virtual QWidget* GetRenderSurface(int board);
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override;
   IZtMediaWidget* GetMediaWidget(int board, int channel) override;
-  CVideoWidget* GetVideoWidget(int board, int channel) override;
+  /// That tile as a video tile; null for none and for a media widget that is not a tile.
+  IVideoTile* GetVideoWidget(int board, int channel) override;
   void customEvent(QEvent* e) override;
   bool eventFilter(QObject* pObject, QEvent* event) override;
   void timerEvent(QTimerEvent* e) override;
@@ -439,7 +440,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   int m_nTopMargin[2] = {0, 0};
   int m_nRightMargin[2] = {0, 0};
   int m_nLeftMargin[2] = {0, 0};
-  CVideoWidget* m_pVidWidget = nullptr;
+  IVideoTile* m_pVidWidget = nullptr;
   COnlineDeviceObj* m_pVidWidgetDevice = nullptr;
   QStackedWidget* m_pMainScreenStack = nullptr;
   QWidget* m_pMainWindow = nullptr;

@@ -387,7 +387,7 @@ bool CDUIMainWindowPlugin::FollowClickedTile(QWidget* tile) {
   QMutexLocker lock(&m_mainWindowMutex);
   for (int board = 0; board <= 1 && board < m_nNumLocalMonitors; ++board) {
     for (int channel = 0; channel <= 15; ++channel) {
-      if (static_cast<QWidget*>(GetVideoWidget(board, channel)) != tile) continue;
+      if (static_cast<QWidget*>(GetMediaWidget(board, channel)) != tile) continue;
       const DUI_MONITOR_INFO& entry = m_MonitorWall[board];
       if (board == m_nNavCurrIndex && channel == entry.nVW) return true;
       // Only a tile the layout shows is clicked; the single layout shows its active tile alone.

@@ -76,7 +76,7 @@ bool OnCurrentTile(Search search) {
   CDataStore* store = CDataStore::Instance();
   store->FirstTrigger();
   store->SecondTrigger();
-  auto* tile = static_cast<CVideoWidget*>(store->GetCurrentVideoWidget());
+  auto* tile = AsVideoTile(store->GetCurrentVideoWidget());
   if (tile == nullptr) return false;
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin("HIDManager");
   if (plugin == nullptr) return false;
@@ -103,7 +103,7 @@ bool OnCurrentTile(Search search) {
 }  // namespace
 
 bool CDUIMainWindowPlugin::StartCameraNumber(int cameraNumber) {
-  return OnCurrentTile([&](CVideoWidget* tile, bool& result) {
+  return OnCurrentTile([&](IVideoTile* tile, bool& result) {
     COnlineDeviceObj* shown = tile->GetDevice();
     if (shown != nullptr && IsCamera(shown)) {
       const int number = CameraNumber(shown);
@@ -116,7 +116,7 @@ bool CDUIMainWindowPlugin::StartCameraNumber(int cameraNumber) {
 }
 
 bool CDUIMainWindowPlugin::StartNextCameraNumber(bool forward) {
-  return OnCurrentTile([&](CVideoWidget* tile, bool& result) {
+  return OnCurrentTile([&](IVideoTile* tile, bool& result) {
     COnlineDeviceObj* shown = tile->GetDevice();
     if (shown != nullptr && IsCamera(shown)) nPrevCameraNumber = CameraNumber(shown);
     const QList<COnlineDeviceObj*> cameras = CameraList();
@@ -171,8 +171,8 @@ bool CDUIMainWindowPlugin::StartNextCamera(bool forward) {
     CursorRestorer& operator=(const CursorRestorer&) = delete;
     ~CursorRestorer() { QApplication::restoreOverrideCursor(); }
   } restorer;
-  return OnCurrentTile([&](CVideoWidget* tile, bool& result) {
-    COnlineDeviceObj* shown = tile->CUIDevice::GetDevice();
+  return OnCurrentTile([&](IVideoTile* tile, bool& result) {
+    COnlineDeviceObj* shown = tile->MediaWidget()->CUIDevice::GetDevice();
     if (shown != nullptr) strPrevCameraUID = shown->GetUdn();
     const QList<COnlineDeviceObj*> cameras = CameraList();
     const int count = static_cast<int>(cameras.size());

@@ -38,7 +38,7 @@ bool SetOnBoard(CDUIMainWindowPlugin* view, int board, Apply apply) {
   if (data == nullptr) return false;
   bool result = false;
   for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
-    auto* tile = static_cast<CVideoWidget*>(data->m_VideoWidget.at(i));
+    auto* tile = AsVideoTile(data->m_VideoWidget.at(i));
     if (tile == nullptr) continue;
     apply(tile);
     result = true;
@@ -74,7 +74,7 @@ bool GetFromBoard(CDUIMainWindowPlugin* view, int board, RK_UINT32& colour, Read
     CWorkspaceData* data = workspace->GetWorkspace(CDUIMainWindowPlugin::m_strWorkspace[board]);
     if (data == nullptr) return r;
     for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
-      auto* tile = static_cast<CVideoWidget*>(data->m_VideoWidget.at(i));
+      auto* tile = AsVideoTile(data->m_VideoWidget.at(i));
       if (tile == nullptr) continue;
       r.ok = r.written = true;
       r.colour = read(tile);
@@ -101,7 +101,7 @@ RK_UINT32 WallColourOf(FRAME_COLOR_MODE mode) {
 }  // namespace
 
 bool CDUIMainWindowPlugin::SetBorderColor_Upnp(int boardNum, RK_UINT32 colour) {
-  return SetOnBoard(this, boardNum, [colour](CVideoWidget* tile) {
+  return SetOnBoard(this, boardNum, [colour](IVideoTile* tile) {
     tile->SetBorderFrameColorMode(colour);
     // Redrawn in the tile's own mode, so that a recording or playback frame keeps its colour.
     tile->SetFrameColorMode(tile->GetFrameColorMode(), false);
@@ -109,31 +109,33 @@ bool CDUIMainWindowPlugin::SetBorderColor_Upnp(int boardNum, RK_UINT32 colour) {
 }
 
 bool CDUIMainWindowPlugin::SetTextColor_Upnp(int boardNum, RK_UINT32 colour) {
-  return SetOnBoard(this, boardNum,
-                    [colour](CVideoWidget* tile) { tile->GetOverlays()->SetOverlayTextColor(colour); });
+  return SetOnBoard(this, boardNum, [colour](IVideoTile* tile) {
+    tile->MediaWidget()->GetOverlays()->SetOverlayTextColor(colour);
+  });
 }
 
 bool CDUIMainWindowPlugin::SetTextBackgroundColor_Upnp(int boardNum, RK_UINT32 colour) {
-  return SetOnBoard(this, boardNum, [colour](CVideoWidget* tile) {
-    tile->GetOverlays()->SetOverlayTextBkgroundColor(colour);
+  return SetOnBoard(this, boardNum, [colour](IVideoTile* tile) {
+    tile->MediaWidget()->GetOverlays()->SetOverlayTextBkgroundColor(colour);
   });
 }
 
 bool CDUIMainWindowPlugin::SetAlertTextColor_Upnp(int boardNum, RK_UINT32 colour) {
-  return SetOnBoard(this, boardNum,
-                    [colour](CVideoWidget* tile) { tile->GetOverlays()->SetOverlayAlertTextColor(colour); });
+  return SetOnBoard(this, boardNum, [colour](IVideoTile* tile) {
+    tile->MediaWidget()->GetOverlays()->SetOverlayAlertTextColor(colour);
+  });
 }
 
 bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(int boardNum, RK_UINT32 colour) {
-  return SetOnBoard(this, boardNum, [colour](CVideoWidget* tile) {
-    tile->GetOverlays()->SetOverlayAlertTextBkgroundColor(colour);
+  return SetOnBoard(this, boardNum, [colour](IVideoTile* tile) {
+    tile->MediaWidget()->GetOverlays()->SetOverlayAlertTextBkgroundColor(colour);
   });
 }
 
 bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(int boardNum, RK_UINT32 colour) {
   if (!IsLocalBoard(this, boardNum) || boardNum != CurrentBoard()) return false;
   QMutexLocker lock(&m_mainWindowMutex);
-  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
   if (tile == nullptr || tile->GetFrameColorMode() != FRAME_COLOR_MODE_SELECTED) return false;
   tile->SetActiveFrameColor(colour);
   return true;
@@ -141,30 +143,30 @@ bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(int boardNum, RK_UINT32 col
 
 bool CDUIMainWindowPlugin::GetBorderColor(int boardNum, RK_UINT32& colour) {
   return GetFromBoard(this, boardNum, colour,
-                      [](CVideoWidget* tile) { return tile->GetBorderFrameColorMode(); });
+                      [](IVideoTile* tile) { return tile->GetBorderFrameColorMode(); });
 }
 
 bool CDUIMainWindowPlugin::GetTextColor(int boardNum, RK_UINT32& colour) {
-  return GetFromBoard(this, boardNum, colour, [](CVideoWidget* tile) {
-    return tile->GetOverlays()->GetOverlayTextColor() & kColourBits;
+  return GetFromBoard(this, boardNum, colour, [](IVideoTile* tile) {
+    return tile->MediaWidget()->GetOverlays()->GetOverlayTextColor() & kColourBits;
   });
 }
 
 bool CDUIMainWindowPlugin::GetTextBackgroundColor(int boardNum, RK_UINT32& colour) {
-  return GetFromBoard(this, boardNum, colour, [](CVideoWidget* tile) {
-    return tile->GetOverlays()->GetOverlayTextBkgroundColor() & kColourBits;
+  return GetFromBoard(this, boardNum, colour, [](IVideoTile* tile) {
+    return tile->MediaWidget()->GetOverlays()->GetOverlayTextBkgroundColor() & kColourBits;
   });
 }
 
 bool CDUIMainWindowPlugin::GetAlertTextColor(int boardNum, RK_UINT32& colour) {
-  return GetFromBoard(this, boardNum, colour, [](CVideoWidget* tile) {
-    return tile->GetOverlays()->GetOverlayAlertTextColor() & kColourBits;
+  return GetFromBoard(this, boardNum, colour, [](IVideoTile* tile) {
+    return tile->MediaWidget()->GetOverlays()->GetOverlayAlertTextColor() & kColourBits;
   });
 }
 
 bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(int boardNum, RK_UINT32& colour) {
-  return GetFromBoard(this, boardNum, colour, [](CVideoWidget* tile) {
-    return tile->GetOverlays()->GetOverlayAlertTextBkgroundColor() & kColourBits;
+  return GetFromBoard(this, boardNum, colour, [](IVideoTile* tile) {
+    return tile->MediaWidget()->GetOverlays()->GetOverlayAlertTextBkgroundColor() & kColourBits;
   });
 }
 
@@ -174,7 +176,7 @@ bool CDUIMainWindowPlugin::GetActiveBorderColor(int boardNum, RK_UINT32& colour)
     if (!IsLocalBoard(this, boardNum)) return r;
     r.written = true;
     // The current tile, whichever board it is on.
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
     if (tile == nullptr) {
       r.colour = kNoTile;
       return r;
@@ -237,13 +239,13 @@ bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(RK_UINT32 colour) {
 bool CDUIMainWindowPlugin::SetPriority(bool videoControlEnabled) {
   QMutexLocker lock(&m_mainWindowMutex);
   try {
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
     if (tile == nullptr) return false;
     const FRAME_COLOR_MODE previous = GetFrameColorMode();
     if (videoControlEnabled) {
-      tile->raise();
-      tile->activateWindow();
-      tile->setFocus(Qt::OtherFocusReason);
+      tile->MediaWidget()->raise();
+      tile->MediaWidget()->activateWindow();
+      tile->MediaWidget()->setFocus(Qt::OtherFocusReason);
       tile->SetAsFocusVideo(true);
     } else {
       tile->SetAsFocusVideo(false);
@@ -262,21 +264,21 @@ bool CDUIMainWindowPlugin::SetPriority(bool videoControlEnabled) {
 FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
   QMutexLocker lock(&m_mainWindowMutex);
   try {
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
     if (tile == nullptr) return FRAME_COLOR_MODE_NOT_SELECTED;
     // The tile's manual recording follows the session manager's, which another console or the
     // recorder may have started or ended.
     COnlineDeviceObj* device = tile->GetDevice();
     if (device != nullptr) {
       const bool running = CSessionManager::Instance()->Find(device->GetUdn()) > 0;
-      if (running && !tile->IsRecording()) {
-        tile->SetRecording(tile->StartManualRecord());
-      } else if (!running && tile->IsRecording()) {
+      if (running && !tile->MediaWidget()->IsRecording()) {
+        tile->MediaWidget()->SetRecording(tile->StartManualRecord());
+      } else if (!running && tile->MediaWidget()->IsRecording()) {
         tile->StopManualRecord();
       }
     }
     FRAME_COLOR_MODE& stored = m_MonitorConfig[CurrentWallIndex()].frameColorMode;
-    if (tile->IsRecording()) {
+    if (tile->MediaWidget()->IsRecording()) {
       stored = FRAME_COLOR_MODE_RECORDING;
     } else {
       stored = stored == FRAME_COLOR_MODE_RECORDING ? FRAME_COLOR_MODE_SELECTED : tile->GetFrameColorMode();
@@ -291,7 +293,7 @@ FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
 bool CDUIMainWindowPlugin::SetActiveBorderColor(FRAME_COLOR_MODE frameColorMode) {
   const int i = m_nNavCurrIndex;
   if (i == 0 || i == 1) {
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
     if (tile == nullptr || CurrentBoard() != i) return true;
     switch (frameColorMode) {
       case FRAME_COLOR_MODE_SELECTED:
@@ -342,7 +344,7 @@ bool CDUIMainWindowPlugin::SetActiveBorderColor(FRAME_COLOR_MODE frameColorMode)
 bool CDUIMainWindowPlugin::HighLightOff(int nBoardNum) {
   try {
     IZtMediaWidget* tile = nullptr;
-    if (IsLocalBoard(this, nBoardNum)) tile = GetVideoWidget(nBoardNum, m_MonitorWall[nBoardNum].nVW);
+    if (IsLocalBoard(this, nBoardNum)) tile = GetMediaWidget(nBoardNum, m_MonitorWall[nBoardNum].nVW);
     if (tile == nullptr) tile = CDataStore::Instance()->GetCurrentMediaWidget();
     if (tile != nullptr) tile->Highlight(false);
     return true;
@@ -376,7 +378,7 @@ void CDUIMainWindowPlugin::AdjustFontSize(int nBoardNum, int nLayout, int nEnlar
   for (int i = 0; i < count; ++i) {
     const int index = enlarged ? nEnlarged : i;
     if (index >= data->m_VideoWidget.count()) continue;
-    auto* tile = static_cast<CVideoWidget*>(data->m_VideoWidget.at(index));
+    auto* tile = AsVideoTile(data->m_VideoWidget.at(index));
     if (tile == nullptr) continue;
     int size = base;
     if (mode == 5) {
@@ -386,7 +388,7 @@ void CDUIMainWindowPlugin::AdjustFontSize(int nBoardNum, int nLayout, int nEnlar
     } else if (mode == 7) {
       size = i <= 1 ? 14 : 9;
     }
-    tile->GetOverlays()->SetFontSize(size);
+    tile->MediaWidget()->GetOverlays()->SetFontSize(size);
     tile->SetFrameStyleSize(i == m_MonitorWall[nBoardNum].nPos);
   }
 }

@@ -1,7 +1,6 @@
 // MainViewContextMenu.cpp: the service plug-ins' items in a device's context menu, each plug-in
 // given one turn, with the pan-tilt-zoom submenu between the class's plug-ins and the device's own.
 #include "DUIMainWindowPlugin.h"
-#include "VideoWidget.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
@@ -94,11 +93,11 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
   try {
     // The tile whose menu was opened, not the session's current one: the operator may right-click
     // any tile, and the arrow keys alone move the current one. Only the console's tiles open one.
-    auto* tile = static_cast<CVideoWidget*>(pTile);
+    auto* tile = AsVideoTile(pTile);
     COnlineDeviceObj* tileDevice = tile != nullptr ? tile->GetDevice() : nullptr;
     if (tileDevice != nullptr) {
       // Motion and analytics apply to recordings only, and stay in the list for the next menu.
-      const bool recorded = tile->GetVideoMode() == MODE_PLAYBACK &&
+      const bool recorded = tile->MediaWidget()->GetVideoMode() == MODE_PLAYBACK &&
                             tileDevice->GetClassName() == QLatin1String("COnlineNVRDeviceObj");
       IZtPlugin** keyed[] = {&pMotion, &pAnalytics};
       const char* const keys[] = {"MotionDetection", "Quellmark"};
@@ -123,8 +122,8 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
         tile->AddPolarityContextMenu();
       if (CDataStore::Instance()->HasDeviceSettings(tileDevice)) {
         const int id = pPopupMenu->insertItem(CUtility::GetModfiySettingsText());
-        QObject::connect(pPopupMenu->actions().at(pPopupMenu->indexOf(id)), &QAction::triggered, tile,
-                         [tile]() { tile->ModifyDeviceSettings(); });
+        QObject::connect(pPopupMenu->actions().at(pPopupMenu->indexOf(id)), &QAction::triggered,
+                         tile->MediaWidget(), [tile]() { tile->ModifyDeviceSettings(); });
         bItemAdded = true;
       }
       pCameraSettings = CreateService(QString::fromLatin1(STR_CAMERASETTINGS_PLUGIN));

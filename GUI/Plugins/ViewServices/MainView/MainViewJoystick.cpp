@@ -19,14 +19,10 @@ namespace {
 constexpr int kNavigationThreshold = 100;
 constexpr int kNavigationAttempts = 10;
 
-CVideoWidget* CurrentTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
-}
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget()); }
 
 // Qt owns and deletes the event it delivered, so the tile gets a copy of its own.
-void PostToTile(CVideoWidget* tile, QEvent* copy) {
-  QCoreApplication::postEvent(static_cast<QLabel*>(tile), copy);
-}
+void PostToTile(IVideoTile* tile, QEvent* copy) { QCoreApplication::postEvent(tile->MediaWidget(), copy); }
 
 }  // namespace
 
@@ -38,7 +34,7 @@ bool CDUIMainWindowPlugin::handleJoystick(QObject* /*pObject*/, QEvent* event) {
     if (m_nVideoMode == VIDEO_MODE_RAW_NAVIGATE) {
       ProcessJoystick(stick->x_value, stick->y_value);
     } else if (m_nVideoMode == VIDEO_MODE_RAW_ZOOM) {
-      CVideoWidget* tile = CurrentTile();
+      IVideoTile* tile = CurrentTile();
       if (tile != nullptr) {
         if (tile->GetFrameColorMode() == FRAME_COLOR_MODE_DIGITAL_ZOOM) {
           PostToTile(tile, new CKBTwoAxisEvent(stick->x_value, stick->y_value, stick->state));
@@ -82,7 +78,7 @@ bool CDUIMainWindowPlugin::handleJogShuttle(QObject* /*pObject*/, QEvent* event)
   if (!m_eventMutex.tryLock()) return true;
   try {
     const auto* axis = static_cast<const CKBOneAxisEvent*>(event);
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     if (m_nVideoMode == VIDEO_MODE_RAW_CONTROL) {
       // Camera control takes the raw events itself.
     } else if (tile != nullptr && tile->GetDigitalZoomMode()) {

@@ -176,7 +176,7 @@ bool CDUIMainWindowPlugin::eventFilter(QObject* pObject, QEvent* event) {
       case Qt::Key_Z:
       case Qt::Key_Return:
       case Qt::Key_Enter: {
-        auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+        auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
         if (tile == nullptr) {
           SetVideoControlMode(true, false);
         } else if (tile->CanDigitalZoom() && m_nNavCurrIndex >= 0 && m_nNavCurrIndex < m_nNumLocalMonitors) {

@@ -127,7 +127,7 @@ bool CDUIMainWindowPlugin::SetActiveChannel(int boardNum, int nChannel, bool bFo
   } else if (boardNum != m_nNavCurrIndex || nChannel != m_MonitorWall[boardNum].nVW) {
     result = MoveToBoard(boardNum, nChannel, false, bRemote);
   } else {
-    CVideoWidget* tile = GetVideoWidget(boardNum, nChannel);
+    IVideoTile* tile = GetVideoWidget(boardNum, nChannel);
     if (tile != nullptr) tile->Highlight(true);
   }
   if (bFocus) {
@@ -304,8 +304,8 @@ void CDUIMainWindowPlugin::ReloadModes() {
     CWorkspaceData* data = workspace != nullptr ? workspace->GetWorkspace(m_strWorkspace[board]) : nullptr;
     if (data == nullptr) continue;
     for (int i = 0; i < 16 && i < data->m_VideoWidget.count(); ++i) {
-      auto* tile = static_cast<CVideoWidget*>(data->m_VideoWidget.at(i));
-      if (tile == nullptr || !tile->IsActive()) continue;
+      auto* tile = AsVideoTile(data->m_VideoWidget.at(i));
+      if (tile == nullptr || !tile->MediaWidget()->IsActive()) continue;
       tile->hide();
       tile->RestartDevice();
       const bool motion = tile->GetShowMotion();
@@ -318,7 +318,7 @@ void CDUIMainWindowPlugin::ReloadModes() {
 
 bool CDUIMainWindowPlugin::SetVolume(int nVolume, bool /*bFromUpnp*/) {
   CDataStore* store = CDataStore::Instance();
-  auto* tile = static_cast<CVideoWidget*>(store->GetCurrentMediaWidget());
+  auto* tile = AsVideoTile(store->GetCurrentMediaWidget());
   if (tile == nullptr) return false;
   // Kept and saved first: the volume stays the user's even when the tile cannot take it.
   store->SetVolume(nVolume);

@@ -105,7 +105,7 @@ bool CDUIMainWindowPlugin::ExitRawMode() {
     }
     SetCurrentMediaWidget(true);
   }
-  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
   if (tile != nullptr) tile->DigitalZoomReset();
   return true;
 }

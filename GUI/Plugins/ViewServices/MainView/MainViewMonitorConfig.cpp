@@ -43,9 +43,9 @@ CWorkspaceData* BoardData(CDUIMainWindowPlugin* view, int board) {
                               : nullptr;
 }
 
-CVideoWidget* TileAt(CWorkspaceData* data, int index) {
+IVideoTile* TileAt(CWorkspaceData* data, int index) {
   if (data == nullptr || index < 0 || index >= data->m_VideoWidget.count()) return nullptr;
-  return static_cast<CVideoWidget*>(data->m_VideoWidget.at(index));
+  return AsVideoTile(data->m_VideoWidget.at(index));
 }
 
 /// Opens `path` for appending and closes it: it exists afterwards, unchanged when it did before.
@@ -117,8 +117,9 @@ bool CDUIMainWindowPlugin::SetRemoteUIMonitorConfig(int boardNum, CWorkspaceData
   if (!IsLocalBoard(this, boardNum)) return false;
   if (pData == nullptr) return true;
   for (int i = 0; i < 16; ++i) {
-    CVideoWidget* tile = TileAt(pData, i);
-    if (tile != nullptr) tile->GetOverlays()->SetRemoteUIMonitorConfig(&m_RemoteUIConfig[boardNum]);
+    IVideoTile* tile = TileAt(pData, i);
+    if (tile != nullptr)
+      tile->MediaWidget()->GetOverlays()->SetRemoteUIMonitorConfig(&m_RemoteUIConfig[boardNum]);
   }
   return true;
 }
@@ -232,7 +233,7 @@ bool CDUIMainWindowPlugin::GetChannelConfiguration(int boardNum, MonitorChannelC
     if (!IsLocalBoard(this, boardNum)) return r;
     r.record = m_RemoteUIConfig[boardNum];
     try {
-      CVideoWidget* tile = TileAt(BoardData(this, boardNum), channel);
+      IVideoTile* tile = TileAt(BoardData(this, boardNum), channel);
       StreamParameters* params = tile != nullptr ? tile->GetStreamParams() : nullptr;
       if (params != nullptr) {
         params->GetOutputURI(r.outputUdn, r.outputService);
@@ -288,7 +289,7 @@ bool CDUIMainWindowPlugin::SetChannelConfiguration(int boardNum, MonitorChannelC
     CWorkspaceData* data = BoardData(this, boardNum);
     const bool motion = record.m_nShowMotion != 0;
     const bool analytics = record.m_nShowAnalytics != 0;
-    auto show = [motion, analytics](CVideoWidget* tile) {
+    auto show = [motion, analytics](IVideoTile* tile) {
       if (tile == nullptr) return;
       tile->SetShowMotion(motion);
       tile->SetShowAnalytics(analytics);
@@ -313,11 +314,11 @@ bool CDUIMainWindowPlugin::ResetConfiguration(int boardNum) {
       if (MoveToBoard(boardNum, 0, false, false) && ChangeMode(4, true)) {
         CWorkspaceData* data = BoardData(this, boardNum);
         for (int i = 0; i < 16; ++i) {
-          CVideoWidget* tile = TileAt(data, i);
+          IVideoTile* tile = TileAt(data, i);
           if (tile == nullptr) continue;
-          tile->SetUdn(QString(), true);
+          tile->MediaWidget()->SetUdn(QString(), true);
           tile->ReleaseDevice(false);
-          tile->SetDevice(nullptr);
+          tile->MediaWidget()->SetDevice(nullptr);
           tile->SetOverlay();
         }
         if (ChangeMode(1, true)) return true;

@@ -91,7 +91,7 @@ int CDUIMainWindowPlugin::GetNextChannel(int key, int nChannel, int nLayout) {
 
 bool CDUIMainWindowPlugin::MoveHighlight(int key) {
   if (m_nVideoMode != VIDEO_MODE_UI) return false;
-  auto* current = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  auto* current = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
   if (current != nullptr && current->IsAudioConnecting()) return false;
   int i = m_nNavCurrIndex;
   // An index off the wall (also a negative one, which no entry has) goes back to the first board.

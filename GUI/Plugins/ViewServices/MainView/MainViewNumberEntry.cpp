@@ -82,9 +82,7 @@ class Neighbour {
   IZtPlugin* m_plugin;
 };
 
-CVideoWidget* CurrentTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
-}
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget()); }
 
 bool IsCamera(const COnlineDeviceObj* device) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String("COnlineCameraDeviceObj");
@@ -92,7 +90,7 @@ bool IsCamera(const COnlineDeviceObj* device) {
 
 /// The lens feedback dialog for the current tile's camera, when the user may work its lens.
 void ShowLensFeedback(bool focus) {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
   if (device == nullptr || !CDataStore::Instance()->CheckAccess(
                                QString::fromLatin1(kLensToken),
@@ -184,7 +182,7 @@ bool CDUIMainWindowPlugin::handleNumEnteredDynamicKeyPress(int eventKey) {
   Guarded([&] {
     if (n < 0) return;
     Neighbour<CSrvScriptCtrl> script(kScriptService);
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (!script || device == nullptr || script->IsScriptableDevice(device) < 0) return;
     switch (eventKey) {
@@ -322,11 +320,12 @@ bool CDUIMainWindowPlugin::handleKeyCamera() {
     Neighbour<CVSrvDUICamListViewPlugin> list("VSrvDUICamListViewPlugin");
     if (!list) return;
     CDataStore* store = CDataStore::Instance();
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     COnlineDeviceObj* device = nullptr;
     if (tile != nullptr) {
       device = tile->GetDevice();
-      if (device == nullptr && !tile->GetUdn().isEmpty()) device = store->GetOnlineDeviceObj(tile->GetUdn());
+      if (device == nullptr && !tile->MediaWidget()->GetUdn().isEmpty())
+        device = store->GetOnlineDeviceObj(tile->MediaWidget()->GetUdn());
     }
     ShowStatusBar(false);
     list->ShowDlg();
@@ -429,7 +428,7 @@ bool CDUIMainWindowPlugin::handleKeyAux(QKeyEvent* keyEvent) {
     Neighbour<LMXOptionsPI> options("LMXOptions");
     LMXStatusBar* bar = options ? options->GetStatusBarPtr() : nullptr;
     if (bar == nullptr) return;
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (device != nullptr && m_nVideoMode == VIDEO_MODE_RAW_CONTROL &&
         CUtility::IsPTZServiceAvail(false) == 1 && IsCamera(device) &&

@@ -14,9 +14,7 @@
 
 namespace {
 
-CVideoWidget* CurrentTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
-}
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget()); }
 
 bool HasGeneralPlaybackRight() {
   return CDataStore::Instance()->CheckAccess(QString::fromLatin1(mainview::kPlaybackToken));
@@ -66,7 +64,7 @@ bool CDUIMainWindowPlugin::VideoPlayPauseNoLock(bool bPlay, bool bToggle) {
   if (!HasGeneralPlaybackRight()) return false;
   bool result = false;
   try {
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     if (tile != nullptr) {
       const VIDEO_STATE state = tile->GetVideoState();
       const FRAME_COLOR_MODE mode = tile->GetFrameColorMode();
@@ -77,7 +75,7 @@ bool CDUIMainWindowPlugin::VideoPlayPauseNoLock(bool bPlay, bool bToggle) {
         case FRAME_COLOR_MODE_PTZ:
         case FRAME_COLOR_MODE_DIGITAL_ZOOM:
           // Playing recorded video ends a manual recording, except in the recording mode itself.
-          if (tile->GetDevice() != nullptr && tile->IsRecording()) tile->record(false);
+          if (tile->GetDevice() != nullptr && tile->MediaWidget()->IsRecording()) tile->record(false);
           acts = true;
           break;
         case FRAME_COLOR_MODE_RECORDING:
@@ -119,7 +117,7 @@ bool CDUIMainWindowPlugin::LiveButtonPressed() {
 bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() {
   bool result = false;
   try {
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     if (tile != nullptr) {
       const FRAME_COLOR_MODE mode = GetFrameColorMode();
       const VIDEO_STATE state = tile->GetVideoState();
@@ -127,7 +125,7 @@ bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() {
         int hour = 0;
         int minute = 0;
         if (TimeOfDay(m_nNumberEntered, &hour, &minute)) {
-          CVideoWidget* current = CurrentTile();
+          IVideoTile* current = CurrentTile();
           if (current != nullptr) current->UserSeek(hour, minute);
         }
         NumberPressed(-1);
@@ -145,10 +143,10 @@ bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() {
           }
         }
       } else {
-        CVideoWidget* current = CurrentTile();
+        IVideoTile* current = CurrentTile();
         if (current != nullptr) {
-          const QString previous = current->GetUdnPrev();
-          const QString udn = current->GetUdn();
+          const QString previous = current->MediaWidget()->GetUdnPrev();
+          const QString udn = current->MediaWidget()->GetUdn();
           if (previous.isEmpty() && !udn.isEmpty()) {
             StartStreaming(udn.toStdString(), true, false, current);
           } else if (!previous.isEmpty()) {
@@ -167,9 +165,9 @@ bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() {
 }
 
 bool CDUIMainWindowPlugin::RecordButtonPressed() {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   if (tile == nullptr) return false;
-  return RecordButtonPressed(!tile->IsRecording());
+  return RecordButtonPressed(!tile->MediaWidget()->IsRecording());
 }
 
 bool CDUIMainWindowPlugin::RecordButtonPressed(bool bRecord) {
@@ -180,21 +178,21 @@ bool CDUIMainWindowPlugin::RecordButtonPressed(bool bRecord) {
   bool locked = true;
   bool result = false;
   try {
-    CVideoWidget* tile = CurrentTile();
+    IVideoTile* tile = CurrentTile();
     if (tile != nullptr) {
       const FRAME_COLOR_MODE mode = GetFrameColorMode();
-      const bool recording = tile->IsRecording();
+      const bool recording = tile->MediaWidget()->IsRecording();
       if (mode == FRAME_COLOR_MODE_SELECTED || mode == FRAME_COLOR_MODE_RECORDING ||
           mode == FRAME_COLOR_MODE_PTZ) {
         if (bRecord) {
           if (!recording && tile->GetDevice() != nullptr) {
             tile->record(true);
-            if (tile->IsRecording()) SetActiveBorderColor(FRAME_COLOR_MODE_RECORDING);
+            if (tile->MediaWidget()->IsRecording()) SetActiveBorderColor(FRAME_COLOR_MODE_RECORDING);
           }
         } else {
           if (recording) {
             tile->record(false);
-            if (!tile->IsRecording()) SetActiveBorderColor(FRAME_COLOR_MODE_SELECTED);
+            if (!tile->MediaWidget()->IsRecording()) SetActiveBorderColor(FRAME_COLOR_MODE_SELECTED);
           }
           if (m_nVideoMode == VIDEO_MODE_RAW_CONTROL || m_nVideoMode == VIDEO_MODE_RAW_ZOOM) {
             // The video control mode takes the command lock itself.
@@ -224,7 +222,7 @@ void CDUIMainWindowPlugin::QuickSearch() {
 }
 
 void CDUIMainWindowPlugin::playRecordedVideo(bool forward, bool onFrame) {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   if (tile == nullptr) return;
   COnlineDeviceObj* device = tile->GetDevice();
   if (device == nullptr || !CDataStore::Instance()->CheckAccess(

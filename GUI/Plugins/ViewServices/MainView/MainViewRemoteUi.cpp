@@ -124,8 +124,8 @@ void CDUIMainWindowPlugin::customEvent(QEvent* e) {
                   QDateTime::currentDateTime().toString(Qt::TextDate).toLatin1().constData());
       std::fflush(stdout);
     }
-    CVideoWidget* tile = GetVideoWidget(board, channel);
-    if (tile == nullptr) tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    IVideoTile* tile = GetVideoWidget(board, channel);
+    if (tile == nullptr) tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
 
     switch (event->GetAction()) {
       case CRemoteUiMonitor::ZT_REMOTEUI_IDENTIFY:
@@ -251,36 +251,36 @@ bool CDUIMainWindowPlugin::Identify(int boardNum, std::string displayName) {
   return shown;
 }
 
-void CDUIMainWindowPlugin::ClearAlertText(CVideoWidget* pVW) {
+void CDUIMainWindowPlugin::ClearAlertText(IVideoTile* pVW) {
   if (pVW == nullptr) return;
   try {
-    pVW->GetOverlays()->ClearAlertText();
+    pVW->MediaWidget()->GetOverlays()->ClearAlertText();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
 }
 
-void CDUIMainWindowPlugin::RemoteUiFrameRev(CVideoWidget* pVW) {
+void CDUIMainWindowPlugin::RemoteUiFrameRev(IVideoTile* pVW) {
   if (pVW != nullptr) pVW->FrameRev();
 }
 
-void CDUIMainWindowPlugin::RemoteUiFrameFwd(CVideoWidget* pVW) {
+void CDUIMainWindowPlugin::RemoteUiFrameFwd(IVideoTile* pVW) {
   if (pVW != nullptr) pVW->FrameFwd();
 }
 
-void CDUIMainWindowPlugin::RemoteUiSeek(CVideoWidget* pVW, QString strSeekTime) {
+void CDUIMainWindowPlugin::RemoteUiSeek(IVideoTile* pVW, QString strSeekTime) {
   if (pVW != nullptr) pVW->SeekAndPlay(&strSeekTime);
 }
 
-void CDUIMainWindowPlugin::RemoteUiReverse(CVideoWidget* pVW, float nSpeed) {
+void CDUIMainWindowPlugin::RemoteUiReverse(IVideoTile* pVW, float nSpeed) {
   if (pVW != nullptr) pVW->Reverse(nSpeed);
 }
 
-void CDUIMainWindowPlugin::RemoteUiPause(CVideoWidget* pVW) {
+void CDUIMainWindowPlugin::RemoteUiPause(IVideoTile* pVW) {
   if (pVW != nullptr) pVW->Pause(false);
 }
 
-void CDUIMainWindowPlugin::RemoteUiPlay(CVideoWidget* pVW, float nSpeed) {
+void CDUIMainWindowPlugin::RemoteUiPlay(IVideoTile* pVW, float nSpeed) {
   if (pVW == nullptr || !pVW->GetPlaybackMode()) return;
   // Normal speed from a trick mode plays again only after the tile has come to rest.
   if (nSpeed == 1.0F) {
@@ -290,7 +290,7 @@ void CDUIMainWindowPlugin::RemoteUiPlay(CVideoWidget* pVW, float nSpeed) {
   pVW->Play(nSpeed);
 }
 
-void CDUIMainWindowPlugin::RemoteUiSeekEvent(CVideoWidget* pVW, bool bNextEvent) {
+void CDUIMainWindowPlugin::RemoteUiSeekEvent(IVideoTile* pVW, bool bNextEvent) {
   if (pVW == nullptr) return;
   if (bNextEvent) {
     pVW->SeekNextEvent();
@@ -299,7 +299,7 @@ void CDUIMainWindowPlugin::RemoteUiSeekEvent(CVideoWidget* pVW, bool bNextEvent)
   }
 }
 
-void CDUIMainWindowPlugin::RemoteUiShiftZoom(CVideoWidget* pVW, QString x, QString y) {
+void CDUIMainWindowPlugin::RemoteUiShiftZoom(IVideoTile* pVW, QString x, QString y) {
   if (pVW == nullptr) return;
   const int dx = Number(x);
   const int dy = Number(y);
@@ -315,7 +315,7 @@ void CDUIMainWindowPlugin::RemoteUiShiftZoom(CVideoWidget* pVW, QString x, QStri
   }
 }
 
-void CDUIMainWindowPlugin::RemoteUiZoom(CVideoWidget* pVW, QString zoomDirection) {
+void CDUIMainWindowPlugin::RemoteUiZoom(IVideoTile* pVW, QString zoomDirection) {
   if (pVW == nullptr) return;
   const int n = Number(zoomDirection);
   if (n == 0) {

@@ -33,7 +33,7 @@ void CDUIMainWindowPlugin::updateStatusBar() {
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin("LMXOptions");
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget());
     LMXStatusBar* bar = plugin != nullptr ? static_cast<LMXOptionsPI*>(plugin)->GetStatusBarPtr() : nullptr;
     if (bar != nullptr) {
       const int index = CurrentWallIndex();

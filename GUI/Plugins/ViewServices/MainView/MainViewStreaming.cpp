@@ -70,7 +70,7 @@ COnlineDeviceObj* CDUIMainWindowPlugin::getCameraDevice(COnlineDeviceObj* pDevic
 }
 
 bool CDUIMainWindowPlugin::StartStreaming(COnlineDeviceObj* pDevice, bool bSetTrigger, bool bRemote,
-                                          CVideoWidget* pVW) {
+                                          IVideoTile* pVW) {
   CDataStore* store = CDataStore::Instance();
   if (bSetTrigger) {
     store->FirstTrigger();
@@ -85,7 +85,7 @@ bool CDUIMainWindowPlugin::StartStreaming(COnlineDeviceObj* pDevice, bool bSetTr
   QMutexLocker lock(&m_mainWindowMutex);
   bool result = false;
   if (m_nNavCurrIndex <= 1) {
-    CVideoWidget* tile = pVW != nullptr ? pVW : static_cast<CVideoWidget*>(store->GetCurrentVideoWidget());
+    IVideoTile* tile = pVW != nullptr ? pVW : AsVideoTile(store->GetCurrentVideoWidget());
     if (tile != nullptr) {
       try {
         COnlineDeviceObj* device = pDevice;
@@ -103,7 +103,9 @@ bool CDUIMainWindowPlugin::StartStreaming(COnlineDeviceObj* pDevice, bool bSetTr
           // go first, and a shown tile connects the new device at once, as a layout change does.
           if (shown != nullptr) tile->ReleaseDevice(false);
           tile->SetNewDevice(device, bRemote);
-          if (tile->GetDevice() != nullptr && tile->IsActive() && !tile->isHidden()) tile->InitDevice(false);
+          if (tile->GetDevice() != nullptr && tile->MediaWidget()->IsActive() &&
+              !tile->MediaWidget()->isHidden())
+            tile->InitDevice(false);
           SetActiveBorderColor(GetFrameColorMode());
           result = tile->GetDevice() != nullptr;
         }
@@ -117,8 +119,7 @@ bool CDUIMainWindowPlugin::StartStreaming(COnlineDeviceObj* pDevice, bool bSetTr
   return result;
 }
 
-bool CDUIMainWindowPlugin::StartStreaming(std::string udn, bool bSetTrigger, bool bRemote,
-                                          CVideoWidget* pVW) {
+bool CDUIMainWindowPlugin::StartStreaming(std::string udn, bool bSetTrigger, bool bRemote, IVideoTile* pVW) {
   COnlineDeviceObj* device = CDataStore::Instance()->GetOnlineDeviceObj(QString::fromStdString(udn));
   if (device == nullptr) return false;
   return StartStreaming(device, bSetTrigger, bRemote, pVW);
@@ -139,22 +140,21 @@ void CDUIMainWindowPlugin::StartStreaming(IZtMediaWidget* pVW, ZtPtrList<CUIDevi
     // A null entry ends the placement: the entries after it are never placed.
     if (item == nullptr) return;
     if (tile == nullptr || !tile->IsActive()) continue;
-    StartStreaming(item->GetDevice(), false, false, static_cast<CVideoWidget*>(tile));
+    StartStreaming(item->GetDevice(), false, false, AsVideoTile(tile));
     ++entry;
   }
 }
 
-bool CDUIMainWindowPlugin::StopStreaming(CVideoWidget* pVW) {
+bool CDUIMainWindowPlugin::StopStreaming(IVideoTile* pVW) {
   QMutexLocker lock(&m_mainWindowMutex);
   bool result = false;
   try {
     if (m_nNavCurrIndex < 2) {
-      CVideoWidget* tile =
-          pVW != nullptr ? pVW : static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+      IVideoTile* tile = pVW != nullptr ? pVW : AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
       if (tile != nullptr) {
-        tile->SetUdn(QString(), true);
+        tile->MediaWidget()->SetUdn(QString(), true);
         tile->ReleaseDevice(false);
-        tile->CUIDevice::SetDevice(nullptr);
+        tile->MediaWidget()->CUIDevice::SetDevice(nullptr);
         tile->SetOverlay();
         SetActiveBorderColor(GetFrameColorMode());
         CMediaWorkspace* workspace = m_nNavCurrIndex >= 0 ? m_pMediaWorkspace[m_nNavCurrIndex] : nullptr;
@@ -177,14 +177,14 @@ bool CDUIMainWindowPlugin::StopStreaming(CVideoWidget* pVW) {
   return result;
 }
 
-bool CDUIMainWindowPlugin::RestartStreaming(CVideoWidget* pVW) {
+bool CDUIMainWindowPlugin::RestartStreaming(IVideoTile* pVW) {
   try {
-    CVideoWidget* tile = pVW;
+    IVideoTile* tile = pVW;
     if (tile == nullptr) {
       CDataStore* store = CDataStore::Instance();
       store->FirstTrigger();
       store->SecondTrigger();
-      tile = static_cast<CVideoWidget*>(store->GetCurrentVideoWidget());
+      tile = AsVideoTile(store->GetCurrentVideoWidget());
       if (tile == nullptr) return false;
     }
     return tile->RestartDevice();

@@ -86,7 +86,7 @@ void CDUIMainWindowPlugin::UpdateKeyBoardBtns(bool bAll, bool bSetBrightness, in
     hid = CreateHidManager();
     FRAME_COLOR_MODE mode = GetFrameColorMode();
     VIDEO_STATE state = VIDEO_STATE_UNKNOWN;
-    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    auto* tile = AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget());
     const bool control = m_nVideoMode == VIDEO_MODE_RAW_CONTROL;
     if (tile != nullptr) {
       if (control) {

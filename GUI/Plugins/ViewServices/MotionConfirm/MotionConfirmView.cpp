@@ -10,8 +10,9 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/WidgetMap.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
-#include "VideoWidget.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,9 +32,8 @@ namespace {
 
 QString Latin(const char* text) { return QString::fromLatin1(text); }
 
-CVideoWidget* ActiveTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
+// The current tile; none when the current media widget is not a tile.
+IVideoTile* ActiveTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget()); }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void CMotionConfirmView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidge
 
 void CMotionConfirmView::ShowDlg() {
   if (m_pMotionConfirmDlg == nullptr) return;
-  if (CVideoWidget* tile = ActiveTile()) {
+  if (IVideoTile* tile = ActiveTile()) {
     if (m_pAnalyticsCheckBx != nullptr) m_pAnalyticsCheckBx->setChecked(tile->GetShowAnalytics());
     if (m_pMotionCheckBx != nullptr) m_pMotionCheckBx->setChecked(tile->GetShowMotion());
   }
@@ -100,7 +100,7 @@ void CMotionConfirmView::HideDlg() {
 }
 
 void CMotionConfirmView::MsgOkButton() {
-  if (CVideoWidget* tile = ActiveTile()) {
+  if (IVideoTile* tile = ActiveTile()) {
     if (m_pAnalyticsCheckBx != nullptr) tile->SetShowAnalytics(m_pAnalyticsCheckBx->isChecked());
     if (m_pMotionCheckBx != nullptr) tile->SetShowMotion(m_pMotionCheckBx->isChecked());
   }

@@ -288,11 +288,21 @@ TEST_F(CamCtrlTest, KeyLightsOfTheDialogsAndThePanel) {
                    QStringLiteral("hid:SetDeviceBrightness 175 -1"), QStringLiteral("hid:Apply")}));
 }
 
+// No current widget, or a current media widget that is not a tile: no lens command goes anywhere.
 TEST_F(CamCtrlTest, WithoutATileNothingIsSent) {
+  smallviews::PlainMediaWidget notTile;
+  const struct {
+    const char* what;
+    IZtMediaWidget* current;
+  } kCases[] = {{"no current widget", nullptr}, {"a media widget that is not a tile", &notTile}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDataStore::Instance()->SetCurrentVideoWidget(c.current);
+    control()->Focus(2);
+    control()->Iris(1);
+    EXPECT_TRUE(Lens().isEmpty());
+  }
   CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
-  control()->Focus(2);
-  control()->Iris(1);
-  EXPECT_TRUE(Lens().isEmpty());
 }
 
 // Without its forms the plug-in has no dialogs: the buttons' slots then act on the iris.

@@ -104,18 +104,32 @@ TEST_F(MotionConfirmTest, EnterTogglesTheFocusedCheckBoxAndKeepsTheDialog) {
   EXPECT_TRUE(m_tile.calls.isEmpty());
 }
 
+// No current widget, or a current media widget that is not a tile (the search display is one): the
+// boxes keep what they showed and OK only hides the dialog.
 TEST_F(MotionConfirmTest, WithoutATileTheBoxesStayAndOkOnlyHides) {
-  confirm()->ShowDlg();
-  confirm()->HideDlg();
+  smallviews::PlainMediaWidget notTile;
+  const struct {
+    const char* what;
+    IZtMediaWidget* current;
+  } kCases[] = {{"no current widget", nullptr}, {"a media widget that is not a tile", &notTile}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CDataStore::Instance()->SetCurrentVideoWidget(&m_tile);
+    m_tile.motion = true;
+    m_analytics->setChecked(false);
+    confirm()->ShowDlg();
+    confirm()->HideDlg();
+    CDataStore::Instance()->SetCurrentVideoWidget(c.current);
+    m_tile.motion = false;
+    m_analytics->setChecked(true);
+    confirm()->ShowDlg();
+    EXPECT_TRUE(m_motion->isChecked());
+    EXPECT_TRUE(m_analytics->isChecked());
+    m_dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_TRUE(m_tile.calls.isEmpty());
+  }
   CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
-  m_tile.motion = false;
-  m_analytics->setChecked(true);
-  confirm()->ShowDlg();
-  EXPECT_TRUE(m_motion->isChecked());
-  EXPECT_TRUE(m_analytics->isChecked());
-  m_dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-  EXPECT_TRUE(m_dialog->isHidden());
-  EXPECT_TRUE(m_tile.calls.isEmpty());
 }
 
 TEST_F(MotionConfirmTest, FocusInLightsOkAndCancel) {

@@ -59,6 +59,17 @@ class RecordingTile : public CVideoWidget {
   bool analytics = false;
 };
 
+/// A media widget that is not a video tile, as the search display is: the views take it for no tile.
+class PlainMediaWidget : public IZtMediaWidget {
+ public:
+  QString GetPluginName() override { return QStringLiteral("PlainMediaWidget"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
+};
+
 /// One reference to the plug-in `name` as `T`, given back at the end.
 template <class T>
 class Got {

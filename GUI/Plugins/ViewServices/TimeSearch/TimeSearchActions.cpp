@@ -3,8 +3,6 @@
 // dialog and play its selection.
 #include "TimeSearchPlugin.h"
 
-#include "VideoWidget.h"
-
 #include "System/DUIExportPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -21,6 +19,7 @@
 #include "System/SearchDialogService.h"
 #include "System/SearchDisplay.h"
 #include "System/StreamParameters.h"
+#include "System/VideoTile.h"
 #include "System/ZtIsoText.h"
 #include "System/ZtMediaWidget.h"
 
@@ -37,7 +36,6 @@ namespace {
 constexpr RK_UINT32 kMsgFutureTime = 0x03013892;
 constexpr const char* kMessageCaption = "Ostrel";
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
-constexpr const char* kTileClass = "CVideoWidget";
 constexpr int kMarkTicks = 10;
 constexpr int kReloadTicks = 3;
 
@@ -57,13 +55,9 @@ QString CatalogueText(RK_UINT32 id) {
   return words;
 }
 
-/// The current media widget as a video tile, or null. The tile's type information lives in its own
-/// plug-in, hence the class name test and the unchecked conversion.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* CurrentTile() {
-  IZtMediaWidget* widget = CDataStore::Instance()->GetCurrentMediaWidget();
-  if (widget == nullptr || !widget->inherits(kTileClass)) return nullptr;
-  return static_cast<CVideoWidget*>(widget);
-}
+/// The current media widget as a video tile, or null for none and for a media widget that is not
+/// a tile.
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget()); }
 
 /// A factory reference, given back on every path.
 class Held {
@@ -191,7 +185,7 @@ void CTimeSearchView::handleButtonMark() {
 }
 
 void CTimeSearchView::handleTimerMark() {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   if (tile == nullptr) return;
   COnlineDeviceObj* device = tile->GetDevice();
   if (device == nullptr) return;
@@ -207,7 +201,7 @@ void CTimeSearchView::handleButtonSnapshot() { handleTimerSnapshot(); }
 
 void CTimeSearchView::handleTimerSnapshot() {
   const char* key = "LMX_SNAPSHOT_FAILED";
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   if (tile != nullptr && tile->GetDevice() != nullptr) {
     switch (tile->CaptureStill()) {
       case SNAPSHOT_SAVED:

@@ -25,10 +25,11 @@
 #include "System/ShowViewService.h"
 #include "System/ToolbarNeighbours.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/XAutoRepeat.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtMessageBox.h"
-#include "VideoWidget.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -231,7 +232,7 @@ void CToolbarView::showCameraProperties() {
   QWidget* button = Child("camPropertiesBtn");
   if (button != nullptr) button->setFocus(Qt::OtherFocusReason);
   try {
-    CVideoWidget* tile = ActiveTile();
+    IVideoTile* tile = ActiveTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (device != nullptr) {
       auto properties = HoldPlugin<CSrvProperties>("SrvProperties");
@@ -353,7 +354,7 @@ void CToolbarView::CaptureStillBtnSlot() {
     key = QStringLiteral("EXPORT_NOT_ALLOWED");
   } else {
     FocusChild(kCaptureStillBtn);
-    CVideoWidget* tile = ActiveTile();
+    IVideoTile* tile = ActiveTile();
     if (tile != nullptr && tile->GetDevice() != nullptr) {
       switch (tile->CaptureStill()) {
         case SNAPSHOT_SAVED:
@@ -493,7 +494,7 @@ void CToolbarView::ExportBtnSlot() {
     DisplayTxtMessage(QStringLiteral("Export Button"), m_pMainToolbar);
     return;
   }
-  CVideoWidget* tile = ActiveTile();
+  IVideoTile* tile = ActiveTile();
   if (tile == nullptr || !Granted(kExport)) return;
   auto scripts = HoldPlugin<CSrvScriptCtrl>("urn:schemas-varno-com:service:ScriptControl:1");
   COnlineDeviceObj* device = tile->GetDevice();
@@ -508,12 +509,12 @@ void CToolbarView::CamMenuBtnSlot() {
   FocusChild("camMenuBtn");
   try {
     NativeCameraMenusEventFilter* filter = getNativeMenusEventFilter();
-    CVideoWidget* tile = ActiveTile();
+    IVideoTile* tile = ActiveTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (filter != nullptr && device != nullptr) {
       DialogAnimator::DoAnimations(false);
       m_bCameraMenuActive = true;
-      filter->EnterMenu(device, tile);
+      filter->EnterMenu(device, CDataStore::Instance()->GetCurrentVideoWidget());
       HideDlg();
     } else {
       displayMessage(QStringLiteral("LMX_INFO_NONATIVEMENU_TEXT"), QStringLiteral("CAM_ERROR_TITLE"));

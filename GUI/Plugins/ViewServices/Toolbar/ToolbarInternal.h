@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-class CVideoWidget;
+class IVideoTile;
 
 namespace toolbar {
 
@@ -45,7 +45,8 @@ inline constexpr const char* kCtrlCamBtn = "CtrlCamBtn";
 inline constexpr const char* kCaptureStillBtn = "captureStillBtn";
 inline constexpr const char* kCaptureStillLabel = "captureStillLabel";
 
-CVideoWidget* ActiveTile();
+/// The current tile; none when the current media widget is not a tile.
+IVideoTile* ActiveTile();
 /// The single-token check, with an empty context.
 bool Granted(const char* token);
 /// The token-list check, one call for the whole list.

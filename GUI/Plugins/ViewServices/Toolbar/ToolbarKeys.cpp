@@ -20,8 +20,9 @@
 #include "System/OstrelKeys.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
-#include "VideoWidget.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -262,12 +263,12 @@ void CToolbarView::EnterCameraMenu() {
 void CToolbarView::EnterMenuOfActiveTile() {
   NativeCameraMenusEventFilter* filter = getNativeMenusEventFilter();
   if (filter == nullptr) return;
-  CVideoWidget* tile = ActiveTile();
+  IVideoTile* tile = ActiveTile();
   COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
   if (device != nullptr) {
     DialogAnimator::DoAnimations(false);
     m_bCameraMenuActive = true;
-    filter->EnterMenu(device, tile);
+    filter->EnterMenu(device, CDataStore::Instance()->GetCurrentVideoWidget());
   } else {
     displayMessage(QStringLiteral("LMX_INFO_NONATIVEMENU_TEXT"), QStringLiteral("CAM_ERROR_TITLE"));
   }
@@ -384,8 +385,9 @@ bool NativeCameraMenusEventFilter::EnterMenu(COnlineDeviceObj* device) {
       p->Release(-1);
     }
   }
-  auto* tile = static_cast<CVideoWidget*>(m_parent.data());
-  COnlineDeviceObj* tileDevice = tile->GetDevice();
+  // A menu parent that is not a tile has no camera to open the menu of.
+  IVideoTile* tile = AsVideoTile(m_parent.data());
+  COnlineDeviceObj* tileDevice = tile != nullptr ? tile->GetDevice() : nullptr;
   if (tileDevice == nullptr) return false;
   HIDManager* hid = TakeHid();
   if (hid != nullptr) {
@@ -486,7 +488,8 @@ bool NativeCameraMenusEventFilter::eventFilter(QObject* o, QEvent* e) {
     auto* axis = static_cast<CKBOneAxisEvent*>(e);
     if (axis->axis == CKBOneAxisEvent::Twist) return false;
     if (m_parent == nullptr) return true;
-    auto* tile = static_cast<CVideoWidget*>(m_parent.data());
+    IVideoTile* tile = AsVideoTile(m_parent.data());
+    if (tile == nullptr) return true;
     try {
       if (axis->axis == CKBOneAxisEvent::Jog) {
         if (axis->value > 0) tile->SetCameraFocus(1);

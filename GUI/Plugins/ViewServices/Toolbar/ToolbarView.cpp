@@ -13,9 +13,10 @@
 #include "System/RkException.h"
 #include "System/ToolbarNeighbours.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
 #include "System/XAutoRepeat.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtTrans.h"
-#include "VideoWidget.h"
 #include "VideoWidgetDeviceKinds.h"
 
 #include <QApplication>
@@ -42,9 +43,7 @@ std::atomic<bool> g_skipWaits{false};
 
 namespace toolbar {
 
-CVideoWidget* ActiveTile() {
-  return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
+IVideoTile* ActiveTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget()); }
 
 bool Granted(const char* token) {
   return CDataStore::Instance()->CheckAccess(QString::fromLatin1(token), QString(), QString());
@@ -172,7 +171,7 @@ void CToolbarView::AddConnections() {
 void CToolbarView::ShowDlg() {
   if (m_pMainToolbar == nullptr) return;
   setX11AutoRepeat(false);
-  if (CVideoWidget* tile = ActiveTile()) {
+  if (IVideoTile* tile = ActiveTile()) {
     COnlineDeviceObj* device = tile->GetDevice();
     const bool controllable =
         device != nullptr &&

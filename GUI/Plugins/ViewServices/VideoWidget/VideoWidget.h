@@ -1,6 +1,6 @@
 // VideoWidget.h: the video tile "VSrvVideoWidgetPlugin": one on-screen tile showing the live or
-// recorded video and audio of one camera through the AV player. Other plug-ins reach a tile only
-// through the virtual operations declared here, whose order is the tile's interface.
+// recorded video and audio of one camera through the AV player. Other modules reach a tile only
+// through its interface IVideoTile (System/VideoTile.h); this header is the tile's and its tests'.
 #ifndef ZT_VIDEOTILE_VIDEOWIDGET_H
 #define ZT_VIDEOTILE_VIDEOWIDGET_H
 
@@ -11,6 +11,7 @@
 #include "System/AVPlayer.h"
 #include "System/MediaAsync.h"
 #include "System/VWOverlays.h"
+#include "System/VideoTile.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 #include "System/ZtPtrList.h"
@@ -73,7 +74,10 @@ class CVWCellMouseFilter : public QObject {
 ///
 /// Locks, in the order they are taken: m_startStreamingMutex, m_deviceMutex, m_MutexOverlay and
 /// m_asyncIdMutex.
-class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtViewServiceBase {
+class CVideoWidget : public IZtMediaWidget,
+                     public VideoOutputAsync,
+                     public IZtViewServiceBase,
+                     public IVideoTile {
   Q_OBJECT
   Q_INTERFACES(IZtComm)
 
@@ -120,16 +124,16 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QString GetCurrentFrameTimeString() override;
 
   // The media-widget operations the engine base leaves to the tile.
-  virtual bool StartRecord();
-  virtual bool StopRecord();
+  bool StartRecord() override;
+  bool StopRecord() override;
   /// Invokable: the dialogs that export from the current tile reach it by name, without this class.
   Q_INVOKABLE virtual QDateTime GetCurrentFrameTime();
-  virtual bool GetRenderFrameTime(QDateTime& frameTime);
-  virtual bool GetRenderFrameTime(CZtTime& frameTime);
+  bool GetRenderFrameTime(QDateTime& frameTime) override;
+  bool GetRenderFrameTime(CZtTime& frameTime) override;
   virtual bool IsVideoPlaybackCtrlShown();
   virtual int GetVideoPlaybackCtrlHt();
   virtual int GetVideoPlaybackCtrlWd();
-  virtual COnlineDeviceObj* GetAudioDevice();
+  COnlineDeviceObj* GetAudioDevice() override;
   virtual IZtRender* GetRenderer();
 
   // The tile's own.
@@ -142,7 +146,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void SetPausedPixmap(QPixmap& pixmap);
   virtual void ResizePausedPixmap();
   virtual bool GetPausedPixmap(QPixmap& pixmap);
-  virtual SNAPSHOT_STATUS CaptureStill();
+  SNAPSHOT_STATUS CaptureStill() override;
   virtual bool IsHighPriority();
   virtual void SetAsPriorityChannel(bool bPriority);
   virtual void SetDisplayMotion(bool bDisplay);
@@ -165,27 +169,27 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual bool StartStreaming(bool bRestore);
   virtual bool ConnectToDevice();
   virtual void SetIFrameOnlyFlag();
-  virtual void InitStreamPreferences(bool bHighResolution, bool bIFrameOnly, int nFrameRate);
-  virtual void SetAsFocusVideo(bool bFocus);
+  void InitStreamPreferences(bool bHighResolution, bool bIFrameOnly, int nFrameRate) override;
+  void SetAsFocusVideo(bool bFocus) override;
   virtual void CheckMode();
   virtual void ResetFrameColor();
-  virtual void SetOverlay();
+  void SetOverlay() override;
   virtual void SetChannelPriority(bool bPriority);
   virtual bool CreateSrvVideoOutput();
   virtual bool SwitchToPlayback(bool bRestore);
   virtual bool PreparePlayback();
   virtual void SetTivoButtons();
   virtual void ForceUpdateLiveExportDone();
-  virtual QString GetVideoInfo();
-  virtual void SetScaleImage(int bScale);
-  virtual void SetShowOverlays(bool bShow);
+  QString GetVideoInfo() override;
+  void SetScaleImage(int bScale) override;
+  void SetShowOverlays(bool bShow) override;
   virtual unsigned int GetOverlayState();
   virtual void SetOverlayState(unsigned int state);
-  virtual void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay);
+  void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) override;
   /// Waits while the audio connects; 0 once connected, 400 when it was still connecting.
-  virtual int WaitForAudioToConnect(int milliseconds);
+  int WaitForAudioToConnect(int milliseconds) override;
   virtual QString GetAudioSessionId();
-  virtual bool IsAudioConnecting();
+  bool IsAudioConnecting() override;
   virtual bool IsAudioConnected();
   virtual void SetAudioEnabled(bool bEnabled);
   virtual void SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
@@ -193,7 +197,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes);
   virtual void SetVideoWidgetCursor();
   virtual IAVMPFPipeline* GetAVMPFPipelineByMediaType();
-  virtual IAVVideoMediaController* GetAVVideoMediaController();
+  IAVVideoMediaController* GetAVVideoMediaController() override;
   virtual IAVAudioMediaController* GetAVAudioMediaController();
   virtual bool CreateAudioStream();
   virtual bool Sync(int nGroup, int nFlags);
@@ -204,11 +208,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void StartSyncPlaybackTimer();
   virtual void PostAvStreamCreatedMsg(AVPLAYER::MEDIA_TYPE type);
   virtual void PostReconfigureMsgToExportManager();
-  virtual void SetShowAnalytics(bool bShow);
+  void SetShowAnalytics(bool bShow) override;
   virtual void SetShowAnalyticsTracking(bool bShow);
-  virtual bool StartManualRecord();
-  virtual void StopManualRecord();
-  virtual void record(bool bOn);
+  bool StartManualRecord() override;
+  void StopManualRecord() override;
+  void record(bool bOn) override;
   virtual bool GetRenderFrameTimeLocal(CZtTime& frameTime);
   virtual bool GetDigitalButtonGroupVisibility();
 
@@ -228,7 +232,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void resizeEvent(QResizeEvent* e) override;
 
  public:
-  virtual void setAcceptDrops(bool bAccept);
+  void setAcceptDrops(bool bAccept) override;
   virtual bool HandleKeyEvents(QKeyEvent* e);
   /// The part of the picture shown, as fractions; a missing value shows the whole picture.
   virtual void SetZoom(double* left, double* top, double* right, double* bottom);
@@ -247,37 +251,37 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void SetAvStreamIFrameOnly(bool bIFrameOnly);
   virtual bool GetAvStreamIFrameOnly();
   virtual void RepaintLastFrame();
-  virtual void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
-                                   QString paramValue, int bPauseStreamRequired);
+  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
+                           QString paramValue, int bPauseStreamRequired) override;
   virtual void SetMediaObjectParams(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName,
                                     QMap<QString, QString> params, int bPauseStreamRequired);
   virtual bool GetShowAnalyticsTracking();
-  virtual bool GetShowAnalytics();
-  virtual bool GetShowMotion();
+  bool GetShowAnalytics() override;
+  bool GetShowMotion() override;
   virtual bool GetShowZoiIndicators();
   virtual void SetShowZoiIndicators(bool bShow);
   virtual void SetZoiIndicatorsVisibilty(bool bVisible);
-  virtual bool AddZOIContextMenu();
-  virtual void AddPolarityContextMenu();
+  bool AddZOIContextMenu() override;
+  void AddPolarityContextMenu() override;
   virtual void SetVideoState(VIDEO_STATE state);
-  virtual VIDEO_STATE GetVideoState();
+  VIDEO_STATE GetVideoState() override;
   virtual void SetNextVideoState(VIDEO_STATE state);
-  virtual bool IsConnected();
-  virtual void SetFrameStyleSize(bool bSelected);
+  bool IsConnected() override;
+  void SetFrameStyleSize(bool bSelected) override;
   virtual void SetLivePlaybackOffset(int seconds);
-  virtual void SetAutoPlaySpeed();
+  void SetAutoPlaySpeed() override;
   virtual bool IsPTZModeEnabled();
   virtual void InitVideoWidgetPTZFlag(COnlineDeviceObj* device);
   virtual void InitPTZHandler();
-  virtual bool GetPlaybackMode();
+  bool GetPlaybackMode() override;
   virtual int GetScaleImageMode();
   virtual bool GetDestructorFlag();
   virtual bool GetRecordingFlag();
   virtual bool GetExportingFlag();
   virtual bool CanBeCurrentMediaWidget();
-  virtual void SetFrameColorMode(FRAME_COLOR_MODE mode, bool bForcing);
-  virtual void SetBorderFrameColorMode(unsigned int rgb);
-  virtual void SetActiveFrameColor(unsigned int rgb);
+  void SetFrameColorMode(FRAME_COLOR_MODE mode, bool bForcing) override;
+  void SetBorderFrameColorMode(unsigned int rgb) override;
+  void SetActiveFrameColor(unsigned int rgb) override;
   virtual void ExitExtendedViewSlot();
   virtual void AddWorkspaceContextMenus(ZtPopupMenu* menu);
   virtual ZtPopupMenu* GetPTZMenu();
@@ -288,14 +292,14 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void ResetButton(VCR_BUTTON_TYPE button);
   virtual void StartButton(VCR_BUTTON_TYPE button);
   virtual void SetDefaultCursor();
-  virtual void SetCameraFocus(int value);
-  virtual void SetCameraIris(int value);
-  virtual void SetCameraAutoFocus(bool bOn);
-  virtual void SetCameraAutoIris(bool bOn);
-  virtual FRAME_COLOR_MODE GetFrameColorMode();
-  virtual unsigned int GetBorderFrameColorMode();
-  virtual unsigned int GetActiveFrameColor();
-  virtual void SetVideoCtrlVisibility(bool bVisible);
+  void SetCameraFocus(int value) override;
+  void SetCameraIris(int value) override;
+  void SetCameraAutoFocus(bool bOn) override;
+  void SetCameraAutoIris(bool bOn) override;
+  FRAME_COLOR_MODE GetFrameColorMode() override;
+  unsigned int GetBorderFrameColorMode() override;
+  unsigned int GetActiveFrameColor() override;
+  void SetVideoCtrlVisibility(bool bVisible) override;
   virtual bool GetZOIMode();
   virtual void ExitZOIMode();
   virtual void SetZOIZoom(CVW_Zone* zone);
@@ -306,18 +310,18 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void SetSyncSyncPlaybackInProgress(bool bInProgress);
   virtual bool IsSyncSyncPlaybackInProgress();
   virtual void resizeEventHandler();
-  virtual void DigitalZoomMode();
-  virtual bool GetDigitalZoomMode();
-  virtual void DigitalZoomPanLeft();
-  virtual void DigitalZoomPanRight();
-  virtual void DigitalZoomPanUp();
-  virtual void DigitalZoomPanDown();
-  virtual void DigitalZoomIn();
-  virtual void DigitalZoomOut();
-  virtual void DigitalZoomReset();
+  void DigitalZoomMode() override;
+  bool GetDigitalZoomMode() override;
+  void DigitalZoomPanLeft() override;
+  void DigitalZoomPanRight() override;
+  void DigitalZoomPanUp() override;
+  void DigitalZoomPanDown() override;
+  void DigitalZoomIn() override;
+  void DigitalZoomOut() override;
+  void DigitalZoomReset() override;
   /// The zones of the camera the stream just started for: indicators and torn-off windows.
   void StartZones();
-  virtual void SetCameraViewerState(int bState);
+  void SetCameraViewerState(int bState) override;
   virtual bool GetCameraViewerState();
   virtual float GetLastPlaySpeed();
   /// Stores the speed without its sign, as the tile's callers expect.
@@ -333,35 +337,35 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void GetOverlayRenderSize(int& width, int& height);
   COnlineDeviceObj* GetDevice() override;
   /// The bound device's current stream parameters, none without a device.
-  virtual StreamParameters* GetStreamParams();
+  StreamParameters* GetStreamParams() override;
   using IZtComm::notify;
   void notify(QEvent* e) override;
-  virtual void UserSeek(int hourOffset, int minOffset);
-  virtual void SeekAndPlay(QString* startTime);
+  void UserSeek(int hourOffset, int minOffset) override;
+  void SeekAndPlay(QString* startTime) override;
   virtual void PlayExtendedView();
   virtual void PlayAudioOnly();
-  virtual bool CanDigitalZoom();
-  virtual bool MarkVideo(const QDateTime& frameTime);
+  bool CanDigitalZoom() override;
+  bool MarkVideo(const QDateTime& frameTime) override;
   virtual bool MarkVideo(TIME_INFO* frameTime);
   virtual void StopDevices();
 
  public Q_SLOTS:
-  virtual void Reverse(float speed);
-  virtual void Play(float speed);
-  virtual void PlayFaster();
-  virtual void PlaySlower();
-  virtual void Pause(bool bGoToPlayback);
-  virtual void Pause();
-  virtual void FrameFwd();
-  virtual void FrameRev();
+  void Reverse(float speed) override;
+  void Play(float speed) override;
+  void PlayFaster() override;
+  void PlaySlower() override;
+  void Pause(bool bGoToPlayback) override;
+  void Pause() override;
+  void FrameFwd() override;
+  void FrameRev() override;
   virtual void Seek(const QString& startTime);
-  virtual void SeekPreviousEvent();
-  virtual void SeekNextEvent();
-  virtual bool MarkVideo();
-  virtual void hide();
-  virtual void show();
+  void SeekPreviousEvent() override;
+  void SeekNextEvent() override;
+  bool MarkVideo() override;
+  void hide() override;
+  void show() override;
   void GreenBorderTimeOut();
-  virtual void ModifyDeviceSettings();
+  void ModifyDeviceSettings() override;
   virtual void UpdateAfterResizeEvent();
   virtual void StartResizeEventTimer(int milliseconds, int shots);
   virtual void UpdatePausePixmapAfterResizeEvent();
@@ -388,7 +392,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void UpdateSyncPlaybackExportResolution();
   virtual CRefCnt* GetNonSingletonRefCntPtr();
   virtual QString* GetLibraryKeyNamePtr();
-  // Operations added later go last: the slots before them are where other modules call them.
+  // Operations added later.
   /// In playback, seeks and plays `nSeconds` from the frame shown (negative: back).
   virtual void JumpVideoAhead(int nSeconds);
   /// Keeps the frame of live video shown as the paused picture.
@@ -396,6 +400,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// A recording entered paused from live video draws nothing before its first frame: the frame
   /// kept by PausedSnapshot is the paused picture until then. Nothing without a kept frame.
   void ShowPausedLiveStill();
+
+  IZtMediaWidget* MediaWidget() override { return this; }
 
   /// What the tile's companions and tests read of it.
   CVW_MetaData& MetaData() { return m_VWMetaData; }

@@ -5,7 +5,8 @@
 #include "System/DataStore.h"
 #include "System/GuiInputEvents.h"
 #include "System/Utility.h"
-#include "VideoWidget.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -101,7 +102,8 @@ void CVolumeCtrlDlg::adjustAudioVolume(int value) {
 
 void CVolumeCtrlDlg::VolumeChangedSlot(int nValue) {
   if (!m_bInit) return;
-  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
+  // A current media widget that is not a tile has no audio to set.
+  IVideoTile* tile = AsVideoTile(CDataStore::Instance()->GetCurrentVideoWidget());
   if (tile == nullptr) return;
   tile->SetMediaObjectParam(AVPLAYER::AUDIO, "VarnoSinkDSP", QStringLiteral("sound_volume"),
                             QString::number(nValue), 0);

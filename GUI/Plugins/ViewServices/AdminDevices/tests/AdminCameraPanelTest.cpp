@@ -412,7 +412,7 @@ TEST_F(CameraPanelTest, TheGeneralTabPreviewsAnOnlineCamera) {
   ASSERT_NO_FATAL_FAILURE(BindPage());
   m_tabs->resize(1000, 680);
   m_tabs->show();
-  CVideoWidget* tile = Panel()->PreviewTile();
+  IZtMediaWidget* tile = Panel()->PreviewTile();
   ASSERT_NE(tile, nullptr) << "the form's preview host holds the tile";
   Show(camera);
   auto* settings = Widget<QTabWidget>("cameraSettings");

@@ -226,7 +226,7 @@ TEST_F(AdminCameraPreviewRoadTest, TheGeneralTabPlaysTheCameraAndAnotherPageLets
   COnlineDeviceObj* camera = Road::Device(0);
   ASSERT_NE(camera, nullptr);
   ASSERT_EQ(camera->GetClassName(), QStringLiteral("COnlineCameraDeviceObj"));
-  CVideoWidget* tile = tab->CameraPanel().PreviewTile();
+  auto* tile = static_cast<CVideoWidget*>(tab->CameraPanel().PreviewTile());
   ASSERT_NE(tile, nullptr) << "the page's preview host holds the tile";
   FrameTimes frames;
   static_cast<QLabel*>(tile)->installEventFilter(&frames);

@@ -45,7 +45,7 @@ class StandInMainWindow : public MainWindowStubs {
   }
 
   bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/,
-                      CVideoWidget* /*tile*/) override {
+                      IVideoTile* /*tile*/) override {
     Hook(QStringLiteral("main:StartStreaming ") +
          (device != nullptr ? device->GetUDN() : QStringLiteral("-")));
     if (IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget()) {

@@ -23,8 +23,9 @@
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
 #include "System/Utility.h"
+#include "System/VideoTile.h"
+#include "System/ZtMediaWidget.h"
 #include "System/ZtTrans.h"
-#include "VideoWidget.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -1041,18 +1042,12 @@ bool CAlarmPlugin::isAdminDlgOpen() {
 }
 
 namespace {
-// The current media widget when it is a video tile, known by its class name: the search display is
-// a media widget too, and the tile's operations are reached only through the tile's class header.
-// Its type information lives in the tile's plug-in, so the sanitizer's type check cannot follow.
-__attribute__((no_sanitize("vptr"))) CVideoWidget* CurrentTile() {
-  IZtMediaWidget* widget = CDataStore::Instance()->GetCurrentMediaWidget();
-  if (widget == nullptr || qstrcmp(widget->metaObject()->className(), "CVideoWidget") != 0) return nullptr;
-  return static_cast<CVideoWidget*>(widget);
-}
+// The current media widget when it is a video tile: the search display is a media widget too.
+IVideoTile* CurrentTile() { return AsVideoTile(CDataStore::Instance()->GetCurrentMediaWidget()); }
 }  // namespace
 
 bool CAlarmPlugin::isPTZMode() {
-  CVideoWidget* tile = CurrentTile();
+  IVideoTile* tile = CurrentTile();
   return tile != nullptr && tile->GetFrameColorMode() == FRAME_COLOR_MODE_PTZ;
 }
 

@@ -21,7 +21,7 @@
 #include "System/IEvent.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZtMediaWidget.h"
-#include "VideoWidget.h"
+#include "System/VideoTile.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -609,7 +609,10 @@ TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
   };
   CDataStore* store = CDataStore::Instance();
   GenericPluginParams params("VSrvVideoWidgetPlugin", nullptr);
-  std::unique_ptr<CVideoWidget> tile(static_cast<CVideoWidget*>(CFactory::Instance()->CreatePlugin(&params)));
+  IZtPlugin* made = CFactory::Instance()->CreatePlugin(&params);
+  std::unique_ptr<IZtMediaWidget> widget(dynamic_cast<IZtMediaWidget*>(made));
+  IVideoTile* tile = AsVideoTile(made);
+  ASSERT_NE(widget, nullptr);
   ASSERT_NE(tile, nullptr);
   PlainMediaWidget other;
   struct Restore {
@@ -622,7 +625,7 @@ TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
     FRAME_COLOR_MODE mode;
   } kShown[] = {{"no current widget", nullptr, FRAME_COLOR_MODE_PTZ},
                 {"a media widget that is no tile", &other, FRAME_COLOR_MODE_PTZ},
-                {"a tile out of PTZ mode", tile.get(), FRAME_COLOR_MODE_SELECTED}};
+                {"a tile out of PTZ mode", widget.get(), FRAME_COLOR_MODE_SELECTED}};
   for (const auto& c : kShown) {
     SCOPED_TRACE(c.what);
     tile->SetFrameColorMode(c.mode, true);
@@ -635,7 +638,7 @@ TEST_F(AlarmDialogTest, TheCurrentTileInPTZModeHoldsTheDialogBack) {
 
   window->hide();
   tile->SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
-  store->SetCurrentMediaWidget(tile.get());
+  store->SetCurrentMediaWidget(widget.get());
   alarm(MAJOR);
   EXPECT_TRUE(dialog->IsWaitingForPTZExit());
   EXPECT_EQ(dialog->HighestSeverityInPTZMode(), MAJOR);

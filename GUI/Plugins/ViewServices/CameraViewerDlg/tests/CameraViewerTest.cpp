@@ -91,7 +91,7 @@ class CameraViewerTest : public ::testing::Test {
   }
   // The camera the tile is bound to, "-" for none, and whether it is active.
   QString Bound() const {
-    CVideoWidget* tile = m_viewer->Tile();
+    auto* tile = static_cast<CVideoWidget*>(m_viewer->Tile());
     if (tile == nullptr) return QStringLiteral("no tile");
     return (tile->GetUdn().isEmpty() ? QStringLiteral("-") : tile->GetUdn()) +
            (tile->IsActive() ? QStringLiteral(" active") : QString());
@@ -127,7 +127,7 @@ TEST_F(CameraViewerTest, CameraModeStaysOnTheScreenAndSwitchesTheTileAtOnce) {
   EXPECT_EQ(m_viewer->GetCurrentCameraUID(), QStringLiteral("uuid:cam-gate"));
 
   // The tile is told to be a plain viewer and sits in the frame's grid.
-  CVideoWidget* tile = m_viewer->Tile();
+  auto* tile = static_cast<CVideoWidget*>(m_viewer->Tile());
   ASSERT_NE(tile, nullptr);
   auto* frame = Child<QFrame>("ptzFrame");
   EXPECT_TRUE(frame->isAncestorOf(static_cast<QLabel*>(tile)));

@@ -211,7 +211,7 @@ TEST_F(ViewerDialogsRoadTest, TheCameraViewerPlaysACameraLiveSwitchesToASecondAn
 
   EXPECT_EQ(viewer->Initialize(nullptr, gate, 0, 0, nullptr, nullptr, false, false), -1);
   ASSERT_TRUE(viewer->IsDialogShown());
-  CVideoWidget* tile = viewer->Tile();
+  auto* tile = static_cast<CVideoWidget*>(viewer->Tile());
   ASSERT_NE(tile, nullptr);
   FrameTimes frames;
   static_cast<QLabel*>(tile)->installEventFilter(&frames);

@@ -3,6 +3,7 @@
 // configuration agent, the overlay font sizes by layout and the frame colour modes, on a main view
 // of its own.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
@@ -85,7 +86,9 @@ class MainViewConfigTest : public MainViewSuite<MainViewConfigTest> {
     QCoreApplication::processEvents();
   }
 
-  static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
+  static CVideoWidget* Tile(int board, int channel) {
+    return static_cast<CVideoWidget*>(s_view->GetMediaWidget(board, channel));
+  }
   static CWorkspaceData* Data(int board) {
     return s_view->m_pMediaWorkspace[board]->GetWorkspace(View::m_strWorkspace[board]);
   }

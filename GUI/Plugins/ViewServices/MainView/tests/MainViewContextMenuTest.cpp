@@ -70,7 +70,7 @@ class MainViewContextMenuTest : public MainViewSuite<MainViewContextMenuTest> {
   }
   void TearDown() override {
     if (s_view == nullptr) return;
-    CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+    CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
     if (tile != nullptr) {
       tile->SetDevice(nullptr);
       tile->SetVideoMode(MODE_LIVE);
@@ -119,7 +119,7 @@ TEST_F(MainViewContextMenuTest, EachServiceTakesOneTurnAroundThePtzSubmenu) {
 
 TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsDevice) {
   CDataStore* store = CDataStore::Instance();
-  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   ASSERT_NE(tile, nullptr);
   store->SetCurrentVideoWidget(tile);
   store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QStringLiteral("SrvMotion"));
@@ -194,7 +194,7 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
 // of the factory, which would report each as missing from the catalogue.
 TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
   CDataStore* store = CDataStore::Instance();
-  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   ASSERT_NE(tile, nullptr);
   store->SetCurrentVideoWidget(tile);
   store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QString());
@@ -226,8 +226,8 @@ TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
 // items that open later (camera settings, properties) read.
 TEST_F(MainViewContextMenuTest, ASecondTilesMenuActsOnItsOwnCamera) {
   CDataStore* store = CDataStore::Instance();
-  CVideoWidget* first = s_view->GetVideoWidget(0, 0);
-  CVideoWidget* second = s_view->GetVideoWidget(0, 1);
+  CVideoWidget* first = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
+  CVideoWidget* second = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 1));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   COnlineCameraDeviceObj camera1(QStringLiteral("uuid:menu-tile-1"), QString(), {}, {});

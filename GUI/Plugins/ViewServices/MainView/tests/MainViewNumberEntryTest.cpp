@@ -3,6 +3,7 @@
 // single-purpose keys, on a main view of its own whose volume, remote-UI and identify calls are
 // recorded.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
@@ -99,7 +100,7 @@ class MainViewNumberEntryTest : public MainViewSuite<MainViewNumberEntryTest, Re
     QCoreApplication::processEvents();
   }
 
-  static CVideoWidget* Tile() { return s_view->GetVideoWidget(0, 0); }
+  static CVideoWidget* Tile() { return static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0)); }
   void Answer(const QString& question, int answer) {
     MainViewSetAnswer(question, answer);
     m_answers << question;

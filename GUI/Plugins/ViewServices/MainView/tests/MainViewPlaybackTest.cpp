@@ -2,6 +2,7 @@
 // a typed time of day or to the previous camera, manual recording, and frame and speed steps, on the
 // current tile of a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
@@ -61,7 +62,7 @@ class MainViewPlaybackTest : public MainViewSuite<MainViewPlaybackTest> {
     QCoreApplication::processEvents();
   }
 
-  static CVideoWidget* Tile() { return s_view->GetVideoWidget(0, 0); }
+  static CVideoWidget* Tile() { return static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0)); }
   COnlineDeviceObj* AddCamera(const QString& udn) {
     auto* camera = new COnlineCameraDeviceObj(udn, QString(), ZtStringMap(), {});
     camera->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera:1"));

@@ -82,38 +82,38 @@ class RecordingView : public CDUIMainWindowPlugin {
     if (config != nullptr) ReleaseTestRef(config);
     return Record(QStringLiteral("SetChannelConfiguration %1 %2").arg(board).arg(int(config != nullptr)));
   }
-  void ClearAlertText(CVideoWidget* /*tile*/) override { Record(QStringLiteral("ClearAlertText")); }
+  void ClearAlertText(IVideoTile* /*tile*/) override { Record(QStringLiteral("ClearAlertText")); }
   bool SetVolume(int volume, bool fromUpnp) override {
     if (throwInSetVolume) throw std::runtime_error("volume");
     return Record(QStringLiteral("SetVolume %1 %2").arg(volume).arg(int(fromUpnp)));
   }
-  bool StartStreaming(std::string udn, bool trigger, bool remote, CVideoWidget* /*tile*/) override {
+  bool StartStreaming(std::string udn, bool trigger, bool remote, IVideoTile* /*tile*/) override {
     return Record(QStringLiteral("StartStreaming %1 %2 %3")
                       .arg(QString::fromStdString(udn))
                       .arg(int(trigger))
                       .arg(int(remote)));
   }
-  bool StopStreaming(CVideoWidget* /*tile*/) override { return Record(QStringLiteral("StopStreaming")); }
-  void RemoteUiFrameRev(CVideoWidget* /*tile*/) override {
+  bool StopStreaming(IVideoTile* /*tile*/) override { return Record(QStringLiteral("StopStreaming")); }
+  void RemoteUiFrameRev(IVideoTile* /*tile*/) override {
     if (onFrameRev) onFrameRev();
     Record(QStringLiteral("FrameRev"));
   }
-  void RemoteUiFrameFwd(CVideoWidget* /*tile*/) override { Record(QStringLiteral("FrameFwd")); }
-  void RemoteUiSeek(CVideoWidget* /*tile*/, QString time) override { Record(QStringLiteral("Seek ") + time); }
-  void RemoteUiReverse(CVideoWidget* /*tile*/, float speed) override {
+  void RemoteUiFrameFwd(IVideoTile* /*tile*/) override { Record(QStringLiteral("FrameFwd")); }
+  void RemoteUiSeek(IVideoTile* /*tile*/, QString time) override { Record(QStringLiteral("Seek ") + time); }
+  void RemoteUiReverse(IVideoTile* /*tile*/, float speed) override {
     Record(QStringLiteral("Reverse %1").arg(double(speed)));
   }
-  void RemoteUiPause(CVideoWidget* /*tile*/) override { Record(QStringLiteral("Pause")); }
-  void RemoteUiPlay(CVideoWidget* /*tile*/, float speed) override {
+  void RemoteUiPause(IVideoTile* /*tile*/) override { Record(QStringLiteral("Pause")); }
+  void RemoteUiPlay(IVideoTile* /*tile*/, float speed) override {
     Record(QStringLiteral("Play %1").arg(double(speed)));
   }
-  void RemoteUiSeekEvent(CVideoWidget* /*tile*/, bool next) override {
+  void RemoteUiSeekEvent(IVideoTile* /*tile*/, bool next) override {
     Record(QStringLiteral("SeekEvent %1").arg(int(next)));
   }
-  void RemoteUiShiftZoom(CVideoWidget* /*tile*/, QString x, QString y) override {
+  void RemoteUiShiftZoom(IVideoTile* /*tile*/, QString x, QString y) override {
     Record(QStringLiteral("ShiftZoom %1 %2").arg(x, y));
   }
-  void RemoteUiZoom(CVideoWidget* /*tile*/, QString direction) override {
+  void RemoteUiZoom(IVideoTile* /*tile*/, QString direction) override {
     Record(QStringLiteral("Zoom ") + direction);
   }
   bool ResetConfiguration(int board) override {

@@ -2,6 +2,7 @@
 // view of its own, the tile a remote action lands on, and pictures of both boards under navigation
 // and with their identify overlays.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewInternal.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
@@ -67,7 +68,9 @@ class MainViewRemoteUiTileTest : public MainViewSuite<MainViewRemoteUiTileTest> 
     QCoreApplication::processEvents();
   }
 
-  static CVideoWidget* Tile(int channel = 0) { return s_view->GetVideoWidget(0, channel); }
+  static CVideoWidget* Tile(int channel = 0) {
+    return static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, channel));
+  }
   /// The tile's reports (and the pauses between them) since the last take.
   static QStringList TileCalls() {
     QStringList out;
@@ -234,7 +237,9 @@ TEST_F(MainViewRemoteUiTileTest, PicturesOfBothBoardsUnderNavigationAndWithTheir
 
   // The fake tiles draw nothing themselves: each shows its place, the one under navigation framed in
   // its board's active colour.
-  auto label = [](int b, int channel) { return static_cast<QLabel*>(s_view->GetVideoWidget(b, channel)); };
+  auto label = [](int b, int channel) {
+    return static_cast<QLabel*>(static_cast<CVideoWidget*>(s_view->GetMediaWidget(b, channel)));
+  };
   for (int b = 0; b < boards; ++b) {
     for (int channel = 0; channel < 4; ++channel) {
       label(b, channel)->setAlignment(Qt::AlignCenter);
@@ -246,13 +251,13 @@ TEST_F(MainViewRemoteUiTileTest, PicturesOfBothBoardsUnderNavigationAndWithTheir
   }
   s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, nullptr);
   for (int b = 0; b < boards; ++b) {
-    s_view->GetVideoWidget(b, 0)->Highlight(true);
+    static_cast<CVideoWidget*>(s_view->GetMediaWidget(b, 0))->Highlight(true);
     label(b, 0)->setStyleSheet(
         QStringLiteral("color: white; background: #303030; border: 3px solid #%1;")
             .arg(s_view->m_RemoteUIConfig[b].m_nActiveBorderColor, 6, 16, QLatin1Char('0')));
   }
   shoot("navigation", false);
-  for (int b = 0; b < boards; ++b) s_view->GetVideoWidget(b, 0)->Highlight(false);
+  for (int b = 0; b < boards; ++b) static_cast<CVideoWidget*>(s_view->GetMediaWidget(b, 0))->Highlight(false);
   s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_UI, nullptr);
 
   MainViewSetAnswer(QStringLiteral("identify draws"), 1);

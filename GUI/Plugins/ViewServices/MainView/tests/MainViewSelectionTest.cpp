@@ -1,6 +1,7 @@
 // MainViewSelectionTest.cpp: cameras chosen for the current tile by number and stepped through in
 // number and list order with wrap-around, empty workspaces filled at start, on a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
@@ -44,7 +45,9 @@ class MainViewSelectionTest : public MainViewSuite<MainViewSelectionTest> {
     QCoreApplication::processEvents();
   }
 
-  static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
+  static CVideoWidget* Tile(int board, int channel) {
+    return static_cast<CVideoWidget*>(s_view->GetMediaWidget(board, channel));
+  }
   /// A listed camera of the camera type, online unless told, with the live right when granted.
   COnlineDeviceObj* AddCamera(const QString& udn, int number, bool granted = true, bool online = true,
                               bool disabled = false) {

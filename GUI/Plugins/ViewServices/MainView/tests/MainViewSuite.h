@@ -4,6 +4,7 @@
 #define ZT_MAINVIEW_TESTS_MAINVIEWSUITE_H
 
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -90,7 +91,7 @@ class MainViewSuite : public ::testing::Test {
     ASSERT_NE(s_window, nullptr);
     if (!firstTile) return;
     ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
-    ASSERT_NE(s_view->GetVideoWidget(0, 0), nullptr);
+    ASSERT_NE(static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0)), nullptr);
   }
   /// A case's start unless the suite says more: the view entered, the load's events dropped.
   void SetUp() override {

@@ -3,6 +3,7 @@
 // with long presses and layout sequences, the video modes, focus repair and the orderly close.
 #include "ConsoleKeyboardPath.h"
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
@@ -152,7 +153,9 @@ class MainViewTest : public ::testing::Test {
   static QString Path(const char* relative) {
     return s_dir->path() + QLatin1Char('/') + QLatin1String(relative);
   }
-  static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
+  static CVideoWidget* Tile(int board, int channel) {
+    return static_cast<CVideoWidget*>(s_view->GetMediaWidget(board, channel));
+  }
   static COnlineDeviceObj* AddCamera(const QString& udn, const ZtStringMap& attributes = {}) {
     auto* camera = new COnlineCameraDeviceObj(udn, QString(), attributes, {});
     CDataStore::Instance()->AddOnlineDevice(1, camera);

@@ -3,6 +3,7 @@
 // files and the workspaces' save on their periods, the identify overlays' count-down and the
 // border colour's re-send. The tick is driven directly, except where its timing is the point.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "MainViewIdentifyStub.h"
 #include "MainViewInternal.h"
 #include "MainViewTestFiles.h"
@@ -108,7 +109,7 @@ class MainViewTickTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!s_builtHere) return;
-    CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+    CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
     if (tile != nullptr) tile->SetFrameColorMode(FRAME_COLOR_MODE_NOT_SELECTED, false);
     SetVideoState(VIDEO_STATE_UNKNOWN);
     s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
@@ -123,7 +124,7 @@ class MainViewTickTest : public ::testing::Test {
     ++s_ticks;
   }
   static CVideoWidget* CurrentTile(FRAME_COLOR_MODE mode) {
-    CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+    CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
     if (tile != nullptr) {
       tile->SetFrameColorMode(mode, false);
       CDataStore::Instance()->SetCurrentMediaWidget(tile);
@@ -132,7 +133,7 @@ class MainViewTickTest : public ::testing::Test {
   }
 
   static void SetVideoState(int state) {
-    CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+    CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
     if (tile != nullptr) static_cast<QLabel*>(tile)->setProperty("videoState", state);
   }
 
@@ -233,7 +234,8 @@ TEST_F(MainViewTickTest, ARecordingTilesLightBlinksOneTickOnAndOneOffAndRestarts
   EXPECT_EQ(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record), 0);
   EXPECT_FALSE(s_view->m_bRecordLightOn);
   // Recording stopped: the light is steady on, and the next recording starts with the off phase.
-  s_view->GetVideoWidget(0, 0)->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
+  static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0))
+      ->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
   Tick();
   EXPECT_EQ(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record), 1);
   EXPECT_TRUE(s_view->m_bRecordLightOn);

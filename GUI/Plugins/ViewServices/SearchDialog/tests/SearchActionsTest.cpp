@@ -77,7 +77,7 @@ class MainWindow : public MainWindowStubs {
   using MainWindowStubs::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, CVideoWidget* tile) override {
+  bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, IVideoTile* tile) override {
     streamed << Range(device) + QStringLiteral(" %1%2%3").arg(trigger).arg(remote).arg(tile != nullptr);
     return true;
   }

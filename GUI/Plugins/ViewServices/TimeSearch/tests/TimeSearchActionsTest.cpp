@@ -57,7 +57,7 @@ class MainWindow : public MainWindowStubs {
   using MainWindowStubs::StartStreaming;
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, CVideoWidget* tile) override {
+  bool StartStreaming(COnlineDeviceObj* device, bool trigger, bool remote, IVideoTile* tile) override {
     QString start = QStringLiteral("-");
     CZtAutoRef<StreamParameters> params(device->GetStreamParameters(), 0);
     if (!params.IsEmpty()) start = QString::fromStdString(params->GetStartTime());

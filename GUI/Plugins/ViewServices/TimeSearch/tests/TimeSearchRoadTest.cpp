@@ -63,7 +63,7 @@ class MainWindow : public MainWindowStubs {
   RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
   bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/,
-                      CVideoWidget* /*tile*/) override {
+                      IVideoTile* /*tile*/) override {
     CZtAutoRef<StreamParameters> params(device->GetStreamParameters(), 0);
     streamed << device->GetUdn() + QLatin1Char(' ') +
                     (params.IsEmpty() ? QStringLiteral("-") : QString::fromStdString(params->GetStartTime()));
