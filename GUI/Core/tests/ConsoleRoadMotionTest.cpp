@@ -1,0 +1,99 @@
+// ConsoleRoadMotionTest.cpp: the console road to a camera's motion editor: the administration's
+// devices page, a camera chosen in its tree, and the camera's Motion tab.
+#include "ConsoleRoad.h"
+
+namespace road {
+namespace {
+
+// Where the Motion tab of the devices page's camera panel sits in the dialog: the last of the
+// panel's four tabs (General, Configuration, Video, Motion).
+constexpr int kMotionTabX = 690;
+constexpr int kMotionTabY = 202;
+
+class MotionRoadTest : public ConsoleRoadTest {
+ protected:
+  // Ctrl+Tab until the devices page shows, each press answered by a page of its own before the
+  // next; at most one round of the dialog's pages.
+  bool ShowDevicesPage() {
+    const auto shown = [&] { return Control().Ask("where deviceListView") != "none"; };
+    for (int press = 0; press < 14; ++press) {
+      if (shown()) return true;
+      const std::string before = Control().Ask("focus");
+      if (!m_x.Press("Tab", true)) return false;
+      PollUntil([&] { return shown() || Control().Ask("focus") != before; }, 10);
+    }
+    return shown();
+  }
+  // The devices tree's row below `under` (a row path, or empty for the top) whose text begins with
+  // `start`, within 10 s; the tree adds counts to its rows ("Lobby (1)"). Empty when none shows.
+  std::string Row(const std::string& under, const std::string& start) {
+    const std::string prefix = under.empty() ? start : under + "/" + start;
+    std::string found;
+    PollUntil(
+        [&] {
+          std::istringstream rows(Control().Ask("tree deviceListView"));
+          for (std::string row; std::getline(rows, row, '|');)
+            if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) found = row;
+          return !found.empty();
+        },
+        10);
+    return found;
+  }
+  // Opens the tree down to the camera `name` at its place `location` ("Main building/Lobby"), each
+  // folder clicked and opened with Right, and chooses it: the camera panel shows its name.
+  void ChooseCamera(const std::string& location, const std::string& name) {
+    std::string path;
+    std::istringstream folders(location);
+    for (std::string folder; std::getline(folders, folder, '/');) {
+      path = Row(path, folder + " (");
+      ASSERT_FALSE(path.empty()) << "no row of " << folder << ": " << Control().Ask("tree deviceListView");
+      ASSERT_TRUE(ClickTreeRow("deviceListView", path));
+      ASSERT_TRUE(m_x.Press("Right")) << "no key to open " << path;
+    }
+    const std::string camera = Row(path, name + " (");
+    ASSERT_FALSE(camera.empty()) << "no row of " << name << ": " << Control().Ask("tree deviceListView");
+    ASSERT_TRUE(ClickTreeRow("deviceListView", camera));
+    // The panel fills a quarter second after the choice.
+    ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == name; }, 10))
+        << Control().Ask("text deviceNameEdit");
+  }
+};
+
+// The motion editor on the installed console: on the devices page (the recorder toolbar's Setup,
+// then Ctrl+Tab), Camera 1 chosen in the Lobby of the Main building, its panel's Motion tab shows
+// the editor: the picture frame, the region grid and its three region buttons. The installation's
+// cameras carry no motion detection service, so the editor gets no grid from the camera: it stays
+// as it opened, with no message box over it for the operator to clear.
+TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
+  const simtest::Device* camera = nullptr;
+  for (const simtest::Device& d : m_installation.Devices())
+    if (d.plan.name == "Camera 1") camera = &d;
+  ASSERT_NE(camera, nullptr) << "no Camera 1 in the installation";
+  ASSERT_EQ(camera->plan.location, "Main building/Lobby");
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-motion-editor-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowDevicesPage()) << "Ctrl+Tab reached no devices page";
+  ASSERT_NO_FATAL_FAILURE(ChooseCamera(camera->plan.location, camera->plan.name));
+  PollUntil([] { return false; }, 1);
+  Snapshot("motion-editor-01-camera-chosen");
+
+  NewMessageBox box(m_x, true);
+  m_x.Click(setup.x + kMotionTabX, setup.y + kMotionTabY);
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("where videoPreviewFrame") != "none"; }, 10))
+      << "the Motion tab shows no editor";
+  for (const char* button : {"regionPushButton1", "regionPushButton2", "regionPushButton3"}) {
+    Area area;
+    EXPECT_TRUE(WidgetArea(Control(), button, &area)) << button << " is not on the screen";
+  }
+  EXPECT_EQ(Control().Ask("text regionPushButton1"), "Region 1");
+  Snapshot("motion-editor-02-motion-tab");
+  // Longer than the look-up of the camera's agents takes on a loaded machine.
+  EXPECT_FALSE(PollUntil([&] { return box() != 0; }, 8)) << "a message box came over the motion editor";
+  Snapshot("motion-editor-03-bound");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
+}  // namespace
+}  // namespace road
