@@ -13,7 +13,8 @@ class COnlineDeviceObj;
 inline constexpr const char* STR_RELAYCFG_AGENT = "GuiRelayCfgAg";
 
 /// The engine's part of the relay configuration agent, got by name from the factory: the settings
-/// of one relay and of every relay of a relay array, read synchronously.
+/// of one relay and of every relay of a relay array, read synchronously, and the relay runner's
+/// triggers.
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
 /// sanitizers' type check follows the call without the agent's own class, which stays in its
@@ -30,6 +31,12 @@ class IGuiRelayCfgAg {
   virtual bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
                                      QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
                                      QList<unsigned int>& nMode, QList<int>& nOutput) = 0;
+  /// Triggers the device's relay with mode 4; false when the device or its service cannot be had
+  /// or the device refuses.
+  virtual bool TriggerRelay(COnlineDeviceObj* pDevice) = 0;
+  /// Triggers relay `nArrayIndex` (from 0) of the relay array `pDevice` with mode 4; false as
+  /// TriggerRelay.
+  virtual bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex) = 0;
 };
 
 /// The plug-in the factory handed out for "GuiRelayCfgAg" as the engine's part of the agent; null

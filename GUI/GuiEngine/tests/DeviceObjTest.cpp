@@ -357,7 +357,9 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
 }
 
 // A plug-in under a configuration agent's name that is not that agent counts as no agent: the read
-// fails and leaves the object unread, an array without members.
+// fails and leaves the object unread, an array without members. Each such plug-in answers "done"
+// from every function past the plug-in interface, so a read that took it for the agent's class
+// would succeed.
 TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
   GUI_APP_OR_SKIP();
   CFactory* factory = CFactory::Instance();

@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUIAUDIOOUTPUTAG_H
 
 #include "System/GuiAudioAg.h"
+#include "System/GuiAudioOutputQuery.h"
 #include "System/MediaEvents.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class AudioOutputAgent;
 class IZentorr;
@@ -59,18 +61,25 @@ struct AudioOutputAgTraits {
 /// query of the agent's own sink; a reply is taken only when it carries the transaction id of the
 /// latest such query, and only on the GUI thread (customEvent). GUI thread; synchronous actions
 /// block it.
-class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTraits> {
+class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTraits>,
+                          public IGuiAudioOutputQuery {
  public:
   /// Seconds QuerySync waits after a failed attempt that is to be retried.
   static constexpr unsigned kQueryRetryWaitSeconds = 20;
 
   CGuiAudioOutputAg();
 
+  // The export manager's part (IGuiAudioOutputQuery): the base's binding and service id.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  QString GetAudioOutputServiceID(QString strDeviceUID) override {
+    return CGuiBaseAg::GetAudioOutputServiceID(std::move(strDeviceUID));
+  }
+
   /// The bound device's catalog for `pQuery` (null: the live audio, or the span of the recording
   /// the device shows) with one reference for the caller: at most `nRetryQuery` attempts (one
   /// when 0), each failure to be retried followed by the retry wait; null when every attempt
   /// failed or no device is bound.
-  virtual StreamCatalog* QuerySync(StreamQuery* pQuery, RK_UINT32 nRetryQuery);
+  StreamCatalog* QuerySync(StreamQuery* pQuery, RK_UINT32 nRetryQuery) override;
   /// Connects `pStreamParams`; the result becomes the device object's audio stream parameters
   /// (cleared when none are given or the connect fails).
   virtual void ConnectSync(StreamParameters* pStreamParams);
@@ -82,7 +91,7 @@ class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTra
   virtual void Disconnect(const char* sessionId);
   virtual std::string GetHostIpAddress();
   /// Detaches the sink and lets the service agent go: the next action binds afresh.
-  virtual void ClearAudioAgent();
+  void ClearAudioAgent() override;
 
   /// Replaces the wait between query attempts (tests).
   void SetRetryWait(std::function<void(unsigned seconds)> wait) { m_retryWait = std::move(wait); }

@@ -30,10 +30,10 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>, p
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  /// Triggers the device's relay with mode 4.
-  virtual bool TriggerRelay(COnlineDeviceObj* pDevice);
-  /// Triggers relay `nArrayIndex` of the array with mode 4.
-  virtual bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex);
+  /// The engine's part (IGuiRelayCfgAg): triggers the device's relay with mode 4.
+  bool TriggerRelay(COnlineDeviceObj* pDevice) override;
+  /// The engine's part (IGuiRelayCfgAg): triggers relay `nArrayIndex` of the array with mode 4.
+  bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex) override;
   /// Appends one check-list row per alarm and per relay association of the device (name, number,
   /// checked when enabled), every one the device holds; `bSelectable` sets or clears the rows'
   /// selectable flag.

@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUISCRIPTMANAGERAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiScriptManagerAg.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +23,6 @@ class ScriptActionList;
 class ScriptSchedule;
 class ScriptScheduleEntry;
 class ServiceAgent;
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_SCRIPTMANAGER_AGENT = "GuiScriptManagerAg";
 
 /// The GUI's model of one script schedule: its time pattern and, optionally, what triggers it.
 /// Owned by the caller.
@@ -44,7 +42,8 @@ class CScriptSchedule {
 /// One instance per process. Every operation reaches the script manager afresh through the device
 /// manager's record of it, holds its device agent for the call only and clears it before it
 /// returns. Synchronous, GUI thread, one operation at a time.
-class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGuiBaseAg> {
+class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGuiBaseAg>,
+                            public IGuiScriptManagerAg {
  public:
   // The console device's web server serves "Public" and names are case-sensitive here: a script
   // placed in the base folder must be the one the script manager fetches under "/Script/".
@@ -67,11 +66,11 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   void InitPlugin() override {}
 
   // The agent's own operations, in their slot order.
-  /// Name and description of the script `nScriptId`; false (both empty) when it is unknown.
-  virtual bool QueryScriptsSync(int nScriptId, QString* pScriptNames, QString* pScriptDesc);
-  /// Every script, page by page, into four parallel lists; true once a page arrived.
-  virtual bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids,
-                                QList<QString>* pScriptNames, QList<QString>* pScriptDesc);
+  /// The dialogs' part (IGuiScriptManagerAg): name and description of the script `nScriptId`.
+  bool QueryScriptsSync(int nScriptId, QString* pScriptNames, QString* pScriptDesc) override;
+  /// The dialogs' part (IGuiScriptManagerAg): every script, page by page, into four lists.
+  bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids, QList<QString>* pScriptNames,
+                        QList<QString>* pScriptDesc) override;
   virtual bool QueryActionsSync(ScriptActionList* pScriptActionList, unsigned nextEntry, std::string queryId);
   virtual bool DeleteScriptSync(QString strFileName);
   /// Has the script manager fetch `strFileName` from the console's script folder.
@@ -86,8 +85,9 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   /// Adds the schedule for the script, or modifies the entry whose id the GUI entry holds; a new
   /// entry's id is stored in the GUI entry. False when nothing was sent.
   virtual bool AddScheduleSync(QString strScriptFile, CScriptSchedule* pScriptSchedule);
-  virtual bool ExecuteScript(QString strScriptFileName);
-  virtual bool HaltScriptSync(QString strScriptFileName, int pid);
+  /// The dialogs' part (IGuiScriptManagerAg).
+  bool ExecuteScript(QString strScriptFileName) override;
+  bool HaltScriptSync(QString strScriptFileName, int pid) override;
 
   // The agent's other operations.
   static CGuiScriptManagerAg* Instance() {

@@ -5,6 +5,7 @@
 
 #include "System/GuiBaseAg.h"
 #include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputQuery.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtRtpPort.h"
@@ -33,7 +34,9 @@ inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
 /// port). Asynchronous replies go to the caller's sink, which must answer IMediaOutputAsync; the
 /// agent posts nothing and owns no sink. Caller's thread, normally the GUI thread; synchronous
 /// actions block it.
-class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseAg>, public IGuiVideoOutputAg {
+class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseAg>,
+                          public IGuiVideoOutputAg,
+                          public IGuiVideoOutputQuery {
  public:
   /// Seconds `Query` waits after a failed attempt that is to be retried.
   static constexpr unsigned kQueryRetryWaitSeconds = 20;
@@ -70,8 +73,9 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   virtual void ConnectAsync(StreamParameters* pParams, IZentorr* pClient);
   /// Ends the session and gives the local RTP port back; a failure is logged and keeps the port.
   virtual void Disconnect(const char* sessionId);
-  virtual StreamCatalog* Query(COnlineDeviceObj* pDevice, StreamQuery* pQuery, RK_UINT32 ntimeoutSec,
-                               RK_UINT32 nRetryQuery);
+  /// The search's part (IGuiVideoOutputQuery).
+  StreamCatalog* Query(COnlineDeviceObj* pDevice, StreamQuery* pQuery, RK_UINT32 ntimeoutSec,
+                       RK_UINT32 nRetryQuery) override;
   /// The device's catalog for `pQuery` (null: every stream) with one reference for the caller:
   /// at most `nRetryQuery` attempts (one when 0), each failure to be retried followed by the
   /// retry wait; empty when every attempt failed, null without a service agent.

@@ -115,8 +115,10 @@ void CAdvancedProperties::SetVersionNum(COnlineDeviceObj* device) {
     Zentorr<DynamicRef<MultiLock>>* object = nullptr;
     ZentorrLoader::LoadClass(kModuleCatalogId, &object, 1);
     CZtAutoRef<ModuleCatalog> catalog(static_cast<ModuleCatalog*>(object), 0);
-    if (agent.Raw() == nullptr || catalog.Raw() == nullptr ||
-        !AsSoftUpdateAg(agent.Raw())->GetVersionNum(device, catalog.Raw(), true))
+    // A plug-in under the agent's name that is not the agent counts as no agent.
+    auto* updates = dynamic_cast<IGuiSoftUpdateAg*>(agent.Raw());
+    if (updates == nullptr || catalog.Raw() == nullptr ||
+        !updates->GetVersionNum(device, catalog.Raw(), true))
       return;
     if (m_pSoftVerNo != nullptr) m_pSoftVerNo->setText(QString::fromStdString(catalog->GetPackageVersion()));
     const unsigned int count = catalog->GetNumberOfModules();

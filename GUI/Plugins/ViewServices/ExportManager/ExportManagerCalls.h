@@ -18,7 +18,7 @@ constexpr int kAVStreamCreated = ZtGuiEvent::kAVStreamCreated;
 
 /// The label `key` of "Labels" in "Resources"; empty when it has none.
 QString Label(const char* key);
-/// The service's type information is its plug-in's: a static conversion.
+/// The video export service the factory handed out, as the engine's interface of it.
 CSrvVideoExport* AsVideoExport(IZtPlugin* plugin);
 /// The identifiers of the audio devices associated with a camera, in the device's order.
 QStringList AssociatedAudio(const COnlineDeviceObj* device);

@@ -86,9 +86,7 @@ QString Label(const char* key) {
   return text;
 }
 
-__attribute__((no_sanitize("vptr"))) CSrvVideoExport* AsVideoExport(IZtPlugin* plugin) {
-  return static_cast<CSrvVideoExport*>(plugin);
-}
+CSrvVideoExport* AsVideoExport(IZtPlugin* plugin) { return static_cast<CSrvVideoExport*>(plugin); }
 
 CSrvVideoExport* GetVideoExport() { return AsVideoExport(CFactory::Instance()->GetPlugin("SrvVideoExport")); }
 

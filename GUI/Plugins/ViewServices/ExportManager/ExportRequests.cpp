@@ -2,10 +2,10 @@
 // turned into a playlist item of one clip and queued; the camera's playback access checked first.
 #include "ExportManagerCalls.h"
 #include "ExportManagerPlugin.h"
-#include "GuiAudioOutputAg.h"
 #include "System/AppFile.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiAudioOutputQuery.h"
 #include "System/MediaQuality.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -186,7 +186,9 @@ void CExportManagerPlugin::GetAndSetAudioStreamParamsSync(COnlineDeviceObj* pDev
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin(kAudioOutputAgent);
     if (plugin == nullptr) return;
     CZtAutoRef<IZtPlugin> holdAgent(plugin, 0);
-    CGuiAudioOutputAg* agent = AsAudioOutputAg(plugin);
+    // A plug-in under the agent's name that is not the agent counts as no agent: no audio.
+    IGuiAudioOutputQuery* agent = AsAudioOutputQuery(plugin);
+    if (agent == nullptr) return;
     agent->SetDevice(pDevice);
     CZtAutoRef<StreamParameters> video(pDevice->GetStreamParameters(), 0);
     if (video.IsEmpty() != 0) return;

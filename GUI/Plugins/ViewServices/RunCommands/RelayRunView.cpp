@@ -1,10 +1,10 @@
 // RelayRunView.cpp: the relay runner's command, dialog and trigger.
 #include "RelayRunView.h"
 
-#include "GuiRelayCfgAg.h"
 #include "RunCommandActions.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiRelayCfgAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RelaySelectionDlg.h"
@@ -77,18 +77,19 @@ void CRelayRunView::RelaySelected(COnlineDeviceObj* pDevice, int nArrayIndex) {
     return;
   try {
     IZtPlugin* p = nullptr;
-    if (CFactory::Instance()->CreatePluginByName("GuiRelayCfgAg", &p) != 1 || p == nullptr) return;
-    auto* agent = static_cast<CGuiRelayCfgAg*>(p);
+    if (CFactory::Instance()->CreatePluginByName(STR_RELAYCFG_AGENT, &p) != 1 || p == nullptr) return;
+    // A plug-in under the agent's name that is not the agent counts as no agent: given back untouched.
+    IGuiRelayCfgAg* agent = AsRelayCfgAgent(p);
     try {
-      if (nArrayIndex < 0) {
+      if (agent != nullptr && nArrayIndex < 0) {
         agent->TriggerRelay(pDevice);
-      } else {
+      } else if (agent != nullptr) {
         agent->TriggerRelayArray(pDevice, nArrayIndex);
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
-    agent->Release(-1);
+    p->Release(-1);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -1,11 +1,11 @@
 // ScriptList.cpp: the script list's rows, their loading from the script manager and the refresh
 // that keeps them in step with it.
 #include "DUIList.h"
-#include "GuiScriptManagerAg.h"
 #include "ScriptPicker.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
+#include "System/GuiScriptManagerAg.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -61,8 +61,10 @@ bool CScriptPicker::QueryScriptManager(QList<int>* pScriptIds, QList<QStringList
                                        QList<QString>* pScriptNames, QList<QString>* pScriptDesc) {
   try {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SCRIPTMANAGER_AGENT), 0);
-    if (agent.IsEmpty() != 0) return false;
-    return AsScriptManagerAg(&*agent)->QueryScriptsSync(pScriptIds, pPids, pScriptNames, pScriptDesc);
+    // A plug-in under the agent's name that is not the agent counts as no agent.
+    IGuiScriptManagerAg* manager = AsScriptManagerAgent(agent.Raw());
+    if (manager == nullptr) return false;
+    return manager->QueryScriptsSync(pScriptIds, pPids, pScriptNames, pScriptDesc);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

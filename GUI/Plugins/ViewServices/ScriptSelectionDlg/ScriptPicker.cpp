@@ -2,13 +2,13 @@
 #include "ScriptPicker.h"
 
 #include "DUIList.h"
-#include "GuiScriptManagerAg.h"
 #include "PickerForm.h"
 #include "System/ConsolePlugins.h"
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/FileDialogHelper.h"
+#include "System/GuiScriptManagerAg.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
 #include "System/OstrelKeys.h"
@@ -214,7 +214,9 @@ void CScriptPicker::OKButtonSlot() {
   if (m_bExecuteScript && m_pCurItem != nullptr && !m_pCurItem->GetScriptFile().isEmpty()) {
     try {
       CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SCRIPTMANAGER_AGENT), 0);
-      if (agent.IsEmpty() == 0) AsScriptManagerAg(&*agent)->ExecuteScript(m_pCurItem->GetScriptFile());
+      // A plug-in under the agent's name that is not the agent counts as no agent, here and below.
+      IGuiScriptManagerAg* manager = AsScriptManagerAgent(agent.Raw());
+      if (manager != nullptr) manager->ExecuteScript(m_pCurItem->GetScriptFile());
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
@@ -233,8 +235,8 @@ void CScriptPicker::HaltButtonSlot() {
     if (!m_pCurItem->GetScriptFile().isEmpty()) {
       try {
         CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SCRIPTMANAGER_AGENT), 0);
-        if (agent.IsEmpty() == 0)
-          AsScriptManagerAg(&*agent)->HaltScriptSync(m_pCurItem->GetScriptFile(), static_cast<int>(pid));
+        IGuiScriptManagerAg* manager = AsScriptManagerAgent(agent.Raw());
+        if (manager != nullptr) manager->HaltScriptSync(m_pCurItem->GetScriptFile(), static_cast<int>(pid));
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }
@@ -306,10 +308,11 @@ QString CScriptPicker::GetScriptFileName(QString strScriptID) {
   if (strScriptID.isEmpty()) return QString();
   try {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SCRIPTMANAGER_AGENT), 0);
-    if (agent.IsEmpty() != 0) return QString();
+    IGuiScriptManagerAg* manager = AsScriptManagerAgent(agent.Raw());
+    if (manager == nullptr) return QString();
     QString file;
     QString description;
-    if (AsScriptManagerAg(&*agent)->QueryScriptsSync(strScriptID.toInt(), &file, &description))
+    if (manager->QueryScriptsSync(strScriptID.toInt(), &file, &description))
       return CFileDialogHelper::GetBaseFileNameNoExt(file);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

@@ -4,6 +4,7 @@
 #ifndef ZT_SCRIPTSELECTIONDLG_SCRIPTPICKER_H
 #define ZT_SCRIPTSELECTIONDLG_SCRIPTPICKER_H
 
+#include "ScriptPickerParts.h"
 #include "System/LMXEventFilter.h"
 #include "System/ScriptSelectionDlg.h"
 #include "System/ZtPtrList.h"
@@ -48,7 +49,8 @@ class CCheckScriptTreeItem : public QTreeWidgetItem {
 /// One per process. GUI thread.
 class CScriptPicker : public ZtProcessWidePlugin<CScriptPicker, CScriptSelectionDlg, ZtTearDown::AtZero>,
                       public IZtUIBase,
-                      public LMXEventFilter {
+                      public LMXEventFilter,
+                      public IScriptPickerParts {
   Q_OBJECT
 
  public:
@@ -78,11 +80,11 @@ class CScriptPicker : public ZtProcessWidePlugin<CScriptPicker, CScriptSelection
     return strName.size() <= 48 ? strName : strName.left(45) + QStringLiteral("...");
   }
 
-  // For the tests: the dialog and its parts once built.
-  QDialog* Dialog() const { return m_pScriptDlg; }
-  QTreeWidget* List() const { return m_pScriptLV; }
-  CCheckScriptTreeItem* CurrentRow() const { return m_pCurItem; }
-  QTimer* RefreshTimer() const { return m_RefreshTimer; }
+  // For the tests (IScriptPickerParts).
+  QDialog* Dialog() const override { return m_pScriptDlg; }
+  QTreeWidget* List() const override { return m_pScriptLV; }
+  QTreeWidgetItem* CurrentRow() const override { return m_pCurItem; }
+  QTimer* RefreshTimer() const override { return m_RefreshTimer; }
 
   static constexpr int kRefreshMs = 15000;
 

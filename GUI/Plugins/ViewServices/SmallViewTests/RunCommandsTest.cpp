@@ -150,6 +150,34 @@ TEST_F(RunCommandsTest, TheRelayDialogIsGotOnceAndItsConfirmationTriggersOnce) {
   EXPECT_EQ(smallviews::Events(QStringLiteral("relaydlg:")), QStringList{QStringLiteral("relaydlg:dtor")});
 }
 
+// A plug-in under the relay agent's name that is not the agent counts as no agent: the runner gets
+// it, triggers nothing through it and gives it back.
+TEST_F(RunCommandsTest, APlugInUnderTheAgentsNameThatIsNotTheAgentTriggersNothing) {
+  ASSERT_TRUE(Start("op")) << GuiTestHost::SkipReason().toStdString();
+  CFactory* factory = CFactory::Instance();
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_SMALLVIEWS_NOT_AGENT_CATALOGUE)));
+  {
+    Got<CExecuteRelay> relay("ExecuteRelay");
+    ASSERT_TRUE(relay);
+    relay->RelaySelected(&m_relay, -1);
+    relay->RelaySelected(&m_array, 3);
+  }
+  // The device manager's reloading is reported too: only the relay plug-ins' events count here.
+  const QStringList events = smallviews::Events(QString());
+  EXPECT_TRUE(events.contains(QStringLiteral("notrelay:ctor")));
+  for (const QString& e : events) EXPECT_FALSE(e.startsWith(QLatin1String("relay:"))) << e.toStdString();
+  // Only the factory's own reference is left once this one goes.
+  IZtPlugin* held = factory->GetExistingPlugin("GuiRelayCfgAg");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->Release(-1), 1);
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(smallviews::Events(QStringLiteral("notrelay:")), QStringList{QStringLiteral("notrelay:dtor")});
+  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_SMALLVIEWS_CATALOGUE)));
+}
+
 // Each "ViewService" element of the description file gives an action; only those named exactly
 // "executeRelay" are connected.
 TEST_F(RunCommandsTest, EveryExactlyNamedActionOfTheFileIsConnected) {

@@ -1,12 +1,14 @@
 // SmallViewFixtures.cpp: the stand-ins the small view services' tests load by name, one library per
 // FIXTURE_KIND: 1 the relay agent "GuiRelayCfgAg", 2 the relay selection dialog "RelaySelectionDlg",
-// 3 the script selection dialog "ScriptSelectionDlg". Each reports every call to the host's
-// GuiFixtureHook, in order; the dialogs show nothing.
+// 3 the script selection dialog "ScriptSelectionDlg", 4 a plug-in under the relay agent's name that
+// is not the agent. Each reports every call to the host's GuiFixtureHook, in order; the dialogs show
+// nothing.
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtPlugin.h"
 
-#if FIXTURE_KIND == 1
+#if FIXTURE_KIND == 1 || FIXTURE_KIND == 4
 #include "System/GuiBaseAg.h"
+#include "System/GuiRelayCfgAg.h"
 #elif FIXTURE_KIND == 2
 #include "System/RelaySelectionDlg.h"
 #else
@@ -28,30 +30,54 @@ int Hook(const QString& event) {
   return fn != nullptr ? fn(event.toUtf8().constData()) : 0;
 }
 
-#if FIXTURE_KIND != 3
+#if FIXTURE_KIND == 1 || FIXTURE_KIND == 2
 QString Udn(COnlineDeviceObj* device) { return device != nullptr ? device->GetUdn() : QStringLiteral("-"); }
 #endif
 
 }  // namespace
 
 #if FIXTURE_KIND == 1
-// The relay agent's table up to its two triggers, which lead its own operations.
-class FixtureRelayAgent : public ZtProcessWidePlugin<FixtureRelayAgent, CGuiBaseAg> {
+// The relay agent's engine part; the runner only triggers, so the reads fail.
+class FixtureRelayAgent : public ZtProcessWidePlugin<FixtureRelayAgent, CGuiBaseAg>, public IGuiRelayCfgAg {
  public:
-  QString GetPluginName() override { return QStringLiteral("GuiRelayCfgAg"); }
+  QString GetPluginName() override { return QLatin1String(STR_RELAYCFG_AGENT); }
   QString GetPluginType() override { return QStringLiteral("Agent"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  virtual bool TriggerRelay(COnlineDeviceObj* pDevice) {
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& /*nPeriod*/, RK_UINT32& /*nCycles*/,
+                        RK_UINT32& /*nPulses*/, RK_UINT32& /*nMode*/, RK_INT32& /*nOutput*/) override {
+    Hook(QStringLiteral("relay:GetConfiguration ") + Udn(pDevice));
+    return false;
+  }
+  bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& /*nPeriod*/,
+                             QList<unsigned int>& /*nCycles*/, QList<unsigned int>& /*nPulses*/,
+                             QList<unsigned int>& /*nMode*/, QList<int>& /*nOutput*/) override {
+    Hook(QStringLiteral("relay:GetArrayConfiguration ") + Udn(pDevice));
+    return false;
+  }
+  bool TriggerRelay(COnlineDeviceObj* pDevice) override {
     Hook(QStringLiteral("relay:TriggerRelay ") + Udn(pDevice));
     return true;
   }
-  virtual bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex) {
+  bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex) override {
     Hook(QStringLiteral("relay:TriggerRelayArray %1 %2").arg(Udn(pDevice)).arg(nArrayIndex));
     return true;
   }
 };
 ZT_GUI_PLUGIN_ENTRY(FixtureRelayAgent)
+#elif FIXTURE_KIND == 4
+// An agent of the relay agent's name and type without its engine part: what the runner must not
+// take for the relay agent.
+class FixtureNotRelayAgent : public ZtProcessWidePlugin<FixtureNotRelayAgent, CGuiBaseAg> {
+ public:
+  FixtureNotRelayAgent() { Hook(QStringLiteral("notrelay:ctor")); }
+  ~FixtureNotRelayAgent() override { Hook(QStringLiteral("notrelay:dtor")); }
+  QString GetPluginName() override { return QLatin1String(STR_RELAYCFG_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+ZT_GUI_PLUGIN_ENTRY(FixtureNotRelayAgent)
 #elif FIXTURE_KIND == 2
 // The relay dialog: the host confirms an entry by invoking its signal RelaySelected by name.
 class FixtureRelayDlg : public ZtProcessWidePlugin<FixtureRelayDlg, CRelaySelectionDlg> {

@@ -65,9 +65,7 @@ extern "C" __attribute__((visibility("default"))) int AdvPropertiesTestCatalog(C
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdvancedProperties* AsDialogPlugin(IZtPlugin* plugin) {
-  return static_cast<CAdvancedProperties*>(plugin);
-}
+CAdvancedProperties* AsDialogPlugin(IZtPlugin* plugin) { return static_cast<CAdvancedProperties*>(plugin); }
 
 constexpr const char* kFormPath = "Packages/Views/LMX/fAdvPropertiesDlg.ui";
 
@@ -247,6 +245,33 @@ TEST_F(AdvancedPropertiesTest, AFailingOrThrowingOrMissingAgentLeavesTheVersions
   EXPECT_EQ(Text("nameEdit"), QStringLiteral("Gate"));
   EXPECT_TRUE(Text("softwareVersionNo").isEmpty());
   EXPECT_TRUE(Rows().isEmpty());
+}
+
+// A plug-in under the agent's name that is not the agent counts as no agent: the dialog opens
+// without versions and the test, which that plug-in would ask if it were taken for the agent, is
+// not asked.
+TEST_F(AdvancedPropertiesTest, APlugInUnderTheAgentsNameThatIsNotTheAgentLeavesTheVersionsEmpty) {
+  m_plugin->Release(-1);
+  m_plugin = nullptr;
+  CFactory::Instance()->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADVPROP_NOT_AGENT_CATALOGUE)));
+  m_plugin = CFactory::Instance()->GetPlugin("AdvPropertiesDlg");
+  ASSERT_NE(m_plugin, nullptr);
+  m_dialog = AsDialogPlugin(m_plugin);
+  auto device = Device("Gate");
+  g_answer.package = "5.0.1";
+  g_answer.modules = {{"kernel", 1, 0, -1, 1}};
+  m_dialog->Initialize(nullptr, device.get(), false);
+  EXPECT_TRUE(g_answer.asked.isEmpty());
+  EXPECT_EQ(Text("nameEdit"), QStringLiteral("Gate"));
+  EXPECT_TRUE(Text("softwareVersionNo").isEmpty());
+  EXPECT_TRUE(Rows().isEmpty());
+  // The plug-in of that name was there: the dialog's refusal is its class.
+  IZtPlugin* held = CFactory::Instance()->GetExistingPlugin("GuiSoftUpdateAg");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetPluginType(), QStringLiteral("Agent"));
+  held->Release(-1);
 }
 
 TEST_F(AdvancedPropertiesTest, ANullDeviceFillsNothingAndAModalOpeningReturnsOnOK) {

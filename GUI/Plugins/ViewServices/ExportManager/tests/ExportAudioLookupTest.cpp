@@ -51,7 +51,7 @@ Row Page(std::initializer_list<std::pair<const char*, const char*>> streams, uns
 class ExportAudioLookupTest : public guiagenttest::BenchRoad {
  protected:
   void SetUp() override {
-    StartRoad(ZT_EXPORT_AUDIO_CATALOGUE, "GuiAudioOutputAg");
+    StartRoad(Catalogue(), "GuiAudioOutputAg");
     if (IsSkipped() || HasFatalFailure()) return;
     ScriptBoard::Instance().Clear();
     m_manager = static_cast<CExportManagerPlugin*>(CFactory::Instance()->GetPlugin("ExportManager"));
@@ -93,8 +93,16 @@ class ExportAudioLookupTest : public guiagenttest::BenchRoad {
       listed->AddAttribute(it.key(), it.value());
   }
 
+  virtual const char* Catalogue() const { return ZT_EXPORT_AUDIO_CATALOGUE; }
+
   CExportManagerPlugin* m_manager = nullptr;
   std::vector<COnlineDeviceObj*> m_listed;
+};
+
+// The same bench with a plug-in under the agent's name that is not the agent.
+class ExportAudioLookupNotAgentTest : public ExportAudioLookupTest {
+ protected:
+  const char* Catalogue() const override { return ZT_EXPORT_NOT_AUDIO_CATALOGUE; }
 };
 
 TEST_F(ExportAudioLookupTest, TheCamerasOwnCatalogGivesItsFirstG711Stream) {
@@ -108,6 +116,17 @@ TEST_F(ExportAudioLookupTest, TheCamerasOwnCatalogGivesItsFirstG711Stream) {
   ScriptBoard::Instance().Script("Query", Page({{"AAC", "a"}}, 0));
   m_manager->GetAndSetAudioStreamParamsSync(device.get());
   EXPECT_EQ(ChosenAudio(), "none");
+}
+
+// A plug-in under the agent's name that is not the agent counts as no agent: the camera with an
+// audio output goes without audio and nothing is asked.
+TEST_F(ExportAudioLookupNotAgentTest, APlugInUnderTheAgentsNameThatIsNotTheAgentGivesNoAudio) {
+  EXPECT_EQ(plugin->GetPluginType(), QStringLiteral("Agent"));
+  device->AddService(QLatin1String(agenttest::kAudioOutputType), QLatin1String(agenttest::kAudioOutputId));
+  ScriptBoard::Instance().Script("Query", Page({{"G711", "first"}}, 0));
+  m_manager->GetAndSetAudioStreamParamsSync(device.get());
+  EXPECT_EQ(ChosenAudio(), "none");
+  EXPECT_TRUE(Queries().empty());
 }
 
 TEST_F(ExportAudioLookupTest, ACameraWithoutAudioAsksNothing) {

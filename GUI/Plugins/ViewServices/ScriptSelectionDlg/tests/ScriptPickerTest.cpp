@@ -5,6 +5,7 @@
 #include "PickerScripts.h"
 #include "PickerTestHost.h"
 #include "ScriptPicker.h"
+#include "ScriptPickerParts.h"
 #include "ConsoleKeyboardPath.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -56,10 +57,6 @@ bool Start() {
   return CDataStore::Instance()->LogonUser(QStringLiteral("op"), QStringLiteral("secret"));
 }
 
-__attribute__((no_sanitize("vptr"))) CScriptPicker* AsPicker(IZtPlugin* plugin) {
-  return static_cast<CScriptPicker*>(plugin);
-}
-
 class ScriptPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,7 +68,11 @@ class ScriptPickerTest : public ::testing::Test {
     Script(4, "forbidden.sh", {}, "refused");
     m_plugin = CFactory::Instance()->GetPlugin("ScriptSelectionDlg");
     ASSERT_NE(m_plugin, nullptr);
-    m_picker = AsPicker(m_plugin);
+    // The dialog through its interface, its parts through theirs: the dialog's class is its plug-in's.
+    m_dialog = dynamic_cast<CScriptSelectionDlg*>(m_plugin);
+    m_picker = dynamic_cast<IScriptPickerParts*>(m_plugin);
+    ASSERT_NE(m_dialog, nullptr);
+    ASSERT_NE(m_picker, nullptr);
     GuiTestHost::TakeEvents();
   }
   void TearDown() override {
@@ -97,7 +98,7 @@ class ScriptPickerTest : public ::testing::Test {
       inside();
       if (m_picker->Dialog()->isVisible()) m_picker->Dialog()->reject();
     });
-    return m_picker->Initialize(nullptr, file, uid, execute);
+    return m_dialog->Initialize(nullptr, file, uid, execute);
   }
   QStringList Rows() const {
     QStringList rows;
@@ -114,14 +115,15 @@ class ScriptPickerTest : public ::testing::Test {
   QLabel* Label(const char* name) const {
     return m_picker->Dialog()->findChild<QLabel*>(QLatin1String(name));
   }
-  void Call(const char* slot) { QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), slot); }
+  void Call(const char* slot) { QMetaObject::invokeMethod(static_cast<QObject*>(m_dialog), slot); }
   void Key(QObject* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    m_consumed = m_picker->eventFilter(target, &press);
+    m_consumed = m_dialog->eventFilter(target, &press);
   }
 
   IZtPlugin* m_plugin = nullptr;
-  CScriptPicker* m_picker = nullptr;
+  CScriptSelectionDlg* m_dialog = nullptr;
+  IScriptPickerParts* m_picker = nullptr;
   bool m_consumed = false;
 };
 
@@ -248,7 +250,7 @@ TEST_F(ScriptPickerTest, ExecuteModeRunsTheScriptAndHaltsItsLastInstance) {
   const int exit = Run(&file, &uid, true, [&] {
     // The run starts with halt disabled; choosing the row again enables it.
     EXPECT_FALSE(Button("haltSelectionBtn")->isEnabled());
-    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "ScriptLVSelected",
+    QMetaObject::invokeMethod(static_cast<QObject*>(m_dialog), "ScriptLVSelected",
                               Q_ARG(QTreeWidgetItem*, m_picker->CurrentRow()));
     EXPECT_TRUE(Button("haltSelectionBtn")->isEnabled());
     EXPECT_FALSE(Button("okButton")->isEnabled());
@@ -334,10 +336,42 @@ TEST_F(ScriptPickerTest, AnEmptyListShowsTheMessageInsteadOfTheDialog) {
   QString uid;
   bool opened = false;
   GuiTestHost::Soon([&] { opened = m_picker->Dialog() != nullptr && m_picker->Dialog()->isVisible(); });
-  EXPECT_EQ(m_picker->Initialize(nullptr, &file, &uid, true), 0);
+  EXPECT_EQ(m_dialog->Initialize(nullptr, &file, &uid, true), 0);
   GuiTestHost::RunPostedEvents();
   EXPECT_FALSE(opened);
   EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("msgbox:RUN_SCRIPT_TITLE|ADMIN_NO_SCRIPTS")));
+}
+
+// A plug-in under the script manager agent's name that is not the agent counts as no agent: the
+// host's scripts, which the agent would list, are not asked for, and the list is empty.
+TEST_F(ScriptPickerTest, APlugInUnderTheAgentsNameThatIsNotTheAgentListsNoScripts) {
+  m_plugin->Release(-1);
+  m_plugin = nullptr;
+  CFactory* factory = CFactory::Instance();
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_PICKER_NOT_AGENT_CATALOGUE)));
+  m_plugin = factory->GetPlugin("ScriptSelectionDlg");
+  ASSERT_NE(m_plugin, nullptr);
+  m_dialog = dynamic_cast<CScriptSelectionDlg*>(m_plugin);
+  m_picker = dynamic_cast<IScriptPickerParts*>(m_plugin);
+  ASSERT_NE(m_dialog, nullptr);
+  QString file = QStringLiteral("beta.sh");
+  QString uid;
+  bool opened = false;
+  GuiTestHost::Soon([&] { opened = m_picker->Dialog() != nullptr && m_picker->Dialog()->isVisible(); });
+  EXPECT_EQ(m_dialog->Initialize(nullptr, &file, &uid, true), 0);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(m_dialog->GetScriptFileName(QStringLiteral("1")), QString());
+  const QStringList events = GuiTestHost::TakeEvents();
+  EXPECT_TRUE(events.contains(QStringLiteral("notsm:ctor")));
+  EXPECT_TRUE(events.contains(QStringLiteral("msgbox:RUN_SCRIPT_TITLE|ADMIN_NO_SCRIPTS")));
+  EXPECT_EQ(g_scripts.queries, 0);
+  m_plugin->Release(-1);
+  m_plugin = nullptr;
+  factory->UnloadAll();
+  GuiTestHost::RunPostedEvents();
 }
 
 TEST_F(ScriptPickerTest, KeysLightsAndTheRunningState) {
@@ -345,7 +379,7 @@ TEST_F(ScriptPickerTest, KeysLightsAndTheRunningState) {
   QString uid;
   Run(&file, &uid, true, [&] {
     GuiTestHost::TakeEvents();
-    QMetaObject::invokeMethod(static_cast<QObject*>(m_picker), "ScriptLVSelected",
+    QMetaObject::invokeMethod(static_cast<QObject*>(m_dialog), "ScriptLVSelected",
                               Q_ARG(QTreeWidgetItem*, m_picker->CurrentRow()));
     // OK lit (F3) and cancel (F4), no halt: the pad templates first, the brightness and Apply last.
     EXPECT_EQ(
@@ -369,8 +403,8 @@ TEST_F(ScriptPickerTest, KeysLightsAndTheRunningState) {
   CUtility::SetLoadingFlag();
   QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_FALSE(m_picker->eventFilter(m_picker->List(), &shift));
-  EXPECT_FALSE(m_picker->eventFilter(m_picker->List(), &f4));
+  EXPECT_FALSE(m_dialog->eventFilter(m_picker->List(), &shift));
+  EXPECT_FALSE(m_dialog->eventFilter(m_picker->List(), &f4));
   CUtility::SetRunningFlag();
 }
 

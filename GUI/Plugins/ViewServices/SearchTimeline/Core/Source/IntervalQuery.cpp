@@ -1,9 +1,10 @@
 // IntervalQuery.cpp: the interval query thread of a search data model.
 #include "System/IntervalQuery.h"
 
-#include "GuiVideoOutputAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputQuery.h"
 #include "System/Interval.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -26,6 +27,9 @@
 #include <new>
 
 namespace {
+
+// The video-output agent's plug-in name.
+constexpr const char* kVideoOutputAgent = "GuiVideoOutputAg";
 
 constexpr const char* kMsgGui = "GUI/MsgGUIGen";
 constexpr const char* kStreamQueryGuid = "DC0C4F84-0493-44f2-A4CD-BF87F9D3731D";
@@ -252,11 +256,13 @@ void CIntervalQuery::run() {
           recorder = it.current();
         }
         if (recorder != nullptr && recorder->GetState() == ONLINE) {
-          GenericPluginParams params(STR_VIDEOOUTPUT_AGENT, nullptr);
+          GenericPluginParams params(kVideoOutputAgent, nullptr);
           Ref<IZtPlugin> plugin;
           plugin.p = CFactory::Instance()->CreatePlugin(&params);
-          CGuiVideoOutputAg* agent = plugin.p != nullptr ? AsVideoOutputAg(plugin.p) : nullptr;
-          if (agent != nullptr) {
+          // A plug-in under the agent's name without both parts counts as no agent.
+          IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin.p);
+          IGuiVideoOutputQuery* catalogs = AsVideoOutputQuery(plugin.p);
+          if (agent != nullptr && catalogs != nullptr) {
             agent->SetDevice(recorder);
             const QByteArray recorderUdn = Utf8(recorder->GetUdn());
             do {
@@ -280,7 +286,7 @@ void CIntervalQuery::run() {
                   query.p->SetEventURN(Utf8(m_Constraints.EventUrn).constData());
                 if (!CUtility::IsRunning()) continue;
                 Ref<StreamCatalog> catalog;
-                catalog.p = agent->Query(recorder, query.p, kQueryTimeoutSec, 0);
+                catalog.p = catalogs->Query(recorder, query.p, kQueryTimeoutSec, 0);
                 if (catalog.p == nullptr) continue;
                 if (Continue() && CUtility::IsRunning()) {
                   next = static_cast<unsigned>(ParseResults(catalog.p, queryId, recorder));
@@ -291,7 +297,7 @@ void CIntervalQuery::run() {
                       query.p->SetQueryId(queryId.c_str());
                       query.p->SetNextEntry(catalog.p->GetTotalEntries());
                       Ref<StreamCatalog> closing;
-                      closing.p = agent->Query(recorder, query.p, kQueryTimeoutSec, 0);
+                      closing.p = catalogs->Query(recorder, query.p, kQueryTimeoutSec, 0);
                     }
                     cutOff = true;
                     break;

@@ -5,6 +5,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "SimLayouts.h"
+#include "System/Factory.h"
 #include "System/IntervalQuery.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -170,6 +171,23 @@ TEST_F(IntervalQueryRoadTest, TheCameraThenItsReplacedUdnFromBothRecordersTheOwn
   ASSERT_TRUE(GuiTestHost::WaitFor([this] { return Done(); }, 120));
   EXPECT_EQ(heard.back(), std::make_pair(true, 12));
   ASSERT_EQ(Road::Installation()->Control(kRack1, "query-fault 0"), "ok");
+}
+
+// A plug-in under the video-output agent's name that is not the agent counts as no agent: no
+// recorder is asked and the search ends without results.
+TEST_F(IntervalQueryRoadTest, APlugInUnderTheAgentsNameThatIsNotTheAgentAsksNoRecorder) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_SEARCH_NOT_AGENT_CATALOGUE)));
+  const int asked1 = Queries(kRack1);
+  const int asked2 = Queries(kRack2);
+  data->SetSourceUdn(gate->GetUdn());
+  data->FindRecordedVideo();
+  const bool done = GuiTestHost::WaitFor([this] { return Done(); }, 120);
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_AGENT_ROAD_CATALOGUE)));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(heard.back(), std::make_pair(true, 0));
+  EXPECT_TRUE(data->RecordIntervals().isEmpty());
+  EXPECT_EQ(Queries(kRack1), asked1);
+  EXPECT_EQ(Queries(kRack2), asked2);
 }
 
 TEST_F(IntervalQueryRoadTest, The10001stResultEndsTheRunWithItsMessageAndTheClosingQuery) {
