@@ -28,11 +28,11 @@ class MainWindowStubs : public IZtMainView, public IDUIMainWindow {
   bool LoadMonitorWall() override { return false; }
   void ReloadModes() override {}
   bool StartStreaming(COnlineDeviceObj* /*pDevice*/, bool /*bSetTrigger*/, bool /*bRemote*/,
-                      CVideoWidget* /*pVW*/) override {
+                      IVideoTile* /*pVW*/) override {
     return false;
   }
   void StartStreaming(IZtMediaWidget* /*pVW*/, ZtPtrList<CUIDevice>* /*deviceList*/) override {}
-  bool StopStreaming(CVideoWidget* /*pVW*/) override { return false; }
+  bool StopStreaming(IVideoTile* /*pVW*/) override { return false; }
   bool SetVideoControlMode(bool /*bOn*/, bool /*bForce*/) override { return false; }
   bool PlayButtonPressed() override { return false; }
   bool PauseButtonPressed() override { return false; }
@@ -68,7 +68,7 @@ class MainWindowStubs : public IZtMainView, public IDUIMainWindow {
   bool IsDebugRemoteAll() override { return false; }
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override { return nullptr; }
   IZtMediaWidget* GetMediaWidget(int /*board*/, int /*channel*/) override { return nullptr; }
-  CVideoWidget* GetVideoWidget(int /*board*/, int /*channel*/) override { return nullptr; }
+  IVideoTile* GetVideoWidget(int /*board*/, int /*channel*/) override { return nullptr; }
 };
 
 #endif
