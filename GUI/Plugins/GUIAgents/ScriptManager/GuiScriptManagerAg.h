@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUISCRIPTMANAGERAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiScriptManagerAg.h"
 
 #include <QList>
 #include <QString>
@@ -44,7 +45,8 @@ class CScriptSchedule {
 /// One instance per process. Every operation reaches the script manager afresh through the device
 /// manager's record of it, holds its device agent for the call only and clears it before it
 /// returns. Synchronous, GUI thread, one operation at a time.
-class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGuiBaseAg> {
+class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGuiBaseAg>,
+                            public IGuiScriptManagerAg {
  public:
   // The console device's web server serves "Public" and names are case-sensitive here: a script
   // placed in the base folder must be the one the script manager fetches under "/Script/".
@@ -70,8 +72,8 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   /// Name and description of the script `nScriptId`; false (both empty) when it is unknown.
   virtual bool QueryScriptsSync(int nScriptId, QString* pScriptNames, QString* pScriptDesc);
   /// Every script, page by page, into four parallel lists; true once a page arrived.
-  virtual bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids,
-                                QList<QString>* pScriptNames, QList<QString>* pScriptDesc);
+  bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids, QList<QString>* pScriptNames,
+                        QList<QString>* pScriptDesc) override;
   virtual bool QueryActionsSync(ScriptActionList* pScriptActionList, unsigned nextEntry, std::string queryId);
   virtual bool DeleteScriptSync(QString strFileName);
   /// Has the script manager fetch `strFileName` from the console's script folder.
