@@ -19,8 +19,8 @@ class IGuiScriptManagerAg {
  public:
   virtual ~IGuiScriptManagerAg() = default;
   /// Every script, page by page, into four parallel lists; true once a page arrived.
-  virtual bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids, QList<QString>* pScriptNames,
-                                QList<QString>* pScriptDesc) = 0;
+  virtual bool QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids,
+                                QList<QString>* pScriptNames, QList<QString>* pScriptDesc) = 0;
 };
 
 /// The plug-in the factory handed out for "GuiScriptManagerAg" as the administration's part of the

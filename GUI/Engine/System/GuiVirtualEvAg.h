@@ -25,7 +25,8 @@ class IGuiVirtualEvAg {
   virtual int QueryVAADevices(ZtAutoDeletePtrList<CVirtualEvItem>* pVirtualEvList) = 0;
   /// Appends one item per index of the array that holds a combined event; true when at least one
   /// index answered.
-  virtual bool QueryVAADevice(COnlineDeviceObj* pDevice, ZtAutoDeletePtrList<CVirtualEvItem>* pVirtualEvList) = 0;
+  virtual bool QueryVAADevice(COnlineDeviceObj* pDevice,
+                              ZtAutoDeletePtrList<CVirtualEvItem>* pVirtualEvList) = 0;
   /// Resets the array input the item was saved to and frees its index; false, nothing sent, for an
   /// index out of the array.
   virtual bool DeleteVirtualAAItem(CVirtualEvItem* pVirtualEvItem) = 0;
@@ -37,6 +38,8 @@ class IGuiVirtualEvAg {
 
 /// The plug-in the factory handed out for "GuiVirtualEvAg" as the administration's part of the
 /// agent; null for null or for a plug-in that is not one, which callers take as missing.
-inline IGuiVirtualEvAg* AsVirtualEventAgent(IZtPlugin* plugin) { return dynamic_cast<IGuiVirtualEvAg*>(plugin); }
+inline IGuiVirtualEvAg* AsVirtualEventAgent(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiVirtualEvAg*>(plugin);
+}
 
 #endif

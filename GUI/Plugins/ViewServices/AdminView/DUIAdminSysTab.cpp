@@ -13,7 +13,9 @@
 
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
+#include "System/GuiEncoderCfgAgAdmin.h"
 #include "System/GuiMessages.h"
+#include "System/GuiNVRCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
@@ -828,7 +830,7 @@ void CDUIAdminSysTab::GetSystemInformation() {
   if (plugin == nullptr) return;
   try {
     RK_UINT32 capacity = 0;
-    AsNVRCfgAg(plugin)->GetHDCapacity(recorder, capacity);
+    if (IGuiNVRCfgAgAdmin* nvr = AsNVRCfgAgentAdmin(plugin)) nvr->GetHDCapacity(recorder, capacity);
     if (m_pStorageLabel != nullptr) m_pStorageLabel->setText(QString::number(capacity));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -927,9 +929,10 @@ void CDUIAdminSysTab::SaveEncoderDeviceProperties() {
   IZtPlugin* plugin = AdminGetPlugin(STR_ENCODERCFG_AGENT);
   if (plugin == nullptr) return;
   try {
-    AsEncoderCfgAg(plugin)->SendConfiguration(
-        encoder, IntAttribute(encoder, kBaudAttr), IntAttribute(encoder, kDataBitsAttr),
-        IntAttribute(encoder, kParityAttr), IntAttribute(encoder, kStopBitsAttr));
+    if (IGuiEncoderCfgAgAdmin* agent = AsEncoderCfgAgentAdmin(plugin))
+      agent->SendConfiguration(encoder, IntAttribute(encoder, kBaudAttr),
+                               IntAttribute(encoder, kDataBitsAttr), IntAttribute(encoder, kParityAttr),
+                               IntAttribute(encoder, kStopBitsAttr));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
