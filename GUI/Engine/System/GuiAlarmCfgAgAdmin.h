@@ -1,5 +1,5 @@
-// GuiAlarmCfgAgAdmin.h: what the administration asks of the alarm configuration GUI agent "GuiAlarmCfgAg" beyond
-// the engine's reads.
+// GuiAlarmCfgAgAdmin.h: what the administration asks of the alarm configuration GUI agent "GuiAlarmCfgAg"
+// beyond the engine's reads.
 #ifndef ZT_GUIENGINE_GUIALARMCFGAGADMIN_H
 #define ZT_GUIENGINE_GUIALARMCFGAGADMIN_H
 
@@ -10,8 +10,8 @@
 
 class COnlineDeviceObj;
 
-/// The administration's part of the alarm configuration agent, got by name from the factory: the configuration of
-/// an alarm input, or of an alarm array's inputs, sent synchronously.
+/// The administration's part of the alarm configuration agent, got by name from the factory: the
+/// configuration of an alarm input, or of an alarm array's inputs, sent synchronously.
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
 /// sanitizers' type check follows the call without the agent's own class, which stays in its
@@ -32,6 +32,8 @@ class IGuiAlarmCfgAgAdmin {
 
 /// The plug-in the factory handed out for "GuiAlarmCfgAg" as the administration's part of the agent;
 /// null for null or for a plug-in that is not one, which callers take as missing.
-inline IGuiAlarmCfgAgAdmin* AsAlarmCfgAgentAdmin(IZtPlugin* plugin) { return dynamic_cast<IGuiAlarmCfgAgAdmin*>(plugin); }
+inline IGuiAlarmCfgAgAdmin* AsAlarmCfgAgentAdmin(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiAlarmCfgAgAdmin*>(plugin);
+}
 
 #endif

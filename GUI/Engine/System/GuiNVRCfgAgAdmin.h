@@ -1,5 +1,5 @@
-// GuiNVRCfgAgAdmin.h: what the administration asks of the recorder configuration GUI agent "GuiNVRCfgAg" beyond
-// the engine's reads.
+// GuiNVRCfgAgAdmin.h: what the administration asks of the recorder configuration GUI agent "GuiNVRCfgAg"
+// beyond the engine's reads.
 #ifndef ZT_GUIENGINE_GUINVRCFGAGADMIN_H
 #define ZT_GUIENGINE_GUINVRCFGAGADMIN_H
 
@@ -8,8 +8,8 @@
 
 class COnlineDeviceObj;
 
-/// The administration's part of the recorder configuration agent, got by name from the factory: a recorder's storage
-/// configuration sent, the recorder told to identify itself and its disk capacity read, each
+/// The administration's part of the recorder configuration agent, got by name from the factory: a recorder's
+/// storage configuration sent, the recorder told to identify itself and its disk capacity read, each
 /// synchronously.
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
@@ -28,6 +28,8 @@ class IGuiNVRCfgAgAdmin {
 
 /// The plug-in the factory handed out for "GuiNVRCfgAg" as the administration's part of the agent;
 /// null for null or for a plug-in that is not one, which callers take as missing.
-inline IGuiNVRCfgAgAdmin* AsNVRCfgAgentAdmin(IZtPlugin* plugin) { return dynamic_cast<IGuiNVRCfgAgAdmin*>(plugin); }
+inline IGuiNVRCfgAgAdmin* AsNVRCfgAgentAdmin(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiNVRCfgAgAdmin*>(plugin);
+}
 
 #endif

@@ -1,5 +1,5 @@
-// GuiRelayCfgAgAdmin.h: what the administration asks of the relay configuration GUI agent "GuiRelayCfgAg" beyond
-// the engine's reads.
+// GuiRelayCfgAgAdmin.h: what the administration asks of the relay configuration GUI agent "GuiRelayCfgAg"
+// beyond the engine's reads.
 #ifndef ZT_GUIENGINE_GUIRELAYCFGAGADMIN_H
 #define ZT_GUIENGINE_GUIRELAYCFGAGADMIN_H
 
@@ -11,8 +11,8 @@
 class COnlineDeviceObj;
 class QTreeWidget;
 
-/// The administration's part of the relay configuration agent, got by name from the factory: the settings of a relay
-/// or of a relay array's relays sent or set back to their defaults, and a device's alarm-relay
+/// The administration's part of the relay configuration agent, got by name from the factory: the settings of
+/// a relay or of a relay array's relays sent or set back to their defaults, and a device's alarm-relay
 /// associations shown and saved, each synchronously.
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
@@ -25,13 +25,14 @@ class IGuiRelayCfgAgAdmin {
   virtual bool InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSelectable, QTreeWidget* pAlarmLV,
                                        QTreeWidget* pRelayLV) = 0;
   /// Writes the associations ticked in the two lists to the device.
-  virtual bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV, QTreeWidget* pRelayLV) = 0;
+  virtual bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV,
+                                       QTreeWidget* pRelayLV) = 0;
   /// False when the device or its service cannot be had or the send fails.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles, RK_UINT32 nPulses,
-                                 RK_UINT32 nMode) = 0;
+  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles,
+                                 RK_UINT32 nPulses, RK_UINT32 nMode) = 0;
   /// Sets the relay back to its defaults and reads them into the outputs.
-  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles, RK_UINT32& nPulses,
-                               RK_UINT32& nMode, RK_INT32& nOutput) = 0;
+  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
+                               RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput) = 0;
   /// Every relay of the array, the lists indexed by relay from 0.
   virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int> nPeriod,
                                       QList<unsigned int> nCycles, QList<unsigned int> nPulses,
@@ -43,6 +44,8 @@ class IGuiRelayCfgAgAdmin {
 
 /// The plug-in the factory handed out for "GuiRelayCfgAg" as the administration's part of the agent;
 /// null for null or for a plug-in that is not one, which callers take as missing.
-inline IGuiRelayCfgAgAdmin* AsRelayCfgAgentAdmin(IZtPlugin* plugin) { return dynamic_cast<IGuiRelayCfgAgAdmin*>(plugin); }
+inline IGuiRelayCfgAgAdmin* AsRelayCfgAgentAdmin(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiRelayCfgAgAdmin*>(plugin);
+}
 
 #endif

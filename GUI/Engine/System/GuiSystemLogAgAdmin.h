@@ -26,12 +26,15 @@ class IGuiSystemLogAgAdmin {
   /// running is abandoned.
   virtual void PrepFinalRelease() = 0;
   /// False when the device or its service cannot be had or the send fails.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, unsigned int nPrunePeriod, unsigned int nPruneRecord,
-                                 unsigned int nMaxLog, unsigned int nMaxQuery, unsigned int nLogLevel) = 0;
+  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, unsigned int nPrunePeriod,
+                                 unsigned int nPruneRecord, unsigned int nMaxLog, unsigned int nMaxQuery,
+                                 unsigned int nLogLevel) = 0;
 };
 
 /// The plug-in the factory handed out for "GuiSystemLogAg" as the administration's part of the agent;
 /// null for null or for a plug-in that is not one, which callers take as missing.
-inline IGuiSystemLogAgAdmin* AsSystemLogAgentAdmin(IZtPlugin* plugin) { return dynamic_cast<IGuiSystemLogAgAdmin*>(plugin); }
+inline IGuiSystemLogAgAdmin* AsSystemLogAgentAdmin(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiSystemLogAgAdmin*>(plugin);
+}
 
 #endif

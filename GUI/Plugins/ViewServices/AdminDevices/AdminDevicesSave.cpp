@@ -33,9 +33,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
 
 void ReportAttributeFailure(COnlineDeviceObj* device) {
   CMsgLogger::Instance()->DisplayMessage(

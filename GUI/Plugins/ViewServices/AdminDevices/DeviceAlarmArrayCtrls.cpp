@@ -70,7 +70,7 @@ constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
 
-__attribute__((no_sanitize("vptr"))) COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
+COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmArrayDeviceObj*>(device);
 }
 

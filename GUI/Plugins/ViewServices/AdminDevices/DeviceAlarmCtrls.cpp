@@ -54,7 +54,7 @@ namespace {
 
 constexpr const char* kAlarmClass = "COnlineAlarmDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
+COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmDeviceObj*>(device);
 }
 

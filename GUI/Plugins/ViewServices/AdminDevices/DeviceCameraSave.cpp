@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kAudioHardwareUnsupported = -1;
 
-__attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCameraObject(COnlineDeviceObj* device) {
+COnlineCameraDeviceObj* AsCameraObject(COnlineDeviceObj* device) {
   return static_cast<COnlineCameraDeviceObj*>(device);
 }
 

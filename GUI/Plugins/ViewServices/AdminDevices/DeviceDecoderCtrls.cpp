@@ -50,10 +50,10 @@ namespace {
 constexpr const char* kDecoderClass = "COnlineDecoderDeviceObj";
 constexpr const char* kTXRDecoderClass = "COnlineTXRDecoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineDecoderDeviceObj* AsDecoder(COnlineDeviceObj* device) {
+COnlineDecoderDeviceObj* AsDecoder(COnlineDeviceObj* device) {
   return static_cast<COnlineDecoderDeviceObj*>(device);
 }
-__attribute__((no_sanitize("vptr"))) COnlineTXRDecoderDeviceObj* AsTXRDecoder(COnlineDeviceObj* device) {
+COnlineTXRDecoderDeviceObj* AsTXRDecoder(COnlineDeviceObj* device) {
   return static_cast<COnlineTXRDecoderDeviceObj*>(device);
 }
 

@@ -47,7 +47,7 @@ namespace {
 
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
+COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);
 }
 

@@ -54,10 +54,8 @@ namespace {
 constexpr const char* kNVRClass = "COnlineNVRDeviceObj";
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) {
-  return static_cast<COnlineNVRDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
+COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) { return static_cast<COnlineNVRDeviceObj*>(device); }
+COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);
 }
 

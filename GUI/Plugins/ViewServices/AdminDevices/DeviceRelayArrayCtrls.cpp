@@ -58,7 +58,7 @@ constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
 
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
 

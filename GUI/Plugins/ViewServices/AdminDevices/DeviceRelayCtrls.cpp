@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kRelayClass = "COnlineRelayDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
 

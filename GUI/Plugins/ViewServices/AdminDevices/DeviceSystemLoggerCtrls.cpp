@@ -43,7 +43,7 @@ namespace {
 
 constexpr const char* kLoggerClass = "COnlineSystemLoggerDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
+COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
   return static_cast<COnlineSystemLoggerDeviceObj*>(device);
 }
 

@@ -142,10 +142,7 @@ class Facade {
   }
   Facade(const Facade&) = delete;
   Facade& operator=(const Facade&) = delete;
-  // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* operator->() const {
-    return static_cast<IDMAbstract*>(m_plugin);
-  }
+  IDMAbstract* operator->() const { return static_cast<IDMAbstract*>(m_plugin); }
   explicit operator bool() const { return m_plugin != nullptr; }
 
  private:
@@ -627,9 +624,7 @@ bool CDUIAdminSysTab::ExitApplication(int exitCode) {
   return true;
 }
 
-// The box's module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) void CDUIAdminSysTab::DisplayTxtMessage(QString title, QString text,
-                                                                             QWidget* parent) {
+void CDUIAdminSysTab::DisplayTxtMessage(QString title, QString text, QWidget* parent) {
   IZtPlugin* plugin = AdminGetPlugin("CDUIMessageBox");
   if (plugin == nullptr) return;
   auto* box = static_cast<CDUIMessageBox*>(plugin);
@@ -896,8 +891,7 @@ void CDUIAdminSysTab::SaveVideoFormat() {
   UpdateVideoFormat(text);
 }
 
-// The plug-in's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) void CDUIAdminSysTab::UpdateVideoFormat(QString format) {
+void CDUIAdminSysTab::UpdateVideoFormat(QString format) {
   IZtPlugin* plugin = AdminGetPlugin("AdminPlugin");
   if (plugin == nullptr) return;
   if (auto* admin = dynamic_cast<CAdminPlugin*>(plugin)) admin->UpdateVideoFormat(format);

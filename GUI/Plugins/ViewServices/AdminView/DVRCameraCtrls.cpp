@@ -64,10 +64,7 @@ void ShowTriState(QCheckBox* box, int value) {
   if (value != -1) box->setChecked(value != 0);
 }
 
-// The workspace's type information lives in its plug-in only.
-__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) {
-  return static_cast<CMediaWorkspace*>(plugin);
-}
+CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) { return static_cast<CMediaWorkspace*>(plugin); }
 }  // namespace
 
 CDVRCameraCtrls::CDVRCameraCtrls() {

@@ -63,13 +63,9 @@ constexpr const char* kQueryButtonStyle =
 constexpr const char* kDeviceTypeKeys[] = {nullptr,       "ALARM_ARRAY",        "CAMERA", "NVR", "ENCODER",
                                            "RELAY_ARRAY", "VIRTUAL_ALARM_ARRAY"};
 
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHidManager(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+HIDManager* AsHidManager(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
-__attribute__((no_sanitize("vptr"))) CDUIMessageBox* AsMessageBox(IZtPlugin* plugin) {
-  return static_cast<CDUIMessageBox*>(plugin);
-}
+CDUIMessageBox* AsMessageBox(IZtPlugin* plugin) { return static_cast<CDUIMessageBox*>(plugin); }
 
 // The local date-time of two editors; invalid when either is.
 QDateTime Joined(const QDateEdit* date, const QTimeEdit* time) {

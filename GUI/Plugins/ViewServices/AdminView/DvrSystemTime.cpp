@@ -91,9 +91,7 @@ int DstMinutesAt(const CRkTimeZone& zone, const QDateTime& utc) {
   return CUtility::GetDSTFlag(static_cast<time_t>(when)) ? zone.GetDstOffset() : 0;
 }
 
-__attribute__((no_sanitize("vptr"))) IZtXmlParser* AsParser(IZtPlugin* plugin) {
-  return static_cast<IZtXmlParser*>(plugin);
-}
+IZtXmlParser* AsParser(IZtPlugin* plugin) { return static_cast<IZtXmlParser*>(plugin); }
 
 }  // namespace
 
