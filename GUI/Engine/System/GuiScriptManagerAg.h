@@ -1,5 +1,5 @@
-// GuiScriptManagerAg.h: what the script selection dialog asks of the script manager GUI agent
-// "GuiScriptManagerAg".
+// GuiScriptManagerAg.h: what the script selection dialog and the administration ask of the script
+// manager GUI agent "GuiScriptManagerAg".
 #ifndef ZT_GUIENGINE_GUISCRIPTMANAGERAG_H
 #define ZT_GUIENGINE_GUISCRIPTMANAGERAG_H
 
@@ -12,8 +12,9 @@
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_SCRIPTMANAGER_AGENT = "GuiScriptManagerAg";
 
-/// The dialogs' part of the script manager agent, got by name from the factory: the installation's
-/// scripts listed and one script run or halted, synchronously on the GUI thread.
+/// The dialogs' and the administration's part of the script manager agent, got by name from the
+/// factory: the installation's scripts listed and one script run or halted, synchronously on the GUI
+/// thread.
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
 /// sanitizers' type check follows the call without the agent's own class, which stays in its

@@ -5,6 +5,7 @@
 
 #include "AlarmControlAsync.h"
 #include "System/GuiAlarmCfgAg.h"
+#include "System/GuiAlarmCfgAgAdmin.h"
 #include "System/GuiBaseAg.h"
 #include "System/RkTypes.h"
 
@@ -22,7 +23,8 @@
 /// service agent as a sink. GUI thread; blocks until the device answers.
 class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
                        public AlarmControlAsync,
-                       public IGuiAlarmCfgAg {
+                       public IGuiAlarmCfgAg,
+                       public IGuiAlarmCfgAgAdmin {
  public:
   CGuiAlarmCfgAg() = default;
   ~CGuiAlarmCfgAg() override = default;
@@ -41,8 +43,8 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
 
   /// Reads the input's present configuration and sends it back with these four fields changed, so
   /// severity and physical input stay as the device holds them; false when either call fails.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPolarity, RK_BOOL bEnabled,
-                                 RK_INT32 bSupervised, RK_UINT32 nDwellTime);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPolarity, RK_BOOL bEnabled,
+                         RK_INT32 bSupervised, RK_UINT32 nDwellTime) override;
   /// The engine's part (IGuiAlarmCfgAg).
   bool GetConfiguration(COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
                         RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput) override;
@@ -51,10 +53,10 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
                                RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);
   /// Input i gets the i-th entries of the lists over its present configuration, as above; false,
   /// nothing sent, when the lists differ in length. Empty lists send nothing and succeed.
-  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<int> bPolarity, QList<int> bEnabled,
-                                      QList<int> bSupervised, QList<unsigned int> nDwellTime);
-  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_INT32 bPolarity,
-                                      RK_BOOL bEnabled, RK_INT32 bSupervised, RK_UINT32 nDwellTime);
+  bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<int> bPolarity, QList<int> bEnabled,
+                              QList<int> bSupervised, QList<unsigned int> nDwellTime) override;
+  bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_INT32 bPolarity,
+                              RK_BOOL bEnabled, RK_INT32 bSupervised, RK_UINT32 nDwellTime) override;
   /// The engine's part (IGuiAlarmCfgAg): false, the lists as they were, for an array of size 0;
   /// the message only with `bWarnUser`.
   bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<int>& bPolarity, QList<int>& bEnabled,

@@ -6,6 +6,7 @@
 #include "System/CameraConfig.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiCameraCfgAg.h"
+#include "System/GuiCameraCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -21,7 +22,9 @@ class VideoPair;
 /// configuration). Failures are reported as false, a debug line, the logged exception and, where
 /// the operation says so, a device message; a device or service agent that cannot be had gives
 /// false without a message.
-class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>, public IGuiCameraCfgAg {
+class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>,
+                        public IGuiCameraCfgAg,
+                        public IGuiCameraCfgAgAdmin {
  public:
   CGuiCameraCfgAg() = default;
   ~CGuiCameraCfgAg() override = default;
@@ -35,29 +38,25 @@ class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>,
 
   /// The value form with the pair the data store names `strVpair` (none when it knows no such
   /// name); with an empty name, the system's stored pair, else the data store's default pair.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE nCameraType,
-                                 ZENTORR::_TRI_STATE_CONFIG nMotionEnabled,
-                                 ZENTORR::_TRI_STATE_CONFIG nAudioEnabled,
-                                 ZENTORR::_TRI_STATE_CONFIG nMCEEnabled,
-                                 CAMERA_CONFIGURATION::CONTROL_MODE nControlMode, int nProtocolAddr,
-                                 int nFilterLevel, int nBrightnessMode, RK_UINT32 nBrightnessValue,
-                                 int nContrastMode, RK_UINT32 nContrastValue, int nHueMode,
-                                 RK_UINT32 nHueValue, int nSaturationMode, RK_UINT32 nSaturationValue,
-                                 RK_BOOL bPictureQualityLocal, QString strVpair,
-                                 CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT nAudioHardware);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE nCameraType,
+                         ZENTORR::_TRI_STATE_CONFIG nMotionEnabled, ZENTORR::_TRI_STATE_CONFIG nAudioEnabled,
+                         ZENTORR::_TRI_STATE_CONFIG nMCEEnabled,
+                         CAMERA_CONFIGURATION::CONTROL_MODE nControlMode, int nProtocolAddr, int nFilterLevel,
+                         int nBrightnessMode, RK_UINT32 nBrightnessValue, int nContrastMode,
+                         RK_UINT32 nContrastValue, int nHueMode, RK_UINT32 nHueValue, int nSaturationMode,
+                         RK_UINT32 nSaturationValue, RK_BOOL bPictureQualityLocal, QString strVpair,
+                         CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT nAudioHardware) override;
   /// Writes the fields over the device's present configuration; the protocol address goes out as
   /// its low 16 bits, the picture settings as a new properties object, and a null `pVPair` keeps
   /// the device's picture quality.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE nCameraType,
-                                 ZENTORR::_TRI_STATE_CONFIG nMotionEnabled,
-                                 ZENTORR::_TRI_STATE_CONFIG nAudioEnabled,
-                                 ZENTORR::_TRI_STATE_CONFIG nMCEEnabled,
-                                 CAMERA_CONFIGURATION::CONTROL_MODE nControlMode, int nProtocolAddr,
-                                 int nFilterLevel, int nBrightnessMode, RK_UINT32 nBrightnessValue,
-                                 int nContrastMode, RK_UINT32 nContrastValue, int nHueMode,
-                                 RK_UINT32 nHueValue, int nSaturationMode, RK_UINT32 nSaturationValue,
-                                 RK_BOOL bPictureQualityLocal, VideoPair* pVPair,
-                                 CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT nAudioHardware);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE nCameraType,
+                         ZENTORR::_TRI_STATE_CONFIG nMotionEnabled, ZENTORR::_TRI_STATE_CONFIG nAudioEnabled,
+                         ZENTORR::_TRI_STATE_CONFIG nMCEEnabled,
+                         CAMERA_CONFIGURATION::CONTROL_MODE nControlMode, int nProtocolAddr, int nFilterLevel,
+                         int nBrightnessMode, RK_UINT32 nBrightnessValue, int nContrastMode,
+                         RK_UINT32 nContrastValue, int nHueMode, RK_UINT32 nHueValue, int nSaturationMode,
+                         RK_UINT32 nSaturationValue, RK_BOOL bPictureQualityLocal, VideoPair* pVPair,
+                         CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT nAudioHardware) override;
   /// The engine's part (IGuiCameraCfgAg): the device's configuration; `strVpair` is the data
   /// store's display name of its pair. A failure shows the configuration message only with
   /// `bErrMsgDsplyd`.
@@ -72,20 +71,18 @@ class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>,
                         CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& nAudioHardware,
                         bool bErrMsgDsplyd) override;
   /// Resets the device's configuration and reads the restored one.
-  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE& nCameraType,
-                               RK_BOOL& bCameraTypeConfigurable, ZENTORR::_TRI_STATE_CONFIG& nMotionEnabled,
-                               ZENTORR::_TRI_STATE_CONFIG& nAudioEnabled,
-                               ZENTORR::_TRI_STATE_CONFIG& nMCEEnabled,
-                               CAMERA_CONFIGURATION::CONTROL_MODE& nControlMode,
-                               RK_BOOL& bControlModeConfigurable, int& nProtocolAddr, int& nFilterLevel,
-                               int& nBrightnessMode, RK_UINT32& nBrightnessValue, int& nContrastMode,
-                               RK_UINT32& nContrastValue, int& nHueMode, RK_UINT32& nHueValue,
-                               int& nSaturationMode, RK_UINT32& nSaturationValue,
-                               RK_BOOL& bPictureQualityLocal, QString& strVpair,
-                               CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& nAudioHardware);
+  bool RestoreDefaults(COnlineDeviceObj* pDevice, CAMERA_CONFIGURATION::CAMERA_TYPE& nCameraType,
+                       RK_BOOL& bCameraTypeConfigurable, ZENTORR::_TRI_STATE_CONFIG& nMotionEnabled,
+                       ZENTORR::_TRI_STATE_CONFIG& nAudioEnabled, ZENTORR::_TRI_STATE_CONFIG& nMCEEnabled,
+                       CAMERA_CONFIGURATION::CONTROL_MODE& nControlMode, RK_BOOL& bControlModeConfigurable,
+                       int& nProtocolAddr, int& nFilterLevel, int& nBrightnessMode,
+                       RK_UINT32& nBrightnessValue, int& nContrastMode, RK_UINT32& nContrastValue,
+                       int& nHueMode, RK_UINT32& nHueValue, int& nSaturationMode, RK_UINT32& nSaturationValue,
+                       RK_BOOL& bPictureQualityLocal, QString& strVpair,
+                       CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT& nAudioHardware) override;
   /// Sends the video-quality reset to every camera as one system action; binds no device. True
   /// also when there is no control point or agent to send it with.
-  virtual bool ResetPictureQuality();
+  bool ResetPictureQuality() override;
   /// The level (0 "HIGH", 1 "MEDIUM" or "MED", 2 otherwise) and frame-rate text of the device's
   /// pair; false, the outputs untouched, when it holds none.
   virtual bool GetPictureQuality(COnlineDeviceObj* pDevice, int& nResolution, QString& strFrameRate);

@@ -5,6 +5,7 @@
 
 #include "System/GuiBaseAg.h"
 #include "System/GuiDecoderCfgAg.h"
+#include "System/GuiDecoderCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -15,7 +16,9 @@
 /// need a value give false. A missing device or service agent gives false without a message; a
 /// framework failure writes its debug line, logs the exception, shows the device message and gives
 /// false. GUI thread; blocks until the device answers.
-class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg>, public IGuiDecoderCfgAg {
+class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg>,
+                         public IGuiDecoderCfgAg,
+                         public IGuiDecoderCfgAgAdmin {
  public:
   CGuiDecoderCfgAg() = default;
   ~CGuiDecoderCfgAg() override = default;
@@ -28,9 +31,9 @@ class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg
   void InitPlugin() override {}
 
   /// Writes a new configuration of these values; `strNetwork` is not used.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, QString strLanguage, RK_BOOL bAlarm1Mode,
-                                 RK_BOOL bAlarm2Mode, RK_BOOL bAlarm3Mode, int nBps, int nDataBits,
-                                 int nParity, int nStopBits, QString strNetwork);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, QString strLanguage, RK_BOOL bAlarm1Mode,
+                         RK_BOOL bAlarm2Mode, RK_BOOL bAlarm3Mode, int nBps, int nDataBits, int nParity,
+                         int nStopBits, QString strNetwork) override;
   /// The engine's part (IGuiDecoderCfgAg).
   bool GetConfiguration(COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
                         RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits, int& nParity,
@@ -39,11 +42,11 @@ class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
                                RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits,
                                int& nParity, int& nStopBits);
-  virtual bool Identify(COnlineDeviceObj* pDevice);
+  bool Identify(COnlineDeviceObj* pDevice) override;
   /// Publishes a private copy of `strFile` in "./public/WXR/" for the decoder to fetch; the copy
   /// is gone again when the call returns, whatever the outcome (a successful send empties the
   /// directory).
-  virtual bool SendTXRConfiguration(COnlineDeviceObj* pDevice, QString strFile);
+  bool SendTXRConfiguration(COnlineDeviceObj* pDevice, QString strFile) override;
   /// Resets the decoder configuration service of a network display decoder.
   virtual bool RestoreTXRDefaults(COnlineDeviceObj* pDevice);
 

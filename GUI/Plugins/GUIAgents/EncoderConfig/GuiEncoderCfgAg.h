@@ -6,6 +6,7 @@
 
 #include "System/GuiBaseAg.h"
 #include "System/GuiEncoderCfgAg.h"
+#include "System/GuiEncoderCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -18,7 +19,9 @@ class ServiceAgent;
 /// what it is given. The gateway's configuration service is called directly over SOAP, only at a
 /// web location on the gateway's own address, with no message on failure. Every object an
 /// operation obtains is released before it returns. GUI thread; blocks until answered.
-class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg>, public IGuiEncoderCfgAg {
+class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg>,
+                         public IGuiEncoderCfgAg,
+                         public IGuiEncoderCfgAgAdmin {
  public:
   CGuiEncoderCfgAg() = default;
   ~CGuiEncoderCfgAg() override = default;
@@ -31,11 +34,11 @@ class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg
   void InitPlugin() override {}
 
   /// Writes the relay follow of the three alarm inputs and the serial settings.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAlarm1Mode, RK_BOOL bAlarm2Mode,
-                                 RK_BOOL bAlarm3Mode, int nBps, int nDataBits, int nParity, int nStopBits);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAlarm1Mode, RK_BOOL bAlarm2Mode,
+                         RK_BOOL bAlarm3Mode, int nBps, int nDataBits, int nParity, int nStopBits) override;
   /// Writes the serial settings; the relay follow keeps the device's values.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, int nBps, int nDataBits, int nParity,
-                                 int nStopBits);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, int nBps, int nDataBits, int nParity,
+                         int nStopBits) override;
   /// The engine's part (IGuiEncoderCfgAg).
   bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAlarm1Mode, RK_BOOL& bAlarm2Mode,
                         RK_BOOL& bAlarm3Mode, RK_BOOL& bAlarmModeConfigurable, int& nBps, int& nDataBits,
@@ -44,7 +47,7 @@ class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_BOOL& bAlarm1Mode, RK_BOOL& bAlarm2Mode,
                                RK_BOOL& bAlarm3Mode, RK_BOOL& bAlarmModeConfigurable, int& nBps,
                                int& nDataBits, int& nParity, int& nStopBits);
-  virtual bool Identify(COnlineDeviceObj* pDevice);
+  bool Identify(COnlineDeviceObj* pDevice) override;
   /// The wireless device's settings page; `strURL` is emptied first, and true with an empty text
   /// when the device answers with none.
   virtual bool GetWirelessPresentationURL(COnlineDeviceObj* pDevice, QString& strURL);

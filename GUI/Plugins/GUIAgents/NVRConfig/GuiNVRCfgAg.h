@@ -5,6 +5,7 @@
 
 #include "System/GuiBaseAg.h"
 #include "System/GuiNVRCfgAg.h"
+#include "System/GuiNVRCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -15,7 +16,9 @@
 /// message when the device or its service cannot be had; a failed action writes a debug line,
 /// logs the exception, shows one of the base's device messages and returns false. GUI thread;
 /// blocks until the recorder answers.
-class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>, public IGuiNVRCfgAg {
+class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>,
+                     public IGuiNVRCfgAg,
+                     public IGuiNVRCfgAgAdmin {
  public:
   CGuiNVRCfgAg() = default;
   ~CGuiNVRCfgAg() override = default;
@@ -29,15 +32,15 @@ class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>, publi
 
   /// Writes pruning, the estimated storage time (hours) and both storage days into the
   /// recorder's present configuration; every other field stays as the recorder has it.
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMinStorage, bool bPruneEnabled,
-                                 RK_UINT32 nPruneDelay, RK_UINT32 nDelVideo, RK_UINT32 nDelLockedVideo);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMinStorage, bool bPruneEnabled,
+                         RK_UINT32 nPruneDelay, RK_UINT32 nDelVideo, RK_UINT32 nDelLockedVideo) override;
   /// The recorder's values; `nEstMinStorage` is 0 after a failure. The engine's part (IGuiNVRCfgAg).
   bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
                         RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo) override;
   /// Resets the recorder's configuration, then reads the restored values.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
                                RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo);
-  virtual bool Identify(COnlineDeviceObj* pDevice);
+  bool Identify(COnlineDeviceObj* pDevice) override;
   /// The retention limit per priority (continuous, locked, alarm): a limit of 0 days reads as
   /// not set, its number then the estimated storage in days (at least 1).
   virtual bool GetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32& nOstrelStorDelay,
@@ -50,7 +53,7 @@ class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>, publi
                                   RK_UINT32 nContinuous, RK_BOOL bLocked, RK_UINT32 nLocked, RK_BOOL bAlarm,
                                   RK_UINT32 nAlarm, RK_BOOL bOstrelStorAlarm, RK_UINT32 nEstStorageTime);
   /// The storage capacity the recorder's storage-node information reports.
-  virtual bool GetHDCapacity(COnlineDeviceObj* pDevice, RK_UINT32& nTotalStorage);
+  bool GetHDCapacity(COnlineDeviceObj* pDevice, RK_UINT32& nTotalStorage) override;
 
   /// Reads the configuration through `pAgent` into the outputs.
   bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage,

@@ -6,6 +6,7 @@
 
 #include "RecordingScheduleAsync.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/IRecordingScheduleAgent.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
@@ -32,7 +33,8 @@ typedef RecordingInfoList RECORDING_INFO_LIST;
 /// name, the redundant-recording selection and the recorder lists persist between calls. It never
 /// registers itself as a reply sink.
 class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingScheduleAg, CGuiBaseAg>,
-                                public RecordingScheduleAsync {
+                                public RecordingScheduleAsync,
+                                public IGuiRecordingScheduleAg {
  public:
   /// Time-out of the recorder schedule actions, and of the channel count, in seconds.
   static constexpr int kScheduleTimeOut = 60;
@@ -60,7 +62,7 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
   /// device list, the registry or the UDN): label `strError1` with the name, a line, `strError2`.
   virtual void DisplayErrorMessage(QString strNVRName, QString strNVRUDN, QString strError1,
                                    QString strError2);
-  virtual bool SaveScheduleItem(CScheduleItem* pScheduleItem);
+  bool SaveScheduleItem(CScheduleItem* pScheduleItem) override;
   virtual bool SaveNewNVRScheduleItem(CScheduleItem* pScheduleItem);
   /// Whether some date-time entry of the item holds a recorder entry of `strCamNVRUID`.
   virtual bool FindNVREntry(QString strCamNVRUID, CScheduleItem* pScheduleItem);
@@ -81,8 +83,8 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
                             CScheduleItem* pScheduleItem, QString strNVR, int nEventEntry);
   virtual bool SaveCameraProperties(ScheduleEntry* pScheduleEntry, CCameraEntry* pCameraEntry,
                                     MEDIA::DELETION_PRIORITY priority);
-  virtual bool AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry, unsigned int& nEntryNum);
-  virtual bool ModifySchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry, unsigned int& nEntryNum);
+  bool AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry, unsigned int& nEntryNum) override;
+  bool ModifySchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry, unsigned int& nEntryNum) override;
   virtual bool GetActiveRecordings(QString strNVRUDN, QStringList uriList,
                                    RECORDING_INFO_LIST& recordingInfoList);
   virtual bool SaveIncludeAllNewNVRsScheduleItem(CScheduleEntry* pTimeDateEntry,
@@ -96,12 +98,12 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
                                               QString strNVR, unsigned int nOrgEntryNum,
                                               unsigned int& nEntryNum);
   virtual bool DeleteScheduleEntry(CScheduleEntry* pTimeDateEntry, CScheduleItem* pScheduleItem);
-  virtual bool DeleteScheduleEntryNum(QString strNVRUDN, unsigned int nEntryNum);
-  virtual bool DeleteScheduleItem(CScheduleItem* pScheduleItem);
+  bool DeleteScheduleEntryNum(QString strNVRUDN, unsigned int nEntryNum) override;
+  bool DeleteScheduleItem(CScheduleItem* pScheduleItem) override;
   virtual bool DeleteScheduleEntryGroup(QString strNVRUDN, QString strEntryGroup);
-  virtual bool QueryEntireSchedule(QString strNVRName, QString strNVRUDN, QString strPlugin);
-  virtual bool QueryCamerasSchedule(QString strNVRName, QString strNVRUDN, QStringList strCameraUID,
-                                    QString strPlugin, bool bMotionOnly);
+  bool QueryEntireSchedule(QString strNVRName, QString strNVRUDN, QString strPlugin) override;
+  bool QueryCamerasSchedule(QString strNVRName, QString strNVRUDN, QStringList strCameraUID,
+                            QString strPlugin, bool bMotionOnly) override;
   virtual bool GetScheduleItem(QString strNVRUID, const ScheduleEntry* pScheduleEntry, bool bMotionOnly);
   virtual CScheduleEntry* GetDateTimeInfo(QString strNVRUID, const ScheduleEntry* pScheduleEntry);
   virtual bool GetCameraInfo(const ScheduleEntry* pScheduleEntry, CScheduleItem* pScheduleItem);
@@ -117,8 +119,8 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
                              QString& strPixmap, QString& strType);
   virtual unsigned int GetTotalChannels(QString strNVRName, QString strNVRUDN);
   virtual void OnQueryScheduleAsync(RecordSchedule* pRecSchedule, bool bMotionOnly);
-  virtual bool ConvertSchedules(int nOldBias, int nNewBias);
-  virtual void SetRedundantFlag(bool bRedundant) { m_bRedundantNVR = bRedundant; }
+  bool ConvertSchedules(int nOldBias, int nNewBias) override;
+  void SetRedundantFlag(bool bRedundant) override { m_bRedundantNVR = bRedundant; }
 
   /// The agent's other operations.
   static CGuiRecordingScheduleAg* Instance() {

@@ -5,6 +5,7 @@
 
 #include "System/GuiBaseAg.h"
 #include "System/GuiRelayCfgAg.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QList>
@@ -18,7 +19,9 @@ class QTreeWidget;
 /// service agent and releases it before it returns. A missing device or service agent gives false
 /// without a message; a framework failure writes its debug line, logs the exception, shows the
 /// device message and gives false. GUI thread; blocks until the device answers.
-class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>, public IGuiRelayCfgAg {
+class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>,
+                       public IGuiRelayCfgAg,
+                       public IGuiRelayCfgAgAdmin {
  public:
   CGuiRelayCfgAg() = default;
   ~CGuiRelayCfgAg() override = default;
@@ -37,31 +40,31 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>, p
   /// Appends one check-list row per alarm and per relay association of the device (name, number,
   /// checked when enabled), every one the device holds; `bSelectable` sets or clears the rows'
   /// selectable flag.
-  virtual bool InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSelectable, QTreeWidget* pAlarmLV,
-                                       QTreeWidget* pRelayLV);
+  bool InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSelectable, QTreeWidget* pAlarmLV,
+                               QTreeWidget* pRelayLV) override;
   /// Replaces the device's associations by the rows of the two lists (column 1 read as a decimal
   /// number, 0 when it is none).
-  virtual bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV,
-                                       QTreeWidget* pRelayLV);
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles,
-                                 RK_UINT32 nPulses, RK_UINT32 nMode);
+  bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV,
+                               QTreeWidget* pRelayLV) override;
+  bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles, RK_UINT32 nPulses,
+                         RK_UINT32 nMode) override;
   /// The engine's part (IGuiRelayCfgAg): the relay's settings; `nOutput` is its physical output as
   /// the device numbers it.
   bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles, RK_UINT32& nPulses,
                         RK_UINT32& nMode, RK_INT32& nOutput) override;
   /// Resets the relay, then reads the restored settings.
-  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
-                               RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
+  bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles, RK_UINT32& nPulses,
+                       RK_UINT32& nMode, RK_INT32& nOutput) override;
   /// The reading of GetConfiguration on a relay control agent already held.
   virtual bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nPeriod,
                          RK_UINT32& nCycles, RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
   /// Writes relay i of the array from the i-th entries of the lists; false, nothing sent, when the
   /// lists differ in length. A failure leaves the relays already written as they are.
-  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int> nPeriod,
-                                      QList<unsigned int> nCycles, QList<unsigned int> nPulses,
-                                      QList<unsigned int> nMode);
-  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_UINT32 nPeriod,
-                                      RK_UINT32 nCycles, RK_UINT32 nPulses, RK_UINT32 nMode);
+  bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int> nPeriod,
+                              QList<unsigned int> nCycles, QList<unsigned int> nPulses,
+                              QList<unsigned int> nMode) override;
+  bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_UINT32 nPeriod,
+                              RK_UINT32 nCycles, RK_UINT32 nPulses, RK_UINT32 nMode) override;
   /// The engine's part (IGuiRelayCfgAg): appends every relay's settings to the lists, physical
   /// outputs plus one; false for an empty array.
   bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,

@@ -7,6 +7,7 @@
 #include "SystemLogAsync.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiSystemLogAg.h"
+#include "System/GuiSystemLogAgAdmin.h"
 #include "System/ZtCheckedLocker.h"
 #include "System/ZtPlugin.h"
 
@@ -91,7 +92,8 @@ class CGuiSystemLogAgAsync : public SystemLogAsync {
 /// the device the caller names.
 class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
                         public QObject,
-                        public IGuiSystemLogAg {
+                        public IGuiSystemLogAg,
+                        public IGuiSystemLogAgAdmin {
  public:
   /// The asynchronous time-out argument of "Query".
   static constexpr int kQueryTimeOut = 600;
@@ -112,15 +114,14 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   virtual void ClearSystemLogAgent();
   /// Starts a query whose results go to `pEvPlugin`; the caller keeps `logQuery`. False when a
   /// query runs (the operator is told), without a receiver, or when it could not be sent.
-  virtual bool QuerySystemLog(LogQuery* logQuery, QObject* pEvPlugin);
+  bool QuerySystemLog(LogQuery* logQuery, QObject* pEvPlugin) override;
   /// Writes the entry into the system log; the caller keeps it.
   virtual void Log(LogEntry* logEntry);
   /// False stops the running query's delivery.
-  virtual void SetContinueFlag(bool bFlag);
+  void SetContinueFlag(bool bFlag) override;
   void customEvent(QEvent* e) override;
-  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, unsigned int nPrunePeriod,
-                                 unsigned int nPruneRecord, unsigned int nMaxLog, unsigned int nMaxQuery,
-                                 unsigned int nLogLevel);
+  bool SendConfiguration(COnlineDeviceObj* pDevice, unsigned int nPrunePeriod, unsigned int nPruneRecord,
+                         unsigned int nMaxLog, unsigned int nMaxQuery, unsigned int nLogLevel) override;
   /// The engine's part (IGuiSystemLogAg).
   bool GetConfiguration(COnlineDeviceObj* pDevice, unsigned int& nPrunePeriod, unsigned int& nPruneRecord,
                         unsigned int& nMaxLog, unsigned int& nMaxQuery, unsigned int& nLogLevel) override;
@@ -132,7 +133,7 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
                          unsigned int& nLogLevel);
   /// Before the owner's last release: no reply reaches the sink any more, the delivery worker has
   /// ended, the receiver is forgotten and a query still running is abandoned.
-  virtual void PrepFinalRelease();
+  void PrepFinalRelease() override;
 
   static CGuiSystemLogAg* Instance() { return ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>::Instance(); }
 

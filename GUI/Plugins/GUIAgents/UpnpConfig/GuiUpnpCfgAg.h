@@ -4,6 +4,7 @@
 #define ZT_GUIAGENTS_GUIUPNPCFGAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiUpnpCfgAgAdmin.h"
 #include "System/RkTypes.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ inline constexpr const char* STR_UPNPCFG_AGENT = "GuiUpnpCfgAg";
 /// "Private/Config.xml", sends new ones to every device as one system action, and reads and sets
 /// the synced flag of a device's base device. Every object an operation obtains is released before
 /// it returns. GUI thread; blocks until the actions are answered.
-class CGuiUpnpCfgAg : public ZtProcessWidePlugin<CGuiUpnpCfgAg, CGuiBaseAg> {
+class CGuiUpnpCfgAg : public ZtProcessWidePlugin<CGuiUpnpCfgAg, CGuiBaseAg>, public IGuiUpnpCfgAgAdmin {
  public:
   CGuiUpnpCfgAg() = default;
   ~CGuiUpnpCfgAg() override = default;
@@ -29,9 +30,9 @@ class CGuiUpnpCfgAg : public ZtProcessWidePlugin<CGuiUpnpCfgAg, CGuiBaseAg> {
 
   /// Sends the three values (a start-up interval below 60 goes out as 60) with the other fields
   /// of a fresh record; true unless a framework failure occurred, also when there was no agent.
-  virtual bool SetConfig(RK_UINT32 nUpnpStartInterval, RK_UINT32 nUpnpRenewInterval, QString strNTP_IP);
+  bool SetConfig(RK_UINT32 nUpnpStartInterval, RK_UINT32 nUpnpRenewInterval, QString strNTP_IP) override;
   /// The console's own values; false, the outputs untouched, without a "Varno" section.
-  virtual bool GetConfig(RK_UINT32& nUpnpStartInterval, RK_UINT32& nUpnpRenewInterval, QString& strNTP_IP);
+  bool GetConfig(RK_UINT32& nUpnpStartInterval, RK_UINT32& nUpnpRenewInterval, QString& strNTP_IP) override;
   /// Whether the base device of the device reports its configuration as synced.
   virtual bool DeviceIsSynced(const QString& strDeviceUdn, const QString& strDeviceLocation);
   /// Sets the synced flag of the base device's configuration.

@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUIVIRTUALEVAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiVirtualEvAg.h"
 #include "System/ZtAutoDeletePtrList.h"
 #include "VirtualEvItem.h"
 
@@ -30,7 +31,7 @@ using CVirtualZtItemList = CVirtualEvItemList;
 /// One instance per process. Every arbiter action is synchronous on the GUI thread (time-out 15 s;
 /// a new device search waits at most 4 s). The arbiter's device agent stays in the base's
 /// device-agent pointer between calls; the two translated texts are cached once found.
-class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> {
+class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg>, public IGuiVirtualEvAg {
  public:
   /// The event arbiter's device type and the search time of its device agent, in seconds.
   static constexpr const char* kEventArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
@@ -49,13 +50,13 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   // The agent's own operations, in their slot order.
   /// Fills the array's cache (size and the six lists of every index) from the device and the
   /// registry and sets its configuration-read mark. False, the cache as it was, on any failure.
-  virtual bool GetVAAConfiguration(COnlineDeviceObj* pDevice);
+  bool GetVAAConfiguration(COnlineDeviceObj* pDevice) override;
   /// Appends the items of every online virtual alarm array; the number of arrays that yielded a
   /// configuration.
-  virtual int QueryVAADevices(CVirtualEvItemList* pVirtualEvList);
+  int QueryVAADevices(CVirtualEvItemList* pVirtualEvList) override;
   /// Appends one item per index of the array that holds a combined event, and rebuilds the cached
   /// name list. True when at least one index answered a configuration.
-  virtual bool QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemList* pVirtualEvList);
+  bool QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemList* pVirtualEvList) override;
   /// Appends one new item per combined event of the arbiter (the caller owns them); the list is
   /// not emptied first.
   virtual void QueryEventArbiter(CVirtualEvItemList& list);
@@ -67,13 +68,13 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
                              QString& strType);
   /// Resets the array input the item was saved to, empties its attributes and frees its index.
   /// False, nothing sent, for an index that is negative or beyond the cached names.
-  virtual bool DeleteVirtualAAItem(CVirtualEvItem* pVirtualEvItem);
+  bool DeleteVirtualAAItem(CVirtualEvItem* pVirtualEvItem) override;
   /// Deletes the combined event whose event URI is the item's UID. False when nothing was sent.
   virtual bool DeleteVirtualEvItem(CVirtualEvItem* pItem);
   /// Saves the item's settings into its array (a new item gets an array and a free index) and,
   /// with `bConfigChanged`, writes its combined event to that array input. False after a message
   /// box, or silently when the array cannot be reached.
-  virtual bool AddVirtualAAItem(CVirtualEvItem* pVirtualEvItem, bool bConfigChanged);
+  bool AddVirtualAAItem(CVirtualEvItem* pVirtualEvItem, bool bConfigChanged) override;
   /// Stores the item as a new combined event, under `strEvUID` when it holds "#"; the item's UID
   /// becomes the arbiter's event URI. False when nothing was sent.
   virtual bool AddVirtualEvItem(CVirtualEvItem* pItem, QString strEvUID);

@@ -24,11 +24,8 @@ inline constexpr int kNo = 0x10000;
 
 inline QString Caption() { return QLatin1String(kCaption); }
 
-/// The device manager the factory handed out. Its type information lives in its plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+/// The device manager the factory handed out.
+inline IDMAbstract* AsDeviceManager(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 /// The operator's text of message `id` of the GUI catalogue with up to five 8-bit arguments; none
 /// when the catalogue lacks the message, so that each caller says what stands in its place.

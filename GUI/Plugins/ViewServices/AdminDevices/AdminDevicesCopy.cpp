@@ -2,11 +2,14 @@
 // target's kind, and returning the selected online devices to their default settings.
 #include "AdminDevicesCommon.h"
 #include "AdminDevicesTab.h"
+#include "AdminNeighbours.h"
 #include "GuiCameraCfgAg.h"
 #include "GuiRelayCfgAg.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiCameraCfgAgAdmin.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -75,7 +78,8 @@ void CopyDeviceSettings(COnlineDeviceObj* target, COnlineDeviceObj* source) {
 bool RestoreDeviceDefaults(COnlineDeviceObj* device) {
   try {
     if (auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device)) {
-      CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT), 0);
+      CAdminPluginAs<IGuiCameraCfgAgAdmin> agent;
+      agent = CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT);
       if (agent.IsEmpty() != 0) return false;
       CAMERA_CONFIGURATION::CAMERA_TYPE type{};
       RK_BOOL typeConfigurable = 0;
@@ -91,11 +95,11 @@ bool RestoreDeviceDefaults(COnlineDeviceObj* device) {
       RK_UINT32 contrast = 0;
       RK_UINT32 hue = 0;
       RK_UINT32 saturation = 0;
-      if (!AsCameraCfgAg(&*agent)->RestoreDefaults(
-              camera, type, typeConfigurable, motion, audio, mce, control, controlConfigurable,
-              config.protocolAddress, config.filterLevel, config.brightnessMode, brightness,
-              config.contrastMode, contrast, config.hueMode, hue, config.saturationMode, saturation, local,
-              config.videoPair, audioHardware))
+      if (!agent->RestoreDefaults(camera, type, typeConfigurable, motion, audio, mce, control,
+                                  controlConfigurable, config.protocolAddress, config.filterLevel,
+                                  config.brightnessMode, brightness, config.contrastMode, contrast,
+                                  config.hueMode, hue, config.saturationMode, saturation, local,
+                                  config.videoPair, audioHardware))
         return false;
       config.typeConfigurable = typeConfigurable != 0;
       config.motion = static_cast<int>(motion);
@@ -115,14 +119,15 @@ bool RestoreDeviceDefaults(COnlineDeviceObj* device) {
       return true;
     }
     if (auto* relay = dynamic_cast<COnlineRelayDeviceObj*>(device)) {
-      CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+      CAdminPluginAs<IGuiRelayCfgAgAdmin> agent;
+      agent = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
       if (agent.IsEmpty() != 0) return false;
       RK_UINT32 period = 0;
       RK_UINT32 cycles = 0;
       RK_UINT32 pulses = 0;
       RK_UINT32 mode = 0;
       RK_INT32 output = 0;
-      if (!AsRelayCfgAg(&*agent)->RestoreDefaults(relay, period, cycles, pulses, mode, output)) return false;
+      if (!agent->RestoreDefaults(relay, period, cycles, pulses, mode, output)) return false;
       COnlineDeviceObj::RelayOutputConfig config = relay->GetRelayOutputConfig();
       config.period = period;
       config.dutyCycle = cycles;

@@ -22,9 +22,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) {
-  return static_cast<CListViewPairHndlr*>(plugin);
-}
+CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) { return static_cast<CListViewPairHndlr*>(plugin); }
 
 // Each connection made once, however often the set-up runs.
 constexpr auto kOnce = static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::UniqueConnection);

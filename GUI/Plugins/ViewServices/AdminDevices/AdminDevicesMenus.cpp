@@ -52,9 +52,7 @@ enum DeviceMenuId {
 // The open-area menu's; 0 (add a location folder) is not offered.
 enum OpenAreaMenuId { kAddLocation = 0, kToggleOffline = 2, kRefresh = 4, kExpand = 6, kCollapse = 7 };
 
-__attribute__((no_sanitize("vptr"))) CSrvProperties* AsProperties(IZtPlugin* plugin) {
-  return static_cast<CSrvProperties*>(plugin);
-}
+CSrvProperties* AsProperties(IZtPlugin* plugin) { return static_cast<CSrvProperties*>(plugin); }
 
 // The catalogue's text of the message, or the key and its argument where the catalogue lacks it,
 // so that the operator still learns which device is meant.

@@ -4,6 +4,7 @@
 // for a success.
 #include "AdminDevicesCommon.h"
 #include "AdminDevicesTab.h"
+#include "AdminNeighbours.h"
 #include "GuiRelayCfgAg.h"
 #include "TreeViewWidget.h"
 
@@ -11,6 +12,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/RkText.h"
@@ -31,9 +33,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
 
 void ReportAttributeFailure(COnlineDeviceObj* device) {
   CMsgLogger::Instance()->DisplayMessage(
@@ -433,12 +433,13 @@ bool CAdminDevicesTab::InitAlarmRelayListViews(QGroupBox* pBox, bool bSelectable
   if (pBox == nullptr || pAlarmLV == nullptr || pRelayLV == nullptr) return false;
   if (pBox->isHidden() || pAlarmLV->isHidden() || pRelayLV->isHidden()) return false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    CAdminPluginAs<IGuiRelayCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
     if (agent.IsEmpty() != 0) {
       LogMissingPlugin(STR_RELAYCFG_AGENT);
       return false;
     }
-    return AsRelayCfgAg(&*agent)->InitAlarmRelayListViews(m_pCurDevice, bSelectable, pAlarmLV, pRelayLV);
+    return agent->InitAlarmRelayListViews(m_pCurDevice, bSelectable, pAlarmLV, pRelayLV);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;
@@ -452,13 +453,14 @@ bool CAdminDevicesTab::SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QGroup
   if (pBox->isHidden() || !pAlarmLV->isEnabled() || !pRelayLV->isEnabled() || !m_bAlarmRelayModified)
     return true;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    CAdminPluginAs<IGuiRelayCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
     if (agent.IsEmpty() != 0) {
       // Changed associations that were never sent are no saved ones.
       LogMissingPlugin(STR_RELAYCFG_AGENT);
       return false;
     }
-    return AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(pDevice, pAlarmLV, pRelayLV);
+    return agent->SaveAlarmRelayListViews(pDevice, pAlarmLV, pRelayLV);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;

@@ -1,5 +1,6 @@
 // DeviceAlarmArrayCtrls.cpp: the alarm array panel's page, its rows and row menu, and its save.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceAlarmArrayCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -7,6 +8,7 @@
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiAlarmCfgAgAdmin.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -68,7 +70,7 @@ constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
 
-__attribute__((no_sanitize("vptr"))) COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
+COnlineAlarmArrayDeviceObj* AsArray(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmArrayDeviceObj*>(device);
 }
 
@@ -646,12 +648,13 @@ bool CDeviceAlarmArrayCtrls::SaveAlarmArrayDeviceProperties(COnlineDeviceObj* pD
       dwell << input->GetAlarmDwellTime();
       supervised << input->GetAlarmSupervised();
     }
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT), 0);
+    CAdminPluginAs<IGuiAlarmCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT);
     bool sent = true;
     if (agent.IsEmpty() != 0) {
       m_pAdminDeviceTab->LogMissingPlugin(STR_ALARMCFG_AGENT);
     } else {
-      sent = AsAlarmCfgAg(&*agent)->SendArrayConfiguration(array, polarity, enabled, supervised, dwell);
+      sent = agent->SendArrayConfiguration(array, polarity, enabled, supervised, dwell);
     }
     if (!sent) {
       Restore(inputs, before);

@@ -5,6 +5,7 @@
 #define ZT_ADMINDEVICES_DEVICEALARMARRAYCTRLS_H
 
 #include "DevicePanel.h"
+#include "System/DeviceAssocReceiver.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -41,7 +42,7 @@ class CAlarmArrayListViewItem : public QTreeWidgetItem {
 };
 
 /// Edits go into the current row's working copy; the save writes every row's copy, changed or not.
-class CDeviceAlarmArrayCtrls : public CDevicePanel {
+class CDeviceAlarmArrayCtrls : public CDevicePanel, public IDeviceAssocReceiver {
   Q_OBJECT
 
  public:
@@ -59,6 +60,8 @@ class CDeviceAlarmArrayCtrls : public CDevicePanel {
   bool SaveAlarmArrayDeviceProperties(COnlineDeviceObj* pDevice, bool bSaveAlways);
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
   virtual void SetNewCameraAssoc(QStringList list);
+  /// The association dialog's cameras for the current input.
+  void SetNewAssoc(QStringList udns) override { SetNewCameraAssoc(udns); }
 
   QStringList m_AlarmArrayLocationsList;
 

@@ -1,5 +1,6 @@
 // DeviceAlarmCtrls.cpp: the alarm panel's page, its fill from the alarm object and its save.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceAlarmCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -7,6 +8,7 @@
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiAlarmCfgAgAdmin.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -52,7 +54,7 @@ namespace {
 
 constexpr const char* kAlarmClass = "COnlineAlarmDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
+COnlineAlarmDeviceObj* AsAlarm(COnlineDeviceObj* device) {
   return static_cast<COnlineAlarmDeviceObj*>(device);
 }
 
@@ -363,14 +365,14 @@ bool CDeviceAlarmCtrls::SaveConfiguration(COnlineAlarmDeviceObj* alarm, IZtPlugi
     alarm->SetAlarmDwellTime(dwell);
   }
   if (Shown(m_pAlarmSupervisedCB)) alarm->SetAlarmSupervised(m_pAlarmSupervisedCB->isChecked() ? 1 : 0);
-  CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT), 0);
+  CAdminPluginAs<IGuiAlarmCfgAgAdmin> agent;
+  agent = CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT);
   if (agent.IsEmpty() != 0) {
     m_pAdminDeviceTab->LogMissingPlugin(STR_ALARMCFG_AGENT);
     return result;
   }
-  const bool sent =
-      AsAlarmCfgAg(&*agent)->SendConfiguration(alarm, alarm->GetAlarmPolarity(), alarm->GetAlarmEnableFlag(),
-                                               alarm->GetAlarmSupervised(), alarm->GetAlarmDwellTime());
+  const bool sent = agent->SendConfiguration(alarm, alarm->GetAlarmPolarity(), alarm->GetAlarmEnableFlag(),
+                                             alarm->GetAlarmSupervised(), alarm->GetAlarmDwellTime());
   return sent && result;
 }
 

@@ -5,6 +5,7 @@
 #define ZT_ADMINDEVICES_DEVICEALARMCTRLS_H
 
 #include "DevicePanel.h"
+#include "System/DeviceAssocReceiver.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ class QTimeEdit;
 /// Combo indexes are the severity and polarity values. The enable box shows the inverse of the
 /// device's enable value. Supervision -1 means the input has neither supervision, polarity nor
 /// dwell time: their widgets are hidden and the save leaves the object's values as they are.
-class CDeviceAlarmCtrls : public CDevicePanel {
+class CDeviceAlarmCtrls : public CDevicePanel, public IDeviceAssocReceiver {
   Q_OBJECT
 
  public:
@@ -37,6 +38,8 @@ class CDeviceAlarmCtrls : public CDevicePanel {
   /// failure has been shown or logged.
   bool SaveAlarmDeviceProperties(COnlineDeviceObj* pDevice, bool bSaveAlways);
   virtual void SetNewCameraAssoc(QStringList list);
+  /// The association dialog's cameras for the alarm.
+  void SetNewAssoc(QStringList udns) override { SetNewCameraAssoc(udns); }
   /// The number box's value; -1 without one.
   int GetAlarmNumber() const;
 

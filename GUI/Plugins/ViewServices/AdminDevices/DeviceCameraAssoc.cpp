@@ -1,28 +1,21 @@
-// DeviceCameraAssoc.cpp: the camera panel's way to the administration shell's association dialog.
-// The shell's class header brings the administration tabs' own declarations, so it is kept out of
-// the panel's sources.
-#include "AdminPlugin.h"
-
+// DeviceCameraAssoc.cpp: the camera panel's way to the administration shell's association dialog,
+// through the shell's engine-level interface.
 #include "System/Factory.h"
+#include "System/ZtAdminPlugin.h"
 #include "System/ZtAutoRef.h"
 
 #include <QStringList>
 
-namespace {
-
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdminPlugin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
-
-}  // namespace
-
-// Throws the framework's exception as the factory and the shell do.
+// Throws the framework's exception as the factory and the shell do. A plug-in under the shell's
+// name that is not the shell counts as no shell.
 bool CameraAssocDialogShown() {
   CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("AdminPlugin"), 0);
-  return plugin.IsEmpty() == 0 && AsAdminPlugin(&*plugin)->IsSetAssocDlgShown();
+  IZtAdminPlugin* admin = plugin.IsEmpty() == 0 ? AsAdminPlugin(&*plugin) : nullptr;
+  return admin != nullptr && admin->IsSetAssocDlgShown();
 }
 
 void LaunchCameraAssocDialog(QObject* pPanel, QWidget* pListBox, const QStringList& assoc, bool* pInit) {
   CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("AdminPlugin"), 0);
-  if (plugin.IsEmpty() == 0) AsAdminPlugin(&*plugin)->LaunchSetAssocDlg(pPanel, pListBox, assoc, true, pInit);
+  IZtAdminPlugin* admin = plugin.IsEmpty() == 0 ? AsAdminPlugin(&*plugin) : nullptr;
+  if (admin != nullptr) admin->LaunchSetAssocDlg(pPanel, pListBox, assoc, true, pInit);
 }

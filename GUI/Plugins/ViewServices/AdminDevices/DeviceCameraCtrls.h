@@ -5,6 +5,7 @@
 #define ZT_ADMINDEVICES_DEVICECAMERACTRLS_H
 
 #include "DevicePanel.h"
+#include "System/DeviceAssocReceiver.h"
 #include "System/RkTypes.h"
 
 #include <QStandardItemModel>
@@ -38,7 +39,7 @@ class CZtComboBoxModel : public QStandardItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 };
 
-class CDeviceCameraCtrls : public CDevicePanel {
+class CDeviceCameraCtrls : public CDevicePanel, public IDeviceAssocReceiver {
   Q_OBJECT
 
  public:
@@ -189,6 +190,8 @@ class CDeviceCameraCtrls : public CDevicePanel {
   QTimer* PreviewTimer() const { return m_VideoAttrTimer; }
   /// Binds the list boxes and buttons the product form leaves out, found by these object names.
   Q_INVOKABLE void BindListWidgets(QWidget* pForm);
+  /// The association dialog opened from the panel lists audio devices: they become the camera's.
+  void SetNewAssoc(QStringList udns) override { SetNewAudioAssoc(udns); }
 
  public slots:  // NOLINT(readability-redundant-access-specifiers)
   void SetNewCameraGroup(QStringList strCGList);

@@ -2,6 +2,7 @@
 // manager, its configuration through the camera configuration agent, the chosen stream preset,
 // and the change log of the operator's picture settings.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceCameraCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -9,6 +10,7 @@
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiCameraCfgAgAdmin.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -32,7 +34,7 @@ namespace {
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kAudioHardwareUnsupported = -1;
 
-__attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCameraObject(COnlineDeviceObj* device) {
+COnlineCameraDeviceObj* AsCameraObject(COnlineDeviceObj* device) {
   return static_cast<COnlineCameraDeviceObj*>(device);
 }
 
@@ -217,7 +219,8 @@ bool CDeviceCameraCtrls::SaveCameraConfiguration(COnlineCameraDeviceObj* camera)
     // The page binds no audio input choice.
     camera->SetAudioHardware(kAudioHardwareUnsupported);
 
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT), 0);
+    CAdminPluginAs<IGuiCameraCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT);
     if (agent.IsEmpty() != 0) {
       // Nothing reached the camera: the operator must not take the change for a saved one.
       m_pAdminDeviceTab->LogMissingPlugin(STR_CAMERACFG_AGENT);
@@ -226,7 +229,7 @@ bool CDeviceCameraCtrls::SaveCameraConfiguration(COnlineCameraDeviceObj* camera)
     }
     systemPair = current == m_strUseSystemSettingsCMTr;
     pair = GetPQVideoPair(camera);
-    result = AsCameraCfgAg(&*agent)->SendConfiguration(
+    result = agent->SendConfiguration(
         camera, static_cast<CAMERA_CONFIGURATION::CAMERA_TYPE>(camera->GetCameraType()),
         static_cast<ZENTORR::_TRI_STATE_CONFIG>(camera->GetMotionEnabled()),
         static_cast<ZENTORR::_TRI_STATE_CONFIG>(camera->GetAudioEnabled()),

@@ -2,10 +2,12 @@
 #include "DeviceDecoderCtrls.h"
 
 #include "AdminDevicesTab.h"
+#include "AdminNeighbours.h"
 #include "DeviceEncoderCtrls.h"
 #include "GuiDecoderCfgAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiDecoderCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
@@ -48,10 +50,10 @@ namespace {
 constexpr const char* kDecoderClass = "COnlineDecoderDeviceObj";
 constexpr const char* kTXRDecoderClass = "COnlineTXRDecoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineDecoderDeviceObj* AsDecoder(COnlineDeviceObj* device) {
+COnlineDecoderDeviceObj* AsDecoder(COnlineDeviceObj* device) {
   return static_cast<COnlineDecoderDeviceObj*>(device);
 }
-__attribute__((no_sanitize("vptr"))) COnlineTXRDecoderDeviceObj* AsTXRDecoder(COnlineDeviceObj* device) {
+COnlineTXRDecoderDeviceObj* AsTXRDecoder(COnlineDeviceObj* device) {
   return static_cast<COnlineTXRDecoderDeviceObj*>(device);
 }
 
@@ -279,15 +281,16 @@ bool CDeviceDecoderCtrls::SaveDecoderDeviceProperties(COnlineDeviceObj* pDevice,
     decoder->SetDecoderSettings(after);
     bool sent = false;
     try {
-      CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT), 0);
+      CAdminPluginAs<IGuiDecoderCfgAgAdmin> agent;
+      agent = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
       if (agent.IsEmpty() != 0) {
         // The administrator must never take an unsent change for a saved one.
         tab->LogMissingPlugin(STR_DECODERCFG_AGENT);
       } else {
-        sent = AsDecoderCfgAg(&*agent)->SendConfiguration(
-            decoder, decoder->GetLanguage(), decoder->GetRelayFollow1(), decoder->GetRelayFollow2(),
-            decoder->GetRelayFollow3(), decoder->GetBps(), decoder->GetDataBits(), decoder->GetParity(),
-            decoder->GetStopBits(), QString());
+        sent = agent->SendConfiguration(decoder, decoder->GetLanguage(), decoder->GetRelayFollow1(),
+                                        decoder->GetRelayFollow2(), decoder->GetRelayFollow3(),
+                                        decoder->GetBps(), decoder->GetDataBits(), decoder->GetParity(),
+                                        decoder->GetStopBits(), QString());
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
@@ -312,11 +315,12 @@ bool CDeviceDecoderCtrls::SaveTXRDecoderDeviceProperties(COnlineDeviceObj* pDevi
   if (m_pDecoderFileEdit != nullptr) decoder->SetDecoderFile(m_pDecoderFileEdit->text());
   bool sent = false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT), 0);
+    CAdminPluginAs<IGuiDecoderCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
     if (agent.IsEmpty() != 0)
       tab->LogMissingPlugin(STR_DECODERCFG_AGENT);
     else
-      sent = AsDecoderCfgAg(&*agent)->SendTXRConfiguration(decoder, decoder->GetDecoderFile());
+      sent = agent->SendTXRConfiguration(decoder, decoder->GetDecoderFile());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     sent = false;
@@ -335,8 +339,9 @@ void CDeviceDecoderCtrls::TXRDecoderFileSelectionSlot() {
 void CDeviceDecoderCtrls::IdentifyBtnSlot() {
   if (m_pAdminDeviceTab == nullptr || m_pAdminDeviceTab->CurrentDevice() == nullptr) return;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT), 0);
-    if (agent.IsEmpty() == 0) AsDecoderCfgAg(&*agent)->Identify(m_pAdminDeviceTab->CurrentDevice());
+    CAdminPluginAs<IGuiDecoderCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
+    if (agent.IsEmpty() == 0) agent->Identify(m_pAdminDeviceTab->CurrentDevice());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

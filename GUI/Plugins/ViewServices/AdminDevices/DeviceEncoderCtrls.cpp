@@ -1,11 +1,13 @@
 // DeviceEncoderCtrls.cpp: the encoder panel's page, its fill from the encoder object and its save.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceEncoderCtrls.h"
 
 #include "AdminDevicesTab.h"
 #include "GuiEncoderCfgAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiEncoderCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -45,7 +47,7 @@ namespace {
 
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
+COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);
 }
 
@@ -215,16 +217,16 @@ bool CDeviceEncoderCtrls::SaveEncoderDeviceProperties(COnlineDeviceObj* pDevice,
     encoder->SetEncoderSettings(after);
     bool sent = false;
     try {
-      CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT), 0);
+      CAdminPluginAs<IGuiEncoderCfgAgAdmin> agent;
+      agent = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
       if (agent.IsEmpty() != 0) {
         // The administrator must never take an unsent change for a saved one.
         tab->LogMissingPlugin(STR_ENCODERCFG_AGENT);
       } else {
-        sent = AsEncoderCfgAg(&*agent)->SendConfiguration(
-            encoder, encoder->GetDeviceRelayFollow1(), encoder->GetDeviceRelayFollow2(),
-            encoder->GetDeviceRelayFollow3(), encoder->GetDeviceSerialBps(),
-            encoder->GetDeviceSerialDataBits(), encoder->GetDeviceSerialParity(),
-            encoder->GetDeviceSerialStopBits());
+        sent = agent->SendConfiguration(encoder, encoder->GetDeviceRelayFollow1(),
+                                        encoder->GetDeviceRelayFollow2(), encoder->GetDeviceRelayFollow3(),
+                                        encoder->GetDeviceSerialBps(), encoder->GetDeviceSerialDataBits(),
+                                        encoder->GetDeviceSerialParity(), encoder->GetDeviceSerialStopBits());
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
@@ -258,8 +260,9 @@ void CDeviceEncoderCtrls::AlarmFollowSlot() {
 void CDeviceEncoderCtrls::IdentifyBtnSlot() {
   if (m_pAdminDeviceTab == nullptr || m_pAdminDeviceTab->CurrentDevice() == nullptr) return;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT), 0);
-    if (agent.IsEmpty() == 0) AsEncoderCfgAg(&*agent)->Identify(m_pAdminDeviceTab->CurrentDevice());
+    CAdminPluginAs<IGuiEncoderCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
+    if (agent.IsEmpty() == 0) agent->Identify(m_pAdminDeviceTab->CurrentDevice());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -1,6 +1,7 @@
 // DeviceRecorderCtrls.cpp: the recorder panel's page, its fill from the recorder object and its
 // encoder part, and its save.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceRecorderCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -9,7 +10,9 @@
 #include "GuiNVRCfgAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiEncoderCfgAgAdmin.h"
 #include "System/GuiMessages.h"
+#include "System/GuiNVRCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -51,10 +54,8 @@ namespace {
 constexpr const char* kNVRClass = "COnlineNVRDeviceObj";
 constexpr const char* kEncoderClass = "COnlineEncoderDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) {
-  return static_cast<COnlineNVRDeviceObj*>(device);
-}
-__attribute__((no_sanitize("vptr"))) COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
+COnlineNVRDeviceObj* AsNVR(COnlineDeviceObj* device) { return static_cast<COnlineNVRDeviceObj*>(device); }
+COnlineEncoderDeviceObj* AsEncoder(COnlineDeviceObj* device) {
   return static_cast<COnlineEncoderDeviceObj*>(device);
 }
 
@@ -247,14 +248,15 @@ bool CDeviceNVRCtrls::SaveNVRDeviceProperties(COnlineDeviceObj* pDevice, bool bS
   nvr->SetStorageConfig(after);
   bool sent = false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_NVRCFG_AGENT), 0);
+    CAdminPluginAs<IGuiNVRCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_NVRCFG_AGENT);
     if (agent.IsEmpty() != 0) {
       // The administrator must never take an unsent change for a saved one.
       tab->LogMissingPlugin(STR_NVRCFG_AGENT);
     } else {
       const COnlineNVRDeviceObj::StorageConfig c = nvr->GetStorageConfig();
-      sent = AsNVRCfgAg(&*agent)->SendConfiguration(nvr, c.storageTime, c.pruneEnabled, c.pruneDelay,
-                                                    c.delVideo, c.delLockedVideo);
+      sent = agent->SendConfiguration(nvr, c.storageTime, c.pruneEnabled, c.pruneDelay, c.delVideo,
+                                      c.delLockedVideo);
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -311,13 +313,14 @@ bool CDeviceNVRCtrls::SaveEncoderDeviceProperties(COnlineDeviceObj* pDevice) {
   encoder->SetDeviceSerialStopBits(ComboNumber(m_pDVRStopBitsCB));
   bool sent = false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT), 0);
+    CAdminPluginAs<IGuiEncoderCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
     if (agent.IsEmpty() != 0) {
       m_pAdminDeviceTab->LogMissingPlugin(STR_ENCODERCFG_AGENT);
     } else {
-      sent = AsEncoderCfgAg(&*agent)->SendConfiguration(
-          encoder, encoder->GetDeviceSerialBps(), encoder->GetDeviceSerialDataBits(),
-          encoder->GetDeviceSerialParity(), encoder->GetDeviceSerialStopBits());
+      sent =
+          agent->SendConfiguration(encoder, encoder->GetDeviceSerialBps(), encoder->GetDeviceSerialDataBits(),
+                                   encoder->GetDeviceSerialParity(), encoder->GetDeviceSerialStopBits());
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -353,8 +356,9 @@ void CDeviceNVRCtrls::DeleteLockedVideoCheckBox() {
 void CDeviceNVRCtrls::IdentifyBtnSlot() {
   if (m_pAdminDeviceTab == nullptr || m_pAdminDeviceTab->CurrentDevice() == nullptr) return;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_NVRCFG_AGENT), 0);
-    if (agent.IsEmpty() == 0) AsNVRCfgAg(&*agent)->Identify(m_pAdminDeviceTab->CurrentDevice());
+    CAdminPluginAs<IGuiNVRCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_NVRCFG_AGENT);
+    if (agent.IsEmpty() == 0) agent->Identify(m_pAdminDeviceTab->CurrentDevice());
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

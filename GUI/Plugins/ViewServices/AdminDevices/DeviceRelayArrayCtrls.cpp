@@ -1,6 +1,7 @@
 // DeviceRelayArrayCtrls.cpp: the relay array panel's page, its rows and their working copies, the
 // row menu and the save of all outputs.
 #include "AdminDevicesCommon.h"
+#include "AdminNeighbours.h"
 #include "DeviceRelayArrayCtrls.h"
 
 #include "AdminDevicesTab.h"
@@ -9,6 +10,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -56,7 +58,7 @@ constexpr int kCopy = 0;
 constexpr int kPaste = 1;
 constexpr int kReset = 3;
 
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
 
@@ -293,6 +295,9 @@ void CDeviceRelayArrayCtrls::UpdateRelayArrayAttr(COnlineDeviceObj* pRelayArrayO
 }
 
 bool CDeviceRelayArrayCtrls::eventFilter(QObject* watched, QEvent* event) {
+  // The list's destruction sends its filters events too, when it is a list no more: only key
+  // presses and context menus, which never come then, go on to ask the list for its viewport.
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ContextMenu) return false;
   if (m_pRelayArrayLV == nullptr || (watched != m_pRelayArrayLV && watched != m_pRelayArrayLV->viewport()))
     return false;
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
@@ -512,11 +517,12 @@ bool CDeviceRelayArrayCtrls::SaveRelayArrayDeviceProperties(COnlineDeviceObj* pD
       }
       bool sent = false;
       try {
-        CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+        CAdminPluginAs<IGuiRelayCfgAgAdmin> agent;
+        agent = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
         if (agent.IsEmpty() != 0)
           tab->LogMissingPlugin(STR_RELAYCFG_AGENT);
         else
-          sent = AsRelayCfgAg(&*agent)->SendArrayConfiguration(pDevice, periods, cycles, pulses, modes);
+          sent = agent->SendArrayConfiguration(pDevice, periods, cycles, pulses, modes);
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }

@@ -2,8 +2,10 @@
 #include "DeviceRelayCtrls.h"
 
 #include "AdminDevicesTab.h"
+#include "AdminNeighbours.h"
 #include "GuiRelayCfgAg.h"
 #include "System/Factory.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* kRelayClass = "COnlineRelayDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
 
@@ -118,13 +120,14 @@ bool CDeviceRelayCtrls::SaveRelayDeviceProperties(COnlineDeviceObj* pDevice, boo
     relay->SetRelayMode(static_cast<unsigned int>(m_pRelayMode->currentIndex()));
   bool sent = false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
+    CAdminPluginAs<IGuiRelayCfgAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
     if (agent.IsEmpty() != 0) {
       // The administrator must never take an unsent change for a saved one.
       m_pAdminDeviceTab->LogMissingPlugin(STR_RELAYCFG_AGENT);
     } else {
-      sent = AsRelayCfgAg(&*agent)->SendConfiguration(relay, relay->GetRelayPeriod(), relay->GetRelayCycles(),
-                                                      relay->GetRelayPulses(), relay->GetRelayMode());
+      sent = agent->SendConfiguration(relay, relay->GetRelayPeriod(), relay->GetRelayCycles(),
+                                      relay->GetRelayPulses(), relay->GetRelayMode());
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

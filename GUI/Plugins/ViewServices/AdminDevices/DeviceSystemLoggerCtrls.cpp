@@ -3,10 +3,12 @@
 #include "DeviceSystemLoggerCtrls.h"
 
 #include "AdminDevicesTab.h"
+#include "AdminNeighbours.h"
 #include "GuiSystemLogAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiSystemLogAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
@@ -41,7 +43,7 @@ namespace {
 
 constexpr const char* kLoggerClass = "COnlineSystemLoggerDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
+COnlineSystemLoggerDeviceObj* AsLogger(COnlineDeviceObj* device) {
   return static_cast<COnlineSystemLoggerDeviceObj*>(device);
 }
 
@@ -220,13 +222,14 @@ bool CDeviceSystemLoggerCtrls::SaveSystemLoggerDeviceProperties(COnlineDeviceObj
   logger->SetLogSettings(after);
   bool sent = false;
   try {
-    CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SYSTEMLOG_AGENT), 0);
+    CAdminPluginAs<IGuiSystemLogAgAdmin> agent;
+    agent = CFactory::Instance()->GetPlugin(STR_SYSTEMLOG_AGENT);
     if (agent.IsEmpty() != 0) {
       // The administrator must never take an unsent change for a saved one.
       tab->LogMissingPlugin(STR_SYSTEMLOG_AGENT);
     } else {
-      sent = AsSystemLogAg(&*agent)->SendConfiguration(logger, after.prunePeriod, after.pruneRecord,
-                                                       after.maxLog, after.maxQuery, after.logLevel);
+      sent = agent->SendConfiguration(logger, after.prunePeriod, after.pruneRecord, after.maxLog,
+                                      after.maxQuery, after.logLevel);
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

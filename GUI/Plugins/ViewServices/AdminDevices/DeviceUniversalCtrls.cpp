@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUniversalClass = "COnlineUniversalDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineUniversalDeviceObj* AsUniversal(COnlineDeviceObj* device) {
+COnlineUniversalDeviceObj* AsUniversal(COnlineDeviceObj* device) {
   return static_cast<COnlineUniversalDeviceObj*>(device);
 }
 

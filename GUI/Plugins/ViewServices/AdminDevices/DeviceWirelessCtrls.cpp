@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kWirelessClass = "COnlineWirelessDeviceObj";
 
-__attribute__((no_sanitize("vptr"))) COnlineWirelessDeviceObj* AsWireless(COnlineDeviceObj* device) {
+COnlineWirelessDeviceObj* AsWireless(COnlineDeviceObj* device) {
   return static_cast<COnlineWirelessDeviceObj*>(device);
 }
 

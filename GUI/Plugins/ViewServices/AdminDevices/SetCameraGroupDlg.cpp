@@ -39,12 +39,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) ICreateCamGrpDlg* AsGroupEditor(IZtPlugin* plugin) {
-  return static_cast<ICreateCamGrpDlg*>(plugin);
-}
+IZtTreeViewWidget* AsTreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
+ICreateCamGrpDlg* AsGroupEditor(IZtPlugin* plugin) { return static_cast<ICreateCamGrpDlg*>(plugin); }
 
 QString AttributeFailureText(const QString& name) {
   return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name.toUtf8()});

@@ -44,9 +44,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) {
-  return static_cast<CListViewPairHndlr*>(plugin);
-}
+CListViewPairHndlr* AsPairHandler(IZtPlugin* plugin) { return static_cast<CListViewPairHndlr*>(plugin); }
 
 QString AttributeFailureText(const QString& name) {
   return CatalogueText(MSG_ERROR_DEVICE_ATTRIBUTE_1, {name.toUtf8()});

@@ -26,9 +26,9 @@ class CAdminRolesTab : public IZtPlugin {
   virtual void SystemTokenSet(int tokenSetId, QString* name, int* kind) = 0;
 };
 
-/// The plug-in as its own class (a static conversion: its type information lives in its module).
+/// The plug-in as `T`, which it is known to be (a static conversion).
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* UserAdminNeighbour(IZtPlugin* plugin) {
+T* UserAdminNeighbour(IZtPlugin* plugin) {
   return static_cast<T*>(plugin);
 }
 

@@ -1,26 +1,17 @@
-// AdminUserSysTab.cpp: the administration plug-in reached through its class header (its module is
-// not linked). Kept apart from the users page's own header: the administration's header declares
-// the page as it sees it.
+// AdminUserSysTab.cpp: the administration plug-in reached through its engine-level interface (its
+// module is not linked).
 #include "AdminUserSysTab.h"
 
-#include "AdminPlugin.h"
-
+#include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
-
-namespace {
-
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
-
-}  // namespace
+#include "System/ZtAdminPlugin.h"
 
 void NotifySysTabUserList() {
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
-    if (plugin != nullptr) AsAdmin(plugin)->UpdateSysTabUserList();
+    if (IZtAdminPlugin* admin = AsAdminPlugin(plugin)) admin->UpdateSysTabUserList();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -3,12 +3,12 @@
 #include "UserPermDlg.h"
 
 #include "AdminUserNeighbours.h"
-#include "GuiScriptManagerAg.h"
 #include "UserDlgCommon.h"
 
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/DmdAttr.h"
+#include "System/GuiScriptManagerAg.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
 #include "System/OstrelKeys.h"
@@ -45,10 +45,6 @@ QTreeWidgetItem* Heading(QTreeWidget* tree, const QString& text, const char* ico
   QPixmap pixmap;
   if (CUtility::GetCachedPixmapFullPath(QString::fromLatin1(icon), pixmap)) item->setIcon(0, QIcon(pixmap));
   return item;
-}
-
-__attribute__((no_sanitize("vptr"))) CGuiScriptManagerAg* AsScriptAgent(IZtPlugin* plugin) {
-  return static_cast<CGuiScriptManagerAg*>(plugin);
 }
 
 }  // namespace
@@ -220,7 +216,8 @@ QString CUserPermDlg::GetScriptName(QString strUID) {
       QList<QStringList> pids;
       QList<QString> names;
       QList<QString> descriptions;
-      if (agent) AsScriptAgent(agent.get())->QueryScriptsSync(&ids, &pids, &names, &descriptions);
+      if (IGuiScriptManagerAg* scripts = AsScriptManagerAgent(agent.get()))
+        scripts->QueryScriptsSync(&ids, &pids, &names, &descriptions);
       for (int i = 0; i < ids.size() && i < names.size(); ++i) m_mapScript.insert(ids.at(i), names.at(i));
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);

@@ -14,10 +14,9 @@
 #include <QString>
 #include <QStringList>
 
-/// The plug-in `name` as its own class, or null (a static conversion: its type information lives in
-/// its own module).
+/// The plug-in as `T`, which it is known to be, or null (a static conversion).
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* AdminNeighbour(IZtPlugin* plugin) {
+T* AdminNeighbour(IZtPlugin* plugin) {
   return static_cast<T*>(plugin);
 }
 

@@ -7,6 +7,7 @@
 
 #include "AdminPluginLin.h"
 
+#include "System/ZtAdminPlugin.h"
 #include "System/ZtViewScheduleService.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class CScheduleEntry;
 class CVirtualEvItem;
 using CVirtualZtItem = CVirtualEvItem;
 
-class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleService> {
+class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleService>, public IZtAdminPlugin {
  public:
   CAdminPlugin();
   ~CAdminPlugin() override;
@@ -39,15 +40,15 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
   void DeviceListUpdated(ZT_DEVICE_TYPES type) override;
   virtual void CameraAssociationModified(QString alarmUid, int alarmIndex, QStringList oldCameras,
                                          QStringList newCameras);
-  virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
-  virtual QString LaunchAddDlg(QWidget* parent, QString caption, QString label, QString regExp);
-  virtual void LaunchSetAssocDlg(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice,
-                                 bool* init);
-  virtual bool IsSetAssocDlgShown();
+  void SetNVREntryDeleteFlag(CScheduleEntry* entry) override;
+  QString LaunchAddDlg(QWidget* parent, QString caption, QString label, QString regExp) override;
+  void LaunchSetAssocDlg(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice,
+                         bool* init) override;
+  bool IsSetAssocDlgShown() override;
   virtual void InitializeDlg(QWidget* mainWidget);
   virtual void ShowDlg();
   virtual void AddVirtualZtFromArbiter(CVirtualZtItem* item);
-  virtual int CheckToSaveTab(int tabIndex);
+  int CheckToSaveTab(int tabIndex) override;
   virtual QWidget* GetDlgPtr();
   virtual QWidget* GetTabWidget();
   virtual void ShowSysConfigTab();
@@ -60,7 +61,7 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
                                        int& event);
   virtual void SetStorageScheduleColumnFlag();
   virtual void ShowSysLogDlg();
-  virtual void UpdateSysTabUserList();
+  void UpdateSysTabUserList() override;
   virtual void UpdateEstimatedStorage(COnlineDeviceObj* recorder);
   virtual void UpdateVideoFormat(QString format);
 
@@ -72,18 +73,18 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
   CAdminPluginLin m_pAdminPlugin;
 };
 
-/// `CheckToSaveTab` of the administration plug-in the factory gave out.
-__attribute__((no_sanitize("vptr"))) inline int AdminCheckToSaveTab(IZtPlugin* plugin, int tabIndex) {
-  return static_cast<CAdminPlugin*>(plugin)->CheckToSaveTab(tabIndex);
+/// `CheckToSaveTab` of the administration plug-in the factory gave out; 0 when it is none.
+inline int AdminCheckToSaveTab(IZtPlugin* plugin, int tabIndex) {
+  IZtAdminPlugin* admin = AsAdminPlugin(plugin);
+  return admin != nullptr ? admin->CheckToSaveTab(tabIndex) : 0;
 }
 
-/// `LaunchAddDlg` of the administration plug-in the factory gave out. The call is left out of the
-/// type check with the cast: clang checks a virtual call through the class too, and the plug-in's
-/// type information is not linked by those who call it.
-__attribute__((no_sanitize("vptr"))) inline QString AdminLaunchAddDlg(IZtPlugin* plugin, QWidget* parent,
-                                                                      QString caption, QString label,
-                                                                      QString regExp) {
-  return static_cast<CAdminPlugin*>(plugin)->LaunchAddDlg(parent, caption, label, regExp);
+/// `LaunchAddDlg` of the administration plug-in the factory gave out; empty, as for a cancelled
+/// dialog, when it is none.
+inline QString AdminLaunchAddDlg(IZtPlugin* plugin, QWidget* parent, QString caption, QString label,
+                                 QString regExp) {
+  IZtAdminPlugin* admin = AsAdminPlugin(plugin);
+  return admin != nullptr ? admin->LaunchAddDlg(parent, caption, label, regExp) : QString();
 }
 
 #endif

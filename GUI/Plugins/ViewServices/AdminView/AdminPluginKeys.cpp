@@ -11,9 +11,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHidManager(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+HIDManager* AsHidManager(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
 // Clicks the button as a function key does, when it is there to be clicked.
 bool ClickButton(QPushButton* button) {

@@ -15,8 +15,8 @@
 #include <QString>
 
 namespace adminrights {
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) inline bool LocalUserIsAdmin() {
+// Whether the device manager's logged-on user is an administrator; false without the manager.
+inline bool LocalUserIsAdmin() {
   IZtPlugin* plugin = AdminGetPlugin("DMAbstract");
   if (plugin == nullptr) return false;
   bool admin = false;

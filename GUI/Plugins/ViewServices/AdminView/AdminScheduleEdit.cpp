@@ -9,9 +9,8 @@
 #include "ListViewItem.h"
 #include "TreeViewWidget.h"
 
-#include "GuiRecordingScheduleAg.h"
-
 #include "System/DMAbstractSlots.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ScheduleCameraDlg.h"
@@ -124,10 +123,11 @@ bool CAdminScheduleTab::IsNewSchedule() {
 }
 
 bool CAdminScheduleTab::SaveThroughAgent(CScheduleItem* item) {
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
-  if (plugin.IsEmpty() != 0 || item == nullptr) return false;
+  if (item == nullptr) return false;
+  CAdminPluginAs<IGuiRecordingScheduleAg> agent;
+  agent = AdminGetPlugin(kScheduleAgent);
+  if (agent.IsEmpty() != 0) return false;
   try {
-    CGuiRecordingScheduleAg* agent = AdminNeighbour<CGuiRecordingScheduleAg>(&*plugin);
     agent->SetRedundantFlag(IsRedundantRecordingSelected());
     return agent->SaveScheduleItem(item);
   } catch (const CRkException& e) {
@@ -244,10 +244,10 @@ void CAdminScheduleTab::DeleteScheduleButtonSlot() {
   if (ZtMessageBox::question(nullptr, Caption(), text, kYes, kNo) != kYes) return;
   // A schedule only the tab knows is forgotten without asking the recorders.
   if (!schedule->GetUID().isEmpty()) {
-    CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
-    if (plugin.IsEmpty() != 0) return;
+    CAdminPluginAs<IGuiRecordingScheduleAg> agent;
+    agent = AdminGetPlugin(kScheduleAgent);
+    if (agent.IsEmpty() != 0) return;
     try {
-      CGuiRecordingScheduleAg* agent = AdminNeighbour<CGuiRecordingScheduleAg>(&*plugin);
       agent->SetRedundantFlag(IsRedundantRecordingSelected());
       if (!agent->DeleteScheduleItem(schedule)) return;
     } catch (const CRkException& e) {

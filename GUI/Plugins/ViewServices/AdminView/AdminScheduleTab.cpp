@@ -7,10 +7,9 @@
 #include "AdminNeighbours.h"
 #include "ListViewItem.h"
 
-#include "GuiRecordingScheduleAg.h"
-
 #include "System/DataStore.h"
 #include "System/DMAbstractSlots.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -342,9 +341,9 @@ void CAdminScheduleTab::InitScheduleListView() {
   m_pCopiedSchedule = nullptr;
   m_nameIndex.clear();
   m_pScheduleItemList.clear();
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
-  if (plugin.IsEmpty() != 0) return;
-  CGuiRecordingScheduleAg* agent = AdminNeighbour<CGuiRecordingScheduleAg>(&*plugin);
+  CAdminPluginAs<IGuiRecordingScheduleAg> agent;
+  agent = AdminGetPlugin(kScheduleAgent);
+  if (agent.IsEmpty() != 0) return;
   try {
     agent->SetRedundantFlag(IsRedundantRecordingSelected());
     int index = 0;

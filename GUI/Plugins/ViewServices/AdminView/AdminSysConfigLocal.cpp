@@ -7,6 +7,8 @@
 #include "GuiCameraCfgAg.h"
 #include "GuiUpnpCfgAg.h"
 #include "System/DataStore.h"
+#include "System/GuiCameraCfgAgAdmin.h"
+#include "System/GuiUpnpCfgAgAdmin.h"
 #include "System/SysCfgPreferences.h"
 #include "System/Utility.h"
 #include "System/VideoPair.h"
@@ -26,10 +28,11 @@ void CAdminSysConfigTab::GetUPnPConfiguration() {
   RK_UINT32 startup = 1;
   RK_UINT32 renewal = 1800;
   QString server;
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_UPNPCFG_AGENT), 0);
+  CAdminPluginAs<IGuiUpnpCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_UPNPCFG_AGENT);
   if (plugin.IsEmpty() != 0) return;
   try {
-    if (!AdminNeighbour<CGuiUpnpCfgAg>(&*plugin)->GetConfig(startup, renewal, server)) {
+    if (!plugin->GetConfig(startup, renewal, server)) {
       QApplication::restoreOverrideCursor();
       ZtMessageBox::information(nullptr, admincommon::Caption(), text("ADMIN_NO_UPNP_CFG"), admincommon::kOk);
     }
@@ -48,10 +51,11 @@ bool CAdminSysConfigTab::SaveUpnpConfiguration() {
   const auto renewal = static_cast<RK_UINT32>(m_pRenewInterval->value());
   const QString server = m_pNTPConfigIP->text().trimmed();
   if (startup == m_nStartUpInterval && renewal == m_nRenewInterval && server == m_strNTP_IP) return true;
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_UPNPCFG_AGENT), 0);
+  CAdminPluginAs<IGuiUpnpCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_UPNPCFG_AGENT);
   if (plugin.IsEmpty() != 0) return false;
   try {
-    if (!AdminNeighbour<CGuiUpnpCfgAg>(&*plugin)->SetConfig(startup, renewal, server)) return false;
+    if (!plugin->SetConfig(startup, renewal, server)) return false;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;
@@ -91,10 +95,11 @@ void CAdminSysConfigTab::ResetPictureQualitySlot() {
   if (ZtMessageBox::question(nullptr, admincommon::Caption(), question, admincommon::kYes,
                              admincommon::kNo) != admincommon::kYes)
     return;
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_CAMERACFG_AGENT), 0);
+  CAdminPluginAs<IGuiCameraCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_CAMERACFG_AGENT);
   if (plugin.IsEmpty() != 0) return;
   try {
-    if (AdminNeighbour<CGuiCameraCfgAg>(&*plugin)->ResetPictureQuality())
+    if (plugin->ResetPictureQuality())
       CDataStore::Instance()->ResetDeviceConfigRead(QStringLiteral("COnlineCameraDeviceObj"));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

@@ -8,10 +8,9 @@
 #include "AdminNeighbours.h"
 #include "AdminVirtualZtTab.h"
 
-#include "GuiVirtualEvAg.h"
-
 #include "System/DataStore.h"
 #include "System/DMAbstractSlots.h"
+#include "System/GuiVirtualEvAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
@@ -49,14 +48,15 @@ T* Child(IZtUIBase* ui, QObject* page, const char* name) {
 using admincommon::Caption;
 using admincommon::WaitCursor;
 
+// The agent for one step; none when the plug-in under its name is not the agent.
 class Agent {
  public:
-  Agent() : m_plugin(AdminGetPlugin(kAgent), 0) {}
-  CGuiVirtualEvAg* operator->() const { return AdminNeighbour<CGuiVirtualEvAg>(&*m_plugin); }
-  explicit operator bool() const { return m_plugin.IsEmpty() == 0; }
+  Agent() { m_agent = AdminGetPlugin(kAgent); }
+  IGuiVirtualEvAg* operator->() const { return m_agent.operator->(); }
+  explicit operator bool() const { return m_agent.IsEmpty() == 0; }
 
  private:
-  mutable CZtAutoRef<IZtPlugin> m_plugin;
+  CAdminPluginAs<IGuiVirtualEvAg> m_agent;
 };
 
 class Facade {

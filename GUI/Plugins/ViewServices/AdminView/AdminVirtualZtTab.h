@@ -10,6 +10,7 @@
 #include "AdminTabs.h"
 #include "SetAssocDlg.h"
 
+#include "System/DeviceAssocReceiver.h"
 #include "System/GuiEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtPopupMenu.h"
@@ -74,7 +75,10 @@ class CRefreshDialog : public QEvent {
   CRefreshDialog() : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kAdminDeviceRefreshDone)) {}
 };
 
-class CAdminVirtualZtTab : public QObject, public IZtUIBase, protected admintabs::Recorder {
+class CAdminVirtualZtTab : public QObject,
+                           public IZtUIBase,
+                           public IDeviceAssocReceiver,
+                           protected admintabs::Recorder {
   Q_OBJECT
 
  public:
@@ -157,6 +161,7 @@ class CAdminVirtualZtTab : public QObject, public IZtUIBase, protected admintabs
   void VirtualZtListViewMouseClicked(int button, QTreeWidgetItem* row, const QPoint& point, int column);
   /// The cameras ticked in the association dialog for the event being edited.
   void SetNewCameraAssoc(QStringList cameras);
+  void SetNewAssoc(QStringList udns) override { SetNewCameraAssoc(udns); }
 
   // For tests and the road.
   bool IsInitialised() const { return m_bInit; }

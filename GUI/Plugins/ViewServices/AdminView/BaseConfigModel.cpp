@@ -16,10 +16,7 @@ BaseConfigModel::~BaseConfigModel() {
   if (m_DMAbstract != nullptr) m_DMAbstract->Release(-1);
 }
 
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* BaseConfigModel::DeviceManager() const {
-  return static_cast<IDMAbstract*>(m_DMAbstract);
-}
+IDMAbstract* BaseConfigModel::DeviceManager() const { return static_cast<IDMAbstract*>(m_DMAbstract); }
 
 QString BaseConfigModel::Printable(const QString& key, const QString& value) const {
   return m_SecretKeys.contains(key) ? QStringLiteral("***") : value;

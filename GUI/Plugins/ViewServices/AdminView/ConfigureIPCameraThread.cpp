@@ -33,10 +33,7 @@ namespace {
 QMutex g_runningMutex;
 QSet<CConfigureIPCameraThread*> g_running;
 
-// The agent's type information lives in its plug-in only.
-__attribute__((no_sanitize("vptr"))) CGuiBaseAg* AsBaseAgent(IZtPlugin* plugin) {
-  return static_cast<CGuiBaseAg*>(plugin);
-}
+CGuiBaseAg* AsBaseAgent(IZtPlugin* plugin) { return static_cast<CGuiBaseAg*>(plugin); }
 
 }  // namespace
 

@@ -13,7 +13,9 @@
 
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
+#include "System/GuiEncoderCfgAgAdmin.h"
 #include "System/GuiMessages.h"
+#include "System/GuiNVRCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/RkText.h"
 #include "System/RkTextEvaluator.h"
@@ -140,10 +142,7 @@ class Facade {
   }
   Facade(const Facade&) = delete;
   Facade& operator=(const Facade&) = delete;
-  // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* operator->() const {
-    return static_cast<IDMAbstract*>(m_plugin);
-  }
+  IDMAbstract* operator->() const { return static_cast<IDMAbstract*>(m_plugin); }
   explicit operator bool() const { return m_plugin != nullptr; }
 
  private:
@@ -625,9 +624,7 @@ bool CDUIAdminSysTab::ExitApplication(int exitCode) {
   return true;
 }
 
-// The box's module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) void CDUIAdminSysTab::DisplayTxtMessage(QString title, QString text,
-                                                                             QWidget* parent) {
+void CDUIAdminSysTab::DisplayTxtMessage(QString title, QString text, QWidget* parent) {
   IZtPlugin* plugin = AdminGetPlugin("CDUIMessageBox");
   if (plugin == nullptr) return;
   auto* box = static_cast<CDUIMessageBox*>(plugin);
@@ -828,7 +825,7 @@ void CDUIAdminSysTab::GetSystemInformation() {
   if (plugin == nullptr) return;
   try {
     RK_UINT32 capacity = 0;
-    AsNVRCfgAg(plugin)->GetHDCapacity(recorder, capacity);
+    if (IGuiNVRCfgAgAdmin* nvr = AsNVRCfgAgentAdmin(plugin)) nvr->GetHDCapacity(recorder, capacity);
     if (m_pStorageLabel != nullptr) m_pStorageLabel->setText(QString::number(capacity));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -894,8 +891,7 @@ void CDUIAdminSysTab::SaveVideoFormat() {
   UpdateVideoFormat(text);
 }
 
-// The plug-in's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) void CDUIAdminSysTab::UpdateVideoFormat(QString format) {
+void CDUIAdminSysTab::UpdateVideoFormat(QString format) {
   IZtPlugin* plugin = AdminGetPlugin("AdminPlugin");
   if (plugin == nullptr) return;
   if (auto* admin = dynamic_cast<CAdminPlugin*>(plugin)) admin->UpdateVideoFormat(format);
@@ -927,9 +923,10 @@ void CDUIAdminSysTab::SaveEncoderDeviceProperties() {
   IZtPlugin* plugin = AdminGetPlugin(STR_ENCODERCFG_AGENT);
   if (plugin == nullptr) return;
   try {
-    AsEncoderCfgAg(plugin)->SendConfiguration(
-        encoder, IntAttribute(encoder, kBaudAttr), IntAttribute(encoder, kDataBitsAttr),
-        IntAttribute(encoder, kParityAttr), IntAttribute(encoder, kStopBitsAttr));
+    if (IGuiEncoderCfgAgAdmin* agent = AsEncoderCfgAgentAdmin(plugin))
+      agent->SendConfiguration(encoder, IntAttribute(encoder, kBaudAttr),
+                               IntAttribute(encoder, kDataBitsAttr), IntAttribute(encoder, kParityAttr),
+                               IntAttribute(encoder, kStopBitsAttr));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

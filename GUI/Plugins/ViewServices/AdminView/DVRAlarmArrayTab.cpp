@@ -2,12 +2,14 @@
 #include "DVRAlarmArrayTab.h"
 
 #include "AdminCommon.h"
+#include "AdminNeighbours.h"
 #include "RecorderTabCommon.h"
 
 #include "GuiAlarmCfgAg.h"
 
 #include "System/DataStore.h"
 #include "System/DataStoreRequests.h"
+#include "System/GuiAlarmCfgAgAdmin.h"
 #include "System/GuiMessages.h"
 
 #include <QCheckBox>
@@ -45,10 +47,6 @@ int Seconds(const QTimeEdit* edit) {
 
 int Index(const QComboBox* combo) { return combo != nullptr ? combo->currentIndex() : 0; }
 
-// The agent's type information lives in its plug-in.
-__attribute__((no_sanitize("vptr"))) CGuiAlarmCfgAg* AlarmAgent(IZtPlugin* plugin) {
-  return AsAlarmCfgAg(plugin);
-}
 }  // namespace
 
 // ---- panel ----
@@ -318,7 +316,8 @@ bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
     config.supervised =
         m_pAASupervisedAlarmChkBox != nullptr && m_pAASupervisedAlarmChkBox->isChecked() ? 1 : 0;
   input->SetAlarmInputConfig(config);
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_ALARMCFG_AGENT), 0);
+  CAdminPluginAs<IGuiAlarmCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_ALARMCFG_AGENT);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the array: the save did not happen, and Apply stays on.
     CMsgLogger::Instance()->DisplayMessage(
@@ -326,9 +325,9 @@ bool CDVRAlarmArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
     return false;
   }
   try {
-    return AlarmAgent(&*plugin)->SendArrayConfiguration(array, static_cast<RK_UINT32>(index), config.polarity,
-                                                        config.enabled, config.supervised,
-                                                        static_cast<RK_UINT32>(config.dwellTime));
+    return plugin->SendArrayConfiguration(array, static_cast<RK_UINT32>(index), config.polarity,
+                                          config.enabled, config.supervised,
+                                          static_cast<RK_UINT32>(config.dwellTime));
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;

@@ -3,6 +3,7 @@
 #include "DVRCameraCtrls.h"
 
 #include "AdminCommon.h"
+#include "AdminNeighbours.h"
 #include "ConfigureIPCameraThread.h"
 #include "DVRCameraTab.h"
 #include "GuiCameraCfgAg.h"
@@ -11,6 +12,8 @@
 #include "System/DataStore.h"
 #include "System/DataStoreRequests.h"
 #include "System/DMAbstractSlots.h"
+#include "System/GuiCameraCfgAg.h"
+#include "System/GuiCameraCfgAgAdmin.h"
 #include "System/GuiMessages.h"
 #include "System/LMXStyle.h"
 #include "System/MediaWorkspace.h"
@@ -61,13 +64,7 @@ void ShowTriState(QCheckBox* box, int value) {
   if (value != -1) box->setChecked(value != 0);
 }
 
-// The agent's and the workspace's type information live in their plug-ins only.
-__attribute__((no_sanitize("vptr"))) CGuiCameraCfgAg* CameraAgent(IZtPlugin* plugin) {
-  return AsCameraCfgAg(plugin);
-}
-__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) {
-  return static_cast<CMediaWorkspace*>(plugin);
-}
+CMediaWorkspace* AsMediaWorkspace(IZtPlugin* plugin) { return static_cast<CMediaWorkspace*>(plugin); }
 }  // namespace
 
 CDVRCameraCtrls::CDVRCameraCtrls() {
@@ -213,7 +210,8 @@ void CDVRCameraCtrls::EnableControls(bool enabled) {
 bool CDVRCameraCtrls::ReadConfiguration(COnlineDeviceObj* camera) {
   auto* cam = AsCamera(camera);
   if (cam == nullptr) return false;
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_CAMERACFG_AGENT), 0);
+  CAdminPluginAs<IGuiCameraCfgAg> plugin;
+  plugin = AdminGetPlugin(STR_CAMERACFG_AGENT);
   if (plugin.IsEmpty() != 0) return false;
   COnlineCameraDeviceObj::Config config = cam->GetConfig();
   CAMERA_CONFIGURATION::CAMERA_TYPE type = CAMERA_CONFIGURATION::CAMERA_TYPE(cam->GetCameraType());
@@ -230,11 +228,11 @@ bool CDVRCameraCtrls::ReadConfiguration(COnlineDeviceObj* camera) {
   RK_BOOL local = 0;
   CAMERA_CONFIGURATION::_TS_AUDIO_HW_INPUT hardware{};
   try {
-    if (!CameraAgent(&*plugin)->GetConfiguration(camera, type, typeConfigurable, motion, audio, mce, mode,
-                                                 modeConfigurable, config.protocolAddress, config.filterLevel,
-                                                 config.brightnessMode, brightness, config.contrastMode,
-                                                 contrast, config.hueMode, hue, config.saturationMode,
-                                                 saturation, local, config.videoPair, hardware, false))
+    if (!plugin->GetConfiguration(camera, type, typeConfigurable, motion, audio, mce, mode, modeConfigurable,
+                                  config.protocolAddress, config.filterLevel, config.brightnessMode,
+                                  brightness, config.contrastMode, contrast, config.hueMode, hue,
+                                  config.saturationMode, saturation, local, config.videoPair, hardware,
+                                  false))
       return false;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -584,7 +582,8 @@ bool CDVRCameraCtrls::SaveDeviceConfiguration(COnlineDeviceObj* camera) {
   if (m_pSaturationMode != nullptr) config.saturationMode = m_pSaturationMode->currentIndex();
   config.saturationValue = Value(m_pSaturationValue, config.saturationValue);
   cam->SetConfig(config);
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_CAMERACFG_AGENT), 0);
+  CAdminPluginAs<IGuiCameraCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_CAMERACFG_AGENT);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the camera: the save did not happen, and Apply stays on.
     CMsgLogger::Instance()->DisplayMessage(
@@ -592,7 +591,7 @@ bool CDVRCameraCtrls::SaveDeviceConfiguration(COnlineDeviceObj* camera) {
     return false;
   }
   try {
-    return CameraAgent(&*plugin)->SendConfiguration(
+    return plugin->SendConfiguration(
         cam, CAMERA_CONFIGURATION::CAMERA_TYPE(cam->GetCameraType()),
         ZENTORR::_TRI_STATE_CONFIG(config.motion), ZENTORR::_TRI_STATE_CONFIG(config.audio),
         ZENTORR::_TRI_STATE_CONFIG(config.mce), CAMERA_CONFIGURATION::CONTROL_MODE(config.controlMode),

@@ -2,11 +2,13 @@
 #include "DVRRelayArrayTab.h"
 
 #include "AdminCommon.h"
+#include "AdminNeighbours.h"
 #include "RecorderTabCommon.h"
 
 #include "GuiRelayCfgAg.h"
 
 #include "System/GuiMessages.h"
+#include "System/GuiRelayCfgAgAdmin.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,10 +37,6 @@ unsigned int Unsigned(const QSpinBox* spin, unsigned int fallback) {
   return spin != nullptr ? static_cast<unsigned int>(spin->value()) : fallback;
 }
 
-// The agent's type information lives in its plug-in.
-__attribute__((no_sanitize("vptr"))) CGuiRelayCfgAg* RelayAgent(IZtPlugin* plugin) {
-  return AsRelayCfgAg(plugin);
-}
 }  // namespace
 
 // ---- panel ----
@@ -132,7 +130,8 @@ bool CDVRRelayArrayCtrls::SaveRelayArrayDeviceProperties(COnlineDeviceObj* array
 bool CDVRRelayArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnlineDeviceObj* output,
                                                   int index) {
   if (array == nullptr || output == nullptr) return true;
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(STR_RELAYCFG_AGENT), 0);
+  CAdminPluginAs<IGuiRelayCfgAgAdmin> plugin;
+  plugin = AdminGetPlugin(STR_RELAYCFG_AGENT);
   if (plugin.IsEmpty() != 0) {
     // Nothing can reach the array: the save did not happen, and Apply stays on.
     CMsgLogger::Instance()->DisplayMessage(
@@ -146,8 +145,8 @@ bool CDVRRelayArrayCtrls::SaveDeviceConfiguration(COnlineDeviceObj* array, COnli
   if (m_pRARelayMode != nullptr) config.mode = static_cast<unsigned int>(m_pRARelayMode->currentIndex());
   output->SetRelayOutputConfig(config);
   try {
-    return RelayAgent(&*plugin)->SendArrayConfiguration(array, static_cast<RK_UINT32>(index), config.period,
-                                                        config.dutyCycle, config.pulses, config.mode);
+    return plugin->SendArrayConfiguration(array, static_cast<RK_UINT32>(index), config.period,
+                                          config.dutyCycle, config.pulses, config.mode);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return false;

@@ -11,13 +11,12 @@
 #include "AdminVirtualZtHelpers.h"
 #include "RecorderTabCommon.h"
 
-#include "GuiRecordingScheduleAg.h"
-
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
 #include "System/GuiAgentHelpers.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ScheduleDateTime.h"
@@ -55,15 +54,15 @@ constexpr unsigned int kNewEntryNumber = 4294967295U;
 constexpr int kOnline = 2;
 const QTime kDayStart(0, 0);
 
-// The agent for one operation, released when it ends.
+// The agent for one operation, released when it ends; none when the plug-in is not the agent.
 class Agent {
  public:
-  Agent() : m_plugin(AdminGetPlugin(kScheduleAgent), 0) {}
-  CGuiRecordingScheduleAg* operator->() const { return AdminNeighbour<CGuiRecordingScheduleAg>(&*m_plugin); }
-  explicit operator bool() const { return m_plugin.IsEmpty() == 0; }
+  Agent() { m_agent = AdminGetPlugin(kScheduleAgent); }
+  IGuiRecordingScheduleAg* operator->() const { return m_agent.operator->(); }
+  explicit operator bool() const { return m_agent.IsEmpty() == 0; }
 
  private:
-  mutable CZtAutoRef<IZtPlugin> m_plugin;
+  CAdminPluginAs<IGuiRecordingScheduleAg> m_agent;
 };
 
 template <class T>

@@ -10,11 +10,10 @@
 #include "ListViewItem.h"
 #include "RecorderTabCommon.h"
 
-#include "GuiRecordingScheduleAg.h"
-
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/GuiEvents.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -395,11 +394,11 @@ void CDVRScheduleTab::AddDVRToComboBox(COnlineDeviceObj* device) {
   for (COnlineDeviceObj* camera : OnlineOfKey("CAMERA")) {
     if (!recordertabs::CameraDisabled(camera) && BelongsTo(camera, record)) AddCameraToDVRList(camera);
   }
-  CZtAutoRef<IZtPlugin> plugin(AdminGetPlugin(kScheduleAgent), 0);
-  if (plugin.IsEmpty() == 0) {
+  CAdminPluginAs<IGuiRecordingScheduleAg> agent;
+  agent = AdminGetPlugin(kScheduleAgent);
+  if (agent.IsEmpty() == 0) {
     try {
-      AdminNeighbour<CGuiRecordingScheduleAg>(&*plugin)->QueryEntireSchedule(
-          record->m_strDVRName, record->m_strDVRUID, QStringLiteral("AdminPlugin"));
+      agent->QueryEntireSchedule(record->m_strDVRName, record->m_strDVRUID, QStringLiteral("AdminPlugin"));
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
       qDebug() << "GuiRecordingScheduleAg::QueryEntireSchedule Failed";

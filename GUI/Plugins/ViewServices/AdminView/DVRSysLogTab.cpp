@@ -12,6 +12,7 @@
 #include "System/DeviceEvents.h"
 #include "System/GuiMessages.h"
 #include "System/GuiEvents.h"
+#include "System/GuiSystemLogAgAdmin.h"
 #include "System/LMXStyle.h"
 #include "System/LogQuery.h"
 #include "System/MsgLogger.h"
@@ -62,13 +63,9 @@ constexpr const char* kQueryButtonStyle =
 constexpr const char* kDeviceTypeKeys[] = {nullptr,       "ALARM_ARRAY",        "CAMERA", "NVR", "ENCODER",
                                            "RELAY_ARRAY", "VIRTUAL_ALARM_ARRAY"};
 
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHidManager(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+HIDManager* AsHidManager(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
-__attribute__((no_sanitize("vptr"))) CDUIMessageBox* AsMessageBox(IZtPlugin* plugin) {
-  return static_cast<CDUIMessageBox*>(plugin);
-}
+CDUIMessageBox* AsMessageBox(IZtPlugin* plugin) { return static_cast<CDUIMessageBox*>(plugin); }
 
 // The local date-time of two editors; invalid when either is.
 QDateTime Joined(const QDateEdit* date, const QTimeEdit* time) {
@@ -88,7 +85,7 @@ CDVRSysLogTab::CDVRSysLogTab() { CMsgStack::Instance()->Register(this, ZtGuiEven
 CDVRSysLogTab::~CDVRSysLogTab() {
   CMsgStack::Instance()->Unregister(this, ZtGuiEvent::kSystemDeviceChanged);
   if (m_pGuiSysLogAg != nullptr) {
-    AsSystemLogAg(m_pGuiSysLogAg)->PrepFinalRelease();
+    if (IGuiSystemLogAgAdmin* agent = AsSystemLogAgentAdmin(m_pGuiSysLogAg)) agent->PrepFinalRelease();
     m_pGuiSysLogAg->Release(-1);
     m_pGuiSysLogAg = nullptr;
   }
@@ -314,9 +311,9 @@ void CDVRSysLogTab::DisplayMsg(const QString& title, const QString& text, QWidge
   box->SetMessage(title, text);
 }
 
-CGuiSystemLogAg* CDVRSysLogTab::Agent() {
+IGuiSystemLogAgAdmin* CDVRSysLogTab::Agent() {
   if (m_pGuiSysLogAg == nullptr) m_pGuiSysLogAg = AdminGetPlugin(STR_SYSTEMLOG_AGENT);
-  return m_pGuiSysLogAg != nullptr ? AsSystemLogAg(m_pGuiSysLogAg) : nullptr;
+  return AsSystemLogAgentAdmin(m_pGuiSysLogAg);
 }
 
 void CDVRSysLogTab::ShowOnly(QLabel* shown) {
@@ -335,7 +332,7 @@ void CDVRSysLogTab::SetQueryButton(bool cancel) {
 void CDVRSysLogTab::QueryBtnSlot() {
   if (m_pQueryBtn != nullptr && m_pQueryBtn->isEnabled() && !m_strCancelBtnTxTr.isEmpty() &&
       m_pQueryBtn->text() == m_strCancelBtnTxTr) {
-    if (m_pGuiSysLogAg != nullptr) AsSystemLogAg(m_pGuiSysLogAg)->SetContinueFlag(false);
+    if (IGuiSystemLogAgAdmin* agent = AsSystemLogAgentAdmin(m_pGuiSysLogAg)) agent->SetContinueFlag(false);
     // Stays disabled until the agent reports the query ended: a new query would be refused.
     m_pQueryBtn->setEnabled(false);
     SetQueryButton(false);
@@ -349,7 +346,7 @@ void CDVRSysLogTab::QueryBtnSlot() {
   LogQuery* query = nullptr;
   try {
     if (m_pResultsList != nullptr) m_pResultsList->clear();
-    CGuiSystemLogAg* agent = Agent();
+    IGuiSystemLogAgAdmin* agent = Agent();
     if (agent != nullptr) {
       query = new LogQuery();
       const QDateTime start = Joined(m_pStartDate, m_pStartTime);

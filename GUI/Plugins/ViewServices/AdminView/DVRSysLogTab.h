@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QString>
 
-class CGuiSystemLogAg;
+class IGuiSystemLogAgAdmin;
 class CZtMsgCache;
 class CZtMsgDeprecated;
 class LogEntry;
@@ -131,7 +131,7 @@ class CDVRSysLogTab : public QObject,
   void customEvent(QEvent* event) override;
 
  private:
-  CGuiSystemLogAg* Agent();
+  IGuiSystemLogAgAdmin* Agent();
   // The input of an alarm array that message `id` with first parameter `param` names: its
   // name in `name`; false when the device is no alarm array, the message no input message, or
   // the index is outside the array's inputs.

@@ -33,13 +33,10 @@ class Created {
   Created(const Created&) = delete;
   Created& operator=(const Created&) = delete;
   template <class T>
-  __attribute__((no_sanitize("vptr"))) T* As() const {
-    // The plug-in's own module made it; its type information lives there.
+  T* As() const {
     return static_cast<T*>(m_plugin);
   }
-  __attribute__((no_sanitize("vptr"))) static IZtXmlParser* AsParser(IZtPlugin* plugin) {
-    return static_cast<IZtXmlParser*>(plugin);
-  }
+  static IZtXmlParser* AsParser(IZtPlugin* plugin) { return static_cast<IZtXmlParser*>(plugin); }
 
  private:
   IZtPlugin* m_plugin = nullptr;

@@ -8,6 +8,7 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiCameraCfgAgAdmin.h"
 #include "System/MainWindow.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
@@ -168,11 +169,12 @@ bool DvrSystemConfigModel::SavePictureQualityData() {
 }
 
 bool DvrSystemConfigModel::ResetPictureQuality() {
-  CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("GuiCameraCfgAg"), 0);
+  CAdminPluginAs<IGuiCameraCfgAgAdmin> plugin;
+  plugin = CFactory::Instance()->GetPlugin("GuiCameraCfgAg");
   if (plugin.IsEmpty() != 0) return true;
   bool reset = true;
   try {
-    if (AdminNeighbour<CGuiCameraCfgAg>(plugin.Raw())->ResetPictureQuality()) {
+    if (plugin->ResetPictureQuality()) {
       CDataStore::Instance()->ResetDeviceConfigRead(QStringLiteral("COnlineCameraDeviceObj"));
     }
   } catch (const CRkException& e) {
@@ -180,7 +182,7 @@ bool DvrSystemConfigModel::ResetPictureQuality() {
     reset = false;
   }
   try {
-    plugin.Clear();
+    plugin = nullptr;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     reset = false;

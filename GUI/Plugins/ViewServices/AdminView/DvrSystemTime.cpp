@@ -5,11 +5,11 @@
 #include "DvrSystemConfigModel.h"
 
 #include "AdminNeighbours.h"
-#include "GuiRecordingScheduleAg.h"
 
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiRecordingScheduleAg.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/RkTimeZone.h"
@@ -91,9 +91,7 @@ int DstMinutesAt(const CRkTimeZone& zone, const QDateTime& utc) {
   return CUtility::GetDSTFlag(static_cast<time_t>(when)) ? zone.GetDstOffset() : 0;
 }
 
-__attribute__((no_sanitize("vptr"))) IZtXmlParser* AsParser(IZtPlugin* plugin) {
-  return static_cast<IZtXmlParser*>(plugin);
-}
+IZtXmlParser* AsParser(IZtPlugin* plugin) { return static_cast<IZtXmlParser*>(plugin); }
 
 }  // namespace
 
@@ -207,10 +205,11 @@ void DvrSystemConfigModel::AdjustRecordingSchedules() {
     const int newBias = zone->GetGmtOffset();
     const int oldBias = static_cast<std::int16_t>(CDataStore::Instance()->GetBias());
     if (newBias == oldBias) continue;
-    CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("GuiRecordingScheduleAg"), 0);
-    if (plugin.IsEmpty() != 0) continue;
+    CAdminPluginAs<IGuiRecordingScheduleAg> agent;
+    agent = CFactory::Instance()->GetPlugin("GuiRecordingScheduleAg");
+    if (agent.IsEmpty() != 0) continue;
     try {
-      AdminNeighbour<CGuiRecordingScheduleAg>(&*plugin)->ConvertSchedules(oldBias, newBias);
+      agent->ConvertSchedules(oldBias, newBias);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
       std::printf("DvrSystemConfigModel::SaveTimeData() ConvertSchedules Failed\n");

@@ -60,8 +60,7 @@ QString RecorderOf(COnlineDeviceObj* camera) {
   return nvr;
 }
 
-// The facade's type information lives in its own module.
-__attribute__((no_sanitize("vptr"))) CZtAutoRef<IDMAbstract> DeviceManager() {
+CZtAutoRef<IDMAbstract> DeviceManager() {
   IZtPlugin* plugin = AdminGetPlugin("DMAbstract");
   return CZtAutoRef<IDMAbstract>(static_cast<IDMAbstract*>(plugin), 0);
 }

@@ -3,9 +3,9 @@
 
 #include "AdminCommon.h"
 #include "AdminNeighbours.h"
-#include "AdminVirtualZtTab.h"
 
 #include "System/DataStore.h"
+#include "System/DeviceAssocReceiver.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtCheckListItem.h"
@@ -33,22 +33,8 @@ const char kAppIcon[] = "Packages/Resources/AppIcon.png";
 // The key a row carries, the device's UDN, is its column-1 text; the tree shows column 0 only.
 constexpr int kKeyColumn = 1;
 
-// The device property panels that open the dialog, by their class names. They hand the ticked
-// devices back through one virtual operation after their QObject's, called by that position.
-class AssocReceiver : public QObject {
- public:
-  virtual void SetNewAssoc(QStringList udns) = 0;
-};
-
-__attribute__((no_sanitize("vptr"))) void HandBack(QObject* opener, const QStringList& udns) {
-  if (opener == nullptr) return;
-  const char* name = opener->metaObject()->className();
-  if (qstrcmp(name, "CDeviceCameraCtrls") == 0 || qstrcmp(name, "CDeviceAlarmCtrls") == 0 ||
-      qstrcmp(name, "CDeviceAlarmArrayCtrls") == 0) {
-    static_cast<AssocReceiver*>(opener)->SetNewAssoc(udns);
-  } else if (qstrcmp(name, "CAdminVirtualZtTab") == 0) {
-    static_cast<CAdminVirtualZtTab*>(opener)->SetNewCameraAssoc(udns);
-  }
+void HandBack(QObject* opener, const QStringList& udns) {
+  if (auto* receiver = dynamic_cast<IDeviceAssocReceiver*>(opener)) receiver->SetNewAssoc(udns);
 }
 
 bool IsAudioDevice(const COnlineDeviceObj* device) {

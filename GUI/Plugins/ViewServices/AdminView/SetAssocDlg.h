@@ -38,7 +38,8 @@ class CSetAssocDlg : public QObject, public IZtUIBase {
   CSetAssocDlg(const CSetAssocDlg&) = delete;
   CSetAssocDlg& operator=(const CSetAssocDlg&) = delete;
 
-  /// Runs the dialog modally for `deviceTab`, `assoc` ticked. `*init` true asks for the tree to be
+  /// Runs the dialog modally for `deviceTab`, `assoc` ticked; OK hands the ticked devices to it when
+  /// it is an IDeviceAssocReceiver, and to nobody otherwise. `*init` true asks for the tree to be
   /// rebuilt; it is set to false whenever the tree was rebuilt.
   void Initialize(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice, bool* init);
   /// True when the dialog was loaded and is not hidden.

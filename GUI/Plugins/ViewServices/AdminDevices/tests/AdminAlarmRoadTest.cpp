@@ -7,7 +7,6 @@
 #include "AdminRoadParts.h"
 #include "GuiAgentRoad.h"
 #include "GuiAlarmCfgAg.h"
-#include "GuiSystemLogAg.h"
 #include "SimInstallation.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -16,6 +15,7 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiSystemLogAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
@@ -468,8 +468,10 @@ TEST_F(AdminAlarmRoadTest, TheSystemLoggersPruningAndLimitsReachTheSystemLogAndA
   CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_SYSTEMLOG_AGENT), 0);
   ASSERT_EQ(agent.IsEmpty(), 0);
   COnlineSystemLoggerDeviceObj::LogSettings was;
-  ASSERT_TRUE(AsSystemLogAg(&*agent)->GetConfiguration(logger, was.prunePeriod, was.pruneRecord, was.maxLog,
-                                                       was.maxQuery, was.logLevel));
+  IGuiSystemLogAg* logAgent = AsSystemLogAgent(&*agent);
+  ASSERT_NE(logAgent, nullptr);
+  ASSERT_TRUE(logAgent->GetConfiguration(logger, was.prunePeriod, was.pruneRecord, was.maxLog, was.maxQuery,
+                                         was.logLevel));
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(logger, CAdminDevicesTab::SYSTEM_LOGGER_TYPE));
   CAdminDevicesTab* tab = shown.tab;
@@ -506,8 +508,8 @@ TEST_F(AdminAlarmRoadTest, TheSystemLoggersPruningAndLimitsReachTheSystemLogAndA
   EXPECT_FALSE(shown.apply.isEnabled());
 
   COnlineSystemLoggerDeviceObj::LogSettings read;
-  ASSERT_TRUE(AsSystemLogAg(&*agent)->GetConfiguration(logger, read.prunePeriod, read.pruneRecord,
-                                                       read.maxLog, read.maxQuery, read.logLevel));
+  ASSERT_TRUE(logAgent->GetConfiguration(logger, read.prunePeriod, read.pruneRecord, read.maxLog,
+                                         read.maxQuery, read.logLevel));
   EXPECT_EQ(
       std::vector<unsigned>({read.prunePeriod, read.pruneRecord, read.maxLog, read.maxQuery, read.logLevel}),
       std::vector<unsigned>(

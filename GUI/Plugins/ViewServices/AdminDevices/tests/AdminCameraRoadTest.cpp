@@ -13,6 +13,7 @@
 #include "System/DataStore.h"
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
+#include "System/GuiCameraCfgAg.h"
 #include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
@@ -165,10 +166,12 @@ TEST_F(AdminCameraRoadTest, ApplyReachesTheRegistryAndTheCameraAndIsLogged) {
   int address = 0, filter = 0, brightnessMode = 0, contrastMode = 0, hueMode = 0, saturationMode = 0;
   RK_UINT32 brightness = 0, contrast = 0, hueRead = 0, saturation = 0;
   QString pair;
-  ASSERT_TRUE(AsCameraCfgAg(&*agent)->GetConfiguration(
-      camera, type, typeConfigurable, motion, audio, mce, control, controlConfigurable, address, filter,
-      brightnessMode, brightness, contrastMode, contrast, hueMode, hueRead, saturationMode, saturation, local,
-      pair, audioHardware, false));
+  IGuiCameraCfgAg* cameraAgent = AsCameraCfgAgent(&*agent);
+  ASSERT_NE(cameraAgent, nullptr);
+  ASSERT_TRUE(cameraAgent->GetConfiguration(camera, type, typeConfigurable, motion, audio, mce, control,
+                                            controlConfigurable, address, filter, brightnessMode, brightness,
+                                            contrastMode, contrast, hueMode, hueRead, saturationMode,
+                                            saturation, local, pair, audioHardware, false));
   EXPECT_EQ(hueRead, after);
   EXPECT_EQ(static_cast<int>(type), camera->GetCameraType());
   EXPECT_EQ(brightness, camera->GetBrightnessValue());

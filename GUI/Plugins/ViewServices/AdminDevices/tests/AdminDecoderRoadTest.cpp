@@ -39,9 +39,7 @@ using agenttest::ScriptBoard;
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 std::string DecoderText(const char* language, int bps, int parity) {
   auto* config = new DecoderConfig();

@@ -90,9 +90,7 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDMAnswer(const c
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 COnlineDeviceObj* Camera(const char* udn, const char* name, const char* location, const char* groups = "") {
   auto* camera = pickertest::List<COnlineCameraDeviceObj>(udn, "Camera", name, location);

@@ -47,9 +47,7 @@ namespace {
 
 namespace MC = MONITOR_CONFIGURATION;
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 // What the monitor holds for itself: audio, display type, time format, the six colours (border,
 // active border, text, text background, alert text, alert background) and the blink rate.

@@ -27,15 +27,11 @@ if(TARGET UserPermDlgTests)
     ZT_USERPERM_CATALOGUE="${ZT_USERPERM_DEVICE_DIR}/Private/GuiCatalogue.xml"
     ZT_USERPERM_PNG_DIR="${CMAKE_BINARY_DIR}/GUI")
   set_target_properties(UserPermDlgTests PROPERTIES ENABLE_EXPORTS ON AUTOMOC ON)
-  if(ZT_SANITIZE OR ZT_FUZZ)
-    target_compile_options(UserPermDlgTests PRIVATE -fno-sanitize=vptr)
-  endif()
 endif()
 
 # The permissions dialog over the simulated installation, the console's own device manager against
 # the system manager; it leaves a picture of an operator's permissions.
-# It calls view plug-ins' own classes, whose type information stays in those plug-ins (NO_VPTR).
-zt_add_gui_agent_road_test(UserPermRoadTests NO_VPTR
+zt_add_gui_agent_road_test(UserPermRoadTests
   SOURCES UserPermRoadTest.cpp ../UserPermDlg.cpp ../UserPermRows.cpp ../UserDlgCommon.cpp
           ../../AdminDevices/SimpleListViewItem.cpp
   INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/.. ${CMAKE_SOURCE_DIR}/Simulation/SimInstall/testing ${ZT_USERPERM_INCLUDES}

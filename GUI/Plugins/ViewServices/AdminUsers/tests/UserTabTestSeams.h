@@ -48,9 +48,7 @@ inline QMap<QString, int>& BoxAnswers() {
 
 inline UserAdminFixtureState* S() { return UserAdminFixtures(); }
 
-__attribute__((no_sanitize("vptr"))) inline CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
+inline CAdminUserTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminUserTab*>(plugin); }
 
 /// The application, the factory from the fixtures' catalogue (read once) and "admin" logged on;
 /// false when one of them cannot be had.

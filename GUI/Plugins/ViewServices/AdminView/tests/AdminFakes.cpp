@@ -325,10 +325,6 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
                                      QMap<QString, QList<int>>* /*uids*/) override {}
 };
 #elif FAKE_KIND == 5
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
-
 class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, IZtPlugin>, public IScheduleDateTimeDlg {
  public:
   QString GetPluginName() override { return QStringLiteral("ScheduleDateTimeDlg"); }
@@ -373,8 +369,8 @@ class FakeDateTime : public ZtProcessWidePlugin<FakeDateTime, IZtPlugin>, public
           // A stored entry is flagged for its recorders to delete it at the next save.
           auto* dt = dynamic_cast<CDTListViewItem*>(row);
           IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
-          if (dt != nullptr && plugin != nullptr)
-            AsAdmin(plugin)->SetNVREntryDeleteFlag(dt->GetScheduleEntry());
+          IZtAdminPlugin* admin = AsAdminPlugin(plugin);
+          if (dt != nullptr && admin != nullptr) admin->SetNVREntryDeleteFlag(dt->GetScheduleEntry());
           if (plugin != nullptr) plugin->Release(-1);
         });
   }
@@ -597,6 +593,16 @@ class FakeDevicesTab : public ZtProcessWidePlugin<FakeDevicesTab, IZtViewService
   QPointer<QWidget> m_page;
   QTreeWidget* m_tree = nullptr;
 };
+#elif FAKE_KIND == 13
+// A plug-in under an agent's name that is not the agent: its callers are to take it as missing,
+// never call it through the agent's table. FAKE_NAME is the name it answers for.
+class FakeNotTheAgent : public ZtProcessWidePlugin<FakeNotTheAgent, IZtPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral(FAKE_NAME); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
 #endif
 
 }  // namespace
@@ -621,4 +627,6 @@ ZT_GUI_PLUGIN_ENTRY(FakeMotion)
 ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
 #elif FAKE_KIND == 12
 ZT_GUI_PLUGIN_ENTRY(FakeDevicesTab)
+#elif FAKE_KIND == 13
+ZT_GUI_PLUGIN_ENTRY(FakeNotTheAgent)
 #endif

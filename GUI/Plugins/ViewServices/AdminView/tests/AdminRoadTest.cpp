@@ -16,6 +16,7 @@
 #include "System/DMAbstractSlots.h"
 #include "System/DmdAttr.h"
 #include "System/Factory.h"
+#include "System/GuiEncoderCfgAg.h"
 #include "System/GuiInputEvents.h"
 #include "System/DeviceAgent.h"
 #include "System/IRecordingScheduleAgent.h"
@@ -37,7 +38,6 @@
 #include "AdminSysConfigTab.h"
 #include "AdminVirtualZtTab.h"
 #include "DvrAdminModel.h"
-#include "GuiEncoderCfgAg.h"
 #include "DvrSystemConfigModel.h"
 #include "VirtualEvItem.h"
 #include "ControlPtPlugin.h"
@@ -989,8 +989,9 @@ TEST_F(AdminRoadTest, TheSerialPortOfTheConsolesEncoderIsSentAtOnce) {
     emit bps->activated(at);
     RK_BOOL a1 = 0, a2 = 0, a3 = 0, configurable = 0;
     int baud = 0, dataBits = 0, parity = 0, stopBits = 0;
-    EXPECT_TRUE(AsEncoderCfgAg(plugin)->GetConfiguration(encoder, a1, a2, a3, configurable, baud, dataBits,
-                                                         parity, stopBits));
+    IGuiEncoderCfgAg* agent = AsEncoderCfgAgent(plugin);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_TRUE(agent->GetConfiguration(encoder, a1, a2, a3, configurable, baud, dataBits, parity, stopBits));
     EXPECT_EQ(QString::number(baud), QString::fromLatin1(rate)) << "the chosen rate is on the encoder";
   }
   plugin->Release(-1);

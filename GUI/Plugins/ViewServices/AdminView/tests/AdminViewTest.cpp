@@ -2,7 +2,7 @@
 // test device directory, an operator logged in through the fake device manager whose rights the
 // cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
 // box reported through the host's hook.
-#include "DeviceCameraCtrlsStandIn.h"
+#include "AssocOpenerStandIn.h"
 #include "AdminPlugin.h"
 #include "AdminScheduleTab.h"
 #include "AdminVirtualZtTab.h"
@@ -679,7 +679,7 @@ TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
 
 }  // namespace
 
-// The device panel that borrows the association dialog, known to the dialog by its class name.
+// An opener that borrows the association dialog, known to the dialog by its interface.
 namespace {
 
 TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
@@ -698,7 +698,7 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   add("uuid:c1", "Gate", "North", false, false);
   add("uuid:c2", "", "North", true, false);
   add("uuid:c3", "Yard", "", false, true);
-  CDeviceCameraCtrls panel;
+  AssocOpenerStandIn panel;
   bool init = true;
   auto pressOk = [&] {
     GuiTestHost::Soon([&] {
@@ -733,6 +733,17 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   });
   admin->LaunchSetAssocDlg(&panel, nullptr, {QStringLiteral("uuid:c1")}, false, &init);
   EXPECT_EQ(panel.calls, 3);
+  // An opener that takes no association is told nothing, and the next opener is told as before
+  // (the audio devices' tree is kept).
+  QObject notAReceiver;
+  pressOk();
+  admin->LaunchSetAssocDlg(&notAReceiver, nullptr, {QStringLiteral("uuid:c2")}, true, &init);
+  EXPECT_FALSE(admin->IsSetAssocDlgShown());
+  EXPECT_EQ(panel.calls, 3);
+  pressOk();
+  admin->LaunchSetAssocDlg(&panel, nullptr, {QStringLiteral("uuid:c2")}, true, &init);
+  EXPECT_EQ(panel.calls, 4);
+  EXPECT_EQ(panel.handed, QStringList{QStringLiteral("uuid:c2")});
 
   // The name-entry dialog with a pattern: the typed name without its blanks.
   GuiTestHost::Soon([] {
