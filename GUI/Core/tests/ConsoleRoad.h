@@ -845,6 +845,33 @@ class ConsoleRoadTest : public ::testing::Test {
     m_workspaceFile =
         m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", text);
   }
+  // In the administration dialog: Ctrl+Tab until the page holding the widget `name` shows, each
+  // press answered by a page of its own before the next; at most one round of the dialog's pages.
+  bool ShowAdminPage(const std::string& name) {
+    const auto shown = [&] { return Control().Ask("where " + name) != "none"; };
+    for (int press = 0; press < 14; ++press) {
+      if (shown()) return true;
+      const std::string before = Control().Ask("focus");
+      if (!m_x.Press("Tab", true)) return false;
+      // The page changes with the key: the focus moves into the next page.
+      PollUntil([&] { return shown() || Control().Ask("focus") != before; }, 10);
+    }
+    return shown();
+  }
+  // Of a tree's '|'-joined row paths `rows`, the first row whose text begins with `start`, under
+  // `under` (a row path, or empty for the top); empty when there is none.
+  static std::string TreeRowPath(const std::string& rows, const std::string& under,
+                                 const std::string& start) {
+    const std::string prefix = under.empty() ? start : under + "/" + start;
+    std::size_t at = 0;
+    while (at <= rows.size()) {
+      const std::size_t end = std::min(rows.find('|', at), rows.size());
+      std::string row = rows.substr(at, end - at);
+      if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) return row;
+      at = end + 1;
+    }
+    return std::string();
+  }
   // Clicks the middle of row `path` of the tree `tree` once it is in view, within 10 s.
   bool ClickTreeRow(const std::string& tree, const std::string& path) {
     std::string where;

@@ -9,34 +9,8 @@ namespace {
 
 class DevicesRoadTest : public ConsoleRoadTest {
  protected:
-  // Ctrl+Tab until the page holding the widget `name` shows, each press answered by a page of its
-  // own before the next; at most one round of the dialog's pages.
-  bool ShowPage(const std::string& name) {
-    const auto shown = [&] { return Control().Ask("where " + name) != "none"; };
-    for (int press = 0; press < 14; ++press) {
-      if (shown()) return true;
-      const std::string before = Control().Ask("focus");
-      if (!m_x.Press("Tab", true)) return false;
-      // The page changes with the key: the focus moves into the next page.
-      PollUntil([&] { return shown() || Control().Ask("focus") != before; }, 10);
-    }
-    return shown();
-  }
   // The rows of the devices tree, '|'-joined paths.
   std::string DeviceRows() { return Control().Ask("tree deviceListView"); }
-  // The path of the first row whose text begins with `start`, under `under` (a row path, or empty
-  // for the top); empty when there is none.
-  static std::string RowPath(const std::string& rows, const std::string& under, const std::string& start) {
-    const std::string prefix = under.empty() ? start : under + "/" + start;
-    std::size_t at = 0;
-    while (at <= rows.size()) {
-      const std::size_t end = std::min(rows.find('|', at), rows.size());
-      std::string row = rows.substr(at, end - at);
-      if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) return row;
-      at = end + 1;
-    }
-    return std::string();
-  }
   // Clicks the middle of the devices tree's row `path` once it is in view, within 10 s.
   bool ClickRow(const std::string& path) { return ClickTreeRow("deviceListView", path); }
   bool WidgetPlace(const std::string& name, Area* area) {
@@ -64,24 +38,24 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-devices-console.log", {kRdx}));
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_TRUE(ShowPage("deviceListView")) << "Ctrl+Tab reached no devices page";
+  ASSERT_TRUE(ShowAdminPage("deviceListView")) << "Ctrl+Tab reached no devices page";
   std::string rows;
   ASSERT_TRUE(PollUntil(
       [&] {
         rows = DeviceRows();
-        return !RowPath(rows, "", "Main building").empty() && !RowPath(rows, "", "Warehouse").empty();
+        return !TreeRowPath(rows, "", "Main building").empty() && !TreeRowPath(rows, "", "Warehouse").empty();
       },
       30))
       << rows;
   Snapshot("devices-01-page");
-  const std::string building = RowPath(rows, "", "Main building");
+  const std::string building = TreeRowPath(rows, "", "Main building");
   ASSERT_TRUE(ClickRow(building));
   ASSERT_TRUE(m_x.Press("Right")) << "no key to open the folder";
   std::string first;
   ASSERT_TRUE(PollUntil(
       [&] {
         rows = DeviceRows();
-        first = RowPath(rows, building, "Alarm array");
+        first = TreeRowPath(rows, building, "Alarm array");
         return !first.empty() && Control().Ask("row deviceListView " + first) != "none";
       },
       10))
@@ -104,7 +78,7 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
                               "' AND name = 'friendlyName' AND value = 'Alarm array A';";
   EXPECT_TRUE(PollUntil([&] { return StoreCount(written) == 1; }, 30)) << "the registry has not the new name";
-  EXPECT_TRUE(PollUntil([&] { return !RowPath(DeviceRows(), building, "Alarm array A").empty(); }, 10))
+  EXPECT_TRUE(PollUntil([&] { return !TreeRowPath(DeviceRows(), building, "Alarm array A").empty(); }, 10))
       << DeviceRows();
   Snapshot("devices-03-renamed");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
@@ -113,23 +87,24 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   ASSERT_TRUE(StartConsole("road-devices-again-console.log", {kRdx}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_TRUE(ShowPage("deviceListView"));
+  ASSERT_TRUE(ShowAdminPage("deviceListView"));
   EXPECT_TRUE(PollUntil(
       [&] {
         rows = DeviceRows();
-        const std::string again = RowPath(rows, "", "Main building");
-        return !again.empty() && !RowPath(rows, "", "Warehouse").empty() &&
-               !RowPath(rows, again, "Alarm array A").empty();
+        const std::string again = TreeRowPath(rows, "", "Main building");
+        return !again.empty() && !TreeRowPath(rows, "", "Warehouse").empty() &&
+               !TreeRowPath(rows, again, "Alarm array A").empty();
       },
       30))
       << "after the restart: " << rows;
   // Opened, the building shows the new name in the picture.
-  const std::string again = RowPath(rows, "", "Main building");
+  const std::string again = TreeRowPath(rows, "", "Main building");
   ASSERT_TRUE(ClickRow(again));
   ASSERT_TRUE(m_x.Press("Right"));
   EXPECT_TRUE(PollUntil(
       [&] {
-        return Control().Ask("row deviceListView " + RowPath(DeviceRows(), again, "Alarm array A")) != "none";
+        return Control().Ask("row deviceListView " + TreeRowPath(DeviceRows(), again, "Alarm array A")) !=
+               "none";
       },
       10));
   Snapshot("devices-04-after-restart");
@@ -149,7 +124,7 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-weekly-console.log", {kRdx}));
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_TRUE(ShowPage("monFrame")) << "Ctrl+Tab reached no weekly schedule page";
+  ASSERT_TRUE(ShowAdminPage("monFrame")) << "Ctrl+Tab reached no weekly schedule page";
   ASSERT_TRUE(PollUntil(
       [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
       << "the camera list shows " << Control().Ask("text cameraCombBox");
@@ -191,7 +166,7 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
   ASSERT_TRUE(StartConsole("road-weekly-again-console.log", {kRdx}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_TRUE(ShowPage("monFrame"));
+  ASSERT_TRUE(ShowAdminPage("monFrame"));
   ASSERT_TRUE(PollUntil(
       [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30));
   // The page loads the recorder's schedule at its first showing: the stored hour is selected.

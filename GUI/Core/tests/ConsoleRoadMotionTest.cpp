@@ -12,30 +12,12 @@ constexpr int kMotionTabY = 202;
 
 class MotionRoadTest : public ConsoleRoadTest {
  protected:
-  // Ctrl+Tab until the devices page shows, each press answered by a page of its own before the
-  // next; at most one round of the dialog's pages.
-  bool ShowDevicesPage() {
-    const auto shown = [&] { return Control().Ask("where deviceListView") != "none"; };
-    for (int press = 0; press < 14; ++press) {
-      if (shown()) return true;
-      const std::string before = Control().Ask("focus");
-      if (!m_x.Press("Tab", true)) return false;
-      PollUntil([&] { return shown() || Control().Ask("focus") != before; }, 10);
-    }
-    return shown();
-  }
   // The devices tree's row below `under` (a row path, or empty for the top) whose text begins with
   // `start`, within 10 s; the tree adds counts to its rows ("Lobby (1)"). Empty when none shows.
   std::string Row(const std::string& under, const std::string& start) {
-    const std::string prefix = under.empty() ? start : under + "/" + start;
     std::string found;
     PollUntil(
-        [&] {
-          std::istringstream rows(Control().Ask("tree deviceListView"));
-          for (std::string row; std::getline(rows, row, '|');)
-            if (row.rfind(prefix, 0) == 0 && row.find('/', prefix.size()) == std::string::npos) found = row;
-          return !found.empty();
-        },
+        [&] { return !(found = TreeRowPath(Control().Ask("tree deviceListView"), under, start)).empty(); },
         10);
     return found;
   }
@@ -73,7 +55,7 @@ TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-motion-editor-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  ASSERT_TRUE(ShowDevicesPage()) << "Ctrl+Tab reached no devices page";
+  ASSERT_TRUE(ShowAdminPage("deviceListView")) << "Ctrl+Tab reached no devices page";
   ASSERT_NO_FATAL_FAILURE(ChooseCamera(camera->plan.location, camera->plan.name));
   PollUntil([] { return false; }, 1);
   Snapshot("motion-editor-01-camera-chosen");

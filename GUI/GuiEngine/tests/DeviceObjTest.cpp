@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -356,44 +357,25 @@ TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlive
   store->RemoveDeviceView(&recorder);
 }
 
-// A plug-in under a configuration agent's name that is not that agent counts as no agent: the read
-// fails and leaves the object unread, an array without members. Each such plug-in answers "done"
-// from every function past the plug-in interface, so a read that took it for the agent's class
-// would succeed.
-TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
-  GUI_APP_OR_SKIP();
+// A configuration read of `device` through the agent `agent`, and what it leaves on the object.
+struct NotAgentRead {
+  const char* agent;
+  COnlineDeviceObj* device;
+  bool (*load)(COnlineDeviceObj*);
+};
+
+// Under a catalogue whose configuration agents are plug-ins of the agents' names that are not the
+// agents, each read fails and leaves the object unread, though it did get the plug-in of that name:
+// its failure is the plug-in's class. `more` checks what else the object must keep.
+void ExpectEveryReadFailsThroughNotAgents(const std::vector<NotAgentRead>& cases,
+                                          const std::function<void(COnlineDeviceObj*)>& more) {
   CFactory* factory = CFactory::Instance();
   ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_NOT_AGENTS_CATALOGUE)));
-  COnlineSystemLoggerDeviceObj logger(QStringLiteral("uuid:log"), QString(), {}, {});
-  COnlineAlarmDeviceObj alarm(QStringLiteral("uuid:alarm"), QString(), {}, {});
-  COnlineRelayDeviceObj relay(QStringLiteral("uuid:relay"), QString(), {}, {});
-  COnlineCameraDeviceObj camera(QStringLiteral("uuid:cam"), QString(), {}, {});
-  COnlineDeviceObj alarmArray(QStringLiteral("uuid:alarms"), QString(), {}, {});
-  COnlineDeviceObj relayArray(QStringLiteral("uuid:relays"), QString(), {}, {});
-  const struct {
-    const char* agent;
-    COnlineDeviceObj* device;
-    bool (*load)(COnlineDeviceObj*);
-  } cases[] = {
-      {"GuiSystemLogAg", &logger,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineSystemLoggerDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiAlarmCfgAg", &alarm,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineAlarmDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiAlarmCfgAg", &alarmArray, [](COnlineDeviceObj* d) { return d->LoadAlarms(true); }},
-      {"GuiRelayCfgAg", &relay,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineRelayDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiRelayCfgAg", &relayArray, [](COnlineDeviceObj* d) { return d->LoadRelays(); }},
-      {"GuiCameraCfgAg", &camera,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineCameraDeviceObj*>(d)->LoadCameraCfg(1); }},
-  };
-  for (const auto& c : cases) {
+  for (const NotAgentRead& c : cases) {
     SCOPED_TRACE(c.agent);
     EXPECT_FALSE(c.load(c.device));
     EXPECT_FALSE(c.device->GetConfigRead());
-    EXPECT_FALSE(c.device->GetMembersLoaded());
-    EXPECT_TRUE(c.device->GetAlarmObjects().isEmpty());
-    EXPECT_TRUE(c.device->GetRelayObjects().isEmpty());
-    // The read did get the plug-in of that name: its failure is the plug-in's class.
+    more(c.device);
     CZtAutoRef<IZtPlugin> held(factory->GetExistingPlugin(c.agent), 0);
     ASSERT_EQ(held.IsEmpty(), 0);
     EXPECT_EQ(held->GetPluginType(), QStringLiteral("Agent"));
@@ -403,41 +385,59 @@ TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails
   ASSERT_TRUE(factory->InitializeFrom(GuiTestHost::FixtureCatalogue()));
 }
 
+// A plug-in under a configuration agent's name that is not that agent counts as no agent: the read
+// fails and leaves the object unread, an array without members. Each such plug-in answers "done"
+// from every function past the plug-in interface, so a read that took it for the agent's class
+// would succeed.
+TEST(OnlineDeviceObjTest, AConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
+  GUI_APP_OR_SKIP();
+  COnlineSystemLoggerDeviceObj logger(QStringLiteral("uuid:log"), QString(), {}, {});
+  COnlineAlarmDeviceObj alarm(QStringLiteral("uuid:alarm"), QString(), {}, {});
+  COnlineRelayDeviceObj relay(QStringLiteral("uuid:relay"), QString(), {}, {});
+  COnlineCameraDeviceObj camera(QStringLiteral("uuid:cam"), QString(), {}, {});
+  COnlineDeviceObj alarmArray(QStringLiteral("uuid:alarms"), QString(), {}, {});
+  COnlineDeviceObj relayArray(QStringLiteral("uuid:relays"), QString(), {}, {});
+  ExpectEveryReadFailsThroughNotAgents(
+      {
+          {"GuiSystemLogAg", &logger,
+           [](COnlineDeviceObj* d) {
+             return static_cast<COnlineSystemLoggerDeviceObj*>(d)->LoadDeviceCfg();
+           }},
+          {"GuiAlarmCfgAg", &alarm,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineAlarmDeviceObj*>(d)->LoadDeviceCfg(); }},
+          {"GuiAlarmCfgAg", &alarmArray, [](COnlineDeviceObj* d) { return d->LoadAlarms(true); }},
+          {"GuiRelayCfgAg", &relay,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineRelayDeviceObj*>(d)->LoadDeviceCfg(); }},
+          {"GuiRelayCfgAg", &relayArray, [](COnlineDeviceObj* d) { return d->LoadRelays(); }},
+          {"GuiCameraCfgAg", &camera,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineCameraDeviceObj*>(d)->LoadCameraCfg(1); }},
+      },
+      [](COnlineDeviceObj* device) {
+        EXPECT_FALSE(device->GetMembersLoaded());
+        EXPECT_TRUE(device->GetAlarmObjects().isEmpty());
+        EXPECT_TRUE(device->GetRelayObjects().isEmpty());
+      });
+}
+
 // The same for the recorder's, the encoder's, the decoder's and the monitor's configuration agents.
 TEST(OnlineDeviceObjTest, AKindConfigurationReadThroughAPlugInThatIsNotTheAgentFails) {
   GUI_APP_OR_SKIP();
-  CFactory* factory = CFactory::Instance();
-  ASSERT_TRUE(factory->InitializeFrom(QStringLiteral(ZT_NOT_AGENTS_CATALOGUE)));
   COnlineNVRDeviceObj nvr(QStringLiteral("uuid:nvr"), QString(), {}, {});
   COnlineEncoderDeviceObj encoder(QStringLiteral("uuid:enc"), QString(), {}, {});
   COnlineDecoderDeviceObj decoder(QStringLiteral("uuid:dec"), QString(), {}, {});
   COnlineMonitorDeviceObj monitor(QStringLiteral("uuid:mon"), QString(), {}, {});
-  const struct {
-    const char* agent;
-    COnlineDeviceObj* device;
-    bool (*load)(COnlineDeviceObj*);
-  } cases[] = {
-      {"GuiNVRCfgAg", &nvr,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineNVRDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiEncoderCfgAg", &encoder,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineEncoderDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiDecoderCfgAg", &decoder,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineDecoderDeviceObj*>(d)->LoadDeviceCfg(); }},
-      {"GuiMonitorCfgAg", &monitor,
-       [](COnlineDeviceObj* d) { return static_cast<COnlineMonitorDeviceObj*>(d)->LoadDeviceCfg(); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.agent);
-    EXPECT_FALSE(c.load(c.device));
-    EXPECT_FALSE(c.device->GetConfigRead());
-    // The read did get the plug-in of that name: its failure is the plug-in's class.
-    CZtAutoRef<IZtPlugin> held(factory->GetExistingPlugin(c.agent), 0);
-    ASSERT_EQ(held.IsEmpty(), 0);
-    EXPECT_EQ(held->GetPluginType(), QStringLiteral("Agent"));
-  }
-  factory->UnloadAll();
-  GuiTestHost::RunPostedEvents();
-  ASSERT_TRUE(factory->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+  ExpectEveryReadFailsThroughNotAgents(
+      {
+          {"GuiNVRCfgAg", &nvr,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineNVRDeviceObj*>(d)->LoadDeviceCfg(); }},
+          {"GuiEncoderCfgAg", &encoder,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineEncoderDeviceObj*>(d)->LoadDeviceCfg(); }},
+          {"GuiDecoderCfgAg", &decoder,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineDecoderDeviceObj*>(d)->LoadDeviceCfg(); }},
+          {"GuiMonitorCfgAg", &monitor,
+           [](COnlineDeviceObj* d) { return static_cast<COnlineMonitorDeviceObj*>(d)->LoadDeviceCfg(); }},
+      },
+      [](COnlineDeviceObj* /*device*/) {});
 }
 
 }  // namespace
