@@ -9,12 +9,6 @@
 
 typedef struct _IXML_Node IXML_Node;
 
-// Marks a function that calls value types (string lists, the framework
-// configuration) through their virtual operations. Their type information
-// lives in the value types library, which this one does not link; the
-// sanitizer's check of dynamic types would need it.
-#define ZT_CALLS_VALUE_TYPES __attribute__((no_sanitize("vptr")))
-
 namespace ZtClientDetail {
 
 constexpr const char* kMsgGen = "System/MsgSystemGen";

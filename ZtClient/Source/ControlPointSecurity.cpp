@@ -82,7 +82,7 @@ void ZentorrControlPoint::InitializeSecurity() {
   });
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrControlPoint::ExtractLegacySecurityInfo() {
+int ZentorrControlPoint::ExtractLegacySecurityInfo() {
   try {
     const std::string legacy = m_privateDir + "/Security.xml";
     if (ZtOS::ZtFileExists(legacy.c_str()) == 0) return 0;
@@ -122,9 +122,8 @@ int ZentorrControlPoint::EraseLegacySecurityInfo() {
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrControlPoint::RegisterPublicKey(const char* address, unsigned short port,
-                                                                const char* locatorUdn,
-                                                                ExportedPublicKey* locatorKey) {
+int ZentorrControlPoint::RegisterPublicKey(const char* address, unsigned short port, const char* locatorUdn,
+                                           ExportedPublicKey* locatorKey) {
   return RkGuardForeign(kSrc, __LINE__, __LINE__, [&]() -> int {
     ZentorrFactory* factory = security.GetFactory();
     CZtAutoRef<ZentorrFactory> heldFactory(factory, 0);

@@ -64,7 +64,7 @@ std::string SmDescriptionUrl(const std::string& address, unsigned short port) {
 // registration, or when the installer's fingerprint of the system manager's key names another key
 // than the registration's (the installation set up anew). Without a fingerprint a stored
 // registration stands, and its key stays the one a registration must bring.
-ZT_CALLS_VALUE_TYPES bool RegistrationWanted(ZentorrSecurity& security) {
+bool RegistrationWanted(ZentorrSecurity& security) {
   if (security.IsRegistered() == 0) return true;
   const std::string fingerprint = ZtOS::GetEnvVariable(kEnvSmKeyFingerprint, nullptr);
   if (fingerprint.empty()) return false;
@@ -223,8 +223,7 @@ void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& discovery) {
   TakeAnnouncement(record, true, discovery.GetDeviceUDN(), discovery.GetLocation());
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::RunLocatorRoad(const std::string& udn,
-                                                              const std::string& location) {
+void ZentorrControlPoint::RunLocatorRoad(const std::string& udn, const std::string& location) {
   SYSDEVICE_INFO* record = &sysDeviceInfo[0];
   // One road at a time: a second one waits, then finds the system manager
   // alive. The record's own lock is not held across the network, since the
@@ -320,8 +319,7 @@ void ZentorrControlPoint::QueryRegistryForURL(const char* udn, IZentorr* callbac
   });
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::QueryRegistryForSysURL(const char* deviceType,
-                                                                      IZentorr* callback) {
+void ZentorrControlPoint::QueryRegistryForSysURL(const char* deviceType, IZentorr* callback) {
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
     if (deviceType == nullptr)
       RkThrowInvalidArg("deviceType", "ZentorrControlPoint::QueryRegistryForSysURL", __LINE__, kSrc);

@@ -397,7 +397,7 @@ ServiceAgent* DeviceAgent::GetServiceAgent(const char* urnArg) {
   });
 }
 
-ZT_CALLS_VALUE_TYPES int DeviceAgent::GetServiceIds(const char* serviceType, StringList* list) {
+int DeviceAgent::GetServiceIds(const char* serviceType, StringList* list) {
   if (serviceType == nullptr || list == nullptr) return 0;
   try {
     XMLObjectList services;
@@ -416,7 +416,7 @@ ZT_CALLS_VALUE_TYPES int DeviceAgent::GetServiceIds(const char* serviceType, Str
   }
 }
 
-ZT_CALLS_VALUE_TYPES int DeviceAgent::GetServiceURIs(std::string serviceType, StringList* list) {
+int DeviceAgent::GetServiceURIs(std::string serviceType, StringList* list) {
   if (list == nullptr) return 0;
   return m_description.GetServiceURIs(m_device, serviceType, static_cast<std::vector<std::string>*>(list));
 }

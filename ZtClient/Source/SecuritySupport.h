@@ -77,7 +77,7 @@ namespace ZtClientDetail {
 /// A new object of `objectId` from `factory`, one reference for the caller;
 /// -5 when the factory is missing or answers nothing.
 template <class T>
-ZT_CALLS_VALUE_TYPES T* CreateValueObject(ZentorrFactory* factory, int objectId) {
+T* CreateValueObject(ZentorrFactory* factory, int objectId) {
   if (factory == nullptr) RkThrowAllocFailed(sizeof(T), "ZentorrFactory", __LINE__, "Source/ZentorrSecurity");
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   factory->CreateObject(objectId, &object);
@@ -86,7 +86,7 @@ ZT_CALLS_VALUE_TYPES T* CreateValueObject(ZentorrFactory* factory, int objectId)
 }
 
 template <class T>
-ZT_CALLS_VALUE_TYPES void ReleaseValueObject(T* object) {
+void ReleaseValueObject(T* object) {
   if (object != nullptr) object->Release(-1);
 }
 

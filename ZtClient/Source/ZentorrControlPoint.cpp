@@ -219,8 +219,7 @@ unsigned int StartupInterval(const NS_ZENTORR_CONTROL_POINT::ControlPointConfig*
   return config != nullptr ? config->GetStartupDelay() : 0;
 }
 
-ZT_CALLS_VALUE_TYPES void CopyStartParameters(VarnoConfig& config,
-                                              NS_ZENTORR_CONTROL_POINT::ControlPointConfig& local) {
+void CopyStartParameters(VarnoConfig& config, NS_ZENTORR_CONTROL_POINT::ControlPointConfig& local) {
   CZtMutexAutoLock lock(config.GetLock());
   local.SetSmIpAddr(config.GetSmIpAddr().c_str());
   local.SetStartupDelay(config.GetStartupInterval());

@@ -152,7 +152,7 @@ ZentorrSecurity::ZentorrSecurity(bool servesSdk)
   }
 }
 
-ZT_CALLS_VALUE_TYPES bool ZentorrSecurity::SetUpHook() {
+bool ZentorrSecurity::SetUpHook() {
   if (m_hookInstalled.load()) return true;
   CZtMutexAutoLock lock(&m_configLock);
   if (m_hookInstalled.load()) return true;
@@ -247,7 +247,7 @@ SecurityToken* ZentorrSecurity::NewToken() {
 
 // ---- mode ---------------------------------------------------------------------------
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::StoreMode(unsigned int mode) {
+void ZentorrSecurity::StoreMode(unsigned int mode) {
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->SetMode(mode);
   m_mode.store(mode);
@@ -265,7 +265,7 @@ void ZentorrSecurity::Enable(unsigned int mode) {
 
 void ZentorrSecurity::Disable() { StoreMode(kSign | m_requiredMode.load()); }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::Reset() {
+void ZentorrSecurity::Reset() {
   StoreMode(kSign | m_requiredMode.load());
   {
     CZtMutexAutoLock lock(&m_configLock);
@@ -293,7 +293,7 @@ void ZentorrSecurity::SetRequiredMode(unsigned int bits) {
   m_mode.fetch_or(m_requiredMode.load());
 }
 
-ZT_CALLS_VALUE_TYPES bool ZentorrSecurity::ValidationOn() {
+bool ZentorrSecurity::ValidationOn() {
   if (((m_mode.load() | m_requiredMode.load()) & kValidate) != 0) return true;
   return m_autoValidate.load() != 0;
 }
@@ -433,8 +433,7 @@ void ZentorrSecurity::GenerateKeyPair(gcry_sexp_t& privateKey, gcry_sexp_t& publ
   });
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::GenerateKeyPair(ExportedPrivateKey* privateKey,
-                                                           ExportedPublicKey* publicKey) {
+void ZentorrSecurity::GenerateKeyPair(ExportedPrivateKey* privateKey, ExportedPublicKey* publicKey) {
   ZtOS::ZtWriteLog(6, "Starting call to ZentorrSecurity::GenerateKeyPair");
   if (privateKey == nullptr) RkThrowInvalidArg("privKey", "ZentorrSecurity::GenerateKeyPair", __LINE__, kSrc);
   if (publicKey == nullptr) RkThrowInvalidArg("pubKey", "ZentorrSecurity::GenerateKeyPair", __LINE__, kSrc);
@@ -546,9 +545,8 @@ void ZentorrSecurity::GenerateSignature(const unsigned char* data, unsigned int 
   GenerateSignature(DEFAULT_HASH_ID, data, length, text);
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::GenerateSecurityToken(SECURITY::HASH_ALG_ID id,
-                                                                 unsigned char* data, unsigned int length,
-                                                                 SecurityToken* token) {
+void ZentorrSecurity::GenerateSecurityToken(SECURITY::HASH_ALG_ID id, unsigned char* data,
+                                            unsigned int length, SecurityToken* token) {
   if (data == nullptr) RkThrowInvalidArg("data", "ZentorrSecurity::GenerateSecurityToken", __LINE__, kSrc);
   if (token == nullptr)
     RkThrowInvalidArg("tokenPtr", "ZentorrSecurity::GenerateSecurityToken", __LINE__, kSrc);
@@ -592,7 +590,7 @@ SecurityToken* ZentorrSecurity::GenerateSecurityToken(unsigned char* data, unsig
 
 // ---- the header line ------------------------------------------------------------------------
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::InsertSecurityPragma(SECURITY::HASH_ALG_ID id, membuffer* message) {
+int ZentorrSecurity::InsertSecurityPragma(SECURITY::HASH_ALG_ID id, membuffer* message) {
   if (message == nullptr) return 0;
   if ((m_mode.load() & kSign) == 0) return 1;
   SecurityToken* token = nullptr;
@@ -650,7 +648,7 @@ int ZentorrSecurity::InsertSecurityPragma(std::string& message) {
   return InsertSecurityPragma(DEFAULT_HASH_ID, message);
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ParseSecurityPragma(membuffer* message, SecurityToken* token) {
+int ZentorrSecurity::ParseSecurityPragma(membuffer* message, SecurityToken* token) {
   if (message == nullptr || token == nullptr) return 0;
   try {
     if (message->buf == nullptr) return 0;
@@ -705,9 +703,8 @@ int ZentorrSecurity::ValidateSignature(const unsigned char* data, unsigned int l
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityToken(const unsigned char* data,
-                                                                unsigned int length, SecurityToken* token,
-                                                                ExportedPublicKey* publicKey) {
+int ZentorrSecurity::ValidateSecurityToken(const unsigned char* data, unsigned int length,
+                                           SecurityToken* token, ExportedPublicKey* publicKey) {
   if (data == nullptr || token == nullptr) return 0;
   try {
     SexpHolder key;
@@ -735,7 +732,7 @@ ZentorrSecurity::VerifiedSender ZentorrSecurity::GetVerifiedSender() { return t_
 
 void ZentorrSecurity::ClearVerifiedSender() { t_verifiedSender = VerifiedSender(); }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* message) {
+int ZentorrSecurity::ValidateSecurityPragma(membuffer* message) {
   ClearVerifiedSender();
   if (message == nullptr) return 0;
   if (!ValidationOn()) {

@@ -36,7 +36,7 @@ constexpr unsigned int kGetKeyFlags = 12;
 constexpr const char* kSystemLoginId = "0";
 
 // True when the public key holds a modulus (an absent key reads as empty).
-ZT_CALLS_VALUE_TYPES bool HasModulus(ExportedPublicKey* key) {
+bool HasModulus(ExportedPublicKey* key) {
   std::string n;
   std::string e;
   return key != nullptr && key->ToBase64(n, e) != 0 && !n.empty();
@@ -90,14 +90,14 @@ void ZentorrSecurity::SetSignPrivKey(gcry_sexp_t privateKey) {
   StoreContext(MakeContext(privateKey, current ? current->uuid : std::string()));
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetSignPrivKey(ExportedPrivateKey* privateKey) {
+void ZentorrSecurity::SetSignPrivKey(ExportedPrivateKey* privateKey) {
   if (privateKey == nullptr) RkThrowInvalidArg("pPrivKey", "ZentorrSecurity::SetSignPrivKey", __LINE__, kSrc);
   SexpHolder key;
   if (privateKey->ToSExp(key.sexp) == 0 || key.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
   SetSignPrivKey(key.sexp);
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetSignPrivKey() {
+void ZentorrSecurity::SetSignPrivKey() {
   ValueRef<ExportedPrivateKey> key(NewPrivateKey());
   {
     CZtMutexAutoLock lock(&m_configLock);
@@ -108,7 +108,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetSignPrivKey() {
 
 // ---- the configuration --------------------------------------------------------------------
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::MirrorConfig() {
+void ZentorrSecurity::MirrorConfig() {
   if (m_config == nullptr) return;
   m_mode.store(m_config->GetMode() | m_requiredMode.load());
   int withKey = 0;
@@ -123,7 +123,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::MirrorConfig() {
   m_autoValidate.store(withKey);
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetUUID(const char* uuid) {
+void ZentorrSecurity::SetUUID(const char* uuid) {
   if (uuid == nullptr || *uuid == '\0') RkThrowInvalidArg("uuid", "ZentorrSecurity::SetUUID", __LINE__, kSrc);
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
     CZtMutexAutoLock lock(&m_configLock);
@@ -132,12 +132,12 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetUUID(const char* uuid) {
   });
 }
 
-ZT_CALLS_VALUE_TYPES std::string ZentorrSecurity::GetUUID() {
+std::string ZentorrSecurity::GetUUID() {
   CZtMutexAutoLock lock(&m_configLock);
   return m_config != nullptr ? m_config->GetUuid() : std::string();
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetKeyServerUdn(const char* udn) {
+void ZentorrSecurity::SetKeyServerUdn(const char* udn) {
   if (udn == nullptr || *udn == '\0')
     RkThrowInvalidArg("udn", "ZentorrSecurity::SetKeyServerUdn", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
@@ -145,54 +145,54 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetKeyServerUdn(const char* udn) {
   MirrorConfig();
 }
 
-ZT_CALLS_VALUE_TYPES std::string ZentorrSecurity::GetKeyServerUdn() {
+std::string ZentorrSecurity::GetKeyServerUdn() {
   CZtMutexAutoLock lock(&m_configLock);
   return m_config != nullptr ? m_config->GetServerUdn() : std::string();
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetKeyServerPublicKey(ExportedPublicKey* key) {
+void ZentorrSecurity::SetKeyServerPublicKey(ExportedPublicKey* key) {
   if (key == nullptr) RkThrowInvalidArg("keyPtr", "ZentorrSecurity::SetKeyServerPublicKey", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->SetServerPublicKey(key);
   MirrorConfig();
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocatorUdn(const char* udn) {
+void ZentorrSecurity::SetLocatorUdn(const char* udn) {
   if (udn == nullptr || *udn == '\0')
     RkThrowInvalidArg("udn", "ZentorrSecurity::SetLocatorUdn", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->SetLocatorUdn(udn);
 }
 
-ZT_CALLS_VALUE_TYPES std::string ZentorrSecurity::GetLocatorUdn() {
+std::string ZentorrSecurity::GetLocatorUdn() {
   CZtMutexAutoLock lock(&m_configLock);
   return m_config != nullptr ? m_config->GetLocatorUdn() : std::string();
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocatorPublicKey(ExportedPublicKey* key) {
+void ZentorrSecurity::SetLocatorPublicKey(ExportedPublicKey* key) {
   if (key == nullptr) RkThrowInvalidArg("keyPtr", "ZentorrSecurity::SetLocatorPublicKey", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->SetLocatorPublicKey(key);
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetRegistered(int registered) {
+void ZentorrSecurity::SetRegistered(int registered) {
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->SetRegistered(registered);
   MirrorConfig();
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::IsRegistered() {
+int ZentorrSecurity::IsRegistered() {
   CZtMutexAutoLock lock(&m_configLock);
   return m_config != nullptr ? m_config->IsRegistered() : 0;
 }
 
-ZT_CALLS_VALUE_TYPES SecurityConfig* ZentorrSecurity::GetConfig() {
+SecurityConfig* ZentorrSecurity::GetConfig() {
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config != nullptr) m_config->AddRef(1);
   return m_config;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::SetConfig(SecurityConfig* config) {
+int ZentorrSecurity::SetConfig(SecurityConfig* config) {
   if (config == nullptr) RkThrowInvalidArg("inConfig", "ZentorrSecurity::SetConfig", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
   config->AddRef(1);
@@ -205,8 +205,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::SetConfig(SecurityConfig* config) {
   return 1;
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocalKeyPair(ExportedPrivateKey* privateKey,
-                                                           ExportedPublicKey* publicKey) {
+void ZentorrSecurity::SetLocalKeyPair(ExportedPrivateKey* privateKey, ExportedPublicKey* publicKey) {
   if (privateKey == nullptr) RkThrowInvalidArg("privKey", "ZentorrSecurity::SetLocalKeyPair", __LINE__, kSrc);
   if (publicKey == nullptr) RkThrowInvalidArg("pubKey", "ZentorrSecurity::SetLocalKeyPair", __LINE__, kSrc);
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
@@ -225,7 +224,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocalKeyPair(ExportedPrivateKey* p
   });
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocalKeyPair(gcry_sexp_t privateKey, gcry_sexp_t publicKey) {
+void ZentorrSecurity::SetLocalKeyPair(gcry_sexp_t privateKey, gcry_sexp_t publicKey) {
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
     ValueRef<ExportedPublicKey> pub(NewPublicKey());
     ValueRef<ExportedPrivateKey> priv(NewPrivateKey());
@@ -235,8 +234,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetLocalKeyPair(gcry_sexp_t privateKe
   });
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::GetLocalKeyPair(ExportedPrivateKey* privateKey,
-                                                          ExportedPublicKey* publicKey) {
+int ZentorrSecurity::GetLocalKeyPair(ExportedPrivateKey* privateKey, ExportedPublicKey* publicKey) {
   try {
     CZtMutexAutoLock lock(&m_configLock);
     if (m_config == nullptr) return 0;
@@ -254,7 +252,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::GetLocalKeyPair(ExportedPrivateKey* pr
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ToFile(const char* path, const char* section, int newKeys) {
+int ZentorrSecurity::ToFile(const char* path, const char* section, int newKeys) {
   if (path == nullptr || *path == '\0' || section == nullptr || *section == '\0') return 0;
   try {
     CZtMutexAutoLock lock(&m_configLock);
@@ -280,7 +278,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ToFile(const char* path, const char* s
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::FromFile(const char* path, const char* section) {
+int ZentorrSecurity::FromFile(const char* path, const char* section) {
   if (path == nullptr || *path == '\0' || section == nullptr || *section == '\0') return 0;
   try {
     CZtMutexAutoLock lock(&m_configLock);
@@ -377,8 +375,7 @@ void ZentorrSecurity::SetPublicKey(const char* udn, gcry_sexp_t key, int permane
   });
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetPublicKey(const char* udn, ExportedPublicKey* key,
-                                                        int permanent) {
+void ZentorrSecurity::SetPublicKey(const char* udn, ExportedPublicKey* key, int permanent) {
   if (udn == nullptr || *udn == '\0')
     RkThrowInvalidArg("uuid", "ZentorrSecurity::SetPublicKey", __LINE__, kSrc);
   if (key == nullptr) RkThrowInvalidArg("pubKey", "ZentorrSecurity::SetPublicKey", __LINE__, kSrc);
@@ -389,7 +386,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetPublicKey(const char* udn, Exporte
   });
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ConfigKey(const std::string& udn, gcry_sexp_t* key) {
+int ZentorrSecurity::ConfigKey(const std::string& udn, gcry_sexp_t* key) {
   CZtMutexAutoLock lock(&m_configLock);
   if (m_config == nullptr) return -1;
   ValueRef<ExportedPublicKey> found(NewPublicKey());
@@ -407,7 +404,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ConfigKey(const std::string& udn, gcry
   return found->ToSExp(*key) != 0 && *key != nullptr ? 1 : 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::DefaultGetPublicKey(const char* udn, gcry_sexp_t* key) {
+int ZentorrSecurity::DefaultGetPublicKey(const char* udn, gcry_sexp_t* key) {
   if (udn == nullptr || *udn == '\0' || key == nullptr) return 0;
   try {
     ServiceAgent* agent = nullptr;
@@ -472,7 +469,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::DefaultGetPublicKey(const char* udn, g
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::GetPublicKey(const char* udn, gcry_sexp_t* key) {
+int ZentorrSecurity::GetPublicKey(const char* udn, gcry_sexp_t* key) {
   if (udn == nullptr || *udn == '\0' || key == nullptr) return 0;
   try {
     CZtMutexAutoLock lock(m_keyCache.GetLock());
@@ -495,7 +492,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::GetPublicKey(const char* udn, gcry_sex
   return 0;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::GetPublicKey(const char* udn, ExportedPublicKey* key) {
+int ZentorrSecurity::GetPublicKey(const char* udn, ExportedPublicKey* key) {
   if (udn == nullptr || *udn == '\0' || key == nullptr) return 0;
   SexpHolder found;
   if (GetPublicKey(udn, &found.sexp) == 0 || found.sexp == nullptr) return 0;
@@ -570,7 +567,7 @@ int ZentorrSecurity::UnregisterInterface(const CRkGuid& iid, Zentorr<DynamicRef<
   return UnregisterInterface(IKeyQuery::kInterfaceId, object);
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetServiceAgent(ServiceAgent* agent) {
+void ZentorrSecurity::SetServiceAgent(ServiceAgent* agent) {
   if (agent == nullptr) RkThrowInvalidArg("agentPtr", "ZentorrSecurity::SetServiceAgent", __LINE__, kSrc);
   // Key look-ups ask as the system login through an agent of their own, so
   // the shared agent keeps the user its other callers set.
@@ -602,7 +599,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetServiceAgent(ServiceAgent* agent) 
 
 // ---- pinning and names --------------------------------------------------------------------------
 
-ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetPinnedKeyServerKey(ExportedPublicKey* key) {
+void ZentorrSecurity::SetPinnedKeyServerKey(ExportedPublicKey* key) {
   std::string n;
   std::string e;
   if (key != nullptr && key->ToBase64(n, e) == 0)
@@ -612,7 +609,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetPinnedKeyServerKey(ExportedPublicK
   m_pinnedE = e;
 }
 
-ZT_CALLS_VALUE_TYPES int ZentorrSecurity::MatchesPinnedKeyServerKey(ExportedPublicKey* key) {
+int ZentorrSecurity::MatchesPinnedKeyServerKey(ExportedPublicKey* key) {
   CZtMutexAutoLock lock(&m_configLock);
   std::string pinnedN = m_pinnedN;
   std::string pinnedE = m_pinnedE;
@@ -630,7 +627,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::MatchesPinnedKeyServerKey(ExportedPubl
   return n == pinnedN && e == pinnedE ? 1 : 0;
 }
 
-ZT_CALLS_VALUE_TYPES std::string ZentorrSecurity::Fingerprint(ExportedPublicKey* key) {
+std::string ZentorrSecurity::Fingerprint(ExportedPublicKey* key) {
   std::string n;
   std::string e;
   if (key == nullptr || key->ToBase64(n, e) == 0) return std::string();

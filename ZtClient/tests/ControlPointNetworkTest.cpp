@@ -86,19 +86,16 @@ int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   return 0;
 }
 
-// The test agent's operations, called as its callers call any agent: through
-// its table, its type information staying in its plug-in.
-#define ZT_AGENT_CALL __attribute__((no_sanitize("vptr")))
-ZT_AGENT_CALL std::string EchoSync(ServiceAgent* agent, const char* in, const char* action) {
+// The test agent's own operations. Its type information lives in its plug-in, which this test
+// links under the type check (the loader opens the same copy).
+std::string EchoSync(ServiceAgent* agent, const char* in, const char* action) {
   return static_cast<TestAgent*>(agent)->EchoSync(in, action);
 }
-ZT_AGENT_CALL void EchoAsync(ServiceAgent* agent, const char* in) {
-  static_cast<TestAgent*>(agent)->EchoAsync(in);
-}
-ZT_AGENT_CALL int TakeEcho(ServiceAgent* agent, int seconds, std::string& out) {
+void EchoAsync(ServiceAgent* agent, const char* in) { static_cast<TestAgent*>(agent)->EchoAsync(in); }
+int TakeEcho(ServiceAgent* agent, int seconds, std::string& out) {
   return static_cast<TestAgent*>(agent)->TakeEcho(seconds, out);
 }
-ZT_AGENT_CALL int EchoCount(ServiceAgent* agent) { return static_cast<TestAgent*>(agent)->EchoCount(); }
+int EchoCount(ServiceAgent* agent) { return static_cast<TestAgent*>(agent)->EchoCount(); }
 
 class ControlPointNetworkTest : public ::testing::Test {
  protected:
