@@ -128,7 +128,7 @@ double BareModify(BareRecorder* bare) {
 }
 
 // Microseconds of one save, or a negative value.
-double Save(CGuiRecordingScheduleAg* agent, CScheduleItem* item) {
+double Save(IGuiRecordingScheduleAg* agent, CScheduleItem* item) {
   const Clock::time_point start = Clock::now();
   const bool ok = agent->SaveScheduleItem(item);
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
       }
     }
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    CGuiRecordingScheduleAg* agent = plugin != nullptr ? AsRecordingScheduleAg(plugin) : nullptr;
+    IGuiRecordingScheduleAg* agent = AsRecordingScheduleAgent(plugin);
     CScheduleItem item(QStringLiteral("Bench"), QStringLiteral("0"));
     FillItem(&item, recorders);
     if (rc == 0 && (agent == nullptr || Save(agent, &item) < 0 || Save(agent, &item) < 0)) {

@@ -397,7 +397,7 @@ int main(int argc, char** argv) {
     }
     if (rc == 0) {
       plugin = CFactory::Instance()->GetPlugin(STR_SYSTEMLOG_AGENT);
-      agent = plugin != nullptr ? AsSystemLogAg(plugin) : nullptr;
+      agent = dynamic_cast<CGuiSystemLogAg*>(plugin);
       if (agent == nullptr) {
         std::printf("SystemLogDeliveryBench: no agent %s\n", STR_SYSTEMLOG_AGENT);
         rc = 1;

@@ -49,10 +49,12 @@ class ControlPtPlugin : public IZtPlugin, public ZentorrControlPoint {
   static std::atomic<int> s_ecpRefCnt;
 };
 
-/// The control point of the plug-in the factory handed out. Its type information lives in the
-/// plug-in only, so the sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
+/// The control point of the plug-in the factory handed out for STR_CTRLPOINT_PLUGIN, found by
+/// dynamic_cast: the control point's type information is libZtClient's, which every caller links,
+/// while this plug-in's own class stays in the plug-in. Null for none and for a plug-in under that
+/// name that is not a control point, which callers take as missing.
+inline ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return dynamic_cast<ZentorrControlPoint*>(plugin);
 }
 
 #endif

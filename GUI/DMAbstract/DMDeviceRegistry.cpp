@@ -124,7 +124,9 @@ Agent CDMDeviceRegistry::Bind() {
         if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return Agent();
         CZtAutoRef<IZtPlugin> held(plugin, 0);
         const QByteArray target = udn.toUtf8();
-        m_pDeviceAgent = AsControlPoint(plugin)->GetDeviceAgent(target.constData(), 2U);
+        ZentorrControlPoint* cp = AsControlPoint(plugin);
+        if (cp == nullptr) return Agent();
+        m_pDeviceAgent = cp->GetDeviceAgent(target.constData(), 2U);
         if (m_pDeviceAgent == nullptr) return Agent();
       }
       ServiceAgent* service = m_pDeviceAgent->GetServiceAgent(SERVICE_TYPE);
@@ -433,7 +435,7 @@ void CDMDeviceRegistry::ForgetSubscription(const QByteArray& sid) {
     IZtPlugin* plugin = nullptr;
     if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return;
     CZtAutoRef<IZtPlugin> held(plugin, 0);
-    AsControlPoint(plugin)->RemoveNotificationAgent(sid.constData());
+    if (ZentorrControlPoint* cp = AsControlPoint(plugin)) cp->RemoveNotificationAgent(sid.constData());
   } catch (const CRkException& e) {
     Log(e);
   }

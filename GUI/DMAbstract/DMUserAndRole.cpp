@@ -228,7 +228,9 @@ void CDMUserAndRole::SetAgentLocked() {
       IZtPlugin* p;
       ~Held() { p->Release(-1); }
     } held{plugin};
-    m_pDeviceAgent = AsControlPoint(plugin)->GetDeviceAgent(udn.constData(), kSearchWait);
+    ZentorrControlPoint* cp = AsControlPoint(plugin);
+    if (cp == nullptr) return;
+    m_pDeviceAgent = cp->GetDeviceAgent(udn.constData(), kSearchWait);
     if (m_pDeviceAgent != nullptr) bindService();
   } catch (const CRkException& e) {
     Log(e);

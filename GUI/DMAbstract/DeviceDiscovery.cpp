@@ -129,9 +129,7 @@ E_RESULT CDeviceDiscovery::QueryInterface(INTERFACE_ID /*id*/, INTERFACE_ZT* out
   return 1;
 }
 
-ZentorrControlPoint* CDeviceDiscovery::ControlPoint() {
-  return m_pCtrlPt != nullptr ? AsControlPoint(m_pCtrlPt) : nullptr;
-}
+ZentorrControlPoint* CDeviceDiscovery::ControlPoint() { return AsControlPoint(m_pCtrlPt); }
 
 void CDeviceDiscovery::CreateCtrlPt() {
   if (m_pCtrlPt != nullptr) return;

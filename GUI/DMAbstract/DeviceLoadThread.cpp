@@ -8,6 +8,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiUpnpCfgAgAdmin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/RkText.h"
@@ -65,16 +66,17 @@ QString MsgText(RK_UINT32 id, const QString& arg) {
 }
 
 // The seconds a loaded device stays: the installation's renewal interval as the UPnP configuration
-// agent reads it from the console's own settings; the default without the agent or the settings.
-// The agent's type information lives in its plug-in only: the sanitizer's type check cannot follow.
-__attribute__((no_sanitize("vptr"))) int RenewalInterval() {
+// agent reads it from the console's own settings; the default without the agent (or a plug-in of its
+// name that is not the agent) or the settings.
+int RenewalInterval() {
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_UPNPCFG_AGENT);
   if (plugin == nullptr) return CDeviceLoadThread::kDefaultRenewalInterval;
   CZtAutoRef<IZtPlugin> held(plugin, 0);
+  IGuiUpnpCfgAgAdmin* agent = AsUpnpCfgAgentAdmin(plugin);
   RK_UINT32 startup = 0;
   RK_UINT32 renewal = 0;
   QString ntp;
-  if (!AsUpnpCfgAg(plugin)->GetConfig(startup, renewal, ntp) ||
+  if (agent == nullptr || !agent->GetConfig(startup, renewal, ntp) ||
       renewal > static_cast<RK_UINT32>(std::numeric_limits<int>::max()))
     return CDeviceLoadThread::kDefaultRenewalInterval;
   return static_cast<int>(renewal);

@@ -158,9 +158,10 @@ void CRegistryThread::WorkOffEntry() {
 
 QString CRegistryThread::FetchDescription(const QString& location) {
   CreateCtrlPt();
-  if (m_pCtrlPt == nullptr) return QString();
+  ZentorrControlPoint* cp = AsControlPoint(m_pCtrlPt);
+  if (cp == nullptr) return QString();
   const QByteArray url = location.toLatin1();
-  const std::string text = AsControlPoint(m_pCtrlPt)->GetXMLDocument(url.constData());
+  const std::string text = cp->GetXMLDocument(url.constData());
   // Read a byte per character: the local store repairs the texts it takes from the document.
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -3,6 +3,7 @@
 #include "ControlPtPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
+#include "System/Utility.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,26 @@ TEST_F(ControlPtPluginTest, TheLastReleaseEndsTheControlPointAndUnloadsAfterRetu
   EXPECT_EQ(fresh->RefCnt(), 2);
   fresh->Release(-1);
   f->UnloadAll();
+}
+
+// A plug-in under the control point's name that is not one is no control point to its callers: the
+// conversion answers null and the engine's address look-up finds no address, releasing what it took.
+TEST(ControlPtPluginMissingTest, APluginOfTheNameThatIsNoControlPointIsTakenAsMissing) {
+  GUI_APP_OR_SKIP();
+  CFactory* f = CFactory::Instance();
+  ASSERT_TRUE(f->InitializeFrom(QStringLiteral(ZT_NOT_CONTROL_POINT_CATALOGUE)));
+  IZtPlugin* other = f->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(AsControlPoint(other), nullptr);
+  EXPECT_EQ(AsControlPoint(nullptr), nullptr);
+  const int held = other->RefCnt();
+  std::string address = "unchanged";
+  EXPECT_FALSE(CUtility::GetIPAddress(address));
+  EXPECT_EQ(address, "unchanged");
+  EXPECT_EQ(other->RefCnt(), held);
+  other->Release(-1);
+  f->UnloadAll();
+  GuiTestHost::RunPostedEvents();
 }
 
 }  // namespace

@@ -475,8 +475,8 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   StartupTrace::Step("S3 logged out");
   if (pAppDevice != nullptr) pAppDevice->StopDevice();  // S4
   StartupTrace::Step("S4 console device stopped");
-  if (pZentorrControlPoint != nullptr) {  // S5
-    AsControlPoint(pZentorrControlPoint)->Stop();
+  if (ZentorrControlPoint* cp = AsControlPoint(pZentorrControlPoint)) {  // S5
+    cp->Stop();
     usleep(5000000);
   }
   StartupTrace::Step("S5 control point stopped, paused");
@@ -491,7 +491,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   Release(pAppDevice);  // S10
   pAppDevice = nullptr;
   if (pZentorrControlPoint != nullptr) {  // S11
-    AsControlPoint(pZentorrControlPoint)->Stop();
+    if (ZentorrControlPoint* cp = AsControlPoint(pZentorrControlPoint)) cp->Stop();
     Release(pZentorrControlPoint);
     pZentorrControlPoint = nullptr;
   }

@@ -151,14 +151,39 @@ TEST_F(LoadThreadTest, LoadedDevicesExpireAfterTheRenewalIntervalOfTheConsolesSe
   file->Release(-1);
   record->Release(-1);
   ASSERT_NE(renewal, static_cast<unsigned>(CDeviceLoadThread::kDefaultRenewalInterval));
-  SaveList(77, 0);
-  const QTime before = QTime::currentTime();
-  LoadAndWait();
-  COnlineDeviceObj* root = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:root"));
-  ASSERT_NE(root, nullptr);
-  const int ahead = ZtExpiry::Distance(before, root->GetExpiration()) / 1000;
-  EXPECT_GE(ahead, static_cast<int>(renewal) - 5);
-  EXPECT_LE(ahead, static_cast<int>(renewal) + 60);
+  // The real agent reads the settings; a plug-in of its name that is not the agent is taken as
+  // missing, and the default holds.
+  QString catalogue = QString::fromUtf8(Read(QStringLiteral(ZT_DM_CATALOGUE)));
+  ASSERT_TRUE(catalogue.contains(QStringLiteral("library=\"libUpnpConfigGuiAgent.so\"")));
+  catalogue.replace(QStringLiteral("library=\"libUpnpConfigGuiAgent.so\""),
+                    QStringLiteral("library=\"libDMNotUpnpCfgAg.so\""));
+  Write("Private/NotTheAgent.xml", catalogue.toUtf8());
+  const struct {
+    const char* catalogue;
+    int expected;
+  } kCases[] = {{ZT_DM_CATALOGUE, static_cast<int>(renewal)},
+                {"Private/NotTheAgent.xml", CDeviceLoadThread::kDefaultRenewalInterval}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.catalogue);
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromUtf8(c.catalogue)));
+    SaveList(77, 0);
+    const QTime before = QTime::currentTime();
+    LoadAndWait();
+    COnlineDeviceObj* root = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:root"));
+    ASSERT_NE(root, nullptr);
+    const int ahead = ZtExpiry::Distance(before, root->GetExpiration()) / 1000;
+    EXPECT_GE(ahead, c.expected - 5);
+    EXPECT_LE(ahead, c.expected + 60);
+    ClearList();
+    // The agent lives on in the factory: the next catalogue's is met only once it is given back,
+    // with the status bar, which is taken again.
+    m_bar->Release(-1);
+    m_bar = nullptr;
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+    m_bar = static_cast<IStatusBarRecorder*>(CFactory::Instance()->GetPlugin("MainWindow"));
+    ASSERT_NE(m_bar, nullptr);
+  }
 }
 
 TEST_F(LoadThreadTest, RestoresEveryRecordWithItsMapsAndHandsTheSequenceNumberToTheFacade) {

@@ -199,8 +199,9 @@ void LMXLockVideoUtility::logMaster(bool lock, StreamParameters* pStream) {
       const QByteArray deviceUdn = device->GetUdn().toUtf8();
       const QByteArray deviceType = device->GetDeviceType().toUtf8();
       const QByteArray service = serviceType.toUtf8();
-      AsControlPoint(cp)->LogMessage(*message, deviceUdn.constData(), deviceType.constData(),
-                                     service.constData(), user.constData(), -1);
+      if (ZentorrControlPoint* point = AsControlPoint(cp))
+        point->LogMessage(*message, deviceUdn.constData(), deviceType.constData(), service.constData(),
+                          user.constData(), -1);
       message->Release(-1);
     }
   }

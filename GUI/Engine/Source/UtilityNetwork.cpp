@@ -132,11 +132,11 @@ bool CUtility::GetIPAddress(std::string& strIp) {
   try {
     GenericPluginParams params("ZentorrControlPoint", nullptr);
     CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->CreatePlugin(&params), 0);
-    if (plugin.IsEmpty() == 0) {
+    if (ZentorrControlPoint* cp = AsControlPoint(plugin.Raw())) {
       std::string host;
       std::string port;
       std::string path;
-      SocketUtil::ParseURL(AsControlPoint(plugin.Raw())->GetURLBase(), host, port, path);
+      SocketUtil::ParseURL(cp->GetURLBase(), host, port, path);
       strIp = host;
       found = true;
     }

@@ -107,10 +107,4 @@ class CGuiCameraCfgAg : public ZtProcessWidePlugin<CGuiCameraCfgAg, CGuiBaseAg>,
   ServiceAgent* CameraAgent(COnlineDeviceObj* pDevice);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiCameraCfgAg* AsCameraCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiCameraCfgAg*>(plugin);
-}
-
 #endif

@@ -56,10 +56,4 @@ class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg
                  int& nStopBits);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiDecoderCfgAg* AsDecoderCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiDecoderCfgAg*>(plugin);
-}
-
 #endif

@@ -71,10 +71,4 @@ class CGuiEncoderCfgAg : public ZtProcessWidePlugin<CGuiEncoderCfgAg, CGuiBaseAg
                           int nParity, int nStopBits);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiEncoderCfgAg* AsEncoderCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiEncoderCfgAg*>(plugin);
-}
-
 #endif

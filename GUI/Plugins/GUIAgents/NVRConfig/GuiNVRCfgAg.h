@@ -61,10 +61,4 @@ class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg>,
                  RK_UINT32& nDelLockedVideo);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiNVRCfgAg* AsNVRCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiNVRCfgAg*>(plugin);
-}
-
 #endif

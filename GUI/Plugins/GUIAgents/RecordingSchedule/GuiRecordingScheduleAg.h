@@ -211,11 +211,4 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
   QStringList m_pNVRList;
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiRecordingScheduleAg* AsRecordingScheduleAg(
-    IZtPlugin* plugin) {
-  return static_cast<CGuiRecordingScheduleAg*>(plugin);
-}
-
 #endif

@@ -84,10 +84,4 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg>,
                                     RK_INT32& nOutput);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiRelayCfgAg* AsRelayCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiRelayCfgAg*>(plugin);
-}
-
 #endif

@@ -145,10 +145,4 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   QString m_strScheduleType;
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiScriptManagerAg* AsScriptManagerAg(IZtPlugin* plugin) {
-  return static_cast<CGuiScriptManagerAg*>(plugin);
-}
-
 #endif

@@ -184,10 +184,4 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   std::atomic<std::uint64_t> m_generation{0};
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiSystemLogAg* AsSystemLogAg(IZtPlugin* plugin) {
-  return static_cast<CGuiSystemLogAg*>(plugin);
-}
-
 #endif

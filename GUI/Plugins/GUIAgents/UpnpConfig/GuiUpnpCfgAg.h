@@ -39,10 +39,4 @@ class CGuiUpnpCfgAg : public ZtProcessWidePlugin<CGuiUpnpCfgAg, CGuiBaseAg>, pub
   virtual void SetDeviceSync(const QString& strDeviceUdn, const QString& strDeviceLocation, RK_BOOL bSynced);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiUpnpCfgAg* AsUpnpCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiUpnpCfgAg*>(plugin);
-}
-
 #endif

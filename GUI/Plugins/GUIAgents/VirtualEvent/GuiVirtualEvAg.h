@@ -172,12 +172,6 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg>,
   std::unique_ptr<COnlineDeviceObj> m_pBoundArray;
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiVirtualEvAg* AsVirtualEvAg(IZtPlugin* plugin) {
-  return static_cast<CGuiVirtualEvAg*>(plugin);
-}
-
 /// The administration's name of the same agent.
 using CGuiVirtualZtAg = CGuiVirtualEvAg;
 

@@ -98,7 +98,7 @@ int CMotionDeviceAsync::SetAgent(COnlineDeviceObj* device, unsigned uniqueId) {
   try {
     if (m_pZentorrControlPoint == nullptr)
       m_pZentorrControlPoint = CFactory::Instance()->GetPlugin(kControlPointName);
-    if (m_pZentorrControlPoint == nullptr) {
+    if (AsControlPoint(m_pZentorrControlPoint) == nullptr) {
       // Nothing would ever answer: the editor would wait after CONNECTING for good.
       SetStatus(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);
       return kNoControlPoint;

@@ -194,9 +194,9 @@ void CGuiBaseAg::ClearAgent() {
 void CGuiBaseAg::SetAgent(QString strUDN, QString strLocation) {
   CZtAutoRef<IZtPlugin> cp(ControlPoint(), 0);
   try {
-    if (cp.Raw() != nullptr && m_pDeviceAgent == nullptr) {
-      m_pDeviceAgent = AsControlPoint(cp.Raw())->GetDeviceAgent(Latin1(strUDN).constData(),
-                                                                Latin1(strLocation).constData());
+    ZentorrControlPoint* point = AsControlPoint(cp.Raw());
+    if (point != nullptr && m_pDeviceAgent == nullptr) {
+      m_pDeviceAgent = point->GetDeviceAgent(Latin1(strUDN).constData(), Latin1(strLocation).constData());
       if (m_pDeviceAgent != nullptr) m_bDeviceAgentReset = true;
     }
   } catch (const CRkException& e) {
@@ -211,7 +211,8 @@ void CGuiBaseAg::SetAgent() {
   const QDateTime now = Now();
   if (m_deviceAgentRetryTimer.secsTo(now) <= m_deviceAgentRetryTTW) return;
   CZtAutoRef<IZtPlugin> cp(ControlPoint(), 0);
-  if (cp.Raw() == nullptr || m_pDevice == nullptr) return;
+  ZentorrControlPoint* point = AsControlPoint(cp.Raw());
+  if (point == nullptr || m_pDevice == nullptr) return;
   const auto holdBack = [this] {
     ClearAgent();
     m_bDeviceAgentReset = true;
@@ -238,8 +239,7 @@ void CGuiBaseAg::SetAgent() {
       holdBack();
       return;
     }
-    m_pDeviceAgent =
-        AsControlPoint(cp.Raw())->GetDeviceAgent(Latin1(uid).constData(), Latin1(location).constData());
+    m_pDeviceAgent = point->GetDeviceAgent(Latin1(uid).constData(), Latin1(location).constData());
     if (m_pDeviceAgent != nullptr)
       m_bDeviceAgentReset = true;
     else
@@ -258,8 +258,10 @@ namespace {
 
 // The embedded base device of the device `udn` at `location`, or null.
 DeviceAgent* BaseDeviceAgent(IZtPlugin* cp, const QString& udn, const QString& location) {
-  CZtAutoRef<DeviceAgent> root(
-      AsControlPoint(cp)->GetDeviceAgent(Latin1(udn).constData(), Latin1(location).constData()), 0);
+  ZentorrControlPoint* point = AsControlPoint(cp);
+  if (point == nullptr) return nullptr;
+  CZtAutoRef<DeviceAgent> root(point->GetDeviceAgent(Latin1(udn).constData(), Latin1(location).constData()),
+                               0);
   if (root.Raw() == nullptr) return nullptr;
   const QString type =
       CUtility::AddTypeVersionNum(CDataStore::Instance()->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE")));

@@ -282,10 +282,12 @@ bool CGuiCameraCfgAg::ResetPictureQuality() {
   IZtPlugin* plugin = nullptr;
   if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return true;
   CZtAutoRef<IZtPlugin> cp(plugin, 0);
+  ZentorrControlPoint* point = AsControlPoint(plugin);
+  if (point == nullptr) return true;
   try {
     // An agent of no device: its reset goes to every camera of the installation.
     const QByteArray type = GetCameraConfigurationService().toLatin1();
-    CZtAutoRef<ServiceAgent> agent(AsControlPoint(plugin)->GetServiceAgent(type.constData()), 0);
+    CZtAutoRef<ServiceAgent> agent(point->GetServiceAgent(type.constData()), 0);
     ICameraConfigurationAgent* camera = CameraPart(agent.Raw());
     if (camera != nullptr) {
       const QByteArray user = UserId();

@@ -191,7 +191,8 @@ TEST_F(GuiDecoderCfgAgTest, WithoutTheFrameworkFactoryNothingIsSent) {
       QDir::current().absoluteFilePath(QString::fromStdString(catalogue))));
   plugin = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
   ASSERT_NE(plugin, nullptr);
-  agent = AsDecoderCfgAg(plugin);
+  agent = dynamic_cast<CGuiDecoderCfgAg*>(plugin);
+  ASSERT_NE(agent, nullptr);
   Read r;
   EXPECT_FALSE(
       agent->SendConfiguration(device.get(), QStringLiteral("en"), 0, 0, 0, 2400, 8, 0, 1, QString()));

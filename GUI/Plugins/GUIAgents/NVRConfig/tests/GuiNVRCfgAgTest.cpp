@@ -88,7 +88,9 @@ class GuiNVRCfgAgTest : public guiagenttest::RoadAgentTest<CGuiNVRCfgAg, Witness
     StartSuite(guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
                "the recorder does not answer");
   }
-  void SetUp() override { StartCase(STR_NVRCFG_AGENT, &AsNVRCfgAg); }
+  void SetUp() override {
+    StartCase(STR_NVRCFG_AGENT, [](IZtPlugin* plugin) { return dynamic_cast<CGuiNVRCfgAg*>(plugin); });
+  }
 };
 
 TEST_F(GuiNVRCfgAgTest, SendConfigurationWritesItsFiveFieldsAndKeepsEveryOther) {

@@ -58,14 +58,15 @@ TEST_F(RecordingScheduleAgTest, OneInstanceWhoseCountStopsAtZero) {
   // The selection and the lists live as long as the instance does.
   m_agent->SetRedundantFlag(true);
   IZtPlugin* held = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-  EXPECT_TRUE(AsRecordingScheduleAg(held)->GetRedundantFlag());
+  EXPECT_TRUE(dynamic_cast<CGuiRecordingScheduleAg*>(held)->GetRedundantFlag());
   held->Release(-1);
 
   // A release past zero stops there and ends the instance; the next one starts afresh.
   EXPECT_EQ(m_plugin->Release(-(count + 5)), 0);
   m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
   ASSERT_NE(m_plugin, nullptr);
-  m_agent = AsRecordingScheduleAg(m_plugin);
+  m_agent = dynamic_cast<CGuiRecordingScheduleAg*>(m_plugin);
+  ASSERT_NE(m_agent, nullptr);
   EXPECT_FALSE(m_agent->GetRedundantFlag());
   EXPECT_TRUE(m_agent->GetPluginReceiver().isEmpty());
   EXPECT_TRUE(m_agent->NVRList().isEmpty());

@@ -36,7 +36,8 @@ class RoadAgentTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
+    m_agent = dynamic_cast<CGuiRecordingScheduleAg*>(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
   }
   void TearDown() override {
     if (m_plugin != nullptr) m_plugin->Release(-1);

@@ -66,7 +66,8 @@ CGuiScriptManagerAg::~CGuiScriptManagerAg() { ClearAgent(); }
 bool CGuiScriptManagerAg::GetDeviceAgent() {
   try {
     Plugin cp(STR_CTRLPOINT_PLUGIN);
-    if (cp.Get() == nullptr) return false;
+    ZentorrControlPoint* point = AsControlPoint(cp.Get());
+    if (point == nullptr) return false;
     DeviceManager dm;
     if (dm.Get() == nullptr) return false;
     const QString udn = dm.Get()->GetScriptManagerUDN();
@@ -79,8 +80,7 @@ bool CGuiScriptManagerAg::GetDeviceAgent() {
     ClearAgent();
     const QByteArray udnText = udn.toLatin1();
     const QByteArray locationText = location.toLatin1();
-    DeviceAgent* device =
-        AsControlPoint(cp.Get())->GetDeviceAgent(udnText.constData(), locationText.constData());
+    DeviceAgent* device = point->GetDeviceAgent(udnText.constData(), locationText.constData());
     if (device == nullptr) return false;
     SetDeviceAgentPtr(device);
     device->Release(-1);  // the base holds its own reference
@@ -294,10 +294,11 @@ bool CGuiScriptManagerAg::DownLoadScriptSync(QString strFileName, QString strPat
       return false;
     }
     Plugin cp(STR_CTRLPOINT_PLUGIN);
-    if (cp.Get() == nullptr) return false;
+    ZentorrControlPoint* point = AsControlPoint(cp.Get());
+    if (point == nullptr) return false;
     const std::string escaped = insertEscapeChars(url);
     Download file;
-    AsControlPoint(cp.Get())->GetFileFromURL(escaped.c_str(), &file.data, &file.length, kTransferTimeOut);
+    point->GetFileFromURL(escaped.c_str(), &file.data, &file.length, kTransferTimeOut);
     // Written beside the target and renamed over it: a failed transfer leaves the old script.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) return false;

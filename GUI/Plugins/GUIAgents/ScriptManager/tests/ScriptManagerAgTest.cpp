@@ -80,7 +80,8 @@ class ScriptManagerAgTest : public ::testing::Test {
     ASSERT_TRUE(m_witness->Ready()) << "no script manager";
     m_plugin = CFactory::Instance()->GetPlugin(STR_SCRIPTMANAGER_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsScriptManagerAg(m_plugin);
+    m_agent = dynamic_cast<CGuiScriptManagerAg*>(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
     // The console's device and its control point share the process's one web server.
     m_urlBase = ZentorrDevice::urlBase;
     ZentorrDevice::urlBase = m_witness->UrlBase();

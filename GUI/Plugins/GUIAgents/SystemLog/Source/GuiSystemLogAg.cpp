@@ -98,6 +98,11 @@ void CGuiSystemLogAg::GetSysLogAgent() {
   if (m_pSysLogDeviceAgent != nullptr) return;
   IZtPlugin* cp = CreateNamed(STR_CTRLPOINT_PLUGIN);
   if (cp == nullptr) return;
+  ZentorrControlPoint* point = AsControlPoint(cp);
+  if (point == nullptr) {
+    cp->Release(-1);
+    return;
+  }
   IZtPlugin* dm = CreateNamed("DMAbstract");
   if (dm == nullptr) {
     cp->Release(-1);
@@ -110,7 +115,7 @@ void CGuiSystemLogAg::GetSysLogAgent() {
       DisplayError();
     } else {
       DeviceAgent* device =
-          AsControlPoint(cp)->GetDeviceAgent(udn.toLatin1().constData(), location.toLatin1().constData());
+          point->GetDeviceAgent(udn.toLatin1().constData(), location.toLatin1().constData());
       ServiceAgent* service = nullptr;
       if (device != nullptr) service = device->GetServiceAgent(GetSystemLogService().toLatin1().constData());
       ZtRecursiveLocker lock(&m_setMutex);

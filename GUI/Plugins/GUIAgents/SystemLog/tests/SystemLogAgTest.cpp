@@ -120,7 +120,8 @@ class SystemLogAgTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_SYSTEMLOG_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsSystemLogAg(m_plugin);
+    m_agent = dynamic_cast<CGuiSystemLogAg*>(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
     Road::TakeLogLines();
   }
   void TearDown() override {

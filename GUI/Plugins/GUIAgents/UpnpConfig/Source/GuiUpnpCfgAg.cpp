@@ -95,10 +95,12 @@ bool CGuiUpnpCfgAg::SetConfig(RK_UINT32 nUpnpStartInterval, RK_UINT32 nUpnpRenew
   IZtPlugin* plugin = nullptr;
   if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return false;
   CZtAutoRef<IZtPlugin> cp(plugin, 0);
+  ZentorrControlPoint* point = AsControlPoint(plugin);
+  if (point == nullptr) return false;
   try {
     // An agent of no device: its actions go to the whole installation.
     const QByteArray type = GetUpnpService().toLatin1();
-    CZtAutoRef<ServiceAgent> agent(AsControlPoint(plugin)->GetServiceAgent(type.constData()), 0);
+    CZtAutoRef<ServiceAgent> agent(point->GetServiceAgent(type.constData()), 0);
     if (agent.IsEmpty()) return true;
     CZtAutoRef<ZentorrFactory> factory(TypesFactory(), 0);
     if (factory.IsEmpty()) return false;

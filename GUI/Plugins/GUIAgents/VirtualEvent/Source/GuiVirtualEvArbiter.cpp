@@ -65,9 +65,9 @@ CGuiVirtualEvAg::CArbiterExchange::~CArbiterExchange() {
 bool CGuiVirtualEvAg::CArbiterExchange::Bind() {
   GenericPluginParams params(STR_CTRLPOINT_PLUGIN, nullptr);
   if (CFactory::Instance()->CreatePlugin(&params, &m_pControlPoint) != 1) m_pControlPoint = nullptr;
-  if (m_pControlPoint == nullptr) return false;
-  DeviceAgent* device =
-      AsControlPoint(m_pControlPoint)->GetDeviceAgent(kEventArbiterType, kArbiterSearchTime);
+  ZentorrControlPoint* point = AsControlPoint(m_pControlPoint);
+  if (point == nullptr) return false;
+  DeviceAgent* device = point->GetDeviceAgent(kEventArbiterType, kArbiterSearchTime);
   if (device == nullptr) return false;
   // Any device may answer the type search: only the arbiter of the installation's own system
   // manager, as the device manager recorded it, takes the operator's virtual events.

@@ -314,7 +314,8 @@ class VirtualEventRoadTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_VIRTUALEVENT_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsVirtualEvAg(m_plugin);
+    m_agent = dynamic_cast<CGuiVirtualEvAg*>(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
     ASSERT_TRUE(m_arbiter);
     m_arbiter.Clear();
     guiagenttest::Road::TakeLogLines();
@@ -351,7 +352,8 @@ TEST_F(VirtualEventRoadTest, OneInstanceWhoseCountStopsAtZero) {
   EXPECT_EQ(m_plugin->Release(-(count + 5)), 0);
   m_plugin = CFactory::Instance()->GetPlugin(STR_VIRTUALEVENT_AGENT);
   ASSERT_NE(m_plugin, nullptr);
-  m_agent = AsVirtualEvAg(m_plugin);
+  m_agent = dynamic_cast<CGuiVirtualEvAg*>(m_plugin);
+  ASSERT_NE(m_agent, nullptr);
   EXPECT_TRUE(m_agent->EventArbiterText().isEmpty());
   // The new instance reaches the arbiter as the first did.
   CVirtualEvItem item(QStringLiteral("Again"), QString(), QString(), -1);

@@ -642,7 +642,7 @@ TEST_F(AdminDevicesRoadTest, AnAssociationTickedOnTheRelayIsSavedOnTheRelay) {
     siren->setCheckState(0, Qt::Unchecked);
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
     ASSERT_EQ(agent.IsEmpty(), 0);
-    ASSERT_TRUE(AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(relay, &alarms, &relays));
+    ASSERT_TRUE(AsRelayCfgAgentAdmin(&*agent)->SaveAlarmRelayListViews(relay, &alarms, &relays));
   }
   Lists lists;
   ASSERT_TRUE(fill(lists));

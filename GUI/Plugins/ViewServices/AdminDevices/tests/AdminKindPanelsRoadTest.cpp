@@ -80,9 +80,9 @@ struct SerialRead {
 bool ReadEncoder(COnlineDeviceObj* encoder, SerialRead* out) {
   CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT), 0);
   if (agent.IsEmpty() != 0) return false;
-  return AsEncoderCfgAg(&*agent)->GetConfiguration(encoder, out->follow[0], out->follow[1], out->follow[2],
-                                                   out->configurable, out->bps, out->dataBits, out->parity,
-                                                   out->stopBits);
+  return AsEncoderCfgAgent(&*agent)->GetConfiguration(encoder, out->follow[0], out->follow[1], out->follow[2],
+                                                      out->configurable, out->bps, out->dataBits, out->parity,
+                                                      out->stopBits);
 }
 
 class AdminKindPanelsRoadTest : public ::testing::Test {
@@ -196,8 +196,8 @@ TEST_F(AdminKindPanelsRoadTest, RecorderStorageAndItsEncodersSerialPortAreShownA
   ASSERT_EQ(agent.IsEmpty(), 0);
   RK_UINT32 storageRead = 0, delayRead = 0, delVideoRead = 0, delLockedRead = 0;
   bool pruneRead = false;
-  ASSERT_TRUE(AsNVRCfgAg(&*agent)->GetConfiguration(recorder, storageRead, pruneRead, delayRead, delVideoRead,
-                                                    delLockedRead));
+  ASSERT_TRUE(AsNVRCfgAgent(&*agent)->GetConfiguration(recorder, storageRead, pruneRead, delayRead,
+                                                       delVideoRead, delLockedRead));
   EXPECT_EQ(storageRead, static_cast<RK_UINT32>(hours));
   EXPECT_EQ(pruneRead, prune->isChecked());
   EXPECT_EQ(delVideoRead, 9U);
@@ -291,7 +291,8 @@ bool ReadAssociations(COnlineDeviceObj* encoder, QStringList* alarms, QStringLis
   QTreeWidget relayList;
   alarmList.setColumnCount(2);
   relayList.setColumnCount(2);
-  if (!AsRelayCfgAg(&*agent)->InitAlarmRelayListViews(encoder, true, &alarmList, &relayList)) return false;
+  if (!AsRelayCfgAgentAdmin(&*agent)->InitAlarmRelayListViews(encoder, true, &alarmList, &relayList))
+    return false;
   *alarms = Rows(&alarmList);
   *relays = Rows(&relayList);
   return true;
@@ -313,7 +314,7 @@ TEST_F(AdminKindPanelsRoadTest, EncoderAssociationListsAreShownAndSent) {
     siren->setCheckState(0, Qt::Unchecked);
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT), 0);
     ASSERT_EQ(agent.IsEmpty(), 0);
-    ASSERT_TRUE(AsRelayCfgAg(&*agent)->SaveAlarmRelayListViews(encoder, &alarms, &relays));
+    ASSERT_TRUE(AsRelayCfgAgentAdmin(&*agent)->SaveAlarmRelayListViews(encoder, &alarms, &relays));
   }
   Shown& shown = *g_shown;
   ASSERT_TRUE(shown.Choose(encoder, CAdminDevicesTab::ENCODER_TYPE));

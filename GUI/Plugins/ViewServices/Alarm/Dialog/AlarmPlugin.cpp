@@ -994,8 +994,8 @@ void CAlarmPlugin::AddToLogSlot() {
   IZtPlugin* cp = nullptr;
   try {
     cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
-    if (cp != nullptr)
-      AsControlPoint(cp)->LogMessage(*message, udn.constData(), type.constData(), "", user.constData(), -1);
+    if (ZentorrControlPoint* point = AsControlPoint(cp))
+      point->LogMessage(*message, udn.constData(), type.constData(), "", user.constData(), -1);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

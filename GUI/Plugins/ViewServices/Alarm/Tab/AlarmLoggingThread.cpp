@@ -71,7 +71,8 @@ void CAlarmLoggingThread::LogAction(QString strText, COnlineDeviceObj* pDevice, 
     const QByteArray udn = pDevice != nullptr ? pDevice->GetUdn().toUtf8() : QByteArray();
     const QByteArray type = pDevice != nullptr ? pDevice->GetDeviceType().toUtf8() : QByteArray();
     try {
-      AsControlPoint(cp)->LogMessage(*message, udn.constData(), type.constData(), "", user.constData(), -1);
+      if (ZentorrControlPoint* point = AsControlPoint(cp))
+        point->LogMessage(*message, udn.constData(), type.constData(), "", user.constData(), -1);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }

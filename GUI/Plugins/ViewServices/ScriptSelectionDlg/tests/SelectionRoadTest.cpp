@@ -70,7 +70,8 @@ class SelectionRoadTest : public ::testing::Test {
       named = named && static_cast<IDMAbstract*>(dm)->SetDeviceAttributeValue(
                            array->GetUDN(), QLatin1String(key), QLatin1String(value));
     }
-    named = named && AsVirtualEvAg(agent)->GetVAAConfiguration(array);
+    named = named && AsVirtualEventAgent(agent) != nullptr &&
+            AsVirtualEventAgent(agent)->GetVAAConfiguration(array);
     if (agent != nullptr) agent->Release(-1);
     if (dm != nullptr) dm->Release(-1);
     if (!named) g_error = "the virtual events could not be named";
