@@ -8,9 +8,13 @@
 
 namespace {
 
-/// The manager the factory handed out; its type information lives in its own module.
-__attribute__((no_sanitize("vptr"))) CAudioManager* AsAudioManager(IZtPlugin* plugin) {
-  return static_cast<CAudioManager*>(plugin);
+/// The manager the factory handed out, found by dynamic_cast: its interface has no out-of-line
+/// function, so this module holds its type information. Null for a plug-in under that name that is
+/// not the manager, which then counts as missing.
+CAudioManager* AsAudioManager(IZtPlugin* plugin) {
+  CAudioManager* manager = dynamic_cast<CAudioManager*>(plugin);
+  if (manager == nullptr && plugin != nullptr) plugin->Release(-1);
+  return manager;
 }
 
 template <std::size_t... I>

@@ -95,9 +95,12 @@ class CListViewPairHndlr : public IZtPlugin, public IZtUIBase {
   virtual void RecurseListViewForUIDandIndex(QTreeWidgetItem* first, QMap<QString, QList<int>>* uids) = 0;
 };
 
-/// The helper the factory handed out; its type information lives in its own module.
-__attribute__((no_sanitize("vptr"))) inline CListViewPairHndlr* AsListViewPairHndlr(IZtPlugin* plugin) {
-  return static_cast<CListViewPairHndlr*>(plugin);
+/// The helper the factory handed out for "ListViewPairHndlr", found by dynamic_cast: the interface
+/// has no out-of-line function, so every caller has its type information, while the helper's own
+/// class stays in its module. Null for none and for a plug-in under that name that is not the
+/// helper, which callers take as missing.
+inline CListViewPairHndlr* AsListViewPairHndlr(IZtPlugin* plugin) {
+  return dynamic_cast<CListViewPairHndlr*>(plugin);
 }
 
 #endif

@@ -44,9 +44,4 @@ class CZtAudioCodec : public IZtPlugin, public IZtComm, public CZtThread {
   AudioCodecType m_audioCodecType = AudioCodecType_Unknown;
 };
 
-/// The codec the factory handed out; its type information lives in the plug-in only.
-__attribute__((no_sanitize("vptr"))) inline CZtAudioCodec* AsAudioCodec(IZtPlugin* plugin) {
-  return static_cast<CZtAudioCodec*>(plugin);
-}
-
 #endif

@@ -16,10 +16,11 @@ class IZtViewScheduleService : public IZtViewService {
   virtual void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) = 0;
 };
 
-/// The receiver the factory handed out by name. Its type information lives in the plug-in only,
-/// so the sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline IZtViewScheduleService* AsViewScheduleService(IZtPlugin* plugin) {
-  return static_cast<IZtViewScheduleService*>(plugin);
+/// The receiver the factory handed out by name, found by dynamic_cast: the interface has no
+/// out-of-line function, so every caller has its type information, while the receiver's own class
+/// stays in its plug-in. Null for none and for a plug-in that is not a receiver.
+inline IZtViewScheduleService* AsViewScheduleService(IZtPlugin* plugin) {
+  return dynamic_cast<IZtViewScheduleService*>(plugin);
 }
 
 #endif

@@ -1,5 +1,7 @@
-// ViewServiceTest.cpp: the view service's shut-down flag and the actions its descriptions ask for.
+// ViewServiceTest.cpp: the view service's shut-down flag, the actions its descriptions ask for, and
+// the schedule receiver found among view services.
 #include "GuiTesting/GuiTestHost.h"
+#include "System/ZtViewScheduleService.h"
 #include "System/ZtViewService.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,34 @@ class FixtureViewService : public ZtPerRequestPlugin<FixtureViewService, IZtView
   void DeviceModified(COnlineDeviceObj*, ZT_MODIFIED_STATE) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES) override {}
 };
+
+class FixtureScheduleReceiver : public ZtPerRequestPlugin<FixtureScheduleReceiver, IZtViewScheduleService> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("FixtureScheduleReceiver"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget*, QWidget*) override {}
+  void InstallActionEventFilter(QWidget*) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget*) override {}
+  void DeviceOnline(COnlineDeviceObj*) override {}
+  void DeviceOffline(COnlineDeviceObj*, bool) override {}
+  void DeviceModified(COnlineDeviceObj*, ZT_MODIFIED_STATE) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES) override {}
+  void AddScheduleFromNVR(CScheduleItem* /*item*/, bool /*motionOnly*/) override {}
+};
+
+// A view service that does not receive schedules is no receiver: callers take it as missing.
+TEST(IZtViewServiceTest, OnlyAScheduleReceiverIsFoundAsOne) {
+  IZtPlugin* receiver = FixtureScheduleReceiver::NewEntryInstance();
+  IZtPlugin* other = FixtureViewService::NewEntryInstance();
+  EXPECT_EQ(AsViewScheduleService(receiver), static_cast<FixtureScheduleReceiver*>(receiver));
+  EXPECT_EQ(AsViewScheduleService(other), nullptr);
+  EXPECT_EQ(AsViewScheduleService(nullptr), nullptr);
+  other->Release(-1);
+  receiver->Release(-1);
+}
 
 TEST(IZtViewServiceTest, ShutDownFlagGoesOnceToTrue) {
   IZtPlugin* p = FixtureViewService::NewEntryInstance();

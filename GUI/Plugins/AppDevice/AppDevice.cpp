@@ -61,27 +61,25 @@ constexpr int kStopWaits = 10;
 std::string g_ntpFile = "/etc/ntp.conf";
 std::vector<std::string> g_ntpRestart = {"service", "ntpd", "restart"};
 
-// The value types live in their own library, made by the framework's loader: the sanitizer's type
-// check cannot follow calls into them.
-__attribute__((no_sanitize("vptr"))) void ReleaseObject(Zentorr<DynamicRef<MultiLock>>* object) {
+// The value types live in their own library, made by the framework's loader; under the type check
+// this plug-in links that library for their type information.
+void ReleaseObject(Zentorr<DynamicRef<MultiLock>>* object) {
   if (object != nullptr) object->Release(-1);
 }
 
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* LoadValueObject(int id) {
+T* LoadValueObject(int id) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   ZentorrLoader::LoadClass(id, &object, 1);
   return static_cast<T*>(object);
 }
 
-__attribute__((no_sanitize("vptr"))) bool ReadVarnoSection(ZentorrConfig* file, VarnoConfig* config) {
+bool ReadVarnoSection(ZentorrConfig* file, VarnoConfig* config) {
   return file != nullptr && config != nullptr &&
          file->GetConfiguration("Varno", config, "Private/Config.xml") != 0;
 }
 
-__attribute__((no_sanitize("vptr"))) void LiftStartupDelay(VarnoConfig* config) {
-  config->SetStartupInterval(0, 1);
-}
+void LiftStartupDelay(VarnoConfig* config) { config->SetStartupInterval(0, 1); }
 
 bool IsSystemManager(const char* deviceType) {
   return deviceType != nullptr && std::strcmp(deviceType, kSystemManagerType) == 0;
@@ -470,8 +468,7 @@ void CConsoleDevice::InitializeControlPoint(const char* publicDir, const char* p
   try {
     GenericPluginParams params(STR_CTRLPOINT_PLUGIN, nullptr);
     CFactory::Instance()->CreatePlugin(&params, &plugin);
-    if (plugin != nullptr) {
-      ZentorrControlPoint* cp = AsControlPoint(plugin);
+    if (ZentorrControlPoint* cp = AsControlPoint(plugin)) {
       cp->Create(GetDeviceUDN().c_str(), publicDir, privateDir);
       const QByteArray netConfig = qgetenv("VARNO_UPNP_NET_CONFIG");
       configFile = LoadValueObject<ZentorrConfig>(870);

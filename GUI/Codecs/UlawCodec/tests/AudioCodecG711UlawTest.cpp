@@ -201,19 +201,28 @@ TEST_F(UlawCodecTest, WaveFileReadsBackThroughFfmpeg) {
   EXPECT_EQ(FromS16le(pcm), ours);
 }
 
+// No manager in the catalogue, or a plug-in under its name that is not the manager: both are
+// missing.
 TEST_F(UlawCodecTest, NoWaveFileWithoutAnAudioManager) {
-  UseCatalogue(
-      m_dir.Write("Private/GuiCatalogue.xml", "<?xml version=\"1.0\"?>\n<GuiCatalogue>\n</GuiCatalogue>\n"));
-  CAudioCodecG711Ulaw* codec = NewCodec();
-  unsigned char byte = 0;
-  EXPECT_FALSE(codec->Write(&byte, 1)) << "nothing open";
-  codec->CloseWriteFile();
-  const QString path = QString::fromStdString(m_dir.Path("clip.wav"));
-  EXPECT_FALSE(codec->OpenWriteFile(path));
-  EXPECT_FALSE(QFile::exists(path)) << "the file is removed";
-  EXPECT_FALSE(codec->Write(&byte, 1));
-  EXPECT_FALSE(codec->OpenWriteFile(QString::fromStdString(m_dir.Path("no/such/dir.wav"))));
-  codec->Release(-1);
+  const char* const kRows[] = {
+      "", "  <Plugin name=\"AudioManager\" type=\"Utility\" library=\"libUlawNotAudioManager.so\"/>\n"};
+  for (const char* row : kRows) {
+    SCOPED_TRACE(row);
+    UseCatalogue(
+        m_dir.Write("Private/GuiCatalogue.xml",
+                    std::string("<?xml version=\"1.0\"?>\n<GuiCatalogue>\n") + row + "</GuiCatalogue>\n"));
+    CAudioCodecG711Ulaw* codec = NewCodec();
+    unsigned char byte = 0;
+    EXPECT_FALSE(codec->Write(&byte, 1)) << "nothing open";
+    codec->CloseWriteFile();
+    const QString path = QString::fromStdString(m_dir.Path("clip.wav"));
+    EXPECT_FALSE(codec->OpenWriteFile(path));
+    EXPECT_FALSE(QFile::exists(path)) << "the file is removed";
+    EXPECT_FALSE(codec->Write(&byte, 1));
+    EXPECT_FALSE(codec->OpenWriteFile(QString::fromStdString(m_dir.Path("no/such/dir.wav"))));
+    codec->Release(-1);
+    CFactory::Instance()->UnloadAll();
+  }
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ namespace {
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kPreviewDelayMs = 500;
 
-__attribute__((no_sanitize("vptr"))) CVSrvAudioTab* AsAudioTab(IZtPlugin* plugin) {
-  return static_cast<CVSrvAudioTab*>(plugin);
+// The audio tab's interface has no out-of-line function, so this module has its type information.
+// A plug-in under its name that is not the tab is given back and taken as missing.
+CVSrvAudioTab* AsAudioTab(IZtPlugin* plugin) {
+  auto* tab = dynamic_cast<CVSrvAudioTab*>(plugin);
+  if (tab == nullptr && plugin != nullptr) plugin->Release(-1);
+  return tab;
 }
 
 bool IsCamera(COnlineDeviceObj* device) {

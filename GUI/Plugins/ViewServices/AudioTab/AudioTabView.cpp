@@ -1,11 +1,10 @@
 // AudioTabView.cpp: the audio page, its switch and its agents.
 #include "AudioTabView.h"
 
-#include "GuiAudioInputAg.h"
-#include "GuiAudioOutputAg.h"
 #include "System/AdminDevicesTab.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiAudioAgPanel.h"
 #include "System/GuiMessages.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -35,30 +34,30 @@ namespace {
 
 QString Latin(const char* text) { return QString::fromLatin1(text); }
 
-// The agents are reached through their own class headers: their type information is theirs.
-__attribute__((no_sanitize("vptr"))) CGuiAudioInputAg* AsAudioInput(IZtPlugin* p) {
-  return static_cast<CGuiAudioInputAg*>(p);
-}
-__attribute__((no_sanitize("vptr"))) CGuiAudioOutputAg* AsAudioOutput(IZtPlugin* p) {
-  return static_cast<CGuiAudioOutputAg*>(p);
-}
-
-template <class T>
-void Fetch(T** agent, const char* name, T* (*convert)(IZtPlugin*)) {
-  if (*agent != nullptr) return;
+// The agent `name` as the page holds it; a plug-in under that name that is not an audio agent is
+// given back and the agent taken as missing.
+template <class Agent>
+void Fetch(Agent* agent, const char* name) {
+  if (agent->plugin != nullptr) return;
   try {
     IZtPlugin* p = CFactory::Instance()->GetPlugin(name);
-    if (p != nullptr) *agent = convert(p);
+    IGuiAudioAgPanel* panel = AsAudioAgentPanel(p);
+    if (panel != nullptr) {
+      agent->plugin = p;
+      agent->panel = panel;
+    } else if (p != nullptr) {
+      p->Release(-1);
+    }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
 }
 
-template <class T>
-void Give(T** agent) {
-  if (*agent == nullptr) return;
-  T* held = *agent;
-  *agent = nullptr;
+template <class Agent>
+void Give(Agent* agent) {
+  if (agent->plugin == nullptr) return;
+  IZtPlugin* held = agent->plugin;
+  *agent = Agent();
   try {
     held->Release(-1);
   } catch (const CRkException& e) {
@@ -84,8 +83,8 @@ void LogSwitch(RK_UINT32 id, COnlineDeviceObj* device) {
 }  // namespace
 
 CAudioTabView::~CAudioTabView() {
-  Give(&m_pAudioInput);
-  Give(&m_pAudioOutput);
+  Give(&m_audioInput);
+  Give(&m_audioOutput);
 }
 
 // A device that is not a camera has no audio setting, and nothing is written to it.
@@ -128,7 +127,8 @@ bool CAudioTabView::AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabW
   CUtility::ReparentDlg(pTabWidget, m_pAudioTab, QStringLiteral("Packages/Resources/AppIcon.png"), false);
   if (m_pAudioTab == nullptr) return false;
   CreateAudioTab();
-  if ((m_pAudioOutput != nullptr && m_pAudioOutput->WidgetActive() != 0) || Setting(pOnlineDeviceObj) != -1) {
+  if ((m_audioOutput.panel != nullptr && m_audioOutput.panel->WidgetActive() != 0) ||
+      Setting(pOnlineDeviceObj) != -1) {
     if (pTabWidget->indexOf(m_pAudioTab) < 0) pTabWidget->addTab(m_pAudioTab, m_audioTabLabel);
     return true;
   }
@@ -137,8 +137,8 @@ bool CAudioTabView::AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabW
 }
 
 void CAudioTabView::CreateAgents() {
-  Fetch(&m_pAudioOutput, "GuiAudioOutputAg", &AsAudioOutput);
-  Fetch(&m_pAudioInput, "GuiAudioInputAg", &AsAudioInput);
+  Fetch(&m_audioOutput, "GuiAudioOutputAg");
+  Fetch(&m_audioInput, "GuiAudioInputAg");
 }
 
 void CAudioTabView::CreateAudioTab() {
@@ -154,8 +154,8 @@ void CAudioTabView::CreateAudioTab() {
   }
   if (m_pEnableAudioLabel != nullptr) m_pEnableAudioLabel->hide();
   if (m_pAudioGroupBox != nullptr) m_pAudioGroupBox->show();
-  if (m_pAudioInput != nullptr) m_pAudioInput->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
-  if (m_pAudioOutput != nullptr) m_pAudioOutput->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
+  if (m_audioInput.panel != nullptr) m_audioInput.panel->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
+  if (m_audioOutput.panel != nullptr) m_audioOutput.panel->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
 }
 
 void CAudioTabView::SetAudioServiceCB(bool bEnabled, COnlineDeviceObj* pDevice) {
@@ -197,12 +197,12 @@ void CAudioTabView::SaveAudioServiceCB(COnlineDeviceObj* pDevice) {
 
 RK_BOOL CAudioTabView::ApplyChanges() {
   RK_BOOL result = 0;
-  if (m_pAudioInput != nullptr) result |= m_pAudioInput->ApplyChanges();
-  if (m_pAudioOutput != nullptr) result |= m_pAudioOutput->ApplyChanges();
+  if (m_audioInput.panel != nullptr) result |= m_audioInput.panel->ApplyChanges();
+  if (m_audioOutput.panel != nullptr) result |= m_audioOutput.panel->ApplyChanges();
   return result;
 }
 
 void CAudioTabView::CancelChanges() {
-  if (m_pAudioInput != nullptr) m_pAudioInput->CancelChanges();
-  if (m_pAudioOutput != nullptr) m_pAudioOutput->CancelChanges();
+  if (m_audioInput.panel != nullptr) m_audioInput.panel->CancelChanges();
+  if (m_audioOutput.panel != nullptr) m_audioOutput.panel->CancelChanges();
 }

@@ -8,9 +8,8 @@
 #include <QPointer>
 #include <QString>
 
-class CGuiAudioInputAg;
-class CGuiAudioOutputAg;
 class COnlineCameraDeviceObj;
+class IGuiAudioAgPanel;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -68,8 +67,13 @@ class CAudioTabView : public CAudioTabViewBase {
   static void SetSetting(COnlineDeviceObj* device, int setting);
   bool SwitchShown() const;
 
-  CGuiAudioInputAg* m_pAudioInput = nullptr;
-  CGuiAudioOutputAg* m_pAudioOutput = nullptr;
+  // An audio agent as the page holds it: its plug-in reference and its audio-page part.
+  struct Agent {
+    IZtPlugin* plugin = nullptr;
+    IGuiAudioAgPanel* panel = nullptr;
+  };
+  Agent m_audioInput;
+  Agent m_audioOutput;
   COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
   IAdminDevicesTab* m_pAdminDevicesTab = nullptr;
   QString m_audioTabLabel;

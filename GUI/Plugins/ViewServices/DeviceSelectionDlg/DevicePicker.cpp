@@ -103,6 +103,10 @@ void CDevicePicker::InitContols(QString strDeviceUID, QString strDeviceType) {
   if (CFactory::Instance()->CreatePluginByName("ListViewPairHndlr", &handler) != 1 || handler == nullptr)
     return;
   CListViewPairHndlr* pairs = AsListViewPairHndlr(handler);
+  if (pairs == nullptr) {
+    handler->Release(-1);
+    return;
+  }
   m_pDeviceLV->clear();
   m_pCurItem = nullptr;
   CDataStore* store = CDataStore::Instance();

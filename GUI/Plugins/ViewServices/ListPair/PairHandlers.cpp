@@ -15,9 +15,7 @@
 namespace listpair {
 
 namespace {
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDeviceManager(IZtPlugin* plugin) { return dynamic_cast<IDMAbstract*>(plugin); }
 }  // namespace
 
 QString UidOf(QTreeWidgetItem* row) {
@@ -32,9 +30,7 @@ DeviceManagerRef::~DeviceManagerRef() {
   if (m_plugin != nullptr) m_plugin->Release(-1);
 }
 
-IDMAbstract* DeviceManagerRef::Get() const {
-  return m_plugin != nullptr ? AsDeviceManager(m_plugin) : nullptr;
-}
+IDMAbstract* DeviceManagerRef::Get() const { return AsDeviceManager(m_plugin); }
 
 }  // namespace listpair
 

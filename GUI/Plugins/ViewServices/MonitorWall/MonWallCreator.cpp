@@ -67,9 +67,9 @@ void SetBackground(QWidget* widget, const QString& file, const QPixmap& picture)
   if (!picture.isNull()) widget->setStyleSheet(QStringLiteral("background-image: url(%1);").arg(file));
 }
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* AsTreeViewWidget(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+// The tree widget's interface has no out-of-line function: this module has its type information.
+// Null for a plug-in under the widget's name that is not the widget, which counts as missing.
+IZtTreeViewWidget* AsTreeViewWidget(IZtPlugin* plugin) { return dynamic_cast<IZtTreeViewWidget*>(plugin); }
 
 }  // namespace
 
@@ -211,7 +211,8 @@ void CDUIMonWallCreatorPlugin::InsertListViewItemRoot(QTreeWidget* pParent, COnl
     if (plugin == nullptr) return;
     QTreeWidgetItem* item = nullptr;
     try {
-      item = AsTreeViewWidget(plugin)->CreateTreeViewItem(pParent, pDevice, true);
+      if (IZtTreeViewWidget* trees = AsTreeViewWidget(plugin))
+        item = trees->CreateTreeViewItem(pParent, pDevice, true);
     } catch (const CRkException&) {
       plugin->Release(-1);
       throw;

@@ -66,7 +66,7 @@ void CRelayPicker::InitContols(COnlineDeviceObj* pRelayDevice, int nIndex, bool 
   }
   IZtPlugin* handler = nullptr;
   if (m_pRelayLV != nullptr && CFactory::Instance()->CreatePluginByName("ListViewPairHndlr", &handler) == 1 &&
-      handler != nullptr) {
+      AsListViewPairHndlr(handler) != nullptr) {
     try {
       for (;;) {
         ZtOnlineListLocker lock(mutex);

@@ -49,9 +49,15 @@ CAlarmTreeItem* Row(QTreeWidgetItem* parent, const QString& name, const QString&
   return row;
 }
 
+// The paired-list helper with one reference, or null; a plug-in of its name that is not the helper
+// is given back.
 IZtPlugin* Pairs() {
   IZtPlugin* plugin = nullptr;
   if (CFactory::Instance()->CreatePluginByName("ListViewPairHndlr", &plugin) != 1) return nullptr;
+  if (plugin != nullptr && AsListViewPairHndlr(plugin) == nullptr) {
+    plugin->Release(-1);
+    return nullptr;
+  }
   return plugin;
 }
 

@@ -14,9 +14,7 @@
 namespace {
 
 // The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDeviceManager(IZtPlugin* plugin) { return dynamic_cast<IDMAbstract*>(plugin); }
 
 // A workspace's streams count while it is shown, or while it is torn off.
 bool Counts(CWorkspaceData* record) {
@@ -58,7 +56,7 @@ QString CMediaWorkspacePlugin::CalculateBandwidth() {
   IZtPlugin* plugin = nullptr;
   GenericPluginParams params("DMAbstract", nullptr);
   CFactory::Instance()->CreatePlugin(&params, &plugin);
-  IDMAbstract* dm = plugin != nullptr ? AsDeviceManager(plugin) : nullptr;
+  IDMAbstract* dm = AsDeviceManager(plugin);
   QString limitText;
   QString sessionsText;
   try {

@@ -5,6 +5,7 @@
 #ifndef ZT_GUIAGENTS_GUIAUDIOAG_H
 #define ZT_GUIAGENTS_GUIAUDIOAG_H
 
+#include "System/GuiAudioAgPanel.h"
 #include "System/GuiBaseAg.h"
 #include "System/MediaEvents.h"
 #include "System/RkTypes.h"
@@ -40,7 +41,8 @@ template <class Derived, class Traits>
 class CGuiAudioAg : public ZtPerRequestPlugin<Derived, CGuiBaseAg>,
                     public QObject,
                     public IZtComm,
-                    public IZtUIBase {
+                    public IZtUIBase,
+                    public IGuiAudioAgPanel {
  public:
   using Agent = typename Traits::Agent;
   /// Seconds every action may take.
@@ -63,12 +65,12 @@ class CGuiAudioAg : public ZtPerRequestPlugin<Derived, CGuiBaseAg>,
   virtual void DeviceOnline(QString /*uid*/) {}
   virtual void DeviceOffline(QString /*uid*/, bool /*deleted*/) {}
   virtual void DeviceModified(QString /*uid*/, ZT_MODIFIED_STATE /*state*/) {}
-  virtual RK_BOOL ApplyChanges() { return 0; }
-  virtual void CancelChanges() {}
+  RK_BOOL ApplyChanges() override { return 0; }
+  void CancelChanges() override {}
   /// Shows the group box of `pParent` for a device with the service (both labels "unknown" until
   /// the device's catalog arrives), hides it otherwise; does nothing without a device or a parent.
-  virtual void AddWidget(COnlineDeviceObj* pOnlineDeviceObj, QWidget* pParent);
-  virtual RK_BOOL WidgetActive() { return m_bWidgetActive; }
+  void AddWidget(COnlineDeviceObj* pOnlineDeviceObj, QWidget* pParent) override;
+  RK_BOOL WidgetActive() override { return m_bWidgetActive; }
   virtual void ClearControlAsync();
   /// The service agent with one reference for the caller, or null.
   virtual Agent* GetAgent();

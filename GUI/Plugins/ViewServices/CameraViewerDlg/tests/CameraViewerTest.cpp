@@ -34,9 +34,8 @@ extern "C" __attribute__((visibility("default"))) QStringList* CameraViewerTestL
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CCameraViewerDlg* AsViewer(IZtPlugin* plugin) {
-  return static_cast<CCameraViewerDlg*>(plugin);
-}
+// The plug-in's own class: this test links its type information.
+CCameraViewerDlg* AsViewer(IZtPlugin* plugin) { return static_cast<CCameraViewerDlg*>(plugin); }
 
 constexpr const char* kFormPath = "Packages/Views/LMX/fCameraViewerDlg.ui";
 

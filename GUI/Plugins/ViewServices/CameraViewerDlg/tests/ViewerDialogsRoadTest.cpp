@@ -64,12 +64,9 @@ class FrameTimes : public QObject {
   }
 };
 
-__attribute__((no_sanitize("vptr"))) CCameraViewerDlg* AsViewer(IZtPlugin* plugin) {
-  return static_cast<CCameraViewerDlg*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) CAdvancedProperties* AsAdvanced(IZtPlugin* plugin) {
-  return static_cast<CAdvancedProperties*>(plugin);
-}
+// The plug-ins' own classes: this test links their type information.
+CCameraViewerDlg* AsViewer(IZtPlugin* plugin) { return static_cast<CCameraViewerDlg*>(plugin); }
+CAdvancedProperties* AsAdvanced(IZtPlugin* plugin) { return static_cast<CAdvancedProperties*>(plugin); }
 
 class ViewerDialogsRoadTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -14,9 +15,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CDevicePicker* AsPicker(IZtPlugin* plugin) {
-  return static_cast<CDevicePicker*>(plugin);
-}
+// The plug-in's own class: this test links its type information.
+CDevicePicker* AsPicker(IZtPlugin* plugin) { return static_cast<CDevicePicker*>(plugin); }
 
 class DevicePickerTest : public ::testing::Test {
  protected:
@@ -73,6 +73,23 @@ TEST_F(DevicePickerTest, EveryDeviceByLocationTheDisabledMarkedAndThePickReturne
   EXPECT_EQ(uid, QStringLiteral("uuid:c2"));
   EXPECT_EQ(name, QStringLiteral("Back") + CUtility::GetDisabledListViewItemText());
   EXPECT_EQ(m_picker->Tree()->topLevelItemCount(), 0) << "the tree is emptied after the run";
+}
+
+TEST_F(DevicePickerTest, APluginOfTheListHelpersNameThatIsNotTheHelperListsNothing) {
+  QFile catalogue(QStringLiteral(ZT_PICKER_CATALOGUE));
+  ASSERT_TRUE(catalogue.open(QIODevice::ReadOnly));
+  QString rows = QString::fromUtf8(catalogue.readAll());
+  const QString real = QStringLiteral("library=\"libListPairWidget.so\"");
+  ASSERT_TRUE(rows.contains(real));
+  rows.replace(real, QStringLiteral("library=\"libPickerNotListPair.so\""));
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+      QString::fromStdString(pickertest::Dir().Write("NotTheHelper.xml", rows.toStdString()))));
+  QString uid = QStringLiteral("uuid:c1");
+  QString name;
+  int rowsShown = -1;
+  EXPECT_FALSE(Run("", &uid, &name, [&] { rowsShown = m_picker->Tree()->topLevelItemCount(); }));
+  EXPECT_EQ(rowsShown, 0);
+  EXPECT_EQ(uid, QStringLiteral("uuid:c1"));
 }
 
 TEST_F(DevicePickerTest, TheTypeFilterAndAnIdOfNoDevice) {

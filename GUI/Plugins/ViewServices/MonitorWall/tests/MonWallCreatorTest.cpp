@@ -10,6 +10,7 @@
 #include <GuiTesting/GuiTestHost.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -25,7 +26,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CDUIMonWallCreatorPlugin* AsCreator(IZtPlugin* plugin) {
+// The plug-in's own class: this test links its type information.
+CDUIMonWallCreatorPlugin* AsCreator(IZtPlugin* plugin) {
   return static_cast<CDUIMonWallCreatorPlugin*>(plugin);
 }
 
@@ -126,6 +128,24 @@ TEST_F(MonWallCreatorTest, TheDialogListsTheMonitorsBesideAMapOfSquares) {
   EXPECT_TRUE(dialog->isVisible());
   creator->HideDlg();
   EXPECT_TRUE(dialog->isHidden());
+}
+
+TEST_F(MonWallCreatorTest, APluginOfTheTreeWidgetsNameThatIsNotTheWidgetListsNoMonitor) {
+  QFile original(QStringLiteral(ZT_MONWALL_CATALOGUE));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  QString rows = QString::fromUtf8(original.readAll());
+  const QString real = QStringLiteral("library=\"libDeviceTreeWidget.so\"");
+  ASSERT_TRUE(rows.contains(real));
+  rows.replace(real, QStringLiteral("library=\"libMonWallNotTreeWidget.so\""));
+  zttest::TempDir dir("zt-monwall");
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+      QString::fromStdString(dir.Write("GuiCatalogue.xml", rows.toStdString()))));
+  CDUIMonWallCreatorPlugin* creator = Creator();
+  ASSERT_NE(creator, nullptr);
+  ASSERT_NE(creator->CreatorDialog(), nullptr);
+  auto* list = creator->CreatorDialog()->findChild<QTreeWidget*>(QStringLiteral("monListView"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 TEST_F(MonWallCreatorTest, ChangingAListEntryOpensTheTypesAndATypePlacesItsPictureTopLeft) {

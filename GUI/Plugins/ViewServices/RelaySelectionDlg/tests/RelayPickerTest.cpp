@@ -17,9 +17,8 @@ constexpr const char* kRelayRight = "urn:schemas-varno-com#action#Relay#RelayCon
 constexpr const char* kArrayRight =
     "urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay";
 
-__attribute__((no_sanitize("vptr"))) CRelayPicker* AsPicker(IZtPlugin* plugin) {
-  return static_cast<CRelayPicker*>(plugin);
-}
+// The plug-in's own class: this test links its type information.
+CRelayPicker* AsPicker(IZtPlugin* plugin) { return static_cast<CRelayPicker*>(plugin); }
 
 class RelayPickerTest : public ::testing::Test {
  protected:

@@ -13,9 +13,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CScriptEventPicker* AsPicker(IZtPlugin* plugin) {
-  return static_cast<CScriptEventPicker*>(plugin);
-}
+// The plug-in's own class: this test links its type information.
+CScriptEventPicker* AsPicker(IZtPlugin* plugin) { return static_cast<CScriptEventPicker*>(plugin); }
 
 struct Pick {
   QString name = QStringLiteral("unchanged");

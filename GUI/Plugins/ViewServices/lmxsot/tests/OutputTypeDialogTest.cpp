@@ -25,9 +25,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) LMXSetOutputType* AsOutputType(IZtPlugin* plugin) {
-  return static_cast<LMXSetOutputType*>(plugin);
-}
+// The plug-in's own class: this test links its type information.
+LMXSetOutputType* AsOutputType(IZtPlugin* plugin) { return static_cast<LMXSetOutputType*>(plugin); }
 
 QDialog* OpenDialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {

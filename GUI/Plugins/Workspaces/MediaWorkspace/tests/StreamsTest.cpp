@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -138,6 +140,25 @@ TEST_F(StreamTotalsTest, ExportsAreCountedOnlyWithACurrentWorkspaceAndNeverBelow
 TEST_F(StreamTotalsTest, WithoutTheDeviceManagerTheShareIsLocal) {
   // The catalogue names no device manager here: nothing is read or published.
   EXPECT_EQ(ws->CalculateBandwidth(), QStringLiteral("LOCAL"));
+  // A plug-in under the device manager's name that is not one is no device manager either.
+  QFile original(QStringLiteral(ZT_WORKSPACE_CATALOGUE));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  QString rows = QString::fromUtf8(original.readAll());
+  rows.replace(
+      QStringLiteral("</GuiCatalogue>"),
+      QStringLiteral(
+          "  <Plugin name=\"DMAbstract\" type=\"\" library=\"libWorkspaceNotDM.so\"/>\n</GuiCatalogue>"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile catalogue(dir.filePath(QStringLiteral("GuiCatalogue.xml")));
+  ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+  catalogue.write(rows.toUtf8());
+  catalogue.close();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(catalogue.fileName()));
+  IZtPlugin* other = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(ws->CalculateBandwidth(), QStringLiteral("LOCAL"));
+  other->Release(-1);
 }
 
 }  // namespace
