@@ -45,15 +45,13 @@ constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr const char* kVideoPairGuid = "9E9E14DF-C375-47c4-A573-12B1A711422D";
 constexpr int kUserRole = Qt::UserRole;
 
-__attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) {
+COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) {
   return device != nullptr && device->GetClassName() == QLatin1String(kCameraClass)
-             ? static_cast<COnlineCameraDeviceObj*>(device)
+             ? dynamic_cast<COnlineCameraDeviceObj*>(device)
              : nullptr;
 }
-__attribute__((no_sanitize("vptr"))) IZtQuellmarkDlg* AsQuellmark(IZtPlugin* plugin) {
-  return static_cast<IZtQuellmarkDlg*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IZtStreamConfigurationAg* AsStreamAgent(IZtPlugin* plugin) {
+IZtQuellmarkDlg* AsQuellmark(IZtPlugin* plugin) { return static_cast<IZtQuellmarkDlg*>(plugin); }
+IZtStreamConfigurationAg* AsStreamAgent(IZtPlugin* plugin) {
   return static_cast<IZtStreamConfigurationAg*>(plugin);
 }
 
