@@ -49,6 +49,7 @@ bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
 }
 
 QString LocName(QTreeWidgetItem* item) {
+  if (item == nullptr) return QString();
   IZtTreeRow* row = AsTreeRow(item);
   return row != nullptr ? row->GetLocName() : item->text(0);
 }

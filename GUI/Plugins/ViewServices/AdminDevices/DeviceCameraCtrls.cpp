@@ -92,7 +92,7 @@ QString ResolutionText(int width, int height) {
 
 }  // namespace
 
-Qt::ItemFlags CZtComboBoxModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags CPictureQualityModel::flags(const QModelIndex& index) const {
   return data(index, kUserRole).toInt() == 0 ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
@@ -311,7 +311,7 @@ void CDeviceCameraCtrls::InitCameraPage(QPushButton* pApplyBtn) {
   }
   if (comboBound) {
     m_pPicQualityCB->setModel(
-        new CZtComboBoxModel(tab));  // NOLINT(cppcoreguidelines-owning-memory): the tab owns it
+        new CPictureQualityModel(tab));  // NOLINT(cppcoreguidelines-owning-memory): the tab owns it
     m_strUseSystemSettingsCMTr = Text("PQ_SYSTEM_SETTINGS_CM");
     m_strCustomCMTr = Text("PQ_CUSTOM_CM");
   }

@@ -20,7 +20,8 @@ namespace {
 
 TEST(AdminViewLifeTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
   GUI_APP_OR_SKIP();
-  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+  ASSERT_TRUE(
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
   CUtility::SetRunningFlag();
   CDataStore::Instance()->Logout();
   ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("admin"), QStringLiteral("pw")));
