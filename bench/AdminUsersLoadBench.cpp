@@ -28,9 +28,7 @@ extern "C" __attribute__((visibility("default"))) UserAdminFixtureState* UserAdm
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminUserTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminUserTab*>(plugin);
-}
+CAdminUserTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminUserTab*>(plugin); }
 
 CAdminUserTab* g_tab = nullptr;
 

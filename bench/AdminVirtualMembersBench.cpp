@@ -37,9 +37,7 @@ using Clock = std::chrono::steady_clock;
 QString Udn(int i) { return QStringLiteral("uuid:bench-alarm-%1").arg(i); }
 QString Site(int i) { return QStringLiteral("Site %1/Floor %2").arg(i % kSites).arg(i % 3); }
 
-__attribute__((no_sanitize("vptr"))) CListViewPairHndlr* AsPairs(IZtPlugin* plugin) {
-  return static_cast<CListViewPairHndlr*>(plugin);
-}
+CListViewPairHndlr* AsPairs(IZtPlugin* plugin) { return static_cast<CListViewPairHndlr*>(plugin); }
 
 int Leaves(QTreeWidget* tree) {
   int n = 0;

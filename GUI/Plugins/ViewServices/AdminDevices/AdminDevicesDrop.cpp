@@ -33,9 +33,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
 
 QString Format() { return QString::fromLatin1(kDevViewDragFormat); }
 
@@ -51,7 +49,8 @@ bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
 }
 
 QString LocName(QTreeWidgetItem* item) {
-  CTreeViewItem* row = CTreeViewItem::From(item);
+  if (item == nullptr) return QString();
+  IZtTreeRow* row = AsTreeRow(item);
   return row != nullptr ? row->GetLocName() : item->text(0);
 }
 
@@ -74,11 +73,11 @@ QTreeWidgetItem* FolderAt(QTreeWidget* tree, const QStringList& path) {
 }  // namespace
 
 CDeviceListView::CDeviceListView(QTreeWidget* pTree, CAdminDevicesTab* pTab)
-    : QObject(pTree), m_pTree(pTree), m_pTab(pTab) {
+    : QObject(pTree), m_pTree(pTree), m_pViewport(pTree->viewport()), m_pTab(pTab) {
   setObjectName(QStringLiteral("deviceListViewDrops"));
   m_pTree->setAcceptDrops(true);
-  m_pTree->viewport()->setAcceptDrops(true);
-  m_pTree->viewport()->installEventFilter(this);
+  m_pViewport->setAcceptDrops(true);
+  m_pViewport->installEventFilter(this);
   m_pTree->setSortingEnabled(true);
 }
 
@@ -88,7 +87,7 @@ CDeviceListView::~CDeviceListView() {
 }
 
 bool CDeviceListView::eventFilter(QObject* pObject, QEvent* pEvent) {
-  if (pObject != m_pTree->viewport()) return false;
+  if (pObject != m_pViewport) return false;
   switch (pEvent->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -51,6 +51,10 @@ class CDeviceListView : public QObject {
   void ShowLocation(const QStringList& location);
 
   QTreeWidget* m_pTree;
+  // The tree's viewport as the filter was installed on it. The filter compares against it rather
+  // than asking the tree, whose children (the viewport and this filter among them) go in its
+  // QWidget destructor, when the tree is no longer a scroll area to ask.
+  QWidget* m_pViewport;
   CAdminDevicesTab* m_pTab;
   QLabel* m_pLocationLabel = nullptr;
   QList<QTreeWidgetItem*> m_SelectedItemsList;

@@ -27,13 +27,11 @@
 namespace {
 
 // The tree plug-in's table: the tab holds it by its root interface.
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
+IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
 
 // A folder row of the tree plug-in (it carries no device), or none.
-CTreeViewItem* Folder(QTreeWidgetItem* item) {
-  CTreeViewItem* row = CTreeViewItem::From(item);
+IZtTreeRow* Folder(QTreeWidgetItem* item) {
+  IZtTreeRow* row = AsTreeRow(item);
   return row != nullptr && row->GetDevice() == nullptr ? row : nullptr;
 }
 
@@ -180,28 +178,28 @@ void CAdminDevicesTab::AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnline
 
 void CAdminDevicesTab::UpdateLocationCount(QTreeWidgetItem* pItem, bool bAdd) {
   for (QTreeWidgetItem* item = pItem; item != nullptr; item = item->parent()) {
-    if (CTreeViewItem* folder = Folder(item)) {
+    if (IZtTreeRow* folder = Folder(item)) {
       folder->SetDeviceCount(folder->GetDeviceCount() + (bAdd ? 1 : -1));
-      if (!m_bCountTextsAfterFill) SetLocationCount(folder);
+      if (!m_bCountTextsAfterFill) SetLocationCount(item);
     }
   }
 }
 
 void CAdminDevicesTab::SetLocationCountsBelow(QTreeWidgetItem* pItem) {
-  CTreeViewItem* folder = Folder(pItem);
+  IZtTreeRow* folder = Folder(pItem);
   // Folders hang only off folders; a folder no device was counted in keeps its plain name.
   if (folder == nullptr) return;
-  if (folder->GetDeviceCount() != 0) SetLocationCount(folder);
-  for (int i = 0; i < folder->childCount(); ++i) SetLocationCountsBelow(folder->child(i));
+  if (folder->GetDeviceCount() != 0) SetLocationCount(pItem);
+  for (int i = 0; i < pItem->childCount(); ++i) SetLocationCountsBelow(pItem->child(i));
 }
 
 void CAdminDevicesTab::SetLocationCount(QTreeWidgetItem* pItem) {
-  CTreeViewItem* folder = Folder(pItem);
+  IZtTreeRow* folder = Folder(pItem);
   if (folder == nullptr) return;
   QString name = folder->GetLocName();
   if (name.isEmpty()) name = CUtility::GetUnknownText();
-  folder->setData(0, Qt::DisplayRole,
-                  name + QStringLiteral(" (") + QString::number(folder->GetDeviceCount()) + QLatin1Char(')'));
+  pItem->setData(0, Qt::DisplayRole,
+                 name + QStringLiteral(" (") + QString::number(folder->GetDeviceCount()) + QLatin1Char(')'));
 }
 
 void CAdminDevicesTab::AddAllDevicesByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice,

@@ -28,12 +28,8 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) {
-  return static_cast<IZtTreeViewWidget*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IZtDeviceTreeView* DeviceTreeDialog(IZtPlugin* plugin) {
-  return static_cast<IZtDeviceTreeView*>(plugin);
-}
+IZtTreeViewWidget* TreeHelper(IZtPlugin* plugin) { return static_cast<IZtTreeViewWidget*>(plugin); }
+IZtDeviceTreeView* DeviceTreeDialog(IZtPlugin* plugin) { return static_cast<IZtDeviceTreeView*>(plugin); }
 
 // Whether the store still lists the object; compares the pointer only, so a gone object is never
 // read.
@@ -45,8 +41,7 @@ bool Listed(const COnlineDeviceObj* device) {
 }
 
 bool IsFolder(QTreeWidgetItem* item) {
-  return item != nullptr && CTreeViewItem::From(item) != nullptr &&
-         CDataStore::GetItemDevice(item) == nullptr;
+  return item != nullptr && AsTreeRow(item) != nullptr && CDataStore::GetItemDevice(item) == nullptr;
 }
 
 // The location levels as the tree plug-in places a device: the written "SYS_PERM_Location", else
@@ -199,9 +194,9 @@ void CAdminDevicesTab::CountDown(const QList<QTreeWidgetItem*>& folders) {
   for (QTreeWidgetItem* item : folders) {
     // A folder left empty may have gone with the row.
     if (!InTree(item)) continue;
-    CTreeViewItem* folder = CTreeViewItem::From(item);
+    IZtTreeRow* folder = AsTreeRow(item);
     folder->SetDeviceCount(folder->GetDeviceCount() - 1);
-    SetLocationCount(folder);
+    SetLocationCount(item);
   }
 }
 
@@ -434,7 +429,7 @@ void CAdminDevicesTab::UpdateLocationCount(COnlineDeviceObj* pDevice, bool bAdd)
   if (m_nFilterType == ZT_FILTER_NVR_ASSOC && !IsRecorder(pDevice)) return;
   QTreeWidgetItem* item = m_pDeviceListView->topLevelItem(0);
   const auto name = [](QTreeWidgetItem* row) {
-    CTreeViewItem* folder = CTreeViewItem::From(row);
+    IZtTreeRow* folder = AsTreeRow(row);
     return folder != nullptr ? folder->GetLocName() : QString();
   };
   if (m_nFilterType == ZT_FILTER_ALL_TYPES) {

@@ -45,15 +45,13 @@ constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr const char* kVideoPairGuid = "9E9E14DF-C375-47c4-A573-12B1A711422D";
 constexpr int kUserRole = Qt::UserRole;
 
-__attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) {
+COnlineCameraDeviceObj* AsCamera(COnlineDeviceObj* device) {
   return device != nullptr && device->GetClassName() == QLatin1String(kCameraClass)
-             ? static_cast<COnlineCameraDeviceObj*>(device)
+             ? dynamic_cast<COnlineCameraDeviceObj*>(device)
              : nullptr;
 }
-__attribute__((no_sanitize("vptr"))) IZtQuellmarkDlg* AsQuellmark(IZtPlugin* plugin) {
-  return static_cast<IZtQuellmarkDlg*>(plugin);
-}
-__attribute__((no_sanitize("vptr"))) IZtStreamConfigurationAg* AsStreamAgent(IZtPlugin* plugin) {
+IZtQuellmarkDlg* AsQuellmark(IZtPlugin* plugin) { return static_cast<IZtQuellmarkDlg*>(plugin); }
+IZtStreamConfigurationAg* AsStreamAgent(IZtPlugin* plugin) {
   return static_cast<IZtStreamConfigurationAg*>(plugin);
 }
 
@@ -94,7 +92,7 @@ QString ResolutionText(int width, int height) {
 
 }  // namespace
 
-Qt::ItemFlags CZtComboBoxModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags CPictureQualityModel::flags(const QModelIndex& index) const {
   return data(index, kUserRole).toInt() == 0 ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
@@ -313,7 +311,7 @@ void CDeviceCameraCtrls::InitCameraPage(QPushButton* pApplyBtn) {
   }
   if (comboBound) {
     m_pPicQualityCB->setModel(
-        new CZtComboBoxModel(tab));  // NOLINT(cppcoreguidelines-owning-memory): the tab owns it
+        new CPictureQualityModel(tab));  // NOLINT(cppcoreguidelines-owning-memory): the tab owns it
     m_strUseSystemSettingsCMTr = Text("PQ_SYSTEM_SETTINGS_CM");
     m_strCustomCMTr = Text("PQ_CUSTOM_CM");
   }

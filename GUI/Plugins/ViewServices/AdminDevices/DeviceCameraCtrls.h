@@ -32,10 +32,12 @@ class QTabWidget;
 class VideoPair;
 
 /// The picture-quality combo's model: an entry whose user value (role 32) is not 0 (the separator)
-/// can be neither chosen nor selected; an entry without one counts as 0.
-class CZtComboBoxModel : public QStandardItemModel {
+/// can be neither chosen nor selected; an entry without one counts as 0. Named apart from the
+/// administration plug-in's system tab model: the two plug-ins' type information meets by name in
+/// one process.
+class CPictureQualityModel : public QStandardItemModel {
  public:
-  explicit CZtComboBoxModel(QObject* parent) : QStandardItemModel(parent) {}
+  explicit CPictureQualityModel(QObject* parent) : QStandardItemModel(parent) {}
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 };
 

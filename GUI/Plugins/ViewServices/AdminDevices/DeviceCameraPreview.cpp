@@ -52,8 +52,8 @@ bool IsCamera(COnlineDeviceObj* device) {
          IsDeviceTypeOf(device, kCameraClass);
 }
 
-__attribute__((no_sanitize("vptr"))) COnlineCameraDeviceObj* Camera(COnlineDeviceObj* device) {
-  return IsCamera(device) ? static_cast<COnlineCameraDeviceObj*>(device) : nullptr;
+COnlineCameraDeviceObj* Camera(COnlineDeviceObj* device) {
+  return IsCamera(device) ? dynamic_cast<COnlineCameraDeviceObj*>(device) : nullptr;
 }
 
 IZtPlugin* Plugin(const char* name) {

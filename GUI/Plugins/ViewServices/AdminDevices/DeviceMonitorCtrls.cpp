@@ -89,7 +89,7 @@ constexpr const char* kMonitorClass = "COnlineMonitorDeviceObj";
 constexpr const char* kTXRMonitorClass = "COnlineTXRMonitorDeviceObj";
 constexpr int kLayoutCount = 9;
 
-__attribute__((no_sanitize("vptr"))) COnlineMonitorDeviceObj* AsMonitor(COnlineDeviceObj* device) {
+COnlineMonitorDeviceObj* AsMonitor(COnlineDeviceObj* device) {
   return static_cast<COnlineMonitorDeviceObj*>(device);
 }
 

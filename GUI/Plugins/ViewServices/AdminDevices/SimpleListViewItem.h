@@ -11,7 +11,9 @@
 
 class COnlineDeviceObj;
 
-class CSimpleListViewItem : public QTreeWidgetItem {
+/// Hidden also where a module's classes are otherwise shown for the sanitizers' type check: each
+/// module's copy stays its own, and the alarm dialog exports a class of the same name.
+class __attribute__((visibility("hidden"))) CSimpleListViewItem : public QTreeWidgetItem {
  public:
   /// The parent's last child, `strText` in column 0 and `strPriority` in column 1; the device is
   /// not owned.

@@ -77,7 +77,7 @@ QWidget* Descendant(QObject* root, const char* name) {
 
 // The device a row holds; null for a folder or a plain row.
 COnlineDeviceObj* RowDevice(QTreeWidgetItem* item) {
-  CTreeViewItem* row = CTreeViewItem::From(item);
+  IZtTreeRow* row = AsTreeRow(item);
   return row != nullptr ? row->GetDevice() : nullptr;
 }
 
@@ -348,7 +348,7 @@ void CTreeTab::RemoveRowsByUdn(const QString& udn) {
   if (widget.IsEmpty() != 0) return;
   for (int i = m_pCameraList->topLevelItemCount() - 1; i >= 0; --i) {
     QTreeWidgetItem* top = m_pCameraList->topLevelItem(i);
-    CTreeViewItem* row = CTreeViewItem::From(top);
+    IZtTreeRow* row = AsTreeRow(top);
     if (row != nullptr && row->GetDevice() != nullptr && row->GetDevice()->GetUdn() == udn) {
       delete top;
       continue;

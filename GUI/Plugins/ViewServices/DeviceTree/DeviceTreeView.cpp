@@ -85,19 +85,19 @@ const QIcon& FolderIcon() {
 }  // namespace
 
 CTreeViewItem::CTreeViewItem(QTreeWidget* parent, COnlineDeviceObj* pDevice, bool bDrag)
-    : QTreeWidgetItem(parent, kRowType), CUIDevice(pDevice), m_bDrag(bDrag) {
+    : QTreeWidgetItem(parent, kRowType), IZtTreeRow(pDevice), m_bDrag(bDrag) {
   setText(0, TopLevelText(pDevice));
 }
 
 CTreeViewItem::CTreeViewItem(QTreeWidget* parent, QTreeWidgetItem* pAfter, COnlineDeviceObj* pDevice)
-    : QTreeWidgetItem(kRowType), CUIDevice(pDevice) {
+    : QTreeWidgetItem(kRowType), IZtTreeRow(pDevice) {
   setText(0, TopLevelText(pDevice));
   const int at = pAfter != nullptr ? parent->indexOfTopLevelItem(pAfter) + 1 : 0;
   parent->insertTopLevelItem(at, this);
 }
 
 CTreeViewItem::CTreeViewItem(CTreeViewItem* parent, COnlineDeviceObj* pDevice)
-    : QTreeWidgetItem(parent, kRowType), CUIDevice(pDevice) {
+    : QTreeWidgetItem(parent, kRowType), IZtTreeRow(pDevice) {
   setText(0, devicetree::ShortName(devicetree::DisplayName(pDevice)));
   setIcon(0, FolderIcon());
 }

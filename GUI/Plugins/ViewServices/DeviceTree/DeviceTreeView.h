@@ -3,6 +3,8 @@
 #ifndef ZT_DEVICETREE_DEVICETREEVIEW_H
 #define ZT_DEVICETREE_DEVICETREEVIEW_H
 
+#include "TreeViewWidget.h"
+
 #include "System/DataStore.h"
 #include "System/GuiEvents.h"
 #include "System/OnlineDeviceObj.h"
@@ -57,7 +59,7 @@ QString ShortName(const QString& name);
 }  // namespace devicetree
 
 /// A row of a device tree: a folder (a key, and at the top level maybe a service UID) or a device.
-class CTreeViewItem : public QTreeWidgetItem, public CUIDevice {
+class CTreeViewItem : public QTreeWidgetItem, public IZtTreeRow {
  public:
   /// The row type that tells these rows from plain ones.
   static constexpr int kRowType = QTreeWidgetItem::UserType + 101;
@@ -75,19 +77,18 @@ class CTreeViewItem : public QTreeWidgetItem, public CUIDevice {
 
   bool operator<(const QTreeWidgetItem& other) const override;
 
-  /// The row as one of these, or null for any other row.
-  static CTreeViewItem* From(QTreeWidgetItem* item) {
-    return item != nullptr && item->type() >= kRowType ? static_cast<CTreeViewItem*>(item) : nullptr;
-  }
+  /// The row as one of these, or null for any other row. The class decides, not the type number:
+  /// the engine's and the paired lists' rows have numbers above this one's.
+  static CTreeViewItem* From(QTreeWidgetItem* item) { return dynamic_cast<CTreeViewItem*>(item); }
 
   QString GetServiceUID() const { return m_strServiceUID; }
   bool IsDragEnabled() const { return m_bDrag; }
   void SetNewlyAddedFlag() { m_bNewlyAdded = true; }
   bool IsNewlyAdded() const { return m_bNewlyAdded; }
   bool IsSearchDragEnabled() const { return m_bSearchDrag; }
-  QString GetLocName() const { return m_strLocName; }
-  int GetDeviceCount() const { return m_nDeviceCount; }
-  void SetDeviceCount(int n) { m_nDeviceCount = n; }
+  QString GetLocName() const override { return m_strLocName; }
+  int GetDeviceCount() const override { return m_nDeviceCount; }
+  void SetDeviceCount(int n) override { m_nDeviceCount = n; }
 
  protected:
   /// For derived rows of their own type.

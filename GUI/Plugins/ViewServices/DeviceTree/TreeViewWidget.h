@@ -9,14 +9,33 @@
 #include "System/ZtPlugin.h"
 
 #include <QString>
+#include <QTreeWidgetItem>
 
 class COnlineDeviceObj;
 class QMimeData;
 class QObject;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 class StreamParameters;
+
+/// A row the widget makes, a folder or a device's row, as the trees' owners read and count it. It
+/// has no out-of-line function, so each caller has its type information and the sanitizers' type
+/// check follows a call through it without the rows' own class, which stays in the widget's module.
+class IZtTreeRow : public CUIDevice {
+ public:
+  explicit IZtTreeRow(COnlineDeviceObj* device = nullptr) : CUIDevice(device) {}
+
+  /// A folder's name as it was filed, without a count a tab shows after it; empty for a device.
+  virtual QString GetLocName() const = 0;
+  /// The devices a tab counted below a folder; the widget itself never counts.
+  virtual int GetDeviceCount() const = 0;
+  virtual void SetDeviceCount(int n) = 0;
+};
+
+/// The row as one the widget made, found by dynamic_cast (the interface's type information is each
+/// module's own copy, compared by name). Null for none and for a row of any other class, also one
+/// whose type number lies in the widget's range, which callers take as a plain row.
+inline IZtTreeRow* AsTreeRow(QTreeWidgetItem* item) { return dynamic_cast<IZtTreeRow*>(item); }
 
 class IZtTreeViewWidget : public IZtPlugin {
  public:

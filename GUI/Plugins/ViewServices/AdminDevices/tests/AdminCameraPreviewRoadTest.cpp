@@ -52,9 +52,7 @@ namespace {
 
 using guiagenttest::Road;
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 // The frame times the tile is sent while its stream plays.
 class FrameTimes : public QObject {

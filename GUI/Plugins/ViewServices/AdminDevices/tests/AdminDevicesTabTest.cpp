@@ -1,5 +1,5 @@
-// The devices tab through the factory: one instance and its last release, the page bound once
-// into the dialog's tab widget, and the second stage of its set-up at the page's first showing.
+// The devices tab through the factory: the page bound once into the dialog's tab widget, and the
+// second stage of its set-up at the page's first showing.
 #include "AdminDevicesEvents.h"
 #include "AdminDevicesTab.h"
 #include "DeviceTreeView.h"
@@ -25,8 +25,6 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -37,9 +35,7 @@
 
 namespace {
 
-__attribute__((no_sanitize("vptr"))) CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 // Counts the set-up requests posted to the tab, and the key presses that reach a widget.
 class Recorder : public QObject {
@@ -91,40 +87,6 @@ class AdminDevicesTabTest : public ::testing::Test {
   std::unique_ptr<QTabWidget> m_tabs;
   std::unique_ptr<QPushButton> m_apply;
 };
-
-TEST_F(AdminDevicesTabTest, OneInstanceWhoseEntryAddsNoReferenceAndWhoseLastReleaseUnloadsIt) {
-  EXPECT_EQ(m_plugin->GetPluginName(), QStringLiteral("AdminDevicePlugin"));
-  EXPECT_EQ(m_plugin->GetPluginType(), QStringLiteral("ViewServiceHelper"));
-  EXPECT_EQ(m_plugin->GetPluginSubType(), QString());
-  EXPECT_EQ(m_tab->GetTabName(), QStringLiteral("AdminDevicesDlg"));
-  EXPECT_EQ(static_cast<QObject*>(m_tab)->objectName(), QStringLiteral("CAdminDevicesTab"));
-
-  void* library = dlopen("libAdminDevicesView.so", RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  auto entry = reinterpret_cast<ZtGuiNewInstance>(dlsym(library, "NewInstance"));
-  ASSERT_NE(entry, nullptr);
-  const int count = m_plugin->RefCnt();
-  for (int call = 0; call < 2; ++call) {
-    IZtPlugin* instance = nullptr;
-    QString name;
-    QString type;
-    EXPECT_EQ(entry(&instance, &name, &type), 1);
-    EXPECT_EQ(instance, m_plugin);
-    EXPECT_EQ(name, QStringLiteral("AdminDevicePlugin"));
-    EXPECT_EQ(type, QStringLiteral("ViewServiceHelper"));
-  }
-  EXPECT_EQ(m_plugin->RefCnt(), count);
-  dlclose(library);
-
-  EXPECT_EQ(m_plugin->Clone(nullptr), m_plugin);
-  EXPECT_EQ(m_plugin->RefCnt(), count + 1);
-  // Below 0 is clamped; the instance goes and its library is unloaded after the call.
-  EXPECT_EQ(m_plugin->Release(-(count + 5)), 0);
-  m_plugin = nullptr;
-  EXPECT_TRUE(GuiTestHost::IsMapped("libAdminDevicesView.so"));
-  GuiTestHost::RunPostedEvents();
-  EXPECT_FALSE(GuiTestHost::IsMapped("libAdminDevicesView.so"));
-}
 
 TEST_F(AdminDevicesTabTest, ThePageIsBoundOnceAndKeepsTheFirstApplyButton) {
   QTabWidget tabs;

@@ -69,7 +69,7 @@ constexpr const char* kArrayView =
 constexpr const char* kLogSet = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#SetConfiguration";
 constexpr const char* kLogView = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#GetConfiguration";
 
-__attribute__((no_sanitize("vptr"))) COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
+COnlineRelayDeviceObj* AsRelay(COnlineDeviceObj* device) {
   return static_cast<COnlineRelayDeviceObj*>(device);
 }
 

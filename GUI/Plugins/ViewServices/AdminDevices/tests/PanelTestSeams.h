@@ -61,9 +61,7 @@ inline bool& DmKeepsDeletions() {
   return keeps;
 }
 
-__attribute__((no_sanitize("vptr"))) inline CAdminDevicesTab* AsTab(IZtPlugin* plugin) {
-  return static_cast<CAdminDevicesTab*>(plugin);
-}
+inline CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
 
 inline int RingCount(const QString& text) {
   int n = 0;

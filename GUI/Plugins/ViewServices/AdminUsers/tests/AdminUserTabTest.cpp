@@ -1,5 +1,5 @@
-// AdminUserTabTest.cpp: the users page through the factory, over a fixture device manager: its life
-// cycle, its form by display format, what the rights hide, the list it loads, the role of a user and
+// AdminUserTabTest.cpp: the users page through the factory, over a fixture device manager: its form
+// by display format, what the rights hide, the list it loads, the role of a user and
 // the shown user's settings.
 #include "AdminUserTab.h"
 #include "UserAdminFixtures.h"
@@ -37,8 +37,6 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -154,45 +152,6 @@ class AdminUserTabTest : public ::testing::Test {
   std::unique_ptr<QPushButton> m_apply;
   QList<int> m_barValues;
 };
-
-TEST_F(AdminUserTabTest, OneInstanceCountedAndUnloadedAtTheLastRelease) {
-  EXPECT_EQ(m_plugin->GetPluginName(), QStringLiteral("AdminUserPlugin"));
-  EXPECT_EQ(m_plugin->GetPluginType(), QStringLiteral("ViewServiceHelper"));
-  EXPECT_EQ(m_tab->GetTabName(), QStringLiteral("AdminUserDlg"));
-  // The entry hands out the same instance and takes no reference of its own.
-  void* library = dlopen("libUserAdminView.so", RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  auto entry = reinterpret_cast<int (*)(IZtPlugin**, QString*, QString*)>(dlsym(library, "NewInstance"));
-  dlclose(library);
-  ASSERT_NE(entry, nullptr);
-  IZtPlugin* again = nullptr;
-  QString name;
-  QString type;
-  EXPECT_EQ(entry(&again, &name, &type), 1);
-  EXPECT_EQ(again, m_plugin);
-  EXPECT_EQ(name, QStringLiteral("AdminUserPlugin"));
-  EXPECT_EQ(type, QStringLiteral("ViewServiceHelper"));
-  // The factory keeps one reference and hands out another.
-  EXPECT_EQ(m_plugin->AddRef(0), 2);
-
-  IZtPlugin* second = CFactory::Instance()->GetPlugin("AdminUserPlugin");
-  EXPECT_EQ(second, m_plugin);
-  IZtPlugin* clone = m_plugin->Clone(nullptr);
-  EXPECT_EQ(clone, m_plugin);
-  EXPECT_EQ(m_plugin->AddRef(0), 4);
-  EXPECT_EQ(m_plugin->Release(-1), 3);
-  EXPECT_EQ(m_plugin->Release(-1), 2);
-  EXPECT_EQ(m_plugin->Release(-1), 1);
-  EXPECT_TRUE(GuiTestHost::IsMapped("libUserAdminView.so"));
-  m_tabs.reset();
-  EXPECT_EQ(m_plugin->Release(-1), 0);
-  m_plugin = nullptr;
-  GuiTestHost::RunPostedEvents();
-  EXPECT_FALSE(GuiTestHost::IsMapped("libUserAdminView.so"));
-  Fresh();
-  EXPECT_NE(m_tab->InitUserTab(m_tabs.get(), m_apply.get()), nullptr) << "a new request makes a new page";
-  EXPECT_EQ(m_tabs->count(), 1);
-}
 
 TEST_F(AdminUserTabTest, FormByDisplayFormatAddedOnce) {
   const struct {

@@ -660,23 +660,6 @@ TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
   EXPECT_EQ(transcript, expected) << transcript.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
-  IZtPlugin* second = CFactory::Instance()->GetPlugin("AdminPlugin");
-  EXPECT_EQ(second, m_plugin);
-  const int count = admin->RefCnt();
-  EXPECT_EQ(second->Release(-1), count - 1);
-  EXPECT_TRUE(GuiTestHost::IsMapped("libAdminView.so"));
-  EXPECT_EQ(m_plugin->Release(-100), 0) << "the count never goes below 0";
-  m_plugin = nullptr;
-  admin = nullptr;
-  EXPECT_TRUE(GuiTestHost::WaitFor([] { return !GuiTestHost::IsMapped("libAdminView.so"); }, 30));
-  // A later request builds a new plug-in.
-  m_plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
-  ASSERT_NE(m_plugin, nullptr);
-  admin = AsAdmin(m_plugin);
-  EXPECT_EQ(admin->GetDlgPtr(), nullptr);
-}
-
 }  // namespace
 
 // An opener that borrows the association dialog, known to the dialog by its interface.

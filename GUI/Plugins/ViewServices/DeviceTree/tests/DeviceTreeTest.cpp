@@ -2,6 +2,7 @@
 // of a small installation filed, refreshed and removed in each organisation.
 #include "DeviceTreeTestHost.h"
 #include "System/DataStore.h"
+#include "System/ListViewItem.h"
 #include "System/ZtTrans.h"
 #include "TreeViewWidget.h"
 #include "ViewServiceTestHost.h"
@@ -167,6 +168,40 @@ TEST_F(DeviceTreeTest, FoldersByKeyCheckListFoldersByTextAndTheFirstRowOfADevice
   EXPECT_EQ(m_widget->FindTreeItem(m_tree.get(), cam), deep);
   EXPECT_EQ(m_widget->FindTreeItem(m_tree.get(), nullptr), nullptr);
   EXPECT_EQ(m_widget->FindTreeItem(nullptr, cam), nullptr);
+}
+
+// A row is the widget's by its class, not by its type number: the engine's device-list rows number
+// above the widget's and were read as its rows, their fields through the wrong class.
+TEST_F(DeviceTreeTest, OnlyTheWidgetsRowsAreTakenForItsRows) {
+  auto* cam = Add({"uuid:c", "Cam", "Site"});
+  QTreeWidgetItem* folder = m_widget->InsertListViewFolder(m_tree.get(), QStringLiteral("Site"), QString());
+  QTreeWidgetItem* row = m_widget->CreateTreeViewItem(m_tree.get(), cam, false);
+  QTreeWidgetItem plain;
+  QTreeWidgetItem numbered(CTreeViewItem::kRowType);
+  CListViewItem listRow(m_tree.get(), QStringLiteral("List"));
+  ASSERT_GT(listRow.type(), CTreeViewItem::kRowType);
+  const struct {
+    const char* name;
+    QTreeWidgetItem* item;
+    bool isRow;
+  } kCases[] = {{"folder", folder, true},
+                {"device row", row, true},
+                {"plain", &plain, false},
+                {"plain of the row number", &numbered, false},
+                {"device-list row", &listRow, false},
+                {"none", nullptr, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AsTreeRow(c.item) != nullptr, c.isRow);
+    EXPECT_EQ(CTreeViewItem::From(c.item) != nullptr, c.isRow);
+  }
+  IZtTreeRow* site = AsTreeRow(folder);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->GetLocName(), QStringLiteral("Site"));
+  EXPECT_EQ(site->GetDevice(), nullptr);
+  site->SetDeviceCount(3);
+  EXPECT_EQ(CTreeViewItem::From(folder)->GetDeviceCount(), 3);
+  EXPECT_EQ(AsTreeRow(row)->GetDevice(), cam);
 }
 
 TEST_F(DeviceTreeTest, ExpandingASecondLevelRowTouchesItsLevelAndBelowOnly) {

@@ -14,10 +14,7 @@ namespace adminslots {
 
 namespace {
 
-// The conversions the callers make: the type information lives in the plug-in alone.
-__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
-  return static_cast<CAdminPlugin*>(plugin);
-}
+CAdminPlugin* AsAdmin(IZtPlugin* plugin) { return static_cast<CAdminPlugin*>(plugin); }
 
 int TabCount(QWidget* tabs) {
   auto* widget = qobject_cast<QTabWidget*>(tabs);
