@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no GuiMonitorCfgAg\n");
     return 1;
   }
-  CGuiMonitorCfgAg* agent = AsMonitorCfgAg(plugin);
+  // The agent's own class, whose type information the benchmark links under the type check.
+  auto* agent = static_cast<CGuiMonitorCfgAg*>(plugin);
   auto monitor = std::make_unique<COnlineMonitorDeviceObj>(QString::fromStdString(bench.Udn()), QString(),
                                                            ZtStringMap(), ZtStringMap());
   monitor->SetURLBase(QString::fromStdString(bench.DescriptionUrl()));

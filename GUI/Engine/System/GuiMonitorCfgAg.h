@@ -38,8 +38,8 @@ enum DZ_DIRECTION : int {
 ///
 /// It has no out-of-line function and no base, so every caller has its type information and the
 /// sanitizers' type check follows the call without the agent's class below, whose type information
-/// lives above the engine. The plug-in derives from it beside that class, forwarding to it; reach
-/// it with AsMonitorKindCfgAgent.
+/// lives above the engine. That class derives from it through IGuiMonitorCfgAg; reach it with
+/// AsMonitorKindCfgAgent.
 class IGuiMonitorKindCfgAg {
  public:
   virtual ~IGuiMonitorKindCfgAg() = default;
@@ -63,6 +63,42 @@ inline IGuiMonitorKindCfgAg* AsMonitorKindCfgAgent(IZtPlugin* plugin) {
   return dynamic_cast<IGuiMonitorKindCfgAg*>(plugin);
 }
 
+/// What the main view and the devices tab ask of the monitor configuration agent beside the
+/// engine's reads: binding the monitor, its settings, layouts and active channel, the camera of a
+/// channel and the identification. Each operation is CGuiMonitorCfgAg's of the same name.
+///
+/// Like its base it has no out-of-line function, so every caller has its type information and the
+/// sanitizers' type check follows the calls; the agent's class derives from it. Reach it with
+/// AsMonitorCfgAgent.
+class IGuiMonitorCfgAg : public IGuiMonitorKindCfgAg {
+ public:
+  /// Binds `device` (null allowed), as the agents' base does.
+  virtual void SetDevice(COnlineDeviceObj* device) = 0;
+  virtual bool SetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAudioEnabled, int nMonitorType,
+                                int nLayout, int nTimeFormat, RK_UINT32 nBorderColor,
+                                RK_UINT32 nActiveBorderColor, RK_UINT32 nTextColor, RK_UINT32 nTextBkgrdColor,
+                                RK_UINT32 nAlertTextColor, RK_UINT32 nAlertTextBkgrdColor,
+                                RK_UINT32 nAlertBlinkRate) = 0;
+  virtual bool SetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int nTimeStampLoc,
+                                       int nNameStampLoc, bool bDisplayMotion, bool bDisplayAnalytics,
+                                       int nAlertStampLoc, int nNameFontSize, int nDateTimeFontSize,
+                                       int nAlertFontSize) = 0;
+  virtual bool GetLayout(COnlineDeviceObj* pDevice, int& nLayout, QList<int>* nLayoutList,
+                         bool bWarnUser) = 0;
+  virtual bool SetLayout(COnlineDeviceObj* pDevice, int nLayout, int nActiveChannel) = 0;
+  virtual bool GetChannelUID(COnlineDeviceObj* pDevice, int nChannel, QString& strCameraUID,
+                             bool& bRecorded) = 0;
+  virtual bool SetActiveChannel(int nChannel) = 0;
+  virtual bool GetActiveChannel(COnlineDeviceObj* pDevice, RK_INT32& nActiveChannel) = 0;
+  virtual bool Identify(QString friendlyName) = 0;
+};
+
+/// The plug-in the factory handed out for "GuiMonitorCfgAg" as the agent; null for null or for a
+/// plug-in under that name that is not the agent, which callers take as missing.
+inline IGuiMonitorCfgAg* AsMonitorCfgAgent(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiMonitorCfgAg*>(plugin);
+}
+
 /// The monitor configuration agent (plug-in library MonitorConfigGuiAgent, one instance per
 /// request): a monitor's settings, layouts, channel overlays, active channel, volume, zoom, alert
 /// text, identification and recall, each through synchronous actions of the monitor's
@@ -71,28 +107,30 @@ inline IGuiMonitorKindCfgAg* AsMonitorKindCfgAgent(IZtPlugin* plugin) {
 /// returns false and sends nothing. A failed action writes "CGuiMonitorCfgAg::<operation> Failed",
 /// logs the exception, shows one of the base's device messages and returns false; a missing
 /// service agent returns false silently. The plug-in's own class adds the per-request frame; the
-/// engine and its views call through this one. GUI thread; each action blocks up to 15 s.
-class CGuiMonitorCfgAg : public CGuiBaseAg {
+/// engine and its views call through the interfaces above, the agent's tests through this class.
+/// GUI thread; each action blocks up to 15 s.
+class CGuiMonitorCfgAg : public CGuiBaseAg, public IGuiMonitorCfgAg {
  public:
   CGuiMonitorCfgAg();
   ~CGuiMonitorCfgAg() override;
   CGuiMonitorCfgAg(const CGuiMonitorCfgAg&) = delete;
   CGuiMonitorCfgAg& operator=(const CGuiMonitorCfgAg&) = delete;
 
+  /// As the agents' base: the interface's binding is the base's.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+
   /// Writes the monitor-wide settings; the layout is left out for a remote-UI console's monitor
   /// of a model that keeps its own.
-  virtual bool SetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAudioEnabled, int nMonitorType,
-                                int nLayout, int nTimeFormat, RK_UINT32 nBorderColor,
-                                RK_UINT32 nActiveBorderColor, RK_UINT32 nTextColor, RK_UINT32 nTextBkgrdColor,
-                                RK_UINT32 nAlertTextColor, RK_UINT32 nAlertTextBkgrdColor,
-                                RK_UINT32 nAlertBlinkRate);
+  bool SetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAudioEnabled, int nMonitorType, int nLayout,
+                        int nTimeFormat, RK_UINT32 nBorderColor, RK_UINT32 nActiveBorderColor,
+                        RK_UINT32 nTextColor, RK_UINT32 nTextBkgrdColor, RK_UINT32 nAlertTextColor,
+                        RK_UINT32 nAlertTextBkgrdColor, RK_UINT32 nAlertBlinkRate) override;
   /// The monitor-wide settings, the current layout and the layouts offered (the list emptied first).
-  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType,
-                                int& nLayout, int& nTimeFormat, RK_UINT32& nBorderColor,
-                                RK_UINT32& nActiveBorderColor, RK_UINT32& nTextColor,
-                                RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
-                                RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor,
-                                RK_UINT32& nAlertBlinkRate);
+  bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType, int& nLayout,
+                        int& nTimeFormat, RK_UINT32& nBorderColor, RK_UINT32& nActiveBorderColor,
+                        RK_UINT32& nTextColor, RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
+                        RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor,
+                        RK_UINT32& nAlertBlinkRate) override;
   /// Resets the device, then reads back its settings and those of `nChannel`: the channel's result.
   virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType,
                                int& nLayout, int& nTimeFormat, RK_UINT32& nBorderColor,
@@ -106,26 +144,26 @@ class CGuiMonitorCfgAg : public CGuiBaseAg {
   virtual bool GetCurLayout(COnlineDeviceObj* pDevice, MONITOR_CONFIGURATION::LAYOUT& nLayout);
   /// As GetConfiguration's layout part, under the wait cursor; the message only when `bWarnUser`
   /// is set and the main window shows.
-  virtual bool GetLayout(COnlineDeviceObj* pDevice, int& nLayout, QList<int>* nLayoutList, bool bWarnUser);
+  bool GetLayout(COnlineDeviceObj* pDevice, int& nLayout, QList<int>* nLayoutList, bool bWarnUser) override;
   /// SINGLE first makes `nActiveChannel` the active channel.
-  virtual bool SetLayout(COnlineDeviceObj* pDevice, int nLayout, int nActiveChannel);
+  bool SetLayout(COnlineDeviceObj* pDevice, int nLayout, int nActiveChannel) override;
   /// The camera a channel shows and whether another device (a recorder) sends its stream.
-  virtual bool GetChannelUID(COnlineDeviceObj* pDevice, int nChannel, QString& strCameraUID, bool& bRecorded);
-  virtual bool GetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int& nTimeStampLoc,
-                                       int& nNameStampLoc, bool& bDisplayMotion, bool& bDisplayAnalytics,
-                                       int& nAlertStampLoc, int& nNameFontSize, int& nDateTimeFontSize,
-                                       int& nAlertFontSize);
+  bool GetChannelUID(COnlineDeviceObj* pDevice, int nChannel, QString& strCameraUID,
+                     bool& bRecorded) override;
+  bool GetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int& nTimeStampLoc,
+                               int& nNameStampLoc, bool& bDisplayMotion, bool& bDisplayAnalytics,
+                               int& nAlertStampLoc, int& nNameFontSize, int& nDateTimeFontSize,
+                               int& nAlertFontSize) override;
   /// One channel, or with -1 every channel of every layout the monitor offers (the device itself
   /// takes -1 on a remote-UI console of a model that does).
-  virtual bool SetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int nTimeStampLoc,
-                                       int nNameStampLoc, bool bDisplayMotion, bool bDisplayAnalytics,
-                                       int nAlertStampLoc, int nNameFontSize, int nDateTimeFontSize,
-                                       int nAlertFontSize);
+  bool SetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int nTimeStampLoc, int nNameStampLoc,
+                               bool bDisplayMotion, bool bDisplayAnalytics, int nAlertStampLoc,
+                               int nNameFontSize, int nDateTimeFontSize, int nAlertFontSize) override;
   /// On the device bound by an earlier operation.
-  virtual bool SetActiveChannel(int nChannel);
-  virtual bool GetActiveChannel(COnlineDeviceObj* pDevice, RK_INT32& nActiveChannel);
+  bool SetActiveChannel(int nChannel) override;
+  bool GetActiveChannel(COnlineDeviceObj* pDevice, RK_INT32& nActiveChannel) override;
   /// Shows `friendlyName` on the device bound by an earlier operation.
-  virtual bool Identify(QString friendlyName);
+  bool Identify(QString friendlyName) override;
   virtual bool GetMonitorVolume(COnlineDeviceObj* pDevice, RK_UINT32& nVolume);
   virtual bool SetMonitorVolume(COnlineDeviceObj* pDevice, RK_UINT32 nVolume);
   virtual bool ClearAlertText(COnlineDeviceObj* pDevice, RK_INT32 nChannel);
@@ -158,11 +196,5 @@ class CGuiMonitorCfgAg : public CGuiBaseAg {
   // agent and give it the session's user id; the monitor view, or null without an agent.
   IMonitorConfigurationAgent* AgentSteps(COnlineDeviceObj* device, bool bind);
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiMonitorCfgAg* AsMonitorCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiMonitorCfgAg*>(plugin);
-}
 
 #endif

@@ -6,6 +6,7 @@
 #include "DiagnosticReportingAsync.h"
 #include "System/AlarmSubscriberAg.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiDiagnosticReportingAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtPtrList.h"
 
@@ -27,7 +28,8 @@ inline constexpr const char* STR_DIAGREPORTING_AGENT = "GuiDiagnosticReportingAg
 /// thread; blocks until the device answers.
 class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>,
                                   public DiagnosticReportingAsync,
-                                  public IAlarmSubscriberAg {
+                                  public IAlarmSubscriberAg,
+                                  public IGuiDiagnosticReportingAg {
  public:
   CGuiDiagnosticReportingAg() = default;
   ~CGuiDiagnosticReportingAg() override;
@@ -49,8 +51,8 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
   void Unsubscribe(COnlineDeviceObj* pDevice, QString strSID, QString strServiceType) override;
   virtual void GetDiagnosticState(COnlineDeviceObj* pDevice, QString reportId,
                                   DiagnosticState* diagnosticState);
-  virtual void GetRkDiagnostics(COnlineDeviceObj* pDevice, CRkDiagStatesQuery* diagQuery,
-                                ZtPtrList<CRkDiagnostic>* rkDiagnosticList);
+  void GetRkDiagnostics(COnlineDeviceObj* pDevice, CRkDiagStatesQuery* diagQuery,
+                        ZtPtrList<CRkDiagnostic>* rkDiagnosticList) override;
   virtual void ClearDiagnosticState(COnlineDeviceObj* pDevice, RK_INT32 diagId);
   /// The device's own diagnostics (context `deviceUdn`, then `varnodeviceudn`, each when not
   /// empty); the models "RX470" and "MVS2300" are asked with an empty query. Empty texts of the
@@ -77,12 +79,5 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
 
   ServiceAgent* m_pServiceAgent = nullptr;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiDiagnosticReportingAg* AsDiagnosticReportingAg(
-    IZtPlugin* plugin) {
-  return static_cast<CGuiDiagnosticReportingAg*>(plugin);
-}
 
 #endif

@@ -436,8 +436,8 @@ void CDeviceMonitorCtrls::IdentifyMonBtn() {
   if (device == nullptr) return;
   try {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_MONITORCFG_AGENT), 0);
-    if (agent.IsEmpty() != 0) return;
-    CGuiMonitorCfgAg* monitor = AsMonitorCfgAg(&*agent);
+    IGuiMonitorCfgAg* monitor = AsMonitorCfgAgent(agent.Raw());
+    if (monitor == nullptr) return;
     monitor->SetDevice(device);
     const QString name = device->GetDeviceName().isEmpty() ? device->GetDeviceUDN() : device->GetDeviceName();
     monitor->Identify(name);
@@ -524,11 +524,11 @@ bool CDeviceMonitorCtrls::SaveMonitorDeviceProperties(COnlineDeviceObj* pDevice,
   bool channelsSent = false;
   try {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_MONITORCFG_AGENT), 0);
-    if (agent.IsEmpty() != 0) {
+    IGuiMonitorCfgAg* cfg = AsMonitorCfgAgent(agent.Raw());
+    if (cfg == nullptr) {
       // The administrator must never take an unsent change for a saved one.
       tab->LogMissingPlugin(STR_MONITORCFG_AGENT);
     } else {
-      CGuiMonitorCfgAg* cfg = AsMonitorCfgAg(&*agent);
       sent = cfg->SetConfiguration(
           monitor, monitor->GetDeviceAudioEnabled(), monitor->GetDeviceMonitorType(),
           monitor->GetDeviceMonitorLayout(), monitor->GetDeviceTimeFormat(), monitor->GetDeviceBorderColor(),

@@ -52,10 +52,8 @@ void Light(const Lights& hid, int key, unsigned char colour) {
   hid->SetLightOn(static_cast<Ostrel::KeyType>(key), colour, false);
 }
 
-// The facade's real class is its own library's.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDM(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+// The plug-in under the device manager's name is the engine's facade.
+IDMAbstract* AsDM(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 bool Usable(const QWidget* widget) { return widget != nullptr && widget->isEnabled() && !widget->isHidden(); }
 

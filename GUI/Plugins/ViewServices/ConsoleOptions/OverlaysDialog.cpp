@@ -31,9 +31,8 @@ constexpr int kMonitorChannelConfigId = 460;
 constexpr const char* kPreferencesFile = "Packages/Global_Preferences.xml";
 constexpr const char* kSection = "OnScreenDisplay";
 
-// The value's real type is its own library's.
-__attribute__((no_sanitize("vptr"))) MonitorChannelConfig* AsChannelConfig(
-    Zentorr<DynamicRef<MultiLock>>* object) {
+// The loader makes the value type of that id.
+MonitorChannelConfig* AsChannelConfig(Zentorr<DynamicRef<MultiLock>>* object) {
   return static_cast<MonitorChannelConfig*>(object);
 }
 

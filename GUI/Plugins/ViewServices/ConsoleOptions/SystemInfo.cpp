@@ -7,6 +7,7 @@
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiDiagnosticReportingAg.h"
 #include "System/IRkDiagThresholds.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
@@ -190,8 +191,10 @@ void LMXSystemInfo::fillTemperature() {
     if (label != nullptr) label->show();
   }
 
-  CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT), 0);
-  if (agent.IsEmpty() != 0) return;
+  CZtAutoRef<IZtPlugin> held(CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT), 0);
+  // A plug-in under the agent's name that is not the agent is given back with the holder.
+  IGuiDiagnosticReportingAg* agent = AsDiagnosticReportingAgent(held.Raw());
+  if (agent == nullptr) return;
   CZtAutoRef<CRkDiagStatesQuery> query;
   ZtPtrList<CRkDiagnostic> diagnostics;
   try {
@@ -201,7 +204,7 @@ void LMXSystemInfo::fillTemperature() {
       if (!remoteUdn.empty()) query->Add(kTemperatureId, remoteUdn.c_str());
       if (!baseUdn.empty()) query->Add(kTemperatureId, baseUdn.c_str());
     }
-    AsDiagnosticReportingAg(agent.Raw())->GetRkDiagnostics(device, query.Raw(), &diagnostics);
+    agent->GetRkDiagnostics(device, query.Raw(), &diagnostics);
     for (int i = 0; i < diagnostics.count(); ++i) {
       CRkDiagnostic* diagnostic = diagnostics.at(i);
       if (diagnostic == nullptr) continue;

@@ -33,7 +33,7 @@
 #include <vector>
 
 class CDUIMonitorIdentify;
-class CGuiMonitorCfgAg;
+class IGuiMonitorCfgAg;
 class IGuiVideoInputAg;
 class CMediaWorkspace;
 class COnlineDeviceObj;
@@ -69,8 +69,8 @@ struct DUI_MONITOR_INFO {
   double dCenter[2] = {512.0, 4096.0};
   QString strUID;
   QString strMonitorName;
-  CGuiMonitorCfgAg* pMonitorCfgAg = nullptr;
-  // The monitor's media agents as the factory handed them out (released with the entry).
+  // The monitor's agents as the factory handed them out (released with the entry).
+  IZtPlugin* pMonitorCfgAg = nullptr;
   IZtPlugin* pVideoInputAg = nullptr;
   IZtPlugin* pVideoOutputAg = nullptr;
   IZtPlugin* pStreamCtrlAg = nullptr;
@@ -291,7 +291,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   bool HasSearchPlaybackAccess(COnlineDeviceObj* pDevice) { return HasVideoAccess(pDevice, true); }
   COnlineDeviceObj* getCameraDevice(COnlineDeviceObj* pDevice);
   IGuiVideoInputAg* GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
-  CGuiMonitorCfgAg* GetMonitorConfigAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
+  IGuiMonitorCfgAg* GetMonitorConfigAgent(QString monitorUID, COnlineDeviceObj** ppDevice);
 
   // Playback, live and record.
   bool VideoPlayPause(bool bPlay, bool bToggle);

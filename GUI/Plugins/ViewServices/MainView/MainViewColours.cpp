@@ -326,7 +326,7 @@ bool CDUIMainWindowPlugin::SetActiveBorderColor(FRAME_COLOR_MODE frameColorMode)
       config.frameColorMode = frameColorMode;
     }
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
     if (agent == nullptr) return false;
     const RK_UINT32 colour = WallColourOf(config.frameColorMode);
     const bool sent = agent->SetConfiguration(

@@ -150,7 +150,7 @@ bool CDUIMainWindowPlugin::GetMonitorConfiguration(QString monitorUID, bool bGot
   bool read = false;
   try {
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
     if (agent != nullptr) {
       int audio = 0;
       // The monitor's list, not the lists of the refreshes before.
@@ -189,7 +189,7 @@ bool CDUIMainWindowPlugin::SetLayout(int nLayout, int nChannel) {
     if (m_MonitorConfig[i].bValid == 0 && !GetMonitorConfiguration(m_MonitorWall[i].strUID, false))
       return false;
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
     if (agent == nullptr || device == nullptr) return false;
     if (!m_MonitorConfig[i].nLayoutList.contains(nLayout - 1)) return false;
     agent->SetLayout(device, nLayout - 1, nChannel);
@@ -214,7 +214,7 @@ bool CDUIMainWindowPlugin::GetMonitorLayout(int& nLayout) {
   nLayout = 0;
   try {
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
     if (agent == nullptr || device == nullptr) return false;
     int layout = 0;
     QList<int> list;
@@ -236,7 +236,7 @@ bool CDUIMainWindowPlugin::SetActiveChannel(int nChannel, QString monitorUID) {
   if (i < 0 || i > 255) return false;
   try {
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
     if (agent == nullptr || device == nullptr) return false;
     if (nChannel != -1) {
       HighLightOff(0);
@@ -265,7 +265,7 @@ bool CDUIMainWindowPlugin::GetActiveChannel(int& nChannel, QString monitorUID) {
   if (i < 0 || i > 255) return false;
   try {
     COnlineDeviceObj* device = nullptr;
-    CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
+    IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(monitorUID, &device);
     if (agent == nullptr) return false;
     if (agent->GetActiveChannel(device, nChannel)) {
       if (nChannel >= 0) {

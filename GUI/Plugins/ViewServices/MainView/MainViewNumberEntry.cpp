@@ -372,7 +372,7 @@ bool CDUIMainWindowPlugin::handleKeyMonitor() {
       Identify(index, name.toStdString());
     } else if (index >= 2 && index <= 255) {
       COnlineDeviceObj* device = nullptr;
-      CGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
+      IGuiMonitorCfgAg* agent = GetMonitorConfigAgent(QString(), &device);
       if (agent != nullptr && device != nullptr) {
         command.Release();
         agent->Identify(QString());

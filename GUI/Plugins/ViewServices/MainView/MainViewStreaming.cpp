@@ -212,18 +212,23 @@ void CDUIMainWindowPlugin::UpdateVideoWidgetMotionFlag(QString strCameraUID, boo
 
 namespace {
 
-// Binds a cached agent to the monitor: the monitor configuration agent through its own class, a
+// Binds a cached agent to the monitor: the monitor configuration agent through its interface, a
 // plug-in held as handed out through the agents' CUIDevice part.
-void BindAgent(CGuiMonitorCfgAg* agent, COnlineDeviceObj* device) { agent->SetDevice(device); }
+void BindAgent(IGuiMonitorCfgAg* agent, COnlineDeviceObj* device) { agent->SetDevice(device); }
 void BindAgent(IZtPlugin* agent, COnlineDeviceObj* device) {
   if (auto* bound = dynamic_cast<CUIDevice*>(agent)) bound->SetDevice(device);
 }
 
-/// The agent cache of a wall entry, the plug-in name it is made from and the line printed when
-/// the monitor is not online.
+// The video-input agent's cache holds the plug-in as handed out; its interface is taken per call.
+IZtPlugin* AsPlugin(IZtPlugin* plugin) { return plugin; }
+
+/// The agent cache of a wall entry, the plug-in name it is made from, the agent the cached plug-in
+/// is taken as (`as`) and the line printed when the monitor is not online. A plug-in made under
+/// the name that `as` does not take is given back at once: the monitor has no such agent.
 template <class Agent>
 Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDeviceObj** ppDevice,
-                   Agent* DUI_MONITOR_INFO::*cache, const char* pluginName, const char* missingLine) {
+                   IZtPlugin* DUI_MONITOR_INFO::*cache, Agent* (*as)(IZtPlugin*), const char* pluginName,
+                   const char* missingLine) {
   int index = view->m_nNavCurrIndex;
   if (index < 0 || index > 255) return nullptr;
   if (monitorUID.isEmpty()) monitorUID = view->m_MonitorWall[index].strUID;
@@ -235,9 +240,14 @@ Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDevice
   try {
     if (entry.*cache == nullptr) {
       GenericPluginParams params(pluginName, nullptr);
-      entry.*cache = static_cast<Agent*>(CFactory::Instance()->CreatePlugin(&params));
+      entry.*cache = CFactory::Instance()->CreatePlugin(&params);
+      if (entry.*cache != nullptr && as(entry.*cache) == nullptr) {
+        (entry.*cache)->Release(-1);
+        entry.*cache = nullptr;
+      }
     }
-    if (ppDevice == nullptr) return entry.*cache;
+    Agent* agent = entry.*cache != nullptr ? as(entry.*cache) : nullptr;
+    if (ppDevice == nullptr) return agent;
     COnlineDeviceObj* device = CDataStore::Instance()->GetOnlineDeviceObj(monitorUID);
     *ppDevice = device;
     if (device == nullptr) {
@@ -246,8 +256,8 @@ Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDevice
       std::fflush(stdout);
       return nullptr;
     }
-    if (entry.*cache != nullptr) BindAgent(entry.*cache, device);
-    return entry.*cache;
+    if (agent != nullptr) BindAgent(agent, device);
+    return agent;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return nullptr;
@@ -258,12 +268,13 @@ Agent* LookUpAgent(CDUIMainWindowPlugin* view, QString monitorUID, COnlineDevice
 
 IGuiVideoInputAg* CDUIMainWindowPlugin::GetVideoInputAgent(QString monitorUID, COnlineDeviceObj** ppDevice) {
   return dynamic_cast<IGuiVideoInputAg*>(
-      LookUpAgent(this, std::move(monitorUID), ppDevice, &DUI_MONITOR_INFO::pVideoInputAg, "GuiVideoInputAg",
-                  "GetVideoInputAgent(): GetOnlineDeviceObj(%s) returned NULL"));
+      LookUpAgent(this, std::move(monitorUID), ppDevice, &DUI_MONITOR_INFO::pVideoInputAg, &AsPlugin,
+                  "GuiVideoInputAg", "GetVideoInputAgent(): GetOnlineDeviceObj(%s) returned NULL"));
 }
 
-CGuiMonitorCfgAg* CDUIMainWindowPlugin::GetMonitorConfigAgent(QString monitorUID,
+IGuiMonitorCfgAg* CDUIMainWindowPlugin::GetMonitorConfigAgent(QString monitorUID,
                                                               COnlineDeviceObj** ppDevice) {
   return LookUpAgent(this, std::move(monitorUID), ppDevice, &DUI_MONITOR_INFO::pMonitorCfgAg,
-                     "GuiMonitorCfgAg", "GetMonitorConfigAgent(): GetOnlineDeviceObj(%s) returned NULL");
+                     &AsMonitorCfgAgent, "GuiMonitorCfgAg",
+                     "GetMonitorConfigAgent(): GetOnlineDeviceObj(%s) returned NULL");
 }

@@ -109,7 +109,8 @@ TEST_F(AlarmEventsRoadTest,
 
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT);
   ASSERT_NE(plugin, nullptr);
-  AsDiagnosticReportingAg(plugin)->ClearDiagnosticState(m_base, h.diagId);
+  // The agent's own class, whose type information the road links under the type check.
+  static_cast<CGuiDiagnosticReportingAg*>(plugin)->ClearDiagnosticState(m_base, h.diagId);
   plugin->Release(-1);
   EXPECT_EQ(Control("diag 10040?"), "cleared");
 }

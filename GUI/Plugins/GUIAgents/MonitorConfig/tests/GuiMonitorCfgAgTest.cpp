@@ -102,7 +102,8 @@ class GuiMonitorCfgAgTest : public ::testing::Test {
     ZtGuiAgentBase::SetPingProgramForTesting(m_script.c_str());
     m_plugin = CFactory::Instance()->GetPlugin(STR_MONITORCFG_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsMonitorCfgAg(m_plugin);
+    // The agent's own class, whose type information the test links under the type check.
+    m_agent = static_cast<CGuiMonitorCfgAg*>(m_plugin);
     m_monitor.reset(NewMonitor(kDecoderUdn));
     GuiTestHost::TakeEvents();
   }

@@ -137,9 +137,8 @@ QString Hex(RK_UINT32 value) { return QStringLiteral("%1").arg(value, 8, 16, QLa
 // text background black, alert text red, alert background blue, blink rate "mon:blink" (8 unless
 // set); channel 0 stamps 2 and 3, motion on, analytics off, alert stamp "mon:alertstamp", fonts
 // 1, 2 and 0.
-// It is the engine's part of the agent as the real plug-in is.
-class KindPanelMonitorAgent : public ZtPerRequestPlugin<KindPanelMonitorAgent, CGuiMonitorCfgAg>,
-                              public IGuiMonitorKindCfgAg {
+// It is the engine's part of the agent through the agent's class, as the real plug-in is.
+class KindPanelMonitorAgent : public ZtPerRequestPlugin<KindPanelMonitorAgent, CGuiMonitorCfgAg> {
  public:
   QString GetPluginName() override { return QLatin1String(STR_MONITORCFG_AGENT); }
   QString GetPluginType() override { return QStringLiteral("Agent"); }

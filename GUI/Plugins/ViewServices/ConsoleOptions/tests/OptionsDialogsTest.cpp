@@ -763,6 +763,7 @@ TEST_F(OptionsDialogsTest, SystemInformationModelAndTemperature) {
     bool shown;
     const char* value;
     QStringList asked;
+    bool foreignAgent = false;
   };
   const QStringList both{
       QStringLiteral("diag:GetRkDiagnostics uuid:console-base [uuid:console-remote uuid:console-base]")};
@@ -772,6 +773,14 @@ TEST_F(OptionsDialogsTest, SystemInformationModelAndTemperature) {
       {"without the right nothing shows and nothing is asked", 3, 0, {41}, false, "---", {}},
       {"without the remote-UI device", 1, 1, {41}, false, "---", {}},
       {"without the base device", 2, 1, {41}, false, "---", {}},
+      {"a plug-in under the agent's name that is not the agent is given back: the placeholder",
+       3,
+       1,
+       {41},
+       true,
+       "---",
+       {QStringLiteral("diag:foreign given back")},
+       true},
   };
   SystemTree tree;
   ListConsoleDevices();
@@ -780,6 +789,7 @@ TEST_F(OptionsDialogsTest, SystemInformationModelAndTemperature) {
     OptionsHost::g_tree = c.tree;
     OptionsHost::g_access = c.access;
     OptionsHost::SetReadings(c.readings);
+    OptionsHost::g_foreignDiagnostics = c.foreignAgent ? 1 : 0;
     LMXSystemInfo page(nullptr);
     GuiTestHost::TakeEvents();
     QDialog* dialog = RunInfoPage(page);
@@ -793,6 +803,7 @@ TEST_F(OptionsDialogsTest, SystemInformationModelAndTemperature) {
               c.asked.join(QLatin1Char('|')).toStdString());
   }
   OptionsHost::g_tree = 0;
+  OptionsHost::g_foreignDiagnostics = 0;
   OptionsHost::SetReadings({});
 }
 

@@ -5,7 +5,8 @@
 // "GuiFixtureBoxAnswer" chooses the button), 4 the console's device "ZentorrDevice" (a device tree whose
 // embedded base and remote-UI devices the host's "GuiFixtureTree" makes present), 5 the diagnostics
 // agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
-// "GuiFixtureReading" lists), 6 the script control service (patterns and presets as many as the
+// "GuiFixtureReading" lists; while the host's "GuiFixtureForeign" answers 1, a plug-in under its
+// name that is not the agent), 6 the script control service (patterns and presets as many as the
 // host's "GuiFixtureScripts" says). Each call is reported through the host's GuiFixtureHook.
 #include "FixtureHostCalls.h"
 #include "System/ConsoleOptionsPlugin.h"
@@ -266,12 +267,39 @@ class FakeConsole : public ZtProcessWidePlugin<FakeConsole, CAppDevice> {
   TreeDevice* m_tree = new TreeDevice(kRootUdn);
 };
 #elif FAKE_KIND == 5
+/// Under the agent's name but not the agent: it reports its end ("diag:foreign given back") and
+/// shares the agent's class-wide count, which keeps the library loaded while it lives.
+class ForeignDiagnostics final : public IZtPlugin {
+ public:
+  ForeignDiagnostics() = default;
+  ~ForeignDiagnostics() override { Hook(QStringLiteral("diag:foreign given back")); }
+  ForeignDiagnostics(const ForeignDiagnostics&) = delete;
+  ForeignDiagnostics& operator=(const ForeignDiagnostics&) = delete;
+  RK_INT32 Release(RK_INT32 n) override {
+    bool reachedZero = false;
+    const RK_INT32 count = CountRelease(n, &reachedZero);
+    if (reachedZero) delete this;
+    return count;
+  }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  QString GetPluginName() override { return QLatin1String(STR_DIAGREPORTING_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
 /// Answers every query with one temperature diagnostic per reading the host lists, in its order.
 class FakeDiagnostics : public CGuiDiagnosticReportingAg {
  public:
   IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    auto* p = new FakeDiagnostics();
-    ZtMoveToGuiThread(p);
+    IZtPlugin* p = nullptr;
+    if (Ask("GuiFixtureForeign", "diagnostics") == 1) {
+      p = new ForeignDiagnostics();
+    } else {
+      auto* agent = new FakeDiagnostics();
+      ZtMoveToGuiThread(agent);
+      p = agent;
+    }
     GetNonSingletonRefCntPtr()->AddRef(1);
     p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
     p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());

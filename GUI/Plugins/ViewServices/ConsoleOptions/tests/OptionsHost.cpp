@@ -29,6 +29,7 @@ std::atomic<int> g_access{1};
 std::atomic<int> g_hidMode{0};
 std::atomic<int> g_boxAnswer{1024};
 std::atomic<int> g_tree{0};
+std::atomic<int> g_foreignDiagnostics{0};
 std::atomic<int> g_patterns{0};
 std::atomic<int> g_presets{0};
 
@@ -162,6 +163,9 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureUser(int index, 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureTree(const char* which) {
   const int bit = std::strcmp(which, "base") == 0 ? 1 : std::strcmp(which, "remote") == 0 ? 2 : 0;
   return (OptionsHost::g_tree.load() & bit) != 0 ? 1 : 0;
+}
+extern "C" __attribute__((visibility("default"))) int GuiFixtureForeign(const char* /*name*/) {
+  return OptionsHost::g_foreignDiagnostics.load();
 }
 extern "C" __attribute__((visibility("default"))) int GuiFixtureReading(const char* index) {
   QMutexLocker lock(&OptionsHost::g_usersMutex);

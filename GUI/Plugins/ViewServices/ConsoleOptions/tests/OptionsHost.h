@@ -29,6 +29,8 @@ extern std::atomic<int> g_hidMode;
 extern std::atomic<int> g_boxAnswer;
 /// The console device's embedded devices present: 1 the base device, 2 the remote-UI device.
 extern std::atomic<int> g_tree;
+/// 1: the plug-in under the diagnostics agent's name is one that is not the agent.
+extern std::atomic<int> g_foreignDiagnostics;
 /// The script control service's pattern and preset counts; the system key the device manager
 /// refuses to store (none when empty).
 extern std::atomic<int> g_patterns;

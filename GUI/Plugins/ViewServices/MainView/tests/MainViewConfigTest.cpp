@@ -121,9 +121,9 @@ class MainViewConfigTest : public MainViewSuite<MainViewConfigTest> {
     s_view->m_nMonitorLast = std::max(s_view->m_nMonitorLast, 2);
     s_view->m_nNavCurrIndex = 2;
     CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
-    for (const char* question :
-         {"mcfg GetConfiguration", "mcfg SetConfiguration", "mcfg GetLayout", "mcfg SetLayout",
-          "mcfg SetActiveChannel", "mcfg GetActiveChannel", "mcfg GetChannelUID", "mcfg playback"}) {
+    for (const char* question : {"mcfg GetConfiguration", "mcfg SetConfiguration", "mcfg GetLayout",
+                                 "mcfg SetLayout", "mcfg SetActiveChannel", "mcfg GetActiveChannel",
+                                 "mcfg GetChannelUID", "mcfg playback", "mcfg foreign"}) {
       Answer(question, 0);
     }
     GuiTestHost::TakeEvents();
@@ -634,6 +634,31 @@ TEST_F(MainViewConfigTest, AWallMonitorsConfigurationIsReadThroughItsAgent) {
   s_view->m_nNavCurrIndex = 2;
   Answer("mcfg GetConfiguration", 1);
   EXPECT_FALSE(s_view->GetMonitorConfiguration(QStringLiteral("uuid:not-on-the-wall"), false));
+}
+
+TEST_F(MainViewConfigTest, APlugInUnderTheAgentsNameThatIsNotTheAgentIsGivenBackAndTakenAsMissing) {
+  EnterWallMonitor();
+  DUI_MONITOR_INFO& entry = s_view->m_MonitorWall[2];
+  if (entry.pMonitorCfgAg != nullptr) entry.pMonitorCfgAg->Release(-1);
+  entry.pMonitorCfgAg = nullptr;
+  // Answers a monitor agent would read as a success.
+  Answer("mcfg GetConfiguration", 1);
+  Answer("mcfg SetLayout", 1);
+  Answer("mcfg foreign", 1);
+  EXPECT_FALSE(s_view->GetMonitorConfiguration(kWallMonitor, false));
+  EXPECT_EQ(entry.pMonitorCfgAg, nullptr);
+  EXPECT_FALSE(s_view->SetLayout(1, 0));
+  EXPECT_EQ(entry.pMonitorCfgAg, nullptr);
+  EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "mcfg:"),
+            (QStringList{QStringLiteral("mcfg:foreign made"), QStringLiteral("mcfg:foreign given back"),
+                         QStringLiteral("mcfg:foreign made"), QStringLiteral("mcfg:foreign given back")}));
+  // The agent again: the next look-up makes and keeps it.
+  Answer("mcfg foreign", 0);
+  EXPECT_TRUE(s_view->GetMonitorConfiguration(kWallMonitor, false));
+  EXPECT_NE(entry.pMonitorCfgAg, nullptr);
+  EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "mcfg:"),
+            (QStringList{QStringLiteral("mcfg:GetConfiguration uuid:wall-monitor-2"),
+                         QStringLiteral("mcfg:GetActiveChannel uuid:wall-monitor-2")}));
 }
 
 TEST_F(MainViewConfigTest, AWallMonitorsLayoutAndActiveTileGoThroughItsAgent) {

@@ -656,6 +656,30 @@ extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** in
   return 1;
 }
 #elif FAKE_KIND == 12
+namespace {
+// A plug-in under the agent's name that is not the agent, handed out while the host answers
+// "mcfg foreign" with 1: it reports its making and its end ("mcfg:foreign ..."), and shares the
+// fake's class-wide count, so that the library stays loaded while it lives.
+class ForeignMonitorCfgAg final : public IZtPlugin {
+ public:
+  ForeignMonitorCfgAg() { Hook(QStringLiteral("mcfg:foreign made")); }
+  ~ForeignMonitorCfgAg() override { Hook(QStringLiteral("mcfg:foreign given back")); }
+  ForeignMonitorCfgAg(const ForeignMonitorCfgAg&) = delete;
+  ForeignMonitorCfgAg& operator=(const ForeignMonitorCfgAg&) = delete;
+  RK_INT32 Release(RK_INT32 n) override {
+    bool reachedZero = false;
+    const RK_INT32 count = CountRelease(n, &reachedZero);
+    if (reachedZero) delete this;
+    return count;
+  }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  QString GetPluginName() override { return QStringLiteral("GuiMonitorCfgAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+}  // namespace
+
 // A monitor's configuration agent: every call is reported with its arguments ("mcfg:"), and its
 // results are the host's answers: "mcfg <Operation>" (1 success, -1 throws, 0 failure) and the
 // values the getters give ("mcfg layout", "mcfg layouts" as a bit per layout, "mcfg active",
@@ -666,6 +690,15 @@ class FakeMonitorCfgAg : public ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitor
   QString GetPluginType() override { return QStringLiteral("Agent"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* params) override {
+    if (Value("foreign") != 1) return ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitorCfgAg>::Clone(params);
+    auto* p = new ForeignMonitorCfgAg();
+    GetNonSingletonRefCntPtr()->AddRef(1);
+    p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
+    p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());
+    p->SetQLibrary(GetQLibrary());
+    return p;
+  }
   void SetDevice(COnlineDeviceObj* device) override {
     m_udn = device != nullptr ? device->GetUdn() : QString();
   }
