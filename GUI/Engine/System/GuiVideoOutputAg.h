@@ -9,6 +9,9 @@
 class COnlineDeviceObj;
 class StreamParameters;
 
+/// The plug-in name users ask the factory for.
+inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
+
 /// The engine's part of the video-output agent of one camera, got by name from the factory: binds
 /// the device, names its service and keeps spans of its recordings from deletion. Each operation
 /// asks the recorder synchronously; a failure is raised as CRkException.

@@ -6,6 +6,7 @@
 
 #include "System/GuiAudioAg.h"
 #include "System/GuiAudioOutputQuery.h"
+#include "System/GuiAudioOutputStream.h"
 #include "System/MediaEvents.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
@@ -21,9 +22,6 @@ class IZentorr;
 class StreamCatalog;
 class StreamParameters;
 class StreamQuery;
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_AUDIOOUTPUT_AGENT = "GuiAudioOutputAg";
 
 /// The agent's own reply sink: its catalogs reach the agent as CAudioOutQuery events.
 class CGuiAudioOutputAsync : public CAudioReplySink<AudioOutputAsync> {
@@ -62,15 +60,21 @@ struct AudioOutputAgTraits {
 /// latest such query, and only on the GUI thread (customEvent). GUI thread; synchronous actions
 /// block it.
 class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTraits>,
-                          public IGuiAudioOutputQuery {
+                          public IGuiAudioOutputQuery,
+                          public IGuiAudioOutputStream {
  public:
   /// Seconds QuerySync waits after a failed attempt that is to be retried.
   static constexpr unsigned kQueryRetryWaitSeconds = 20;
 
   CGuiAudioOutputAg();
 
-  // The export manager's part (IGuiAudioOutputQuery): the base's binding and service id.
+  // The export manager's part (IGuiAudioOutputQuery): the base's binding and service id; the
+  // binding, the device agent and the service agent are also the asynchronous part's
+  // (IGuiAudioOutputStream).
   void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  void SetDeviceAgentPtr(DeviceAgent* pDeviceAgent) override { CGuiBaseAg::SetDeviceAgentPtr(pDeviceAgent); }
+  DeviceAgent* GetDeviceAgentPtr() override { return CGuiBaseAg::GetDeviceAgentPtr(); }
+  AudioOutputAgent* GetAgent() override { return CGuiAudioAg::GetAgent(); }
   QString GetAudioOutputServiceID(QString strDeviceUID) override {
     return CGuiBaseAg::GetAudioOutputServiceID(std::move(strDeviceUID));
   }
@@ -83,12 +87,11 @@ class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTra
   /// Connects `pStreamParams`; the result becomes the device object's audio stream parameters
   /// (cleared when none are given or the connect fails).
   virtual void ConnectSync(StreamParameters* pStreamParams);
-  /// The catalog reaches `pClient`'s OnQueryAsync.
-  virtual void QueryAsync(StreamQuery* pQuery, IZentorr* pClient);
-  /// The connected parameters reach `pClient`'s OnConnectAsync.
-  virtual void ConnectAsync(StreamParameters* pStreamParams, IZentorr* pClient);
-  /// Ends the session and gives the local RTP port back; a failure is logged and keeps the port.
-  virtual void Disconnect(const char* sessionId);
+  // The asynchronous part (IGuiAudioOutputStream): query, connect, disconnect and the sink let go.
+  void QueryAsync(StreamQuery* pQuery, IZentorr* pClient) override;
+  void ConnectAsync(StreamParameters* pStreamParams, IZentorr* pClient) override;
+  void Disconnect(const char* sessionId) override;
+  void ClearControlAsync() override { CGuiAudioAg::ClearControlAsync(); }
   virtual std::string GetHostIpAddress();
   /// Detaches the sink and lets the service agent go: the next action binds afresh.
   void ClearAudioAgent() override;
@@ -102,11 +105,5 @@ class CGuiAudioOutputAg : public CGuiAudioAg<CGuiAudioOutputAg, AudioOutputAgTra
 
   std::function<void(unsigned seconds)> m_retryWait;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiAudioOutputAg* AsAudioOutputAg(IZtPlugin* plugin) {
-  return static_cast<CGuiAudioOutputAg*>(plugin);
-}
 
 #endif

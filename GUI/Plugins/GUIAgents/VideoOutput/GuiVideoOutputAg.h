@@ -6,6 +6,7 @@
 #include "System/GuiBaseAg.h"
 #include "System/GuiVideoOutputAg.h"
 #include "System/GuiVideoOutputQuery.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtRtpPort.h"
@@ -22,9 +23,6 @@ class StreamParameters;
 class StreamQuery;
 class VideoOutputAgent;
 
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
-
 /// One instance per request. The GUI's client of the bound device's VideoOutput service: queries
 /// its streams (synchronously with retries, or with the reply going to the caller's sink),
 /// connects a stream (choosing a local RTP transport for unicast video), disconnects it and gives
@@ -36,7 +34,8 @@ inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
 /// actions block it.
 class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseAg>,
                           public IGuiVideoOutputAg,
-                          public IGuiVideoOutputQuery {
+                          public IGuiVideoOutputQuery,
+                          public IGuiVideoOutputStream {
  public:
   /// Seconds `Query` waits after a failed attempt that is to be retried.
   static constexpr unsigned kQueryRetryWaitSeconds = 20;
@@ -51,7 +50,8 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
-  // The engine's part (IGuiVideoOutputAg): the base's binding and service id, and the clip lock.
+  // The engine's part (IGuiVideoOutputAg): the base's binding and service id, and the clip lock;
+  // the binding is also the asynchronous part's (IGuiVideoOutputStream).
   void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
   QString GetVideoOutputServiceID(QString strDeviceUID) override {
     return CGuiBaseAg::GetVideoOutputServiceID(std::move(strDeviceUID));
@@ -68,11 +68,9 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   /// Connects `pParams` on the bound device: the connected parameters, which become the device
   /// object's current ones; the caller owns the reference of their creation.
   virtual StreamParameters* Connect(StreamParameters* pParams);
-  /// The connected parameters reach `pClient`'s OnConnectAsync; a null `pClient` connects
-  /// synchronously.
-  virtual void ConnectAsync(StreamParameters* pParams, IZentorr* pClient);
-  /// Ends the session and gives the local RTP port back; a failure is logged and keeps the port.
-  virtual void Disconnect(const char* sessionId);
+  // The asynchronous part (IGuiVideoOutputStream): connect, query, disconnect and the sink let go.
+  void ConnectAsync(StreamParameters* pParams, IZentorr* pClient) override;
+  void Disconnect(const char* sessionId) override;
   /// The search's part (IGuiVideoOutputQuery).
   StreamCatalog* Query(COnlineDeviceObj* pDevice, StreamQuery* pQuery, RK_UINT32 ntimeoutSec,
                        RK_UINT32 nRetryQuery) override;
@@ -80,8 +78,7 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   /// at most `nRetryQuery` attempts (one when 0), each failure to be retried followed by the
   /// retry wait; empty when every attempt failed, null without a service agent.
   virtual StreamCatalog* Query(StreamQuery* pQuery, RK_UINT32 ntimeoutSec, RK_UINT32 nRetryQuery);
-  /// The catalog reaches `pClient`'s OnQueryAsync. Throws CRkException without a service agent.
-  virtual void QueryAsync(StreamQuery* pQuery, IZentorr* pClient, RK_UINT32 ntimeoutSec);
+  void QueryAsync(StreamQuery* pQuery, IZentorr* pClient, RK_UINT32 ntimeoutSec) override;
   virtual void SetStreamPriority(StreamParameters* pStream, RK_UINT32 priority);
   virtual void SetStreamPriority(const char* sourceUDN, const char* startTime, const char* endTime,
                                  RK_UINT32 priority, QString strComment);
@@ -89,7 +86,7 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   /// is closing.
   virtual VideoOutputAgent* GetAgent();
   virtual std::string GetHostIpAddress();
-  virtual void ClearControlAsync();
+  void ClearControlAsync() override;
   /// The path every connect ends in.
   virtual StreamParameters* ConnectPrivate(StreamParameters* pParams, bool bAsync, IZentorr* pClient);
 
@@ -119,11 +116,5 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   unsigned m_agentGeneration = 0;
   unsigned m_clientGeneration = 0;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiVideoOutputAg* AsVideoOutputAg(IZtPlugin* plugin) {
-  return static_cast<CGuiVideoOutputAg*>(plugin);
-}
 
 #endif

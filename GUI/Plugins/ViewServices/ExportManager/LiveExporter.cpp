@@ -2,14 +2,15 @@
 #include "LiveExporter.h"
 
 #include "ExportManagerCalls.h"
-#include "GuiAudioOutputAg.h"
-#include "GuiVideoOutputAg.h"
 #include "System/AppFile.h"
 #include "System/ConsoleServices.h"
 #include "System/DataStore.h"
 #include "System/ExportRecords.h"
 #include "System/Factory.h"
+#include "System/GuiAudioOutputStream.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/MediaEvents.h"
 #include "System/MediaQuality.h"
 #include "System/MediaWorkspace.h"
@@ -41,11 +42,23 @@ constexpr RK_UINT32 kVideoQueryTimeoutSec = 15;
 // The layout asked for when the tile sits in no workspace.
 constexpr const char* kDefaultLayout = "1x1";
 
-// The plug-ins' type information is their own modules': static conversions only.
+// `plugin` (its reference passes here) as the part `T` that `as` finds, held by `held`; a plug-in
+// under the name that is not of that part is given back and taken as missing.
 template <class T>
-__attribute__((no_sanitize("vptr"))) T* As(IZtPlugin* plugin) {
-  return static_cast<T*>(plugin);
+T* HoldAs(IZtPlugin* plugin, T* (*as)(IZtPlugin*), CZtAutoRef<IZtPlugin>& held) {
+  T* part = as(plugin);
+  if (part == nullptr && plugin != nullptr) plugin->Release(-1);
+  held = part != nullptr ? plugin : nullptr;
+  return part;
 }
+
+// The same for an agent reached through its base only.
+CGuiBaseAg* TakeBaseAgent(IZtPlugin* plugin) {
+  auto* agent = dynamic_cast<CGuiBaseAg*>(plugin);
+  if (agent == nullptr && plugin != nullptr) plugin->Release(-1);
+  return agent;
+}
+CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) { return dynamic_cast<CMediaWorkspace*>(plugin); }
 
 // Where a layout's preferred quality keeps its I-frame mode and its seconds per I-frame.
 int IFrameMode(const CZtVideoQuality& q) { return q.GetValue5(); }
@@ -200,16 +213,16 @@ void CLiveExporter::StartQueries() {
   SetVideoStreamParams(nullptr);
   SetAudioStreamParams(nullptr);
   if (m_pAudioExporter.IsEmpty() != 0) m_pAudioExporter = new CLiveExporterAudioDecoder();
-  if (m_pVideoOutputAg.IsEmpty() != 0)
-    m_pVideoOutputAg = As<CGuiVideoOutputAg>(GetPlugin("GuiVideoOutputAg"));
+  if (m_pVideoOutputAg == nullptr)
+    m_pVideoOutputAg = HoldAs(GetPlugin(STR_VIDEOOUTPUT_AGENT), AsVideoOutputStream, m_pVideoOutputPlugin);
   if (m_pVideoStreamControlAg.IsEmpty() != 0)
-    m_pVideoStreamControlAg = As<CGuiBaseAg>(GetPlugin("GuiStreamControlAg"));
-  if (m_pVideoOutputAg.IsEmpty() == 0) m_pVideoOutputAg->SetDevice(m_pDevice);
+    m_pVideoStreamControlAg = TakeBaseAgent(GetPlugin("GuiStreamControlAg"));
+  if (m_pVideoOutputAg != nullptr) m_pVideoOutputAg->SetDevice(m_pDevice);
   if (m_pVideoStreamControlAg.IsEmpty() == 0) m_pVideoStreamControlAg->SetDevice(m_pDevice);
 
   m_videoState = VIDEO_STATE_QUERY;
   m_pVideoAsyncHandler->SetAsyncId(m_asyncId);
-  if (m_pVideoOutputAg.IsEmpty() != 0) {
+  if (m_pVideoOutputAg == nullptr) {
     // No agent, no video: the export may still go on with audio.
     m_bVideoChecked = true;
   } else {
@@ -221,11 +234,11 @@ void CLiveExporter::StartQueries() {
     }
   }
 
-  if (m_pAudioOutputAg.IsEmpty() != 0)
-    m_pAudioOutputAg = As<CGuiAudioOutputAg>(GetPlugin("GuiAudioOutputAg"));
+  if (m_pAudioOutputAg == nullptr)
+    m_pAudioOutputAg = HoldAs(GetPlugin(STR_AUDIOOUTPUT_AGENT), AsAudioOutputStream, m_pAudioOutputPlugin);
   if (m_pAudioStreamControlAg.IsEmpty() != 0)
-    m_pAudioStreamControlAg = As<CGuiBaseAg>(GetPlugin("GuiStreamControlAg"));
-  if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->SetDevice(m_pDevice);
+    m_pAudioStreamControlAg = TakeBaseAgent(GetPlugin("GuiStreamControlAg"));
+  if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->SetDevice(m_pDevice);
   if (m_pAudioStreamControlAg.IsEmpty() == 0) m_pAudioStreamControlAg->SetDevice(m_pDevice);
   m_audioState = AUDIO_STATE_QUERY;
   m_pAudioAsyncHandler->SetAsyncId(m_asyncId);
@@ -235,7 +248,7 @@ void CLiveExporter::StartQueries() {
 // the audio side is settled and the export goes on with video only.
 void CLiveExporter::FindAudioSource() {
   try {
-    if (m_pAudioOutputAg.IsEmpty() != 0) {
+    if (m_pAudioOutputAg == nullptr) {
       m_bAudioChecked = true;
       return;
     }
@@ -276,15 +289,15 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
   {
     QMutexLocker<QRecursiveMutex> lock(&m_asyncIdMutex);
     // The agents call the sinks no more; whatever is still queued is stamped with an older number.
-    if (m_pVideoOutputAg.IsEmpty() == 0) m_pVideoOutputAg->ClearControlAsync();
-    if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->ClearControlAsync();
+    if (m_pVideoOutputAg != nullptr) m_pVideoOutputAg->ClearControlAsync();
+    if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->ClearControlAsync();
     m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
   }
   // The sessions this export connected end with it: nothing else refreshes or disconnects them,
   // and their agents would hold them until the process ends. Each is ended on its own, so that a
   // failing video disconnect does not leave the audio session held.
-  const auto disconnect = [](auto& agent, const std::string& sessionId) {
-    if (sessionId.empty() || agent.IsEmpty() != 0) return;
+  const auto disconnect = [](auto* agent, const std::string& sessionId) {
+    if (sessionId.empty() || agent == nullptr) return;
     try {
       agent->Disconnect(sessionId.c_str());
     } catch (const CRkException& e) {
@@ -297,9 +310,11 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
   m_audioSessionId.clear();
   m_videoState = VIDEO_STATE_UNKNOWN;
   m_audioState = AUDIO_STATE_UNKNOWN;
-  m_pVideoOutputAg.Clear();
+  m_pVideoOutputAg = nullptr;
+  m_pVideoOutputPlugin.Clear();
   m_pVideoStreamControlAg.Clear();
-  m_pAudioOutputAg.Clear();
+  m_pAudioOutputAg = nullptr;
+  m_pAudioOutputPlugin.Clear();
   m_pAudioStreamControlAg.Clear();
 
   if (m_pVideoExport.IsEmpty() == 0) {
@@ -445,7 +460,12 @@ void CLiveExporter::ApplyIFrameSettings(StreamSession* session) {
   try {
     plugin = GetPlugin("MediaWorkspace");
     if (plugin == nullptr) return;
-    auto* workspace = As<CMediaWorkspace>(plugin);
+    // A plug-in under the name that is not the workspace leaves the session as it is.
+    CMediaWorkspace* workspace = AsWorkspace(plugin);
+    if (workspace == nullptr) {
+      plugin->Release(-1);
+      return;
+    }
     QWidget* tile = m_pVideoWidget != nullptr && m_pVideoWidget->isWidgetType()
                         ? static_cast<QWidget*>(m_pVideoWidget)
                         : nullptr;

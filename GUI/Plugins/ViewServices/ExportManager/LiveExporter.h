@@ -19,10 +19,10 @@
 #include <atomic>
 #include <functional>
 
-class CGuiAudioOutputAg;
 class CGuiBaseAg;
-class CGuiVideoOutputAg;
 class COnlineDeviceObj;
+class IGuiAudioOutputStream;
+class IGuiVideoOutputStream;
 class CPlaylistItem;
 class CRkException;
 class CSrvVideoExport;
@@ -165,9 +165,12 @@ class EXPORTMANAGER_EXPORT CLiveExporter : public QObject {
   COnlineDeviceObj* m_pDevice = nullptr;
   COnlineDeviceObj* m_pAudioDevice = nullptr;
   CPlaylistItem* m_pPlaylistItem = nullptr;
-  CZtAutoRef<CGuiVideoOutputAg> m_pVideoOutputAg;
+  // The output agents' plug-ins, held, and their asynchronous parts, null while none is held.
+  CZtAutoRef<IZtPlugin> m_pVideoOutputPlugin;
+  IGuiVideoOutputStream* m_pVideoOutputAg = nullptr;
   CZtAutoRef<CGuiBaseAg> m_pVideoStreamControlAg;
-  CZtAutoRef<CGuiAudioOutputAg> m_pAudioOutputAg;
+  CZtAutoRef<IZtPlugin> m_pAudioOutputPlugin;
+  IGuiAudioOutputStream* m_pAudioOutputAg = nullptr;
   CZtAutoRef<CGuiBaseAg> m_pAudioStreamControlAg;
   CZtAutoRef<CSrvVideoExport> m_pVideoExport;
   CLiveExporterVideoAsync* m_pVideoAsyncHandler = nullptr;

@@ -2,11 +2,12 @@
 // unlock it on its recorder.
 #include "DUIList.h"
 #include "EnhancedSearchResultItem.h"
-#include "GuiVideoOutputAg.h"
 #include "SearchTab.h"
 #include "System/DUIExportPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputQuery.h"
 #include "System/LMXLockVideoUtility.h"
 #include "System/MainWindow.h"
 #include "System/MsgLogger.h"
@@ -138,15 +139,17 @@ COnlineDeviceObj* CSearchTab::GetAlternateDevice(COnlineDeviceObj* device) {
     ZentorrLoader::LoadClass(CRkGuid(kStreamQueryGuid), &made, 1);
     query.p = static_cast<StreamQuery*>(made);
     plugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
-    if (query.p != nullptr && plugin != nullptr) {
+    // A plug-in under the agent's name without its parts counts as no agent: no alternate.
+    IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin);
+    IGuiVideoOutputQuery* catalogs = AsVideoOutputQuery(plugin);
+    if (query.p != nullptr && agent != nullptr && catalogs != nullptr) {
       const QByteArray fromText = ZtIsoText(from).toUtf8();
       query.p->SetStartTime(fromText.constData());
       query.p->SetEndTime(end.c_str());
       query.p->SetSourceURI(camera.c_str(), service.c_str());
       query.p->SetEventURN("AllRecord");
-      CGuiVideoOutputAg* agent = AsVideoOutputAg(plugin);
       agent->SetDevice(device);
-      Ref<StreamCatalog> catalog(agent->Query(query.p, kQueryTimeoutSec, 0));
+      Ref<StreamCatalog> catalog(catalogs->Query(device, query.p, kQueryTimeoutSec, 0));
       Ref<StreamParameters> entry;
       if (catalog.p != nullptr && catalog.p->GetTotalEntries() == 1) catalog.p->GetEntry(0, &entry.p);
       Ref<StreamSession> found(entry.p != nullptr ? entry.p->GetStreamSession() : nullptr);

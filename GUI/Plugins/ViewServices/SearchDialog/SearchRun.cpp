@@ -1,12 +1,15 @@
 // SearchRun.cpp: a search over every online recorder and the collection of its answers.
 #include "DUIList.h"
 #include "DUISearchResults.h"
-#include "GuiVideoOutputAg.h"
 #include "QueryHandler.h"
 #include "SearchTab.h"
 #include "System/DUIMessageBox.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputQuery.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/InfoBar.h"
 #include "System/MediaEvents.h"
 #include "System/MsgLogger.h"
@@ -67,13 +70,12 @@ int CSearchTab::ActiveSearches() {
   return _ActiveSearches;
 }
 
-CGuiVideoOutputAg* CSearchTab::AgentOf(const QString& recorderUdn) {
-  for (int i = 0; i < _AgentList.count(); ++i) {
-    CGuiVideoOutputAg* agent = _AgentList.at(i);
-    if (agent != nullptr && agent->GetDevice() != nullptr && agent->GetDevice()->GetUdn() == recorderUdn)
-      return agent;
+CSearchTab::RecorderAgent CSearchTab::AgentOf(const QString& recorderUdn) {
+  for (const RecorderAgent& agent : std::as_const(_AgentList)) {
+    COnlineDeviceObj* bound = agent.plugin->GetDevice();
+    if (bound != nullptr && bound->GetUdn() == recorderUdn) return agent;
   }
-  return nullptr;
+  return {};
 }
 
 void CSearchTab::SearchButtonSlot() {
@@ -171,15 +173,22 @@ CSearchTab::Outcome CSearchTab::StartSearch() {
     try {
       query.p = NewQuery();
       if (recorder == nullptr || query.p == nullptr || recorder->GetState() != ONLINE) continue;
-      CGuiVideoOutputAg* agent = AgentOf(recorder->GetUdn());
-      if (agent == nullptr) {
+      RecorderAgent agent = AgentOf(recorder->GetUdn());
+      if (agent.plugin == nullptr) {
         IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
         if (plugin == nullptr) continue;
-        agent = AsVideoOutputAg(plugin);
-        agent->SetDeviceAgentTTL(kAgentTtl);
+        agent.plugin = dynamic_cast<CGuiBaseAg*>(plugin);
+        agent.catalogs = AsVideoOutputQuery(plugin);
+        agent.stream = AsVideoOutputStream(plugin);
+        // A plug-in under the agent's name without the search's parts asks this recorder nothing.
+        if (agent.plugin == nullptr || agent.catalogs == nullptr || agent.stream == nullptr) {
+          plugin->Release(-1);
+          continue;
+        }
+        agent.plugin->SetDeviceAgentTTL(kAgentTtl);
         _AgentList.append(agent);
       }
-      agent->SetDevice(recorder);
+      agent.plugin->SetDevice(recorder);
       query.p->SetStartTime(from.constData());
       query.p->SetEndTime(to.constData());
       if (udns.isEmpty()) {
@@ -187,7 +196,7 @@ CSearchTab::Outcome CSearchTab::StartSearch() {
       } else {
         for (const QString& udn : std::as_const(udns)) {
           query.p->SetSourceURI(udn.toUtf8().constData(),
-                                agent->GetVideoOutputServiceID(udn).toUtf8().constData());
+                                agent.plugin->GetVideoOutputServiceID(udn).toUtf8().constData());
           QuerySelectedEvents(agent, query.p);
         }
       }
@@ -203,8 +212,8 @@ CSearchTab::Outcome CSearchTab::StartSearch() {
   return Outcome::NothingSent;
 }
 
-void CSearchTab::SendQuery(CGuiVideoOutputAg* agent, StreamQuery* query) {
-  agent->QueryAsync(query, _pQueryHandler, kSearchTimeoutSec);
+void CSearchTab::SendQuery(const RecorderAgent& agent, StreamQuery* query) {
+  agent.stream->QueryAsync(query, _pQueryHandler, kSearchTimeoutSec);
   ++_ActiveSearches;
 }
 
@@ -231,8 +240,8 @@ void CSearchTab::AskAsBefore(StreamQuery* query, StreamParameters* lastEntry,
   }
 }
 
-void CSearchTab::QuerySelectedEvents(CGuiVideoOutputAg* agent, StreamQuery* query) {
-  if (agent == nullptr || query == nullptr) return;
+void CSearchTab::QuerySelectedEvents(const RecorderAgent& agent, StreamQuery* query) {
+  if (agent.stream == nullptr || query == nullptr) return;
   query->SetDeletionPriority(MEDIA::UNDEFINED);
   const int index = _pTypeFilterList != nullptr ? _pTypeFilterList->currentIndex() : kAllTypes;
   switch (index) {
@@ -382,8 +391,8 @@ bool CSearchTab::HandlePage(QEvent* event) {
     }
   }
   if (recorder == nullptr || next == 0) return true;
-  CGuiVideoOutputAg* agent = AgentOf(recorder->GetUdn());
-  if (agent == nullptr) return true;
+  const RecorderAgent agent = AgentOf(recorder->GetUdn());
+  if (agent.plugin == nullptr) return true;
   Ref<StreamQuery> query;
   try {
     query.p = NewQuery();
@@ -393,7 +402,7 @@ bool CSearchTab::HandlePage(QEvent* event) {
       query.p->SetOutputURI(outputUdn.c_str(), outputService.c_str());
       query.p->SetQueryId(queryId.c_str());
       query.p->SetNextEntry(next);
-      agent->QueryAsync(query.p, _pQueryHandler, kSearchTimeoutSec);
+      agent.stream->QueryAsync(query.p, _pQueryHandler, kSearchTimeoutSec);
       return false;
     }
     _aLotOfResults = true;
@@ -404,7 +413,7 @@ bool CSearchTab::HandlePage(QEvent* event) {
     // Closes the paged query on the recorder; synchronous, up to the query time-out. The answer is
     // not wanted.
     Ref<StreamCatalog> closing;
-    closing.p = agent->Query(query.p, kSearchTimeoutSec, 0);
+    closing.p = agent.catalogs->Query(recorder, query.p, kSearchTimeoutSec, 0);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -4,12 +4,13 @@
 #include "DUIList.h"
 #include "DUISearchResults.h"
 #include "EnhancedSearchResultItem.h"
-#include "GuiVideoOutputAg.h"
 #include "QueryHandler.h"
 #include "SearchSelectDialogs.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/InfoBar.h"
 #include "System/LMXStyle.h"
 #include "System/MediaEvents.h"
@@ -164,11 +165,10 @@ CSearchTab::~CSearchTab() {
     if (object != nullptr) object->removeEventFilter(this);
   }
   // Every agent drops the sink before the sink goes.
-  for (int i = _AgentList.count() - 1; i >= 0; --i) {
-    CGuiVideoOutputAg* agent = _AgentList.at(i);
-    if (agent == nullptr) continue;
-    agent->ClearControlAsync();
-    agent->Release(-1);
+  for (qsizetype i = _AgentList.count() - 1; i >= 0; --i) {
+    const RecorderAgent& agent = _AgentList.at(i);
+    agent.stream->ClearControlAsync();
+    agent.plugin->Release(-1);
   }
   _AgentList.clear();
   delete _searchResults;

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -26,7 +27,9 @@
 #include <string>
 
 class CDUIList;
-class CGuiVideoOutputAg;
+class CGuiBaseAg;
+class IGuiVideoOutputQuery;
+class IGuiVideoOutputStream;
 class LMXEnhancedSearchResultItem;
 class CQueryHandler;
 class DUISearchResults;
@@ -84,8 +87,15 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   /// The camera UDNs to search; empty for every camera.
   QStringList CalcDeviceFilters();
   void UpdateKeyBoardBtns();
+  /// A recorder's video-output agent as the search asks it: the plug-in, bound to the recorder,
+  /// whose one reference the tab holds, and its catalog parts.
+  struct RecorderAgent {
+    CGuiBaseAg* plugin = nullptr;
+    IGuiVideoOutputQuery* catalogs = nullptr;
+    IGuiVideoOutputStream* stream = nullptr;
+  };
   /// Sends the query once per record type the type filter selects.
-  void QuerySelectedEvents(CGuiVideoOutputAg* agent, StreamQuery* query);
+  void QuerySelectedEvents(const RecorderAgent& agent, StreamQuery* query);
   /// Appends the UDNs of the cameras that the listed cameras replaced (one level).
   void AddReplacedDevicesToList(QStringList& udns);
 
@@ -158,8 +168,9 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   void ShowInfo(const QString& text, int priority, int seconds);
   void RestoreCursor();
   bool MaySearch(const QString& cameraUdn);
-  CGuiVideoOutputAg* AgentOf(const QString& recorderUdn);
-  void SendQuery(CGuiVideoOutputAg* agent, StreamQuery* query);
+  /// The agent bound to the recorder `recorderUdn`; one of null parts when there is none.
+  RecorderAgent AgentOf(const QString& recorderUdn);
+  void SendQuery(const RecorderAgent& agent, StreamQuery* query);
   /// The next page asks what the query it continues asked: a recorder answers each page from the
   /// query's own constraints.
   void AskAsBefore(StreamQuery* query, StreamParameters* lastEntry, const std::string& cameraService);
@@ -181,7 +192,7 @@ class CSearchTab : public QObject, public IZtUIBase, public LMXEventFilter {
   QDateTime _SearchTimeout;
   int _lastCameraIndex = -1;
   ZtPtrList<COnlineDeviceObj> _NVRList;
-  ZtPtrList<CGuiVideoOutputAg> _AgentList;
+  QList<RecorderAgent> _AgentList;
   QPixmap _LockIcon;
   QPixmap _UnlockIcon;
   QMutex _NVRListMutex;

@@ -18,12 +18,12 @@
 #include <QString>
 
 class AudioOutputAgent;
-class CGuiAudioOutputAg;
 class CGuiStreamControlAg;
 class COnlineDeviceObj;
 class CRkException;
 class CVideoWidget;
 class DeviceAgent;
+class IGuiAudioOutputStream;
 class QEvent;
 class StreamCatalog;
 class StreamControlAgent;
@@ -141,7 +141,9 @@ class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify 
 
   QString m_strServiceType;
   CAudioOutputMediaAsync* m_pAsyncHandler = nullptr;
-  CZtAutoRef<CGuiAudioOutputAg> m_pAudioOutputAg;
+  // The audio output agent's plug-in, held, and its asynchronous part, null while none is held.
+  CZtAutoRef<IZtPlugin> m_pAudioOutputPlugin;
+  IGuiAudioOutputStream* m_pAudioOutputAg = nullptr;
   CZtAutoRef<CGuiStreamControlAg> m_pStreamControlAg;
   AUDIO_STATE m_audioState = AUDIO_STATE_UNKNOWN;
   RK_UINT32 m_asyncId = 1;

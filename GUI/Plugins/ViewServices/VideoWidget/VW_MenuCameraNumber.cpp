@@ -7,11 +7,12 @@
 #include "VideoWidgetDeviceKinds.h"
 #include "VideoWidgetTexts.h"
 
-#include "GuiVideoOutputAg.h"
 #include "System/CameraNumberDlgPlugin.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputQuery.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -204,7 +205,10 @@ StreamCatalog* CVW_Menu::QueryNVR(COnlineDeviceObj* pNVRDevice, QString strCamer
     IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
     if (plugin == nullptr) return nullptr;
     CZtAutoRef<IZtPlugin> held(plugin, 0);
-    CGuiVideoOutputAg* agent = AsVideoOutputAg(plugin);
+    // A plug-in under the agent's name without its parts counts as no agent: no recording.
+    IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin);
+    IGuiVideoOutputQuery* catalogs = AsVideoOutputQuery(plugin);
+    if (agent == nullptr || catalogs == nullptr) return nullptr;
     agent->SetDevice(pNVRDevice);
 
     const QString service = agent->GetVideoOutputServiceID(strCameraUID);
@@ -213,7 +217,7 @@ StreamCatalog* CVW_Menu::QueryNVR(COnlineDeviceObj* pNVRDevice, QString strCamer
     // The window's end as the same text without a zone; a start that is no such text ends nowhere.
     query->SetEndTime(
         ZtIsoText(UtcFromIsoText(strStartTime).addSecs(kQueryWindowSeconds)).toUtf8().constData());
-    return agent->Query(query.Raw(), kQueryTimeoutSeconds, kQueryRetries);
+    return catalogs->Query(pNVRDevice, query.Raw(), kQueryTimeoutSeconds, kQueryRetries);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return nullptr;

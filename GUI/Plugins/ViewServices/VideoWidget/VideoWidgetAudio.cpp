@@ -6,6 +6,7 @@
 #include "VideoWidgetMessages.h"
 
 #include "GuiVideoOutputAg.h"
+#include "System/GuiBaseAg.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +17,12 @@ bool CVideoWidget::InitAudio(DeviceAgent* agent) {
       !IsCurrent() || !IsActive() || !HasAudioAccess(m_pAudioDevice))
     return false;
   COnlineDeviceObj* device = GetDevice();
-  if (agent == nullptr && m_pVideoOutAg != nullptr && device != nullptr && tile_device::IsCamera(device))
-    agent = m_pVideoOutAg->GetDeviceAgentPtr();
+  if (agent == nullptr && m_pVideoOutAg != nullptr && device != nullptr && tile_device::IsCamera(device)) {
+    // Asked of the agents' base, whose type information every side shares: the video agent's own
+    // class is its plug-in's.
+    CGuiBaseAg* video = m_pVideoOutAg;
+    agent = video->GetDeviceAgentPtr();
+  }
   return m_pAudioOutputMedia->Init(m_pAudioDevice, this, device, agent) != 0;
 }
 

@@ -3,9 +3,9 @@
 #include "VideoWidget.h"
 #include "VideoWidgetDeviceKinds.h"
 
-#include "GuiVideoOutputAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiVideoOutputAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
@@ -69,7 +69,9 @@ bool CVideoWidget::SetRecorderCopySession(COnlineDeviceObj* copy, const QString&
   IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
   if (plugin == nullptr) return false;
   CZtAutoRef<IZtPlugin> held(plugin, 0);
-  CGuiVideoOutputAg* agent = AsVideoOutputAg(plugin);
+  // A plug-in under the agent's name that is not the agent binds no copy.
+  IGuiVideoOutputAg* agent = AsVideoOutputAgent(plugin);
+  if (agent == nullptr) return false;
   const QString recorderUdn = copy->GetUdn();
   const QString cameraService = agent->GetVideoOutputServiceID(cameraUdn);
   const QString recorderService = agent->GetVideoOutputServiceID(recorderUdn);

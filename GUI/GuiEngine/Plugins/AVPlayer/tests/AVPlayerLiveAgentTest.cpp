@@ -105,7 +105,8 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
     ASSERT_NE(m_device, nullptr);
     m_videoPlugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
     ASSERT_NE(m_videoPlugin, nullptr);
-    m_video = AsVideoOutputAg(m_videoPlugin);
+    // The agent's type information is linked in: the conversion is checked.
+    m_video = static_cast<CGuiVideoOutputAg*>(m_videoPlugin);
     m_video->SetRetryWait([](unsigned /*seconds*/) {});
     m_video->SetDevice(m_device);
     m_controlPlugin = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);

@@ -106,7 +106,8 @@ class GuiAudioOutputAgTest : public guiagenttest::BenchRoad {
   void SetUp() override {
     StartRoad(ZT_AUDIO_OUT_AGENT_CATALOGUE, STR_AUDIOOUTPUT_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
-    agent = AsAudioOutputAg(plugin);
+    // The agent's type information is linked in: the conversion is checked.
+    agent = static_cast<CGuiAudioOutputAg*>(plugin);
     ScriptBoard::Instance().Clear();
     agent->SetRetryWait([this](unsigned seconds) { waits.push_back(seconds); });
     agent->SetDevice(device.get());

@@ -158,7 +158,8 @@ class GuiVideoOutputAgTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsVideoOutputAg(m_plugin);
+    // The agent's type information is linked in: the conversion is checked.
+    m_agent = static_cast<CGuiVideoOutputAg*>(m_plugin);
     m_agent->SetRetryWait([this](unsigned seconds) { m_waits.push_back(seconds); });
     m_device = Road::Device(0);
     ASSERT_NE(m_device, nullptr);

@@ -71,6 +71,22 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
   CVideoLayout* GetVideoLayout(const QString& name) override;
 };
 
+/// A plain plug-in under an output agent's or the workspace's name that is none of them; counts
+/// its live instances, so that a case sees it given back.
+class ForeignPlugin : public ZtPerRequestPlugin<ForeignPlugin> {
+ public:
+  ForeignPlugin() { ++s_live; }
+  ~ForeignPlugin() override { --s_live; }
+  ForeignPlugin(const ForeignPlugin&) = delete;
+  ForeignPlugin& operator=(const ForeignPlugin&) = delete;
+  QString GetPluginName() override { return QStringLiteral("Foreign"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  static inline int s_live = 0;
+};
+
 /// Keeps the update events posted to it: "1958 <type> item|null" and "1947 <video bit rate>".
 class Receiver : public QObject {
  public:

@@ -79,6 +79,7 @@ class LiveExporterTest : public ::testing::Test {
 
   IZtPlugin* Plugin(const char* name) {
     const std::string n = name;
+    if (m_foreign.contains(QString::fromLatin1(name))) return new livetest::ForeignPlugin();
     if (n == "GuiVideoOutputAg") return new livetest::FakeVideoAg();
     if (n == "GuiAudioOutputAg") return new livetest::FakeAudioAg();
     if (n == "MediaWorkspace") return m_workspace ? new livetest::FakeWorkspace() : nullptr;
@@ -120,6 +121,8 @@ class LiveExporterTest : public ::testing::Test {
   std::unique_ptr<CLiveExporter> m_exporter;
   livetest::Receiver m_receiver;
   bool m_workspace = false;
+  // The names under which a plug-in that is none of the exporter's parts is handed out.
+  QStringList m_foreign;
 };
 
 TEST_F(LiveExporterTest, ChoosesTheLargestVideoAndTheFirstG711Audio) {
@@ -230,6 +233,54 @@ TEST_F(LiveExporterTest, BothSidesConnectedStartTheFileOnceAndADoneStopForwardsT
   image.length = frames[0].size();
   m_exporter->VideoDecoder()->notify(&image);
   EXPECT_TRUE(emtest::Service().frames.isEmpty());
+}
+
+// A plug-in under an output agent's name that is not that agent's asynchronous part is given back
+// and taken as no agent: its side settles at once and nothing is asked of it; without either agent
+// the export does not start.
+TEST_F(LiveExporterTest, APlugInUnderAnAgentsNameThatIsNotTheAgentIsGivenBackAndTakenAsMissing) {
+  const struct {
+    const char* what;
+    QStringList foreign;
+    QStringList calls;  // what the real sides ask at the start
+    RK_BOOL started;
+    const char* events;
+  } kCases[] = {
+      {"video", Strings({"GuiVideoOutputAg"}), Strings({"audio:Bind uuid:live-cam", "audio:Query"}), 1, ""},
+      {"audio", Strings({"GuiAudioOutputAg"}), Strings({"video:Query 15"}), 1, ""},
+      {"both", Strings({"GuiVideoOutputAg", "GuiAudioOutputAg"}), {}, 0, "1958 7 item"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    m_foreign = c.foreign;
+    Calls().clear();
+    m_receiver.events.clear();
+    EXPECT_EQ(m_exporter->StartExport(m_item.get(), nullptr), c.started);
+    livetest::Settle();
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(m_receiver.events.join(QLatin1Char('|')), QString::fromLatin1(c.events));
+    EXPECT_EQ(m_exporter->VideoChecked(), c.foreign.contains(QStringLiteral("GuiVideoOutputAg")));
+    EXPECT_EQ(m_exporter->AudioChecked(), c.foreign.contains(QStringLiteral("GuiAudioOutputAg")));
+    m_exporter->StopExport(0, CExportUpdateEvent::EXPORT_UPDATE_TYPE_DONE);
+    livetest::Settle();
+    EXPECT_EQ(livetest::ForeignPlugin::s_live, 0);
+  }
+
+  // The same under the workspace's name: the stream is connected without the layout's I-frame
+  // settings.
+  m_foreign = Strings({"MediaWorkspace"});
+  Calls().clear();
+  ASSERT_EQ(m_exporter->StartExport(m_item.get(), nullptr), 1);
+  StreamParameters* entry0 = VideoEntry("v0", VIDEO::_D1);
+  entry0->AddRef(1);
+  VideoCatalog(Catalog({entry0}));
+  EXPECT_EQ(Connects(), Strings({"video:Connect v0"}));
+  {
+    CZtAutoRef<StreamSession> session(entry0->GetStreamSession(), 0);
+    EXPECT_EQ(session->GetIFrameOnly(), 0);
+  }
+  entry0->Release(-1);
+  EXPECT_EQ(livetest::ForeignPlugin::s_live, 0);
 }
 
 TEST_F(LiveExporterTest, SettledSidesWithoutStreamsOrAFileEndTheExport) {

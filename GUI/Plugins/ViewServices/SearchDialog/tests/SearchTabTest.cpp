@@ -50,6 +50,17 @@ namespace {
 
 const char* const kRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
 
+/// A plug-in under the video-output agent's name that is not the agent.
+class NotTheAgent : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
+  QString GetPluginName() override { return QStringLiteral("GuiVideoOutputAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
 class SearchTabTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -303,7 +314,7 @@ TEST_F(SearchTabTest, TheTypeFilterChoosesTheRecordTypesAndTheLockedPriority) {
 }
 
 TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
-  enum What { kOnlyLocked, kFailingAgents, kNoRecorder, kNullRange, kNoTickedCamera };
+  enum What { kOnlyLocked, kFailingAgents, kNotTheAgent, kNoRecorder, kNullRange, kNoTickedCamera };
   const struct {
     What what;
     const char* info;
@@ -311,10 +322,13 @@ TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
   } kCases[] = {
       {kOnlyLocked, "No recorded video was found.", nullptr},
       {kFailingAgents, "No recorded video was found.", nullptr},
+      // A plug-in under the agent's name that is not the agent asks no recorder and is given back.
+      {kNotTheAgent, "No recorded video was found.", nullptr},
       {kNoRecorder, nullptr, "msgbox:Ostrel|No recorder is available for searching."},
       {kNullRange, "No recorded video was found.", nullptr},
       {kNoTickedCamera, "No camera is selected.", nullptr},
   };
+  NotTheAgent other;
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.what));
     tab = std::make_unique<CSearchTab>();
@@ -330,6 +344,9 @@ TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
       case kFailingAgents:
         FailingRecorders() << QStringLiteral("uuid:r1") << QStringLiteral("uuid:r2");
         break;
+      case kNotTheAgent:
+        CFactory::Instance()->ShareInstance("GuiVideoOutputAg", &other);
+        break;
       case kNoRecorder:
         tab->DeviceOffline(r1, false);
         tab->DeviceOffline(r2, false);
@@ -344,6 +361,10 @@ TEST_F(SearchTabTest, ASearchThatSendsNothingRestoresTheCursorAndSaysSo) {
         break;
     }
     tab->SearchButtonSlot();
+    if (c.what == kNotTheAgent) {
+      EXPECT_EQ(other.RefCnt(), 1);
+      CFactory::Instance()->WithdrawInstance(&other);
+    }
     const QStringList events = GuiTestHost::TakeEvents();
     EXPECT_TRUE(events.filter(QStringLiteral("async ")).isEmpty());
     EXPECT_EQ(tab->ActiveSearches(), 0);
