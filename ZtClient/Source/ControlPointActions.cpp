@@ -95,7 +95,7 @@ void ZentorrControlPoint::SendActionRequestAsync(const char* controlURL, const c
     request.GetRequestDocument(action);
     request.GetSoapHeader(header);
     // The request in flight holds the target; the completion gives it back.
-    target->AddRef(1);
+    void* cookie = HoldRequestTarget(target);
     int result = UPNP_E_INTERNAL_ERROR;
     try {
       result = UpnpSendActionExAsync(
@@ -103,13 +103,13 @@ void ZentorrControlPoint::SendActionRequestAsync(const char* controlURL, const c
           [](Upnp_EventType type, void* event, void* cookie) {
             return ZentorrControlPoint::UpnpCallback(static_cast<int>(type), event, cookie);
           },
-          target, timeout);
+          cookie, timeout);
     } catch (...) {
-      target->Release(-1);
+      DropRequestTarget(cookie);
       throw;
     }
     if (result != UPNP_E_SUCCESS) {
-      target->Release(-1);
+      DropRequestTarget(cookie);
       ThrowUpnpFailure("UpnpSendActionRequest", result, __LINE__, kSrc);
     }
   });

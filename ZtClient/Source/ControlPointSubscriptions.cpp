@@ -145,11 +145,11 @@ void ZentorrControlPoint::SendSubscriptionAsync(const char* eventURL, const char
     if (target == nullptr)
       RkThrowInvalidArg("agentPtr", "ZentorrControlPoint::SendSubscriptionAsync", __LINE__, kSrc);
     // The reference of the subscription in flight; the callback gives it back.
-    target->AddRef(1);
+    void* cookie = HoldRequestTarget(target);
     const int result = UpnpSubscribeExAsync(m_clientHandle, eventURL != nullptr ? eventURL : "",
-                                            static_cast<int>(timeout), &SdkCallback, target, a, b);
+                                            static_cast<int>(timeout), &SdkCallback, cookie, a, b);
     if (result != UPNP_E_SUCCESS) {
-      target->Release(-1);
+      DropRequestTarget(cookie);
       ThrowUpnpFailure("UpnpSubscribeAsync", result, __LINE__, kSrc);
     }
   });
@@ -222,10 +222,10 @@ void ZentorrControlPoint::SendCancellationAsync(const char* eventURL, const char
       RkThrowInvalidArg("sid", "ZentorrControlPoint::SendCancellationAsync", __LINE__, kSrc);
     Upnp_SID buffer;
     CopySid(sid, buffer);
-    target->AddRef(1);
-    const int result = UpnpUnSubscribeAsync(m_clientHandle, buffer, &SdkCallback, target);
+    void* cookie = HoldRequestTarget(target);
+    const int result = UpnpUnSubscribeAsync(m_clientHandle, buffer, &SdkCallback, cookie);
     if (result != UPNP_E_SUCCESS) {
-      target->Release(-1);
+      DropRequestTarget(cookie);
       ThrowUpnpFailure("UpnpUnSubscribeAsync", result, __LINE__, kSrc);
     }
   });

@@ -18,8 +18,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 using namespace ZtClientDetail;
 
@@ -51,6 +54,19 @@ class InFlight {
   InFlight(const InFlight&) = delete;
   InFlight& operator=(const InFlight&) = delete;
 };
+
+// The asynchronous requests whose completions have not come, each holding one
+// reference to its target. Never destroyed: a worker of the SDK may still
+// complete a request while the process exits.
+struct PendingRequest {
+  const ZentorrControlPoint* owner;
+  IZentorr* target;
+};
+std::mutex g_requestsLock;
+std::unordered_set<PendingRequest*>& PendingRequests() {
+  static auto* requests = new std::unordered_set<PendingRequest*>();
+  return *requests;
+}
 
 // Waits until no callback runs but the caller's own (a handler may stop its
 // control point); bounded, since a handler may wait on the caller.
@@ -113,7 +129,58 @@ void ZentorrControlPoint::StopUpnp() {
   DisableUpnpCallback();
   WaitForCallbacks();
   UpnpUnRegisterClient(m_clientHandle);
+  // The SDK delivers nothing more to the unregistered client.
+  ReleaseRequestTargets();
   ReleaseUpnpInit();
+}
+
+void* ZentorrControlPoint::HoldRequestTarget(IZentorr* target) {
+  target->AddRef(1);
+  std::unique_ptr<PendingRequest> request;
+  try {
+    request.reset(new PendingRequest{this, target});
+    std::lock_guard<std::mutex> guard(g_requestsLock);
+    PendingRequests().insert(request.get());
+  } catch (...) {
+    target->Release(-1);
+    throw;
+  }
+  return request.release();
+}
+
+void ZentorrControlPoint::DropRequestTarget(void* cookie) {
+  if (IZentorr* target = TakeRequestTarget(cookie)) target->Release(-1);
+}
+
+IZentorr* ZentorrControlPoint::TakeRequestTarget(void* cookie) {
+  std::unique_ptr<PendingRequest> request;
+  {
+    std::lock_guard<std::mutex> guard(g_requestsLock);
+    auto found = PendingRequests().find(static_cast<PendingRequest*>(cookie));
+    if (found == PendingRequests().end()) return nullptr;
+    request.reset(*found);
+    PendingRequests().erase(found);
+  }
+  return request->target;
+}
+
+void ZentorrControlPoint::ReleaseRequestTargets() {
+  std::vector<IZentorr*> targets;
+  {
+    std::lock_guard<std::mutex> guard(g_requestsLock);
+    auto& requests = PendingRequests();
+    for (auto it = requests.begin(); it != requests.end();) {
+      if ((*it)->owner != this) {
+        ++it;
+        continue;
+      }
+      targets.push_back((*it)->target);
+      delete *it;
+      it = requests.erase(it);
+    }
+  }
+  // Outside the lock: a target's last release may send a request of its own.
+  for (IZentorr* target : targets) target->Release(-1);
 }
 
 std::string ZentorrControlPoint::ResolveHostConfiguration(const char* envName, const char* address,
@@ -134,7 +201,7 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
     // its request held, or its target would never go.
     if (type == UPNP_CONTROL_ACTION_COMPLETE || type == UPNP_EVENT_SUBSCRIBE_COMPLETE ||
         type == UPNP_EVENT_UNSUBSCRIBE_COMPLETE) {
-      static_cast<IZentorr*>(cookie)->Release(-1);
+      DropRequestTarget(cookie);
     }
     return 0;
   }
@@ -142,7 +209,9 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
     switch (type) {
       case UPNP_CONTROL_ACTION_COMPLETE: {
         // The request's reference is adopted and released whatever happens.
-        CZtAutoRef<IZentorr> target(static_cast<IZentorr*>(cookie), 0);
+        IZentorr* held = TakeRequestTarget(cookie);
+        if (held == nullptr) break;
+        CZtAutoRef<IZentorr> target(held, 0);
         void* face = nullptr;
         if (event != nullptr && target->QueryInterface(IResponse::kInterfaceId, &face) == ZT_RESULT::kOk) {
           UpnpActionResponse response;
@@ -153,7 +222,9 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
       }
       case UPNP_EVENT_SUBSCRIBE_COMPLETE:
       case UPNP_EVENT_UNSUBSCRIBE_COMPLETE: {
-        CZtAutoRef<IZentorr> target(static_cast<IZentorr*>(cookie), 0);
+        IZentorr* held = TakeRequestTarget(cookie);
+        if (held == nullptr) break;
+        CZtAutoRef<IZentorr> target(held, 0);
         void* face = nullptr;
         if (event != nullptr && target->QueryInterface(IResponse::kInterfaceId, &face) == ZT_RESULT::kOk) {
           UpnpSubscriptionResponse response;

@@ -350,6 +350,17 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
                  const NS_ZENTORR_CONTROL_POINT::ControlPointConfig* config);
   void StartUpnp(const char* ip, unsigned short port);
   void StopUpnp();
+  /// The cookie of an asynchronous request to `target`, holding one reference to it. The
+  /// completion gives it back (`TakeRequestTarget`); so does the stop, as the SDK calls back no
+  /// unregistered client and its request's answer may never come.
+  void* HoldRequestTarget(IZentorr* target);
+  /// The request could not be sent: the cookie's reference goes back now.
+  static void DropRequestTarget(void* cookie);
+  /// The completion's target with the cookie's reference, which the caller takes over; nullptr
+  /// when its control point's stop already gave it back.
+  static IZentorr* TakeRequestTarget(void* cookie);
+  /// Gives back the references of this control point's requests whose completions did not come.
+  void ReleaseRequestTargets();
   void ClearDiscoveryAgents();
   void ClearSearchAgents();
   void ClearNotificationAgents();

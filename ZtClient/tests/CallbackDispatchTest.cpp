@@ -58,10 +58,10 @@ TEST_F(CallbackDispatchTest, WhileSwitchedOffNothingIsDelivered) {
   EXPECT_TRUE(agent.heard.Lines().empty());
   // A completion after the stop reaches nobody but gives back its reference.
   Held<Probe> target(new Probe({IResponse::kInterfaceId}));
-  target->AddRef(1);
+  void* request = cp->InFlight(target.ptr);
   Upnp_Action_Complete done;
   std::memset(&done, 0, sizeof done);
-  EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, target.ptr), 0);
+  EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, request), 0);
   EXPECT_EQ(target->Refs(), 1);
   EXPECT_TRUE(target->heard.Lines().empty());
   cp->EnableUpnpCallback();
@@ -103,8 +103,9 @@ TEST_F(CallbackDispatchTest, AnActionCompletionGivesBackTheCookiesReferenceWhate
   for (bool answers : {false, true}) {
     SCOPED_TRACE(answers ? "IResponse" : "no IResponse");
     Held<Probe> target(new Probe(answers ? std::vector<int>{IResponse::kInterfaceId} : std::vector<int>{}));
-    target->AddRef(1);  // as a request in flight holds it
-    EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, target.ptr), 0);
+    void* request = cp->InFlight(target.ptr);
+    EXPECT_EQ(target->Refs(), 2);
+    EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, request), 0);
     EXPECT_EQ(target->Refs(), 1);
     EXPECT_EQ(target->heard.Lines(),
               answers ? std::vector<std::string>{"action 501"} : std::vector<std::string>{});
@@ -115,11 +116,35 @@ TEST_F(CallbackDispatchTest, AnActionCompletionGivesBackTheCookiesReferenceWhate
 TEST_F(CallbackDispatchTest, SubscriptionCompletionsGoToTheirTargetAndGiveBackItsReference) {
   Upnp_Event_Subscribe done = SubscribeRecord("uuid:sub-1");
   Held<Probe> target(new Probe({IResponse::kInterfaceId}));
-  target->AddRef(2);
-  Call(UPNP_EVENT_SUBSCRIBE_COMPLETE, &done, target.ptr);
-  Call(UPNP_EVENT_UNSUBSCRIBE_COMPLETE, &done, target.ptr);
+  void* subscription = cp->InFlight(target.ptr);
+  void* cancellation = cp->InFlight(target.ptr);
+  Call(UPNP_EVENT_SUBSCRIBE_COMPLETE, &done, subscription);
+  Call(UPNP_EVENT_UNSUBSCRIBE_COMPLETE, &done, cancellation);
   EXPECT_EQ(target->heard.Lines(),
             (std::vector<std::string>{"subscribed uuid:sub-1", "cancelled uuid:sub-1"}));
+  EXPECT_EQ(target->Refs(), 1);
+}
+
+TEST_F(CallbackDispatchTest, TheStopGivesBackOnlyItsOwnRequestsAndTheirCompletionsReachNobody) {
+  Held<RecordingPoint> other(new RecordingPoint());
+  Held<Probe> target(new Probe({IResponse::kInterfaceId}));
+  void* action = cp->InFlight(target.ptr);
+  void* subscription = cp->InFlight(target.ptr);
+  void* others = other->InFlight(target.ptr);
+  ASSERT_EQ(target->Refs(), 4);
+  cp->ReleaseRequestTargets();
+  EXPECT_EQ(target->Refs(), 2);
+  Upnp_Action_Complete done;
+  std::memset(&done, 0, sizeof done);
+  Upnp_Event_Subscribe subscribed = SubscribeRecord("uuid:sub-2");
+  EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, action), 0);
+  EXPECT_EQ(Call(UPNP_EVENT_SUBSCRIBE_COMPLETE, &subscribed, subscription), 0);
+  EXPECT_EQ(target->Refs(), 2);
+  EXPECT_TRUE(target->heard.Lines().empty());
+  // The other control point's request is still its own to complete.
+  Upnp_Event_Subscribe othersDone = SubscribeRecord("uuid:sub-3");
+  EXPECT_EQ(Call(UPNP_EVENT_SUBSCRIBE_COMPLETE, &othersDone, others), 0);
+  EXPECT_EQ(target->heard.Lines(), std::vector<std::string>{"subscribed uuid:sub-3"});
   EXPECT_EQ(target->Refs(), 1);
 }
 

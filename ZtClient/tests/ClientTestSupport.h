@@ -222,6 +222,9 @@ class ScopedEnv {
 /// class-wide state the tests arrange.
 class RecordingPoint : public ZentorrControlPoint {
  public:
+  /// The cookie of a request to `target` in flight, as the SDK hands it to the callback.
+  void* InFlight(IZentorr* target) { return HoldRequestTarget(target); }
+  using ZentorrControlPoint::ReleaseRequestTargets;
   void SendActionRequestSync(const char* url, const char* type, UpnpActionRequest& request,
                              int timeout) override {
     heard.Add(std::string("sync ") + url + " " + type + " " + Args(request));

@@ -1086,6 +1086,29 @@ TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThem
   EXPECT_EQ(sink->Refs(), 1);
 }
 
+// A request whose answer never comes holds its target until the stop: the SDK calls back no
+// unregistered client, so the stop gives the references back itself.
+TEST_F(ControlPointNetworkTest, AStopGivesBackTheTargetsOfRequestsWhoseAnswersNeverCame) {
+  Held<Probe> target(new Probe({IResponse::kInterfaceId}));
+  {
+    DeadPeer silent(DeadPeer::kSilent);
+    ASSERT_TRUE(silent.Ok());
+    StartPoint();
+    UpnpActionRequest request;
+    request.CreateRequest(sdktest::kServiceType, "Echo");
+    cp->SendActionRequestAsync(silent.Url().c_str(), sdktest::kServiceType, request, target.ptr, 15);
+    cp->SendSubscriptionAsync(silent.Url().c_str(), sdktest::kServiceType, 1800, target.ptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(target->Refs(), 3);
+    cp->Stop();
+    EXPECT_EQ(target->Refs(), 1);
+  }
+  // The peer gone, the SDK's workers end both requests; nobody hears of them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(target->Refs(), 1);
+  EXPECT_TRUE(target->heard.Lines().empty());
+}
+
 namespace {
 
 /// A control point that counts the searches its timer sends before its start has reached the SDK
