@@ -4,14 +4,13 @@
 // of a seek-and-play. GUI thread.
 #include "VideoWidget.h"
 
-#include "GuiMenuCtrlAg.h"
-
 #include "VideoWidgetDeviceKinds.h"
 #include "VideoWidgetMainView.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
+#include "System/GuiMenuCtrlAg.h"
 #include "System/DUICamCtrlPlugin.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MsgLogger.h"
