@@ -12,12 +12,12 @@
 // delay of both sides.
 #include "AgentBench/AgentBench.h"
 #include "GuiAgentBenchRoad.h"
-#include "GuiPositioningCtrlAg.h"
 #include "RatioReporter.h"
 #include "System/AxisParameters.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
+#include "System/GuiPositioningCtrlAg.h"
 #include "System/IPositioningControlAgent.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
@@ -111,7 +111,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  CGuiPositioningCtrlAg* agent = AsPositioningCtrlAg(plugin);
+  IGuiPositioningCtrlAg* agent = AsPositioningCtrlAgent(plugin);
+  if (agent == nullptr) {
+    std::fprintf(stderr, "%s is not the positioning agent\n", STR_POSITIONINGCTRL_AGENT);
+    plugin->Release(-1);
+    return 1;
+  }
   auto camera = std::make_unique<COnlineDeviceObj>(QString::fromStdString(bench.Udn()), QString(),
                                                    ZtStringMap(), ZtStringMap());
   camera->SetURLBase(QString::fromStdString(bench.DescriptionUrl()));

@@ -62,8 +62,12 @@ bool Pacing() {
   // of each stand-in.
   CVW_PTZHandler& ptz = CVideoWidgetTestAccess::PTZHandler(&tile);
   ptz.m_bPTZEnabled = true;
-  ptz.m_PositioningCtrl = new ptz_test::RecordingPositioning();  // NOLINT(cppcoreguidelines-owning-memory)
-  ptz.m_LensCtrl = new ptz_test::RecordingLens();                // NOLINT(cppcoreguidelines-owning-memory)
+  auto* positioning = new ptz_test::RecordingPositioning();  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* lens = new ptz_test::RecordingLens();                // NOLINT(cppcoreguidelines-owning-memory)
+  ptz.m_PositioningCtrl = positioning;
+  ptz.m_pPositioningPlugin = positioning;
+  ptz.m_LensCtrl = lens;
+  ptz.m_pLensPlugin = lens;
   CommandLog::Take();
 
   // A stick swept to and fro, a new position every 5 ms.

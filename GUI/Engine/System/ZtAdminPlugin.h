@@ -1,5 +1,5 @@
 // ZtAdminPlugin.h: the administration plug-in "AdminPlugin" as the devices and users tabs, the
-// schedules' editors and the administration's own helpers reach it.
+// schedules' editors, the toolbar and the administration's own helpers reach it.
 #ifndef ZT_GUIENGINE_ZTADMINPLUGIN_H
 #define ZT_GUIENGINE_ZTADMINPLUGIN_H
 
@@ -36,6 +36,10 @@ class IZtAdminPlugin {
   virtual int CheckToSaveTab(int tabIndex) = 0;
   /// The system tab's list of users, read again.
   virtual void UpdateSysTabUserList() = 0;
+  /// The administration dialog, shown modally.
+  virtual void ShowDlg() = 0;
+  /// The system log dialog, shown modally.
+  virtual void ShowSysLogDlg() = 0;
 };
 
 /// The plug-in the factory handed out for "AdminPlugin" as the administration; null for null or

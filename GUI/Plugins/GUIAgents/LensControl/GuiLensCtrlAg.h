@@ -5,6 +5,7 @@
 
 #include "LensControlAsync.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiLensCtrlAg.h"
 #include "System/RkTypes.h"
 
 #include <chrono>
@@ -14,9 +15,6 @@
 class ServiceAgent;
 class UpnpActionResponse;
 class CRkException;
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_LENSCTRL_AGENT = "GuiLensCtrlAg";
 
 /// One instance per client. Every lens action is asynchronous and its step code goes unchanged;
 /// codes of 3 or more are refused on the framework path. Zoom goes to the system manager's PTZ lock
@@ -28,7 +26,9 @@ inline constexpr const char* STR_LENSCTRL_AGENT = "GuiLensCtrlAg";
 /// kStepReplyWait; of steps held back, the newest kMaxWaitingSteps are kept.
 /// Steps return false without a device or service agent, the automatic switches true. GUI thread;
 /// replies arrive on the reply thread, and the zoom gate is kept under a lock.
-class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, public LensControlAsync {
+class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>,
+                       public IGuiLensCtrlAg,
+                       public LensControlAsync {
  public:
   CGuiLensCtrlAg() = default;
   ~CGuiLensCtrlAg() override;
@@ -45,14 +45,18 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
+  // The callers' part (IGuiLensCtrlAg): the base's binding, and the lens.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  COnlineDeviceObj* GetDevice() override { return CGuiBaseAg::GetDevice(); }
+  void ClearAgent() override { CGuiBaseAg::ClearAgent(); }
   /// 0 stop, 1 close, 2 open.
-  virtual bool IrisAsync(RK_UINT16 openCloseStop);
+  bool IrisAsync(RK_UINT16 openCloseStop) override;
   /// 0 stop, 1 far, 2 near.
-  virtual bool FocusAsync(RK_UINT16 nearFarStop);
+  bool FocusAsync(RK_UINT16 nearFarStop) override;
   /// 0 stop, 1 the negative zoom axis's direction, 2 the positive one's.
-  virtual bool ZoomAsync(RK_UINT16 inOutStop);
-  virtual bool AutoFocusAsync(bool boolAutoFocus);
-  virtual bool AutoIrisAsync(bool boolAutoIris);
+  bool ZoomAsync(RK_UINT16 inOutStop) override;
+  bool AutoFocusAsync(bool boolAutoFocus) override;
+  bool AutoIrisAsync(bool boolAutoIris) override;
   void OnZoomAsync() override;
   void OnIrisAsync() override;
   void OnFocusAsync() override;
@@ -60,9 +64,9 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   void OnActionError(UpnpActionResponse& response, CRkException& error) override;
   /// Takes the sink off the held service agent, so that no reply reaches this object after its
   /// holder lets it go.
-  virtual void PrepFinalRelease();
+  void PrepFinalRelease() override;
   /// Releases the held service agent.
-  virtual void ClearServiceAgent();
+  void ClearServiceAgent() override;
 
   /// Binds the service agent of the bound device when none is held or the device agent was reset.
   void SetServiceAgent();
@@ -105,11 +109,5 @@ class CGuiLensCtrlAg : public ZtPerRequestPlugin<CGuiLensCtrlAg, CGuiBaseAg>, pu
   // Guards the zoom gate, the step gates and the held agent's pointer.
   std::mutex m_gateMutex;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiLensCtrlAg* AsLensCtrlAg(IZtPlugin* plugin) {
-  return static_cast<CGuiLensCtrlAg*>(plugin);
-}
 
 #endif

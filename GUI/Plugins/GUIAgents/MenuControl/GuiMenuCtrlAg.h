@@ -5,9 +5,7 @@
 
 #include "MenuControlAsync.h"
 #include "System/GuiBaseAg.h"
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_MENUCTRL_AGENT = "GuiMenuCtrlAg";
+#include "System/GuiMenuCtrlAg.h"
 
 /// One instance per request. Every operation binds the bound device's MenuControl service agent
 /// (once per device agent: a renewed device agent replaces it, the old one losing this sink and
@@ -15,7 +13,9 @@ inline constexpr const char* STR_MENUCTRL_AGENT = "GuiMenuCtrlAg";
 /// service agent nothing is sent. openMenu and closeMenu are false only when the service agent
 /// threw. Call PrepFinalRelease before the last Release, so that no reply finds the agent gone.
 /// GUI thread.
-class CGuiMenuCtrlAg : public ZtPerRequestPlugin<CGuiMenuCtrlAg, CGuiBaseAg>, public MenuControlAsync {
+class CGuiMenuCtrlAg : public ZtPerRequestPlugin<CGuiMenuCtrlAg, CGuiBaseAg>,
+                       public IGuiMenuCtrlAg,
+                       public MenuControlAsync {
  public:
   CGuiMenuCtrlAg() = default;
   ~CGuiMenuCtrlAg() override;
@@ -32,16 +32,18 @@ class CGuiMenuCtrlAg : public ZtPerRequestPlugin<CGuiMenuCtrlAg, CGuiBaseAg>, pu
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
+  // The callers' part (IGuiMenuCtrlAg): the base's binding, and the menu.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
   /// Takes this sink off the held service agent.
-  virtual void PrepFinalRelease();
-  virtual void up();
-  virtual void down();
-  virtual void left();
-  virtual void right();
-  virtual bool openMenu();
-  virtual bool closeMenu();
-  virtual void escape();
-  virtual void select();
+  void PrepFinalRelease() override;
+  void up() override;
+  void down() override;
+  void left() override;
+  void right() override;
+  bool openMenu() override;
+  bool closeMenu() override;
+  void escape() override;
+  void select() override;
 
   /// The integer id mapped to its interface GUID and answered as the GUID query is; -2 and null
   /// for an id without one.
@@ -52,11 +54,5 @@ class CGuiMenuCtrlAg : public ZtPerRequestPlugin<CGuiMenuCtrlAg, CGuiBaseAg>, pu
  private:
   ServiceAgent* m_pServiceAgent = nullptr;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiMenuCtrlAg* AsMenuCtrlAg(IZtPlugin* plugin) {
-  return static_cast<CGuiMenuCtrlAg*>(plugin);
-}
 
 #endif

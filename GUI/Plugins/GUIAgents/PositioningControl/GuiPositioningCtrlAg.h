@@ -5,6 +5,7 @@
 
 #include "PositioningControlAsync.h"
 #include "System/GuiBaseAg.h"
+#include "System/GuiPositioningCtrlAg.h"
 #include "System/RkTypes.h"
 
 #include <chrono>
@@ -13,9 +14,6 @@
 class ServiceAgent;
 class UpnpActionResponse;
 class CRkException;
-
-/// The plug-in name users ask the factory for.
-inline constexpr const char* STR_POSITIONINGCTRL_AGENT = "GuiPositioningCtrlAg";
 
 /// One instance per client. Velocities go out multiplied by 100, positions and view objects as
 /// given; nothing is clamped. `SetVelocityUDP` goes to the system manager's PTZ lock service while
@@ -26,6 +24,7 @@ inline constexpr const char* STR_POSITIONINGCTRL_AGENT = "GuiPositioningCtrlAg";
 /// time-out. Every operation returns false without a device or service agent. GUI thread; the
 /// replies arrive on the reply thread, and the gate's flags and values are kept under a lock.
 class CGuiPositioningCtrlAg : public ZtPerRequestPlugin<CGuiPositioningCtrlAg, CGuiBaseAg>,
+                              public IGuiPositioningCtrlAg,
                               public PositioningControlAsync {
  public:
   /// How long a "SetVelocity" without reply keeps the gate closed.
@@ -48,15 +47,17 @@ class CGuiPositioningCtrlAg : public ZtPerRequestPlugin<CGuiPositioningCtrlAg, C
 
   /// Takes the sink off the held service agent, so that no reply reaches this object after its
   /// holder lets it go.
-  virtual void PrepFinalRelease();
+  void PrepFinalRelease() override;
   /// Releases the held service agent.
   virtual void ClearServiceAgent();
-  virtual bool SetVelocityUDP(RK_INT32 xRot, RK_INT32 yRot);
-  virtual bool SetVelocityAsync(RK_INT32 xRot, RK_INT32 yRot);
+  // The callers' part (IGuiPositioningCtrlAg): the base's binding, the velocities and view objects.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  bool SetVelocityUDP(RK_INT32 xRot, RK_INT32 yRot) override;
+  bool SetVelocityAsync(RK_INT32 xRot, RK_INT32 yRot) override;
   virtual bool SetPositionAsync(RK_INT32 xRot, RK_INT32 yRot);
   /// Both outputs are written only after the device answered.
   virtual bool GetPositionSync(RK_INT32& xRot, RK_INT32& yRot);
-  virtual bool ViewObjectAsync(RK_INT32 xRot, RK_INT32 yRot, RK_INT32 zTran, RK_INT32 radius);
+  bool ViewObjectAsync(RK_INT32 xRot, RK_INT32 yRot, RK_INT32 zTran, RK_INT32 radius) override;
   void OnSetVelocityAsync() override;
   /// An error reply to "SetVelocity" reopens the gate.
   void OnActionError(UpnpActionResponse& response, CRkException& error) override;
@@ -87,11 +88,5 @@ class CGuiPositioningCtrlAg : public ZtPerRequestPlugin<CGuiPositioningCtrlAg, C
   std::chrono::steady_clock::time_point m_gateClosedAt;
   int m_replyTimeoutMs = kDefaultReplyTimeoutMs;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiPositioningCtrlAg* AsPositioningCtrlAg(IZtPlugin* plugin) {
-  return static_cast<CGuiPositioningCtrlAg*>(plugin);
-}
 
 #endif

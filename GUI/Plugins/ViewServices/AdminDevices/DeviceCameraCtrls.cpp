@@ -6,9 +6,9 @@
 #include "AdminDevicesTab.h"
 #include "CameraNeighbours.h"
 #include "System/DMAbstractSlots.h"
-#include "GuiLensCtrlAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiLensCtrlAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -120,7 +120,7 @@ CDeviceCameraCtrls::~CDeviceCameraCtrls() {
       m_pQuellmarkTab->Release(-1);
     }
     if (m_pLensCtrl != nullptr) {
-      CGuiLensCtrlAg* lens = AsLensCtrlAg(m_pLensCtrl);
+      IGuiLensCtrlAg* lens = AsLensCtrlAgent(m_pLensCtrl);
       // A lens still moving is stopped now: its stop timer goes with the panel.
       if (m_pIrisStopTimer != nullptr && m_pIrisStopTimer->isActive()) lens->IrisAsync(0);
       if (m_pFocusStopTimer != nullptr && m_pFocusStopTimer->isActive()) lens->FocusAsync(0);

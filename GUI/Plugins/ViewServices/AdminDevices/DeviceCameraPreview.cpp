@@ -5,9 +5,9 @@
 
 #include "AdminDevicesTab.h"
 #include "CameraNeighbours.h"
-#include "GuiLensCtrlAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiLensCtrlAg.h"
 #include "System/MsgLogger.h"
 #include "System/VideoTile.h"
 #include "System/ZtMediaWidget.h"
@@ -361,9 +361,17 @@ void CDeviceCameraCtrls::BindListWidgets(QWidget* pForm) {
 void CDeviceCameraCtrls::LensCommand(bool focus, unsigned short start) {
   COnlineDeviceObj* device = m_pAdminDeviceTab != nullptr ? m_pAdminDeviceTab->CurrentDevice() : nullptr;
   if (device == nullptr) return;
-  if (m_pLensCtrl == nullptr) m_pLensCtrl = Plugin(STR_LENSCTRL_AGENT);
+  if (m_pLensCtrl == nullptr) {
+    IZtPlugin* plugin = Plugin(STR_LENSCTRL_AGENT);
+    // A plug-in under the agent's name that is not the agent is given back: no lens commands.
+    if (plugin != nullptr && AsLensCtrlAgent(plugin) == nullptr) {
+      plugin->Release(-1);
+      plugin = nullptr;
+    }
+    m_pLensCtrl = plugin;
+  }
   if (m_pLensCtrl == nullptr) return;
-  CGuiLensCtrlAg* lens = AsLensCtrlAg(m_pLensCtrl);
+  IGuiLensCtrlAg* lens = AsLensCtrlAgent(m_pLensCtrl);
   try {
     if (lens->GetDevice() != device) {
       // A lens still moving on the camera the agent leaves is stopped first: its stop would
@@ -396,10 +404,11 @@ void CDeviceCameraCtrls::LensCommand(bool focus, unsigned short start) {
     connect(timer, &QTimer::timeout, this, [this, focus] {
       if (m_pLensCtrl == nullptr) return;
       try {
+        IGuiLensCtrlAg* lens = AsLensCtrlAgent(m_pLensCtrl);
         if (focus)
-          AsLensCtrlAg(m_pLensCtrl)->FocusAsync(0);
+          lens->FocusAsync(0);
         else
-          AsLensCtrlAg(m_pLensCtrl)->IrisAsync(0);
+          lens->IrisAsync(0);
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }

@@ -46,7 +46,7 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
                          bool* init) override;
   bool IsSetAssocDlgShown() override;
   virtual void InitializeDlg(QWidget* mainWidget);
-  virtual void ShowDlg();
+  void ShowDlg() override;
   virtual void AddVirtualZtFromArbiter(CVirtualZtItem* item);
   int CheckToSaveTab(int tabIndex) override;
   virtual QWidget* GetDlgPtr();
@@ -60,7 +60,7 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
   virtual void GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous,
                                        int& event);
   virtual void SetStorageScheduleColumnFlag();
-  virtual void ShowSysLogDlg();
+  void ShowSysLogDlg() override;
   void UpdateSysTabUserList() override;
   virtual void UpdateEstimatedStorage(COnlineDeviceObj* recorder);
   virtual void UpdateVideoFormat(QString format);

@@ -5,7 +5,6 @@
 
 #include "ToolbarInternal.h"
 
-#include "AdminPlugin.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DUICamCtrlPlugin.h"
 #include "System/DUIMotionConfirm.h"
@@ -27,6 +26,7 @@
 #include "System/Utility.h"
 #include "System/VideoTile.h"
 #include "System/XAutoRepeat.h"
+#include "System/ZtAdminPlugin.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 #include "System/ZtMessageBox.h"
@@ -134,8 +134,8 @@ void CToolbarView::CtrlSetupBtnSlot() {
   DialogAnimator::DoAnimations(false);
   HideDlg();
   {
-    auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
-    if (!admin.IsEmpty()) admin->ShowDlg();
+    auto plugin = HoldPlugin<IZtPlugin>("AdminPlugin");
+    if (IZtAdminPlugin* admin = AsAdminPlugin(plugin.Raw())) admin->ShowDlg();
   }
   DialogAnimator::DoAnimations(true);
 }
@@ -390,12 +390,13 @@ void CToolbarView::SysLogBtnSlot() {
   if (!m_lock.tryLock()) return;
   const std::unique_lock<QMutex> unlock(m_lock, std::adopt_lock);
   if (!Granted(kSystemLogQuery)) return;
-  auto admin = HoldPlugin<CAdminPlugin>("AdminPlugin");
-  if (admin.IsEmpty()) return;
+  auto plugin = HoldPlugin<IZtPlugin>("AdminPlugin");
+  IZtAdminPlugin* admin = AsAdminPlugin(plugin.Raw());
+  if (admin == nullptr) return;
   DialogAnimator::DoAnimations(false);
   HideDlg();
   admin->ShowSysLogDlg();
-  admin.Clear();
+  plugin.Clear();
   DialogAnimator::DoAnimations(true);
 }
 

@@ -4,7 +4,6 @@
 
 #include "ToolbarInternal.h"
 
-#include "GuiMenuCtrlAg.h"
 #include "System/GuiThreadPost.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
@@ -15,6 +14,7 @@
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
 #include "System/GuiInputEvents.h"
+#include "System/GuiMenuCtrlAg.h"
 #include "System/MsgLogger.h"
 #include "System/OstrelDevice.h"
 #include "System/OstrelKeys.h"
@@ -347,19 +347,24 @@ NativeCameraMenusEventFilter::~NativeCameraMenusEventFilter() { DropAgent(); }
 void NativeCameraMenusEventFilter::DropAgent() {
   if (m_menuCtrlAg == nullptr) return;
   m_menuCtrlAg->PrepFinalRelease();
-  m_menuCtrlAg->Release(-1);
+  m_menuCtrlPlugin->Release(-1);
   m_menuCtrlAg = nullptr;
+  m_menuCtrlPlugin = nullptr;
 }
 
 bool NativeCameraMenusEventFilter::initialize() {
   m_lastActive = nullptr;
   DropAgent();
   IZtPlugin* p = nullptr;
-  if (CFactory::Instance()->CreatePluginByName("GuiMenuCtrlAg", &p) == 1)
-    m_menuCtrlAg = static_cast<CGuiMenuCtrlAg*>(p);
-  else
-    m_menuCtrlAg = nullptr;
-  return m_menuCtrlAg != nullptr;
+  if (CFactory::Instance()->CreatePluginByName(STR_MENUCTRL_AGENT, &p) != 1) return false;
+  // A plug-in under the agent's name that is not the agent is given back: no camera menu.
+  m_menuCtrlAg = AsMenuCtrlAgent(p);
+  if (m_menuCtrlAg == nullptr) {
+    if (p != nullptr) p->Release(-1);
+    return false;
+  }
+  m_menuCtrlPlugin = p;
+  return true;
 }
 
 bool NativeCameraMenusEventFilter::EnterMenu(COnlineDeviceObj* device, QWidget* parent) {

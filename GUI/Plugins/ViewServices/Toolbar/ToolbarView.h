@@ -20,8 +20,8 @@
 #include <functional>
 
 class CDUITimeDateConfig;
-class CGuiMenuCtrlAg;
 class COnlineDeviceObj;
+class IGuiMenuCtrlAg;
 class QDialog;
 class QFrame;
 class QPainter;
@@ -94,7 +94,9 @@ class NativeCameraMenusEventFilter : public QObject {
 
   QPointer<QWidget> m_parent;
   QPointer<QWidget> m_lastActive;
-  CGuiMenuCtrlAg* m_menuCtrlAg = nullptr;
+  // The agent of m_menuCtrlPlugin, which holds one reference.
+  IGuiMenuCtrlAg* m_menuCtrlAg = nullptr;
+  IZtPlugin* m_menuCtrlPlugin = nullptr;
 };
 
 class CToolbarView;

@@ -8,10 +8,10 @@
 #include "VideoWidgetMainView.h"
 #include "VideoWidgetTexts.h"
 
-#include "GuiMenuCtrlAg.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
+#include "System/GuiMenuCtrlAg.h"
 #include "System/LMXStyle.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -106,19 +106,28 @@ bool CVW_Menu::InitAgents(COnlineDeviceObj* device) {
     return false;
   }
   if (plugin == nullptr) return false;
-  m_menuControl = AsMenuCtrlAg(plugin);
-  auto* agent = static_cast<CGuiBaseAg*>(plugin);
+  IGuiMenuCtrlAg* agent = AsMenuCtrlAgent(plugin);
+  if (agent == nullptr) {
+    plugin->Release(-1);
+    return false;
+  }
+  m_menuControl = agent;
+  m_pMenuPlugin = plugin;
   agent->SetDevice(device);
-  if (m_pVideoWidget != nullptr) m_pVideoWidget->SetDeviceAgentPtr(agent);
+  // The tile's device agent serves this one too; only an agent of the agents' base can take it.
+  if (auto* base = dynamic_cast<CGuiBaseAg*>(plugin); base != nullptr && m_pVideoWidget != nullptr)
+    m_pVideoWidget->SetDeviceAgentPtr(base);
   return true;
 }
 
 void CVW_Menu::ReleaseAgents() {
   if (m_menuControl == nullptr) return;
-  CGuiMenuCtrlAg* agent = m_menuControl;
+  IGuiMenuCtrlAg* agent = m_menuControl;
+  IZtPlugin* plugin = m_pMenuPlugin;
   m_menuControl = nullptr;
+  m_pMenuPlugin = nullptr;
   agent->PrepFinalRelease();
-  agent->Release(-1);
+  plugin->Release(-1);
 }
 
 void CVW_Menu::ReleaseDevice() {

@@ -10,8 +10,9 @@
 #include <QPoint>
 #include <QString>
 
-class CGuiMenuCtrlAg;
 class COnlineDeviceObj;
+class IGuiMenuCtrlAg;
+class IZtPlugin;
 class CVideoPlaybackControl;
 class CVideoWidget;
 class QKeyEvent;
@@ -32,8 +33,10 @@ class CVW_Menu : public QObject {
   CVW_Menu& operator=(const CVW_Menu&) = delete;
 
   CVideoWidget* m_pVideoWidget = nullptr;
-  /// The camera's own on-screen menu; one reference held while bound.
-  CGuiMenuCtrlAg* m_menuControl = nullptr;
+  /// The camera's own on-screen menu, the agent of m_pMenuPlugin, which holds one reference while
+  /// bound.
+  IGuiMenuCtrlAg* m_menuControl = nullptr;
+  IZtPlugin* m_pMenuPlugin = nullptr;
   /// What the operator typed on the console's keypad so far.
   QString m_strKBDInput;
   /// The thermal palette (0, 1 or 2) the iris and focus keys chose last.
@@ -68,7 +71,8 @@ class CVW_Menu : public QObject {
   void AddPolarityContextMenu(ZtPopupMenu* menu);
   bool AddZOIContextMenu();
   /// Binds the menu-control agent of `device` (none without a device or when the factory gives
-  /// none); whether an agent is bound.
+  /// none, or a plug-in under its name that is not that agent, which is given back); whether an
+  /// agent is bound.
   bool InitAgents(COnlineDeviceObj* device);
   void ReleaseAgents();
   /// Hides the right-click menu.

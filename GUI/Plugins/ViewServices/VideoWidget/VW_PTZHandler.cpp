@@ -5,12 +5,12 @@
 #include "VideoWidget.h"
 #include "VideoWidgetDeviceKinds.h"
 
-#include "GuiLensCtrlAg.h"
-#include "GuiPositioningCtrlAg.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
 #include "System/GuiInputEvents.h"
+#include "System/GuiLensCtrlAg.h"
+#include "System/GuiPositioningCtrlAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -118,8 +118,9 @@ void CVW_PTZHandler::InitAgents(COnlineDeviceObj* device) {
   ReleaseAgents();
   if (device == nullptr) return;
   // Each agent is asked for on its own: a factory that gives one and not the other leaves the
-  // other's commands skipped.
-  auto obtain = [this, device](const char* name) -> IZtPlugin* {
+  // other's commands skipped. `as` finds the agent on the plug-in; a plug-in that is not one is
+  // given back.
+  auto obtain = [this, device](const char* name, auto as, IZtPlugin*& held) -> decltype(as(nullptr)) {
     IZtPlugin* plugin = nullptr;
     try {
       plugin = CFactory::Instance()->GetPlugin(name);
@@ -128,30 +129,39 @@ void CVW_PTZHandler::InitAgents(COnlineDeviceObj* device) {
       return nullptr;
     }
     if (plugin == nullptr) return nullptr;
-    auto* agent = static_cast<CGuiBaseAg*>(plugin);
+    auto* agent = as(plugin);
+    if (agent == nullptr) {
+      plugin->Release(-1);
+      return nullptr;
+    }
     agent->SetDevice(device);
-    if (m_pVideoWidget != nullptr) m_pVideoWidget->SetDeviceAgentPtr(agent);
-    return plugin;
+    // The tile's device agent serves this one too; only an agent of the agents' base can take it.
+    if (auto* base = dynamic_cast<CGuiBaseAg*>(plugin); base != nullptr && m_pVideoWidget != nullptr)
+      m_pVideoWidget->SetDeviceAgentPtr(base);
+    held = plugin;
+    return agent;
   };
-  if (IZtPlugin* lens = obtain(STR_LENSCTRL_AGENT)) m_LensCtrl = AsLensCtrlAg(lens);
-  if (m_bPTZEnabled && tile_device::IsPTZCamera(device)) {
-    if (IZtPlugin* positioning = obtain(STR_POSITIONINGCTRL_AGENT))
-      m_PositioningCtrl = AsPositioningCtrlAg(positioning);
-  }
+  m_LensCtrl = obtain(STR_LENSCTRL_AGENT, AsLensCtrlAgent, m_pLensPlugin);
+  if (m_bPTZEnabled && tile_device::IsPTZCamera(device))
+    m_PositioningCtrl = obtain(STR_POSITIONINGCTRL_AGENT, AsPositioningCtrlAgent, m_pPositioningPlugin);
 }
 
 void CVW_PTZHandler::ReleaseAgents() {
   if (m_LensCtrl != nullptr) {
-    CGuiLensCtrlAg* lens = m_LensCtrl;
+    IGuiLensCtrlAg* lens = m_LensCtrl;
+    IZtPlugin* plugin = m_pLensPlugin;
     m_LensCtrl = nullptr;
+    m_pLensPlugin = nullptr;
     lens->PrepFinalRelease();
-    lens->Release(-1);
+    plugin->Release(-1);
   }
   if (m_PositioningCtrl != nullptr) {
-    CGuiPositioningCtrlAg* positioning = m_PositioningCtrl;
+    IGuiPositioningCtrlAg* positioning = m_PositioningCtrl;
+    IZtPlugin* plugin = m_pPositioningPlugin;
     m_PositioningCtrl = nullptr;
+    m_pPositioningPlugin = nullptr;
     positioning->PrepFinalRelease();
-    positioning->Release(-1);
+    plugin->Release(-1);
   }
 }
 
@@ -161,7 +171,7 @@ bool CVW_PTZHandler::MayWorkLens(COnlineDeviceObj* device) {
                                              device->GetUdn());
 }
 
-CGuiLensCtrlAg* CVW_PTZHandler::LensFor(COnlineDeviceObj* device) {
+IGuiLensCtrlAg* CVW_PTZHandler::LensFor(COnlineDeviceObj* device) {
   return m_LensCtrl != nullptr && MayWorkLens(device) ? m_LensCtrl : nullptr;
 }
 
@@ -177,7 +187,7 @@ bool CVW_PTZHandler::keyPressEventHandler(QKeyEvent* e, COnlineDeviceObj* device
     return true;
   }
   if (!IsZoomKey(key) || !tile_device::IsPTZCamera(device)) return false;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens == nullptr) return false;
   lens->ZoomAsync(key == Qt::Key_PageUp ? kZoomPositive : kZoomNegative);
   e->accept();
@@ -195,7 +205,7 @@ bool CVW_PTZHandler::keyReleaseEventHandler(QKeyEvent* e, COnlineDeviceObj* devi
     return true;
   }
   if (!IsZoomKey(key) || !tile_device::IsPTZCamera(device)) return false;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens == nullptr) return false;
   lens->ZoomAsync(kZoomStop);
   if (m_pVideoWidget != nullptr) m_pVideoWidget->SetVideoWidgetCursor();
@@ -341,7 +351,7 @@ void CVW_PTZHandler::EnablePtz() { m_bPTZReady = true; }
 void CVW_PTZHandler::Focus(int nearFarStop) {
   COnlineDeviceObj* device = m_pVideoWidget != nullptr ? m_pVideoWidget->GetDevice() : nullptr;
   if (device == nullptr || device->GetState() != ONLINE) return;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens != nullptr && !lens->FocusAsync(static_cast<RK_UINT16>(nearFarStop)))
     LogFailure("Error returned from FocusAsync");
 }
@@ -349,20 +359,20 @@ void CVW_PTZHandler::Focus(int nearFarStop) {
 void CVW_PTZHandler::Iris(int openCloseStop) {
   COnlineDeviceObj* device = m_pVideoWidget != nullptr ? m_pVideoWidget->GetDevice() : nullptr;
   if (device == nullptr || device->GetState() != ONLINE) return;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens != nullptr && !lens->IrisAsync(static_cast<RK_UINT16>(openCloseStop)))
     LogFailure("Error returned from IrisAsync");
 }
 
 void CVW_PTZHandler::SetCameraAutoFocus(bool on, COnlineDeviceObj* device) {
   if (device == nullptr || device->GetState() != ONLINE) return;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens != nullptr && !lens->AutoFocusAsync(on)) LogFailure("Error returned from AutoFocusAsync");
 }
 
 void CVW_PTZHandler::SetCameraAutoIris(bool on, COnlineDeviceObj* device) {
   if (device == nullptr || device->GetState() != ONLINE) return;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens != nullptr && !lens->AutoIrisAsync(on)) LogFailure("Error returned from AutoIrisAsync");
 }
 
@@ -452,7 +462,7 @@ void CVW_PTZHandler::SendZoom(COnlineDeviceObj* device, int oldZoom, int newZoom
   const bool moves = newZoom != oldZoom && newZoom != 0;
   const bool stops = newZoom == 0 && (oldZoom != 0 || Repeating(m_nZoomStopCount));
   if (!moves && !stops) return;
-  CGuiLensCtrlAg* lens = LensFor(device);
+  IGuiLensCtrlAg* lens = LensFor(device);
   if (lens == nullptr) return;
   if (moves) {
     m_nZoomStopCount = 0;

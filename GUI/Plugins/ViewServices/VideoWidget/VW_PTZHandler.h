@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QTimer>
 
-class CGuiLensCtrlAg;
-class CGuiPositioningCtrlAg;
+class IGuiLensCtrlAg;
+class IGuiPositioningCtrlAg;
+class IZtPlugin;
 class COnlineDeviceObj;
 class CVideoWidget;
 class QEvent;
@@ -58,10 +59,13 @@ class CVW_PTZHandler : public QObject {
   CVW_PTZHandler& operator=(const CVW_PTZHandler&) = delete;
 
   CVideoWidget* m_pVideoWidget = nullptr;
-  /// One reference held; none until InitAgents found one.
-  CGuiLensCtrlAg* m_LensCtrl = nullptr;
-  /// One reference held; none when the camera cannot be steered or the user may not.
-  CGuiPositioningCtrlAg* m_PositioningCtrl = nullptr;
+  /// The lens agent of m_pLensPlugin, which holds one reference; none until InitAgents found one.
+  IGuiLensCtrlAg* m_LensCtrl = nullptr;
+  IZtPlugin* m_pLensPlugin = nullptr;
+  /// The positioning agent of m_pPositioningPlugin, which holds one reference; none when the camera
+  /// cannot be steered or the user may not.
+  IGuiPositioningCtrlAg* m_PositioningCtrl = nullptr;
+  IZtPlugin* m_pPositioningPlugin = nullptr;
   /// The wheel's zoom speed, -3 to 3.
   int m_iZWheelPos = 0;
   /// "WheelRunDelay": ends a wheel zoom 500 ms after its last notch.
@@ -89,7 +93,8 @@ class CVW_PTZHandler : public QObject {
   void InitVideoWidgetPTZFlag(COnlineDeviceObj* device);
   /// Makes the timers; a second call changes nothing.
   void InitPTZHandler();
-  /// Gets the lens agent, and the positioning agent of a PTZ camera the user may steer.
+  /// Gets the lens agent, and the positioning agent of a PTZ camera the user may steer. A plug-in
+  /// under an agent's name that is not that agent is given back and taken as missing.
   void InitAgents(COnlineDeviceObj* device);
   void ReleaseAgents();
   void mousePressEventHandler(QMouseEvent* e);
@@ -127,7 +132,7 @@ class CVW_PTZHandler : public QObject {
   /// Whether the user may work the lens of `device`.
   static bool MayWorkLens(COnlineDeviceObj* device);
   /// The lens agent, when it exists and the user may work the lens of `device`; else none.
-  CGuiLensCtrlAg* LensFor(COnlineDeviceObj* device);
+  IGuiLensCtrlAg* LensFor(COnlineDeviceObj* device);
   /// The zoom and the pan and tilt parts of a send turn; they may throw CRkException.
   void SendZoom(COnlineDeviceObj* device, int oldZoom, int newZoom);
   void SendPanTilt(int oldPan, int oldTilt, int newPan, int newTilt);

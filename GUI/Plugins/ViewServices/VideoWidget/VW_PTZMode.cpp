@@ -5,9 +5,8 @@
 #include "VideoWidget.h"
 #include "VideoWidgetTexts.h"
 
-#include "GuiPositioningCtrlAg.h"
-
 #include "System/DataStore.h"
+#include "System/GuiPositioningCtrlAg.h"
 #include "System/VideoPlaybackControl.h"
 #include "System/ZtPopupMenu.h"
 
@@ -128,7 +127,7 @@ bool CVW_PTZMode::SetPTZCursor() {
   return false;
 }
 
-bool CVW_PTZMode::HandleMousePressEvent(QMouseEvent* e, int width, int height, CGuiPositioningCtrlAg* ptz) {
+bool CVW_PTZMode::HandleMousePressEvent(QMouseEvent* e, int width, int height, IGuiPositioningCtrlAg* ptz) {
   if (e == nullptr) return true;
   const QPoint pos = e->position().toPoint();
   if (m_PTZMode == PTZ_CENTER_TO_MOUSE) {
@@ -194,7 +193,7 @@ void CVW_PTZMode::ForgetGesture() {
 }
 
 bool CVW_PTZMode::HandleMouseReleaseEvent(QMouseEvent* e, COnlineDeviceObj* device, int width, int height,
-                                          CGuiPositioningCtrlAg* ptz) {
+                                          IGuiPositioningCtrlAg* ptz) {
   const QPoint pos = e != nullptr ? e->position().toPoint() : m_previousMousePressPos;
   const bool applies = device != nullptr && m_PTZMode == PTZ_RESIZE_TO_BOX &&
                        m_previousMousePressPos != QPoint(0, 0) && pos != m_previousMousePressPos;

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QString>
 
-class CGuiPositioningCtrlAg;
+class IGuiPositioningCtrlAg;
 class COnlineDeviceObj;
 class CVideoPlaybackControl;
 class CVideoWidget;
@@ -64,7 +64,7 @@ class CVW_PTZMode : public QObject {
 
   /// A left press of `width` x `height` tile: click to centre sends at once, the other modes keep
   /// the point. Always true.
-  bool HandleMousePressEvent(QMouseEvent* e, int width, int height, CGuiPositioningCtrlAg* ptz);
+  bool HandleMousePressEvent(QMouseEvent* e, int width, int height, IGuiPositioningCtrlAg* ptz);
   /// Resize to box: draws the box of the tile's aspect ratio around the press point; a box that
   /// would leave the tile keeps the last one that fitted.
   bool HandleMouseMoveEvent(QMouseEvent* e, int width, int height);
@@ -72,7 +72,7 @@ class CVW_PTZMode : public QObject {
   /// the gesture did not apply (another mode, no device, no press kept, no movement). Forgets the
   /// press and the box in every case.
   bool HandleMouseReleaseEvent(QMouseEvent* e, COnlineDeviceObj* device, int width, int height,
-                               CGuiPositioningCtrlAg* ptz);
+                               IGuiPositioningCtrlAg* ptz);
   /// True when it set a PTZ cursor.
   bool SetPTZCursor();
   PTZ_MODE GetPTZMode() const { return m_PTZMode; }

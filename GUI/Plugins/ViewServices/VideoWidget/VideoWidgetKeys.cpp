@@ -4,14 +4,13 @@
 // of a seek-and-play. GUI thread.
 #include "VideoWidget.h"
 
-#include "GuiMenuCtrlAg.h"
-
 #include "VideoWidgetDeviceKinds.h"
 #include "VideoWidgetMainView.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
+#include "System/GuiMenuCtrlAg.h"
 #include "System/DUICamCtrlPlugin.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MsgLogger.h"
@@ -98,11 +97,11 @@ class PluginRef {
   IZtPlugin* m_plugin;
 };
 
-// The plug-ins' type information lives in their own libraries, so the sanitizer's type check
-// cannot follow these conversions.
-__attribute__((no_sanitize("vptr"))) CDUICamCtrlPlugin* AsCamCtrl(IZtPlugin* plugin) {
-  return static_cast<CDUICamCtrlPlugin*>(plugin);
-}
+// The camera control's interface has no out-of-line function: the tile has its type information. A
+// plug-in under its name that is not one counts as none.
+CDUICamCtrlPlugin* AsCamCtrl(IZtPlugin* plugin) { return dynamic_cast<CDUICamCtrlPlugin*>(plugin); }
+// The script control service's type information lives in its own library, so the sanitizer's type
+// check cannot follow this conversion.
 __attribute__((no_sanitize("vptr"))) CSrvScriptCtrl* AsScriptCtrl(IZtPlugin* plugin) {
   return static_cast<CSrvScriptCtrl*>(plugin);
 }
@@ -189,10 +188,11 @@ bool CVideoWidget::HandleKeyLens(bool bFocus) {
       return false;
     }
     PluginRef camCtrl(kCamCtrlViewService);
-    if (camCtrl.get() == nullptr) return false;
+    CDUICamCtrlPlugin* control = AsCamCtrl(camCtrl.get());
+    if (control == nullptr) return false;
     // The dialog takes the keyboard: the main window leaves its raw control of the tile.
     tile_main_view::LeaveVideoControl(this);
-    AsCamCtrl(camCtrl.get())->ShowFeedbackDlg(bFocus);
+    control->ShowFeedbackDlg(bFocus);
     return true;
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);

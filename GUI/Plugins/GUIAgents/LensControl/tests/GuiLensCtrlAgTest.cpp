@@ -75,7 +75,8 @@ class GuiLensCtrlAgTest : public ::testing::Test {
     ptztest::TheScript() = ptztest::Script();
     plugin = CFactory::Instance()->GetPlugin(STR_LENSCTRL_AGENT);
     ASSERT_NE(plugin, nullptr);
-    agent = AsLensCtrlAg(plugin);
+    agent = dynamic_cast<CGuiLensCtrlAg*>(plugin);
+    ASSERT_NE(agent, nullptr);
     device = ptztest::MakeDevice();
     Calls::Take();
     qInstallMessageHandler(&KeepDebugLine);

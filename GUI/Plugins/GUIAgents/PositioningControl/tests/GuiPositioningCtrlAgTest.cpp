@@ -60,7 +60,8 @@ class GuiPositioningCtrlAgTest : public ::testing::Test {
     ptztest::TheScript() = ptztest::Script();
     plugin = CFactory::Instance()->GetPlugin(STR_POSITIONINGCTRL_AGENT);
     ASSERT_NE(plugin, nullptr);
-    agent = AsPositioningCtrlAg(plugin);
+    agent = dynamic_cast<CGuiPositioningCtrlAg*>(plugin);
+    ASSERT_NE(agent, nullptr);
     device = ptztest::MakeDevice();
     Calls::Take();
   }

@@ -101,8 +101,10 @@ class PtzAgentsRoadTest : public ::testing::Test {
     m_lensPlugin = CFactory::Instance()->GetPlugin(STR_LENSCTRL_AGENT);
     ASSERT_NE(m_positioningPlugin, nullptr);
     ASSERT_NE(m_lensPlugin, nullptr);
-    m_positioning = AsPositioningCtrlAg(m_positioningPlugin);
-    m_lens = AsLensCtrlAg(m_lensPlugin);
+    m_positioning = dynamic_cast<CGuiPositioningCtrlAg*>(m_positioningPlugin);
+    m_lens = dynamic_cast<CGuiLensCtrlAg*>(m_lensPlugin);
+    ASSERT_NE(m_positioning, nullptr);
+    ASSERT_NE(m_lens, nullptr);
     m_positioning->SetDevice(Camera());
     m_lens->SetDevice(Camera());
     Road::TakeLogLines();
@@ -298,13 +300,15 @@ TEST_F(PtzAgentsRoadTest, WithoutTheLockServiceVelocitiesGoOnTheCamerasChannelAf
   // A new agent binds anew and asks once more.
   IZtPlugin* other = CFactory::Instance()->GetPlugin(STR_POSITIONINGCTRL_AGENT);
   ASSERT_NE(other, nullptr);
-  AsPositioningCtrlAg(other)->SetDevice(Camera());
-  EXPECT_TRUE(AsPositioningCtrlAg(other)->SetVelocityUDP(5, 6));
+  IGuiPositioningCtrlAg* otherAgent = AsPositioningCtrlAgent(other);
+  ASSERT_NE(otherAgent, nullptr);
+  otherAgent->SetDevice(Camera());
+  EXPECT_TRUE(otherAgent->SetVelocityUDP(5, 6));
   got = receiver.Take(300);
   ASSERT_EQ(got.size(), 1U);
   EXPECT_TRUE(CarriesRotation(got[0], 500, 600)) << got[0];
   EXPECT_EQ(Count(Control("head?"), "GetVelocityURL"), asked + 2);
-  AsPositioningCtrlAg(other)->PrepFinalRelease();
+  otherAgent->PrepFinalRelease();
   other->Release(-1);
   // No velocity reached the camera's service: the datagrams went to the URL it gave.
   EXPECT_EQ(Control("velocity?"), velocity);

@@ -454,6 +454,16 @@ TEST_F(toolbarActions, TheReadRightOpensTheSystemPageButNotItsSettingsDialogs) {
   EXPECT_EQ(Events(QStringLiteral("msgbox:")), QStringList());
 }
 
+// The device directory's "AdminPlugin" is not the administration: the system log button takes it as
+// missing and leaves the toolbar shown.
+TEST_F(toolbarActions, TheSystemLogButtonTakesAPlugInThatIsNotTheAdministrationAsMissing) {
+  Open("op");
+  m_toolbar->ShowDlg();
+  ASSERT_FALSE(Flag("HideToolbarFlag"));
+  Invoke("SysLogBtnSlot");
+  EXPECT_FALSE(Flag("HideToolbarFlag"));
+}
+
 TEST_F(toolbarActions, ThePropertiesKeyAsksThePropertiesButtonsRight) {
   Open("viewer");
   EXPECT_FALSE(Offered("camPropertiesBtn"));

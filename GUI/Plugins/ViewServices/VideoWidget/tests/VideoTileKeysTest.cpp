@@ -139,17 +139,24 @@ class VideoTileKeysTest : public ::testing::Test {
     static zttest::TempDir dir("videotilekeys");
     ASSERT_TRUE(tile_test::UseLoginScript(
         dir, {{"operator", 61, {kSearchRight, CVW_PTZHandler::kLensRight}}, {"viewer", 62, {}}}));
-    s_catalogue = QString::fromStdString(dir.Write(
-        "Private/GuiCatalogue.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-        "  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" library=\"libVideoTileFixtureDM.so\"/>\n"
-        "  <Plugin name=\"AVPlayer\" type=\"\" library=\"libVideoTileFakeAVPlayer.so\"/>\n"
-        "  <Plugin name=\"MainWindow\" type=\"MainView\" library=\"libTileInputMainView.so\"/>\n"
-        "  <Plugin name=\"VSrvDUICamCtrlPlugin\" type=\"ViewService\" "
-        "library=\"libVideoTileFakeCamCtrl.so\"/>\n"
-        "  <Plugin name=\"urn:schemas-varno-com:service:ScriptControl:1\" type=\"Service\" "
-        "library=\"libVideoTileFakeScriptCtrl.so\"/>\n"
-        "</GuiCatalogue>\n"));
+    const auto catalogue = [](const char* camCtrl) {
+      return std::string(
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+                 "  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" "
+                 "library=\"libVideoTileFixtureDM.so\"/>\n"
+                 "  <Plugin name=\"AVPlayer\" type=\"\" library=\"libVideoTileFakeAVPlayer.so\"/>\n"
+                 "  <Plugin name=\"MainWindow\" type=\"MainView\" library=\"libTileInputMainView.so\"/>\n"
+                 "  <Plugin name=\"VSrvDUICamCtrlPlugin\" type=\"ViewService\" library=\"") +
+             camCtrl +
+             "\"/>\n"
+             "  <Plugin name=\"urn:schemas-varno-com:service:ScriptControl:1\" type=\"Service\" "
+             "library=\"libVideoTileFakeScriptCtrl.so\"/>\n"
+             "</GuiCatalogue>\n";
+    };
+    s_catalogue = QString::fromStdString(
+        dir.Write("Private/GuiCatalogue.xml", catalogue("libVideoTileFakeCamCtrl.so")));
+    s_notCamCtrlCatalogue = QString::fromStdString(
+        dir.Write("NotCamCtrl/Private/GuiCatalogue.xml", catalogue("libVideoTileNotCamCtrl.so")));
     // The camera whose palette can be chosen offers the imaging service.
     const std::string types = dir.Write(
         "DeviceTypes.xml", std::string("<DeviceTypes><service name=\"ImagingConfiguration\" type=\"") +
@@ -218,6 +225,8 @@ class VideoTileKeysTest : public ::testing::Test {
   }
 
   static QString s_catalogue;
+  /// The camera control's name given to a plug-in that is not the camera control.
+  static QString s_notCamCtrlCatalogue;
   QFrame m_cell;
   RecordingStream m_stream;
   KeysBar m_bar;
@@ -226,6 +235,7 @@ class VideoTileKeysTest : public ::testing::Test {
 };
 
 QString VideoTileKeysTest::s_catalogue;
+QString VideoTileKeysTest::s_notCamCtrlCatalogue;
 
 // ---- Playback keys ----
 
@@ -567,6 +577,17 @@ TEST_F(VideoTileKeysTest, LensKeysOpenTheFeedbackDialogOnlyWithTheLensRightOnThe
   Login("viewer");
   EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
   EXPECT_TRUE(PressKey(Qt::Key_F26));
+  EXPECT_TRUE(TakeLog().isEmpty());
+}
+
+// A plug-in under the camera control's name that is not the camera control counts as none: the
+// lens keys open no dialog and leave the main window its control of the tile.
+TEST_F(VideoTileKeysTest, LensKeysTakeAPlugInUnderTheCameraControlsNameThatIsNotItAsNone) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(s_notCamCtrlCatalogue));
+  Login("operator");
+  CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+  EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(PressKey(Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")));
   EXPECT_TRUE(TakeLog().isEmpty());
 }
 

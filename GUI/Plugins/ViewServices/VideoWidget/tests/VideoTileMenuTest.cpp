@@ -8,11 +8,13 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiMenuCtrlAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/VideoPlaybackControl.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtPopupMenu.h"
 #include "ZtTesting/TempDir.h"
 
@@ -109,6 +111,12 @@ class VideoTileMenuTest : public ::testing::Test {
         "  <Plugin name=\"MainWindow\" type=\"MainView\" library=\"libVideoTileMenuMainView.so\"/>\n"
         "  <Plugin name=\"GuiMenuCtrlAg\" type=\"Agent\" library=\"libMenuGuiAgent.so\"/>\n"
         "</GuiCatalogue>\n"));
+    s_notAgentCatalogue = QString::fromStdString(dir.Write(
+        "NotAgent/Private/GuiCatalogue.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+        "  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" library=\"libVideoTileFixtureDM.so\"/>\n"
+        "  <Plugin name=\"GuiMenuCtrlAg\" type=\"Agent\" library=\"libVideoTileNotMenuAgent.so\"/>\n"
+        "</GuiCatalogue>\n"));
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
     static zttest::TempDir texts("zt-tile-menu-texts");
@@ -181,11 +189,14 @@ class VideoTileMenuTest : public ::testing::Test {
   bool Shown() { return Menu().m_pVWContextMenu != nullptr && Menu().m_pVWContextMenu->isVisible(); }
 
   static QString s_catalogue;
+  /// The camera-menu agent's name given to a plug-in that is not the agent.
+  static QString s_notAgentCatalogue;
   QFrame m_cell;
   std::unique_ptr<MenuTile> m_tile;
 };
 
 QString VideoTileMenuTest::s_catalogue;
+QString VideoTileMenuTest::s_notAgentCatalogue;
 
 TEST_F(VideoTileMenuTest, GoToLiveFollowsModeStateAndTheConnectRightOnTheSourceCamera) {
   const QString live = QString::fromLatin1(kGoToLiveText);
@@ -365,7 +376,7 @@ TEST_F(VideoTileMenuTest, TheCameraMenuAgentIsHeldFromInitToReleaseAndReleasingT
   EXPECT_EQ(Menu().m_menuControl, nullptr);
   Bind(MODE_LIVE, VIDEO_STATE_PLAYING);
   ASSERT_TRUE(Menu().InitAgents(m_tile->GetDevice()));
-  CGuiMenuCtrlAg* agent = Menu().m_menuControl;
+  IGuiMenuCtrlAg* agent = Menu().m_menuControl;
   ASSERT_NE(agent, nullptr);
   // Binding again gives the old agent back first.
   ASSERT_TRUE(Menu().InitAgents(m_tile->GetDevice()));
@@ -379,6 +390,19 @@ TEST_F(VideoTileMenuTest, TheCameraMenuAgentIsHeldFromInitToReleaseAndReleasingT
   ASSERT_TRUE(Shown());
   Menu().ReleaseDevice();
   EXPECT_FALSE(Shown());
+}
+
+// A plug-in under the camera-menu agent's name that is not the agent is given back and taken as
+// missing: no agent is bound.
+TEST_F(VideoTileMenuTest, APlugInUnderTheMenuAgentsNameThatIsNotTheAgentIsTakenAsMissing) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(s_notAgentCatalogue));
+  Bind(MODE_LIVE, VIDEO_STATE_PLAYING);
+  EXPECT_FALSE(Menu().InitAgents(m_tile->GetDevice()));
+  EXPECT_EQ(Menu().m_menuControl, nullptr);
+  EXPECT_EQ(Menu().m_pMenuPlugin, nullptr);
+  // The factory did hand out the plug-in of that name: the tile's refusal is the plug-in's class.
+  CZtAutoRef<IZtPlugin> held(CFactory::Instance()->GetExistingPlugin(STR_MENUCTRL_AGENT), 0);
+  EXPECT_EQ(held.IsEmpty(), 0);
 }
 
 }  // namespace

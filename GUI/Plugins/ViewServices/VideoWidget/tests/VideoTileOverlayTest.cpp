@@ -7,6 +7,7 @@
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiPositioningCtrlAg.h"
 #include "System/Utility.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -40,6 +41,19 @@ extern "C" __attribute__((visibility("default"))) void VideoTileRendererSize(int
 namespace {
 
 constexpr char kRenderer[] = "VideoTileTestOverlayRenderer";
+
+// Marks a positioning agent held; the cursor never calls it.
+class HeldPositioning : public IGuiPositioningCtrlAg {
+ public:
+  void SetDevice(COnlineDeviceObj* /*device*/) override {}
+  void PrepFinalRelease() override {}
+  bool SetVelocityUDP(RK_INT32 /*xRot*/, RK_INT32 /*yRot*/) override { return false; }
+  bool SetVelocityAsync(RK_INT32 /*xRot*/, RK_INT32 /*yRot*/) override { return false; }
+  bool ViewObjectAsync(RK_INT32 /*xRot*/, RK_INT32 /*yRot*/, RK_INT32 /*zTran*/,
+                       RK_INT32 /*radius*/) override {
+    return false;
+  }
+};
 constexpr int kOverlayEvent = 1889;
 
 class VideoTileOverlayTest : public ::testing::Test {
@@ -152,7 +166,7 @@ TEST_F(VideoTileOverlayTest, TheCursorByZoomPtzAndZoneMode) {
   const QCursor zoomCursor(Qt::SizeAllCursor);
   CDataStore::Instance()->SetDigitalZoomCursor(zoomCursor);
   std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:overlay-cam")));
-  int positioning = 0;  // marks an agent held; the code under test never calls it
+  HeldPositioning positioning;
   struct Case {
     const char* name;
     bool device, zoom, zones, ptz, canBeCurrent, viewer;
@@ -175,8 +189,7 @@ TEST_F(VideoTileOverlayTest, TheCursorByZoomPtzAndZoneMode) {
       tile->ReleaseDevice(false);
     tile->DigitalZoom().m_bDigitalZoomMode = c.zoom;
     tile->ZOI().m_bZOIMode = c.zones;
-    CVideoWidgetTestAccess::PTZHandler(tile.get()).m_PositioningCtrl =
-        c.ptz ? reinterpret_cast<CGuiPositioningCtrlAg*>(&positioning) : nullptr;
+    CVideoWidgetTestAccess::PTZHandler(tile.get()).m_PositioningCtrl = c.ptz ? &positioning : nullptr;
     tile->SetCanBeCurrentMediaWidget(c.canBeCurrent ? 1 : 0);
     tile->SetCameraViewerState(c.viewer ? 1 : 0);
     tile->setCursor(Qt::WaitCursor);

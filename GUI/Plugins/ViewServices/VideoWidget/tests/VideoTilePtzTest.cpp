@@ -48,18 +48,35 @@ namespace {
 
 constexpr const char* kCameraUdn = "uuid:camera-ptz-1";
 
-// What the fixture plug-ins hand out: agents of the test's own, or none.
+// What the fixture plug-ins hand out: agents of the test's own, or none; with `foreign`, under both
+// names a plug-in that is not the agent.
 struct AgentFactory {
   bool positioning = true;
   bool lens = true;
+  bool foreign = false;
 };
 AgentFactory g_agents;
+
+// A plug-in of an agent's name that is no agent; counts its instances alive.
+class NotAnAgent : public ZtPerRequestPlugin<NotAnAgent> {
+ public:
+  NotAnAgent() { ++s_alive; }
+  ~NotAnAgent() override { --s_alive; }
+  NotAnAgent(const NotAnAgent&) = delete;
+  NotAnAgent& operator=(const NotAnAgent&) = delete;
+  QString GetPluginName() override { return QStringLiteral("NotAnAgent"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  static inline int s_alive = 0;
+};
 // The system manager's address the fixture device manager gives; none unless a case sets it.
 const char* g_smAddress = nullptr;
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) IZtPlugin* VideoTilePtzHostAgent(const char* name) {
+  if (g_agents.foreign) return new NotAnAgent();  // NOLINT(cppcoreguidelines-owning-memory)
   if (std::strcmp(name, STR_POSITIONINGCTRL_AGENT) == 0) {
     return g_agents.positioning ? new RecordingPositioning()
                                 : nullptr;  // NOLINT(cppcoreguidelines-owning-memory)
@@ -601,6 +618,24 @@ TEST_F(VideoTilePtzTest, AgentsComeBoundToTheCameraAndGoLensFirst) {
   // No device: none at all.
   Handler().InitAgents(nullptr);
   EXPECT_EQ(Positioning(), nullptr);
+}
+
+// A plug-in under an agent's name that is not that agent is given back at once and taken as
+// missing: nothing is bound to it, and neither the keys nor the wheel reach it.
+TEST_F(VideoTilePtzTest, APlugInUnderAnAgentsNameThatIsNotTheAgentIsGivenBackAndTakenAsMissing) {
+  g_agents.foreign = true;
+  MakeTile(kPilot);
+  EXPECT_EQ(Handler().m_LensCtrl, nullptr);
+  EXPECT_EQ(Handler().m_pLensPlugin, nullptr);
+  EXPECT_EQ(Handler().m_PositioningCtrl, nullptr);
+  EXPECT_EQ(Handler().m_pPositioningPlugin, nullptr);
+  EXPECT_EQ(NotAnAgent::s_alive, 0) << "both plug-ins were given back";
+  EXPECT_FALSE(Press(Qt::Key_PageUp));
+  EXPECT_FALSE(Wheel(120));
+  EXPECT_TRUE(Press(Qt::Key_Down)) << "the arrow keys are the tile's";
+  EXPECT_EQ(During(200), Texts{});
+  m_tile->ReleaseAgents();
+  EXPECT_EQ(NotAnAgent::s_alive, 0);
 }
 
 TEST_F(VideoTilePtzTest, AFailedSendIsTriedAgainOnTheNextTurnAndEverySendHoldsTheDeviceLock) {
