@@ -138,7 +138,7 @@ bool CAudioOutputMedia::CreateAgents() {
   if (m_pAudioOutputAg.IsEmpty())
     m_pAudioOutputAg = AsAudioOutputAg(CFactory::Instance()->GetPlugin(STR_AUDIOOUTPUT_AGENT));
   if (m_pStreamControlAg.IsEmpty())
-    m_pStreamControlAg = AsStreamControlAg(CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT));
+    m_pStreamControlAg = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);
   return !m_pAudioOutputAg.IsEmpty() && !m_pStreamControlAg.IsEmpty();
 }
 

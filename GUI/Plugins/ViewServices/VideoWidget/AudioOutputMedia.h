@@ -6,11 +6,13 @@
 #include "VideoWidgetTypes.h"
 
 #include "System/AudioNotify.h"
+#include "System/GuiStreamControlAg.h"
 #include "System/MediaAsync.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtComm.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtPluginAs.h"
 
 #include <QMutex>
 #include <QObject>
@@ -19,7 +21,6 @@
 
 class AudioOutputAgent;
 class CGuiAudioOutputAg;
-class CGuiStreamControlAg;
 class COnlineDeviceObj;
 class CRkException;
 class CVideoWidget;
@@ -142,7 +143,7 @@ class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify 
   QString m_strServiceType;
   CAudioOutputMediaAsync* m_pAsyncHandler = nullptr;
   CZtAutoRef<CGuiAudioOutputAg> m_pAudioOutputAg;
-  CZtAutoRef<CGuiStreamControlAg> m_pStreamControlAg;
+  CZtPluginAs<IGuiStreamControlAg> m_pStreamControlAg;
   AUDIO_STATE m_audioState = AUDIO_STATE_UNKNOWN;
   RK_UINT32 m_asyncId = 1;
   RK_BOOL m_bPlayback = 0;
