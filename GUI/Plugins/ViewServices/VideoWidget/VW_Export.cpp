@@ -215,12 +215,14 @@ bool CVW_Export::StartManualRecord() {
         if (duration > 0) m_ManualRecordTimer.start(RefreshIntervalMs(duration));
       }
 
-      // Sound is recorded beside the video when the camera has it; its failure leaves the video's
-      // result as it is.
+      // Sound is recorded beside a video that started, when the camera has it: without the video no
+      // session of the camera is kept, and a sound session would stay open on the recorder with
+      // nothing to end it. Its failure leaves the video's result as it is.
       try {
         QString audioType;
         const ZtStringMap services = camera->GetServices();
-        if (CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(tile_device::kAudioOutputService),
+        if (!sessionId.empty() &&
+            CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(tile_device::kAudioOutputService),
                                                    &audioType, nullptr) &&
             !audioType.isEmpty() && services.contains(audioType)) {
           const QString audioServiceId = services.value(audioType);

@@ -263,17 +263,17 @@ TEST_F(VideoTileRecordingTest, ACameraWithSoundAlsoRecordsItsAudio) {
 }
 
 // A plug-in under an agent's name that is not that agent is given back and taken as missing: without
-// the video input nothing is recorded; without the stream control the recording runs unbound to it;
-// without the audio input a camera with sound has its video recorded alone.
+// the stream control the recording runs unbound to it; without the video input nothing is recorded,
+// not even the camera's sound; without the audio input a camera with sound has its video recorded
+// alone.
 TEST_F(VideoTileRecordingTest, APluginOfAnotherClassUnderAnAgentsNameIsGivenBackAndTakenAsMissing) {
-  Bind();
   const struct {
     const char* name;
     bool sound;
     bool recording;
     std::vector<std::string> sent;
-  } kCases[] = {{"GuiVideoInputAg", false, false, {}},
-                {"GuiStreamControlAg", false, true, {"VideoInput"}},
+  } kCases[] = {{"GuiStreamControlAg", false, true, {"VideoInput"}},
+                {"GuiVideoInputAg", true, false, {}},
                 {"GuiAudioInputAg", true, true, {"VideoInput"}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +282,8 @@ TEST_F(VideoTileRecordingTest, APluginOfAnotherClassUnderAnAgentsNameIsGivenBack
       ASSERT_TRUE(CDataStore::Instance()->GetServiceInfo(QStringLiteral("AudioOutput"), &audioType, nullptr));
       camera->AddService(audioType, QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
     }
+    // The tile takes the camera's services as they are when it is bound.
+    Bind();
     tile_test::ForeignPlugin foreign(c.name);
     ScriptConnect("rec-7");
     tile->record(true);
@@ -294,6 +296,21 @@ TEST_F(VideoTileRecordingTest, APluginOfAnotherClassUnderAnAgentsNameIsGivenBack
     tile->record(false);
     Sent();
   }
+}
+
+// The sound goes with a video that started only: a refused video leaves no session of the camera's
+// sound on the recorder, which nothing would disconnect.
+TEST_F(VideoTileRecordingTest, ARefusedVideoRecordsNoSound) {
+  QString audioType;
+  ASSERT_TRUE(CDataStore::Instance()->GetServiceInfo(QStringLiteral("AudioOutput"), &audioType, nullptr));
+  camera->AddService(audioType, QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
+  Bind();
+  ScriptConnect("");
+  tile->record(true);
+  EXPECT_FALSE(tile->GetRecordingFlag());
+  std::vector<std::string> sent;
+  for (const Recorded& r : Sent()) sent.push_back(r.type + " " + r.action);
+  EXPECT_EQ(sent, std::vector<std::string>{"VideoInput Connect"});
 }
 
 TEST_F(VideoTileRecordingTest, RefusalsRecordNothing) {
