@@ -65,10 +65,7 @@ class CVideoWidgetTestAccess {
       tile->m_pVideoOutAg->Release(-1);
       tile->m_pVideoOutAg = nullptr;
     }
-    if (tile->m_pStreamAg != nullptr) {
-      tile->m_pStreamAg->Release(-1);
-      tile->m_pStreamAg = nullptr;
-    }
+    CVideoWidget::ReleaseStreamControl(tile->m_pStreamAg);
   }
 };
 

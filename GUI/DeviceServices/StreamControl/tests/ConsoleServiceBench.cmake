@@ -1,8 +1,7 @@
 # The bench of the console device services' tests (ConsoleServiceBench.h): a test program of the
 # service plug-ins `PLUGIN` on the real main window, with the main view tests' fixture neighbours and
 # device directory, offscreen. Included by each service's tests. TILE: the test calls the video tiles
-# through the tile's class header, whose type information lives in the tile's module, so the
-# sanitizer's type check is off for it.
+# through the tile's class header: under the type check it links the tile's type information.
 set(ZT_CONSOLE_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(zt_add_console_service_test name)
   cmake_parse_arguments(A "TILE" "" "PLUGIN;SOURCES;LINK" ${ARGN})
@@ -26,7 +25,7 @@ function(zt_add_console_service_test name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_compile_definitions(${name} PRIVATE ZT_MAINVIEW_DEVICE_DIR="${CMAKE_BINARY_DIR}/MainViewDevice"
                                              ZT_TESTING_DEVICE_DIR="${ZT_TESTING_DEVICE_DIR}")
-  if(A_TILE AND (ZT_SANITIZE OR ZT_FUZZ))
-    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+  if(A_TILE)
+    zt_link_type_information(${name} libVideoTile)
   endif()
 endfunction()

@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_GUIAUDIOINPUTAG_H
 
 #include "System/GuiAudioAg.h"
+#include "System/GuiAudioInputAg.h"
 #include "System/MediaEvents.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
@@ -57,9 +58,13 @@ struct AudioInputAgTraits {
 /// and the bit rate from a query of the agent's own sink; a reply is taken only when it carries
 /// the transaction id of the latest such query, and only on the GUI thread (customEvent). GUI
 /// thread; synchronous actions block it.
-class CGuiAudioInputAg : public CGuiAudioAg<CGuiAudioInputAg, AudioInputAgTraits> {
+class CGuiAudioInputAg : public CGuiAudioAg<CGuiAudioInputAg, AudioInputAgTraits>, public IGuiAudioInputAg {
  public:
   CGuiAudioInputAg();
+
+  // The recording's part (IGuiAudioInputAg): the base's binding and device agent.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  DeviceAgent* GetDeviceAgentPtr() override { return CGuiBaseAg::GetDeviceAgentPtr(); }
 
   /// The catalog for `pQuery` (null: the live streams, or the span of the recording the device
   /// shows) reaches `pClient`'s OnQueryAsync. Throws CRkException without a service agent, and
@@ -68,15 +73,9 @@ class CGuiAudioInputAg : public CGuiAudioAg<CGuiAudioInputAg, AudioInputAgTraits
   /// The connected parameters reach `pClient`'s OnConnectAsync.
   virtual void ConnectAsync(StreamParameters* pStreamParams, IZentorr* pClient);
   /// The connected parameters, one reference for the caller; null without a service agent.
-  virtual StreamParameters* ConnectSync(StreamParameters* pStream);
+  StreamParameters* ConnectSync(StreamParameters* pStream) override;
   /// Ends the session and tells the session manager; a failure is logged.
-  virtual void DisconnectSync(const char* sessionId);
+  void DisconnectSync(const char* sessionId) override;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiAudioInputAg* AsAudioInputAg(IZtPlugin* plugin) {
-  return static_cast<CGuiAudioInputAg*>(plugin);
-}
 
 #endif

@@ -4,6 +4,7 @@
 #define ZT_GUIAGENTS_GUISTREAMCONTROLAG_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiStreamControlAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 
@@ -24,7 +25,8 @@ inline constexpr const char* STR_STREAMCONTROL_AGENT = "GuiStreamControlAg";
 /// unlogged; the others log it, and the bool ones return false. The end or start of a recording
 /// is no failure. Caller's thread, normally the GUI thread; asynchronous replies reach the sink
 /// registered with the service agent.
-class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiBaseAg> {
+class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiBaseAg>,
+                            public IGuiStreamControlAg {
  public:
   CGuiStreamControlAg();
   ~CGuiStreamControlAg() override;
@@ -35,6 +37,12 @@ class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiB
   QString GetPluginType() override { return QStringLiteral("Agent"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
+
+  // The tile's part (IGuiStreamControlAg): the base's binding and device agent.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  void SetDeviceAgentPtr(DeviceAgent* agent) override { CGuiBaseAg::SetDeviceAgentPtr(agent); }
+  DeviceAgent* GetDeviceAgentPtr() override { return CGuiBaseAg::GetDeviceAgentPtr(); }
+  void ClearAgent() override { CGuiBaseAg::ClearAgent(); }
 
   /// With `convertSpeedToInt` a speed above 0 and up to 1 goes as 1.0. Asynchronous only with a
   /// sink, which must answer IStreamControlAsync.
@@ -54,7 +62,7 @@ class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiB
   virtual void GetStreamTime(const char* sessionId, std::string& timeStamp);
   /// The service agent with a fresh reference for the caller, not held here; null when none.
   /// Throws CRkException when the device agent cannot be had.
-  virtual StreamControlAgent* GetAgent();
+  StreamControlAgent* GetAgent() override;
 
  private:
   // Binds the service agent at the start of every action; a failure is logged and leaves none.
@@ -63,11 +71,5 @@ class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiB
   QString m_strStreamControl;
   CZtAutoRef<StreamControlAgent> m_pAgent;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiStreamControlAg* AsStreamControlAg(IZtPlugin* plugin) {
-  return static_cast<CGuiStreamControlAg*>(plugin);
-}
 
 #endif

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 class StreamParameters;
 class VideoInputAgent;
@@ -36,15 +37,22 @@ class CGuiVideoInputAg : public ZtPerRequestPlugin<CGuiVideoInputAg, CGuiBaseAg>
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 
+  // The callers' part (IGuiVideoInputAg): the base's binding, service id and device agent.
+  void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
+  QString GetVideoOutputServiceID(QString strDeviceUID) override {
+    return CGuiBaseAg::GetVideoOutputServiceID(std::move(strDeviceUID));
+  }
+  DeviceAgent* GetDeviceAgentPtr() override { return CGuiBaseAg::GetDeviceAgentPtr(); }
+
   /// The connected parameters with one reference for the caller; null without a service agent.
   /// Throws CRkException when "Connect" fails.
-  virtual StreamParameters* Connect(StreamParameters* pStream);
+  StreamParameters* Connect(StreamParameters* pStream) override;
   /// Disconnects the agent's own session id, which nothing sets: "Disconnect" goes with an
   /// empty session id, and the empty id is removed from the session manager. The argument is
   /// not read.
   virtual void Disconnect(QString strSessionId);
   /// Disconnects `sessionId`, then removes it from the session manager.
-  virtual void Disconnect(const char* sessionId);
+  void Disconnect(const char* sessionId) override;
   /// Disconnects with an empty session id; the session manager is not told.
   void Disconnect() override;
   /// The session's parameters with one reference for the caller; null on any failure.
@@ -68,11 +76,5 @@ class CGuiVideoInputAg : public ZtPerRequestPlugin<CGuiVideoInputAg, CGuiBaseAg>
   std::string m_SessionId;
   QString m_strVideoInput;
 };
-
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiVideoInputAg* AsVideoInputAg(IZtPlugin* plugin) {
-  return static_cast<CGuiVideoInputAg*>(plugin);
-}
 
 #endif

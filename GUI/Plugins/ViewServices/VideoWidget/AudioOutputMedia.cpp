@@ -145,7 +145,7 @@ bool CAudioOutputMedia::CreateAgents() {
       plugin->Release(-1);
   }
   if (m_pStreamControlAg.IsEmpty())
-    m_pStreamControlAg = AsStreamControlAg(CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT));
+    m_pStreamControlAg = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);
   return m_pAudioOutputAg != nullptr && !m_pStreamControlAg.IsEmpty();
 }
 

@@ -6,11 +6,13 @@
 #include "VideoWidgetTypes.h"
 
 #include "System/AudioNotify.h"
+#include "System/GuiStreamControlAg.h"
 #include "System/MediaAsync.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtComm.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtPluginAs.h"
 
 #include <QMutex>
 #include <QObject>
@@ -18,7 +20,6 @@
 #include <QString>
 
 class AudioOutputAgent;
-class CGuiStreamControlAg;
 class COnlineDeviceObj;
 class CRkException;
 class CVideoWidget;
@@ -144,7 +145,7 @@ class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify 
   // The audio output agent's plug-in, held, and its asynchronous part, null while none is held.
   CZtAutoRef<IZtPlugin> m_pAudioOutputPlugin;
   IGuiAudioOutputStream* m_pAudioOutputAg = nullptr;
-  CZtAutoRef<CGuiStreamControlAg> m_pStreamControlAg;
+  CZtPluginAs<IGuiStreamControlAg> m_pStreamControlAg;
   AUDIO_STATE m_audioState = AUDIO_STATE_UNKNOWN;
   RK_UINT32 m_asyncId = 1;
   RK_BOOL m_bPlayback = 0;

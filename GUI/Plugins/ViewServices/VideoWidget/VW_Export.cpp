@@ -6,15 +6,14 @@
 #include "VideoWidgetDeviceKinds.h"
 #include "VideoWidgetPlaybackEvents.h"
 
-#include "GuiAudioInputAg.h"
-#include "GuiStreamControlAg.h"
-#include "GuiVideoInputAg.h"
-
 #include "System/DataStore.h"
 #include "System/ExportManager.h"
+#include "System/GuiAudioInputAg.h"
 #include "System/GuiEvents.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiStreamControlAg.h"
+#include "System/MainViewNeighbours.h"
 #include "System/MediaWorkspace.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
@@ -26,6 +25,7 @@
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtPluginAs.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -63,41 +63,18 @@ constexpr const char* kStreamControlAg = "GuiStreamControlAg";
 
 void LogCatalogueMessage(const CRkException& e, int flag) { CMsgLogger::Instance()->LogException(e, flag); }
 
-// One plug-in got by name for the length of one operation, given back however the operation ends;
-// null when the factory has none.
+// One plug-in got by name for the length of one operation, reached as its interface T and given
+// back however the operation ends; null when the factory has none or a plug-in that is not a T.
 template <class T>
-class PluginRef {
+class PluginRef : public CZtPluginAs<T> {
  public:
-  using Convert = T* (*)(IZtPlugin*);
-  PluginRef(const char* name, Convert convert) : m_plugin(CFactory::Instance()->GetPlugin(name)) {
-    if (m_plugin != nullptr) m_typed = convert(m_plugin);
-  }
-  ~PluginRef() {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  PluginRef(const PluginRef&) = delete;
-  PluginRef& operator=(const PluginRef&) = delete;
-  T* get() const { return m_typed; }
-  T* operator->() const { return m_typed; }
-  explicit operator bool() const { return m_typed != nullptr; }
-
- private:
-  IZtPlugin* m_plugin;
-  T* m_typed = nullptr;
+  explicit PluginRef(const char* name) { CZtPluginAs<T>::operator=(CFactory::Instance()->GetPlugin(name)); }
+  explicit operator bool() const { return this->IsEmpty() == 0; }
 };
 
-// The export manager and the workspace are reached through their own class headers: their type
-// information is theirs, and the factory hands them out as plug-ins of those classes.
-__attribute__((no_sanitize("vptr"))) CExportManager* AsExportManager(IZtPlugin* p) {
-  return static_cast<CExportManager*>(p);
-}
-__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsWorkspace(IZtPlugin* p) {
-  return static_cast<CMediaWorkspace*>(p);
-}
-
-using VideoInputRef = PluginRef<CGuiVideoInputAg>;
-using AudioInputRef = PluginRef<CGuiAudioInputAg>;
-using StreamControlRef = PluginRef<CGuiStreamControlAg>;
+using VideoInputRef = PluginRef<IGuiVideoInputAg>;
+using AudioInputRef = PluginRef<IGuiAudioInputAg>;
+using StreamControlRef = PluginRef<IGuiStreamControlAg>;
 using ExportManagerRef = PluginRef<CExportManager>;
 using WorkspaceRef = PluginRef<CMediaWorkspace>;
 
@@ -203,10 +180,10 @@ bool CVW_Export::StartManualRecord() {
   const QString recorderUdn = RecorderUdnOf(camera);
   bool result = false;
   try {
-    VideoInputRef videoIn(kVideoInputAg, &AsVideoInputAg);
-    AudioInputRef audioIn(kAudioInputAg, &AsAudioInputAg);
-    StreamControlRef videoControl(kStreamControlAg, &AsStreamControlAg);
-    StreamControlRef audioControl(kStreamControlAg, &AsStreamControlAg);
+    VideoInputRef videoIn(kVideoInputAg);
+    AudioInputRef audioIn(kAudioInputAg);
+    StreamControlRef videoControl(kStreamControlAg);
+    StreamControlRef audioControl(kStreamControlAg);
     COnlineDeviceObj* recorder = OnlineRecorderOf(camera);
     if (recorder == nullptr)
       RkThrow<MSG_ERROR_MANUAL_RECORD_NO_RECORDER_0>(-1, kMsgGUIGen, kNoRecorderLine, kThrower);
@@ -238,12 +215,14 @@ bool CVW_Export::StartManualRecord() {
         if (duration > 0) m_ManualRecordTimer.start(RefreshIntervalMs(duration));
       }
 
-      // Sound is recorded beside the video when the camera has it; its failure leaves the video's
-      // result as it is.
+      // Sound is recorded beside a video that started, when the camera has it: without the video no
+      // session of the camera is kept, and a sound session would stay open on the recorder with
+      // nothing to end it. Its failure leaves the video's result as it is.
       try {
         QString audioType;
         const ZtStringMap services = camera->GetServices();
-        if (CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(tile_device::kAudioOutputService),
+        if (!sessionId.empty() &&
+            CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(tile_device::kAudioOutputService),
                                                    &audioType, nullptr) &&
             !audioType.isEmpty() && services.contains(audioType)) {
           const QString audioServiceId = services.value(audioType);
@@ -292,8 +271,8 @@ void CVW_Export::RefreshManualRecord() {
   try {
     const std::optional<RecordSession> found = FindRecordSession();
     if (found && !found->sessionId.isEmpty() && m_pManualRecordStreamParams.IsEmpty() == 0) {
-      VideoInputRef videoIn(kVideoInputAg, &AsVideoInputAg);
-      AudioInputRef audioIn(kAudioInputAg, &AsAudioInputAg);
+      VideoInputRef videoIn(kVideoInputAg);
+      AudioInputRef audioIn(kAudioInputAg);
       if (videoIn) {
         videoIn->SetDevice(found->recorder);
         CZtAutoRef<StreamParameters> renewed(videoIn->Connect(m_pManualRecordStreamParams.Raw()), 0);
@@ -331,8 +310,8 @@ bool CVW_Export::StopManualRecord() {
   bool stopped = false;
   try {
     if (const std::optional<RecordSession> found = FindRecordSession()) {
-      VideoInputRef videoIn(kVideoInputAg, &AsVideoInputAg);
-      AudioInputRef audioIn(kAudioInputAg, &AsAudioInputAg);
+      VideoInputRef videoIn(kVideoInputAg);
+      AudioInputRef audioIn(kAudioInputAg);
       if (videoIn) {
         videoIn->SetDevice(found->recorder);
         videoIn->Disconnect(found->sessionId.toUtf8().constData());
@@ -376,7 +355,7 @@ void CVW_Export::StartExport(RK_BOOL bStartEndExport) {
   QMutexLocker<QRecursiveMutex> lock(&tile->m_deviceMutex);
   try {
     if (m_bExporting != 0) StopExport(0);
-    WorkspaceRef workspace("MediaWorkspace", &AsWorkspace);
+    WorkspaceRef workspace("MediaWorkspace");
     m_bStartEndExport = bStartEndExport != 0 ? 1 : 0;
     bool tooMany = false;
     COnlineDeviceObj* device = tile->GetDevice();
@@ -386,7 +365,7 @@ void CVW_Export::StartExport(RK_BOOL bStartEndExport) {
       } else {
         EXPORT_STATUS status = EXPORT_STATUS_FAILED;
         {
-          ExportManagerRef manager("ExportManager", &AsExportManager);
+          ExportManagerRef manager("ExportManager");
           if (manager) status = manager->StartLiveExport(device, Tile());
         }
         if (status == EXPORT_STATUS_FAILED_TOO_MANY_EXPORTS) {
@@ -426,14 +405,14 @@ void CVW_Export::StopExport(RK_BOOL bResetFrameAndButton) {
   try {
     if (bResetFrameAndButton != 0 && !leaving()) tile->ForceExportButtonToggle();
     if (m_bExporting == 0) return;
-    ExportManagerRef manager("ExportManager", &AsExportManager);
+    ExportManagerRef manager("ExportManager");
     if (!manager) return;
     if (m_bStartEndExport == 0) manager->StopLiveExport(Tile());
     m_bExporting = 0;
     if (leaving()) return;
     if (m_bStartEndExport == 0) tile->SetTivoButtons();
     {
-      WorkspaceRef workspace("MediaWorkspace", &AsWorkspace);
+      WorkspaceRef workspace("MediaWorkspace");
       if (workspace) workspace->Exporting(false);
     }
     if (m_bStartEndExport != 0) {

@@ -39,7 +39,7 @@ class CGenericMsg;
 class CGuiBaseAg;
 class IAVPlayer;
 class StreamPositionUpdate;
-class CGuiStreamControlAg;
+class IGuiStreamControlAg;
 class CGuiVideoOutputAg;
 class CQuellmarkObjectSize;
 class CQuellmarkRegionInfo;
@@ -521,6 +521,14 @@ class CVideoWidget : public IZtMediaWidget,
   void FailStreamStart();
   /// Gives `plugin` the device agent of the tile's video output agent.
   void SetDeviceAgentPtr(CGuiBaseAg* plugin);
+  /// The same for the stream control agent.
+  void SetDeviceAgentPtr(IGuiStreamControlAg* agent);
+  /// The stream control agent from the factory as the tile's part of it, with the reference the
+  /// factory handed out; null when there is none, or when the plug-in under its name is not one,
+  /// which is given back.
+  static IGuiStreamControlAg* TakeStreamControl();
+  /// Gives back the reference of TakeStreamControl and clears `agent`; nothing for null.
+  static void ReleaseStreamControl(IGuiStreamControlAg*& agent);
   /// Connects the recorded stream of `camera` from `startUtc` through the recorder's agent.
   bool OpenRecorderSession(COnlineDeviceObj* camera, const QDateTime& startUtc);
   // The dispatch's own table and the events it handles itself.
@@ -600,9 +608,9 @@ class CVideoWidget : public IZtMediaWidget,
   QRecursiveMutex m_startStreamingMutex;
   CVidDecoder* m_pDec = nullptr;
   CGuiVideoOutputAg* m_pVideoOutAg = nullptr;
-  CGuiStreamControlAg* m_pStreamAg = nullptr;
+  IGuiStreamControlAg* m_pStreamAg = nullptr;
   CGuiVideoOutputAg* m_pNVRVideoOutAg = nullptr;
-  CGuiStreamControlAg* m_pNVRStreamAg = nullptr;
+  IGuiStreamControlAg* m_pNVRStreamAg = nullptr;
   CSrvVideoOutput* m_pSrvVideoOutput = nullptr;
   CAudioOutputMedia* m_pAudioOutputMedia = nullptr;
   IZtRender* m_pRender = nullptr;

@@ -9,11 +9,11 @@
 #include "VideoWidgetAsync.h"
 #include "VideoWidgetMessages.h"
 
-#include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiStreamControlAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -72,7 +72,7 @@ bool CVideoWidget::InitNetVideo(DeviceAgent* agent) {
       // Already bound: the message is all a repeated call without a device agent changes.
       return true;
     }
-    if (m_pStreamAg == nullptr) CFactory::Instance()->GetPlugin("GuiStreamControlAg", &m_pStreamAg);
+    if (m_pStreamAg == nullptr) m_pStreamAg = TakeStreamControl();
 
     COnlineDeviceObj* device = GetDevice();
     if (m_pVideoOutAg != nullptr) {
@@ -108,6 +108,25 @@ void CVideoWidget::SetDeviceAgentPtr(CGuiBaseAg* plugin) {
   if (m_pVideoOutAg == nullptr || plugin == nullptr) return;
   if (plugin->GetDeviceAgentPtr() != nullptr) plugin->ClearAgent();
   plugin->SetDeviceAgentPtr(m_pVideoOutAg->GetDeviceAgentPtr());
+}
+
+void CVideoWidget::SetDeviceAgentPtr(IGuiStreamControlAg* agent) {
+  if (m_pVideoOutAg == nullptr || agent == nullptr) return;
+  if (agent->GetDeviceAgentPtr() != nullptr) agent->ClearAgent();
+  agent->SetDeviceAgentPtr(m_pVideoOutAg->GetDeviceAgentPtr());
+}
+
+IGuiStreamControlAg* CVideoWidget::TakeStreamControl() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("GuiStreamControlAg");
+  IGuiStreamControlAg* agent = AsGuiStreamControl(plugin);
+  if (agent == nullptr && plugin != nullptr) plugin->Release(-1);
+  return agent;
+}
+
+void CVideoWidget::ReleaseStreamControl(IGuiStreamControlAg*& agent) {
+  // The agent is a plug-in of the factory's: the reference goes back through its plug-in part.
+  if (auto* plugin = dynamic_cast<IZtPlugin*>(agent)) plugin->Release(-1);
+  agent = nullptr;
 }
 
 IAVPlayer* CVideoWidget::_GetAVPlayer() {
@@ -262,7 +281,7 @@ bool CVideoWidget::PreparePlayback() {
         m_pPlaybackStream = nullptr;
       }
       if (m_pNVRVideoOutAg == nullptr) CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &m_pNVRVideoOutAg);
-      if (m_pNVRStreamAg == nullptr) CFactory::Instance()->GetPlugin("GuiStreamControlAg", &m_pNVRStreamAg);
+      if (m_pNVRStreamAg == nullptr) m_pNVRStreamAg = TakeStreamControl();
       if (m_pNVRVideoOutAg != nullptr) m_pNVRVideoOutAg->SetDevice(m_pNVRDevice);
       if (m_pNVRStreamAg != nullptr) m_pNVRStreamAg->SetDevice(m_pNVRDevice);
       failed = !OpenRecorderSession(device, start);

@@ -5,7 +5,6 @@
 #include "VideoWidgetDeviceKinds.h"
 #include "ZtRender.h"
 
-#include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
 
 #include "System/AVPlayer.h"
@@ -590,10 +589,7 @@ void CVideoWidget::CleanUp() {
   }
   // The agents go with the device: a device bound again queries and connects afresh.
   ReleaseAgents();
-  if (m_pNVRStreamAg != nullptr) {
-    m_pNVRStreamAg->Release(-1);
-    m_pNVRStreamAg = nullptr;
-  }
+  ReleaseStreamControl(m_pNVRStreamAg);
   if (m_pNVRVideoOutAg != nullptr && !m_pPlaybackStream.IsEmpty()) {
     try {
       m_pNVRVideoOutAg->Disconnect(m_pPlaybackStream->GetSessionId().c_str());
@@ -616,10 +612,7 @@ void CVideoWidget::CleanUpConnectFailedDevice() {
 }
 
 void CVideoWidget::ReleaseAgents() {
-  if (m_pStreamAg != nullptr) {
-    m_pStreamAg->Release(-1);
-    m_pStreamAg = nullptr;
-  }
+  ReleaseStreamControl(m_pStreamAg);
   m_VWMenu.ReleaseAgents();
   m_VWPTZHandler.ReleaseAgents();
   if (m_pVideoOutAg != nullptr) {

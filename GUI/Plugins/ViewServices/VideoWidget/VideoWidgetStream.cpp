@@ -7,7 +7,6 @@
 #include "VideoWidgetAsync.h"
 #include "VideoWidgetDeviceKinds.h"
 
-#include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
 
 #include "System/DataStore.h"

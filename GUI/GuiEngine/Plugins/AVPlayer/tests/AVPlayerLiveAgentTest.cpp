@@ -8,6 +8,7 @@
 #include "SimInstallation.h"
 #include "System/AVPlayer.h"
 #include "System/Factory.h"
+#include "System/GuiStreamControlAg.h"
 #include "System/MediaQuality.h"
 #include "System/RkException.h"
 #include "System/StreamCatalog.h"
@@ -111,7 +112,9 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
     m_video->SetDevice(m_device);
     m_controlPlugin = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);
     ASSERT_NE(m_controlPlugin, nullptr);
-    AsStreamControlAg(m_controlPlugin)->SetDevice(m_device);
+    m_control = AsGuiStreamControl(m_controlPlugin);
+    ASSERT_NE(m_control, nullptr);
+    m_control->SetDevice(m_device);
     m_player = OpenPlayer();
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();
@@ -137,6 +140,7 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
   IZtPlugin* m_videoPlugin = nullptr;
   CGuiVideoOutputAg* m_video = nullptr;
   IZtPlugin* m_controlPlugin = nullptr;
+  IGuiStreamControlAg* m_control = nullptr;
   IAVPlayer* m_player = nullptr;
   std::unique_ptr<QWidget> m_board;
   QWidget* m_surface = nullptr;
@@ -173,7 +177,7 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
   ASSERT_NE(videoAgent.ptr, nullptr);
   Held<StreamControlAgent> controlAgent;
   try {
-    controlAgent.ptr = AsStreamControlAg(m_controlPlugin)->GetAgent();
+    controlAgent.ptr = m_control->GetAgent();
   } catch (const CRkException&) {
     // A live camera may offer no stream control: the player takes none then.
   }

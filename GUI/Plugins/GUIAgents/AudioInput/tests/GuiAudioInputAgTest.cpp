@@ -73,7 +73,9 @@ class GuiAudioInputAgTest : public guiagenttest::BenchRoad {
   void SetUp() override {
     StartRoad(ZT_AUDIO_IN_AGENT_CATALOGUE, STR_AUDIOINPUT_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
-    agent = AsAudioInputAg(plugin);
+    // The test links the agent's type information, so its own class is found as the loader made it.
+    agent = dynamic_cast<CGuiAudioInputAg*>(plugin);
+    ASSERT_NE(agent, nullptr);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());
   }

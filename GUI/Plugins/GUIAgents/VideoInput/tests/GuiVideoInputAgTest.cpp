@@ -48,7 +48,9 @@ class GuiVideoInputAgTest : public guiagenttest::BenchRoad {
   void SetUp() override {
     StartRoad(ZT_VIDEOINPUT_AGENT_CATALOGUE, STR_VIDEOINPUT_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
-    agent = AsVideoInputAg(plugin);
+    // The test links the agent's type information, so its own class is found as the loader made it.
+    agent = dynamic_cast<CGuiVideoInputAg*>(plugin);
+    ASSERT_NE(agent, nullptr);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());
   }

@@ -3,6 +3,7 @@
 #include "VideoWidget.h"
 
 #include "VideoQualityFields.h"
+#include "VideoTileFakes.h"
 #include "VideoWidgetAsync.h"
 
 #include "System/Utility.h"
@@ -89,6 +90,16 @@ TEST_F(VideoTileConnectionTest, InitNetVideoHandsTheTileTransactionNumberToItsSi
   EXPECT_EQ(m_tile->AsyncHandler()->GetAsyncId(), 0U);
   m_tile->InitNetVideo(nullptr);
   EXPECT_EQ(m_tile->AsyncHandler()->GetAsyncId(), m_tile->AsyncId());
+}
+
+// A plug-in under the stream control agent's name that is not the agent is given back and taken as
+// missing: the tile holds no stream control.
+TEST_F(VideoTileConnectionTest, APluginOfAnotherClassUnderTheStreamControlNameIsGivenBack) {
+  tile_test::ForeignPlugin foreign("GuiStreamControlAg");
+  EXPECT_TRUE(m_tile->InitNetVideo(nullptr));
+  EXPECT_EQ(foreign.handedOut, 1);
+  EXPECT_EQ(foreign.RefCnt(), 1) << "the plug-in handed out was given back";
+  EXPECT_FALSE(CVideoWidgetTestAccess::HoldsAgents(m_tile.get()));
 }
 
 TEST_F(VideoTileConnectionTest, StreamPreferences) {

@@ -222,6 +222,29 @@ TEST_F(VideoTileExportTest, WithoutADeviceOrAManagerNothingStarts) {
   EXPECT_TRUE(m_workspace.calls.isEmpty());
 }
 
+// A plug-in under the manager's or the workspace's name that is of neither interface is given back
+// and taken as missing: no export starts without the manager; without the workspace it runs unshown.
+TEST_F(VideoTileExportTest, APluginOfAnotherClassUnderTheManagersOrWorkspacesNameIsTakenAsMissing) {
+  Bind();
+  const struct {
+    const char* name;
+    bool exporting;
+  } kCases[] = {{"ExportManager", false}, {"MediaWorkspace", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    tile_test::ForeignPlugin foreign(c.name);
+    m_manager.calls.clear();
+    Export().ExportSlot(true);
+    EXPECT_EQ(m_tile->GetExportingFlag(), c.exporting);
+    EXPECT_EQ(m_manager.calls.isEmpty(), !c.exporting) << qPrintable(m_manager.calls.join(QLatin1Char(',')));
+    EXPECT_TRUE(m_workspace.calls.isEmpty()) << qPrintable(m_workspace.calls.join(QLatin1Char(',')));
+    Export().ExportSlot(false);
+    EXPECT_FALSE(m_tile->GetExportingFlag());
+    EXPECT_GT(foreign.handedOut, 0);
+    EXPECT_EQ(foreign.RefCnt(), 1) << "every plug-in handed out was given back";
+  }
+}
+
 TEST_F(VideoTileExportTest, ARecordedExportGoesOutInTimeOrderBetweenItsMarks) {
   Bind();
   CVideoWidgetTestAccess::MetaData(m_tile.get()).SetPlaybackMode(true);

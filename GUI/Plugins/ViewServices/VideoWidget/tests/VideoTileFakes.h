@@ -8,6 +8,7 @@
 
 #include "System/AVPlayer.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
@@ -128,11 +129,11 @@ class CVideoWidgetTestAccess {
   static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
   static void MarkAgents(CVideoWidget* tile) {
     tile->m_pVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&Marker());
-    tile->m_pStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&Marker());
+    tile->m_pStreamAg = reinterpret_cast<IGuiStreamControlAg*>(&Marker());
   }
   /// Agents of the test's own, each with the one reference the factory would hand out.
   static void SetAgents(CVideoWidget* tile, CGuiVideoOutputAg* videoOutput,
-                        CGuiStreamControlAg* streamControl) {
+                        IGuiStreamControlAg* streamControl) {
     tile->m_pVideoOutAg = videoOutput;
     tile->m_pStreamAg = streamControl;
   }
@@ -157,13 +158,13 @@ class CVideoWidgetTestAccess {
   static void PreparePlaybackSwitch(CVideoWidget* tile, COnlineDeviceObj* recorder,
                                     StreamParameters* stream) {
     tile->m_pNVRVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker());
-    tile->m_pNVRStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker());
+    tile->m_pNVRStreamAg = reinterpret_cast<IGuiStreamControlAg*>(&RecorderMarker());
     tile->m_pNVRDevice = recorder;
     tile->m_pPlaybackStream.RawPtrAssign(stream, 1);
   }
   static bool HasRecorderAgents(CVideoWidget* tile) {
     return tile->m_pVideoOutAg == reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker()) &&
-           tile->m_pStreamAg == reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker()) &&
+           tile->m_pStreamAg == reinterpret_cast<IGuiStreamControlAg*>(&RecorderMarker()) &&
            tile->m_pNVRVideoOutAg == nullptr && tile->m_pNVRStreamAg == nullptr;
   }
   static void Detach(CVideoWidget* tile) {
@@ -353,6 +354,35 @@ inline void RestoreTexts() {
   CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
   CZtTrans::Instance()->Flush();
 }
+
+/// A plug-in shared under an agent's or a service's name while it lives that is of none of the
+/// interfaces the tile asks for. It counts how often the factory handed it out; a tile that takes it
+/// as missing gives each back, so its count is 1 again afterwards.
+class ForeignPlugin : public IZtPlugin {
+ public:
+  explicit ForeignPlugin(const char* name) : m_name(QLatin1String(name)) {
+    CFactory::Instance()->ShareInstance(name, this);
+  }
+  ~ForeignPlugin() override { CFactory::Instance()->WithdrawInstance(this); }
+  ForeignPlugin(const ForeignPlugin&) = delete;
+  ForeignPlugin& operator=(const ForeignPlugin&) = delete;
+
+  RK_INT32 AddRef(RK_INT32 n) override {
+    if (n > 0) ++handedOut;
+    return IZtPlugin::AddRef(n);
+  }
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
+  QString GetPluginName() override { return m_name; }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  int handedOut = 0;
+
+ private:
+  QString m_name;
+};
 
 }  // namespace tile_test
 

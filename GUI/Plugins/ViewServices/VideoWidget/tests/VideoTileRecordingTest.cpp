@@ -262,6 +262,57 @@ TEST_F(VideoTileRecordingTest, ACameraWithSoundAlsoRecordsItsAudio) {
   EXPECT_EQ(agenttest::ArgOf(sent[1], "sessionId"), "audio-7");
 }
 
+// A plug-in under an agent's name that is not that agent is given back and taken as missing: without
+// the stream control the recording runs unbound to it; without the video input nothing is recorded,
+// not even the camera's sound; without the audio input a camera with sound has its video recorded
+// alone.
+TEST_F(VideoTileRecordingTest, APluginOfAnotherClassUnderAnAgentsNameIsGivenBackAndTakenAsMissing) {
+  const struct {
+    const char* name;
+    bool sound;
+    bool recording;
+    std::vector<std::string> sent;
+  } kCases[] = {{"GuiStreamControlAg", false, true, {"VideoInput"}},
+                {"GuiVideoInputAg", true, false, {}},
+                {"GuiAudioInputAg", true, true, {"VideoInput"}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.sound) {
+      QString audioType;
+      ASSERT_TRUE(CDataStore::Instance()->GetServiceInfo(QStringLiteral("AudioOutput"), &audioType, nullptr));
+      camera->AddService(audioType, QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
+    }
+    // The tile takes the camera's services as they are when it is bound.
+    Bind();
+    tile_test::ForeignPlugin foreign(c.name);
+    ScriptConnect("rec-7");
+    tile->record(true);
+    EXPECT_EQ(tile->GetRecordingFlag(), c.recording);
+    std::vector<std::string> sent;
+    for (const Recorded& r : Sent()) sent.push_back(r.type);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_GT(foreign.handedOut, 0);
+    EXPECT_EQ(foreign.RefCnt(), 1) << "every plug-in handed out was given back";
+    tile->record(false);
+    Sent();
+  }
+}
+
+// The sound goes with a video that started only: a refused video leaves no session of the camera's
+// sound on the recorder, which nothing would disconnect.
+TEST_F(VideoTileRecordingTest, ARefusedVideoRecordsNoSound) {
+  QString audioType;
+  ASSERT_TRUE(CDataStore::Instance()->GetServiceInfo(QStringLiteral("AudioOutput"), &audioType, nullptr));
+  camera->AddService(audioType, QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
+  Bind();
+  ScriptConnect("");
+  tile->record(true);
+  EXPECT_FALSE(tile->GetRecordingFlag());
+  std::vector<std::string> sent;
+  for (const Recorded& r : Sent()) sent.push_back(r.type + " " + r.action);
+  EXPECT_EQ(sent, std::vector<std::string>{"VideoInput Connect"});
+}
+
 TEST_F(VideoTileRecordingTest, RefusalsRecordNothing) {
   ScriptConnect("rec-7");
   // No device: false, and the tile shows no recording.
