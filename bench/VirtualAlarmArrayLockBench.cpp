@@ -86,7 +86,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  CGuiVirtualEvAg* agent = AsVirtualEvAg(plugin);
+  IGuiVirtualEvAg* agent = AsVirtualEventAgent(plugin);
+  if (agent == nullptr) {
+    std::fprintf(stderr, "the plug-in under the agent's name is not the virtual-event agent\n");
+    return 1;
+  }
   const QString udn = QString::fromStdString(bench.Udn());
   {
     COnlineVAADeviceObj* array =

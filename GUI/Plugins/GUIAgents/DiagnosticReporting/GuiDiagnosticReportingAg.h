@@ -5,6 +5,7 @@
 
 #include "DiagnosticReportingAsync.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/DiagnosticClearerAg.h"
 #include "System/GuiBaseAg.h"
 #include "System/RkTypes.h"
 #include "System/ZtPtrList.h"
@@ -27,7 +28,8 @@ inline constexpr const char* STR_DIAGREPORTING_AGENT = "GuiDiagnosticReportingAg
 /// thread; blocks until the device answers.
 class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>,
                                   public DiagnosticReportingAsync,
-                                  public IAlarmSubscriberAg {
+                                  public IAlarmSubscriberAg,
+                                  public IDiagnosticClearerAg {
  public:
   CGuiDiagnosticReportingAg() = default;
   ~CGuiDiagnosticReportingAg() override;
@@ -51,7 +53,7 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
                                   DiagnosticState* diagnosticState);
   virtual void GetRkDiagnostics(COnlineDeviceObj* pDevice, CRkDiagStatesQuery* diagQuery,
                                 ZtPtrList<CRkDiagnostic>* rkDiagnosticList);
-  virtual void ClearDiagnosticState(COnlineDeviceObj* pDevice, RK_INT32 diagId);
+  void ClearDiagnosticState(COnlineDeviceObj* pDevice, RK_INT32 diagId) override;
   /// The device's own diagnostics (context `deviceUdn`, then `varnodeviceudn`, each when not
   /// empty); the models "RX470" and "MVS2300" are asked with an empty query. Empty texts of the
   /// answer are skipped.
