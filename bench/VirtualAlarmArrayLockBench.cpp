@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   }
   IGuiVirtualEvAg* agent = AsVirtualEventAgent(plugin);
   if (agent == nullptr) {
-    std::fprintf(stderr, "no virtual-event agent\n");
+    std::fprintf(stderr, "the plug-in under the agent's name is not the virtual-event agent\n");
     return 1;
   }
   const QString udn = QString::fromStdString(bench.Udn());

@@ -33,9 +33,11 @@ inline int CAdvPropertiesDlg::qt_metacall(QMetaObject::Call call, int id, void**
   return QObject::qt_metacall(call, id, args);
 }
 
-/// The dialog the factory handed out; its type information lives in its own plug-in.
-__attribute__((no_sanitize("vptr"))) inline CAdvPropertiesDlg* AsAdvPropertiesDlg(IZtPlugin* plugin) {
-  return static_cast<CAdvPropertiesDlg*>(plugin);
+/// The dialog the factory handed out, found by dynamic_cast (the class has no out-of-line function, so
+/// each caller has its type information); null for null and for a plug-in under the dialog's name
+/// that is not one, which callers give back unused.
+inline CAdvPropertiesDlg* AsAdvPropertiesDlg(IZtPlugin* plugin) {
+  return dynamic_cast<CAdvPropertiesDlg*>(plugin);
 }
 
 #endif

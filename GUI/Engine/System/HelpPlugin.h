@@ -14,9 +14,9 @@ class CHelpPlugin : public IZtPlugin {
   virtual void ShowHelp(QWidget* anchor, int topic) = 0;
 };
 
-/// The help the factory handed out; its type information lives in its own plug-in.
-__attribute__((no_sanitize("vptr"))) inline CHelpPlugin* AsHelpPlugin(IZtPlugin* plugin) {
-  return static_cast<CHelpPlugin*>(plugin);
-}
+/// The help the factory handed out, found by dynamic_cast (the class has no out-of-line function, so
+/// each caller has its type information); null for null and for a plug-in under the help's name
+/// that is not one, which callers give back unused.
+inline CHelpPlugin* AsHelpPlugin(IZtPlugin* plugin) { return dynamic_cast<CHelpPlugin*>(plugin); }
 
 #endif

@@ -1,8 +1,7 @@
 // SrvMotionDevicePlugin.h: the interface of the motion-detection service plug-in, as far as the
 // administration's camera panel reaches it: the motion page of a camera placed in the panel's tab
 // widget, its apply and cancel, the camera's motion-service switch and the motion attributes the
-// panel stores in the registry. Other modules call the operations by their place in the table, so
-// their order is the interface; the plug-in's own operations follow these.
+// panel stores in the registry.
 #ifndef ZT_GUIENGINE_SRVMOTIONDEVICEPLUGIN_H
 #define ZT_GUIENGINE_SRVMOTIONDEVICEPLUGIN_H
 
@@ -18,6 +17,10 @@ class QTabWidget;
 /// One per process; created through the factory under the name the data store gives for the key
 /// "MotionDetection". Every operation forwards to the plug-in's motion page and does nothing (or
 /// answers false, empty, 0) while there is none. GUI thread.
+///
+/// It has no out-of-line function, so every caller has its type information and the sanitizers'
+/// type check follows the calls without the plug-in's own class; reach it with
+/// AsSrvMotionDevicePlugin.
 class CSrvMotionDevicePlugin : public IZtService {
  public:
   /// Adds the camera's motion page to `tabs`; `notify` hears of its changes. True when added.
@@ -44,10 +47,10 @@ class CSrvMotionDevicePlugin : public IZtService {
   virtual QTime GetMotionPostAlarm() = 0;
 };
 
-/// The plug-in the factory handed out; its type information lives in the plug-in only.
-__attribute__((no_sanitize("vptr"))) inline CSrvMotionDevicePlugin* AsSrvMotionDevicePlugin(
-    IZtPlugin* plugin) {
-  return static_cast<CSrvMotionDevicePlugin*>(plugin);
+/// The plug-in the factory handed out as the motion service, found by dynamic_cast; null for null
+/// and for a plug-in under that name that is not one, which callers give back and take as missing.
+inline CSrvMotionDevicePlugin* AsSrvMotionDevicePlugin(IZtPlugin* plugin) {
+  return dynamic_cast<CSrvMotionDevicePlugin*>(plugin);
 }
 
 #endif

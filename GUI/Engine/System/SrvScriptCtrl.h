@@ -1,7 +1,7 @@
 // SrvScriptCtrl.h: the interface of the script control service plug-in
 // "urn:schemas-varno-com:service:ScriptControl:1": the presets, patterns, scans and aux outputs of
-// pan-tilt-zoom cameras, and their PTZ lock. Callers reach it through the factory by name and call
-// it through this table, whose order is shared with the plug-in.
+// pan-tilt-zoom cameras, and their PTZ lock. Callers get it from the factory by name and reach it
+// with AsSrvScriptCtrl.
 #ifndef ZT_GUIENGINE_SRVSCRIPTCTRL_H
 #define ZT_GUIENGINE_SRVSCRIPTCTRL_H
 
@@ -63,10 +63,9 @@ class CSrvScriptCtrl : public IZtService, public IZtUIBase {
   virtual void UnlockPTZ(QString /*uid*/) {}
 };
 
-/// The service the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CSrvScriptCtrl* AsSrvScriptCtrl(IZtPlugin* plugin) {
-  return static_cast<CSrvScriptCtrl*>(plugin);
-}
+/// The service the factory handed out, found by dynamic_cast (the class has no out-of-line function,
+/// so each caller has its type information); null for null and for a plug-in under the service's
+/// name that is not one, which callers give back and take as missing.
+inline CSrvScriptCtrl* AsSrvScriptCtrl(IZtPlugin* plugin) { return dynamic_cast<CSrvScriptCtrl*>(plugin); }
 
 #endif

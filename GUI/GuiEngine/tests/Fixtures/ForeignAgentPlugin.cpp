@@ -1,7 +1,7 @@
 // ForeignAgentPlugin.cpp: a plain agent plug-in under a configuration agent's name (FIXTURE_NAME)
-// that is not that agent. Past the plug-in interface its table holds functions that all answer
-// "done", so that a caller taking it for the agent's class, whose functions sit there, reads a
-// success from it instead of going astray unseen.
+// that is not that agent; FIXTURE_TYPE, when given, is the type it reports in place of "Agent". Past the
+// plug-in interface its table holds functions that all answer "done", so that a caller taking it for the
+// agent's class, whose functions sit there, reads a success from it instead of going astray unseen.
 #include "System/ZtPlugin.h"
 
 #include <QString>
@@ -10,6 +10,9 @@ namespace {
 
 #define FIXTURE_STR2(x) #x
 #define FIXTURE_STR(x) FIXTURE_STR2(x)
+#ifndef FIXTURE_TYPE
+#define FIXTURE_TYPE Agent
+#endif
 
 #define FOREIGN_SLOT(n) \
   virtual bool Slot##n() { return true; }
@@ -26,7 +29,7 @@ namespace {
 class ForeignAgentPlugin : public ZtProcessWidePlugin<ForeignAgentPlugin> {
  public:
   QString GetPluginName() override { return QStringLiteral(FIXTURE_STR(FIXTURE_NAME)); }
-  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginType() override { return QStringLiteral(FIXTURE_STR(FIXTURE_TYPE)); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
 

@@ -84,10 +84,4 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>,
                  RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiAlarmCfgAg* AsAlarmCfgAg(IZtPlugin* plugin) {
-  return static_cast<CGuiAlarmCfgAg*>(plugin);
-}
-
 #endif

@@ -54,10 +54,4 @@ class CGuiAlarmCtrlAg : public ZtPerRequestPlugin<CGuiAlarmCtrlAg, CGuiBaseAg>,
   ServiceAgent* m_pServiceAgent = nullptr;
 };
 
-/// The agent the factory handed out. Its type information lives in the plug-in only, so the
-/// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) inline CGuiAlarmCtrlAg* AsAlarmCtrlAg(IZtPlugin* plugin) {
-  return static_cast<CGuiAlarmCtrlAg*>(plugin);
-}
-
 #endif

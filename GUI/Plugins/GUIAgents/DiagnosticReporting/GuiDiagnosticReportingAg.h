@@ -5,6 +5,7 @@
 
 #include "DiagnosticReportingAsync.h"
 #include "System/AlarmSubscriberAg.h"
+#include "System/DiagnosticClearerAg.h"
 #include "System/GuiBaseAg.h"
 #include "System/GuiDiagnosticReportingAg.h"
 #include "System/RkTypes.h"
@@ -29,7 +30,8 @@ inline constexpr const char* STR_DIAGREPORTING_AGENT = "GuiDiagnosticReportingAg
 class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReportingAg, CGuiBaseAg>,
                                   public DiagnosticReportingAsync,
                                   public IAlarmSubscriberAg,
-                                  public IGuiDiagnosticReportingAg {
+                                  public IGuiDiagnosticReportingAg,
+                                  public IDiagnosticClearerAg {
  public:
   CGuiDiagnosticReportingAg() = default;
   ~CGuiDiagnosticReportingAg() override;
@@ -53,7 +55,7 @@ class CGuiDiagnosticReportingAg : public ZtPerRequestPlugin<CGuiDiagnosticReport
                                   DiagnosticState* diagnosticState);
   void GetRkDiagnostics(COnlineDeviceObj* pDevice, CRkDiagStatesQuery* diagQuery,
                         ZtPtrList<CRkDiagnostic>* rkDiagnosticList) override;
-  virtual void ClearDiagnosticState(COnlineDeviceObj* pDevice, RK_INT32 diagId);
+  void ClearDiagnosticState(COnlineDeviceObj* pDevice, RK_INT32 diagId) override;
   /// The device's own diagnostics (context `deviceUdn`, then `varnodeviceudn`, each when not
   /// empty); the models "RX470" and "MVS2300" are asked with an empty query. Empty texts of the
   /// answer are skipped.

@@ -39,10 +39,9 @@ QString ShowSaveDialog(QWidget* parent, const QString& caption, const QString& s
   return QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter);
 }
 
-// Every plug-in listed under "ImageFileFormat" is a format plug-in: a static conversion.
-__attribute__((no_sanitize("vptr"))) CImageFormatBase* AsFormat(IZtPlugin* plugin) {
-  return static_cast<CImageFormatBase*>(plugin);
-}
+// A plug-in listed under "ImageFileFormat" as a format, found by dynamic_cast; null for one that is
+// not a format, which the list leaves out.
+CImageFormatBase* AsFormat(IZtPlugin* plugin) { return dynamic_cast<CImageFormatBase*>(plugin); }
 
 // A base name put after the user's image directory stays inside it: its separators become "_".
 QString WithinDirectory(QString name) {
@@ -122,7 +121,8 @@ QList<IZtPlugin*> CVSrvExportImageService::CreatePluginList() {
     list = CFactory::Instance()->GetPluginsOfType("ImageFileFormat");
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
       IZtPlugin* plugin = list.at(i);
-      if (plugin != nullptr && AsFormat(plugin)->CanExport() != 0) continue;
+      CImageFormatBase* format = AsFormat(plugin);
+      if (format != nullptr && format->CanExport() != 0) continue;
       list.removeAt(i);
       if (plugin != nullptr) plugin->Release(-1);
     }

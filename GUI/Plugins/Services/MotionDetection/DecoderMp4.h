@@ -7,7 +7,8 @@
 
 class QImage;
 
-/// Reached through its table. GUI thread.
+/// It has no out-of-line function, so both the service and the source have its type information and
+/// the sanitizers' type check follows the call without the source's own class. GUI thread.
 class CDecoderMp4 : public IZtPlugin {
  public:
   /// The latest decoded frame of the stream the current tile shows, as a new image for the caller,
@@ -15,9 +16,8 @@ class CDecoderMp4 : public IZtPlugin {
   virtual QImage* GetLatestFrame() = 0;
 };
 
-/// The plug-in the factory handed out; its type information lives in the plug-in only.
-__attribute__((no_sanitize("vptr"))) inline CDecoderMp4* AsDecoderMp4(IZtPlugin* plugin) {
-  return static_cast<CDecoderMp4*>(plugin);
-}
+/// The plug-in the factory made under the source's name, found by dynamic_cast; null for null and for
+/// a plug-in that is not a still source, which the preview takes as missing.
+inline CDecoderMp4* AsDecoderMp4(IZtPlugin* plugin) { return dynamic_cast<CDecoderMp4*>(plugin); }
 
 #endif

@@ -9,11 +9,12 @@
 #include "System/GetDeviceAgentAsync.h"
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
-#include "System/MotionDetectionAgent.h"
+#include "System/IMotionDetectionAgent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
+#include "System/ServiceAgent.h"
 #include "System/ZentorrLoader.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,8 @@ CMotionDeviceAsync::~CMotionDeviceAsync() {
 }
 
 void CMotionDeviceAsync::ClearAgent() {
-  if (m_pMotionAgent != nullptr) static_cast<ServiceAgent*>(m_pMotionAgent)->Release(-1);
+  if (m_pMotionService != nullptr) m_pMotionService->Release(-1);
+  m_pMotionService = nullptr;
   m_pMotionAgent = nullptr;
   if (m_pDeviceAgent != nullptr) m_pDeviceAgent->Release(-1);
   m_pDeviceAgent = nullptr;
@@ -143,14 +145,18 @@ void CMotionDeviceAsync::Bind(DeviceAgent* agent) {
   try {
     if (m_strServiceType.isEmpty())
       CDataStore::Instance()->GetServiceInfo(QLatin1String(kServiceKey), &m_strServiceType, nullptr);
-    if (!m_strServiceType.isEmpty()) {
-      ServiceAgent* service = m_pDeviceAgent->GetServiceAgent(m_strServiceType.toLatin1().constData());
-      m_pMotionAgent = static_cast<MotionDetectionAgent*>(service);
-    }
-    if (m_pMotionAgent != nullptr) {
-      m_pMotionAgent->SetControlAsync(static_cast<ControlAsync*>(this));
+    ServiceAgent* service = nullptr;
+    if (!m_strServiceType.isEmpty())
+      service = m_pDeviceAgent->GetServiceAgent(m_strServiceType.toLatin1().constData());
+    m_pMotionService = service;
+    // A service agent without the motion detection view is no motion agent: held and let go.
+    INTERFACE_ZT view = nullptr;
+    if (service != nullptr && service->QueryInterface(IMotionDetectionAgent::Guid(), &view) > 0 &&
+        view != nullptr) {
+      m_pMotionAgent = static_cast<IMotionDetectionAgent*>(view);
+      service->SetControlAsync(static_cast<ControlAsync*>(this));
       const QString user = CDataStore::Instance()->GetPreferences()->GetUserID();
-      m_pMotionAgent->SetUserID(user.toLatin1().constData());
+      service->SetUserID(user.toLatin1().constData());
       GetGridSize();
       return;
     }

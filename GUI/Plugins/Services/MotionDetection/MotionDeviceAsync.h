@@ -19,11 +19,12 @@
 class CGetDeviceAgentAsync;
 class COnlineDeviceObj;
 class DeviceAgent;
+class IMotionDetectionAgent;
 class IZtPlugin;
 class MDConfig;
 class MDRegion;
 class MDRegionList;
-class MotionDetectionAgent;
+class ServiceAgent;
 
 enum CMOTIONDEVICEASYNC_STATUS : unsigned {
   CMOTIONDEVICEASYNC_STATUS_UNKNOWN = 0,
@@ -167,7 +168,10 @@ class CMotionDeviceAsync : public QObject, public MotionDetectionAsync {
 
   QObject* m_pParent = nullptr;
   DeviceAgent* m_pDeviceAgent = nullptr;
-  MotionDetectionAgent* m_pMotionAgent = nullptr;
+  // The service agent held, and its motion detection view the calls go through: the agent's own
+  // class stays in its plug-in.
+  ServiceAgent* m_pMotionService = nullptr;
+  IMotionDetectionAgent* m_pMotionAgent = nullptr;
   IZtPlugin* m_pZentorrControlPoint = nullptr;
   QString m_strServiceType;
   COnlineDeviceObj* m_pDevice = nullptr;

@@ -45,9 +45,7 @@ void LogMessage(RK_UINT32 number, const QByteArray& a, const QByteArray& b = QBy
                                   number == MSG_ERROR_DEVICE_ATTRIBUTE_1 ? 1 : 0);
 }
 
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+IDMAbstract* AsDeviceManager(IZtPlugin* plugin) { return static_cast<IDMAbstract*>(plugin); }
 
 }  // namespace
 

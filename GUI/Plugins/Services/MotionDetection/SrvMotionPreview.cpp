@@ -97,8 +97,9 @@ void CSrvMotionDevice::refreshVideoPreview() {
   const bool needStill =
       m_bMouseDown ? m_videoPreviewImage == nullptr : (m_videoPreviewImage == nullptr || RefreshTimeOut());
   if (needStill) {
-    if (m_pDecoderPlugin == nullptr) return;
-    QImage* still = AsDecoderMp4(m_pDecoderPlugin)->GetLatestFrame();
+    CDecoderMp4* source = AsDecoderMp4(m_pDecoderPlugin);
+    if (source == nullptr) return;
+    QImage* still = source->GetLatestFrame();
     if (still == nullptr) return;
     delete m_videoPreviewImage;
     m_videoPreviewImage = still;

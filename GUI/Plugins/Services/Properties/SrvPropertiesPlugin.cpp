@@ -31,10 +31,8 @@ constexpr RK_UINT16 kAllOff = 11;
 constexpr unsigned char kBrightness = 175;
 constexpr int kAllDevices = -1;
 
-// The plug-ins' type information lives in their own libraries.
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHid(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+// The input-device manager is of the engine's interface, which every module has.
+HIDManager* AsHid(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
 bool IsDui() { return CDataStore::Instance()->GetPreferences()->IsDUIStyle(); }
 
@@ -209,7 +207,8 @@ void CSrvPropertiesPlugin::OpenDialogPlugin(const char* name) {
   try {
     GenericPluginParams params(name, nullptr);
     plugin = CFactory::Instance()->CreatePlugin(&params);
-    if (plugin != nullptr) AsAdvPropertiesDlg(plugin)->Initialize(m_pPropTab, m_pDevice, m_bModal);
+    if (CAdvPropertiesDlg* dialog = AsAdvPropertiesDlg(plugin))
+      dialog->Initialize(m_pPropTab, m_pDevice, m_bModal);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

@@ -22,10 +22,8 @@ namespace {
 
 constexpr RK_UINT16 kAllOff = 11;
 
-/// The key lights' manager; its type information lives in its own plug-in.
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHid(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+// The input-device manager is of the engine's interface, which every module has.
+HIDManager* AsHid(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
 }  // namespace
 

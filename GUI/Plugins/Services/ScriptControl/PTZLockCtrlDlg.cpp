@@ -27,10 +27,8 @@ constexpr RK_UINT16 kAllOff = 11;
 constexpr unsigned char kBrightness = 175;
 constexpr int kAllDevices = -1;
 
-// The HID manager's type information lives in its own library.
-__attribute__((no_sanitize("vptr"))) HIDManager* AsHid(IZtPlugin* plugin) {
-  return static_cast<HIDManager*>(plugin);
-}
+// The input-device manager is of the engine's interface, which every module has.
+HIDManager* AsHid(IZtPlugin* plugin) { return static_cast<HIDManager*>(plugin); }
 
 int ToSeconds(int value, int unit) {
   switch (unit) {

@@ -2,10 +2,9 @@
 // and commands.
 #include "SrvScriptCtrlPlugin.h"
 
-#include "GuiScriptCtrlAg.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiScriptCtrlAg.h"
 #include "System/LMXStyle.h"
 #include "System/MainWindow.h"
 #include "System/MediaWorkspace.h"
@@ -36,15 +35,24 @@ constexpr const char* kHaltPattern = "PATTERN1";
 /// The tile a menu was opened on, or null for any other parent.
 IVideoTile* AsTile(QObject* parent) { return AsVideoTile(parent); }
 
-__attribute__((no_sanitize("vptr"))) CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) {
-  return static_cast<CMediaWorkspace*>(plugin);
-}
+CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) { return static_cast<CMediaWorkspace*>(plugin); }
 
-/// One reference on the script agent for one call; empty when the factory has none.
-CZtAutoRef<CGuiScriptCtrlAg> HoldAgent() {
-  return CZtAutoRef<CGuiScriptCtrlAg>(AsScriptCtrlAg(CFactory::Instance()->GetPlugin(STR_SCRIPTCTRL_AGENT)),
-                                      0);
-}
+/// One reference on the script agent for one call, with the agent's part the service calls. Empty
+/// when the factory has none; a plug-in under the agent's name that is not the agent is given back
+/// at once and taken as none.
+class HeldAgent {
+ public:
+  HeldAgent() : m_plugin(CFactory::Instance()->GetPlugin(STR_SCRIPTCTRL_AGENT), 0) {
+    m_agent = AsScriptCtrlAgent(m_plugin.Raw());
+    if (m_agent == nullptr) m_plugin.Clear();
+  }
+  bool IsEmpty() const { return m_agent == nullptr; }
+  IGuiScriptCtrlAg* operator->() const { return m_agent; }
+
+ private:
+  CZtAutoRef<IZtPlugin> m_plugin;
+  IGuiScriptCtrlAg* m_agent = nullptr;
+};
 
 /// The wait cursor for the time of a camera query, restored on every path.
 class WaitCursor {
@@ -181,7 +189,7 @@ void CSrvScriptCtrlPlugin::QueryCameraScripts(COnlineDeviceObj* device) {
   if (device == nullptr) return;
   bool answered = false;
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (!agent.IsEmpty()) {
       QList<int> ids;
       QList<QString> names;
@@ -347,7 +355,7 @@ void CSrvScriptCtrlPlugin::FillMenus(COnlineCameraDeviceObj* camera, bool positi
 int CSrvScriptCtrlPlugin::ExecuteScript(QString name) {
   int pid = -1;
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (agent.IsEmpty()) return -1;
     agent->ExecuteScriptSync(m_pDevice, name, pid);
   } catch (const CRkException& e) {
@@ -359,7 +367,7 @@ int CSrvScriptCtrlPlugin::ExecuteScript(QString name) {
 
 void CSrvScriptCtrlPlugin::BeginScript(const QString& name) {
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (!agent.IsEmpty()) agent->BeginScriptRecordingSync(m_pDevice, name);
   } catch (const CRkException& e) {
     LogFailure(e, QStringLiteral("CSrvScriptCtrl::BeginScript [%1] CZtException").arg(name));
@@ -368,7 +376,7 @@ void CSrvScriptCtrlPlugin::BeginScript(const QString& name) {
 
 void CSrvScriptCtrlPlugin::EndScript(const QString& name) {
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (!agent.IsEmpty()) agent->EndScriptRecordingSync(m_pDevice, name);
   } catch (const CRkException& e) {
     LogFailure(e, QStringLiteral("CSrvScriptCtrl::EndScript [%1] CZtException").arg(name));
@@ -377,7 +385,7 @@ void CSrvScriptCtrlPlugin::EndScript(const QString& name) {
 
 void CSrvScriptCtrlPlugin::SetPreset(const QString& name) {
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (agent.IsEmpty()) return;
     agent->BeginScriptRecordingSync(m_pDevice, name);
     agent->EndScriptRecordingSync(m_pDevice, name);
@@ -388,7 +396,7 @@ void CSrvScriptCtrlPlugin::SetPreset(const QString& name) {
 
 void CSrvScriptCtrlPlugin::DeleteProg(const QString& name) {
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (!agent.IsEmpty()) agent->DeleteScriptSync(m_pDevice, name);
   } catch (const CRkException& e) {
     LogFailure(e, QStringLiteral("CSrvScriptCtrl::DeleteProg [%1] CZtException").arg(name));
@@ -397,7 +405,7 @@ void CSrvScriptCtrlPlugin::DeleteProg(const QString& name) {
 
 void CSrvScriptCtrlPlugin::PtnStop() {
   try {
-    CZtAutoRef<CGuiScriptCtrlAg> agent = HoldAgent();
+    const HeldAgent agent;
     if (!agent.IsEmpty()) agent->HaltScriptSync(m_pDevice, QLatin1String(kHaltPattern), m_nPID);
   } catch (const CRkException& e) {
     LogFailure(e, QStringLiteral("CSrvScriptCtrl::StopPattern CZtException"));

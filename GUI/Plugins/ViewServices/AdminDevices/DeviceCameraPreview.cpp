@@ -190,7 +190,9 @@ void CDeviceCameraCtrls::AddTabs(COnlineDeviceObj* pDevice, bool& bTabShown) {
       if (CDataStore::Instance()->GetServiceInfo(QStringLiteral("MotionDetection"), &type, nullptr) &&
           !type.isEmpty()) {
         IZtPlugin* plugin = CFactory::Instance()->GetPlugin(type.toLatin1().constData());
-        if (plugin != nullptr) m_pMotionPlugin = AsSrvMotionDevicePlugin(plugin);
+        m_pMotionPlugin = AsSrvMotionDevicePlugin(plugin);
+        // A plug-in under the service's name that is not the motion service is given back: no tab.
+        if (plugin != nullptr && m_pMotionPlugin == nullptr) plugin->Release(-1);
       }
     }
     if (m_pMotionPlugin != nullptr && m_pMotionPlugin->AddTab(pDevice, m_pCameraSettingsTab, TabObject()))

@@ -393,7 +393,13 @@ void CDVRCameraCtrls::AddTabs(COnlineDeviceObj* camera, bool& shown) {
     if (name.isEmpty()) return;
     IZtPlugin* plugin = AdminGetPlugin(name.toLatin1().constData());
     if (plugin == nullptr) return;
-    m_pMotionPlugin = AsSrvMotionDevicePlugin(plugin);
+    CSrvMotionDevicePlugin* motion = AsSrvMotionDevicePlugin(plugin);
+    // A plug-in under the service's name that is not the motion service is given back: no tab.
+    if (motion == nullptr) {
+      plugin->Release(-1);
+      return;
+    }
+    m_pMotionPlugin = motion;
   }
   try {
     if (m_pMotionPlugin->AddTab(camera, m_pCameraSettings, m_pDVRCameraTab.data())) shown = true;

@@ -282,7 +282,11 @@ void CCameraViewerDlg::PresetChangedSlot() {
       const QByteArray name =
           CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("ScriptControl")).toLatin1();
       IZtPlugin* plugin = name.isEmpty() ? nullptr : CFactory::Instance()->GetPlugin(name.constData());
-      if (plugin != nullptr) m_pScriptCtrl = AsSrvScriptCtrl(plugin);
+      // A plug-in under the service's name that is not the script service is given back unused.
+      if (CSrvScriptCtrl* script = AsSrvScriptCtrl(plugin))
+        m_pScriptCtrl = script;
+      else if (plugin != nullptr)
+        plugin->Release(-1);
     }
     if (m_pCurDevice != nullptr && m_pScriptCtrl.Raw() != nullptr && n > 0) {
       WaitCursor wait;

@@ -38,11 +38,6 @@ constexpr int kPatternsRow = 0;
 constexpr int kPresetsRow = 1;
 constexpr int kScansRow = 2;
 
-// The service's real class is its own library's.
-__attribute__((no_sanitize("vptr"))) CSrvScriptCtrl* AsScriptCtrl(IZtPlugin* plugin) {
-  return static_cast<CSrvScriptCtrl*>(plugin);
-}
-
 // Domes run the random and frame scans besides the auto scan.
 bool HasExtendedScans(const COnlineDeviceObj* device) {
   bool ok = false;
@@ -177,8 +172,13 @@ LMXOptsDlg::E_RESULT LMXOptsDlg::getDeviceData() {
     releaseService();
     if (got < 0) return got;
     if (plugin == nullptr) return got;
+    // A plug-in under the service's name that is not the script service is given back: none.
+    if (AsSrvScriptCtrl(plugin) == nullptr) {
+      plugin->Release(-1);
+      return got;
+    }
     m_scriptPlugin = plugin;
-    m_scriptService = AsScriptCtrl(plugin);
+    m_scriptService = AsSrvScriptCtrl(plugin);
     m_scriptService->SetDevice(m_pDevice);
     m_scriptService->QueryCameraScripts(m_pDevice);
     m_patternStringList = m_scriptService->GetPatternStringList();

@@ -100,10 +100,6 @@ class PluginRef {
 // The camera control's interface has no out-of-line function: the tile has its type information. A
 // plug-in under its name that is not one counts as none.
 CDUICamCtrlPlugin* AsCamCtrl(IZtPlugin* plugin) { return dynamic_cast<CDUICamCtrlPlugin*>(plugin); }
-// The script control service's type information lives in its own library, so the sanitizer's type
-// check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) CSrvScriptCtrl* AsScriptCtrl(IZtPlugin* plugin) {
-  return static_cast<CSrvScriptCtrl*>(plugin);
 }
 
 }  // namespace
@@ -207,9 +203,10 @@ bool CVideoWidget::HandleKeyAux() {
     // Asked last: the lock service's answer may take a network round trip.
     if (CUtility::IsPTZServiceAvail(false) != 1) return false;
     PluginRef script(kScriptControlService);
-    if (script.get() == nullptr) return false;
+    CSrvScriptCtrl* service = AsSrvScriptCtrl(script.get());
+    if (service == nullptr) return false;
     tile_main_view::LeaveVideoControl(this);
-    AsScriptCtrl(script.get())->LockSpecTime(device->GetUdn());
+    service->LockSpecTime(device->GetUdn());
     return true;
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);
@@ -268,8 +265,9 @@ void CVideoWidget::ShowPresetDlg(QKeyEvent* e, COnlineDeviceObj* device) {
         serviceType.isEmpty() || !device->GetServices().contains(serviceType))
       return;
     PluginRef script(serviceType.toLatin1().constData());
-    if (script.get() == nullptr) return;
-    AsScriptCtrl(script.get())->ShowPresetDlg(device->GetUdn());
+    CSrvScriptCtrl* service = AsSrvScriptCtrl(script.get());
+    if (service == nullptr) return;
+    service->ShowPresetDlg(device->GetUdn());
     e->accept();
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);

@@ -93,7 +93,9 @@ class GuiAlarmCfgAgTest : public guiagenttest::RoadAgentTest<CGuiAlarmCfgAg, Wit
     StartSuite(guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
                "the alarm array does not answer");
   }
-  void SetUp() override { StartCase(STR_ALARMCFG_AGENT, &AsAlarmCfgAg); }
+  // The test links the agent's type information: its class is found as any other.
+  static CGuiAlarmCfgAg* AsAgent(IZtPlugin* plugin) { return dynamic_cast<CGuiAlarmCfgAg*>(plugin); }
+  void SetUp() override { StartCase(STR_ALARMCFG_AGENT, &AsAgent); }
 };
 
 TEST_F(GuiAlarmCfgAgTest, TheSingleInputIsReadAsReportedAndSentWithItsOtherFieldsKept) {

@@ -33,7 +33,9 @@ class GuiAlarmCtrlAgTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_ALARMCTRL_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsAlarmCtrlAg(m_plugin);
+    // The test links the agent's type information: its class is found as any other.
+    m_agent = dynamic_cast<CGuiAlarmCtrlAg*>(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
     m_device = Road::Device(0);
     ASSERT_NE(m_device, nullptr);
   }

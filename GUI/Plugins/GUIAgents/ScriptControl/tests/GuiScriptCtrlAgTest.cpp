@@ -75,7 +75,8 @@ class GuiScriptCtrlAgTest : public ::testing::Test {
     ASSERT_TRUE(m_witness->Ready()) << "no script manager";
     m_plugin = CFactory::Instance()->GetPlugin(STR_SCRIPTCTRL_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsScriptCtrlAg(m_plugin);
+    m_agent = AsScriptCtrlAgent(m_plugin);
+    ASSERT_NE(m_agent, nullptr);
     m_device = std::make_unique<COnlineDeviceObj>(QString::fromStdString(m_witness->Udn()), QString(),
                                                   ZtStringMap(), ZtStringMap());
     m_device->SetURLBase(QString::fromStdString(Road::Installation()->SmDescriptionUrl()));
@@ -92,7 +93,7 @@ class GuiScriptCtrlAgTest : public ::testing::Test {
   static std::string s_error;
   std::unique_ptr<Witness> m_witness;
   IZtPlugin* m_plugin = nullptr;
-  CGuiScriptCtrlAg* m_agent = nullptr;
+  IGuiScriptCtrlAg* m_agent = nullptr;
   std::unique_ptr<COnlineDeviceObj> m_device;
   QtMessageHandler m_previous = nullptr;
 };

@@ -43,6 +43,9 @@ class ImageExportServiceTest : public ::testing::Test {
           " <Plugin name=\"ImageFormatJpeg\" type=\"ImageFileFormat\" library=\"libJpegImageFormat.so\"/>\n"
           " <Plugin name=\"ImageFormatPng\" type=\"ImageFileFormat\" library=\"libPngImageFormat.so\"/>\n"
           " <Plugin name=\"XMLParser\" type=\"Utility\" library=\"libXMLParser.so\"/>\n"
+          // Of the formats' type, but no format: the service leaves it out.
+          " <Plugin name=\"ImageFormatForeign\" type=\"ImageFileFormat\" "
+          "library=\"libImageExportNotAFormat.so\"/>\n"
           "</GuiCatalogue>\n");
       return QDir::setCurrent(QString::fromStdString(Device().Path())) && GuiTestHost::EnsureApp() &&
              CFactory::Instance()->InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml"));
@@ -253,6 +256,22 @@ TEST_F(ImageExportServiceTest, ComboBoxesShowTheFiltersAndNameTheirFormat) {
   EXPECT_EQ(other.itemText(0), QStringLiteral(" (*.png)"));
   other.setItemText(0, QStringLiteral("no filter"));
   EXPECT_EQ(Service()->GetComboBoxSelectedFormat(&other), QString());
+}
+
+// A plug-in listed under the formats' type that is not a format is given back and left out of the
+// lists: the dialog and the boxes show the three formats only, and a snapshot still saves.
+TEST_F(ImageExportServiceTest, APlugInListedAsAFormatThatIsNotOneIsLeftOut) {
+  QList<IZtPlugin*> listed = CFactory::Instance()->GetPluginsOfType("ImageFileFormat");
+  const qsizetype count = listed.size();
+  CFactory::Instance()->ReleasePluginList(listed);
+  ASSERT_EQ(count, 4);
+  QComboBox box;
+  Service()->InitComboBox(&box);
+  EXPECT_EQ(box.count(), 3);
+  QString name = QStringLiteral("foreign");
+  QString png = QStringLiteral("ImageFormatPng");
+  EXPECT_EQ(Snapshot(&name, &png, 0), 1);
+  EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
 }
 
 }  // namespace

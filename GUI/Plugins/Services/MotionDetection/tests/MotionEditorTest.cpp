@@ -377,6 +377,48 @@ TEST_F(MotionEditorTest, ThePreviewShowsTheStillTheGridAndTheCursorAndIsSaved) {
   EXPECT_EQ(g_host.stillsTaken, taken);
 }
 
+namespace {
+
+// A plug-in under the still source's name that is not one. Its own call stands where the source's
+// would in its table; it stays for the process, as the editor keeps it until it goes.
+class ForeignStillSource : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QStringLiteral("DecoderMp4"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual QImage* Frame() {
+    ++calls;
+    return nullptr;
+  }
+  int calls = 0;
+};
+
+}  // namespace
+
+// Such a plug-in is taken as no still source: the preview shows no still and nothing of it is called.
+TEST_F(MotionEditorTest, APlugInUnderTheStillSourcesNameThatIsNotOneGivesNoStill) {
+  static ForeignStillSource foreign;
+  // The editor takes its source when it is made: a new service makes a new editor.
+  service->Release(-1);
+  CFactory::Instance()->ShareInstance("DecoderMp4", &foreign);
+  service = CSrvMotionService::Instance();
+  g_host.still = QImage(704, 480, QImage::Format_RGB32);
+  g_host.still.fill(QColor(40, 40, 40));
+  CSrvMotionDevice* editor = Bound();
+  editor->refreshVideoTimer();
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(g_host.stillsTaken, 0);
+  const QImage shown = editor->PreviewPixmap().toImage();
+  EXPECT_TRUE(shown.isNull() || shown.pixel(200, 140) != qRgb(40, 40, 40));
+}
+
 TEST_F(MotionEditorTest, BindingIdsSkipZeroAndForeignStatusesAreIgnored) {
   CSrvMotionDevice* editor = service->Editor();
   ASSERT_TRUE(service->AddTab(camera.get(), tabs, owner.get()));

@@ -337,3 +337,17 @@ TEST_F(SrvPropertiesTest, MenuItemShowsTheLatestMenusCopy) {
 }
 
 }  // namespace
+
+// The advanced button with a plug-in under the dialog's name that is not the dialog: it is given
+// back unused, so its count is where it was and the properties dialog stays up.
+TEST_F(SrvPropertiesTest, APlugInUnderTheAdvancedDialogsNameThatIsNotOneIsGivenBackUnused) {
+  IZtPlugin* foreign = CFactory::Instance()->GetPlugin("AdvPropertiesDlg");
+  ASSERT_NE(foreign, nullptr);
+  const RK_INT32 held = foreign->RefCnt();
+  auto device = Device(QStringLiteral("uuid:p-adv"), kBaseType, ONLINE);
+  Show(device.get());
+  m_service->SlotAdvancedButton();
+  EXPECT_EQ(foreign->RefCnt(), held);
+  EXPECT_TRUE(m_service->Dialog()->isVisible());
+  foreign->Release(-1);
+}

@@ -52,57 +52,63 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 
 #elif FAKE_KIND == 2
-#include "GuiScriptCtrlAg.h"
-
+#include "System/GuiBaseAg.h"
+#include "System/GuiScriptCtrlAg.h"
 #include "System/OnlineDeviceObj.h"
 
 namespace {
 void Note(const QString& line) {
   if (ScriptServiceHost* host = Host()) host->calls << line;
 }
+
+// The agent's operations, answered by the host instead of a camera.
+class FakeScriptAgent : public ZtPerRequestPlugin<FakeScriptAgent, CGuiBaseAg>, public IGuiScriptCtrlAg {
+ public:
+  QString GetPluginName() override { return QLatin1String(STR_SCRIPTCTRL_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  bool ExecuteScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName, int& nPID) override {
+    Note(QStringLiteral("execute ") + strScriptName);
+    ScriptServiceHost* host = Host();
+    nPID = host != nullptr ? host->nextPid++ : -1;
+    return true;
+  }
+  bool HaltScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName, int nPID) override {
+    Note(QStringLiteral("halt %1 %2").arg(strScriptName).arg(nPID));
+    return true;
+  }
+  bool BeginScriptRecordingSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) override {
+    Note(QStringLiteral("begin ") + strScriptName);
+    return true;
+  }
+  bool EndScriptRecordingSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) override {
+    Note(QStringLiteral("end ") + strScriptName);
+    return true;
+  }
+  bool DeleteScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) override {
+    Note(QStringLiteral("delete ") + strScriptName);
+    return true;
+  }
+  bool QueryCameraScripts(COnlineDeviceObj* /*pDevice*/, int& nMaxPresets, int& nMaxPatterns,
+                          QList<int>* pScriptIdList, QList<QString>* pScriptNameList) override {
+    Note(QStringLiteral("query"));
+    ScriptServiceHost* host = Host();
+    if (host == nullptr) return false;
+    if (host->query == ScriptServiceHost::Query::kThrow) throw CRkException();
+    nMaxPresets = host->maxPresets;
+    nMaxPatterns = host->maxPatterns;
+    for (const QString& name : host->names) {
+      pScriptIdList->append(static_cast<int>(pScriptIdList->size()));
+      pScriptNameList->append(name);
+    }
+    return host->query == ScriptServiceHost::Query::kAnswer;
+  }
+};
 }  // namespace
 
-// The agent's own operations, answered by the host instead of a camera.
-CGuiScriptCtrlAg::~CGuiScriptCtrlAg() = default;
-
-bool CGuiScriptCtrlAg::ExecuteScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName, int& nPID) {
-  Note(QStringLiteral("execute ") + strScriptName);
-  ScriptServiceHost* host = Host();
-  nPID = host != nullptr ? host->nextPid++ : -1;
-  return true;
-}
-bool CGuiScriptCtrlAg::HaltScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName, int nPID) {
-  Note(QStringLiteral("halt %1 %2").arg(strScriptName).arg(nPID));
-  return true;
-}
-bool CGuiScriptCtrlAg::BeginScriptRecordingSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) {
-  Note(QStringLiteral("begin ") + strScriptName);
-  return true;
-}
-bool CGuiScriptCtrlAg::EndScriptRecordingSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) {
-  Note(QStringLiteral("end ") + strScriptName);
-  return true;
-}
-bool CGuiScriptCtrlAg::DeleteScriptSync(COnlineDeviceObj* /*pDevice*/, QString strScriptName) {
-  Note(QStringLiteral("delete ") + strScriptName);
-  return true;
-}
-bool CGuiScriptCtrlAg::QueryCameraScripts(COnlineDeviceObj* /*pDevice*/, int& nMaxPresets, int& nMaxPatterns,
-                                          QList<int>* pScriptIdList, QList<QString>* pScriptNameList) {
-  Note(QStringLiteral("query"));
-  ScriptServiceHost* host = Host();
-  if (host == nullptr) return false;
-  if (host->query == ScriptServiceHost::Query::kThrow) throw CRkException();
-  nMaxPresets = host->maxPresets;
-  nMaxPatterns = host->maxPatterns;
-  for (const QString& name : host->names) {
-    pScriptIdList->append(static_cast<int>(pScriptIdList->size()));
-    pScriptNameList->append(name);
-  }
-  return host->query == ScriptServiceHost::Query::kAnswer;
-}
-
-ZT_GUI_PLUGIN_ENTRY(CGuiScriptCtrlAg)
+ZT_GUI_PLUGIN_ENTRY(FakeScriptAgent)
 #elif FAKE_KIND == 3
 // The service's steps that need the main window are skipped without one.
 extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** instance, QString* /*name*/,

@@ -10,6 +10,8 @@
 #include "System/DataStore.h"
 #include "System/Utility.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
+#include "System/GuiScriptCtrlAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/PtzLockDefaults.h"
 #include "System/ZtMediaWidget.h"
@@ -738,4 +740,44 @@ TEST(ScriptServiceTranslationTest, EveryFormTextHasAGermanText) {
   }
   EXPECT_GT(texts, 0);
   EXPECT_EQ(german.translate("PTZLockCtrlDlg", "Lock"), QStringLiteral("Sperren"));
+}
+
+namespace {
+
+// A plug-in under the script agent's name that is not the agent. Its own calls stand where an
+// agent's would in its table, so a blind cast to the agent would reach them.
+class ForeignAgent : public CGuiBaseAg {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QLatin1String(STR_SCRIPTCTRL_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual bool Run(COnlineDeviceObj* /*device*/, QString /*name*/, int& /*pid*/) { return ++calls > 0; }
+  virtual bool Stop(COnlineDeviceObj* /*device*/, QString /*name*/, int /*pid*/) { return ++calls > 0; }
+  int calls = 0;
+};
+
+}  // namespace
+
+// Such a plug-in is given back at once and taken as no agent: a script runs nowhere (-1), a camera
+// query leaves no answer, and nothing of it is called.
+TEST_F(ScriptServiceTest, APlugInUnderTheAgentsNameThatIsNotTheAgentIsGivenBackUnused) {
+  ForeignAgent foreign;
+  CFactory::Instance()->ShareInstance(STR_SCRIPTCTRL_AGENT, &foreign);
+  const int held = foreign.RefCnt();
+  auto camera = Camera(1);
+  m_service->SetDevice(camera.get());
+  EXPECT_EQ(m_service->ExecuteScript(QStringLiteral("PRESET3")), -1);
+  m_service->StopScan();
+  m_service->QueryCameraScripts(camera.get());
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(foreign.RefCnt(), held);
+  EXPECT_TRUE(g_host.calls.isEmpty()) << g_host.calls.join(QLatin1Char(',')).toStdString();
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  m_service->SetDevice(nullptr);
 }

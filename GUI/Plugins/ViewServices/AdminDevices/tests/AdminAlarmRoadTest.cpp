@@ -257,7 +257,9 @@ TEST_F(AdminAlarmRoadTest, AnAlarmInputsSeverityIsWrittenAndLoggedAndItsSettings
   {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT), 0);
     ASSERT_EQ(agent.IsEmpty(), 0);
-    ASSERT_TRUE(AsAlarmCfgAg(&*agent)->SendConfiguration(alarm, 1, 1, 0, 30));
+    IGuiAlarmCfgAgAdmin* admin = AsAlarmCfgAgentAdmin(&*agent);
+    ASSERT_NE(admin, nullptr);
+    ASSERT_TRUE(admin->SendConfiguration(alarm, 1, 1, 0, 30));
   }
   ASSERT_EQ(installation->Control(kAlarm, "alarmconfig?"), "polarity=1 enabled=1 supervised=0 dwell=30");
   ASSERT_TRUE(alarm->LoadDeviceCfg());

@@ -622,4 +622,44 @@ TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
                          QStringLiteral("lens:focus 2 uuid:c-hd")}));
 }
 
+// A plug-in under the motion service's name that is not the motion service. Its own call stands
+// where the page's would in its table; it stays for the process, as a page may keep what it took.
+class ForeignMotion : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override {
+    return QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1");
+  }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual bool Add(COnlineDeviceObj* /*camera*/, QTabWidget* /*tabs*/, QObject* /*notify*/) {
+    return ++calls > 0;
+  }
+  int calls = 0;
+};
+
+// Such a plug-in is given back at once: the camera gets no motion page and the panel's apply and
+// cancel reach no motion service.
+TEST_F(CameraPanelTest, APlugInUnderTheMotionServicesNameThatIsNotOneIsGivenBackUnused) {
+  static ForeignMotion foreign;
+  CFactory::Instance()->ShareInstance("urn:schemas-varno-com:service:MotionDetection:1", &foreign);
+  const int held = foreign.RefCnt();
+  auto* camera = AddCamera("uuid:c-set", "Door");
+  Answers()["motion:tab"] = 1;
+  ASSERT_NO_FATAL_FAILURE(BindPage());
+  Show(camera);
+  m_tab->CancelSelections();
+  m_tab->CleanUpSelections(false);
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(foreign.RefCnt(), held);
+  for (const QString& e : GuiTestHost::TakeEvents())
+    EXPECT_FALSE(e.startsWith(QLatin1String("motion:"))) << e.toStdString();
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ void CAddAlarmEntryToLog::HelpButtonSlot() {
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin("HelpPlugin");
-    if (plugin != nullptr) AsHelpPlugin(plugin)->ShowHelp(m_pHelpBtn, kHelpTopic);
+    if (CHelpPlugin* help = AsHelpPlugin(plugin)) help->ShowHelp(m_pHelpBtn, kHelpTopic);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

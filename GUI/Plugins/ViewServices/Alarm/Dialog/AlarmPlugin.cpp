@@ -1095,9 +1095,8 @@ void CAlarmPlugin::PTZTimerUpdate() {
 namespace {
 const char* const kSpotClient = "/usr/local/Varno/SequenceMonitor/spot_client";
 
-// The device manager, with one reference the caller gives back; none when the factory has none. Its
-// type information lives in its own plug-in, so the sanitizer's type check cannot follow.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* DeviceManager() {
+// The device manager, with one reference the caller gives back; none when the factory has none.
+IDMAbstract* DeviceManager() {
   try {
     return static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract"));
   } catch (const CRkException& e) {

@@ -3,6 +3,7 @@
 
 #include "ControlPtPlugin.h"
 #include "GuiDiagnosticReportingAg.h"
+#include "System/DiagnosticClearerAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
@@ -19,13 +20,6 @@
 
 namespace {
 const unsigned long kPauseMs = 100;
-
-// The agent's type information lives in its plug-in only, so the sanitizer's type check cannot
-// follow this conversion.
-__attribute__((no_sanitize("vptr"))) void ClearThrough(IZtPlugin* plugin, COnlineDeviceObj* device,
-                                                       RK_INT32 id) {
-  static_cast<CGuiDiagnosticReportingAg*>(plugin)->ClearDiagnosticState(device, id);
-}
 }  // namespace
 
 void CAlarmLoggingThread::run() {
@@ -86,7 +80,9 @@ void CAlarmLoggingThread::ClearAlarm(COnlineDeviceObj* pDevice, RK_INT32 diagId)
   IZtPlugin* plugin = nullptr;
   try {
     plugin = CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT);
-    if (plugin != nullptr) ClearThrough(plugin, pDevice, diagId);
+    // A plug-in under the agent's name that does not clear is given back unused.
+    if (IDiagnosticClearerAg* agent = AsDiagnosticClearer(plugin))
+      agent->ClearDiagnosticState(pDevice, diagId);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

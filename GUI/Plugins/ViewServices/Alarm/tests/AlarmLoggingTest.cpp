@@ -2,9 +2,12 @@
 // through the control point, with the message of each action; nothing queued while the console is
 // not running; and the queue's owner stopping the worker before the queue goes.
 #include "AlarmLoggingThread.h"
+#include "GuiDiagnosticReportingAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
+#include "System/DiagnosticClearerAg.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
 #include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
@@ -111,6 +114,54 @@ TEST_F(AlarmLoggingTest, AWorkerThatSeesTheConsoleEndIsDeletedOnceFinished) {
   CUtility::SetClosingFlag();
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return thread.isNull(); }, 10));
   EXPECT_EQ(queue.Thread(), nullptr);
+}
+
+// A plug-in shared under the diagnostic reporting agent's name: with `clears` one of the agent's
+// clearing part that records each clear, without it a plain agent whose own call stands where the
+// clear would in its table.
+class SharedAgent : public CGuiBaseAg {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QLatin1String(STR_DIAGREPORTING_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual void Clear(COnlineDeviceObj* /*device*/, RK_INT32 /*id*/) { ++foreignCalls; }
+  int foreignCalls = 0;
+};
+class ClearingAgent : public SharedAgent, public IDiagnosticClearerAg {
+ public:
+  void ClearDiagnosticState(COnlineDeviceObj* device, RK_INT32 id) override {
+    cleared << QStringLiteral("%1 %2").arg(device->GetUdn()).arg(id);
+  }
+  QStringList cleared;
+};
+
+// A diagnostic of a positive id is cleared through the agent's clearing part; no id (0 or less) asks
+// nothing. A plug-in under the agent's name that does not clear is given back unused.
+TEST_F(AlarmLoggingTest, ADiagnosticIsClearedThroughTheAgentsClearingPartOnly) {
+  std::unique_ptr<COnlineDeviceObj> door(
+      COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:door"), QString(), {}, {}));
+  ClearingAgent agent;
+  CFactory::Instance()->ShareInstance(STR_DIAGREPORTING_AGENT, &agent);
+  const int held = agent.RefCnt();
+  for (RK_INT32 id : {-1, 0, 1, 7}) CAlarmLoggingThread::ClearAlarm(door.get(), id);
+  CAlarmLoggingThread::ClearAlarm(nullptr, 7);
+  CFactory::Instance()->WithdrawInstance(&agent);
+  EXPECT_EQ(agent.cleared, (QStringList{QStringLiteral("uuid:door 1"), QStringLiteral("uuid:door 7")}));
+  EXPECT_EQ(agent.RefCnt(), held);
+
+  SharedAgent foreign;
+  CFactory::Instance()->ShareInstance(STR_DIAGREPORTING_AGENT, &foreign);
+  const int foreignHeld = foreign.RefCnt();
+  CAlarmLoggingThread::ClearAlarm(door.get(), 7);
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  EXPECT_EQ(foreign.foreignCalls, 0);
+  EXPECT_EQ(foreign.RefCnt(), foreignHeld);
 }
 
 }  // namespace

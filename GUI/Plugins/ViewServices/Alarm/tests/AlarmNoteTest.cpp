@@ -6,6 +6,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/HelpPlugin.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/ZtTextEdit.h"
@@ -211,6 +212,61 @@ TEST_F(AlarmNoteTest, ClosingOrAnEmptyNoteLogsNothing) {
     Press(note, "closeButton");
   });
   EXPECT_EQ(Logged().size(), 1) << Logged().join(QLatin1Char('\n')).toStdString();
+}
+
+// A plug-in shared under the help's name: with `help` the help, recording each topic asked beside
+// its anchor, without it a plain plug-in whose own call stands where the help's would in its table.
+template <class Base>
+class SharedHelp : public Base {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return this->CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    this->AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QStringLiteral("HelpPlugin"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  QStringList asked;
+};
+class RecordingHelp : public SharedHelp<CHelpPlugin> {
+ public:
+  void ShowHelp(QWidget* anchor, int topic) override {
+    asked << anchor->objectName() + QLatin1Char(' ') + QString::number(topic);
+  }
+};
+class ForeignHelp : public SharedHelp<IZtPlugin> {
+ public:
+  virtual void Show(QWidget* anchor, int /*topic*/) { asked << anchor->objectName(); }
+};
+
+// The note's help button asks the help plug-in for the note's topic beside the button; a plug-in
+// under the help's name that is not the help is given back unused.
+TEST_F(AlarmNoteTest, TheHelpButtonAsksTheHelpOnlyOfAPlugInThatIsTheHelp) {
+  CopySample("Packages/Views/LMX/fAlarmAddLogDlg.ui");
+  Row(m_camera.get(), "Camera 1", "10:00", 1);
+  const auto help = [](CAddAlarmEntryToLog& note) {
+    Press(note, "helpButton");
+    Press(note, "closeButton");
+  };
+  RecordingHelp recording;
+  CFactory::Instance()->ShareInstance("HelpPlugin", &recording);
+  const int held = recording.RefCnt();
+  AddToLog(help);
+  CFactory::Instance()->WithdrawInstance(&recording);
+  EXPECT_EQ(recording.asked,
+            QStringList{QStringLiteral("helpButton %1").arg(CAddAlarmEntryToLog::kHelpTopic)});
+  EXPECT_EQ(recording.RefCnt(), held);
+
+  ForeignHelp foreign;
+  CFactory::Instance()->ShareInstance("HelpPlugin", &foreign);
+  const int foreignHeld = foreign.RefCnt();
+  AddToLog(help);
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  EXPECT_TRUE(foreign.asked.isEmpty());
+  EXPECT_EQ(foreign.RefCnt(), foreignHeld);
+  EXPECT_TRUE(Logged().isEmpty());
 }
 
 // No current row, or one without a device, opens nothing; a form that does not load is tried again.

@@ -295,6 +295,41 @@ TEST_F(CameraViewerTest, WithoutAScriptServiceNothingMovesAndWithoutAFormNothing
   m_viewer->ExitMainWindow();
 }
 
+// A plug-in under the script service's name that is not the service. Its own call stands where the
+// service's would in its table; it stays for the process, as the viewer may keep what it took.
+class ForeignScriptService : public IZtPlugin {
+ public:
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    AddRef(1);
+    return this;
+  }
+  QString GetPluginName() override { return QStringLiteral("ForeignScriptService"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  virtual void Run(COnlineDeviceObj* /*camera*/) { ++calls; }
+  int calls = 0;
+};
+
+// Such a plug-in is given back at once and taken as no script service: the preset is chosen and
+// nothing moves.
+TEST_F(CameraViewerTest, APlugInUnderTheScriptServicesNameThatIsNotOneMovesNothing) {
+  static ForeignScriptService foreign;
+  CFactory::Instance()->ShareInstance("ForeignScriptService", &foreign);
+  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"),
+                                              QStringLiteral("ForeignScriptService"));
+  const int held = foreign.RefCnt();
+  auto dome = Camera("uuid:cam-dome", "Dome", "");
+  QList<int> invalid;
+  EXPECT_EQ(
+      RunPresets(dome.get(), 5, 50, &invalid, nullptr, [&] { Child<QPushButton>("okButton")->click(); }), 5);
+  CFactory::Instance()->WithdrawInstance(&foreign);
+  EXPECT_TRUE(g_calls.isEmpty()) << g_calls.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(foreign.calls, 0);
+  EXPECT_EQ(foreign.RefCnt(), held);
+}
+
 TEST_F(CameraViewerTest, WithoutATileTheDialogStillRuns) {
   Stop();
   const QString catalogue = QStringLiteral("Private/NoTileCatalogue.xml");
