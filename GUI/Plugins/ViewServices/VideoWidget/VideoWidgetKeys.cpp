@@ -100,7 +100,6 @@ class PluginRef {
 // The camera control's interface has no out-of-line function: the tile has its type information. A
 // plug-in under its name that is not one counts as none.
 CDUICamCtrlPlugin* AsCamCtrl(IZtPlugin* plugin) { return dynamic_cast<CDUICamCtrlPlugin*>(plugin); }
-}
 
 }  // namespace
 
