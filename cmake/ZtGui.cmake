@@ -212,7 +212,7 @@ function(zt_add_gui_agent lib)
     DEFINES ZT_GUI_AGENT_PER_CLIENT=${per_client} ${A_DEFINES} ${fixture})
 endfunction()
 
-# zt_add_gui_test(<Name> [FACTORY] [EXPORTS] [NO_VPTR] [MANUAL] SOURCES ... [LINK ...] [INCLUDES ...]
+# zt_add_gui_test(<Name> [FACTORY] [EXPORTS] [MANUAL] SOURCES ... [LINK ...] [INCLUDES ...]
 #                 [DEPENDS ...] [DEFINES ...] [WORKDIR dir] [LABELS l] [TIMEOUT s] [ENVIRONMENT ...]
 #                 [TYPE_INFORMATION libraries...])
 # A GUI test (zt_add_test) with the GUI test support linked, labelled GUI unless LABELS says
@@ -223,10 +223,8 @@ endfunction()
 # plug-ins and moc run. EXPORTS asks for the export alone. TYPE_INFORMATION names the plug-ins and
 # libraries whose own classes the test's sources call through their headers while the loader opens
 # them: under the type check the test links their type information (zt_link_type_information).
-# NO_VPTR turns the sanitizers' type check off, for a test calling a class whose type information
-# cannot be linked.
 function(zt_add_gui_test name)
-  cmake_parse_arguments(A "FACTORY;EXPORTS;NO_VPTR;MANUAL" "WORKDIR;LABELS;TIMEOUT"
+  cmake_parse_arguments(A "FACTORY;EXPORTS;MANUAL" "WORKDIR;LABELS;TIMEOUT"
                         "SOURCES;LINK;INCLUDES;DEPENDS;DEFINES;ENVIRONMENT;TYPE_INFORMATION" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_gui_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
@@ -267,9 +265,6 @@ function(zt_add_gui_test name)
   endif()
   if(A_EXPORTS)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  endif()
-  if(A_NO_VPTR AND (ZT_SANITIZE OR ZT_FUZZ))
-    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
   endif()
   zt_link_type_information(${name} ${A_TYPE_INFORMATION})
 endfunction()
