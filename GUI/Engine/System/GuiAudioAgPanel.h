@@ -29,6 +29,8 @@ class IGuiAudioAgPanel {
 
 /// The plug-in the factory handed out for an audio agent's name as its audio-page part; null for
 /// null or for a plug-in that is not one, which callers take as no agent.
-inline IGuiAudioAgPanel* AsAudioAgentPanel(IZtPlugin* plugin) { return dynamic_cast<IGuiAudioAgPanel*>(plugin); }
+inline IGuiAudioAgPanel* AsAudioAgentPanel(IZtPlugin* plugin) {
+  return dynamic_cast<IGuiAudioAgPanel*>(plugin);
+}
 
 #endif

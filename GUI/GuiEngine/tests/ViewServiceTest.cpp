@@ -11,9 +11,10 @@
 
 namespace {
 
-class FixtureViewService : public ZtPerRequestPlugin<FixtureViewService, IZtViewService> {
+// A view service that does nothing, of interface `Face`.
+template <class Self, class Face>
+class FixtureService : public ZtPerRequestPlugin<Self, Face> {
  public:
-  QString GetPluginName() override { return QStringLiteral("FixtureViewService"); }
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
@@ -27,20 +28,14 @@ class FixtureViewService : public ZtPerRequestPlugin<FixtureViewService, IZtView
   void DeviceListUpdated(ZT_DEVICE_TYPES) override {}
 };
 
-class FixtureScheduleReceiver : public ZtPerRequestPlugin<FixtureScheduleReceiver, IZtViewScheduleService> {
+class FixtureViewService : public FixtureService<FixtureViewService, IZtViewService> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("FixtureViewService"); }
+};
+
+class FixtureScheduleReceiver : public FixtureService<FixtureScheduleReceiver, IZtViewScheduleService> {
  public:
   QString GetPluginName() override { return QStringLiteral("FixtureScheduleReceiver"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget*, QWidget*) override {}
-  void InstallActionEventFilter(QWidget*) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget*) override {}
-  void DeviceOnline(COnlineDeviceObj*) override {}
-  void DeviceOffline(COnlineDeviceObj*, bool) override {}
-  void DeviceModified(COnlineDeviceObj*, ZT_MODIFIED_STATE) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES) override {}
   void AddScheduleFromNVR(CScheduleItem* /*item*/, bool /*motionOnly*/) override {}
 };
 
