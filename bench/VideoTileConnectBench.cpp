@@ -60,11 +60,8 @@ using zttest::Held;
 class CVideoWidgetTestAccess {
  public:
   static void ReleaseAgents(CVideoWidget* tile) {
-    if (tile->m_pVideoOutAg != nullptr) {
-      tile->m_pVideoOutAg->ClearControlAsync();
-      tile->m_pVideoOutAg->Release(-1);
-      tile->m_pVideoOutAg = nullptr;
-    }
+    if (tile->m_pVideoOutAg != nullptr) tile->m_pVideoOutAg->ClearControlAsync();
+    CVideoWidget::ReleaseVideoOutput(tile->m_pVideoOutAg);
     CVideoWidget::ReleaseStreamControl(tile->m_pStreamAg);
   }
 };

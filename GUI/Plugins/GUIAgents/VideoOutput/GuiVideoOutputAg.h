@@ -51,11 +51,14 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   void InitPlugin() override {}
 
   // The engine's part (IGuiVideoOutputAg): the base's binding and service id, and the clip lock;
-  // the binding is also the asynchronous part's (IGuiVideoOutputStream).
+  // the binding and the service id are also the asynchronous part's (IGuiVideoOutputStream).
   void SetDevice(COnlineDeviceObj* device) override { CGuiBaseAg::SetDevice(device); }
   QString GetVideoOutputServiceID(QString strDeviceUID) override {
     return CGuiBaseAg::GetVideoOutputServiceID(std::move(strDeviceUID));
   }
+  // The base's device agent, which the tile shares out through the asynchronous part.
+  void SetDeviceAgentPtr(DeviceAgent* pDeviceAgent) override { CGuiBaseAg::SetDeviceAgentPtr(pDeviceAgent); }
+  DeviceAgent* GetDeviceAgentPtr() override { return CGuiBaseAg::GetDeviceAgentPtr(); }
   void LockStream(StreamParameters* pStream) override;
   void LockStream(QString strComment) override;
   void UnlockStream(StreamParameters* pStream) override;
@@ -66,8 +69,8 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   /// Binds `pDevice` without the device agent's time-to-live check and connects `pParams`.
   virtual StreamParameters* Connect(COnlineDeviceObj* pDevice, StreamParameters* pParams);
   /// Connects `pParams` on the bound device: the connected parameters, which become the device
-  /// object's current ones; the caller owns the reference of their creation.
-  virtual StreamParameters* Connect(StreamParameters* pParams);
+  /// object's current ones; the caller owns the reference of their creation (IGuiVideoOutputStream).
+  StreamParameters* Connect(StreamParameters* pParams) override;
   // The asynchronous part (IGuiVideoOutputStream): connect, query, disconnect and the sink let go.
   void ConnectAsync(StreamParameters* pParams, IZentorr* pClient) override;
   void Disconnect(const char* sessionId) override;
@@ -84,7 +87,7 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
                                  RK_UINT32 priority, QString strComment);
   /// The service agent with one reference for the caller, or null; binds none while the console
   /// is closing.
-  virtual VideoOutputAgent* GetAgent();
+  VideoOutputAgent* GetAgent() override;
   virtual std::string GetHostIpAddress();
   void ClearControlAsync() override;
   /// The path every connect ends in.

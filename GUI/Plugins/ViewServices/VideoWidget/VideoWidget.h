@@ -40,7 +40,7 @@ class CGuiBaseAg;
 class IAVPlayer;
 class StreamPositionUpdate;
 class IGuiStreamControlAg;
-class CGuiVideoOutputAg;
+class IGuiVideoOutputStream;
 class CQuellmarkObjectSize;
 class CQuellmarkRegionInfo;
 class CSrvVideoOutput;
@@ -529,6 +529,10 @@ class CVideoWidget : public IZtMediaWidget,
   static IGuiStreamControlAg* TakeStreamControl();
   /// Gives back the reference of TakeStreamControl and clears `agent`; nothing for null.
   static void ReleaseStreamControl(IGuiStreamControlAg*& agent);
+  /// The video output agent from the factory as its asynchronous part, as TakeStreamControl does.
+  static IGuiVideoOutputStream* TakeVideoOutput();
+  /// Gives back the reference of TakeVideoOutput and clears `agent`; nothing for null.
+  static void ReleaseVideoOutput(IGuiVideoOutputStream*& agent);
   /// Connects the recorded stream of `camera` from `startUtc` through the recorder's agent.
   bool OpenRecorderSession(COnlineDeviceObj* camera, const QDateTime& startUtc);
   // The dispatch's own table and the events it handles itself.
@@ -607,9 +611,9 @@ class CVideoWidget : public IZtMediaWidget,
   QMutex m_renderMutex;
   QRecursiveMutex m_startStreamingMutex;
   CVidDecoder* m_pDec = nullptr;
-  CGuiVideoOutputAg* m_pVideoOutAg = nullptr;
+  IGuiVideoOutputStream* m_pVideoOutAg = nullptr;
   IGuiStreamControlAg* m_pStreamAg = nullptr;
-  CGuiVideoOutputAg* m_pNVRVideoOutAg = nullptr;
+  IGuiVideoOutputStream* m_pNVRVideoOutAg = nullptr;
   IGuiStreamControlAg* m_pNVRStreamAg = nullptr;
   CSrvVideoOutput* m_pSrvVideoOutput = nullptr;
   CAudioOutputMedia* m_pAudioOutputMedia = nullptr;

@@ -5,8 +5,7 @@
 #include "VideoWidgetDeviceKinds.h"
 #include "VideoWidgetMessages.h"
 
-#include "GuiVideoOutputAg.h"
-#include "System/GuiBaseAg.h"
+#include "System/GuiVideoOutputStream.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +16,8 @@ bool CVideoWidget::InitAudio(DeviceAgent* agent) {
       !IsCurrent() || !IsActive() || !HasAudioAccess(m_pAudioDevice))
     return false;
   COnlineDeviceObj* device = GetDevice();
-  if (agent == nullptr && m_pVideoOutAg != nullptr && device != nullptr && tile_device::IsCamera(device)) {
-    // Asked of the agents' base, whose type information every side shares: the video agent's own
-    // class is its plug-in's.
-    CGuiBaseAg* video = m_pVideoOutAg;
-    agent = video->GetDeviceAgentPtr();
-  }
+  if (agent == nullptr && m_pVideoOutAg != nullptr && device != nullptr && tile_device::IsCamera(device))
+    agent = m_pVideoOutAg->GetDeviceAgentPtr();
   return m_pAudioOutputMedia->Init(m_pAudioDevice, this, device, agent) != 0;
 }
 

@@ -9,11 +9,12 @@
 #include "VideoWidgetAsync.h"
 #include "VideoWidgetMessages.h"
 
-#include "GuiVideoOutputAg.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiBaseAg.h"
 #include "System/GuiStreamControlAg.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -63,7 +64,7 @@ bool CVideoWidget::InitNetVideo(DeviceAgent* agent) {
     SetOverlay();
     GetOverlays()->SetConnectingMsg(m_strConnectingMsg, QString());
     if (m_pVideoOutAg == nullptr) {
-      CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &m_pVideoOutAg);
+      m_pVideoOutAg = TakeVideoOutput();
       if (m_pVideoOutAg != nullptr) {
         QMutexLocker<QMutex> count(&m_VOAgMutex);
         ++m_nVOAgCount;
@@ -125,6 +126,18 @@ IGuiStreamControlAg* CVideoWidget::TakeStreamControl() {
 
 void CVideoWidget::ReleaseStreamControl(IGuiStreamControlAg*& agent) {
   // The agent is a plug-in of the factory's: the reference goes back through its plug-in part.
+  if (auto* plugin = dynamic_cast<IZtPlugin*>(agent)) plugin->Release(-1);
+  agent = nullptr;
+}
+
+IGuiVideoOutputStream* CVideoWidget::TakeVideoOutput() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_VIDEOOUTPUT_AGENT);
+  IGuiVideoOutputStream* agent = AsVideoOutputStream(plugin);
+  if (agent == nullptr && plugin != nullptr) plugin->Release(-1);
+  return agent;
+}
+
+void CVideoWidget::ReleaseVideoOutput(IGuiVideoOutputStream*& agent) {
   if (auto* plugin = dynamic_cast<IZtPlugin*>(agent)) plugin->Release(-1);
   agent = nullptr;
 }
@@ -274,13 +287,10 @@ bool CVideoWidget::PreparePlayback() {
       if (!m_pPlaybackStream.IsEmpty()) {
         if (m_pNVRVideoOutAg != nullptr)
           m_pNVRVideoOutAg->Disconnect(m_pPlaybackStream->GetSessionId().c_str());
-        if (m_pNVRVideoOutAg != nullptr) {
-          m_pNVRVideoOutAg->Release(-1);
-          m_pNVRVideoOutAg = nullptr;
-        }
+        ReleaseVideoOutput(m_pNVRVideoOutAg);
         m_pPlaybackStream = nullptr;
       }
-      if (m_pNVRVideoOutAg == nullptr) CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &m_pNVRVideoOutAg);
+      if (m_pNVRVideoOutAg == nullptr) m_pNVRVideoOutAg = TakeVideoOutput();
       if (m_pNVRStreamAg == nullptr) m_pNVRStreamAg = TakeStreamControl();
       if (m_pNVRVideoOutAg != nullptr) m_pNVRVideoOutAg->SetDevice(m_pNVRDevice);
       if (m_pNVRStreamAg != nullptr) m_pNVRStreamAg->SetDevice(m_pNVRDevice);

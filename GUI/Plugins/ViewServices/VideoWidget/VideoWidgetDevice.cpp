@@ -5,8 +5,6 @@
 #include "VideoWidgetDeviceKinds.h"
 #include "ZtRender.h"
 
-#include "GuiVideoOutputAg.h"
-
 #include "System/AVPlayer.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -14,6 +12,7 @@
 #include "System/MediaWorkspace.h"
 #include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/MediaEvents.h"
 #include "System/MRUList.h"
 #include "System/MsgLogger.h"
@@ -597,10 +596,7 @@ void CVideoWidget::CleanUp() {
       // The recorder ends a session nobody refreshes.
     }
   }
-  if (m_pNVRVideoOutAg != nullptr) {
-    m_pNVRVideoOutAg->Release(-1);
-    m_pNVRVideoOutAg = nullptr;
-  }
+  ReleaseVideoOutput(m_pNVRVideoOutAg);
   m_pPlaybackStream.Clear();
   m_pNVRDevice = nullptr;
   m_bSyncSyncPlaybackProgressFlag = false;
@@ -620,8 +616,9 @@ void CVideoWidget::ReleaseAgents() {
       QMutexLocker<QMutex> count(&m_VOAgMutex);
       if (m_nVOAgCount > 0) --m_nVOAgCount;
       if (CUtility::GetAppState() == APP_STATES_CLOSING) {
-        // The console is closing: the output agents' shared session refresh stops with it.
-        CZtAutoRef<VideoOutputAgent> service(m_pVideoOutAg->GetAgent(), 0);
+        // The console is closing: the output agents' shared session refresh stops with it. Asked of
+        // the output agents' base, which the tile links: the video agent's own class is its plug-in's.
+        CZtAutoRef<MediaOutputAgent> service(m_pVideoOutAg->GetAgent(), 0);
         if (!service.IsEmpty()) service->CleanUp();
       }
       m_pVideoOutAg->ClearControlAsync();
@@ -629,8 +626,7 @@ void CVideoWidget::ReleaseAgents() {
       QMutexLocker<QRecursiveMutex> id(&m_asyncIdMutex);
       m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
     }
-    m_pVideoOutAg->Release(-1);
-    m_pVideoOutAg = nullptr;
+    ReleaseVideoOutput(m_pVideoOutAg);
   }
   if (m_pSrvVideoOutput != nullptr) {
     reinterpret_cast<IZtPlugin*>(m_pSrvVideoOutput)->Release(-1);

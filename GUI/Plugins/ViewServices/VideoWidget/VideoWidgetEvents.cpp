@@ -7,7 +7,7 @@
 #include "VideoWidgetMessages.h"
 #include "ZtRender.h"
 
-#include "GuiVideoOutputAg.h"
+#include "System/GuiVideoOutputStream.h"
 
 #include "System/AVPlayerEvents.h"
 #include "System/DataStore.h"

@@ -7,10 +7,9 @@
 #include "VideoWidgetAsync.h"
 #include "VideoWidgetDeviceKinds.h"
 
-#include "GuiVideoOutputAg.h"
-
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiVideoOutputStream.h"
 #include "System/MRUList.h"
 #include "System/MediaEvents.h"
 #include "System/MsgLogger.h"

@@ -92,14 +92,18 @@ TEST_F(VideoTileConnectionTest, InitNetVideoHandsTheTileTransactionNumberToItsSi
   EXPECT_EQ(m_tile->AsyncHandler()->GetAsyncId(), m_tile->AsyncId());
 }
 
-// A plug-in under the stream control agent's name that is not the agent is given back and taken as
-// missing: the tile holds no stream control.
-TEST_F(VideoTileConnectionTest, APluginOfAnotherClassUnderTheStreamControlNameIsGivenBack) {
-  tile_test::ForeignPlugin foreign("GuiStreamControlAg");
-  EXPECT_TRUE(m_tile->InitNetVideo(nullptr));
-  EXPECT_EQ(foreign.handedOut, 1);
-  EXPECT_EQ(foreign.RefCnt(), 1) << "the plug-in handed out was given back";
-  EXPECT_FALSE(CVideoWidgetTestAccess::HoldsAgents(m_tile.get()));
+// A plug-in under the stream control or the video output agent's name that is not the agent is
+// given back and taken as missing: the tile holds neither agent and asks nothing of the plug-in.
+TEST_F(VideoTileConnectionTest, APluginOfAnotherClassUnderAnAgentNameIsGivenBack) {
+  for (const char* name : {"GuiStreamControlAg", "GuiVideoOutputAg"}) {
+    SCOPED_TRACE(name);
+    StreamTile tile(&m_cell);
+    tile_test::ForeignPlugin foreign(name);
+    EXPECT_TRUE(tile.InitNetVideo(nullptr));
+    EXPECT_EQ(foreign.handedOut, 1);
+    EXPECT_EQ(foreign.RefCnt(), 1) << "the plug-in handed out was given back";
+    EXPECT_FALSE(CVideoWidgetTestAccess::HoldsAgents(&tile));
+  }
 }
 
 TEST_F(VideoTileConnectionTest, StreamPreferences) {

@@ -128,11 +128,11 @@ class CVideoWidgetTestAccess {
  public:
   static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
   static void MarkAgents(CVideoWidget* tile) {
-    tile->m_pVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&Marker());
+    tile->m_pVideoOutAg = reinterpret_cast<IGuiVideoOutputStream*>(&Marker());
     tile->m_pStreamAg = reinterpret_cast<IGuiStreamControlAg*>(&Marker());
   }
   /// Agents of the test's own, each with the one reference the factory would hand out.
-  static void SetAgents(CVideoWidget* tile, CGuiVideoOutputAg* videoOutput,
+  static void SetAgents(CVideoWidget* tile, IGuiVideoOutputStream* videoOutput,
                         IGuiStreamControlAg* streamControl) {
     tile->m_pVideoOutAg = videoOutput;
     tile->m_pStreamAg = streamControl;
@@ -157,13 +157,13 @@ class CVideoWidgetTestAccess {
   /// takes over.
   static void PreparePlaybackSwitch(CVideoWidget* tile, COnlineDeviceObj* recorder,
                                     StreamParameters* stream) {
-    tile->m_pNVRVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker());
+    tile->m_pNVRVideoOutAg = reinterpret_cast<IGuiVideoOutputStream*>(&RecorderMarker());
     tile->m_pNVRStreamAg = reinterpret_cast<IGuiStreamControlAg*>(&RecorderMarker());
     tile->m_pNVRDevice = recorder;
     tile->m_pPlaybackStream.RawPtrAssign(stream, 1);
   }
   static bool HasRecorderAgents(CVideoWidget* tile) {
-    return tile->m_pVideoOutAg == reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker()) &&
+    return tile->m_pVideoOutAg == reinterpret_cast<IGuiVideoOutputStream*>(&RecorderMarker()) &&
            tile->m_pStreamAg == reinterpret_cast<IGuiStreamControlAg*>(&RecorderMarker()) &&
            tile->m_pNVRVideoOutAg == nullptr && tile->m_pNVRStreamAg == nullptr;
   }
