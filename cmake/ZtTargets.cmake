@@ -656,9 +656,8 @@ endfunction()
 # zt_add_test_pch(): after every test is declared. In a g++ build, each test executable takes a
 # precompiled header of GoogleTest, GoogleMock and the standard library, made once by a program of
 # its own with the same code-generation flags: g++ takes a precompiled header only where those agree,
-# and they differ in two ways between the tests (position-independent code, which Qt's libraries ask
-# of whatever links them, and the type check some tests of agents leave off), so there is one
-# header per kind. g++ accepts it where the test's own macros do not touch those headers; clang
+# and they differ in one way between the tests (position-independent code, which Qt's libraries ask
+# of whatever links them), so there is one header per kind. g++ accepts it where the test's own macros do not touch those headers; clang
 # checks every macro, so its builds parse the headers as before.
 function(zt_add_test_pch)
   if(NOT ZT_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -676,22 +675,14 @@ function(zt_add_test_pch)
     if("Qt6::Core" IN_LIST closure)
       string(APPEND kind Pic)
     endif()
-    get_target_property(options ${test} COMPILE_OPTIONS)
-    if(options AND "-fno-sanitize=vptr" IN_LIST options)
-      string(APPEND kind NoVptr)
-    endif()
     set(pch ZtTestPch${kind})
     if(NOT TARGET ${pch})
       set(link GTest::gtest GTest::gmock Threads::Threads)
       if(kind MATCHES "Pic")
         list(APPEND link Qt6::Core)
       endif()
-      set(extra ${ZT_TEST_OPTIMIZATION})
-      if(kind MATCHES "NoVptr")
-        list(APPEND extra -fno-sanitize=vptr)
-      endif()
       zt_add_target(${pch} EXECUTABLE NO_INSTALL
-        SOURCES ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp LINK ${link} COMPILE_OPTIONS ${extra})
+        SOURCES ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp LINK ${link} COMPILE_OPTIONS ${ZT_TEST_OPTIMIZATION})
       set_property(GLOBAL APPEND PROPERTY ZT_TEST_CODE_TARGETS ${pch})
       target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono>
         <cstdint> <cstring> <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
