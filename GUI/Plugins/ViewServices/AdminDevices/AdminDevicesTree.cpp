@@ -21,8 +21,10 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -436,6 +438,16 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (m_pDeviceListView == nullptr) return;
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   QRecursiveMutex* listMutex = store->GetDeviceListMutex();
+  // The devices that have a row, read from the tree once and again after each placing (which may
+  // place a chain of devices): a search of the tree for every device of the list made a reload
+  // at a large site take the square of its devices.
+  std::unordered_set<const COnlineDeviceObj*> placed;
+  const auto readPlaced = [&] {
+    placed.clear();
+    for (QTreeWidgetItemIterator row(m_pDeviceListView); *row != nullptr; ++row)
+      if (const COnlineDeviceObj* held = CDataStore::GetItemDevice(*row)) placed.insert(held);
+  };
+  readPlaced();
   WithListIterator(listMutex, [&](CDataStore::OnlineIterator& it) -> QTreeWidgetItem* {
     try {
       for (;;) {
@@ -444,9 +456,10 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
         if (device == nullptr) break;
         // A device that has its row keeps it: placing it again would list it twice.
         if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true) &&
-            CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), device) == nullptr) {
+            placed.count(device) == 0) {
           QMutexLocker viewLock(&m_listViewMutex);
           InsertDeviceTreeItem(device, true);
+          readPlaced();
         }
         ++it;
       }
