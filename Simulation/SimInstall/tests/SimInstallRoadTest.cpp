@@ -589,10 +589,16 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
     const char* probed;  // ffprobe's codec name
     const char* raw;     // ffprobe's format of the codec's bare stream, as our receiver delivers it
     int codecId;         // the receiver's "input_codec_id"
+    // The buffers read from our receiver: enough for a key picture, which alone brings the picture
+    // size, whatever point of the running stream the receiver joins (the prober's session may
+    // still be closing). One picture is one buffer but in H.264, whose receiver hands out each
+    // slice and each access unit delimiter as a buffer of its own: a key picture comes every
+    // second (25 pictures) in up to 11 slices here.
+    int buffers;
   };
-  const Camera cameras[] = {{"Camera 1", "h264", "h264", "h264", 2},
-                            {"Camera 2", "mpeg4", "mpeg4", "m4v", 1},
-                            {"Camera 3", "jpeg", "mjpeg", "mjpeg", 4}};
+  const Camera cameras[] = {{"Camera 1", "h264", "h264", "h264", 2, 300},
+                            {"Camera 2", "mpeg4", "mpeg4", "m4v", 1, 30},
+                            {"Camera 3", "jpeg", "mjpeg", "mjpeg", 4, 30}};
   zttest::TempDir received("simreceived");
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
@@ -650,13 +656,15 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
       while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
       EXPECT_TRUE(ran);
       EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480") << errorText();
-      // Our receiver plug-in on the same URL: its first 30 buffers, one after another, are the codec's
+      // Our receiver plug-in on the same URL: its first buffers, one after another, are the codec's
       // bare stream, which ffprobe reads back for the codec and the picture size.
       const std::string file = received.Path(std::string(cameras[i].codec) + ".out");
+      const std::string buffers = std::to_string(cameras[i].buffers);
       std::string said = zttest::RunCommand(
-          "timeout 60 '" SIMTEST_RECEIVER_PROBE "' '" + url + "' '" + file + "' 30 2>&1", &ran);
+          "timeout 60 '" SIMTEST_RECEIVER_PROBE "' '" + url + "' '" + file + "' " + buffers + " 2>&1", &ran);
       EXPECT_TRUE(ran) << said;
-      EXPECT_NE(said.find("codec=" + std::to_string(cameras[i].codecId) + " buffers=30\n"), std::string::npos)
+      EXPECT_NE(said.find("codec=" + std::to_string(cameras[i].codecId) + " buffers=" + buffers + "\n"),
+                std::string::npos)
           << said;
       probed = zttest::RunCommand("ffprobe -v error -f " + std::string(cameras[i].raw) +
                                       " -show_entries stream=codec_name,width,height -of csv=p=0 '" + file +
