@@ -94,7 +94,7 @@ class GuiAlarmCfgAgTest : public guiagenttest::RoadAgentTest<CGuiAlarmCfgAg, Wit
                "the alarm array does not answer");
   }
   // The test links the agent's type information: its class is found as any other.
-  static CGuiAlarmCfgAg* AsAgent(IZtPlugin* plugin) { return dynamic_cast<CGuiAlarmCfgAg*>(plugin); }
+  static CGuiAlarmCfgAg* AsAgent(IZtPlugin* plugin) { return static_cast<CGuiAlarmCfgAg*>(plugin); }
   void SetUp() override { StartCase(STR_ALARMCFG_AGENT, &AsAgent); }
 };
 

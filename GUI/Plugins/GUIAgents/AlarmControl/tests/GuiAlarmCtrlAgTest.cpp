@@ -34,7 +34,7 @@ class GuiAlarmCtrlAgTest : public ::testing::Test {
     m_plugin = CFactory::Instance()->GetPlugin(STR_ALARMCTRL_AGENT);
     ASSERT_NE(m_plugin, nullptr);
     // The test links the agent's type information: its class is found as any other.
-    m_agent = dynamic_cast<CGuiAlarmCtrlAg*>(m_plugin);
+    m_agent = static_cast<CGuiAlarmCtrlAg*>(m_plugin);
     ASSERT_NE(m_agent, nullptr);
     m_device = Road::Device(0);
     ASSERT_NE(m_device, nullptr);

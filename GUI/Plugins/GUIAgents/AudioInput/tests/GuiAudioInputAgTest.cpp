@@ -74,7 +74,7 @@ class GuiAudioInputAgTest : public guiagenttest::BenchRoad {
     StartRoad(ZT_AUDIO_IN_AGENT_CATALOGUE, STR_AUDIOINPUT_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
     // The test links the agent's type information, so its own class is found as the loader made it.
-    agent = dynamic_cast<CGuiAudioInputAg*>(plugin);
+    agent = static_cast<CGuiAudioInputAg*>(plugin);
     ASSERT_NE(agent, nullptr);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());

@@ -53,7 +53,7 @@ void CameraConfigRoad::SetUp() {
   ASSERT_TRUE(s_ready) << s_error;
   m_plugin = CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT);
   ASSERT_NE(m_plugin, nullptr);
-  m_agent = dynamic_cast<CGuiCameraCfgAg*>(m_plugin);
+  m_agent = static_cast<CGuiCameraCfgAg*>(m_plugin);
   ASSERT_NE(m_agent, nullptr);
 }
 

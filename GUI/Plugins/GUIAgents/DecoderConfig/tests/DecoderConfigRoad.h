@@ -11,7 +11,7 @@ class DecoderConfigRoad : public guiagenttest::BenchRoad {
  protected:
   void SetUp() override {
     StartRoad(ZT_DECODER_AGENT_CATALOGUE, STR_DECODERCFG_AGENT);
-    if (plugin != nullptr) agent = dynamic_cast<CGuiDecoderCfgAg*>(plugin);
+    if (plugin != nullptr) agent = static_cast<CGuiDecoderCfgAg*>(plugin);
   }
 
   CGuiDecoderCfgAg* agent = nullptr;

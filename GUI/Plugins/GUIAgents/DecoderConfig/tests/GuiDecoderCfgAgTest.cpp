@@ -191,7 +191,7 @@ TEST_F(GuiDecoderCfgAgTest, WithoutTheFrameworkFactoryNothingIsSent) {
       QDir::current().absoluteFilePath(QString::fromStdString(catalogue))));
   plugin = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
   ASSERT_NE(plugin, nullptr);
-  agent = dynamic_cast<CGuiDecoderCfgAg*>(plugin);
+  agent = static_cast<CGuiDecoderCfgAg*>(plugin);
   ASSERT_NE(agent, nullptr);
   Read r;
   EXPECT_FALSE(

@@ -70,7 +70,7 @@ void EncoderConfigRoad::SetUp() {
   ASSERT_TRUE(gda->Ok());
   m_plugin = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
   ASSERT_NE(m_plugin, nullptr);
-  m_agent = dynamic_cast<CGuiEncoderCfgAg*>(m_plugin);
+  m_agent = static_cast<CGuiEncoderCfgAg*>(m_plugin);
   ASSERT_NE(m_agent, nullptr);
   TakeMessages();
 }

@@ -75,7 +75,7 @@ class GuiLensCtrlAgTest : public ::testing::Test {
     ptztest::TheScript() = ptztest::Script();
     plugin = CFactory::Instance()->GetPlugin(STR_LENSCTRL_AGENT);
     ASSERT_NE(plugin, nullptr);
-    agent = dynamic_cast<CGuiLensCtrlAg*>(plugin);
+    agent = static_cast<CGuiLensCtrlAg*>(plugin);
     ASSERT_NE(agent, nullptr);
     device = ptztest::MakeDevice();
     Calls::Take();

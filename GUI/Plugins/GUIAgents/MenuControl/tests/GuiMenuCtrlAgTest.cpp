@@ -46,7 +46,7 @@ class GuiMenuCtrlAgTest : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_MENUCTRL_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = dynamic_cast<CGuiMenuCtrlAg*>(m_plugin);
+    m_agent = static_cast<CGuiMenuCtrlAg*>(m_plugin);
     ASSERT_NE(m_agent, nullptr);
     m_camera = Road::Device(0);
     ASSERT_NE(m_camera, nullptr);

@@ -89,7 +89,7 @@ class GuiNVRCfgAgTest : public guiagenttest::RoadAgentTest<CGuiNVRCfgAg, Witness
                "the recorder does not answer");
   }
   void SetUp() override {
-    StartCase(STR_NVRCFG_AGENT, [](IZtPlugin* plugin) { return dynamic_cast<CGuiNVRCfgAg*>(plugin); });
+    StartCase(STR_NVRCFG_AGENT, [](IZtPlugin* plugin) { return static_cast<CGuiNVRCfgAg*>(plugin); });
   }
 };
 

@@ -60,7 +60,7 @@ class GuiPositioningCtrlAgTest : public ::testing::Test {
     ptztest::TheScript() = ptztest::Script();
     plugin = CFactory::Instance()->GetPlugin(STR_POSITIONINGCTRL_AGENT);
     ASSERT_NE(plugin, nullptr);
-    agent = dynamic_cast<CGuiPositioningCtrlAg*>(plugin);
+    agent = static_cast<CGuiPositioningCtrlAg*>(plugin);
     ASSERT_NE(agent, nullptr);
     device = ptztest::MakeDevice();
     Calls::Take();

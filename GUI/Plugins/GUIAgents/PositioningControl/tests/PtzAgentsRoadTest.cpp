@@ -101,8 +101,8 @@ class PtzAgentsRoadTest : public ::testing::Test {
     m_lensPlugin = CFactory::Instance()->GetPlugin(STR_LENSCTRL_AGENT);
     ASSERT_NE(m_positioningPlugin, nullptr);
     ASSERT_NE(m_lensPlugin, nullptr);
-    m_positioning = dynamic_cast<CGuiPositioningCtrlAg*>(m_positioningPlugin);
-    m_lens = dynamic_cast<CGuiLensCtrlAg*>(m_lensPlugin);
+    m_positioning = static_cast<CGuiPositioningCtrlAg*>(m_positioningPlugin);
+    m_lens = static_cast<CGuiLensCtrlAg*>(m_lensPlugin);
     ASSERT_NE(m_positioning, nullptr);
     ASSERT_NE(m_lens, nullptr);
     m_positioning->SetDevice(Camera());

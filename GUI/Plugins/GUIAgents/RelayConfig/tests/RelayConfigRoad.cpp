@@ -45,7 +45,7 @@ void AlarmRelayDeviceRoad::SetUp() {
   ZtGuiAgentBase::SetPingProgramForTesting("true");
   plugin = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
   ASSERT_NE(plugin, nullptr);
-  agent = dynamic_cast<CGuiRelayCfgAg*>(plugin);
+  agent = static_cast<CGuiRelayCfgAg*>(plugin);
   ASSERT_NE(agent, nullptr);
   device =
       std::make_unique<COnlineDeviceObj>(QLatin1String(kRoadUdn), QString(), ZtStringMap(), ZtStringMap());

@@ -18,7 +18,7 @@ class RelayConfigRoad : public guiagenttest::BenchRoad {
  protected:
   void SetUp() override {
     StartRoad(ZT_RELAY_AGENT_CATALOGUE, STR_RELAYCFG_AGENT);
-    if (plugin != nullptr) agent = dynamic_cast<CGuiRelayCfgAg*>(plugin);
+    if (plugin != nullptr) agent = static_cast<CGuiRelayCfgAg*>(plugin);
   }
 
   CGuiRelayCfgAg* agent = nullptr;

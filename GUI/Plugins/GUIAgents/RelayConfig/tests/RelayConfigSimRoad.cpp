@@ -54,7 +54,7 @@ class RelayConfigSimRoad : public ::testing::Test {
     ASSERT_TRUE(s_ready) << s_error;
     m_plugin = CFactory::Instance()->GetPlugin(STR_RELAYCFG_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    agent = dynamic_cast<CGuiRelayCfgAg*>(m_plugin);
+    agent = static_cast<CGuiRelayCfgAg*>(m_plugin);
     ASSERT_NE(agent, nullptr);
   }
   void TearDown() override {

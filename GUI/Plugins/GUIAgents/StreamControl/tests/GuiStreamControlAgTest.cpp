@@ -30,7 +30,7 @@ class GuiStreamControlAgTest : public guiagenttest::BenchRoad {
     StartRoad(ZT_STREAM_AGENT_CATALOGUE, STR_STREAMCONTROL_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
     // The test links the agent's type information, so its own class is found as the loader made it.
-    agent = dynamic_cast<CGuiStreamControlAg*>(plugin);
+    agent = static_cast<CGuiStreamControlAg*>(plugin);
     ASSERT_NE(agent, nullptr);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());

@@ -42,7 +42,7 @@ TEST_F(GuiUpnpCfgAgRoadTest, TheConsolesSettingsReachEveryDeviceAsOneSystemActio
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_UPNPCFG_AGENT);
   ASSERT_NE(plugin, nullptr);
   // A renewal interval no device starts with.
-  EXPECT_TRUE(dynamic_cast<CGuiUpnpCfgAg*>(plugin)->SetConfig(90, 1234, QStringLiteral("10.9.8.7")));
+  EXPECT_TRUE(static_cast<CGuiUpnpCfgAg*>(plugin)->SetConfig(90, 1234, QStringLiteral("10.9.8.7")));
   plugin->Release(-1);
   for (const auto& d : devices) {
     const std::string path = d.dir + "/Private/Config.xml";

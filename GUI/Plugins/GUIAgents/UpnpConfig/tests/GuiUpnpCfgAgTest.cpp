@@ -47,7 +47,7 @@ class GuiUpnpCfgAgTest : public ::testing::Test {
     ASSERT_EQ(::mkdir("Private", 0700), 0);
     m_plugin = CFactory::Instance()->GetPlugin(STR_UPNPCFG_AGENT);
     ASSERT_NE(m_plugin, nullptr);
-    m_agent = dynamic_cast<CGuiUpnpCfgAg*>(m_plugin);
+    m_agent = static_cast<CGuiUpnpCfgAg*>(m_plugin);
     ASSERT_NE(m_agent, nullptr);
     GuiTestHost::TakeEvents();
   }

@@ -49,7 +49,7 @@ class GuiVideoInputAgTest : public guiagenttest::BenchRoad {
     StartRoad(ZT_VIDEOINPUT_AGENT_CATALOGUE, STR_VIDEOINPUT_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
     // The test links the agent's type information, so its own class is found as the loader made it.
-    agent = dynamic_cast<CGuiVideoInputAg*>(plugin);
+    agent = static_cast<CGuiVideoInputAg*>(plugin);
     ASSERT_NE(agent, nullptr);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());

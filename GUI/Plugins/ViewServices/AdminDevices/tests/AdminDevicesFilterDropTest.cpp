@@ -5,6 +5,7 @@
 #include "AdminDevicesTab.h"
 #include "DeviceTreeView.h"
 #include "PickerTestHost.h"
+#include "TreeViewWidget.h"
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
 #include "XDriver/XDriver.h"
@@ -130,7 +131,7 @@ QTreeWidgetItem* FolderOf(QTreeWidget* tree, const QStringList& path) {
     const int count = found != nullptr ? found->childCount() : tree->topLevelItemCount();
     for (int i = 0; i < count && next == nullptr; ++i) {
       QTreeWidgetItem* item = found != nullptr ? found->child(i) : tree->topLevelItem(i);
-      CTreeViewItem* row = CTreeViewItem::From(item);
+      IZtTreeRow* row = AsTreeRow(item);
       if (row != nullptr && row->GetDevice() == nullptr && row->GetLocName() == name) next = item;
     }
     if (next == nullptr) return nullptr;
@@ -150,7 +151,7 @@ QStringList DeviceRows(QTreeWidget* tree) {
     if (device == nullptr) continue;
     QStringList parts{device->GetUdn()};
     for (QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent())
-      parts.prepend(CTreeViewItem::From(p) != nullptr ? CTreeViewItem::From(p)->GetLocName() : p->text(0));
+      parts.prepend(AsTreeRow(p) != nullptr ? AsTreeRow(p)->GetLocName() : p->text(0));
     rows << parts.join(QLatin1Char('/'));
   }
   rows.sort();
