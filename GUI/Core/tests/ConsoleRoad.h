@@ -58,9 +58,10 @@ constexpr int kCamerasTabX = 142;
 constexpr int kCamerasTabY = 25;
 // The System Log tab: the dialog is as wide as its tabs, so the bar shows every tab without arrows.
 constexpr int kSystemLogTabX = 750;
-// The administration's buttons keep to the dialog's right edge; Apply's centre is this far from it.
+// The administration's buttons keep to the dialog's bottom right corner (the dialog grows to its
+// tallest page); Apply's centre is this far from its right edge and from its bottom.
 constexpr int kApplyFromRight = 147;
-constexpr int kApplyY = 432;
+constexpr int kApplyFromBottom = 28;
 
 using Clock = std::chrono::steady_clock;
 using zttest::XWin;
@@ -76,6 +77,7 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 inline std::string Tail(const std::string& text, std::size_t lines) {
+  if (text.empty()) return text;
   std::size_t at = text.size();
   for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
   return at == std::string::npos ? text : text.substr(at + 1);
@@ -601,8 +603,9 @@ class Console {
   std::string m_log;
 };
 
-// The console message box that comes next: a window of the box's least size that was not on the
-// screen when this was made. With `shownOnly`, only a viewable window counts, before and after.
+// The console message box that comes next: a top-level window of the box's least size that was not
+// on the screen when this was made (the native windows of a page's widgets inside a dialog are no
+// boxes). With `shownOnly`, only a viewable window counts, before and after.
 class NewMessageBox {
  public:
   NewMessageBox(zttest::XDriver& x, bool shownOnly) : m_x(x), m_shownOnly(shownOnly), m_before(Boxes()) {}
@@ -616,7 +619,7 @@ class NewMessageBox {
  private:
   std::vector<unsigned long> Boxes() const {
     std::vector<unsigned long> ids;
-    for (const XWin& w : m_x.Descendants(m_x.Root()))
+    for (const XWin& w : m_x.Children(m_x.Root()))
       if (w.width >= 560 && w.width < 1280 && w.height >= 250 && w.height < 1024 &&
           (!m_shownOnly || m_x.Viewable(w.id)))
         ids.push_back(w.id);

@@ -173,7 +173,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-02-brightness-60");
   // Apply. The installation's cameras carry numbers of their own: no duplicate number to confirm.
-  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + setup.height - kApplyFromBottom);
   std::string reply;
   EXPECT_TRUE(AwaitControl(
       camera, "brightness?", [](const std::string& r) { return r == "0 60"; }, &reply))
@@ -358,7 +358,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   ASSERT_TRUE(WidgetCentre(Control(), "aaEnableAlarmChkBox", &boxX, &boxY));
   m_x.Click(boxX, boxY);
   PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + setup.height - kApplyFromBottom);
   std::string reply;
   EXPECT_TRUE(AwaitControl(
       array, "arrayconfig alarm 2?", [&](const std::string& r) { return r != input && r != "error"; },
@@ -378,7 +378,7 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   m_x.Click(periodX, periodY);
   ASSERT_TRUE(m_x.Press("Up"));
   PollUntil([] { return false; }, 1);
-  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + kApplyY);
+  m_x.Click(setup.x + setup.width - kApplyFromRight, setup.y + setup.height - kApplyFromBottom);
   EXPECT_TRUE(AwaitControl(
       array, "arrayconfig relay 1?", [&](const std::string& r) { return r != output && r != "error"; },
       &reply))

@@ -93,6 +93,30 @@ TEST_F(ScaleAdminRoadTest, TheDevicesTreeHoldsTheTenThousandRecordsAndTheUsersPa
       << " record-only devices in the tree; other rows:" << others;
   Took("the devices tree's 10,000 record-only devices", since);
   Snapshot("scale-admin-01-devices");
+  // Every place's row shows its name and count on the screen: the dialog holds the page's tree and
+  // the fields below it one under another, so that no field lies over a row.
+  {
+    QImage screen;
+    ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-scale-admin-01-devices.png"))));
+    std::istringstream rows(Control().Ask("tree deviceListView"));
+    int places = 0;
+    for (std::string path; std::getline(rows, path, '|');) {
+      if (path.find('/') != std::string::npos) continue;
+      ++places;
+      std::istringstream at(Control().Ask("row deviceListView " + path));
+      int x = 0;
+      int y = 0;
+      int w = 0;
+      int h = 0;
+      ASSERT_TRUE(at >> x >> y >> w >> h) << "the row of " << path << " is not in view";
+      int light = 0;
+      for (int py = y; py < y + h && py < screen.height(); ++py)
+        for (int px = x; px < x + w && px < screen.width(); ++px)
+          light += qGray(screen.pixel(px, py)) > 160 ? 1 : 0;
+      EXPECT_GT(light, 20) << "the row of " << path << " shows no text at " << x << "," << y;
+    }
+    EXPECT_EQ(places, 12) << "Control room, Site 1 to Site 10 and Unknown";
+  }
 
   since = Clock::now();
   m_x.Click(setup.x + kUsersTabX, setup.y + kTabY);

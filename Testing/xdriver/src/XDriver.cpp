@@ -240,7 +240,7 @@ XWin XDriver::Place(unsigned long id) {
   return w;
 }
 
-void XDriver::Descend(unsigned long id, std::vector<XWin>* out) {
+void XDriver::Descend(unsigned long id, std::vector<XWin>* out, bool deep) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -252,13 +252,19 @@ void XDriver::Descend(unsigned long id, std::vector<XWin>* out) {
     const XWin w = Place(kid);
     if (!w) continue;
     out->push_back(w);
-    Descend(kid, out);
+    if (deep) Descend(kid, out, true);
   }
 }
 
 std::vector<XWin> XDriver::Descendants(unsigned long id) {
   std::vector<XWin> out;
-  if (m_display != nullptr) Descend(id, &out);
+  if (m_display != nullptr) Descend(id, &out, true);
+  return out;
+}
+
+std::vector<XWin> XDriver::Children(unsigned long id) {
+  std::vector<XWin> out;
+  if (m_display != nullptr) Descend(id, &out, false);
   return out;
 }
 

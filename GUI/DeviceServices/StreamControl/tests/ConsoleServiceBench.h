@@ -69,7 +69,7 @@ class ConsoleBench {
   static bool Load() {
     if (s_view != nullptr) return true;
     if (!GuiTestHost::EnsureApp()) return false;
-    s_dir = new zttest::TempDir("consolesvc");
+    s_dir = std::make_unique<zttest::TempDir>("consolesvc");
     std::ifstream map(std::string(ZT_TESTING_DEVICE_DIR) + "/Private/Libmap.xml");
     std::stringstream text;
     text << map.rdbuf();
@@ -112,7 +112,8 @@ class ConsoleBench {
   }
 
  private:
-  static inline zttest::TempDir* s_dir = nullptr;
+  // Made once for the process, whose views outlive every case; removed at its exit.
+  static inline std::unique_ptr<zttest::TempDir> s_dir;
   static inline IDUIMainWindow* s_view = nullptr;
   static inline ZentorrDevice* s_owner = nullptr;
 };

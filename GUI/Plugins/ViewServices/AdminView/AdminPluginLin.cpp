@@ -65,10 +65,12 @@ QStringList CAdminPluginLin::DeviceListRight() {
 }
 
 namespace {
-// The form is narrower than the names of all its pages: the dialog widens by what the tab bar
-// lacks, as far as the screen allows, instead of the bar hiding its last tabs behind scroll arrows.
-// The form's own minimum size rules the dialog's, so the dialog is widened itself.
-void FitTabsInWidth(QTabWidget* tabs) {
+// The form is narrower than the names of all its pages, and lower than its tallest page: the
+// dialog widens by what the tab bar lacks and grows by what the tallest page lacks, as far as the
+// screen allows, instead of the bar hiding its last tabs behind scroll arrows and a page laying its
+// fields over one another. The form's own minimum size rules the dialog's, so the dialog is resized
+// itself.
+void FitDialogToTabs(QTabWidget* tabs) {
   const QTabBar* bar = tabs->tabBar();
   if (bar->count() == 0) return;
   QWidget* window = tabs->window();
@@ -83,10 +85,13 @@ void FitTabsInWidth(QTabWidget* tabs) {
   const int wanted =
       bar->sizeHint().width() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
   int width = window->width() + wanted - tabs->width();
-  if (const QScreen* screen = window->screen(); screen != nullptr)
-    width = std::min(
-        width, screen->availableGeometry().width() - (window->frameGeometry().width() - window->width()));
-  if (width > window->width()) window->resize(width, window->height());
+  int height = window->height() + tabs->minimumSizeHint().height() - tabs->height();
+  if (const QScreen* screen = window->screen(); screen != nullptr) {
+    const QRect room = screen->availableGeometry();
+    width = std::min(width, room.width() - (window->frameGeometry().width() - window->width()));
+    height = std::min(height, room.height() - (window->frameGeometry().height() - window->height()));
+  }
+  window->resize(std::max(width, window->width()), std::max(height, window->height()));
 }
 
 const char kSetupIcon[] = "Packages/Resources/24x24Icons/setup_24x24.png";
@@ -372,7 +377,7 @@ void CAdminPluginLin::InitializeTabs() {
   if (holds(kScheduleRight)) InstallPageFilters(m_pWeeklyTab->InitScheduleTab(m_pTabWidget, m_pApplyBtn));
   for (int i = 0; i < m_pTabWidget->count(); ++i) m_pTabWidget->setTabIcon(i, QIcon());
   if (m_pTabWidget->count() == 0) m_pTabWidget->hide();
-  FitTabsInWidth(m_pTabWidget);
+  FitDialogToTabs(m_pTabWidget);
 }
 
 bool CAdminPluginLin::IsUserTabPage(const QString& name) {

@@ -86,6 +86,9 @@ class XDriver {
   /// Every viewable window below `id`, parents before their children, each with its place on the
   /// root window.
   std::vector<XWin> Descendants(unsigned long id);
+  /// The viewable windows directly below `id`, in stacking order: below the root, the top-level
+  /// windows, without the native windows of the widgets inside them.
+  std::vector<XWin> Children(unsigned long id);
 
   /// Presses and releases the keys of `text`, with Shift where a character is on a key's shifted
   /// level; false (nothing typed) when a character has no key in the server's map.
@@ -123,7 +126,7 @@ class XDriver {
   void ClickButton(int x, int y, unsigned button);
   /// The key code carrying `keysymName`, bound to a free one first when none does; 0 when none.
   unsigned char BoundCode(const std::string& keysymName);
-  void Descend(unsigned long id, std::vector<XWin>* out);
+  void Descend(unsigned long id, std::vector<XWin>* out, bool deep);
   XWin Place(unsigned long id);
 
   _XDisplay* m_display = nullptr;

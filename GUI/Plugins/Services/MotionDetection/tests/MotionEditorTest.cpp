@@ -142,7 +142,7 @@ class MotionEditorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The editor's message boxes close at once, as the operator's cancel.
-    s_dir = new zttest::TempDir("motioneditor");
+    s_dir = std::make_unique<zttest::TempDir>("motioneditor");
     const std::string script = s_dir->Write("script", "answer LMXMessageBox Cancel\n");
     ::chmod(script.c_str(), 0600);                    // the engine reads only a script of the owner's alone
     ::setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
@@ -201,7 +201,8 @@ class MotionEditorTest : public ::testing::Test {
     return editor;
   }
 
-  static inline zttest::TempDir* s_dir = nullptr;
+  // Made once for the process, whose views outlive every case; removed at its exit.
+  static inline std::unique_ptr<zttest::TempDir> s_dir;
   std::unique_ptr<COnlineCameraDeviceObj> camera;
   std::unique_ptr<CDVRCameraTab> owner;
   QTabWidget* tabs = nullptr;

@@ -56,6 +56,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLayout>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -409,9 +410,14 @@ TEST_F(AdminRoadTest, TabsFollowTheSystemManagersRolesFromOneRunToTheNext) {
     EXPECT_EQ(TabNames(), run.tabs) << TabNames().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(TakeEvents().contains(QString::fromLatin1(run.monitor)));
     if (run.tabs == everything) {
-      // The form of monitor 0's display type, at the size it asks.
+      // The form of monitor 0's display type, as wide as it asks and as high as its tallest page
+      // needs, at least as high as it asks.
       const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
-      EXPECT_EQ(Dialog()->size(), sizes[m_admin->DialogObject()->Helper()->videoFormat()]);
+      const QSize form = sizes[m_admin->DialogObject()->Helper()->videoFormat()];
+      EXPECT_EQ(Dialog()->width(), form.width());
+      EXPECT_GE(Dialog()->height(), form.height());
+      Dialog()->layout()->activate();
+      EXPECT_GE(Tabs()->height(), Tabs()->minimumSizeHint().height());
       EXPECT_TRUE(
           Dialog()->grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-dialog.png"))));
       EXPECT_EQ(Control({"png"}).size(), 1u);

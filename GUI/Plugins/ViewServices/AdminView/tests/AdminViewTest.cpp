@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextEdit>
@@ -206,11 +207,19 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
     if (QString::fromLatin1(c.user) == QLatin1String("full")) {
       // The engine fits a loaded form to its contents: the form's minimum keeps the size it asks,
       // that of the form of monitor 0's display type, and the dialog widens until the bar shows
-      // every tab whole, or to the screen's width.
+      // every tab whole, or to the screen's width, and grows until its tallest page has the height
+      // its fields need, or to the screen's height (the devices page needs more than the TV forms).
       const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
       const QSize form = sizes[admin->DialogObject()->Helper()->videoFormat()];
-      EXPECT_EQ(Dialog()->height(), form.height());
+      EXPECT_GE(Dialog()->height(), form.height());
       EXPECT_GE(Dialog()->width(), form.width());
+      Dialog()->layout()->activate();
+      const int screenHeight = Dialog()->screen()->availableGeometry().height();
+      EXPECT_LE(Dialog()->height(), screenHeight);
+      EXPECT_TRUE(Tabs()->height() >= Tabs()->minimumSizeHint().height() ||
+                  Dialog()->height() == screenHeight)
+          << "the pages need " << Tabs()->minimumSizeHint().height() << " of a tab widget "
+          << Tabs()->height() << " high, in a dialog " << Dialog()->height() << " high";
       const QTabBar* bar = Tabs()->tabBar();
       const int screenWidth = Dialog()->screen()->availableGeometry().width();
       EXPECT_LE(Dialog()->width(), screenWidth);
