@@ -34,8 +34,10 @@ void ReportError(int code, int line, const char* file) {
 
 namespace {
 
-// The handles whose callbacks this thread is inside, innermost last.
-thread_local std::vector<const Handle*> tlsInside;
+// The innermost callback this thread is inside; each links to the one it began in. A plain pointer,
+// so that a worker still running when the process exits holds no allocation only its thread's end
+// would give back.
+thread_local const HandleCallback* tlsInnermost = nullptr;
 
 }  // namespace
 
@@ -49,13 +51,14 @@ HandleCallback::HandleCallback(std::shared_ptr<Handle> h) {
     if (h->ended) return;
     ++h->callbacksRunning;
   }
-  tlsInside.push_back(h.get());
   handle_ = std::move(h);
+  outer_ = tlsInnermost;
+  tlsInnermost = this;
 }
 
 HandleCallback::~HandleCallback() {
   if (!handle_) return;
-  tlsInside.pop_back();
+  tlsInnermost = outer_;
   Sdk& s = State();
   std::lock_guard<std::mutex> g(s.callbackLock);
   if (--handle_->callbacksRunning == 0) s.callbacksDone.notify_all();
@@ -63,7 +66,9 @@ HandleCallback::~HandleCallback() {
 
 void EndCallbacks(Handle& h) {
   Sdk& s = State();
-  bool inside = std::find(tlsInside.begin(), tlsInside.end(), &h) != tlsInside.end();
+  bool inside = false;
+  for (const HandleCallback* in = tlsInnermost; in != nullptr && !inside; in = in->outer_)
+    inside = in->handle_.get() == &h;
   std::unique_lock<std::mutex> g(s.callbackLock);
   h.ended = true;
   if (!inside) s.callbacksDone.wait(g, [&h] { return h.callbacksRunning == 0; });

@@ -185,7 +185,11 @@ class HandleCallback {
   Handle* operator->() const { return handle_.get(); }
 
  private:
+  friend void EndCallbacks(Handle& h);
   std::shared_ptr<Handle> handle_;
+  // The callback this thread was in when this one began: the thread's callbacks form a chain
+  // through the stack, so that the thread keeps no storage of its own that outlives them.
+  const HandleCallback* outer_ = nullptr;
 };
 
 /// Ends the callbacks of `h`, already out of the table: none starts from now
