@@ -46,13 +46,15 @@
 namespace upnpsdk {
 
 std::string ServerHeader() {
-  static const std::string text = [] {
+  // Never destroyed: a worker or a description download may still send as the process exits, after
+  // the exit handlers have run the static destructors.
+  static const std::string* const text = new std::string([] {
     utsname u;
     std::string os = "Linux/1.0";
     if (uname(&u) == 0) os = std::string(u.sysname) + "/" + u.release;
     return os + " UPnP/1.0 Zentorr/1.0";
-  }();
-  return text;
+  }());
+  return *text;
 }
 
 std::string SimpleResponse(int status, const std::string& extraHeaders) {

@@ -12,8 +12,8 @@ Sdk& State() {
 }
 
 Settings& Config() {
-  static Settings settings;
-  return settings;
+  static Settings* settings = new Settings();  // never destroyed, as the state
+  return *settings;
 }
 
 void ReportError(int code, int line, const char* file) {

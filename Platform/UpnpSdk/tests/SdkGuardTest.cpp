@@ -3,6 +3,7 @@
 // body bound, and no callback of a handle once unregistering it has returned.
 #include "UpnpSdk.h"
 
+#include "HttpServer.h"
 #include "SdkState.h"
 #include "Ssdp.h"
 #include "SdkTestUtil.h"
@@ -861,4 +862,23 @@ TEST_F(SdkGuardTest, UnregisteringADeviceWaitsForItsActionUnderWay) {
   caller.join();
   EXPECT_FALSE(returnedEarly);
   EXPECT_TRUE(leftFirst);
+}
+
+// The SDK's threads are never joined at the process's end: a description download or a worker may
+// still send after the exit handlers have run the static destructors. In a process of its own, an
+// exit handler registered before the SDK's first use runs after those destructors.
+TEST(SdkExitTest, WhatTheThreadsReadStaysReadableAfterTheStaticDestructors) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] {
+          const bool ok = upnpsdk::ServerHeader().find(" UPnP/1.0 Zentorr/1.0") != std::string::npos &&
+                          upnpsdk::Config().maxThreads > 0;
+          std::_Exit(ok ? 0 : 3);
+        });
+        (void)upnpsdk::ServerHeader();
+        (void)upnpsdk::Config();
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
