@@ -878,7 +878,7 @@ TEST(SdkExitTest, WhatTheThreadsReadStaysReadableAfterTheStaticDestructors) {
         });
         (void)upnpsdk::ServerHeader();
         (void)upnpsdk::Config();
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): its exit handlers are the case; no other thread runs
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -120,7 +120,7 @@ class EventLog : public QObject {
 /// configuration service per id, and, once asked for, the main window on the main view's recording
 /// neighbours with an event log on it. Each ctest case runs in a process of its own.
 struct Console {
-  hosttest::HostDir* dir = nullptr;
+  std::unique_ptr<hosttest::HostDir> dir;  // removed at the process's exit
   ZentorrDevice* device = nullptr;
   IZtPlugin* plugin = nullptr;
   IDUIMainWindow* window = nullptr;
@@ -130,7 +130,7 @@ Console g_console;
 
 void MakeDevice() {
   if (g_console.device != nullptr) return;
-  g_console.dir = new hosttest::HostDir("");
+  g_console.dir = std::make_unique<hosttest::HostDir>("");
   ASSERT_TRUE(g_console.dir->Ok());
   std::string services;
   for (const char* id : {kMonitor1, kMonitor2, kMonitor3, kNoNumber, kOtherType})
