@@ -438,9 +438,10 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   if (m_pDeviceListView == nullptr) return;
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   QRecursiveMutex* listMutex = store->GetDeviceListMutex();
-  // The devices that have a row, read from the tree once and again after each placing (which may
-  // place a chain of devices): a search of the tree for every device of the list made a reload
-  // at a large site take the square of its devices.
+  // The devices that have a row: read from the tree once, then each placing's own row added; a
+  // placing that made more rows than its own (a chain of connected devices, a recorder with its
+  // cameras) or none has the tree read again. A search of the tree for every device of the list made
+  // a reload at a large site take the square of its devices.
   std::unordered_set<const COnlineDeviceObj*> placed;
   const auto readPlaced = [&] {
     placed.clear();
@@ -458,8 +459,13 @@ void CAdminDevicesTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
         if (device->GetDeviceState() != DS_DELETED && CheckFilters(device, true) &&
             placed.count(device) == 0) {
           QMutexLocker viewLock(&m_listViewMutex);
-          InsertDeviceTreeItem(device, true);
-          readPlaced();
+          const int rowsBefore = m_nTreeItemCount;
+          QTreeWidgetItem* row = InsertDeviceTreeItem(device, true);
+          if (row != nullptr && m_nTreeItemCount == rowsBefore + 1 &&
+              CDataStore::GetItemDevice(row) == device)
+            placed.insert(device);
+          else
+            readPlaced();
         }
         ++it;
       }

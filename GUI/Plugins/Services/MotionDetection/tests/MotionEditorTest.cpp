@@ -7,6 +7,7 @@
 #include "SrvMotionService.h"
 #include "VideoWidget.h"
 
+#include "GuiTesting/ForeignPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -382,22 +383,13 @@ namespace {
 
 // A plug-in under the still source's name that is not one. Its own call stands where the source's
 // would in its table; it stays for the process, as the editor keeps it until it goes.
-class ForeignStillSource : public IZtPlugin {
+class ForeignStillSource : public GuiTestHost::ForeignPlugin {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    AddRef(1);
-    return this;
-  }
-  QString GetPluginName() override { return QStringLiteral("DecoderMp4"); }
-  QString GetPluginType() override { return QString(); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  ForeignStillSource() : ForeignPlugin(QStringLiteral("DecoderMp4"), QString()) {}
   virtual QImage* Frame() {
     ++calls;
     return nullptr;
   }
-  int calls = 0;
 };
 
 }  // namespace

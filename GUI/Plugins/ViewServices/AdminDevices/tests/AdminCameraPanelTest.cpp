@@ -14,6 +14,7 @@
 #include "System/Utility.h"
 #include "ZtTesting/TempDir.h"
 
+#include <GuiTesting/ForeignPlugin.h>
 #include <GuiTesting/GuiTestHost.h>
 #include <QCheckBox>
 #include <QComboBox>
@@ -624,23 +625,14 @@ TEST_F(CameraPanelTest, ALensCommandStopsAfterItsDelayOnATimerOfItsOwn) {
 
 // A plug-in under the motion service's name that is not the motion service. Its own call stands
 // where the page's would in its table; it stays for the process, as a page may keep what it took.
-class ForeignMotion : public IZtPlugin {
+class ForeignMotion : public GuiTestHost::ForeignPlugin {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    AddRef(1);
-    return this;
-  }
-  QString GetPluginName() override {
-    return QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1");
-  }
-  QString GetPluginType() override { return QStringLiteral("Service"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  ForeignMotion()
+      : ForeignPlugin(QStringLiteral("urn:schemas-varno-com:service:MotionDetection:1"),
+                      QStringLiteral("Service")) {}
   virtual bool Add(COnlineDeviceObj* /*camera*/, QTabWidget* /*tabs*/, QObject* /*notify*/) {
     return ++calls > 0;
   }
-  int calls = 0;
 };
 
 // Such a plug-in is given back at once: the camera gets no motion page and the panel's apply and

@@ -4,6 +4,7 @@
 #include "CameraViewerDlg.h"
 #include "VideoWidget.h"
 
+#include "GuiTesting/ForeignPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -297,19 +298,10 @@ TEST_F(CameraViewerTest, WithoutAScriptServiceNothingMovesAndWithoutAFormNothing
 
 // A plug-in under the script service's name that is not the service. Its own call stands where the
 // service's would in its table; it stays for the process, as the viewer may keep what it took.
-class ForeignScriptService : public IZtPlugin {
+class ForeignScriptService : public GuiTestHost::ForeignPlugin {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override {
-    AddRef(1);
-    return this;
-  }
-  QString GetPluginName() override { return QStringLiteral("ForeignScriptService"); }
-  QString GetPluginType() override { return QStringLiteral("Service"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  ForeignScriptService() : ForeignPlugin(QStringLiteral("ForeignScriptService"), QStringLiteral("Service")) {}
   virtual void Run(COnlineDeviceObj* /*camera*/) { ++calls; }
-  int calls = 0;
 };
 
 // Such a plug-in is given back at once and taken as no script service: the preset is chosen and
