@@ -233,6 +233,26 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
   }
 }
 
+// A page taller than the screen grows the dialog to the screen's height and no further; the page
+// kept from one login to the next (the devices page) is measured again for the next.
+TEST_F(AdminViewTest, TheDialogGrowsToItsTallestPageUpToTheScreensHeight) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  admin->ShowDlg();
+  ASSERT_NE(Dialog(), nullptr);
+  const int screenHeight = Dialog()->screen()->availableGeometry().height();
+  ASSERT_LT(Dialog()->height(), screenHeight);
+  QWidget* devices = Tabs()->findChild<QWidget*>(QStringLiteral("AdminDevicesDlg"));
+  ASSERT_NE(devices, nullptr);
+  devices->setMinimumHeight(screenHeight + 1);
+  GrantAll(QStringLiteral("second"));
+  LogOn(QStringLiteral("second"));
+  admin->ShowDlg();
+  ASSERT_EQ(Tabs()->findChild<QWidget*>(QStringLiteral("AdminDevicesDlg")), devices);
+  EXPECT_EQ(Dialog()->frameGeometry().height(), screenHeight);
+  devices->setMinimumHeight(0);
+}
+
 TEST_F(AdminViewTest, RightsAreAskedOnceForOneUserAndAgainForTheNext) {
   GrantAll(QStringLiteral("admin"));
   LogOn(QStringLiteral("admin"));
