@@ -5,6 +5,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiScriptCtrlAg.h"
+#include "System/ZtPluginAs.h"
 #include "System/LMXStyle.h"
 #include "System/MainWindow.h"
 #include "System/MediaWorkspace.h"
@@ -40,18 +41,9 @@ CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) { return static_cast<CMediaWorks
 /// One reference on the script agent for one call, with the agent's part the service calls. Empty
 /// when the factory has none; a plug-in under the agent's name that is not the agent is given back
 /// at once and taken as none.
-class HeldAgent {
+class HeldAgent : public CZtPluginAs<IGuiScriptCtrlAg> {
  public:
-  HeldAgent() : m_plugin(CFactory::Instance()->GetPlugin(STR_SCRIPTCTRL_AGENT), 0) {
-    m_agent = AsScriptCtrlAgent(m_plugin.Raw());
-    if (m_agent == nullptr) m_plugin.Clear();
-  }
-  bool IsEmpty() const { return m_agent == nullptr; }
-  IGuiScriptCtrlAg* operator->() const { return m_agent; }
-
- private:
-  CZtAutoRef<IZtPlugin> m_plugin;
-  IGuiScriptCtrlAg* m_agent = nullptr;
+  HeldAgent() { CZtPluginAs::operator=(CFactory::Instance()->GetPlugin(STR_SCRIPTCTRL_AGENT)); }
 };
 
 /// The wait cursor for the time of a camera query, restored on every path.

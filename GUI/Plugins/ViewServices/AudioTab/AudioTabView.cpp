@@ -36,30 +36,18 @@ QString Latin(const char* text) { return QString::fromLatin1(text); }
 
 // The agent `name` as the page holds it; a plug-in under that name that is not an audio agent is
 // given back and the agent taken as missing.
-template <class Agent>
-void Fetch(Agent* agent, const char* name) {
-  if (agent->plugin != nullptr) return;
+void Fetch(CZtPluginAs<IGuiAudioAgPanel>* agent, const char* name) {
+  if (agent->IsEmpty() == 0) return;
   try {
-    IZtPlugin* p = CFactory::Instance()->GetPlugin(name);
-    IGuiAudioAgPanel* panel = AsAudioAgentPanel(p);
-    if (panel != nullptr) {
-      agent->plugin = p;
-      agent->panel = panel;
-    } else if (p != nullptr) {
-      p->Release(-1);
-    }
+    *agent = CFactory::Instance()->GetPlugin(name);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
 }
 
-template <class Agent>
-void Give(Agent* agent) {
-  if (agent->plugin == nullptr) return;
-  IZtPlugin* held = agent->plugin;
-  *agent = Agent();
+void Give(CZtPluginAs<IGuiAudioAgPanel>* agent) {
   try {
-    held->Release(-1);
+    agent->Clear();
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
@@ -127,7 +115,7 @@ bool CAudioTabView::AddTab(COnlineDeviceObj* pOnlineDeviceObj, QTabWidget* pTabW
   CUtility::ReparentDlg(pTabWidget, m_pAudioTab, QStringLiteral("Packages/Resources/AppIcon.png"), false);
   if (m_pAudioTab == nullptr) return false;
   CreateAudioTab();
-  if ((m_audioOutput.panel != nullptr && m_audioOutput.panel->WidgetActive() != 0) ||
+  if ((m_audioOutput.IsEmpty() == 0 && m_audioOutput->WidgetActive() != 0) ||
       Setting(pOnlineDeviceObj) != -1) {
     if (pTabWidget->indexOf(m_pAudioTab) < 0) pTabWidget->addTab(m_pAudioTab, m_audioTabLabel);
     return true;
@@ -154,8 +142,8 @@ void CAudioTabView::CreateAudioTab() {
   }
   if (m_pEnableAudioLabel != nullptr) m_pEnableAudioLabel->hide();
   if (m_pAudioGroupBox != nullptr) m_pAudioGroupBox->show();
-  if (m_audioInput.panel != nullptr) m_audioInput.panel->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
-  if (m_audioOutput.panel != nullptr) m_audioOutput.panel->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
+  if (m_audioInput.IsEmpty() == 0) m_audioInput->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
+  if (m_audioOutput.IsEmpty() == 0) m_audioOutput->AddWidget(m_pOnlineDeviceObj, m_pAudioTab);
 }
 
 void CAudioTabView::SetAudioServiceCB(bool bEnabled, COnlineDeviceObj* pDevice) {
@@ -197,12 +185,12 @@ void CAudioTabView::SaveAudioServiceCB(COnlineDeviceObj* pDevice) {
 
 RK_BOOL CAudioTabView::ApplyChanges() {
   RK_BOOL result = 0;
-  if (m_audioInput.panel != nullptr) result |= m_audioInput.panel->ApplyChanges();
-  if (m_audioOutput.panel != nullptr) result |= m_audioOutput.panel->ApplyChanges();
+  if (m_audioInput.IsEmpty() == 0) result |= m_audioInput->ApplyChanges();
+  if (m_audioOutput.IsEmpty() == 0) result |= m_audioOutput->ApplyChanges();
   return result;
 }
 
 void CAudioTabView::CancelChanges() {
-  if (m_audioInput.panel != nullptr) m_audioInput.panel->CancelChanges();
-  if (m_audioOutput.panel != nullptr) m_audioOutput.panel->CancelChanges();
+  if (m_audioInput.IsEmpty() == 0) m_audioInput->CancelChanges();
+  if (m_audioOutput.IsEmpty() == 0) m_audioOutput->CancelChanges();
 }

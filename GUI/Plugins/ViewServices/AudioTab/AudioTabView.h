@@ -4,6 +4,7 @@
 #define ZT_AUDIOTAB_AUDIOTABVIEW_H
 
 #include "System/VSrvAudioTab.h"
+#include "System/ZtPluginAs.h"
 
 #include <QPointer>
 #include <QString>
@@ -67,13 +68,9 @@ class CAudioTabView : public CAudioTabViewBase {
   static void SetSetting(COnlineDeviceObj* device, int setting);
   bool SwitchShown() const;
 
-  // An audio agent as the page holds it: its plug-in reference and its audio-page part.
-  struct Agent {
-    IZtPlugin* plugin = nullptr;
-    IGuiAudioAgPanel* panel = nullptr;
-  };
-  Agent m_audioInput;
-  Agent m_audioOutput;
+  // The audio agents' audio-page parts, held; empty while none is.
+  CZtPluginAs<IGuiAudioAgPanel> m_audioInput;
+  CZtPluginAs<IGuiAudioAgPanel> m_audioOutput;
   COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
   IAdminDevicesTab* m_pAdminDevicesTab = nullptr;
   QString m_audioTabLabel;

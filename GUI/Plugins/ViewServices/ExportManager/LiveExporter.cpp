@@ -42,22 +42,6 @@ constexpr RK_UINT32 kVideoQueryTimeoutSec = 15;
 // The layout asked for when the tile sits in no workspace.
 constexpr const char* kDefaultLayout = "1x1";
 
-// `plugin` (its reference passes here) as the part `T` that `as` finds, held by `held`; a plug-in
-// under the name that is not of that part is given back and taken as missing.
-template <class T>
-T* HoldAs(IZtPlugin* plugin, T* (*as)(IZtPlugin*), CZtAutoRef<IZtPlugin>& held) {
-  T* part = as(plugin);
-  if (part == nullptr && plugin != nullptr) plugin->Release(-1);
-  held = part != nullptr ? plugin : nullptr;
-  return part;
-}
-
-// The same for an agent reached through its base only.
-CGuiBaseAg* TakeBaseAgent(IZtPlugin* plugin) {
-  auto* agent = dynamic_cast<CGuiBaseAg*>(plugin);
-  if (agent == nullptr && plugin != nullptr) plugin->Release(-1);
-  return agent;
-}
 CMediaWorkspace* AsWorkspace(IZtPlugin* plugin) { return dynamic_cast<CMediaWorkspace*>(plugin); }
 
 // Where a layout's preferred quality keeps its I-frame mode and its seconds per I-frame.
@@ -213,16 +197,16 @@ void CLiveExporter::StartQueries() {
   SetVideoStreamParams(nullptr);
   SetAudioStreamParams(nullptr);
   if (m_pAudioExporter.IsEmpty() != 0) m_pAudioExporter = new CLiveExporterAudioDecoder();
-  if (m_pVideoOutputAg == nullptr)
-    m_pVideoOutputAg = HoldAs(GetPlugin(STR_VIDEOOUTPUT_AGENT), AsVideoOutputStream, m_pVideoOutputPlugin);
-  if (m_pVideoStreamControlAg.IsEmpty() != 0)
-    m_pVideoStreamControlAg = TakeBaseAgent(GetPlugin("GuiStreamControlAg"));
-  if (m_pVideoOutputAg != nullptr) m_pVideoOutputAg->SetDevice(m_pDevice);
+  // A plug-in under an agent's name that is not of the part asked for is given back and taken as
+  // missing.
+  if (m_pVideoOutputAg.IsEmpty() != 0) m_pVideoOutputAg = GetPlugin(STR_VIDEOOUTPUT_AGENT);
+  if (m_pVideoStreamControlAg.IsEmpty() != 0) m_pVideoStreamControlAg = GetPlugin("GuiStreamControlAg");
+  if (m_pVideoOutputAg.IsEmpty() == 0) m_pVideoOutputAg->SetDevice(m_pDevice);
   if (m_pVideoStreamControlAg.IsEmpty() == 0) m_pVideoStreamControlAg->SetDevice(m_pDevice);
 
   m_videoState = VIDEO_STATE_QUERY;
   m_pVideoAsyncHandler->SetAsyncId(m_asyncId);
-  if (m_pVideoOutputAg == nullptr) {
+  if (m_pVideoOutputAg.IsEmpty() != 0) {
     // No agent, no video: the export may still go on with audio.
     m_bVideoChecked = true;
   } else {
@@ -234,11 +218,9 @@ void CLiveExporter::StartQueries() {
     }
   }
 
-  if (m_pAudioOutputAg == nullptr)
-    m_pAudioOutputAg = HoldAs(GetPlugin(STR_AUDIOOUTPUT_AGENT), AsAudioOutputStream, m_pAudioOutputPlugin);
-  if (m_pAudioStreamControlAg.IsEmpty() != 0)
-    m_pAudioStreamControlAg = TakeBaseAgent(GetPlugin("GuiStreamControlAg"));
-  if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->SetDevice(m_pDevice);
+  if (m_pAudioOutputAg.IsEmpty() != 0) m_pAudioOutputAg = GetPlugin(STR_AUDIOOUTPUT_AGENT);
+  if (m_pAudioStreamControlAg.IsEmpty() != 0) m_pAudioStreamControlAg = GetPlugin("GuiStreamControlAg");
+  if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->SetDevice(m_pDevice);
   if (m_pAudioStreamControlAg.IsEmpty() == 0) m_pAudioStreamControlAg->SetDevice(m_pDevice);
   m_audioState = AUDIO_STATE_QUERY;
   m_pAudioAsyncHandler->SetAsyncId(m_asyncId);
@@ -248,7 +230,7 @@ void CLiveExporter::StartQueries() {
 // the audio side is settled and the export goes on with video only.
 void CLiveExporter::FindAudioSource() {
   try {
-    if (m_pAudioOutputAg == nullptr) {
+    if (m_pAudioOutputAg.IsEmpty() != 0) {
       m_bAudioChecked = true;
       return;
     }
@@ -289,8 +271,8 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
   {
     QMutexLocker<QRecursiveMutex> lock(&m_asyncIdMutex);
     // The agents call the sinks no more; whatever is still queued is stamped with an older number.
-    if (m_pVideoOutputAg != nullptr) m_pVideoOutputAg->ClearControlAsync();
-    if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->ClearControlAsync();
+    if (m_pVideoOutputAg.IsEmpty() == 0) m_pVideoOutputAg->ClearControlAsync();
+    if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->ClearControlAsync();
     m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
   }
   // The sessions this export connected end with it: nothing else refreshes or disconnects them,
@@ -304,17 +286,15 @@ void CLiveExporter::StopExport(RK_BOOL bSendExportFailedMessage,
       CMsgLogger::Instance()->LogException(e, 1);
     }
   };
-  disconnect(m_pVideoOutputAg, m_videoSessionId);
-  disconnect(m_pAudioOutputAg, m_audioSessionId);
+  disconnect(m_pVideoOutputAg.Raw(), m_videoSessionId);
+  disconnect(m_pAudioOutputAg.Raw(), m_audioSessionId);
   m_videoSessionId.clear();
   m_audioSessionId.clear();
   m_videoState = VIDEO_STATE_UNKNOWN;
   m_audioState = AUDIO_STATE_UNKNOWN;
-  m_pVideoOutputAg = nullptr;
-  m_pVideoOutputPlugin.Clear();
+  m_pVideoOutputAg.Clear();
   m_pVideoStreamControlAg.Clear();
-  m_pAudioOutputAg = nullptr;
-  m_pAudioOutputPlugin.Clear();
+  m_pAudioOutputAg.Clear();
   m_pAudioStreamControlAg.Clear();
 
   if (m_pVideoExport.IsEmpty() == 0) {

@@ -9,6 +9,7 @@
 #include "System/MediaAsync.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtPluginAs.h"
 
 #include <string>
 #include <QMutex>
@@ -165,13 +166,11 @@ class EXPORTMANAGER_EXPORT CLiveExporter : public QObject {
   COnlineDeviceObj* m_pDevice = nullptr;
   COnlineDeviceObj* m_pAudioDevice = nullptr;
   CPlaylistItem* m_pPlaylistItem = nullptr;
-  // The output agents' plug-ins, held, and their asynchronous parts, null while none is held.
-  CZtAutoRef<IZtPlugin> m_pVideoOutputPlugin;
-  IGuiVideoOutputStream* m_pVideoOutputAg = nullptr;
-  CZtAutoRef<CGuiBaseAg> m_pVideoStreamControlAg;
-  CZtAutoRef<IZtPlugin> m_pAudioOutputPlugin;
-  IGuiAudioOutputStream* m_pAudioOutputAg = nullptr;
-  CZtAutoRef<CGuiBaseAg> m_pAudioStreamControlAg;
+  // The output agents' asynchronous parts and the stream-control agents, held; empty while none is.
+  CZtPluginAs<IGuiVideoOutputStream> m_pVideoOutputAg;
+  CZtPluginAs<CGuiBaseAg> m_pVideoStreamControlAg;
+  CZtPluginAs<IGuiAudioOutputStream> m_pAudioOutputAg;
+  CZtPluginAs<CGuiBaseAg> m_pAudioStreamControlAg;
   CZtAutoRef<CSrvVideoExport> m_pVideoExport;
   CLiveExporterVideoAsync* m_pVideoAsyncHandler = nullptr;
   CLiveExporterAudioAsync* m_pAudioAsyncHandler = nullptr;

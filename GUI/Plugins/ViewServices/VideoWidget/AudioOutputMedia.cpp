@@ -135,23 +135,16 @@ QString CAudioOutputMedia::GetAudioService() {
 }
 
 bool CAudioOutputMedia::CreateAgents() {
-  if (m_pAudioOutputAg == nullptr) {
-    IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_AUDIOOUTPUT_AGENT);
-    // A plug-in under the agent's name that is not the agent is given back: the tile has no audio.
-    m_pAudioOutputAg = AsAudioOutputStream(plugin);
-    if (m_pAudioOutputAg != nullptr)
-      m_pAudioOutputPlugin = plugin;
-    else if (plugin != nullptr)
-      plugin->Release(-1);
-  }
+  // A plug-in under the agent's name that is not the agent is given back: the tile has no audio.
+  if (m_pAudioOutputAg.IsEmpty() != 0)
+    m_pAudioOutputAg = CFactory::Instance()->GetPlugin(STR_AUDIOOUTPUT_AGENT);
   if (m_pStreamControlAg.IsEmpty())
     m_pStreamControlAg = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);
-  return m_pAudioOutputAg != nullptr && !m_pStreamControlAg.IsEmpty();
+  return m_pAudioOutputAg.IsEmpty() == 0 && !m_pStreamControlAg.IsEmpty();
 }
 
 void CAudioOutputMedia::ReleaseAgents() {
-  m_pAudioOutputAg = nullptr;
-  m_pAudioOutputPlugin.Clear();
+  m_pAudioOutputAg.Clear();
   m_pStreamControlAg.Clear();
 }
 
@@ -171,7 +164,7 @@ RK_BOOL CAudioOutputMedia::Init(COnlineDeviceObj* pDevice, CVideoWidget* pParent
     m_pBackupDevice = pBackupDevice;
     m_pBackupDeviceAgent = pBackupDeviceAgent;
     CreateAgents();
-    if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->SetDevice(pDevice);
+    if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->SetDevice(pDevice);
     if (!m_pStreamControlAg.IsEmpty()) m_pStreamControlAg->SetDevice(pDevice);
 
     // The video's device agent serves only the device it belongs to.
@@ -198,7 +191,7 @@ RK_BOOL CAudioOutputMedia::QueryPrivate(DeviceAgent* pDeviceAgent) {
     COnlineDeviceObj* device = GetDevice();
     // A fallback may come after a stop that let the agents go.
     if (device != nullptr) CreateAgents();
-    if (device == nullptr || m_pAsyncHandler == nullptr || m_pAudioOutputAg == nullptr ||
+    if (device == nullptr || m_pAsyncHandler == nullptr || m_pAudioOutputAg.IsEmpty() != 0 ||
         m_pStreamControlAg.IsEmpty()) {
       StopStreaming();
       return 0;
@@ -291,7 +284,7 @@ void CAudioOutputMedia::FallBack() {
 RK_BOOL CAudioOutputMedia::Connect() {
   ZtRecursiveLocker stateLock(&m_stateMutex);
   CZtAutoRef<StreamParameters> params(GetStreamParams(), 0);
-  if (params.IsEmpty() || m_pAudioOutputAg == nullptr || m_pAsyncHandler == nullptr) return 0;
+  if (params.IsEmpty() || m_pAudioOutputAg.IsEmpty() != 0 || m_pAsyncHandler == nullptr) return 0;
   m_audioState = AUDIO_STATE_CONNECTING;
   m_pAudioOutputAg->ConnectAsync(params.Raw(), m_pAsyncHandler);
   return 1;
@@ -325,7 +318,7 @@ RK_BOOL CAudioOutputMedia::StopStreaming() {
     ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
     try {
       // No reply of the old transaction reaches the sink, and any already queued is dropped.
-      if (m_pAudioOutputAg != nullptr) m_pAudioOutputAg->ClearControlAsync();
+      if (m_pAudioOutputAg.IsEmpty() == 0) m_pAudioOutputAg->ClearControlAsync();
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }
@@ -335,7 +328,7 @@ RK_BOOL CAudioOutputMedia::StopStreaming() {
     ZtRecursiveLocker stateLock(&m_stateMutex);
     m_audioState = AUDIO_STATE_UNKNOWN;
     try {
-      if (m_pAudioOutputAg != nullptr && m_pAsyncHandler != nullptr && m_pAsyncHandler->IsConnected()) {
+      if (m_pAudioOutputAg.IsEmpty() == 0 && m_pAsyncHandler != nullptr && m_pAsyncHandler->IsConnected()) {
         CZtAutoRef<StreamParameters> params(GetStreamParams(), 0);
         if (!params.IsEmpty() && params->GetStreamState() != kInvalidState) {
           const QByteArray session = m_pAsyncHandler->GetSessionId().toLatin1();
@@ -370,7 +363,7 @@ RK_BOOL CAudioOutputMedia::CheckMode() {
 
 QString CAudioOutputMedia::GetSessionId() {
   ZtRecursiveLocker stateLock(&m_stateMutex);
-  if (m_pAudioOutputAg == nullptr || m_pAsyncHandler == nullptr || !m_pAsyncHandler->IsConnected())
+  if (m_pAudioOutputAg.IsEmpty() != 0 || m_pAsyncHandler == nullptr || !m_pAsyncHandler->IsConnected())
     return QString();
   return m_pAsyncHandler->GetSessionId();
 }
@@ -420,7 +413,7 @@ StreamParameters* CAudioOutputMedia::GetStreamParams() {
 
 AudioOutputAgent* CAudioOutputMedia::GetAudioOutputAgent(STREAM_TYPE /*type*/) {
   ZtRecursiveLocker stateLock(&m_stateMutex);
-  return m_pAudioOutputAg == nullptr ? nullptr : m_pAudioOutputAg->GetAgent();
+  return m_pAudioOutputAg.IsEmpty() != 0 ? nullptr : m_pAudioOutputAg->GetAgent();
 }
 
 StreamControlAgent* CAudioOutputMedia::GetStreamControlAgent() {

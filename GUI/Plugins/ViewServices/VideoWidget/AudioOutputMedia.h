@@ -9,7 +9,6 @@
 #include "System/GuiStreamControlAg.h"
 #include "System/MediaAsync.h"
 #include "System/RkTypes.h"
-#include "System/ZtAutoRef.h"
 #include "System/ZtComm.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtPluginAs.h"
@@ -142,9 +141,8 @@ class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify 
 
   QString m_strServiceType;
   CAudioOutputMediaAsync* m_pAsyncHandler = nullptr;
-  // The audio output agent's plug-in, held, and its asynchronous part, null while none is held.
-  CZtAutoRef<IZtPlugin> m_pAudioOutputPlugin;
-  IGuiAudioOutputStream* m_pAudioOutputAg = nullptr;
+  // The audio output agent's asynchronous part, held; empty while none is.
+  CZtPluginAs<IGuiAudioOutputStream> m_pAudioOutputAg;
   CZtPluginAs<IGuiStreamControlAg> m_pStreamControlAg;
   AUDIO_STATE m_audioState = AUDIO_STATE_UNKNOWN;
   RK_UINT32 m_asyncId = 1;
