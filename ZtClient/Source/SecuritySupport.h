@@ -22,42 +22,40 @@ struct SigningContext {
   SigningContext(const SigningContext&) = delete;
   SigningContext& operator=(const SigningContext&) = delete;
   ~SigningContext() {
-    for (gcry_mpi_t* mpi : {&n, &d, &p, &q, &u, &dp, &dq}) {
+    for (gcry_mpi_t* mpi : {&n, &e, &d, &p, &q, &u}) {
       if (*mpi != nullptr) gcry_mpi_release(*mpi);
       *mpi = nullptr;
     }
   }
   bool HasKey() const { return n != nullptr && d != nullptr; }
-  bool HasCrt() const {
-    return p != nullptr && q != nullptr && u != nullptr && dp != nullptr && dq != nullptr;
-  }
+  bool HasFactors() const { return e != nullptr && p != nullptr && q != nullptr && u != nullptr; }
   /// Takes the key's numbers from `other`'s copies.
   void CopyKeyFrom(const SigningContext& other) {
-    n = other.n != nullptr ? gcry_mpi_copy(other.n) : nullptr;
-    d = other.d != nullptr ? gcry_mpi_copy(other.d) : nullptr;
-    p = other.p != nullptr ? gcry_mpi_copy(other.p) : nullptr;
-    q = other.q != nullptr ? gcry_mpi_copy(other.q) : nullptr;
-    u = other.u != nullptr ? gcry_mpi_copy(other.u) : nullptr;
-    dp = other.dp != nullptr ? gcry_mpi_copy(other.dp) : nullptr;
-    dq = other.dq != nullptr ? gcry_mpi_copy(other.dq) : nullptr;
-    PrepareCrt();
+    const auto copy = [](gcry_mpi_t from) { return from != nullptr ? gcry_mpi_copy(from) : nullptr; };
+    n = copy(other.n);
+    e = copy(other.e);
+    d = copy(other.d);
+    p = copy(other.p);
+    q = copy(other.q);
+    u = copy(other.u);
+    PrepareRoot();
   }
-  /// The key in Nettle's form, once the CRT numbers are in place; a key it
-  /// can't be made for leaves the root unusable.
-  void PrepareCrt() {
-    if (!HasCrt()) return;
-    root.Set(n, p, q, u, dp, dq);
+  /// The key in Nettle's form, once its numbers are in place; a key whose
+  /// numbers do not agree leaves the root unusable, `why` naming the first
+  /// relation that fails.
+  void PrepareRoot(const char** why = nullptr) {
+    if (!HasKey() || !HasFactors()) return;
+    root.Set(n, e, d, p, q, u, why);
   }
 
   std::string uuid;
   gcry_mpi_t n = nullptr;
+  gcry_mpi_t e = nullptr;
   gcry_mpi_t d = nullptr;
   gcry_mpi_t p = nullptr;
   gcry_mpi_t q = nullptr;
   /// p^-1 mod q, as libgcrypt keeps it.
   gcry_mpi_t u = nullptr;
-  gcry_mpi_t dp = nullptr;
-  gcry_mpi_t dq = nullptr;
   RsaRoot root;
 };
 }  // namespace ZtClientDetail

@@ -462,8 +462,12 @@ int ZentorrSecurity::RSASign(unsigned char* digest, unsigned int digestLength, u
     if (gcry_mpi_cmp(m.mpi, context->n) >= 0) return 0;
     MpiHolder s(gcry_mpi_new(0));
     // Only Nettle's constant-time root signs; a key it can't take is refused
-    // when it is loaded.
-    if (!context->root.Root(s.mpi, digest, digestLength)) return 0;
+    // when it is loaded. A root that does not verify is right modulo one
+    // factor at most: sent, it would give away the key.
+    const RsaRoot::Outcome outcome = context->root.Root(s.mpi, digest, digestLength);
+    if (outcome == RsaRoot::Outcome::kUnverified)
+      ZtOS::ZtWriteLog(3, "A signature did not verify with the signing key's public half and is not sent");
+    if (outcome != RsaRoot::Outcome::kSigned) return 0;
     unsigned char* bytes = nullptr;
     size_t count = 0;
     if (gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, s.mpi) != 0 || bytes == nullptr) return 0;

@@ -35,6 +35,33 @@ constexpr unsigned int kGetKeyFlags = 12;
 // The system login, as which key look-ups ask the registry.
 constexpr const char* kSystemLoginId = "0";
 
+// Logs why the signing key is refused and throws the key failure.
+[[noreturn]] void RefuseSigningKey(const char* why, unsigned line) {
+  ZtOS::ZtWriteLog(3, "The signing key is refused: %s; the key before stays in use", why);
+  ThrowKeyFailure(line, kSrc);
+}
+
+// The number `name` of a key's S-expression, or null.
+gcry_mpi_t KeyNumber(gcry_sexp_t key, const char* name) {
+  SexpHolder element(gcry_sexp_find_token(key, name, 0));
+  return element.sexp != nullptr ? gcry_sexp_nth_mpi(element.sexp, 1, GCRYMPI_FMT_USG) : nullptr;
+}
+
+// Refuses the pair unless `publicKey` is the public half of the signing key:
+// the configuration's public key is the one published as this process's, and
+// peers check its signatures with it.
+void RequirePublicHalf(ExportedPublicKey* publicKey, const SigningContext& context) {
+  SexpHolder key;
+  bool same = publicKey != nullptr && publicKey->ToSExp(key.sexp) != 0 && key.sexp != nullptr;
+  if (same) {
+    MpiHolder n(KeyNumber(key.sexp, "n"));
+    MpiHolder e(KeyNumber(key.sexp, "e"));
+    same = n.mpi != nullptr && e.mpi != nullptr && gcry_mpi_cmp(n.mpi, context.n) == 0 &&
+           gcry_mpi_cmp(e.mpi, context.e) == 0;
+  }
+  if (!same) RefuseSigningKey("its public key is not the public half of its private key", __LINE__);
+}
+
 // True when the public key holds a modulus (an absent key reads as empty).
 bool HasModulus(ExportedPublicKey* key) {
   std::string n;
@@ -50,36 +77,23 @@ std::shared_ptr<const ZentorrSecurity::SigningContext> ZentorrSecurity::MakeCont
                                                                                     const std::string& uuid) {
   std::shared_ptr<SigningContext> context = std::make_shared<SigningContext>();
   context->uuid = uuid;
-  const auto refuse = [](const char* why, unsigned line) {
-    ZtOS::ZtWriteLog(3, "The signing key is refused: %s; the key before stays in use", why);
-    ThrowKeyFailure(line, kSrc);
-  };
   SexpHolder rsa(gcry_sexp_find_token(privateKey, "rsa", 0));
-  if (rsa.sexp == nullptr) refuse("it is no RSA key", __LINE__);
+  if (rsa.sexp == nullptr) RefuseSigningKey("it is no RSA key", __LINE__);
   // Every signature goes through the constant-time root, which needs the
-  // factors: a key without them can't be used at all.
-  if (gcry_sexp_extract_param(rsa.sexp, nullptr, "ndpqu", &context->n, &context->d, &context->p, &context->q,
-                              &context->u, nullptr) != 0 ||
-      context->n == nullptr || context->d == nullptr || context->p == nullptr || context->q == nullptr ||
-      context->u == nullptr)
-    refuse("it lacks one of n, d, p, q and u", __LINE__);
-  if (gcry_mpi_cmp_ui(context->n, 3) < 0) refuse("its modulus is below 3", __LINE__);
-  // p - 1 and q - 1 are divisors below: a factor of 1 would divide by zero.
+  // factors, and is checked with the public exponent before it is sent: a
+  // key without them can't be used at all.
+  if (gcry_sexp_extract_param(rsa.sexp, nullptr, "nedpqu", &context->n, &context->e, &context->d, &context->p,
+                              &context->q, &context->u, nullptr) != 0 ||
+      !context->HasKey() || !context->HasFactors())
+    RefuseSigningKey("it lacks one of n, e, d, p, q and u", __LINE__);
+  if (gcry_mpi_cmp_ui(context->n, 3) < 0) RefuseSigningKey("its modulus is below 3", __LINE__);
   if (gcry_mpi_cmp_ui(context->p, 1) <= 0 || gcry_mpi_cmp_ui(context->q, 1) <= 0)
-    refuse("a factor is not above 1", __LINE__);
-  if (gcry_mpi_cmp(context->p, context->q) == 0) refuse("its two factors are equal", __LINE__);
-  // d mod (p - 1) and d mod (q - 1), once, for every signature after.
-  MpiHolder one(gcry_mpi_set_ui(nullptr, 1));
-  MpiHolder pm1(gcry_mpi_new(0));
-  MpiHolder qm1(gcry_mpi_new(0));
-  gcry_mpi_sub(pm1.mpi, context->p, one.mpi);
-  gcry_mpi_sub(qm1.mpi, context->q, one.mpi);
-  context->dp = gcry_mpi_new(0);
-  context->dq = gcry_mpi_new(0);
-  gcry_mpi_mod(context->dp, context->d, pm1.mpi);
-  gcry_mpi_mod(context->dq, context->d, qm1.mpi);
-  context->PrepareCrt();
-  if (!context->root.Usable()) refuse("its numbers do not agree (n = p * q, 0 < u < q)", __LINE__);
+    RefuseSigningKey("a factor is not above 1", __LINE__);
+  if (gcry_mpi_cmp(context->p, context->q) == 0) RefuseSigningKey("its two factors are equal", __LINE__);
+  const char* why = "Nettle does not take it";
+  context->PrepareRoot(&why);
+  if (!context->root.Usable())
+    RefuseSigningKey((std::string("its numbers do not agree: ") + why).c_str(), __LINE__);
   return context;
 }
 
@@ -99,11 +113,17 @@ void ZentorrSecurity::SetSignPrivKey(ExportedPrivateKey* privateKey) {
 
 void ZentorrSecurity::SetSignPrivKey() {
   ValueRef<ExportedPrivateKey> key(NewPrivateKey());
-  {
-    CZtMutexAutoLock lock(&m_configLock);
-    if (m_config == nullptr || m_config->GetPrivateKey(key.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
-  }
-  SetSignPrivKey(key.Get());
+  ValueRef<ExportedPublicKey> publicKey(NewPublicKey());
+  CZtMutexAutoLock lock(&m_configLock);
+  if (m_config == nullptr || m_config->GetPrivateKey(key.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
+  SexpHolder sexp;
+  if (key->ToSExp(sexp.sexp) == 0 || sexp.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
+  const std::shared_ptr<const SigningContext> current = Context();
+  std::shared_ptr<const SigningContext> next =
+      MakeContext(sexp.sexp, current ? current->uuid : std::string());
+  if (m_config->GetPublicKey(publicKey.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
+  RequirePublicHalf(publicKey.Get(), *next);
+  StoreContext(std::move(next));
 }
 
 // ---- the configuration --------------------------------------------------------------------
@@ -218,6 +238,7 @@ void ZentorrSecurity::SetLocalKeyPair(ExportedPrivateKey* privateKey, ExportedPu
     const std::shared_ptr<const SigningContext> current = Context();
     std::shared_ptr<const SigningContext> next =
         MakeContext(key.sexp, current ? current->uuid : std::string());
+    RequirePublicHalf(publicKey, *next);
     m_config->SetPublicKey(publicKey);
     m_config->SetPrivateKey(privateKey);
     StoreContext(std::move(next));
@@ -297,6 +318,9 @@ int ZentorrSecurity::FromFile(const char* path, const char* section) {
     SexpHolder key;
     if (priv->ToSExp(key.sexp) == 0 || key.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
     std::shared_ptr<const SigningContext> context = MakeContext(key.sexp, fresh->GetUuid());
+    ValueRef<ExportedPublicKey> publicKey(NewPublicKey());
+    if (fresh->GetPublicKey(publicKey.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
+    RequirePublicHalf(publicKey.Get(), *context);
     fresh->AddRef(1);
     SecurityConfig* old = m_config;
     m_config = fresh.Get();

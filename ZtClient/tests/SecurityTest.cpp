@@ -1,6 +1,7 @@
 // SecurityTest.cpp: tokens in the PRAGMA line, raw RSA signatures and their checks, the hook, and the key
 // store.
 #include "ClientTestSupport.h"
+#include "CompositeKey.h"
 #include "System/DmdKey.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +430,10 @@ TEST_F(SecurityFixture, AKeyTheConstantTimeRootCannotTakeIsRefusedAndTheKeyBefor
   gcry_mpi_add(qPlusU, qPlusU, u);
   gcry_mpi_t pSquared = gcry_mpi_new(0);
   gcry_mpi_mul(pSquared, p, p);
+  // Right modulo q - 1 only: the root would be right modulo q alone.
+  gcry_mpi_t dRightModQ = gcry_mpi_new(0);
+  gcry_mpi_add(dRightModQ, d, q);
+  gcry_mpi_sub_ui(dRightModQ, dRightModQ, 1);
   const unsigned char data[] = "the digest is of these bytes";
   CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
   // The key in use before each refused one: it must go on signing.
@@ -434,22 +441,24 @@ TEST_F(SecurityFixture, AKeyTheConstantTimeRootCannotTakeIsRefusedAndTheKeyBefor
   const std::vector<unsigned char> before = LibrarySignature(privateKey, digest);
   const struct {
     const char* what;
-    gcry_mpi_t n, p, q, u;
+    gcry_mpi_t n, d, p, q, u;
     const char* reason;
   } cases[] = {
-      {"a modulus that is not p * q", bigger, p, q, u, "its numbers do not agree"},
-      {"u = 0", n, p, q, zero, "its numbers do not agree"},
-      {"u above q", n, p, q, qPlusU, "its numbers do not agree"},
-      {"p = 1", n, one, q, u, "a factor is not above 1"},
-      {"q = 1", n, p, one, u, "a factor is not above 1"},
-      {"p = 0", n, zero, q, u, "a factor is not above 1"},
-      {"p = 2 passes the factor check but not the root", n, two, q, u, "its numbers do not agree"},
-      {"p = q", pSquared, p, p, u, "its two factors are equal"},
+      {"a modulus that is not p * q", bigger, d, p, q, u, "its numbers do not agree: n is not p * q"},
+      {"u = 0", n, d, p, q, zero, "its numbers do not agree: u is not the inverse of p modulo q"},
+      {"u above q", n, d, p, q, qPlusU, "its numbers do not agree: u is not the inverse of p modulo q"},
+      {"p and q swapped with u kept", n, d, q, p, u, "its numbers do not agree: u is not the inverse"},
+      {"d right modulo q - 1 only", n, dRightModQ, p, q, u, "its numbers do not agree: d * e is not 1"},
+      {"p = 1", n, d, one, q, u, "a factor is not above 1"},
+      {"q = 1", n, d, p, one, u, "a factor is not above 1"},
+      {"p = 0", n, d, zero, q, u, "a factor is not above 1"},
+      {"p = 2 passes the factor check but not the root", n, d, two, q, u, "its numbers do not agree"},
+      {"p = q", pSquared, d, p, p, u, "its two factors are equal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gcry_sexp_t priv = nullptr;
-    ASSERT_EQ(gcry_sexp_build(&priv, nullptr, "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)(u%m)))", c.n, e, d,
+    ASSERT_EQ(gcry_sexp_build(&priv, nullptr, "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)(u%m)))", c.n, e, c.d,
                               c.p, c.q, c.u),
               0u);
     zttest::LogCapture log;
@@ -462,23 +471,27 @@ TEST_F(SecurityFixture, AKeyTheConstantTimeRootCannotTakeIsRefusedAndTheKeyBefor
     EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), before);
   }
   // Without the factors, or without u, there is nothing to sign with in
-  // constant time.
-  for (const char* text :
-       {"(private-key(rsa(n%m)(e%m)(d%m)))", "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)))"}) {
+  // constant time; without e, nothing to check a signature with.
+  for (const char* text : {"(private-key(rsa(n%m)(e%m)(d%m)))", "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)))",
+                           "(private-key(rsa(n%m)(d%m)(p%m)(q%m)(u%m)))"}) {
     SCOPED_TRACE(text);
     gcry_sexp_t priv = nullptr;
-    ASSERT_EQ(gcry_sexp_build(&priv, nullptr, text, n, e, d, p, q), 0u);
+    const bool withE = std::string(text).find("(e%m)") != std::string::npos;
+    ASSERT_EQ(withE ? gcry_sexp_build(&priv, nullptr, text, n, e, d, p, q)
+                    : gcry_sexp_build(&priv, nullptr, text, n, d, p, q, u),
+              0u);
     zttest::LogCapture log;
     EXPECT_EQ(zttest::FaultFrom([&] { Security().SetSignPrivKey(priv); }).msg, 0x030075C5u);
     gcry_sexp_release(priv);
-    EXPECT_TRUE(log.HasPrefix(3, "The signing key is refused: it lacks one of n, d, p, q and u"));
+    EXPECT_TRUE(log.HasPrefix(3, "The signing key is refused: it lacks one of n, e, d, p, q and u"));
     unsigned char ours[64];
     unsigned int oursLength = sizeof ours;
     ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
     EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), before);
   }
   gcry_sexp_release(privateKey);
-  for (gcry_mpi_t mpi : {n, e, d, p, q, u, bigger, zero, one, two, qPlusU, pSquared}) gcry_mpi_release(mpi);
+  for (gcry_mpi_t mpi : {n, e, d, p, q, u, bigger, zero, one, two, qPlusU, pSquared, dRightModQ})
+    gcry_mpi_release(mpi);
 }
 
 TEST_F(SecurityFixture, ANewSigningKeyIsUsedAtOnceAndKeptAcrossAnIdentityChange) {
@@ -501,6 +514,127 @@ TEST_F(SecurityFixture, ANewSigningKeyIsUsedAtOnceAndKeptAcrossAnIdentityChange)
   gcry_sexp_release(priv);
   gcry_sexp_release(pub);
   gcry_sexp_release(oldPub);
+}
+
+// The pair is published as this process's key: a private key beside the
+// public key of another modulus, or of another exponent, signs what no peer
+// can check. Refused from the caller and from a file, and what was in force
+// stays.
+TEST_F(SecurityFixture, APairWhoseHalvesDifferIsRefusedAndThePairBeforeStays) {
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  gcry_sexp_t ownPublic = LocalKey();
+  gcry_sexp_t otherPrivate = nullptr;
+  gcry_sexp_t otherPublic = nullptr;
+  Security().GenerateKeyPair(otherPrivate, otherPublic);
+  gcry_mpi_t n = Modulus(ownPublic);
+  gcry_sexp_t otherExponent = nullptr;
+  ASSERT_EQ(gcry_sexp_build(&otherExponent, nullptr, "(public-key(rsa(n%m)(e%u)))", n, 3u), 0u);
+  gcry_mpi_release(n);
+  // Signs with the key in force; the signature checks with `key`.
+  const auto checksWith = [&](gcry_sexp_t key) {
+    unsigned char sig[33];
+    unsigned int sigLength = sizeof sig;
+    return Security().RSASign(digest.Ptr(), digest.Len(), sig, &sigLength) == 1 &&
+           Security().RSAVerify(key, digest.Ptr(), digest.Len(), sig, sigLength) == 1;
+  };
+  const auto stays = [&] {
+    gcry_sexp_t now = LocalKey();
+    gcry_mpi_t held = Modulus(now);
+    gcry_mpi_t own = Modulus(ownPublic);
+    EXPECT_EQ(gcry_mpi_cmp(held, own), 0);
+    gcry_mpi_release(held);
+    gcry_mpi_release(own);
+    gcry_sexp_release(now);
+    EXPECT_TRUE(checksWith(ownPublic));
+  };
+  const struct {
+    const char* what;
+    gcry_sexp_t privateKey;
+    gcry_sexp_t publicKey;
+  } cases[] = {
+      {"another key's private half", otherPrivate, ownPublic},
+      {"another modulus", nullptr, otherPublic},
+      {"another exponent under the same modulus", nullptr, otherExponent},
+  };
+  ExportedPrivateKey* own = new ExportedPrivateKey();
+  ASSERT_EQ(Security().GetLocalKeyPair(own, nullptr), 1);
+  gcry_sexp_t ownPrivate = nullptr;
+  own->ToSExp(ownPrivate);
+  own->Release(-1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zttest::LogCapture log;
+    EXPECT_EQ(zttest::FaultFrom([&] {
+                Security().SetLocalKeyPair(c.privateKey != nullptr ? c.privateKey : ownPrivate, c.publicKey);
+              }).msg,
+              0x030075C5u);
+    EXPECT_TRUE(log.HasPrefix(
+        3, "The signing key is refused: its public key is not the public half of its private key"));
+    stays();
+  }
+  // A saved section whose public key was replaced by another's.
+  zttest::TempDir tmp("ztsecpair");
+  const std::string file = tmp.Path("Config.xml");
+  ASSERT_EQ(Security().ToFile(file.c_str(), "security", 0), 1);
+  ExportedPublicKey* other = new ExportedPublicKey();
+  other->FromSExp(otherPublic);
+  std::string otherN;
+  std::string otherE;
+  ASSERT_EQ(other->ToBase64(otherN, otherE), 1);
+  other->Release(-1);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t open = text.find("<nbuff>");
+  const size_t close = text.find("</nbuff>", open);
+  ASSERT_NE(close, std::string::npos);
+  text.replace(open + 7, close - open - 7, otherN);
+  tmp.Write("Config.xml", text);
+  zttest::LogCapture log;
+  EXPECT_EQ(Security().FromFile(file.c_str(), "security"), 0);
+  EXPECT_TRUE(log.HasPrefix(
+      3, "The signing key is refused: its public key is not the public half of its private key"));
+  stays();
+  // A configuration set whole takes the place of the one before even when
+  // its key is refused, but the key in force goes on signing.
+  cptest::Held<SecurityConfig> config(new SecurityConfig());
+  cptest::Held<ExportedPrivateKey> configPrivate(new ExportedPrivateKey());
+  cptest::Held<ExportedPublicKey> configPublic(new ExportedPublicKey());
+  configPrivate->FromSExp(ownPrivate);
+  configPublic->FromSExp(otherPublic);
+  config->SetPrivateKey(configPrivate.ptr);
+  config->SetPublicKey(configPublic.ptr);
+  zttest::LogCapture configLog;
+  EXPECT_EQ(zttest::FaultFrom([&] { Security().SetConfig(config.ptr); }).msg, 0x030075C5u);
+  EXPECT_TRUE(configLog.HasPrefix(
+      3, "The signing key is refused: its public key is not the public half of its private key"));
+  EXPECT_TRUE(checksWith(ownPublic));
+  for (gcry_sexp_t key : {ownPublic, ownPrivate, otherPrivate, otherPublic, otherExponent})
+    gcry_sexp_release(key);
+}
+
+// A key whose factor is no prime agrees in every relation a load can check,
+// but its roots are right modulo q only: each would give away the key, so
+// none is sent, and the message goes out unsigned nowhere.
+TEST_F(SecurityFixture, ASignatureThatDoesNotVerifyIsNotSent) {
+  gcry_sexp_t composite = cptest::CompositeFactorKey();
+  ASSERT_NE(composite, nullptr);
+  Security().SetSignPrivKey(composite);
+  gcry_sexp_release(composite);
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  zttest::LogCapture log;
+  unsigned char sig[33] = {};
+  unsigned int sigLength = sizeof sig;
+  EXPECT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), sig, &sigLength), 0);
+  EXPECT_EQ(sigLength, sizeof sig);
+  EXPECT_EQ(std::vector<unsigned char>(sig, sig + sizeof sig), std::vector<unsigned char>(sizeof sig, 0));
+  EXPECT_TRUE(log.Has(3, "A signature did not verify with the signing key's public half and is not sent"));
+  Security().Enable(Security().GetMode() | 2);
+  Buffer b(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_OUTGOING_MESSAGE, &b.m, &Security()),
+            UPNP_E_BAD_HTTPMSG);
+  EXPECT_EQ(b.Str(), kRequest);
 }
 
 TEST_F(SecurityFixture, WeakHashesAreRefusedUnlessAllowed) {
