@@ -39,15 +39,15 @@ SmPtzLocks::Hold* SmPtzLocks::LiveLock(const std::string& camera, std::int64_t n
 SmPtzLocks::Result SmPtzLocks::Lock(int login, const std::string& camera, int seconds) {
   const int user = login > 0 ? m_users->LoginUser(login) : 0;
   if (user == 0) return kNotLoggedIn;
-  // Granting less than asked would leave the caller believing it holds the
-  // camera longer than it does: refused, and the answer says so.
+  // Granting other than asked would leave the caller believing it holds the
+  // camera for a time it does not: refused, and the answer says so.
   if (seconds > m_maxLockSeconds) return kTooLong;
+  if (seconds < kMinLockSeconds) return kTooShort;
   const std::int64_t now = Now();
   std::lock_guard<std::mutex> guard(m_lock);
   const Hold* held = LiveLock(camera, now);
   if (held != nullptr && held->user != user) return kLocked;
-  const int granted = seconds < 1 ? m_maxLockSeconds : seconds;
-  m_locks[camera] = {user, login, now + granted};
+  m_locks[camera] = {user, login, now + seconds};
   return kOk;
 }
 

@@ -27,6 +27,8 @@ struct Connection {
   // line is answered 400 by us, the runtime's own answer dropped.
   bool firstLineSeen = false;
   bool malformed = false;
+  // Whether the runtime began an answer, sent in full or not.
+  bool answered = false;
 };
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -79,6 +81,7 @@ size_t Recording(struct soap* context, char* buffer, size_t length) {
 int Sending(struct soap* context, const char* data, size_t length) {
   Connection& connection = ConnectionOf(context);
   if (connection.malformed) return SOAP_OK;
+  connection.answered = true;
   return connection.socket->Write(data, length) ? SOAP_OK : SOAP_EOF;
 }
 
@@ -128,6 +131,11 @@ int Answer(struct soap* context, SmPtzLocks::Result result) {
       const std::string text = "Lock time over the maximum of " +
                                std::to_string(ConnectionOf(context).locks->MaxLockSeconds()) + " seconds";
       return Fault(context, true, text.c_str(), "LockTimeTooLongFault");
+    }
+    case SmPtzLocks::kTooShort: {
+      const std::string text =
+          "Lock time below the minimum of " + std::to_string(SmPtzLocks::kMinLockSeconds) + " second";
+      return Fault(context, true, text.c_str(), "LockTimeTooShortFault");
     }
     default:
       return Fault(context, true, "User not authenticated", "UserNotAuthenticatedFault");
@@ -183,7 +191,11 @@ void SmPtzServer::Serve(peerserve::Connection& socket) {
   context->recvfd = -1;
   context->sendfd = -1;
   smptz::soap_serve(context);
-  if (connection.malformed) {
+  // Every request read gets a status line. The runtime answers a body it
+  // could not read to its end (text, binary, headers or XML cut short) with
+  // nothing at all: that, like a line that is no request line, is a request
+  // the peer got wrong.
+  if (!connection.answered && !connection.raw.empty()) {
     static const char kBadRequest[] =
         "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     socket.Write(kBadRequest, sizeof kBadRequest - 1);
@@ -204,6 +216,8 @@ int __PTZControl__SetCameraLocked(struct soap* context, _PTZControl__SetCameraLo
                                   _PTZControl__SetCameraLockedResponse&) {
   int login = 0;
   if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  // A lock without a time is refused as one of no time: the runtime reads an
+  // absent "timeout" as 0 the same way.
   const int seconds = request->cameraLock != nullptr ? request->cameraLock->timeout : 0;
   return sm::Answer(context, sm::ConnectionOf(context).locks->Lock(
                                  login, sm::CameraOf(request->cameraInformation), seconds));

@@ -17,15 +17,16 @@ class SmUsers;
 
 /// The PTZ lock book of the installation's cameras (by UDN), in memory.
 /// Callers are named by a live login id that must come from the peer that
-/// opened it. A lock lasts the asked time (below one second: the maximum);
-/// a time over the maximum is refused, any lock held left as it is; another user's lock
+/// opened it. A lock lasts the asked time, from 1 second to the maximum; a
+/// time outside that is refused, any lock held left as it is; another user's lock
 /// refuses locks, unlocks and driving; a camera another user drove within
 /// the last `kInUseSeconds` is in use for everybody else.
 class SMCORE_EXPORT SmPtzLocks {
  public:
   static constexpr int kDefaultMaxLockSeconds = 300;
   static constexpr int kInUseSeconds = 5;
-  enum Result : int { kOk = 0, kNotLoggedIn, kLocked, kInUse, kTooLong };
+  static constexpr int kMinLockSeconds = 1;
+  enum Result : int { kOk = 0, kNotLoggedIn, kLocked, kInUse, kTooLong, kTooShort };
 
   /// `clock` gives the present in seconds (the system's when empty).
   SmPtzLocks(std::shared_ptr<SmUsers> users, int maxLockSeconds, std::function<std::int64_t()> clock = {});

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -101,30 +102,42 @@ TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
   EXPECT_EQ(locks.Lock(0, "uuid:cam", 5), sm::SmPtzLocks::kNotLoggedIn);
 }
 
-TEST_F(SmPtzLocksTest, ATimeBelowOneSecondIsTheCapAndNoCapIsTheDefault) {
+// Only 1 second to the cap is granted, as asked; a time outside is refused
+// and the lock already held keeps its own end. No cap is the default.
+TEST_F(SmPtzLocksTest, OnlyATimeFromOneSecondToTheCapIsGranted) {
   sm::SmPtzLocks uncapped{users, 0, [this] { return now; }};
-  struct Case {
+  constexpr int kDefault = sm::SmPtzLocks::kDefaultMaxLockSeconds;
+  const struct {
     sm::SmPtzLocks* book;
     int asked;
-    int granted;
-  };
-  constexpr int kDefault = sm::SmPtzLocks::kDefaultMaxLockSeconds;
-  const Case cases[] = {
-      {&locks, 1, 1},
-      {&locks, 0, 60},
-      {&locks, -5, 60},
-      {&uncapped, kDefault, kDefault},
+    sm::SmPtzLocks::Result result;
+  } cases[] = {
+      {&locks, 1, sm::SmPtzLocks::kOk},
+      {&locks, 60, sm::SmPtzLocks::kOk},
+      {&locks, 61, sm::SmPtzLocks::kTooLong},
+      {&locks, 0, sm::SmPtzLocks::kTooShort},
+      {&locks, -1, sm::SmPtzLocks::kTooShort},
+      {&locks, INT_MIN, sm::SmPtzLocks::kTooShort},
+      {&locks, INT_MAX, sm::SmPtzLocks::kTooLong},
+      {&uncapped, kDefault, sm::SmPtzLocks::kOk},
+      {&uncapped, kDefault + 1, sm::SmPtzLocks::kTooLong},
   };
   int camera = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
     const std::string name = "uuid:cam" + std::to_string(++camera);
-    ASSERT_EQ(c.book->Lock(admin, name, c.asked), sm::SmPtzLocks::kOk);
     std::string holder;
     int left = 0;
+    EXPECT_EQ(c.book->Lock(admin, name, c.asked), c.result);
     c.book->Holder(name, holder, left);
-    EXPECT_EQ(left, c.granted) << "asked " << c.asked;
+    EXPECT_EQ(left, c.result == sm::SmPtzLocks::kOk ? c.asked : 0);
+    if (c.result == sm::SmPtzLocks::kOk) continue;
+    ASSERT_EQ(c.book->Lock(admin, name, 7), sm::SmPtzLocks::kOk);
+    EXPECT_EQ(c.book->Lock(admin, name, c.asked), c.result);
+    c.book->Holder(name, holder, left);
+    EXPECT_EQ(holder, std::to_string(admin));
+    EXPECT_EQ(left, 7);
   }
-  EXPECT_EQ(uncapped.Lock(admin, "uuid:cam-over", kDefault + 1), sm::SmPtzLocks::kTooLong);
 }
 
 TEST_F(SmPtzLocksTest, AnUnlockedCameraAnotherUserDrivesIsInUseForAWhile) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -169,26 +170,65 @@ TEST_F(SmPtzRoadTest, TheDwellTimeIsKeptAndUnofferedOperationsSaySo) {
   EXPECT_NE(Known()->ns1__UserNotAuthenticatedFault, nullptr);
 }
 
-// A lock over the program's maximum (300 s unless set) is refused with the maximum in its text, and
-// the lock held before keeps its end.
-TEST_F(SmPtzRoadTest, ALockOverTheMaximumIsRefusedAndTheLockHeldStays) {
+// A lock time outside 1 second to the program's maximum (300 s unless set) is refused with the
+// fault of its side and the bound in its text, and the lock held before keeps its end: 0, no time,
+// any negative time and the maximum + 1 alike.
+TEST_F(SmPtzRoadTest, ALockTimeOutsideOneSecondToTheMaximumIsRefusedAndTheLockHeldStays) {
+  const char* const kShort = "Lock time below the minimum of 1 second";
+  const char* const kLong = "Lock time over the maximum of 300 seconds";
+  const struct {
+    const char* what;
+    int seconds;
+    bool withLock;
+    const char* fault;
+    const char* text;
+  } cases[] = {
+      {"0", 0, true, "LockTimeTooShortFault", kShort},
+      {"no lock", 0, false, "LockTimeTooShortFault", kShort},
+      {"-1", -1, true, "LockTimeTooShortFault", kShort},
+      {"INT_MIN", INT_MIN, true, "LockTimeTooShortFault", kShort},
+      {"the maximum + 1", 301, true, "LockTimeTooLongFault", kLong},
+  };
   As(admin);
-  ASSERT_EQ(Lock(300), 0) << Detail();
-  EXPECT_NE(Lock(301), 0);
-  EXPECT_NE(Detail().find("LockTimeTooLongFault"), std::string::npos) << Detail();
-  ASSERT_NE(proxy.soap_fault_string(), nullptr);
-  EXPECT_STREQ(proxy.soap_fault_string(), "Lock time over the maximum of 300 seconds");
+  ASSERT_EQ(Lock(100), 0) << Detail();
   auto* info = soap_new__PTZControl__GetCameraLockInformation(&proxy);
   info->cameraInformation = Camera();
-  auto* held = soap_new__PTZControl__GetCameraLockInformationResponse(&proxy);
-  ASSERT_EQ(P().GetCameraLockInformation(info, held), 0) << Detail();
-  ASSERT_NE(held->cameraLockInformation, nullptr);
-  EXPECT_EQ(held->cameraLockInformation->userId, std::to_string(admin));
-  EXPECT_GT(held->cameraLockInformation->timeout, 290);
+  const auto held = [&](int& left) {
+    auto* answer = soap_new__PTZControl__GetCameraLockInformationResponse(&proxy);
+    left = -1;
+    if (P().GetCameraLockInformation(info, answer) != 0 || answer->cameraLockInformation == nullptr)
+      return std::string();
+    left = answer->cameraLockInformation->timeout;
+    return answer->cameraLockInformation->userId;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* request = soap_new__PTZControl__SetCameraLocked(&proxy);
+    request->cameraInformation = Camera();
+    if (c.withLock) {
+      request->cameraLock = soap_new_PTZControl__CameraLock(&proxy);
+      request->cameraLock->timeout = c.seconds;
+    }
+    EXPECT_EQ(P().SetCameraLocked(request, soap_new__PTZControl__SetCameraLockedResponse(&proxy)),
+              SOAP_CLI_FAULT);
+    EXPECT_NE(Detail().find(c.fault), std::string::npos) << Detail();
+    ASSERT_NE(proxy.soap_fault_string(), nullptr);
+    EXPECT_STREQ(proxy.soap_fault_string(), c.text);
+    int left = 0;
+    EXPECT_EQ(held(left), std::to_string(admin));
+    EXPECT_GT(left, 90);
+    EXPECT_LE(left, 100);
+  }
+  // The maximum itself is granted as asked.
+  ASSERT_EQ(Lock(300), 0) << Detail();
+  int left = 0;
+  EXPECT_EQ(held(left), std::to_string(admin));
+  EXPECT_GT(left, 290);
 }
 
-// The first line of what the port answers to `request`, the connection bounded to ten seconds.
-std::string FirstLineOfAnswer(int port, const std::string& request) {
+// The first line of what the port answers to `request`, sent whole and the sending side then shut
+// unless `keepOpen`; the connection bounded to ten seconds.
+std::string FirstLineOfAnswer(int port, const std::string& request, bool keepOpen = false) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return "no socket";
   sockaddr_in address{};
@@ -197,7 +237,8 @@ std::string FirstLineOfAnswer(int port, const std::string& request) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string answer;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+      (keepOpen || shutdown(fd, SHUT_WR) == 0)) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
       pollfd ready{fd, POLLIN, 0};
@@ -212,28 +253,58 @@ std::string FirstLineOfAnswer(int port, const std::string& request) {
   return answer.substr(0, answer.find("\r\n"));
 }
 
-TEST_F(SmPtzRoadTest, EveryAnswerHasAnHttpStatusLine) {
-  const std::string body =
-      "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
-      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-      "<SOAP-ENV:Body><x/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  const std::string post =
-      "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: " +
-      std::to_string(body.size()) + "\r\n\r\n" + body;
+std::string Post(const std::string& body, size_t length) {
+  return "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: " +
+         std::to_string(length) + "\r\n\r\n" + body;
+}
+std::string Post(const std::string& body) { return Post(body, body.size()); }
+
+std::string Envelope(const std::string& body) {
+  return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:PTZControl=\"urn:schemas-varno-com:service:PTZControl:1\">"
+         "<SOAP-ENV:Body>" +
+         body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+TEST_F(SmPtzRoadTest, EveryRequestReadIsAnsweredWithAStatusLine) {
+  std::string binary;
+  for (int i = 0; i < 100; ++i) binary.push_back(static_cast<char>(i * 37 + 200));
+  const std::string lock = Envelope(
+      "<PTZControl:SetCameraLocked><cameraInformation><cameraId>uuid:road-camera</cameraId>"
+      "</cameraInformation><cameraLock><timeout>10</timeout></cameraLock></PTZControl:SetCameraLocked>");
+  // What the runtime reads as far as its envelope is answered with a SOAP
+  // fault; what it cannot, with 400.
+  const char* const kBad = "HTTP/1.1 400 Bad Request";
+  const char* const kFault = "HTTP/1.1 500 ";
   const struct {
     const char* what;
     std::string request;
     const char* status;
   } cases[] = {
-      {"a request that fails", post, "HTTP/1.1 500 "},
-      {"no request line", "hello there\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-      {"no version", "POST /ptzcontrol\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-      {"a lower-case method", "post /ptzcontrol HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"an operation it does not know", Post(Envelope("<x/>")), kFault},
+      {"no request line", "hello there\r\n\r\n", kBad},
+      {"no version", "POST /ptzcontrol\r\n\r\n", kBad},
+      {"a lower-case method", "post /ptzcontrol HTTP/1.1\r\n\r\n", kBad},
+      {"a body of text", Post("hello"), kBad},
+      {"100 bytes of binary", Post(binary), kBad},
+      {"a truncated envelope", Post(lock.substr(0, lock.size() / 2)), kFault},
+      {"an empty body", Post(""), kFault},
+      {"a body shorter than its length", Post(lock, lock.size() + 10), kFault},
+      {"XML that is no envelope", Post("<a>b</a>"), kBad},
+      {"an envelope with an empty body", Post(Envelope("")), kFault},
+      {"headers cut short", "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Le", kBad},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(FirstLineOfAnswer(port, c.request).rfind(c.status, 0), 0u)
-        << FirstLineOfAnswer(port, c.request);
+    const std::string line = FirstLineOfAnswer(port, c.request);
+    EXPECT_EQ(line.rfind(c.status, 0), 0u) << line;
+  }
+  // The envelope cut anywhere: in its prolog, in a tag, between elements.
+  for (size_t cut = 1; cut < lock.size(); cut += 9) {
+    SCOPED_TRACE(lock.substr(0, cut));
+    const std::string line = FirstLineOfAnswer(port, Post(lock.substr(0, cut)));
+    EXPECT_TRUE(line.rfind(kBad, 0) == 0 || line.rfind(kFault, 0) == 0) << line;
   }
 }
 
@@ -263,6 +334,17 @@ TEST_F(SmPtzLimitsTest, AnIdleConnectionIsDroppedAtTheReadTimeOut) {
   EXPECT_FALSE(idle.ClosedWithin(0, 700));
   EXPECT_TRUE(idle.ClosedWithin(0, 1100));
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.8);
+}
+
+// A peer that stops inside its envelope and waits is answered once its read time is up.
+TEST_F(SmPtzLimitsTest, ARequestThatStopsShortIsAnsweredAtTheReadTimeOut) {
+  const std::string lock = Envelope("<PTZControl:GetDwellTime/>");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string line = FirstLineOfAnswer(port, Post(lock.substr(0, 30), lock.size()), true);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(line, "HTTP/1.1 400 Bad Request");
+  EXPECT_GT(took, 0.8);
+  EXPECT_LT(took, 2.5);
 }
 
 TEST_F(SmPtzLimitsTest, OneAddressAndAllPeersHoldAtMostTheirBounds) {
