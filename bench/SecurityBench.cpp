@@ -2,7 +2,8 @@
 // digest.
 //
 // Both sign the bare SHA-1 digest of a message with one 256-bit key: the
-// security with the key's numbers taken out once (CRT exponentiation), the
+// security with the key's numbers taken out once (blinded CRT exponentiation,
+// checked with the public exponent before it is given out), the
 // baseline with gcry_pk_sign on the key's S-expression for every signature,
 // as a parsed key is not kept by libgcrypt any more. Both run in this process,
 // in turns (security, libgcrypt, security, ...), five times each; the minimum,

@@ -53,8 +53,9 @@ bool ToMpz(mpz_t out, gcry_mpi_t value) {
 }
 
 // The blinding factor of each root must be unknown to whoever sees its
-// timing or its result.
-void BlindingBytes(void*, size_t length, uint8_t* out) { gcry_randomize(out, length, GCRY_STRONG_RANDOM); }
+// timing or its result, not secret for ever: libgcrypt's nonces, which
+// spare the pool its keys are made from.
+void BlindingBytes(void*, size_t length, uint8_t* out) { gcry_create_nonce(out, length); }
 
 }  // namespace
 
