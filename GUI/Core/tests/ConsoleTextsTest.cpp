@@ -126,6 +126,8 @@ bool IsNoTextKey(const QString& text) {
       QStringLiteral("OSTREL_ENABLED"), QStringLiteral("IMAGE_VERSION"), QStringLiteral("BASE_VERSION"),
       QStringLiteral("SYS_CFG_RC_BANDWIDTH"), QStringLiteral("SEQUENCE_PATH"),
       QStringLiteral("SEQUENCE_CLIENT"), QStringLiteral("REMOTE_UI"),
+      // The environment variable that names the progress queue to the burn script.
+      QStringLiteral("LMX_BURN_QUEUE_ID"),
       // Device attributes and the device kinds of the device types' table.
       QStringLiteral("DVR_AVAILABLE_IP"), QStringLiteral("ALARM_ARRAY"),
       QStringLiteral("VIRTUAL_ALARM_ARRAY"), QStringLiteral("VIDEO_DEVICE"),

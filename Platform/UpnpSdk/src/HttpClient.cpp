@@ -149,8 +149,8 @@ class Exchange : public LoopItem {
   // Hands the outcome to the pool; false, as the item is done.
   bool Finish(int code) {
     if (!done) return false;
-    auto reply = std::make_shared<HttpMessage>(std::move(reader.Message()));
-    auto raw = std::make_shared<std::string>(reader.TakeRaw());
+    auto raw = std::make_shared<std::string>();
+    auto reply = std::make_shared<HttpMessage>(reader.Take(raw.get()));
     HttpLimits l = readLimits;
     auto then = std::move(done);
     done = nullptr;

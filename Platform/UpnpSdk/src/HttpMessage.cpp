@@ -5,9 +5,11 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -93,9 +95,23 @@ struct ReaderAccess {
 
   static int OnBody(http_parser* p, const char* at, size_t len) {
     HttpReader* r = Of(p);
-    if (r->m_msg.body.size() + len > r->m_limits.maxBody) {
+    const size_t body = r->m_bodyInRaw ? r->m_bodyLen : r->m_msg.body.size();
+    if (body + len > r->m_limits.maxBody) {
       r->m_tooLarge = true;
       return 1;
+    }
+    // A body of known length is one run of the bytes read: noted, not copied. The pieces of a
+    // chunked one lie between their framing and are joined as they come.
+    const size_t from = r->m_feedAt + static_cast<size_t>(at - r->m_feedData);
+    if (r->m_bodyInRaw && (p->flags & F_CHUNKED) == 0 &&
+        (r->m_bodyLen == 0 || from == r->m_bodyAt + r->m_bodyLen)) {
+      if (r->m_bodyLen == 0) r->m_bodyAt = from;
+      r->m_bodyLen += len;
+      return 0;
+    }
+    if (r->m_bodyInRaw) {
+      r->CopyRaw(r->m_bodyAt, r->m_bodyLen, r->m_msg.body);
+      r->m_bodyInRaw = false;
     }
     r->m_msg.body.append(at, len);
     return 0;
@@ -144,18 +160,66 @@ ReadStatus HttpReader::Feed(const char* data, size_t len) {
   if (m_final != ReadStatus::kMore) return m_final;
   if (len == 0) {
     // The end of the stream ends a message that runs to it, or cuts one short.
-    if (m_raw.empty()) return m_final = ReadStatus::kClosed;
+    if (m_rawSize == 0) return m_final = ReadStatus::kClosed;
     http_parser_execute(&m_parser, &Settings(), nullptr, 0);
     if (m_tooLarge) return m_final = ReadStatus::kTooLarge;
     return m_final = m_done ? ReadStatus::kOk : ReadStatus::kBadMessage;
   }
-  if (m_raw.size() + len > m_rawLimit) return m_final = ReadStatus::kTooLarge;
-  m_raw.append(data, len);
+  if (m_rawSize + len > m_rawLimit) return m_final = ReadStatus::kTooLarge;
+  m_feedData = data;
+  m_feedAt = m_rawSize;
+  for (size_t done = 0; done < len;) {
+    const size_t inBlock = m_rawSize % limits::kReadBlockBytes;
+    if (inBlock == 0) m_blocks.emplace_back(new char[limits::kReadBlockBytes]);
+    const size_t n = std::min(len - done, limits::kReadBlockBytes - inBlock);
+    std::memcpy(m_blocks.back().get() + inBlock, data + done, n);
+    done += n;
+    m_rawSize += n;
+  }
   http_parser_execute(&m_parser, &Settings(), data, len);
   if (m_tooLarge) return m_final = ReadStatus::kTooLarge;
   if (m_done) return m_final = ReadStatus::kOk;
   if (HTTP_PARSER_ERRNO(&m_parser) != HPE_OK) return m_final = ReadStatus::kBadMessage;
   return ReadStatus::kMore;
+}
+
+size_t HttpReader::HeldBytes() const {
+  return m_blocks.size() * limits::kReadBlockBytes + (m_bodyInRaw ? 0 : m_msg.body.capacity());
+}
+
+void HttpReader::CopyRaw(size_t from, size_t len, std::string& out) const {
+  out.reserve(out.size() + len);
+  while (len > 0) {
+    const size_t inBlock = from % limits::kReadBlockBytes;
+    const size_t n = std::min(len, limits::kReadBlockBytes - inBlock);
+    out.append(m_blocks[from / limits::kReadBlockBytes].get() + inBlock, n);
+    from += n;
+    len -= n;
+  }
+}
+
+HttpMessage HttpReader::Take(std::string* raw) {
+  if (m_bodyInRaw) {
+    m_msg.body.clear();
+    CopyRaw(m_bodyAt, m_bodyLen, m_msg.body);
+  }
+  if (raw != nullptr) {
+    raw->clear();
+    CopyRaw(0, m_rawSize, *raw);
+  }
+  HttpMessage out = std::move(m_msg);
+  Discard();
+  return out;
+}
+
+void HttpReader::Discard() {
+  m_blocks.clear();
+  m_blocks.shrink_to_fit();
+  m_rawSize = 0;
+  m_msg = HttpMessage();
+  m_bodyInRaw = true;
+  m_bodyAt = 0;
+  m_bodyLen = 0;
 }
 
 ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, HttpMessage& out) {
@@ -165,7 +229,7 @@ ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, Htt
   ReadStatus st = reader.Feed(data, len);
   if (st == ReadStatus::kMore) st = reader.Feed(nullptr, 0);
   if (st == ReadStatus::kClosed) st = ReadStatus::kBadMessage;
-  out = std::move(reader.Message());
+  out = reader.Take();
   return st;
 }
 
@@ -201,8 +265,7 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
     }
     st = reader.Feed(buf.data(), static_cast<size_t>(n));
   }
-  raw = reader.Raw();
-  out = std::move(reader.Message());
+  out = reader.Take(&raw);
   return st;
 }
 

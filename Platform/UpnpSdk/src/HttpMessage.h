@@ -8,6 +8,7 @@
 #include <http_parser.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,11 @@ struct HttpLimits {
 /// kMore: the message is not whole yet.
 enum class ReadStatus { kOk, kClosed, kTimeout, kBadMessage, kTooLarge, kSocketError, kMore, kCanceled };
 
-/// Reads one message from bytes as they arrive, under the limits. Not
-/// copyable: the parser points at it.
+/// Reads one message from bytes as they arrive, under the limits. The bytes
+/// are kept as read, in blocks of a fixed size, so that what a reader holds
+/// is what it has read, rounded up to a block; a body of known length is not
+/// copied out of them before the message is taken. Not copyable: the parser
+/// points at it.
 class HttpReader {
  public:
   /// `type`: HTTP_REQUEST, HTTP_RESPONSE or HTTP_BOTH (a datagram may be
@@ -53,15 +57,32 @@ class HttpReader {
   /// the message is whole (kOk) or refused.
   ReadStatus Feed(const char* data, size_t len);
   bool HeadersDone() const { return m_headersDone; }
-  /// The bytes as read (the security hook works on them).
-  const std::string& Raw() const { return m_raw; }
-  std::string TakeRaw() { return std::move(m_raw); }
-  HttpMessage& Message() { return m_msg; }
+  /// Bytes read so far.
+  size_t RawSize() const { return m_rawSize; }
+  /// Memory held for what was read: the blocks of the bytes as read and a
+  /// chunked body decoded so far.
+  size_t HeldBytes() const;
+  /// The message read, its body included, and (unless null) the bytes as
+  /// read, which the security hook works on. The reader holds nothing after.
+  HttpMessage Take(std::string* raw = nullptr);
+  /// Frees what was read, as for a message answered without it.
+  void Discard();
 
  private:
   friend struct ReaderAccess;
+  /// Appends `len` bytes of what was read from `from` on to `out`.
+  void CopyRaw(size_t from, size_t len, std::string& out) const;
+
   HttpMessage m_msg;
-  std::string m_raw;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  size_t m_rawSize = 0;
+  // Where the bytes the parser is given start among those read: a body of
+  // known length is noted as its place there.
+  const char* m_feedData = nullptr;
+  size_t m_feedAt = 0;
+  bool m_bodyInRaw = true;
+  size_t m_bodyAt = 0;
+  size_t m_bodyLen = 0;
   HttpLimits m_limits;
   size_t m_rawLimit;
   size_t m_headerBytes = 0;

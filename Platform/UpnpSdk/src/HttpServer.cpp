@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <stdlib.h>
@@ -234,6 +235,9 @@ struct WholeRequest {
   ReadStatus status = ReadStatus::kOk;
   std::string raw;
   HttpMessage msg;
+
+  /// The memory its bytes take while it waits: as read and its body.
+  size_t Held() const { return raw.capacity() + msg.body.capacity(); }
 };
 
 /// A whole request waiting for a worker of its peer's share; its bytes
@@ -262,6 +266,8 @@ class EventLoop {
   void RequestDone(uint32_t addr, bool closed);
   /// One turn's take from the listening socket's queue.
   void Accept();
+  /// What is charged to the read budget, all peers together.
+  size_t Buffered();
 
  private:
   friend class ServerConnection;
@@ -278,7 +284,7 @@ class EventLoop {
   /// any peer or, with `addr`, of that peer only; false when there is none.
   bool EvictOldestReader();
   bool EvictOldestReaderOf(uint32_t addr);
-  /// Charges `bytes` read of a request of `addr` to the read budget; false,
+  /// Charges `bytes` held for a request of `addr` to the read budget; false,
   /// charging nothing (and logging it), when all requests together would
   /// pass the budget or `addr` its share of it.
   bool Charge(uint32_t addr, size_t bytes);
@@ -308,10 +314,12 @@ class EventLoop {
   uint64_t m_nextParked = 1;
   int m_open = 0;
   std::atomic<bool> m_stateChanged{false};
-  /// Bytes of requests being read, on the loop and on the workers that read
+  /// Memory of requests being read, on the loop and on the workers that read
   /// a new connection first, and waiting for a worker: in all and by address.
   size_t m_buffered = 0;
   std::unordered_map<uint32_t, size_t> m_peerBuffered;
+  /// The most m_buffered has been since the allocator last gave memory back.
+  size_t m_trimMark = 0;
   RefusalLog m_refusals{std::chrono::seconds(limits::kRefusalLogSeconds), limits::kMaxRefusalLogPeers};
 };
 
@@ -349,11 +357,14 @@ class ServerConnection : public LoopItem {
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       if (n < 0) return false;
       taken += static_cast<size_t>(n);
-      size_t before = reader.Raw().size();
       status = reader.Feed(buf, static_cast<size_t>(n));
-      const size_t added = reader.Raw().size() - before;
-      if (!Loop().Charge(AddrOf(peer), added)) return false;
-      charged += added;
+      // What the reader holds, not what came: the memory a half-sent body takes is what the
+      // budget bounds.
+      const size_t held = reader.HeldBytes();
+      if (held > charged) {
+        if (!Loop().Charge(AddrOf(peer), held - charged)) return false;
+        charged = held;
+      }
       if (status == ReadStatus::kMore) {
         if (reader.HeadersDone() && !bodyPhase) {
           bodyPhase = true;
@@ -375,15 +386,20 @@ class ServerConnection : public LoopItem {
   void OnEnd(bool) override {}
 
   /// The request and the connection for a worker; the item gives them up.
+  /// A request that is refused is answered without its bytes, which go at
+  /// once.
   WholeRequest Take() {
     WholeRequest r;
     r.fd = fd;
     r.peer = peer;
     r.status = status;
+    if (status == ReadStatus::kOk) {
+      r.msg = reader.Take(&r.raw);
+    } else {
+      reader.Discard();
+    }
     Loop().Release(AddrOf(peer), charged);
     charged = 0;
-    r.raw = reader.TakeRaw();
-    r.msg = std::move(reader.Message());
     fd = -1;
     return r;
   }
@@ -518,6 +534,7 @@ bool EventLoop::Prepare() {
   m_parkOrder.clear();
   m_buffered = 0;
   m_peerBuffered.clear();
+  m_trimMark = 0;
   m_refusals.Clear();
   m_open = 0;
   m_running = true;
@@ -593,12 +610,28 @@ void EventLoop::ChargeHeld(uint32_t addr, size_t bytes) {
   if (bytes == 0) return;
   m_buffered += bytes;
   m_peerBuffered[addr] += bytes;
+  m_trimMark = std::max(m_trimMark, m_buffered);
 }
 
 void EventLoop::Release(uint32_t addr, size_t bytes) {
   if (bytes == 0) return;
+  bool trim = false;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    ReleaseHeld(addr, bytes);
+    if (m_trimMark >= limits::kTrimAfterBytes && m_buffered <= m_trimMark / 4) {
+      m_trimMark = m_buffered;
+      trim = true;
+    }
+  }
+  // The blocks of the requests that left are free, but the allocator keeps
+  // them resident in its arenas for the next ones, which may never come.
+  if (trim) malloc_trim(0);
+}
+
+size_t EventLoop::Buffered() {
   std::lock_guard<std::mutex> g(m_lock);
-  ReleaseHeld(addr, bytes);
+  return m_buffered;
 }
 
 void EventLoop::ReleaseHeld(uint32_t addr, size_t bytes) {
@@ -637,7 +670,7 @@ void EventLoop::RequestDone(uint32_t addr, bool closed) {
     if (start.empty() && p.parked.empty() && p.open <= 0 && p.busy <= 0) m_peers.erase(it);
   }
   for (WholeRequest& r : start) {
-    Release(addr, r.raw.size());
+    Release(addr, r.Held());
     Submit(std::move(r));
   }
 }
@@ -857,7 +890,7 @@ void EventLoop::Dispatch(uint64_t key) {
     PeerState& p = m_peers[addr];
     if (p.busy >= m_share || !p.parked.empty()) {
       const uint64_t id = m_nextParked++;
-      ChargeHeld(addr, r.raw.size());
+      ChargeHeld(addr, r.Held());
       p.parked.push_back(ParkedRequest{id, std::move(r)});
       m_parkOrder.emplace_back(DeadlineIn(limits::kWorkerWaitSeconds), std::make_pair(addr, id));
       return;
@@ -890,7 +923,7 @@ void EventLoop::DropExpiredParked(Deadline now) {
     }
   }
   for (WholeRequest& r : dropped) {
-    Release(AddrOf(r.peer), r.raw.size());
+    Release(AddrOf(r.peer), r.Held());
     CloseFd(r.fd);
     ConnectionClosed(AddrOf(r.peer));
   }
@@ -1033,6 +1066,8 @@ int PrepareListener() { return Loop().Prepare() ? 0 : UPNP_E_OUTOF_SOCKET; }
 void StartListener() { State().listener = std::thread(ListenerThread); }
 
 void AcceptTurn() { Loop().Accept(); }
+
+size_t BufferedBytes() { return Loop().Buffered(); }
 
 bool LoopAdd(std::unique_ptr<LoopItem> item) { return Loop().Add(std::move(item)); }
 

@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ void StartListener();
 /// loop is prepared and its thread not started. Lets a test see exactly one
 /// turn's worth of admitted and refused connections.
 void AcceptTurn();
+
+/// What requests being read and waiting for a worker hold, as charged to
+/// the server's read budget.
+size_t BufferedBytes();
 
 /// Hands an item to the event loop, from any thread. When the loop does not
 /// run, the item is ended (stopping) and deleted at once; false then.

@@ -40,8 +40,9 @@ constexpr int kMaxConnectionsPerPeer = 64;
 /// being read. Lowered to a quarter of the process's file limit, so the
 /// framework keeps descriptors for its own files.
 constexpr int kMaxConnections = 1024;
-/// Bytes of requests being read, all connections together: 64 bodies of the
-/// default bound, far above what real peers have in flight.
+/// Memory held for requests being read and waiting for a worker, all
+/// connections together: 64 bodies of the default bound, far above what real
+/// peers have in flight.
 constexpr size_t kMaxBufferedBytes = 64 * 1024 * 1024;
 /// What one peer address may have of them: the other half stays for all
 /// other peers, however much one of them sends.
@@ -56,6 +57,14 @@ constexpr size_t kMaxRefusalLogPeers = 1024;
 constexpr int kPeerWorkerShareDivisor = 2;
 /// Bytes one ready connection is read before the others get their turn.
 constexpr size_t kReadSlice = 64 * 1024;
+/// The blocks the bytes of a message being read are kept in: a connection
+/// holds what it has sent rounded up to one block, never the doubled room
+/// of a growing string, and a request of 1 MiB is a whole number of them.
+constexpr size_t kReadBlockBytes = 16 * 1024;
+/// Once the bytes being read have reached this, the allocator gives its free
+/// pages back to the system when they fall to a quarter of the mark: the
+/// blocks of the half-sent requests that left would stay in its arenas.
+constexpr size_t kTrimAfterBytes = 8 * 1024 * 1024;
 /// Largest file of the web-server root served: descriptions and icons are
 /// kilobytes; anything this large is not a UPnP document.
 constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;

@@ -4,11 +4,26 @@
 // the test. Each attack prints the slowest normal request it saw and the peak resident size.
 #include "UpnpSdk.h"
 
+#include "HttpServer.h"
+#include "Limits.h"
 #include "SdkState.h"
 #include "SdkTestUtil.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZT_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZT_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifdef ZT_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -52,6 +67,17 @@ double RssMiB() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Bytes the process holds from its allocator: the sanitizers' when they
+/// stand in for it.
+size_t HeapInUse() {
+#ifdef ZT_SANITIZER_ALLOCATOR
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
 }
 
 std::string EchoRequest(const std::string& attributes = "") {
@@ -392,6 +418,62 @@ TEST_F(HostilePeerTest, SlowClients) {
   std::printf("  slow clients: %d connections opened, %d closed by the device\n", opened, closedByDevice);
   // The device kept only its per-address share; the rest it closed at once.
   EXPECT_GT(closedByDevice, 0);
+}
+
+// Connections from one address, then from four, each sending the headers of
+// a 1 MiB body and 600 KiB of it and going quiet: what the device holds for
+// them, as charged to its read budget and as its allocator counts it, stays
+// within the address's share and the whole budget, and goes when they leave.
+TEST_F(HostilePeerTest, HalfSentBodies) {
+  constexpr size_t kMiB = 1024 * 1024;
+  // Beside the bodies: the connections, their parsers and the probes.
+  constexpr size_t kSlackBytes = 4 * kMiB;
+  const std::string part = "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: 1048576\r\n\r\n" +
+                           std::string(600 * 1024, ' ');
+  const struct {
+    const char* name;
+    std::vector<std::string> from;
+    int each;
+    size_t bound;
+  } attacks[] = {
+      {"5 half-sent bodies, one address x64", {kAttacker}, 64, upnpsdk::limits::kMaxBufferedBytesPerPeer},
+      {"5 half-sent bodies, four addresses x160",
+       {"127.0.5.1", "127.0.5.2", "127.0.5.3", "127.0.5.4"},
+       40,
+       upnpsdk::limits::kMaxBufferedBytes},
+  };
+  const size_t base = HeapInUse();
+  for (const auto& a : attacks) {
+    std::vector<int> fds;
+    size_t held = 0;
+    size_t heap = 0;
+    Watch(a.name, [&] {
+      for (int i = 0; i < a.each; ++i) {
+        for (const std::string& from : a.from) {
+          const int fd = ConnectLoopback(port, from.c_str());
+          if (fd < 0) continue;
+          fds.push_back(fd);
+          send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        }
+      }
+      for (int i = 0; i < 500 && UnreadAtDevice(port, a.from) + UnsentBy(fds) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      held = upnpsdk::BufferedBytes();
+      heap = HeapInUse() - std::min(base, HeapInUse());
+    });
+    std::printf("  %s: %.1f MiB charged, the heap %.1f MiB above its start\n", a.name,
+                static_cast<double>(held) / kMiB, static_cast<double>(heap) / kMiB);
+    EXPECT_EQ(fds.size(), a.from.size() * static_cast<size_t>(a.each));
+    EXPECT_LE(held, a.bound);
+    EXPECT_GE(held, a.bound / 4 * 3) << "the bodies did not fill the budget";
+    EXPECT_LE(heap, a.bound + kSlackBytes);
+    for (int fd : fds) close(fd);
+    auto t = std::chrono::steady_clock::now();
+    while (upnpsdk::BufferedBytes() > 0 && MsSince(t) < 5000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(upnpsdk::BufferedBytes(), 0u);
+    EXPECT_LE(HeapInUse(), base + kSlackBytes);
+  }
 }
 
 // Actions whose element carries thousands of attributes, sixty at once from

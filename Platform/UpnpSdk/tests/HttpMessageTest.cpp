@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using upnpsdk::HttpLimits;
@@ -63,6 +64,51 @@ TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
     SCOPED_TRACE(c.text.substr(0, 60));
     HttpMessage m;
     EXPECT_EQ(ParseHttp(c.text.data(), c.text.size(), limits, m), c.want);
+  }
+}
+
+// A message fed in pieces of any size comes back whole, its body decoded, and
+// the bytes as read; a body of known length is held once, in whole blocks.
+TEST(HttpMessageTest, AMessageFedInPiecesIsHeldInBlocksAndComesBackWhole) {
+  const size_t kBlock = upnpsdk::limits::kReadBlockBytes;
+  const std::string big(2 * kBlock + 100, 'b');
+  const std::string request =
+      "POST /c HTTP/1.1\r\nCONTENT-LENGTH: " + std::to_string(big.size()) + "\r\n\r\n" + big;
+  const std::string chunked =
+      "NOTIFY /cb HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n3\r\n<a>\r\n5\r\nx y "
+      "z\r\n4\r\n</a>\r\n0\r\n\r\n";
+  const std::string toTheEnd = "HTTP/1.1 200 OK\r\nSERVER: x\r\n\r\n" + big;
+  const struct {
+    const char* name;
+    const std::string& text;
+    http_parser_type type;
+    std::string body;
+    bool endsWithStream;
+  } kCases[] = {
+      {"a body of known length", request, HTTP_REQUEST, big, false},
+      {"a chunked body", chunked, HTTP_REQUEST, "<a>x y z</a>", false},
+      {"a body to the end of the stream", toTheEnd, HTTP_RESPONSE, big, true},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{1}, size_t{13}, kBlock, c.text.size()}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      upnpsdk::HttpReader reader(HttpLimits(), c.type);
+      ReadStatus st = ReadStatus::kMore;
+      for (size_t at = 0; at < c.text.size() && st == ReadStatus::kMore; at += piece)
+        st = reader.Feed(c.text.data() + at, std::min(piece, c.text.size() - at));
+      if (c.endsWithStream && st == ReadStatus::kMore) st = reader.Feed(nullptr, 0);
+      ASSERT_EQ(st, ReadStatus::kOk);
+      EXPECT_EQ(reader.RawSize(), c.text.size());
+      const size_t blocks = (c.text.size() + kBlock - 1) / kBlock * kBlock;
+      if (c.text.size() > kBlock) {
+        EXPECT_EQ(reader.HeldBytes(), blocks);
+      }
+      std::string raw;
+      const HttpMessage m = reader.Take(&raw);
+      EXPECT_EQ(m.body, c.body);
+      EXPECT_EQ(raw, c.text);
+      EXPECT_EQ(reader.HeldBytes(), 0u);
+    }
   }
 }
 

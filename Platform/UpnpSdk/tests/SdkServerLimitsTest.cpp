@@ -6,16 +6,12 @@
 #include "SdkTestUtil.h"
 
 #include <arpa/inet.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -90,51 +86,6 @@ double SecondsUntilClosed(int fd, std::chrono::steady_clock::time_point from, in
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return ms / 1000;
   }
-}
-
-/// Bytes that arrived at the device's connections on `port` from the peers at
-/// `from` and that it has not read yet, as the kernel shows them. Only those
-/// peers count: tests running beside this one may hold sockets on the same
-/// port number at other loopback addresses.
-long UnreadAtDevice(unsigned short port, const std::vector<std::string>& from) {
-  std::vector<unsigned long> peers;
-  for (const std::string& text : from) {
-    in_addr a{};
-    if (inet_pton(AF_INET, text.c_str(), &a) == 1) peers.push_back(a.s_addr);
-  }
-  std::ifstream tcp("/proc/net/tcp");
-  std::string line;
-  std::getline(tcp, line);
-  long unread = 0;
-  while (std::getline(tcp, line)) {
-    // "sl: local remote state tx_queue:rx_queue ...", addresses and queues in hex.
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues;
-    if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
-    size_t colon = local.find(':');
-    size_t split = queues.find(':');
-    if (colon == std::string::npos || split == std::string::npos) continue;
-    // The kernel prints an address as its 32-bit value in host order, so on
-    // this little-endian machine the hex text equals s_addr.
-    const unsigned long peer = std::strtoul(remote.substr(0, remote.find(':')).c_str(), nullptr, 16);
-    if (std::find(peers.begin(), peers.end(), peer) == peers.end()) continue;
-    if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) {
-      unread += static_cast<long>(std::strtoul(queues.c_str() + split + 1, nullptr, 16));
-    }
-  }
-  return unread;
-}
-
-/// Bytes the peers' sockets still hold unacknowledged: a send() that returned
-/// has only filled the sender's queue, and the device's side can read empty
-/// while more is still on its way.
-long UnsentBy(const std::vector<int>& fds) {
-  long unsent = 0;
-  for (int fd : fds) {
-    int n = 0;
-    if (ioctl(fd, SIOCOUTQ, &n) == 0) unsent += n;
-  }
-  return unsent;
 }
 
 /// A connection that has sent the start of a request and goes quiet.

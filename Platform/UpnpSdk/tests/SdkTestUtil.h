@@ -1,22 +1,30 @@
-// SdkTestUtil.h: a test device and a recorder of callbacks for the SDK layer's network tests.
+// SdkTestUtil.h: a test device, a recorder of callbacks and what the kernel shows of loopback
+// connections, for the SDK layer's network tests.
 #ifndef ZT_PLATFORM_UPNPSDK_TESTUTIL_H
 #define ZT_PLATFORM_UPNPSDK_TESTUTIL_H
 
 #include "UpnpSdk.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -78,6 +86,55 @@ inline int ConnectLoopback(unsigned short port, const char* from = "127.0.0.1") 
     return -1;
   }
   return fd;
+}
+
+/// Bytes that arrived at the device's connections on `port` from the peers at
+/// `from` and that it has not read yet, as the kernel shows them. Only those
+/// peers count: tests running beside this one may hold sockets on the same
+/// port number at other loopback addresses.
+inline long UnreadAtDevice(unsigned short port, const std::vector<std::string>& from) {
+  std::vector<unsigned long> peers;
+  for (const std::string& text : from) {
+    in_addr a{};
+    if (inet_pton(AF_INET, text.c_str(), &a) == 1) peers.push_back(a.s_addr);
+  }
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  std::getline(tcp, line);
+  long unread = 0;
+  while (std::getline(tcp, line)) {
+    // "sl: local remote state tx_queue:rx_queue ...", addresses and queues in hex.
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+    size_t colon = local.find(':');
+    size_t split = queues.find(':');
+    if (colon == std::string::npos || split == std::string::npos) continue;
+    // The kernel prints an address as its 32-bit value in host order, so on
+    // this little-endian machine the hex text equals s_addr.
+    const unsigned long peer = std::strtoul(remote.substr(0, remote.find(':')).c_str(), nullptr, 16);
+    if (std::find(peers.begin(), peers.end(), peer) == peers.end()) continue;
+    if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) {
+      unread += static_cast<long>(std::strtoul(queues.c_str() + split + 1, nullptr, 16));
+    }
+  }
+  return unread;
+}
+
+/// Bytes the peers' sockets still hold unacknowledged: a send() that returned
+/// has only filled the sender's queue, and the device's side can read empty
+/// while more is still on its way. A connection the device has reset takes
+/// nothing more and does not count.
+inline long UnsentBy(const std::vector<int>& fds) {
+  long unsent = 0;
+  for (int fd : fds) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE) continue;
+    int n = 0;
+    if (ioctl(fd, SIOCOUTQ, &n) == 0) unsent += n;
+  }
+  return unsent;
 }
 
 /// Sends raw bytes to a port of loopback and returns the whole answer, read

@@ -1,8 +1,16 @@
 #!/bin/sh
-# Runs a test that uses the burn progress queue and marker files in an IPC namespace of its own with
-# a private /tmp where this user may make them; elsewhere the test's resource lock keeps such tests
-# apart.
-if [ "$(id -u)" = 0 ] && unshare --ipc --mount true 2>/dev/null; then
-  exec unshare --ipc --mount sh -c 'mount -t tmpfs -o mode=1777 zt-private-tmp /tmp; exec "$0" "$@"' "$@"
+# Runs a test that uses the burn progress queue's fixed key in an IPC namespace of its own where the
+# machine allows it; elsewhere the test's resource lock keeps such tests apart. Its temporary files
+# go to a directory of its own, removed at its end: nothing is mounted over the file system, so the
+# build and the checkout are seen wherever they live.
+t=$(mktemp -d "${TMPDIR:-/tmp}/zt-burn-test.XXXXXX") || exit 1
+trap 'rm -rf "$t"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+export TMPDIR="$t"
+if [ "$(id -u)" = 0 ] && unshare --ipc true 2>/dev/null; then
+  unshare --ipc "$@"
+else
+  "$@"
 fi
-exec "$@"

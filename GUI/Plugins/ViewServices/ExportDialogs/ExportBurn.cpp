@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <cerrno>
@@ -37,10 +38,14 @@ namespace {
 const char* const kDefaultBurnScript = "/usr/local/Varno/LMX2600/Scripts/dui_burndvd.sh";
 const char* const kDiscImage = "/isos/export/image.iso";
 constexpr key_t kProgressQueueKey = 51005100;
+// The queue's identifier in the script's environment: the script reaches the console's queue by it
+// also when the key is taken by another user's queue.
+const char* const kProgressQueueVariable = "LMX_BURN_QUEUE_ID";
 constexpr long kProgressType = 1;
 constexpr size_t kProgressBodySize = 16;
-// At most this many foreign messages are dropped per tick, so a flood cannot hold the GUI thread.
-constexpr int kMessagesPerTick = 16;
+// At most this many other messages are dropped per tick: a full queue of the smallest messages is
+// taken in one tick, and a flood cannot hold the GUI thread.
+constexpr int kMessagesPerTick = 1024;
 constexpr int kFastTickMs = 500;
 constexpr int kWritingTickMs = 2000;
 constexpr int kSweepPeriodMs = 5000;
@@ -95,6 +100,35 @@ struct ProgressMessage {
   long mtype;
   unsigned char body[64];
 };
+
+/// Whether the queue was made by this user, belongs to it and gives nobody else any right: only
+/// this user's processes (and the superuser) can then send to it or read from it.
+bool OwnQueue(int queue, bool privateMode) {
+  msqid_ds ds{};
+  if (msgctl(queue, IPC_STAT, &ds) != 0) return false;
+  const uid_t me = geteuid();
+  if (ds.msg_perm.cuid != me || ds.msg_perm.uid != me) return false;
+  return !privateMode || (ds.msg_perm.mode & 077) == 0;
+}
+
+/// A new progress queue that only this user can use: under the script's key when nobody else holds
+/// it, else one without a key, which the script learns from its environment.
+int OpenProgressQueue() {
+  int queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
+  if (queue < 0 && errno == EEXIST) {
+    const int left = msgget(kProgressQueueKey, 0);
+    // One of ours left by a run that did not end: what it holds is not this burn's.
+    if (left >= 0 && OwnQueue(left, false) && msgctl(left, IPC_RMID, nullptr) == 0)
+      queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
+  }
+  if (queue >= 0) return queue;
+  CMsgLogger::Instance()->LogText(
+      QStringLiteral("Export burn: the progress queue's key %1 is held by another queue; the script "
+                     "reports through a queue of the console's own")
+          .arg(kProgressQueueKey),
+      0);
+  return msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+}
 
 }  // namespace
 
@@ -189,7 +223,17 @@ void CExportView::BurnADiscBiatch(bool bImageOnly, bool bVerifyOnly) {
   clock_gettime(CLOCK_REALTIME_COARSE, &m_burnStarted);
   m_state = Preparing;
   m_unknownTime = 0;
-  m_BurnProcessMsqId = msgget(kProgressQueueKey, IPC_CREAT | 0600);
+  // A run after another starts on a queue of its own: what the earlier script still had queued is
+  // not this run's progress.
+  if (m_BurnProcessMsqId >= 0) msgctl(m_BurnProcessMsqId, IPC_RMID, nullptr);
+  m_BurnProcessMsqId = OpenProgressQueue();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (m_BurnProcessMsqId >= 0) {
+    environment.insert(QString::fromLatin1(kProgressQueueVariable), QString::number(m_BurnProcessMsqId));
+  } else {
+    environment.remove(QString::fromLatin1(kProgressQueueVariable));
+  }
+  m_BurnProcess->setProcessEnvironment(environment);
   m_BurnProcess->start(BurnScript(), bVerifyOnly ? QStringList{QStringLiteral("-verify")} : QStringList());
   m_BurnProcessUpdateTimer->start(kFastTickMs);
 }
@@ -216,28 +260,40 @@ void CExportView::sweepProgress() {
 void CExportView::updateBurnProcess() {
   bool received = false;
   float fraction = 0.0F;
+  int tooLong = 0;
   if (m_BurnProcessMsqId >= 0) {
+    // Messages of every type are taken, so that none the script does not send can fill the queue
+    // and hold its next report back.
     for (int i = 0; i < kMessagesPerTick && !received; ++i) {
       ProgressMessage message{};
-      ssize_t size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), kProgressType, IPC_NOWAIT);
+      ssize_t size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), 0, IPC_NOWAIT);
       if (size < 0 && errno == E2BIG) {
-        // Longer than any progress message: taken out (cut) so that the ones
-        // behind it still come, never read, and said in the log.
-        size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), kProgressType,
-                      IPC_NOWAIT | MSG_NOERROR);
+        // Longer than any progress message: taken out (cut) so that the ones behind it still come,
+        // never read, and counted for the log.
+        size = msgrcv(m_BurnProcessMsqId, &message, sizeof(message.body), 0, IPC_NOWAIT | MSG_NOERROR);
         if (size < 0) break;
-        CMsgLogger::Instance()->LogText(
-            QStringLiteral("Export burn: a progress message longer than %1 bytes was dropped")
-                .arg(sizeof(message.body)),
-            0);
+        if (message.mtype == kProgressType) ++tooLong;
         continue;
       }
       if (size < 0) break;
-      // Only the script's layout is read; anything else in the queue is dropped.
-      if (static_cast<size_t>(size) != kProgressBodySize) continue;
+      // Only the script's type and layout are read; anything else in the queue is dropped.
+      if (message.mtype != kProgressType || static_cast<size_t>(size) != kProgressBodySize) continue;
       std::memcpy(&fraction, message.body + 8, sizeof(fraction));
       received = true;
     }
+  }
+  // One line a tick however many there were.
+  if (tooLong == 1) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("Export burn: a progress message longer than %1 bytes was dropped")
+            .arg(sizeof(ProgressMessage::body)),
+        0);
+  } else if (tooLong > 1) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("Export burn: %1 progress messages longer than %2 bytes were dropped")
+            .arg(tooLong)
+            .arg(sizeof(ProgressMessage::body)),
+        0);
   }
   if (received && fraction > 0.0F && fraction < 1.0F) {
     if (m_state != Writing) {

@@ -32,12 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -515,6 +518,52 @@ class ExportBurnTest : public ExportPluginTest {
     return QProcess::execute(QStringLiteral(ZT_BURN_PROGRESS_SENDER),
                              {QLatin1String(fraction), QLatin1String(size)});
   }
+  /// The queue under the script's key, or -1.
+  static int KeyQueue() { return msgget(kProgressKey, 0); }
+  static int Count(int queue) {
+    msqid_ds ds{};
+    return msgctl(queue, IPC_STAT, &ds) == 0 ? static_cast<int>(ds.msg_qnum) : -1;
+  }
+  /// Queues a message of `type` whose `size` bytes of body hold `fraction` at bytes 8 to 11; false
+  /// when the queue has no room.
+  static bool Put(int queue, long type, float fraction, size_t size = 16) {
+    struct {
+      long mtype;
+      unsigned char body[256];
+    } message{};
+    message.mtype = type;
+    std::memcpy(message.body + 8, &fraction, sizeof(fraction));
+    return msgsnd(queue, &message, size, IPC_NOWAIT) == 0;
+  }
+  /// Runs `what` in a child process of another user: its result, or -1 when it could not run.
+  static int AsOtherUser(int (*what)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(100);
+      _exit(what());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  /// What the log said since `mark` was written into it.
+  static QStringList LoggedSince(const QString& mark) {
+    const QStringList ring = CMsgLogger::Instance()->Ring();
+    const int at = static_cast<int>(ring.lastIndexOf(mark));
+    return at < 0 ? QStringList() : ring.mid(at + 1);
+  }
+  /// The script's steps from `first` on (a step given twice would be left for the next run), then
+  /// the end of the run with the end message.
+  void FinishSteps(int first = 1) {
+    const char* const steps[] = {"go1", "go2", "go3"};
+    for (int step = first; step <= 3; ++step) ASSERT_TRUE(Go(steps[step - 1]));
+    ASSERT_TRUE(BurnEnded());
+    ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_MESSAGE).id != -1; }));
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text, QStringLiteral("LMX_EXPORT_COMPLETE"));
+  }
+
+  static constexpr key_t kProgressKey = 51005100;
+  static constexpr uid_t kOtherUser = 65534;
 };
 
 // Preparation, writing with its percentage, verification, then the end message; no export dialog
@@ -606,6 +655,114 @@ TEST_F(ExportBurnTest, ATooLongProgressMessageIsLoggedAndTheNextStillArrives) {
   EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, 25);
   for (const char* step : {"go1", "go2", "go3"}) ASSERT_TRUE(Go(step));
   ASSERT_TRUE(BurnEnded());
+}
+
+// What holds the script's key before the burn: nothing, a queue of the console's user left by a run
+// that did not end, or another user's queue made for everybody. A report waiting there (99 %) never
+// shows; the other user's queue is left alone and the script reports through the console's own.
+// Nobody else may send to the console's queue, and a message of another type in it moves nothing.
+TEST_F(ExportBurnTest, TheProgressQueueIsTheConsoleUsersAlone) {
+  const bool root = getuid() == 0;
+  enum Before { kNothing, kOwnLeft, kOthers };
+  for (const Before before : {kNothing, kOwnLeft, kOthers}) {
+    if (before == kOthers && !root) continue;
+    SCOPED_TRACE(before);
+    QFile::remove(Path("burn/calls"));
+    manager.requests.clear();
+    LMXInfoBar::closeAll();
+    int left = -1;
+    if (before == kOwnLeft) {
+      left = msgget(kProgressKey, IPC_CREAT | IPC_EXCL | 0600);
+      ASSERT_TRUE(Put(left, 1, 0.99F));
+    } else if (before == kOthers) {
+      ASSERT_EQ(AsOtherUser([] {
+                  const int queue = msgget(kProgressKey, IPC_CREAT | IPC_EXCL | 0666);
+                  return queue >= 0 && Put(queue, 1, 0.99F) ? 0 : 1;
+                }),
+                0);
+      left = KeyQueue();
+    }
+    CMsgLogger::Instance()->LogText(QStringLiteral("-- burn --"), 0);
+    StartBurn(false, "success\n", true);
+    plugin->updateBurnProcess();
+    EXPECT_EQ(plugin->State(), CExportView::Preparing);
+    const bool held =
+        LoggedSince(QStringLiteral("-- burn --"))
+            .contains(QStringLiteral("Export burn: the progress queue's key 51005100 is held by "
+                                     "another queue; the script reports through a queue of the "
+                                     "console's own"));
+    EXPECT_EQ(held, before == kOthers);
+    if (before == kOthers) {
+      EXPECT_EQ(KeyQueue(), left);
+      EXPECT_EQ(Count(left), 1) << "another user's queue is not the console's to read";
+    } else {
+      const int queue = KeyQueue();
+      ASSERT_GE(queue, 0);
+      EXPECT_NE(queue, left);
+      msqid_ds ds{};
+      ASSERT_EQ(msgctl(queue, IPC_STAT, &ds), 0);
+      EXPECT_EQ(ds.msg_perm.mode & 0777, 0600);
+      EXPECT_EQ(ds.msg_perm.cuid, geteuid());
+      if (root) {
+        EXPECT_EQ(AsOtherUser([] {
+                    const int key = msgget(kProgressKey, 0);
+                    return key >= 0 && !Put(key, 1, 0.75F) && errno == EACCES ? 0 : 1;
+                  }),
+                  0);
+      }
+      ASSERT_TRUE(Put(queue, 2, 0.75F));
+      plugin->updateBurnProcess();
+      EXPECT_EQ(plugin->State(), CExportView::Preparing);
+      EXPECT_EQ(Count(queue), 0) << "a message of another type is taken out";
+    }
+    ASSERT_TRUE(Go("go1"));
+    ASSERT_TRUE(WaitFor([this] { return plugin->State() == CExportView::Writing; }));
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, 50);
+    FinishSteps(2);
+    EXPECT_FALSE(BurnCalls().contains(QStringLiteral("send failed")));
+    EXPECT_EQ(KeyQueue(), before == kOthers ? left : -1);
+    if (before == kOthers) msgctl(left, IPC_RMID, nullptr);
+  }
+}
+
+// A queue kept full holds neither the sender for good nor the script's next report: the sender gives
+// up in bounded time, and one tick takes a full queue of messages of another type out.
+TEST_F(ExportBurnTest, AFullQueueNeverHoldsTheScriptsReportBack) {
+  StartBurn(false, "success\n", true);
+  const int queue = KeyQueue();
+  ASSERT_GE(queue, 0);
+  int queued = 0;
+  while (queued < 100000 && Put(queue, 2, 0.5F)) ++queued;
+  ASSERT_GT(queued, 0);
+  QProcess sender;
+  sender.start(QStringLiteral(ZT_BURN_PROGRESS_SENDER), {QStringLiteral("0.25")});
+  ASSERT_TRUE(sender.waitForFinished(10000)) << "the sender still waits for room";
+  EXPECT_EQ(sender.exitCode(), 1);
+  plugin->updateBurnProcess();
+  EXPECT_EQ(Count(queue), 0) << queued << " queued";
+  EXPECT_EQ(plugin->State(), CExportView::Preparing);
+  ASSERT_TRUE(Go("go1"));
+  ASSERT_TRUE(WaitFor([this] { return plugin->State() == CExportView::Writing; }));
+  EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, 50);
+  FinishSteps(2);
+  EXPECT_FALSE(BurnCalls().contains(QStringLiteral("send failed")));
+}
+
+// Two hundred reports too long to read ahead of a real one: one tick takes them all out, says so in
+// one line and shows the real one.
+TEST_F(ExportBurnTest, AFloodOfLongReportsTakesOneTickAndOneLine) {
+  StartBurn(false, "success\n", true);
+  const int queue = KeyQueue();
+  ASSERT_GE(queue, 0);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(Put(queue, 1, 0.99F, 65)) << i;
+  ASSERT_TRUE(Put(queue, 1, 0.25F));
+  CMsgLogger::Instance()->LogText(QStringLiteral("-- tick --"), 0);
+  plugin->updateBurnProcess();
+  EXPECT_EQ(LoggedSince(QStringLiteral("-- tick --")).join(QLatin1Char('\n')).toStdString(),
+            "Export burn: 200 progress messages longer than 64 bytes were dropped");
+  EXPECT_EQ(plugin->State(), CExportView::Writing);
+  EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, 25);
+  FinishSteps();
 }
 
 // The outcomes the script leaves and what the operator answers: retry after a failed
