@@ -110,6 +110,58 @@ TEST_F(ConsoleRoadTest, TheExportKeysDialogMarksTakesASnapshotAndOpensTheExportD
   CloseConsole();
 }
 
+// X and then F1 over a tile of live video: the export video dialog offers its last ten minutes. Set
+// time (F2) marks the range afresh at the slider, an empty range that the dialog's duration shows,
+// and Begin Export (F1) then says on the main window's information bar why it exports nothing; the
+// dialog stays for another range.
+TEST_F(ConsoleRoadTest, BeginExportOverAnEmptyRangeSaysWhyItExportsNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-export-empty-console.log", "export-empty-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+  ASSERT_TRUE(PressUntilAnswered(
+      "x", false, [&] { return Shown("Quick Export"); }, 8))
+      << "X did not open the quick export dialog";
+  const XWin quick = m_x.FindTitled("Quick Export");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20)) << "the dialog has no keyboard";
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  const XWin dialog = m_x.FindTitled("Export Video");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
+      << "the export video dialog has no keyboard";
+  std::string duration;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        duration = control.Ask("text DurationLabel");
+        return duration == "00:10:00";
+      },
+      20))
+      << "the dialog offers " << duration;
+  Snapshot("export-empty-02-last-ten-minutes");
+
+  ASSERT_TRUE(m_x.Press("F2"));
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        duration = control.Ask("text DurationLabel");
+        return duration == "00:00:00";
+      },
+      10))
+      << "Set time left the duration at " << duration;
+  ASSERT_TRUE(m_x.Press("F1"));
+  std::string bar;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = control.Ask("text InfoBarText");
+        return bar == "The range starts where it ends: there is nothing to export.";
+      },
+      10))
+      << "Begin Export said nothing: " << bar;
+  Snapshot("export-empty-03-told-why");
+  EXPECT_TRUE(Shown("Export Video")) << "the dialog closed without an export";
+  ASSERT_NO_FATAL_FAILURE(CancelExportVideo(control));
+  CloseConsole();
+}
+
 // The operator's snapshot from the quick export dialog onto the removable drive of a console
 // without the product's device nodes: the simulated installation's drive folder, announced where
 // the console's hot-plug watcher looks for a USB disk and named as its export directory, as the

@@ -74,9 +74,20 @@ class ExportRoadTest : public ConsoleRoadTest {
 // the machine lets the installation's processes run: a minute and more alone, several on a loaded
 // machine. So the wait goes on while the export does, its files growing, and ends once they have
 // not changed for a minute: the console itself fails an export that long without progress.
+// Meanwhile the main window's information bar shows the export's progress, and once the clip is on
+// the drive it tells the operator that the export is complete; nothing of it stays in staging.
 TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheDrive("road-export-clip-console.log"));
   ASSERT_NO_FATAL_FAILURE(BeginExportOfCameraOne());
+  std::string bar;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        bar = Control().Ask("text InfoBarText");
+        return bar == "Exporting file 1 of 1";
+      },
+      20))
+      << "no progress on the main window: " << bar;
+  Snapshot("export-road-05-progress-shown");
   const std::string clips = "\\( -iname '*.kvf' -o -iname '*.mp4' -o -iname '*.avi' -o -iname '*.3gp' \\)";
   constexpr auto kStill = std::chrono::seconds(60);
   constexpr double kAtMostSeconds = 720;
@@ -109,7 +120,16 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
         return ran && probe.rfind("video", 0) == 0;
       },
       kAtMostSeconds);
+  // The end is told for three seconds: looked for at once, before anything else.
+  const bool told = landed && PollUntil(
+                                  [&] {
+                                    bar = Control().Ask("text InfoBarText");
+                                    return bar == "The export is complete.";
+                                  },
+                                  30);
   Snapshot("export-road-06-clip-on-the-drive");
+  EXPECT_TRUE(told) << "the operator was not told the export ended: " << bar;
+  EXPECT_EQ(FilesIn(m_drive.staging, ""), "") << "left in staging " << m_drive.staging;
   RecordProperty("clip", clip);
   ASSERT_TRUE(landed && !still) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": "
                                 << clip << " " << probe << "; the export's files, "

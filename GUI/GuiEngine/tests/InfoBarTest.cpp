@@ -1,11 +1,33 @@
 // InfoBarTest.cpp: which entry shows, progress, closing and expiry.
 #include "System/InfoBar.h"
 
+#include "GuiTesting/GuiTestHost.h"
+#include "System/Utility.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
+
+// The event loop turned, timers included, until `done` holds; at most 10 s.
+bool Spin(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(10000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
 
 int Shown() {
   LMXInfoBar::Entry e{};
@@ -59,6 +81,64 @@ TEST(LMXInfoBarTest, MessagesExpireAfterTheirSeconds) {
   EXPECT_EQ(Shown(), lasting);
   EXPECT_FALSE(LMXInfoBar::update(brief, QStringLiteral("late"), 1));
   LMXInfoBar::closeAll();
+}
+
+// The console's main window shows the entry in front in its top right corner, a progress with its
+// bar, from entries made on any thread; clicks there reach the window beneath.
+TEST(LMXInfoBarTest, TheMainWindowShowsTheEntryInFront) {
+  GUI_APP_OR_SKIP();
+  QWidget main;
+  main.resize(1280, 1024);
+  CUtility::SetMainWidget(&main);
+  main.show();
+  LMXInfoBar::constructInfoBar();
+  const auto strip = [&main] { return main.findChild<QWidget*>(QStringLiteral("InfoBarView")); };
+  const auto shows = [&](const QString& text) {
+    return Spin([&] {
+      auto* label = main.findChild<QLabel*>(QStringLiteral("InfoBarText"));
+      return label != nullptr && label->isVisible() && label->text() == text;
+    });
+  };
+  int progress = LMXInfoBar::INVALID_INFO_BAR_ID;
+  QThread worker;
+  QObject::connect(&worker, &QThread::started, [&progress] {
+    progress = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_PROGRESS,
+                                         QStringLiteral("Exporting file 1 of 1"), 80, 144000);
+    LMXInfoBar::setProgressPercent(progress, 40);
+  });
+  worker.start();
+  worker.quit();
+  ASSERT_TRUE(worker.wait(10000));
+  ASSERT_TRUE(shows(QStringLiteral("Exporting file 1 of 1")));
+  auto* bar = main.findChild<QProgressBar*>(QStringLiteral("InfoBarProgress"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 40);
+  const QRect at = strip()->geometry();
+  EXPECT_LE(at.right(), main.width() - 1);
+  EXPECT_LT(at.bottom(), 40) << "above the tiles";
+  QPushButton beneath(&main);
+  beneath.setGeometry(at);
+  beneath.show();
+  strip()->raise();
+  EXPECT_EQ(main.childAt(at.center()), &beneath) << "clicks go past it";
+
+  const int message = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE,
+                                                QStringLiteral("The export is complete."), 90, 0);
+  ASSERT_TRUE(shows(QStringLiteral("The export is complete.")));
+  EXPECT_FALSE(bar->isVisible()) << "a message has no bar";
+  LMXInfoBar::close(message);
+  EXPECT_TRUE(shows(QStringLiteral("Exporting file 1 of 1")));
+  // A device's name is shown as it is written, its angle brackets too.
+  const QString named = QStringLiteral("<i>Gate</i> is recording");
+  const int marked = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, named, 90, 0);
+  ASSERT_TRUE(shows(named));
+  auto* label = main.findChild<QLabel*>(QStringLiteral("InfoBarText"));
+  EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(named));
+  LMXInfoBar::close(marked);
+  LMXInfoBar::close(progress);
+  EXPECT_TRUE(Spin([&] { return !strip()->isVisible(); })) << "nothing left to show";
+  CUtility::SetMainWidget(nullptr);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ DUIExportVideoDialog::DUIExportVideoDialog(QWidget* parent)
     : ZtDlgBase(parent),
       m_infoBar(LMXInfoBar::INVALID_INFO_BAR_ID),
       m_infoPrepare(LMXInfoBar::INVALID_INFO_BAR_ID),
+      m_infoNotice(LMXInfoBar::INVALID_INFO_BAR_ID),
       _playbackTime(QDateTime::currentDateTimeUtc()),
       _estimationThread(new EstimationWorkerThread()),
       _exportThread(new ExportWorkerThread()) {
@@ -281,6 +282,7 @@ int DUIExportVideoDialog::Show(COnlineDeviceObj* device, QDateTime startUTC, QDa
 
     m_SearchGraph->SetSearchUnupdateStatus(true);
     m_SearchGraph->SetQuickSearchFlag(true);
+    m_searching = true;
     m_SearchGraph->LoadDevice(device);
     m_SearchGraph->SetBounds(QDateTimePlus(startUTC), QDateTimePlus(endUTC), false);
     for (int i = 0; i < 3; ++i) m_SearchGraph->ZoomOut();
@@ -306,11 +308,14 @@ int DUIExportVideoDialog::Show() {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   QDateTime start;
   QDateTime end;
-  if (CDataStore::Instance()->IsDeviceObjClass(QLatin1String(kRecorderClass), device->GetDeviceType()) ||
-      device->GetClassName() == QLatin1String(kRecorderClass)) {
+  const bool recorded =
+      CDataStore::Instance()->IsDeviceObjClass(QLatin1String(kRecorderClass), device->GetDeviceType()) ||
+      device->GetClassName() == QLatin1String(kRecorderClass);
+  // A tile playing a recording that has shown no picture yet cannot say where it is: it gives its
+  // last ten minutes, as live video does, rather than a range that ends where it starts.
+  const QDateTime frame = recorded ? FrameTime(tile) : QDateTime();
+  if (frame.isValid()) {
     // Whole seconds, as the export manager counts them.
-    QDateTime frame = FrameTime(tile);
-    if (!frame.isValid()) frame = now;
     start = QDateTime::fromSecsSinceEpoch(frame.toSecsSinceEpoch(), Qt::UTC);
     end = start.secsTo(now) <= kLastSeconds ? now : start.addSecs(kLastSeconds);
   } else {
@@ -328,6 +333,8 @@ int DUIExportVideoDialog::Show(COnlineDeviceObj* device) {
 int DUIExportVideoDialog::Show(CZtSearchDisplay* source) {
   initialize();
   if (source != nullptr && !m_SearchGraph.isNull()) {
+    // The source's recordings are there already.
+    m_searching = false;
     try {
       // The data first: taking it rescales the timeline and moves its slider, which would lose a
       // range marked before.
@@ -551,6 +558,7 @@ void DUIExportVideoDialog::updateEstimates() {
   if (m_BeginExportButton != nullptr) m_BeginExportButton->setEnabled(false);
   if (m_SizeLabel != nullptr) m_SizeLabel->clear();
   setKeyboardLightsOnEnter();
+  m_estimating = true;
   _estimationThread->StartOver();
 }
 
@@ -558,6 +566,7 @@ void DUIExportVideoDialog::updateEstimationResults() {
   ExportParamsList* list = _estimationThread->TakeParams();
   // A completion whose result an earlier one already took: the shown result is the latest.
   if (list == nullptr) return;
+  m_estimating = false;
   _playbackDevice = _estimationThread->Device();
   _playbackTime = _estimationThread->PlaybackTime();
   const bool clips = list != nullptr && !list->isEmpty();
@@ -588,6 +597,7 @@ void DUIExportVideoDialog::updateSearchResults(bool done, int count) {
     DisplayInfoBar(QStringLiteral("VIDEO_SEARCH_STATUS"), 300);
     return;
   }
+  m_searching = false;
   if (count > 0) {
     updateStart();
     updateEnd();
@@ -619,11 +629,28 @@ void DUIExportVideoDialog::DisplayInfoBar(const QString& key, float factor) {
   m_infoBar = LMXInfoBar::createInfoBar(kInfoBarMessage, text, kSearchPriority, seconds);
 }
 
+void DUIExportVideoDialog::Notice(const char* key) {
+  // Presses in a row share one entry, so that the bar does not stack the same message.
+  LMXInfoBar::close(m_infoNotice);
+  m_infoNotice =
+      LMXInfoBar::createInfoBar(kInfoBarMessage, exporttext::Text(key), kNoticePriority, kNoticeSeconds);
+}
+
 void DUIExportVideoDialog::beginExport() {
-  if (_attemptingExport || m_BeginExportButton == nullptr || !m_BeginExportButton->isEnabled() ||
-      m_SearchGraph.isNull())
+  if (_attemptingExport || m_BeginExportButton == nullptr || m_SearchGraph.isNull()) return;
+  // A press that writes nothing says why: an empty range, recordings still being looked for, or
+  // none in the range.
+  QDateTime start;
+  QDateTime end;
+  Range(&start, &end);
+  if (start == end) {
+    Notice("LMX_EXPORT_EMPTY_RANGE");
     return;
-  if (m_SearchGraph->GetSelectedTimeUTC() == m_SearchGraph->GetSelectedMarkTimeUTC()) return;
+  }
+  if (!m_BeginExportButton->isEnabled()) {
+    Notice(m_searching || m_estimating ? "LMX_EXPORT_ESTIMATING" : "NOTHING_TO_EXPORT_IN_TIME_RANGE");
+    return;
+  }
   m_infoPrepare = LMXInfoBar::createInfoBar(kInfoBarMessage, exporttext::Text("LMX_PREPARING_EXPORT"),
                                             kPreparePriority, kUntilClosed);
   const bool disc = m_DestinationField != nullptr && m_DestinationField->count() >= 2 &&
@@ -725,6 +752,8 @@ void DUIExportVideoDialog::cancelDialog() {
 void DUIExportVideoDialog::setStartEndDateTime() {
   if (_attemptingExport || m_SearchGraph.isNull()) return;
   m_SearchGraph->MarkStart();
+  // The mark moves without a signal of the timeline's: the edits and the duration follow it here.
+  updateDateTime();
 }
 
 void DUIExportVideoDialog::play() {

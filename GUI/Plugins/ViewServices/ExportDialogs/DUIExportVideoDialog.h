@@ -92,12 +92,15 @@ class DUIExportVideoDialog : public ZtDlgBase, public LMXEventFilter {
   void Range(QDateTime* start, QDateTime* end);
   bool onJogShuttle(QObject* object);
   void CloseEntries();
+  /// A short message of the text `key` on the information bar, in place of the previous one.
+  void Notice(const char* key);
   // The base's modal show is not this dialog's: it shows itself, never modally.
   using ZtDlgBase::Show;
 
   WidgetMap m_Map;
   int m_infoBar;
   int m_infoPrepare;
+  int m_infoNotice;
   QPushButton* m_BeginExportButton = nullptr;
   QPushButton* m_TimeButton = nullptr;
   QPushButton* m_PlayButton = nullptr;
@@ -120,6 +123,10 @@ class DUIExportVideoDialog : public ZtDlgBase, public LMXEventFilter {
   bool m_forceEstimate = false;
   bool _attemptingExport = false;
   bool m_bLoadingDialog = false;
+  // The camera's recordings are being searched, or the clips of the range estimated: Begin Export
+  // is disabled for now, not for want of recordings.
+  bool m_searching = false;
+  bool m_estimating = false;
   int m_Result = 0;
   CZtAutoRef<CExportManager> m_pExportManager;
   QDateTime _playbackTime;

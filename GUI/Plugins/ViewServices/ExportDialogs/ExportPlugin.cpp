@@ -308,7 +308,13 @@ void CExportView::RemoveRecExportItem(CPlaylistItem* item) {
     return;
   }
   if (failed) {
+    // Nothing goes onto the medium: what the earlier clips staged has no use left.
     closeInfoBar();
+    DiscardIsoFiles();
+    // A failure has the manager's own box; a clip the recorder had nothing for would end unsaid.
+    if (clip->m_status == EXPORT_STATUS_NOTHING_TO_EXPORT)
+      LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE,
+                                exporttext::Text("NOTHING_TO_EXPORT_IN_TIME_RANGE"), 20, 3);
     return;
   }
   if (item->m_exportItemType == EXPORT_ITEM_TYPE_DVD) {
@@ -322,6 +328,8 @@ void CExportView::RemoveRecExportItem(CPlaylistItem* item) {
 }
 
 void CExportView::reportCompletion() {
+  // The files are on their medium: their staged copies go, and no later export finds them.
+  DiscardIsoFiles();
   if (m_failedClips.isEmpty()) {
     LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, exporttext::Text("LMX_EXPORT_COMPLETE"), 20, 3);
     return;
@@ -354,6 +362,8 @@ void CExportView::customEvent(QEvent* event) {
       reportCompletion();
       return;
     }
+    // No copy is tried again from them.
+    DiscardIsoFiles();
     QString text;
     if (done->Size() != 0) {
       QString size;

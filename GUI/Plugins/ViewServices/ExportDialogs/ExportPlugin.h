@@ -174,7 +174,8 @@ class CExportView : public CExportViewBase, public IExportManagerUpdate {
   /// stale marker cannot be removed.
   bool prepareMarkers();
   void readBurnOutput();
-  /// The end of an export whose files reached their medium.
+  /// The end of an export whose files reached their medium: the staging directory is emptied and the
+  /// operator told, of the missing clips too.
   void reportCompletion();
 
   int m_BurnProcessMsqId = -1;

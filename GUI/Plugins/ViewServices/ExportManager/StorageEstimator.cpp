@@ -88,9 +88,11 @@ bool HasSession(StreamParameters* params) {
   return session.IsEmpty() == 0;
 }
 
-// The camera objects carry no IP-camera flag: every camera counts as one that is not an IP
-// camera, so its estimate takes the frame sizes of those.
-bool IsIpCamera(COnlineDeviceObj* /*camera*/) { return false; }
+// An IP camera encodes its own stream, with frame sizes of its own: the flag its object carries.
+bool IsIpCamera(COnlineDeviceObj* camera) {
+  const auto* object = dynamic_cast<const COnlineCameraDeviceObj*>(camera);
+  return object != nullptr && object->GetIPCamera();
+}
 
 // The quality to estimate with (one reference for the caller, or null) and whether it comes from
 // an IP camera: a camera's current stream, or the stream the active tile plays from its recorder.

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/ipc.h>
@@ -497,6 +498,58 @@ TEST_F(ExportPluginTest, TheDriveMustHoldTheExportAndEveryCopyMustSucceed) {
           << c.free << c.mounts << c.directory;
     }
     EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).id, -1);
+    LMXInfoBar::closeAll();
+  }
+}
+
+// However an export ends, its staging directory is left empty and the operator told: the completion
+// or the missing clips once the files are on their medium, the drive's failure in a box, a last clip
+// the recorder had nothing for on the information bar (a failed one has the export manager's box).
+TEST_F(ExportPluginTest, EveryEndOfAnExportEmptiesTheStagingDirectoryAndIsTold) {
+  const struct {
+    const char* why;
+    EXPORT_ITEM_TYPE type;
+    EXPORT_STATUS first;
+    EXPORT_STATUS last;
+    RK_UINT64 free;
+    const char* message;
+    const char* box;
+  } cases[] = {
+      {"copied onto the drive", EXPORT_ITEM_TYPE_USB, EXPORT_STATUS_SUCCESSFUL, EXPORT_STATUS_SUCCESSFUL,
+       100000000000ULL, "LMX_EXPORT_COMPLETE", nullptr},
+      {"copied without the first clip", EXPORT_ITEM_TYPE_USB, EXPORT_STATUS_FAILED, EXPORT_STATUS_SUCCESSFUL,
+       100000000000ULL, nullptr, "Missing: Gate"},
+      {"the drive too small", EXPORT_ITEM_TYPE_USB, EXPORT_STATUS_SUCCESSFUL, EXPORT_STATUS_SUCCESSFUL, 199,
+       nullptr, "Needs 200 B"},
+      {"the last clip failed", EXPORT_ITEM_TYPE_USB, EXPORT_STATUS_SUCCESSFUL, EXPORT_STATUS_FAILED,
+       100000000000ULL, nullptr, nullptr},
+      {"nothing recorded for the last clip", EXPORT_ITEM_TYPE_USB, EXPORT_STATUS_SUCCESSFUL,
+       EXPORT_STATUS_NOTHING_TO_EXPORT, 100000000000ULL, "NOTHING_TO_EXPORT_IN_TIME_RANGE", nullptr},
+      {"burnt onto the disc", EXPORT_ITEM_TYPE_DVD, EXPORT_STATUS_SUCCESSFUL, EXPORT_STATUS_SUCCESSFUL,
+       100000000000ULL, "LMX_EXPORT_COMPLETE", nullptr},
+  };
+  ASSERT_TRUE(WriteFile(Path("burn/outcomes"), "success\n"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    manager.requests.clear();
+    options.drive.freeBytes = 100000000000ULL;
+    Job(2, c.type, false, false);
+    options.drive.freeBytes = c.free;
+    plugin->BeginExport();
+    ASSERT_EQ(QDir(Path("stage")).entryList(QDir::Files).size(), 2) << "both clips staged";
+    manager.Finish(0, c.first, QStringLiteral("Gate"));
+    manager.Finish(1, c.last);
+    ASSERT_TRUE(BurnEnded());
+    ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_PROGRESS).id == -1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(Path("stage")).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(), "")
+        << "left in staging";
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text.toStdString(), c.message != nullptr ? c.message : "");
+    const QString boxes = BoxTexts().join(QLatin1Char(';'));
+    EXPECT_EQ(boxes.toStdString(), c.box == nullptr ? std::string()
+                                                    : QStringLiteral("EXPORT_VIDEO_FAILED_TITLE | %1 | %2")
+                                                          .arg(QLatin1String(c.box), CloseOnly())
+                                                          .toStdString());
     LMXInfoBar::closeAll();
   }
 }

@@ -176,6 +176,7 @@ class Dialog : public DUIExportVideoDialog {
   using DUIExportVideoDialog::m_DurationLabel;
   using DUIExportVideoDialog::m_EndDateEdit;
   using DUIExportVideoDialog::m_EndTimeEdit;
+  using DUIExportVideoDialog::m_estimating;
   using DUIExportVideoDialog::m_forceEstimate;
   using DUIExportVideoDialog::m_FormatField;
   using DUIExportVideoDialog::m_PlayButton;
@@ -342,7 +343,8 @@ TEST_F(ExportVideoDialogTest, TheSearchReportsOnTheInformationBarWhileTheDialogS
 }
 
 // The tile's frame time starts the range; the range ends now, or ten minutes later when the frame
-// lies further back. A live tile gives the last ten minutes, as does a camera alone.
+// lies further back. A live tile gives the last ten minutes, as do a camera alone and a recording
+// whose tile has shown no picture yet.
 TEST_F(ExportVideoDialogTest, TheCurrentTileAndACameraGiveTenMinutesAtMost) {
   Dialog* d = NewDialog();
   EXPECT_EQ(d->Show(), 0) << "no tile";
@@ -359,10 +361,11 @@ TEST_F(ExportVideoDialogTest, TheCurrentTileAndACameraGiveTenMinutesAtMost) {
   } cases[] = {{playing, 100, QStringLiteral("00:01:40"), 100},
                {playing, 601, QStringLiteral("00:10:00"), 601},
                {playing, 1000, QStringLiteral("00:10:00"), 1000},
+               {playing, -1, QStringLiteral("00:10:00"), 600},
                {camera, 100, QStringLiteral("00:10:00"), 600}};
   for (const auto& c : cases) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    tile->frame = now.addSecs(-c.frameAgo);
+    tile->frame = c.frameAgo < 0 ? QDateTime() : now.addSecs(-c.frameAgo);
     tile->SetDevice(c.device);
     d->Show();
     EXPECT_EQ(d->m_DurationLabel->text(), c.duration) << c.frameAgo;
@@ -566,7 +569,7 @@ TEST_F(ExportVideoDialogTest, AnExportIsHandedToTheModelAndThePlugin) {
   EXPECT_EQ(dm.stored["op DVRExportTarget"], "2");
 }
 
-TEST_F(ExportVideoDialogTest, BeginExportWithAnEmptyRangeOrWithoutModelHandsNothingOver) {
+TEST_F(ExportVideoDialogTest, BeginExportWithoutAModelHandsNothingOver) {
   manager.clipBytes = 1000;
   Dialog* d = NewDialog();
   d->Show(Source(Utc(10, 20)));
@@ -582,12 +585,46 @@ TEST_F(ExportVideoDialogTest, BeginExportWithAnEmptyRangeOrWithoutModelHandsNoth
       20));
   EXPECT_TRUE(d->Form()->isVisible());
   EXPECT_EQ(exporter.begun, 0);
+}
 
+// A Begin Export that writes nothing says why on the information bar, in one entry however often
+// it is pressed: a range that starts where it ends, recordings still being searched for, none in
+// the range.
+TEST_F(ExportVideoDialogTest, ABeginExportThatWritesNothingSaysWhy) {
+  manager.clipBytes = 1000;
+  const auto told = [] {
+    QStringList texts;
+    for (const auto& e : LMXInfoBar::entries()) texts << e.text;
+    return texts;
+  };
+  Dialog* d = NewDialog();
+  d->Show(camera, Utc(10, 0), Utc(10, 30), QString());
+  d->beginExport();
+  d->beginExport();
+  EXPECT_EQ(told(), QStringList{QStringLiteral("LMX_EXPORT_ESTIMATING")}) << "the search has not answered";
+
+  // Set time (F2) marks afresh at the slider: the edits and the duration show the empty range.
+  d->Show(Source(Utc(10, 20)));
+  ASSERT_TRUE(Estimated(d));
   LMXInfoBar::closeAll();
-  d->m_StartTimeEdit->setTime(QTime(10, 40));
+  d->setStartEndDateTime();
+  EXPECT_EQ(d->Start(), Utc(10, 30));
+  EXPECT_EQ(d->End(), Utc(10, 30));
+  EXPECT_EQ(d->m_DurationLabel->text(), QStringLiteral("00:00:00"));
   d->m_BeginExportButton->setEnabled(true);
   d->beginExport();
-  EXPECT_TRUE(LMXInfoBar::entries().isEmpty()) << "an empty range shows nothing";
+  EXPECT_EQ(told(), QStringList{QStringLiteral("LMX_EXPORT_EMPTY_RANGE")});
+
+  // From 11:10 to 11:20, after the recording's end.
+  d->m_StartTimeEdit->setTime(QTime(11, 10));
+  d->m_EndTimeEdit->setTime(QTime(11, 20));
+  ASSERT_EQ(d->m_DurationLabel->text(), QStringLiteral("00:10:00"));
+  ASSERT_TRUE(searchtest::Spin([d] { return !d->m_estimating; }, 20));
+  LMXInfoBar::closeAll();
+  d->beginExport();
+  EXPECT_EQ(told(), QStringList{QStringLiteral("NOTHING_TO_EXPORT_IN_TIME_RANGE")});
+  EXPECT_TRUE(d->Form()->isVisible());
+  EXPECT_EQ(exporter.begun, 0);
 }
 
 // The console keys press the dialog's buttons wherever the focus is among its widgets; the shuttle

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +224,36 @@ TEST_F(StorageEstimatorTest, ACameraIsEstimatedFromItsOwnStreamOrItsModel) {
   EXPECT_EQ(Estimate(kFixtureDir, At(0, 0), At(9, 0), fromCamera.Raw()), 2200000U);
 
   CDataStore::Instance()->RemoveOnlineDevice(camera);
+  GuiTestHost::RunPostedEvents();
+}
+
+// Two cameras of one media setting: the IP camera's stream takes the IP frame sizes of that setting
+// (NTSC CIF: 1 I-frame of 30000 and 29 P-frames of 6000 bytes a second, 10 % added), the other the
+// frame sizes of a camera on the recorder's own encoder.
+TEST_F(StorageEstimatorTest, AnIpCameraTakesTheIpByteRateOfItsSetting) {
+  GUI_APP_OR_SKIP();
+  const Quality setting{"Mpeg-4", VIDEO::NTSC, VIDEO::_CIF, 30, 30, false, 800000};
+  const struct {
+    const char* udn;
+    bool ip;
+    RK_UINT64 expected;
+  } kCases[] = {{"uuid:estimator-ip", true, 224400U * 10}, {"uuid:estimator-analog", false, 149600U * 10}};
+  std::vector<COnlineCameraDeviceObj*> cameras;
+  for (const auto& c : kCases) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the online list owns it
+    auto* camera = new COnlineCameraDeviceObj(QString::fromLatin1(c.udn), QString(), {}, {});
+    camera->SetIPCamera(c.ip);
+    CZtAutoRef<StreamParameters> own = Video(setting);
+    camera->SetStreamParameters(own.Raw());
+    CDataStore::Instance()->AddOnlineDevice(1, camera);
+    cameras.push_back(camera);
+  }
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.udn);
+    CZtAutoRef<StreamParameters> stream = Video(setting, c.udn);
+    EXPECT_EQ(Estimate(kFixtureDir, At(0, 0), At(9, 0), stream.Raw()), c.expected);
+  }
+  for (COnlineCameraDeviceObj* camera : cameras) CDataStore::Instance()->RemoveOnlineDevice(camera);
   GuiTestHost::RunPostedEvents();
 }
 
