@@ -3,6 +3,8 @@
 #include "ConsoleRoad.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace road {
 namespace {
@@ -249,6 +251,20 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
       [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
       << "the camera list shows " << Control().Ask("text cameraCombBox");
   Snapshot("weekly-01-page");
+  // The hour scale spans the day: each caption stands over its hour's line, 1 to 24.
+  for (int h : {1, 12, 13, 24}) {
+    SCOPED_TRACE(h);
+    char name[16];
+    std::snprintf(name, sizeof name, h <= 12 ? "timeLabel%02d" : "hourLabel%02d", h);
+    char line[8];
+    std::snprintf(line, sizeof line, "line%02d", h);
+    Area caption;
+    Area mark;
+    ASSERT_TRUE(WidgetPlace(name, &caption));
+    ASSERT_TRUE(WidgetPlace(line, &mark));
+    EXPECT_EQ(Control().Ask(std::string("text ") + name), std::to_string(h));
+    EXPECT_LE(std::abs((2 * caption.x + caption.width) - (2 * mark.x + mark.width)), 2);
+  }
   Area monday;
   ASSERT_TRUE(WidgetPlace("monFrame", &monday));
   // An hour line's centre lies half a pixel into its 3-pixel line: hour h at 0.5 + h * (w - 3) / 24.
