@@ -3,6 +3,8 @@
 #include "ConsoleRoad.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace road {
 namespace {
@@ -112,6 +114,126 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   CloseConsole();
 }
 
+// A camera renamed: "Camera 2" (Main building, Car park), listed in the camera list (the Camera
+// key), becomes "Gate camera" in the page's name field and OK closes the administration. The
+// registry holds the name and hands it back to the console as a change of the camera, after which
+// the camera list names it so, and the devices page opened again shows the new name in its tree
+// and its field, and the camera's picture in its preview.
+TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList) {
+  const std::size_t camera = DeviceNamed("Camera 2");
+  ASSERT_LT(camera, m_installation.Devices().size());
+  const std::string udn = m_installation.Devices()[camera].udn;
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-camera-rename-console.log", {kRdx}));
+  // The camera list opens by location: the Main building opened, then its car park, whose camera
+  // it names as `name` within 30 s.
+  const auto listNames = [&](const std::string& name, std::string* listed) {
+    if (!MainWindowFocused()) return false;
+    OpenCameraList();
+    if (HasFatalFailure()) return false;
+    for (const char* key : {"Up", "Home", "Right", "Down", "Right"})
+      if (!m_x.Press(key)) return false;
+    return PollUntil(
+        [&] {
+          *listed = Control().Ask("tree camListTree");
+          const std::string top = TreeRowPath(*listed, "", "Main building");
+          const std::string car = top.empty() ? top : TreeRowPath(*listed, top, "Car park");
+          return !car.empty() && !TreeRowPath(*listed, car, name).empty();
+        },
+        30);
+  };
+  const auto closeList = [&] {
+    return m_x.Press("F4") && PollUntil([&] { return CameraList() == 0; }, 10) && MainWindowFocused();
+  };
+  // The list is filled before the rename: the rename has to reach its row.
+  std::string listed;
+  ASSERT_TRUE(listNames("Camera 2", &listed)) << "the camera list shows " << listed;
+  ASSERT_TRUE(closeList()) << "F4 left the list open";
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowAdminPage("deviceListView")) << "Ctrl+Tab reached no devices page";
+  // Opens `folder` under `under` (clicked, then Right), once the tree lists it; its row path.
+  const auto open = [&](const std::string& under, const std::string& folder) {
+    std::string path;
+    if (!PollUntil([&] { return !(path = TreeRowPath(DeviceRows(), under, folder)).empty(); }, 30))
+      return path;
+    if (!ClickRow(path) || !m_x.Press("Right")) return std::string();
+    return path;
+  };
+  const std::string building = open("", "Main building");
+  ASSERT_FALSE(building.empty()) << DeviceRows();
+  const std::string park = open(building, "Car park");
+  ASSERT_FALSE(park.empty()) << DeviceRows();
+  std::string row;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        row = TreeRowPath(DeviceRows(), park, "Camera 2");
+        return !row.empty() && Control().Ask("row deviceListView " + row) != "none";
+      },
+      10))
+      << "the car park did not open: " << DeviceRows();
+  ASSERT_TRUE(ClickRow(row));
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Camera 2"; }, 10))
+      << Control().Ask("text deviceNameEdit");
+  Area name;
+  ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
+  m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
+  ASSERT_TRUE(
+      PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
+  ASSERT_TRUE(m_x.Press("a", true));
+  ASSERT_TRUE(m_x.Type("Gate camera"));
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Gate camera"; }, 10));
+  Snapshot("camera-rename-01-typed");
+  // F3 is the dialog's OK: the page is saved and the dialog closes.
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 20)) << "OK did not close the administration";
+  const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
+                              "' AND name = 'friendlyName' AND value = 'Gate camera';";
+  ASSERT_TRUE(PollUntil([&] { return StoreCount(written) == 1; }, 30)) << "the registry has not the new name";
+
+  // The camera list names the camera anew.
+  EXPECT_TRUE(listNames("Gate camera", &listed)) << "the camera list shows " << listed;
+  PollUntil([] { return false; }, 1);
+  Snapshot("camera-rename-02-camera-list");
+  ASSERT_TRUE(closeList()) << "F4 left the list open";
+
+  // The devices page again: its tree, the car park opened, and, the camera chosen, its name field.
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  ASSERT_TRUE(ShowAdminPage("deviceListView"));
+  const std::string top = open("", "Main building");
+  ASSERT_FALSE(top.empty()) << DeviceRows();
+  const std::string car = open(top, "Car park");
+  ASSERT_FALSE(car.empty()) << DeviceRows();
+  std::string again;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        again = TreeRowPath(DeviceRows(), car, "Gate camera");
+        return !again.empty() && Control().Ask("row deviceListView " + again) != "none";
+      },
+      30))
+      << "the tree shows " << DeviceRows();
+  if (!again.empty()) {
+    ASSERT_TRUE(ClickRow(again));
+    EXPECT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Gate camera"; }, 10))
+        << "the name field shows " << Control().Ask("text deviceNameEdit");
+    // The general tab's preview plays the camera: its colour bars on the screen, in the preview.
+    Area preview;
+    ASSERT_TRUE(WidgetPlace("cameraVW", &preview));
+    const std::string png = Png("road-camera-rename-04-preview.png");
+    QImage screen;
+    ColourBars bars;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          return m_xvfb.Snapshot(png) && screen.load(QString::fromStdString(png)) &&
+                 FindColourBars(screen, QRect(preview.x, preview.y, preview.width, preview.height), &bars);
+        },
+        30))
+        << "the preview shows no picture of the camera";
+  }
+  Snapshot("camera-rename-03-page-again");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
 // The weekly schedule page: 02:00 to 04:00 dragged on Monday for Camera 1 and Apply: the recorder
 // holds one "Continuous <Camera 1>" entry, and after a restart of the console exactly that one.
 TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderOnce) {
@@ -129,6 +251,20 @@ TEST_F(DevicesRoadTest, AContinuousHourDraggedOnTheWeeklyPageReachesTheRecorderO
       [&] { return Control().Ask("text cameraCombBox").find("Camera 1") != std::string::npos; }, 30))
       << "the camera list shows " << Control().Ask("text cameraCombBox");
   Snapshot("weekly-01-page");
+  // The hour scale spans the day: each caption stands over its hour's line, 1 to 24.
+  for (int h : {1, 12, 13, 24}) {
+    SCOPED_TRACE(h);
+    char name[16];
+    std::snprintf(name, sizeof name, h <= 12 ? "timeLabel%02d" : "hourLabel%02d", h);
+    char line[8];
+    std::snprintf(line, sizeof line, "line%02d", h);
+    Area caption;
+    Area mark;
+    ASSERT_TRUE(WidgetPlace(name, &caption));
+    ASSERT_TRUE(WidgetPlace(line, &mark));
+    EXPECT_EQ(Control().Ask(std::string("text ") + name), std::to_string(h));
+    EXPECT_LE(std::abs((2 * caption.x + caption.width) - (2 * mark.x + mark.width)), 2);
+  }
   Area monday;
   ASSERT_TRUE(WidgetPlace("monFrame", &monday));
   // An hour line's centre lies half a pixel into its 3-pixel line: hour h at 0.5 + h * (w - 3) / 24.

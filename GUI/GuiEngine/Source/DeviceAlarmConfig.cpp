@@ -91,6 +91,8 @@ void COnlineAlarmDeviceObj::SetAlarmPhysicalInput(int input) {
   SetInputField(*this, &AlarmInputConfig::input, input);
 }
 void COnlineAlarmDeviceObj::SetDeviceName(const QString& name) {
+  // Both names: a name given earlier would otherwise still be the one read back.
+  AddAttribute(QStringLiteral("friendlyName"), name);
   AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
 }
 void COnlineAlarmDeviceObj::SetDeviceLocation(const QStringList& location) {

@@ -236,9 +236,9 @@ QString COnlineDeviceObj::GetAttribute(const QString& name) const {
   Lock lock(m_mutex);
   return m_attributes.value(name);
 }
-QString COnlineDeviceObj::GetDeviceName() const {
-  return GetAttribute(QStringLiteral("SYS_UpnpFriendlyName"));
-}
+// A rename is written as "friendlyName"; the registry keeps the description's name beside it and
+// hands both back with every change of the device, so the operator's name comes first.
+QString COnlineDeviceObj::GetDeviceName() const { return GetName(); }
 
 QString COnlineDeviceObj::GetName() const {
   const QString name = GetAttribute(QStringLiteral("friendlyName"));

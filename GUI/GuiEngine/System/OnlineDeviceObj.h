@@ -149,7 +149,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QString GetSoftwareVersion() const;
   void SetSoftwareVersion(const QString& version);
 
-  /// The device's name as shown to the operator; plain text.
+  /// The device's name as shown to the operator, plain text: the name given to it ("friendlyName"),
+  /// else its description's ("SYS_UpnpFriendlyName"), as `GetName`.
   QString GetDeviceName() const;
   /// Where the device is: its location levels joined with "/".
   QString GetLocationPath() const;

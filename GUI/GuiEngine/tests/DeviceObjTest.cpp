@@ -191,6 +191,8 @@ TEST(OnlineDeviceObjTest, NameLocationAndDisabledFlagComeFromTheDeviceManagersAt
   for (const Case& c : cases) {
     const COnlineDeviceObj device(QStringLiteral("uuid:d"), QString(), c.attributes, {});
     EXPECT_EQ(device.GetName(), c.name);
+    // The name the console shows: a rename's "friendlyName" before the description's.
+    EXPECT_EQ(device.GetDeviceName(), c.name);
     EXPECT_EQ(device.GetLocationList(), c.location);
     EXPECT_EQ(device.IsDisabled(), c.disabled);
   }

@@ -60,7 +60,7 @@ int BankSimulation::WriteConfiguration(long long element, IXMLSerializable* conf
   return 1;
 }
 
-int BankSimulation::ReadConfiguration(long long element, IXMLSerializable* config) {
+int BankSimulation::ReadConfiguration(long long element, IXMLSerializable* config, bool* written) {
   Enter(5, {std::to_string(element)});
   std::string xml;
   {
@@ -68,6 +68,7 @@ int BankSimulation::ReadConfiguration(long long element, IXMLSerializable* confi
     CheckElement(element);
     auto found = m_state.configs.find(element);
     if (found != m_state.configs.end()) xml = found->second;
+    if (written != nullptr) *written = found != m_state.configs.end();
   }
   ReadXml(xml, config);
   return 1;
@@ -129,11 +130,15 @@ int AlarmArraySimulation::SetConfiguration(ZentorrService* /*service*/, RK_UINT3
 
 int AlarmArraySimulation::GetConfiguration(ZentorrService* /*service*/, RK_UINT32 alarmId,
                                            AlarmConfig* config) {
-  const int read = ReadConfiguration(alarmId, config);
+  bool written = false;
+  const int read = ReadConfiguration(alarmId, config, &written);
   // The inputs are wired in order: one whose configuration names none (never written, reset, or
   // written by the console, which does not send it) reads as its own number.
   if (config != nullptr && config->GetPhysicalInput() == -1)
     config->SetPhysicalInput(static_cast<int>(alarmId));
+  // The inputs raise their alarms from the start: one never configured (or reset) is enabled, where
+  // the value type's own default would report it disabled.
+  if (config != nullptr && !written) config->SetEnabled(1);
   return read;
 }
 

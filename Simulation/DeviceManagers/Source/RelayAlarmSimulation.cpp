@@ -39,13 +39,14 @@ int StateAndConfiguration::ReadState(int& state) {
   return 1;
 }
 
-int StateAndConfiguration::ReadConfiguration(IXMLSerializable* config) {
+int StateAndConfiguration::ReadConfiguration(IXMLSerializable* config, bool* written) {
   Enter(3, {});
   std::string xml;
   {
     std::lock_guard<std::mutex> held(m_lock);
     xml = m_state.config;
   }
+  if (written != nullptr) *written = !xml.empty();
   ReadXml(xml, config);
   return 1;
 }
@@ -96,7 +97,12 @@ std::map<std::string, std::string> AlarmSimulation::EventedState() const {
 }
 
 int AlarmSimulation::GetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {
-  return ReadConfiguration(config);
+  bool written = false;
+  const int read = ReadConfiguration(config, &written);
+  // The input raises its alarms from the start: never configured (or reset), it is enabled, where
+  // the value type's own default would report it disabled.
+  if (config != nullptr && !written) config->SetEnabled(1);
+  return read;
 }
 
 int AlarmSimulation::SetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {

@@ -34,7 +34,9 @@ class DEVICEMANAGERS_EXPORT BankSimulation : public Simulation {
   int ReadStates(IXMLSerializable* states);
   int ChangeElement(long long element, int value);
   int WriteConfiguration(long long element, IXMLSerializable* config);
-  int ReadConfiguration(long long element, IXMLSerializable* config);
+  /// `written`, when given, tells whether the element holds a configuration of its own (one was
+  /// written and not reset since), rather than the value type's defaults.
+  int ReadConfiguration(long long element, IXMLSerializable* config, bool* written = nullptr);
   int ResetConfiguration(long long element);
 
  private:
@@ -58,7 +60,9 @@ class DEVICEMANAGERS_EXPORT RelayArraySimulation : public BankSimulation,
   int ResetConfiguration(ZentorrService* service, int* relayId) override;
 };
 
-/// An alarm bank: SetAlarmState sets the input's state.
+/// An alarm bank: SetAlarmState sets the input's state. An input never
+/// configured, or reset, reads as enabled: the inputs raise their alarms
+/// from the start.
 class DEVICEMANAGERS_EXPORT AlarmArraySimulation : public BankSimulation,
                                                    public IAlarmArrayConfigurationManager {
  public:

@@ -14,7 +14,8 @@ namespace devsim {
 
 /// What the relay and the alarm input share: a signed state (0 until set)
 /// and a configuration kept in its XML form, which a reset empties (it then
-/// reads as a new object). Operations 1, 3, 4 and 5 of both interfaces.
+/// reads as a new object, except that an alarm input reads as enabled).
+/// Operations 1, 3, 4 and 5 of both interfaces.
 class DEVICEMANAGERS_EXPORT StateAndConfiguration : public Simulation {
  public:
   struct State {
@@ -27,7 +28,8 @@ class DEVICEMANAGERS_EXPORT StateAndConfiguration : public Simulation {
 
  protected:
   int ReadState(int& state);
-  int ReadConfiguration(IXMLSerializable* config);
+  /// `written`, when given, tells whether a configuration was written and not reset since.
+  int ReadConfiguration(IXMLSerializable* config, bool* written = nullptr);
   int WriteConfiguration(IXMLSerializable* config);
   int ResetToNew();
   /// Sets the state value; true when it changed.

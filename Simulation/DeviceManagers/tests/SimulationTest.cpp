@@ -6,6 +6,7 @@
 #include "System/LensSimulation.h"
 #include "System/PositioningSimulation.h"
 #include "System/RecordedQueriesSimulation.h"
+#include "System/RelayAlarmSimulation.h"
 #include "System/RelayConfig.h"
 #include "System/RkThrow.h"
 #include "System/SimServiceManager.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -136,6 +138,42 @@ TEST(BankSimulationTest, AnElementReadsAsItsOwnPhysicalInputOrOutput) {
     for (AlarmConfig* value : {alarm, read}) value->Release(-1);
     for (RelayConfig* value : {relay, again}) value->Release(-1);
   }
+}
+
+// The simulated inputs raise their alarms whatever they were told: one never configured, or reset,
+// reads as enabled; a configuration written disabled reads back disabled.
+TEST(BankSimulationTest, AnAlarmInputNeverConfiguredOrResetReadsAsEnabled) {
+  AlarmArraySimulation bank;
+  BankSimulation::State two;
+  two.size = 2;
+  bank.Set(two);
+  AlarmSimulation single;
+  const std::function<void(AlarmConfig*)> reads[] = {
+      [&](AlarmConfig* c) { bank.GetConfiguration(nullptr, 1, c); },
+      [&](AlarmConfig* c) { single.GetConfiguration(nullptr, c); }};
+  const std::function<void(AlarmConfig*)> writes[] = {
+      [&](AlarmConfig* c) { bank.SetConfiguration(nullptr, 1, c); },
+      [&](AlarmConfig* c) { single.SetConfiguration(nullptr, c); }};
+  const std::function<void()> resets[] = {[&] { bank.ResetConfiguration(nullptr, 1); },
+                                          [&] { single.ResetConfiguration(nullptr); }};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "array element" : "single input");
+    Counted<AlarmConfig> config(new AlarmConfig());
+    reads[k](config.ptr);
+    EXPECT_EQ(config.ptr->GetEnabled(), 1) << "never configured";
+    config.ptr->SetEnabled(0);
+    writes[k](config.ptr);
+    Counted<AlarmConfig> read(new AlarmConfig());
+    reads[k](read.ptr);
+    EXPECT_EQ(read.ptr->GetEnabled(), 0) << "written disabled";
+    resets[k]();
+    reads[k](read.ptr);
+    EXPECT_EQ(read.ptr->GetEnabled(), 1) << "reset";
+  }
+  // The other element of the bank was never written.
+  Counted<AlarmConfig> other(new AlarmConfig());
+  bank.GetConfiguration(nullptr, 0, other.ptr);
+  EXPECT_EQ(other.ptr->GetEnabled(), 1);
 }
 
 TEST(PositioningSimulationTest, ValuesRoundTripThroughTheirXmlForm) {

@@ -8,6 +8,7 @@
 #include "System/DeviceAssocReceiver.h"
 #include "System/RkTypes.h"
 
+#include <QElapsedTimer>
 #include <QStandardItemModel>
 #include <QStringList>
 
@@ -217,6 +218,8 @@ class CDeviceCameraCtrls : public CDevicePanel, public IDeviceAssocReceiver {
 
  private:
   void ResetPreviewTile();
+  /// The tile's newest frame as its picture, at most one every 40 ms.
+  void ShowPreviewFrame();
   bool AttrBoxShown() const;
   void MoveAudio(int step);
   void MarkAudioIfChanged();
@@ -229,6 +232,8 @@ class CDeviceCameraCtrls : public CDevicePanel, public IDeviceAssocReceiver {
 
   IVideoTile* m_pCamAttrVideoWidget = nullptr;
   IZtMediaWidget* m_pCamAttrMedia = nullptr;
+  /// When the preview last showed a frame; invalid while it shows none.
+  QElapsedTimer m_previewFrameShown;
   IVideoTile* m_pCamCfgVideoWidget = nullptr;
   QTimer* m_VideoAttrTimer = nullptr;
   QTimer* m_VideoCfgTimer = nullptr;

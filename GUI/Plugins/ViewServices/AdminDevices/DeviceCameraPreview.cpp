@@ -5,8 +5,10 @@
 
 #include "AdminDevicesTab.h"
 #include "CameraNeighbours.h"
+#include "System/AVPlayer.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/GuiEvents.h"
 #include "System/GuiLensCtrlAg.h"
 #include "System/MsgLogger.h"
 #include "System/VideoTile.h"
@@ -24,9 +26,11 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +42,9 @@ namespace {
 
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kPreviewDelayMs = 500;
+// A frame every 40 ms at most: the player tells every frame's time, and a picture copied at each
+// of a fast stream's frames would keep the GUI thread from the page.
+constexpr qint64 kPreviewFramePeriodMs = 40;
 
 // The audio tab's interface has no out-of-line function, so this module has its type information.
 // A plug-in under its name that is not the tab is given back and taken as missing.
@@ -112,6 +119,31 @@ void CDeviceCameraCtrls::CreatePreviewTile() {
   m_pCamAttrVideoWidget->SetScaleImage(1);
   m_pCamAttrVideoWidget->SetShowOverlays(false);
   m_pCamAttrVideoWidget->InitStreamPreferences(false, false, 0);
+  // The page lies in the administration's window, over no render surface: the player's renderer
+  // would draw the picture on the main view's surface under that window, and the tile would cut
+  // its host open onto the page's black. As in the camera viewer, the tile keeps its renderer off
+  // and the panel shows the frames in the tile itself.
+  m_pCamAttrVideoWidget->SetCameraViewerState(1);
+  m_pCamAttrMedia->installEventFilter(this);
+}
+
+void CDeviceCameraCtrls::ShowPreviewFrame() {
+  if (m_pCamAttrVideoWidget == nullptr || !m_pCamAttrVideoWidget->IsConnected()) return;
+  if (m_previewFrameShown.isValid() && m_previewFrameShown.elapsed() < kPreviewFramePeriodMs) return;
+  m_previewFrameShown.start();
+  QImage image;
+  try {
+    CZtAutoRef<IAVVideoMediaController> controller(m_pCamAttrVideoWidget->GetAVVideoMediaController(), 0);
+    if (controller.IsEmpty()) return;
+    controller->Snapshot(image);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return;
+  }
+  if (image.isNull()) return;
+  QLabel* label = m_pCamAttrMedia;
+  label->setPixmap(
+      QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 void CDeviceCameraCtrls::StopVideoWidgetTimers() {
@@ -132,6 +164,9 @@ void CDeviceCameraCtrls::ResetPreviewTile() {
     m_pCamAttrMedia->SetActive(false);
     m_pCamAttrVideoWidget->SetNewDevice(nullptr, false);
     m_pCamAttrMedia->GetOverlays()->HideConnectingMsg();
+    // The last camera's picture goes with it.
+    m_pCamAttrMedia->setPixmap(QPixmap());
+    m_previewFrameShown.invalidate();
   }
   QApplication::restoreOverrideCursor();
 }
@@ -156,6 +191,8 @@ void CDeviceCameraCtrls::InitCamAttrVideoWidget() {
   // The tile binds a device without connecting it: the camera shown before goes first, and the
   // bound one is connected here, as a board connects the tiles it binds.
   if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->ReleaseDevice(false);
+  m_pCamAttrMedia->setPixmap(QPixmap());
+  m_previewFrameShown.invalidate();
   m_pCamAttrMedia->SetActive(true);
   m_pCamAttrVideoWidget->SetNewDevice(device, false);
   if (m_pCamAttrVideoWidget->GetDevice() != nullptr) m_pCamAttrVideoWidget->InitDevice(false);
@@ -167,6 +204,10 @@ void CDeviceCameraCtrls::InitCamConfigVideoWidget() {
 }
 
 bool CDeviceCameraCtrls::eventFilter(QObject* pObject, QEvent* pEvent) {
+  if (pObject != nullptr && m_pCamAttrMedia != nullptr && pObject == m_pCamAttrMedia) {
+    if (static_cast<int>(pEvent->type()) == ZtGuiEvent::kMPFDateTime) ShowPreviewFrame();
+    return false;
+  }
   if (!CUtility::IsRunning() || pObject == nullptr || pObject != m_pCameraAttrTab) return false;
   if (m_bCameraAttrHidden || m_pCamAttrVideoWidget == nullptr) return false;
   COnlineDeviceObj* device = m_pAdminDeviceTab != nullptr ? m_pAdminDeviceTab->CurrentDevice() : nullptr;

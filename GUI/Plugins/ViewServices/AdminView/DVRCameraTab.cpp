@@ -180,6 +180,8 @@ bool CDVRCameraTab::SaveDeviceProperties() {
     return false;
   }
   if (!SaveDeviceNameLocationToDM(name, camera, -1)) return false;
+  // Both names: one given earlier ("friendlyName") would otherwise still be the one read back.
+  camera->AddAttribute(QStringLiteral("friendlyName"), name);
   camera->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), name);
   UpdateDeviceInTreeView(camera);
   CDataStore::Instance()->NotifyDeviceModified(camera, MODIFIED_LOCALLY);

@@ -117,6 +117,7 @@ void CTreeTab::CreateTreeTab(QWidget* /*mainWidget*/) {
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(0);
       m_pCameraList = new QTreeWidget(m_pListFrame);
+      m_pCameraList->setObjectName(QStringLiteral("camListTree"));
       // Qt 6 box layouts do not take their children by themselves.
       layout->addWidget(m_pCameraList);
       m_widgetMap.add(m_pCameraList, 1, 1, 1, 1);

@@ -253,7 +253,7 @@ class AdminAlarmRoadTest : public ::testing::Test {
 TEST_F(AdminAlarmRoadTest, AnAlarmInputsSeverityIsWrittenAndLoggedAndItsSettingsReachTheInput) {
   COnlineAlarmDeviceObj* alarm = Alarm();
   simtest::SimInstallation* installation = guiagenttest::Road::Installation();
-  // The input as another console left it: disabled, inverted, 30 s of dwell.
+  // The input as another console left it: enabled, inverted, 30 s of dwell.
   {
     CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT), 0);
     ASSERT_EQ(agent.IsEmpty(), 0);
@@ -293,7 +293,7 @@ TEST_F(AdminAlarmRoadTest, AnAlarmInputsSeverityIsWrittenAndLoggedAndItsSettings
   EXPECT_FALSE(shown.apply.isEnabled());
 
   EXPECT_EQ(installation->Control(kAlarm, "alarmconfig?"), "polarity=1 enabled=0 supervised=0 dwell=0")
-      << "checked is enabled (0), follow is dwell 0";
+      << "\"Disable alarm\" ticked is disabled (0), follow is dwell 0";
   EXPECT_EQ(Registry(alarm->GetUdn(), QStringLiteral("Alarm_Severity")), QString::number(after));
   EXPECT_EQ(alarm->GetAlarmSeverity(), after);
   EXPECT_EQ(alarm->GetAlarmEnableFlag(), 0);
@@ -335,11 +335,17 @@ TEST_F(AdminAlarmRoadTest, AlarmArrayRowsAreWrittenOnTheArrayAndEntryKReachesInp
                                        QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
                                        QStringLiteral("10")}));
   EXPECT_FALSE(shown.apply.isEnabled()) << "the fill is no change";
+  // The simulated inputs raise their alarms from the start: none shows "Disable alarm" ticked.
+  EXPECT_EQ(enable->text(), QStringLiteral("Disable alarm"));
+  for (const char* row : {"01", "03"}) {
+    SCOPED_TRACE(row);
+    list->setCurrentItem(Labelled(list, row));
+    EXPECT_FALSE(enable->isChecked()) << "an input that raises its alarms shows as disabled";
+  }
 
   // Input 3: named, described, numbered, of another severity and polarity, disabled, supervised,
   // 45 s of dwell.
   list->setCurrentItem(Labelled(list, "03"));
-  EXPECT_TRUE(enable->isChecked()) << "the array's inputs start enabled";
   const int severity3 = PickOther(severity);
   name->setText(QStringLiteral("Gate contact"));
   info->setPlainText(QStringLiteral("Gate"));
@@ -347,14 +353,14 @@ TEST_F(AdminAlarmRoadTest, AlarmArrayRowsAreWrittenOnTheArrayAndEntryKReachesInp
   ASSERT_EQ(polarity->currentIndex(), 0);
   polarity->setCurrentIndex(1);
   emit polarity->activated(1);
-  Click(enable, false);
+  Click(enable, true);
   Click(supervised, true);
   follow->setChecked(false);
   dwell->setValue(45);
   // Input 10: named and disabled.
   list->setCurrentItem(Labelled(list, "10"));
   name->setText(QStringLiteral("Yard contact"));
-  Click(enable, false);
+  Click(enable, true);
   ASSERT_TRUE(shown.apply.isEnabled());
   EXPECT_TRUE(tab->AttributesChanged());
   EXPECT_TRUE(tab->ConfigurationChanged());
@@ -384,9 +390,9 @@ TEST_F(AdminAlarmRoadTest, AlarmArrayRowsAreWrittenOnTheArrayAndEntryKReachesInp
   }
   const std::vector<std::string> fields{"polarity", "enabled", "supervised", "dwellTime"};
   for (int k = 0; k < kInputs; ++k) {
-    const char* wanted = k == 2   ? "polarity=1 enabled=1 supervised=1 dwellTime=45"
-                         : k == 9 ? "polarity=0 enabled=1 supervised=0 dwellTime=0"
-                                  : "polarity=0 enabled=0 supervised=0 dwellTime=0";
+    const char* wanted = k == 2   ? "polarity=1 enabled=0 supervised=1 dwellTime=45"
+                         : k == 9 ? "polarity=0 enabled=0 supervised=0 dwellTime=0"
+                                  : "polarity=0 enabled=1 supervised=0 dwellTime=0";
     EXPECT_EQ(BankEntry("alarm", k, fields), wanted) << "input " << k + 1;
   }
   const std::shared_ptr<COnlineAlarmDeviceObj> third = array->GetAlarmInput(3);

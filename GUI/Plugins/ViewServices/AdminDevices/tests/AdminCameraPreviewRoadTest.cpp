@@ -1,8 +1,8 @@
 // The camera page's live preview on real parts, on the shared X display: the simulated installation
 // with the operator logged in, the console's device manager, the real tile, player and video agents,
-// and the main view's render surface of board 0 under the devices tab. Showing the general tab of an
-// online camera plays it in the page's tile after the wait, where the screen shows the camera's
-// picture; another page of the camera's settings lets the camera go.
+// and the main view's render surface of board 0 under the devices tab, a window of its own. Showing
+// the general tab of an online camera plays it in the page's tile after the wait, where the screen
+// shows the camera's picture; another page of the camera's settings lets the camera go.
 #include "AdminDevicesTab.h"
 #include "DeviceCameraCtrls.h"
 #include "GuiAgentRoad.h"
@@ -252,11 +252,10 @@ TEST_F(AdminCameraPreviewRoadTest, TheGeneralTabPlaysTheCameraAndAnotherPageLets
   EXPECT_EQ(tile->GetUdn(), camera->GetUdn());
   ASSERT_TRUE(Runs([&] { return frames.count >= 3; }, 30)) << frames.count << " frame times";
 
-  // The renderer draws under the tab's window: the tab lets it show through at the tile, as the
-  // board's cells let it through theirs.
+  // The tab is a window of its own over the surface, as the administration's is over the main
+  // view: the picture shows in the tile itself, not on the surface under the window.
   QLabel* label = tile;
   const QRect atTile(label->mapTo(s_surface, QPoint(0, 0)), label->size());
-  s_tabs->setMask(QRegion(s_tabs->rect()).subtracted(QRegion(atTile.translated(-s_tabs->pos()))));
   picturetest::Likeness likeness;
   QImage shot;
   const bool shown = Runs(
@@ -276,7 +275,6 @@ TEST_F(AdminCameraPreviewRoadTest, TheGeneralTabPlaysTheCameraAndAnotherPageLets
   const std::string png = std::string(ZT_PICKER_PNG_DIR) + "/admin-devices-camera-preview.png";
   if (shot.save(QString::fromStdString(png), "PNG")) std::printf("the camera page: %s\n", png.c_str());
   EXPECT_TRUE(shown) << "the tile does not show the camera's picture: " << likeness.Text();
-  s_tabs->clearMask();
 
   // Another page of the camera's settings hides the general tab: the tile lets the camera go.
   settings->setCurrentIndex(1);

@@ -483,6 +483,68 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   plugin->Release(-1);
 }
 
+// A camera renamed on its page: the registry stores the name, and the system manager's list hands
+// the camera back with its description's name beside the new one, a change of the device. Through
+// the shell's notices the tree makes the camera's row again and the page fills again: both, and the
+// camera itself, keep the new name.
+TEST_F(AdminDevicesRoadTest, ARenamedCameraKeepsItsNewNameWhenTheRegistryHandsItBack) {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("AdminDevicePlugin");
+  ASSERT_NE(plugin, nullptr);
+  CAdminDevicesTab* tab = AsTab(plugin);
+  QTabWidget tabs;
+  QPushButton apply;
+  ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(1000, 680)));
+  ShellForwarder shell(tab);
+  CDataStore::Instance()->AddDeviceView(&shell);
+  COnlineDeviceObj* camera = nullptr;
+  {
+    CDataStore* store = CDataStore::Instance();
+    ZtOnlineListLocker lock(store->GetDeviceListMutex());
+    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
+      COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
+      if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
+          d->GetDeviceName() == QLatin1String("Camera 3"))
+        camera = d;
+    }
+  }
+  ASSERT_NE(camera, nullptr);
+  QTreeWidgetItem* row = RowOf(tab->Tree(), camera);
+  ASSERT_NE(row, nullptr);
+  tab->Tree()->setCurrentItem(row);
+  ASSERT_TRUE(Shows(tab, CAdminDevicesTab::CAMERA_TYPE));
+  ASSERT_EQ(tab->NameEdit()->text(), QStringLiteral("Camera 3"));
+
+  tab->NameEdit()->setText(QStringLiteral("Yard camera"));
+  ASSERT_TRUE(tab->SaveDeviceProperties());
+  // The system manager's list of the camera, as the console reads it after the registry's change
+  // event: its record replaces the camera's, the description's name again beside the one given.
+  IZtPlugin* dmPlugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(dmPlugin, nullptr);
+  EXPECT_TRUE(AsDm(dmPlugin)->GetDevicesSync(QStringList{camera->GetUdn()}));
+  dmPlugin->Release(-1);
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        return camera->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) == QLatin1String("Camera 3");
+      },
+      30))
+      << "the registry did not hand the camera back";
+  EXPECT_EQ(camera->GetAttribute(QStringLiteral("friendlyName")), QStringLiteral("Yard camera"));
+  // The row made again and the page filled again from the camera.
+  GuiTestHost::RunPostedEvents();
+  const auto rowText = [&] {
+    QTreeWidgetItem* now = RowOf(tab->Tree(), camera);
+    return now != nullptr ? now->text(0) : QString();
+  };
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return rowText().startsWith(QLatin1String("Yard camera")); }, 10))
+      << rowText().toStdString();
+  EXPECT_TRUE(Shows(tab, CAdminDevicesTab::CAMERA_TYPE));
+  EXPECT_EQ(tab->NameEdit()->text(), QStringLiteral("Yard camera"));
+  EXPECT_EQ(camera->GetDeviceName(), QStringLiteral("Yard camera"));
+  CDataStore::Instance()->RemoveDeviceView(&shell);
+  GuiTestHost::RunPostedEvents();
+  plugin->Release(-1);
+}
+
 // The relay chosen in the tree: the empty page at once, the relay's page filled from the simulated
 // relay after the choice settles. Apply sends the new settings through the console's relay agent to
 // the relay, and the new name and location through the console's device manager to the registry;

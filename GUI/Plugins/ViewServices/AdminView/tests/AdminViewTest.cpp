@@ -572,6 +572,31 @@ TEST_F(AdminViewTest, TheFacadeForwardsAndTheEmptyHooksStayEmpty) {
                    QStringLiteral("tab:virtual:online uuid:cam")}));
 }
 
+// The dialog's tab bar holds one reference to the plug-in from its first tab change for as long as
+// it lives: the dialog's first showing takes exactly one, later showings, tab changes and another
+// login's pages none, and the console's exit gives it back with the dialog.
+TEST_F(AdminViewTest, TheTabBarHoldsOneReferenceToThePluginWhileTheDialogLives) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  const int before = m_plugin->RefCnt();
+  admin->ShowDlg();
+  ASSERT_NE(Tabs(), nullptr);
+  EXPECT_EQ(m_plugin->RefCnt(), before + 1) << "the first showing";
+  for (int i = 0; i < Tabs()->count(); ++i) Tabs()->setCurrentIndex(i);
+  admin->DialogObject()->CancelButtonSlot();
+  admin->ShowDlg();
+  GrantAll(QStringLiteral("second"));
+  LogOn(QStringLiteral("second"));
+  admin->ShowDlg();
+  Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(m_plugin->RefCnt(), before + 1) << "tab changes, showings and a new login's pages";
+  admin->ExitMainWindow(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(m_plugin->RefCnt(), before) << "the dialog's end";
+  admin->ShowDlg();
+  EXPECT_EQ(m_plugin->RefCnt(), before + 1) << "a new dialog's first showing";
+}
+
 // The current tile: it shows the listed device it is given.
 class ShownTile : public ZtPerRequestPlugin<ShownTile, IZtMediaWidget> {
  public:

@@ -7,6 +7,7 @@
 #include "DVRScheduleSelectionDlg.h"
 
 #include "ListViewItem.h"
+#include "PageTextFit.h"
 #include "RecorderTabCommon.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -17,6 +18,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
 #include <QApplication>
@@ -30,17 +32,21 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -313,6 +319,82 @@ TEST_F(ScheduleTabTest, TheHostBuildsTheRecordingPageOnceAndBindsItAtTheFirstSho
   Tab().ScheduleChangedSlot();
   EXPECT_TRUE(m_host->m_apply.isEnabled());
   EXPECT_FALSE(other.isEnabled());
+}
+
+// Both forms of the page in the console's look and texts: every text shows whole, the group titles
+// clear of their fields, no control on another, and every hour line of the grid under a caption of
+// its hour.
+TEST_F(ScheduleTabTest, BothFormsShowTheirTextsWholeAndEveryHourOfTheDay) {
+  const pagetextfit::ConsoleLook look;
+  ASSERT_TRUE(look.Loaded());
+  // The console's texts: the mode caption is its name of the mode, not the key.
+  CZtTrans::Instance()->SetDirectory(QStringLiteral(ZT_CONSOLE_TRANSLATIONS));
+  Installation();
+  for (const int format : {0, 1}) {
+    SCOPED_TRACE(format == 0 ? "standard form" : "smaller form");
+    CDataStore::Instance()->SetVideoOutputFormat(format);
+    m_host.reset();
+    Build();
+    QWidget* page = m_host->m_page;
+    Select(Add("monFrame", 0, T(2, 0), T(4, 0)));
+    GuiTestHost::RunPostedEvents();
+    page->resize(page->minimumSizeHint().expandedTo(page->size()));
+    if (page->layout() != nullptr) page->layout()->activate();
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (w->isHidden() || w->window() != page->window()) continue;
+      const bool text = qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) != nullptr ||
+                        qobject_cast<QComboBox*>(w) != nullptr ||
+                        qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+      if (!text || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr) continue;
+      SCOPED_TRACE(w->objectName().toStdString());
+      w->ensurePolished();
+      EXPECT_GE(w->width(), w->sizeHint().width());
+      EXPECT_GE(w->height(), w->sizeHint().height());
+    }
+    // Siblings of the groups and the grid on none of each other, inside their parent, below the title.
+    for (const char* name : {"nvrGB", "weekGrid", "scheduleGB"}) {
+      SCOPED_TRACE(name);
+      auto* parent = Find<QWidget>(QLatin1String(name));
+      ASSERT_NE(parent, nullptr);
+      QRect title;
+      if (auto* box = qobject_cast<QGroupBox*>(parent)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+      }
+      EXPECT_TRUE(page->rect().contains(QRect(parent->mapTo(page, QPoint(0, 0)), parent->size())));
+      QList<QWidget*> items;
+      for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w != nullptr && !w->isHidden()) items.append(w);
+      }
+      for (QWidget* w : items) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(parent->rect().contains(w->geometry())) << "inside";
+        EXPECT_FALSE(w->geometry().intersects(title)) << "clear of the title";
+        for (QWidget* other : items) {
+          if (other != w)
+            EXPECT_FALSE(w->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+      }
+    }
+    // The hour lines 1 to 24 each under the caption of its hour.
+    for (int h = 1; h <= 24; ++h) {
+      SCOPED_TRACE(h);
+      auto* line = Find<QWidget>(QStringLiteral("line%1").arg(h, 2, 10, QLatin1Char('0')));
+      ASSERT_NE(line, nullptr);
+      QLabel* caption = nullptr;
+      for (QLabel* label : line->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == QString::number(h)) caption = label;
+      }
+      ASSERT_NE(caption, nullptr) << "no caption of the hour";
+      EXPECT_LE(std::abs(2 * caption->geometry().center().x() - (2 * line->x() + line->width() - 1)), 2);
+      EXPECT_LE(caption->geometry().bottom(), line->y());
+    }
+    EXPECT_TRUE(page->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/WeeklyPageForm%1.png").arg(format)));
+  }
 }
 
 TEST_F(ScheduleTabTest, TotalsAskedBeforeTheFirstShowSetThePageUpOnce) {
