@@ -16,9 +16,9 @@ inline constexpr const char* kPlaybackToken =
 inline constexpr const char* kExportToken = "urn:schemas-varno-com#gui#RemoteUI#Export";
 inline constexpr const char* kDeviceUdnAttribute = "SYS_PERM_DeviceUdn";
 
-/// The device's display name.
+/// The device's display name: the administrator's, else its description's.
 inline QString FriendlyName(const COnlineDeviceObj* device) {
-  return device != nullptr ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : QString();
+  return device != nullptr ? device->GetName() : QString();
 }
 /// A camera switched off by the administrator.
 inline bool IsDisabled(const COnlineDeviceObj* device) {

@@ -436,7 +436,11 @@ void CVideoWidget::DeviceModifiedHandler(QEvent* e) {
     SetNewDevice(d, false);
   } else if (tile_device::FriendlyName(d) != tile_device::FriendlyName(current)) {
     const QString name = tile_device::FriendlyName(d);
-    current->AddAttribute(QString::fromLatin1(tile_device::kFriendlyNameAttribute), name);
+    // Both names travel: the bound object then shows what the news showed.
+    for (const char* attribute : {tile_device::kFriendlyNameAttribute, tile_device::kGivenNameAttribute}) {
+      const QString key = QString::fromLatin1(attribute);
+      current->AddAttribute(key, d->GetAttribute(key));
+    }
     QMutexLocker overlay(&m_MutexOverlay);
     GetOverlays()->SetCameraLabel(name);
   } else if (m_pAudioOutputMedia != nullptr && !m_pAVStream.IsEmpty()) {

@@ -14,6 +14,9 @@ namespace tile_device {
 inline constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 inline constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
 inline constexpr const char* kFriendlyNameAttribute = "SYS_UpnpFriendlyName";
+/// The name the administrator gave the device, which the registry hands back beside the
+/// description's own.
+inline constexpr const char* kGivenNameAttribute = "friendlyName";
 inline constexpr const char* kModelNameAttribute = "SYS_UpnpModelName";
 inline constexpr const char* kModelNumberAttribute = "SYS_UpnpModelNumber";
 inline constexpr const char* kCameraTypeAttribute = "SYS_CameraType";
@@ -35,8 +38,9 @@ inline bool IsDisabledCamera(const COnlineDeviceObj* device) {
   return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+/// The name the console shows for the device: the administrator's, else the description's.
 inline QString FriendlyName(const COnlineDeviceObj* device) {
-  return device != nullptr ? device->GetAttribute(QString::fromLatin1(kFriendlyNameAttribute)) : QString();
+  return device != nullptr ? device->GetName() : QString();
 }
 
 inline QString ModelName(const COnlineDeviceObj* device) {

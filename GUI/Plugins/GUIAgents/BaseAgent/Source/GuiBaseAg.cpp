@@ -119,7 +119,7 @@ QString UserId() { return CDataStore::Instance()->GetPreferences()->GetUserID();
 bool DeviceMessage(COnlineDeviceObj* device, RK_UINT32 number) {
   if (device == nullptr || !CUtility::IsRunning()) return false;
   QApplication::restoreOverrideCursor();
-  QString name = device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName"));
+  QString name = device->GetName();
   if (name.isEmpty()) name = device->GetUdn();
   const QByteArray utf8 = name.toUtf8();
   CRkText* text = CRkText::MfiMsg(kMsgGUIGen, number, utf8.constData());

@@ -127,6 +127,16 @@ TEST_F(VideoTileDeviceTest, ModificationsRenameRebindOrRelease) {
   EXPECT_EQ(bound->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")), QStringLiteral("Gate North"));
   EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL), QStringLiteral("Gate North"));
 
+  // Renamed by the administrator: the registry hands the new name back beside the description's
+  // own, which stays as it was; the label shows the administrator's.
+  std::unique_ptr<COnlineDeviceObj> given(renamed->Clone());
+  given->AddAttribute(QStringLiteral("friendlyName"), QStringLiteral("Yard camera"));
+  CDeviceModified givenEvent(given.get(), MODIFIED_DM);
+  tile->DeviceModifiedHandler(&givenEvent);
+  EXPECT_EQ(tile->GetDevice(), bound);
+  EXPECT_EQ(bound->GetName(), QStringLiteral("Yard camera"));
+  EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL), QStringLiteral("Yard camera"));
+
   // Another device's news changes nothing.
   std::unique_ptr<COnlineDeviceObj> other(MakeCamera(QStringLiteral("uuid:dev-other")));
   other->SetURLBase(QStringLiteral("http://10.0.0.9/"));
