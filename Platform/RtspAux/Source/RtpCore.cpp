@@ -350,6 +350,31 @@ bool UdpSocket::Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32
   return true;
 }
 
+bool UdpSocket::Adopt(int fd, uint16_t port) {
+  Close();
+  if (fd < 0 || port == 0) return false;
+  int type = 0;
+  socklen_t typeLength = sizeof type;
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  // Another kind of descriptor, or a socket on another port, would have the session read what was
+  // never sent to it.
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+      ntohs(local.sin_port) != port)
+    return false;
+  m_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (m_fd < 0) return false;
+  // The flag belongs to the socket, which the holder never reads: the session's receive loop drains
+  // it without blocking.
+  if (fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK) != 0) {
+    Close();
+    return false;
+  }
+  m_port = port;
+  return true;
+}
+
 bool UdpSocket::JoinGroup(uint32_t group, uint32_t source, uint32_t interfaceAddress) {
   if (m_fd < 0 || !IsMulticast(group)) return false;
   const uint32_t iface = interfaceAddress == INADDR_NONE ? 0 : interfaceAddress;
