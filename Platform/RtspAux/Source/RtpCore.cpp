@@ -330,7 +330,10 @@ bool UdpSocket::Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32
   m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (m_fd < 0) return false;
   const int one = 1;
-  if (IsMulticast(group)) setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  // Every member of a group on this host binds the group's port: the first must not keep the
+  // others out, whether it joins here or later.
+  if (IsMulticast(group) || IsMulticast(bindAddress))
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_port = htons(port);

@@ -11,6 +11,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -930,6 +932,38 @@ TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
   EXPECT_EQ(rtp.LocalPort(), base);
   EXPECT_NE(fcntl(rtp.Fd(), F_GETFD), -1);
   EXPECT_NE(fcntl(rtcp.Fd(), F_GETFD), -1);
+}
+
+// A group's port is shared by every member on the host: a second viewer of a camera's group, or
+// any other program joined to it, leaves the session's sockets their bind. The join itself needs no
+// route here: the sockets are only bound.
+TEST(RtpSessionTest, ASessionOnAGroupSharesItsPortWithTheHostsOtherMembers) {
+  UdpSocket probe;
+  ASSERT_TRUE(probe.Open(0, 0, 0, 0, 0));
+  const uint16_t base = static_cast<uint16_t>(probe.LocalPort() & ~1u);
+  probe.Close();
+  const uint32_t group = 0xEFFF5A07;  // 239.255.90.7
+  // Another member as multicast receivers bind: the group's port, address reuse allowed.
+  const int member = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(member, 0);
+  const int one = 1;
+  setsockopt(member, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(base);
+  at.sin_addr.s_addr = htonl(group);
+  ASSERT_EQ(bind(member, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(group);
+  EXPECT_EQ(session.Create(params, &transmission), 0) << "the other member kept the session out";
+  RTPSession second;
+  EXPECT_EQ(second.Create(params, &transmission), 0) << "a second session on the group was kept out";
+  session.Destroy();
+  second.Destroy();
+  close(member);
 }
 
 TEST(RtpCoreTest, AGapIsGivenUpWhenTooManyPacketsWaitBehindIt) {
