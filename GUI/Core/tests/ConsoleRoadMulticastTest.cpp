@@ -51,7 +51,8 @@ class GroupMember {
           std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd in{m_fd, POLLIN, 0};
-      if (poll(&in, 1, static_cast<int>(left.count())) == 1 && recv(m_fd, packet, sizeof packet, 0) > 0) ++count;
+      if (poll(&in, 1, static_cast<int>(left.count())) == 1 && recv(m_fd, packet, sizeof packet, 0) > 0)
+        ++count;
     }
     return count;
   }
@@ -94,8 +95,9 @@ class MulticastRoadTest : public ConsoleRoadTest {
 
 // Camera 1 (H.264) of the saved workspace plays its RTSP stream and sends nothing to its group. On
 // the devices page (the recorder toolbar's Setup, then Ctrl+Tab) its General tab's Multicast box is
-// ticked and applied (F2): the registry holds the setting. Once the console has started again, the
-// workspace's four tiles show pictures, Camera 1's from its group, to which the camera now sends.
+// ticked and applied (F2, and F3 when the page asks whether the name may stay): the registry holds
+// the setting. Once the console has started again, the workspace's four tiles show pictures, Camera
+// 1's from its group, to which the camera now sends.
 TEST_F(MulticastRoadTest, ACameraSetToMulticastOnTheDevicesPagePlaysItsLivePictureFromItsGroup) {
   const simtest::Device* camera = nullptr;
   for (const simtest::Device& d : m_installation.Devices())
@@ -112,23 +114,32 @@ TEST_F(MulticastRoadTest, ACameraSetToMulticastOnTheDevicesPagePlaysItsLivePictu
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   ASSERT_TRUE(ShowAdminPage("deviceListView")) << "Ctrl+Tab reached no devices page";
   ASSERT_NO_FATAL_FAILURE(ChooseCamera(camera->plan.location, camera->plan.name));
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(WidgetCentre(Control(), "enableMultiCastRB", &x, &y)) << "the panel shows no Multicast box";
-  m_x.Click(x, y);
+  Area box;
+  ASSERT_TRUE(WidgetArea(Control(), "enableMultiCastRB", &box)) << "the panel shows no Multicast box";
+  // A check box takes a click on its mark or its text only, not on the rest of its row.
+  m_x.Click(box.x + 8, box.y + box.height / 2);
+  PollUntil([] { return false; }, 1);
   Snapshot("multicast-02-multicast-ticked");
+  // The page may ask whether a device of the camera's own name may stay: F3 answers Yes.
+  NewMessageBox question(m_x, true);
   ASSERT_TRUE(m_x.Press("F2"));
+  if (PollUntil([&] { return question() != 0; }, 5)) {
+    Snapshot("multicast-03-asked");
+    ASSERT_TRUE(m_x.Press("F3"));
+    EXPECT_TRUE(PollUntil([&] { return question() == 0; }, 10)) << "the question stays";
+  }
   const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + camera->udn +
                               "' AND name = 'enable' AND value = '1';";
   EXPECT_TRUE(PollUntil([&] { return StoreCount(written) == 1; }, 30)) << "the registry holds no multicast";
-  Snapshot("multicast-03-applied");
+  Snapshot("multicast-04-applied");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   ASSERT_NO_FATAL_FAILURE(CloseConsole());
 
   ASSERT_TRUE(StartConsole("road-multicast-again-console.log", {kRdx}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
-  AwaitPictures("multicast-04-from-the-group", 2, 2, 4);
-  EXPECT_EQ(group.Datagrams(10000, 50), 50) << "Camera 1 sends nothing to its group: its tile cannot play from it";
+  AwaitPictures("multicast-05-from-the-group", 2, 2, 4);
+  EXPECT_EQ(group.Datagrams(10000, 50), 50)
+      << "Camera 1 sends nothing to its group: its tile cannot play from it";
   CloseConsole();
 }
 
