@@ -1,23 +1,30 @@
-// ZtRtpPort.cpp: the process's held RTP ports and the bind test of a pair.
+// ZtRtpPort.cpp: the process's held RTP port pairs and their sockets.
 #include "System/ZtRtpPort.h"
 
+#include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
-#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
+struct HeldPair {
+  int rtp;
+  int rtcp;
+};
+
 std::mutex g_mutex;
-std::set<int> g_held;
+std::map<int, HeldPair> g_held;
 int g_first = CZtRtpPort::kDefaultFirstPort;
 int g_last = CZtRtpPort::kDefaultLastPort;
 // Where the next search starts, so that a port just given back is not the next one handed out
 // while others are free.
 int g_next = 0;
 
-// A UDP socket bound to `port` on every address, or -1.
+// A UDP socket bound to `port` on every address, or -1. No address reuse: a socket of another
+// process could share the port with one that allows it.
 int BindUdp(int port) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -32,13 +39,16 @@ int BindUdp(int port) {
   return fd;
 }
 
-bool PairIsFree(int port) {
+// Both ports of the pair bound, or neither.
+bool BindPair(int port, HeldPair* pair) {
   const int rtp = BindUdp(port);
   if (rtp < 0) return false;
   const int rtcp = BindUdp(port + 1);
-  ::close(rtp);
-  if (rtcp < 0) return false;
-  ::close(rtcp);
+  if (rtcp < 0) {
+    ::close(rtp);
+    return false;
+  }
+  *pair = HeldPair{rtp, rtcp};
   return true;
 }
 
@@ -61,8 +71,9 @@ int CZtRtpPort::AllocatePort() {
   int start = g_next < low || g_next > high ? low : g_next;
   for (int i = 0; i < count; ++i) {
     const int port = low + ((start - low) / 2 + i) % count * 2;
-    if (g_held.count(port) != 0 || !PairIsFree(port)) continue;
-    g_held.insert(port);
+    HeldPair pair{};
+    if (g_held.count(port) != 0 || !BindPair(port, &pair)) continue;
+    g_held.emplace(port, pair);
     g_next = port + 2;
     m_port = port;
     return port;
@@ -73,7 +84,29 @@ int CZtRtpPort::AllocatePort() {
 void CZtRtpPort::ReleasePort() {
   std::lock_guard<std::mutex> lock(g_mutex);
   const int held = m_port.exchange(0);
-  if (held != 0) g_held.erase(held);
+  if (held == 0) return;
+  const auto found = g_held.find(held);
+  if (found == g_held.end()) return;
+  ::close(found->second.rtp);
+  ::close(found->second.rtcp);
+  g_held.erase(found);
+}
+
+bool CZtRtpPort::DuplicateSockets(int port, int* rtpSocket, int* rtcpSocket) {
+  if (rtpSocket == nullptr || rtcpSocket == nullptr) return false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const auto found = g_held.find(port);
+  if (found == g_held.end()) return false;
+  const int rtp = ::fcntl(found->second.rtp, F_DUPFD_CLOEXEC, 0);
+  if (rtp < 0) return false;
+  const int rtcp = ::fcntl(found->second.rtcp, F_DUPFD_CLOEXEC, 0);
+  if (rtcp < 0) {
+    ::close(rtp);
+    return false;
+  }
+  *rtpSocket = rtp;
+  *rtcpSocket = rtcp;
+  return true;
 }
 
 bool CZtRtpPort::SetPortRange(int first, int last) {

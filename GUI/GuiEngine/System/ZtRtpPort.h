@@ -1,4 +1,4 @@
-// ZtRtpPort.h: local RTP port pairs for the console's media receivers.
+// ZtRtpPort.h: local RTP port pairs for the console's media receivers, held as bound sockets.
 #ifndef ZT_GUIENGINE_ZTRTPPORT_H
 #define ZT_GUIENGINE_ZTRTPPORT_H
 
@@ -6,10 +6,13 @@
 
 #include <atomic>
 
-/// One local RTP port of a receiver: an even port P of the process's range whose pair (P for
-/// RTP, P + 1 for RTCP) UDP could bind when it was taken (both sockets are closed again at once,
-/// so the receiver binds them itself), and that no other object of the process holds. An object
-/// holds at most one port; ReleasePort and the destructor give it back. Any thread.
+/// One local RTP port of a receiver: an even port P of the process's range (P for RTP, P + 1 for
+/// RTCP), held from AllocatePort to ReleasePort as two UDP sockets bound to the pair on every
+/// address. While they are open no other socket, of this process or any other, can bind either
+/// port: the number named to a device cannot be taken between its choice and the receiver's start.
+/// The receiver therefore never binds the number itself; it takes copies of the held sockets
+/// (DuplicateSockets). An object holds at most one port; ReleasePort and the destructor give it
+/// back. Any thread.
 class GUIENGINE_EXPORT CZtRtpPort {
  public:
   /// The range the ports come from unless SetPortRange says otherwise.
@@ -22,12 +25,18 @@ class GUIENGINE_EXPORT CZtRtpPort {
   CZtRtpPort& operator=(const CZtRtpPort&) = delete;
 
   /// The port this object holds, taking one first when it holds none; 0 when no pair of the
-  /// range is free.
+  /// range could be bound.
   int AllocatePort();
-  /// Gives the port back; nothing when the object holds none.
+  /// Closes the held sockets; nothing when the object holds none. A receiver that took copies
+  /// keeps the pair bound until it closes them.
   void ReleasePort();
   /// The port held, 0 when none: from any thread, also while another gives it back.
   int Port() const { return m_port.load(); }
+
+  /// New close-on-exec descriptors of the two sockets an object of this process holds on `port`
+  /// (its RTP and RTCP socket), for the receiver that uses the port; the caller closes them. False,
+  /// nothing written, when no object holds `port` or the copies cannot be made.
+  static bool DuplicateSockets(int port, int* rtpSocket, int* rtcpSocket);
 
   /// Ports from `first` to `last` (both included; the pair of the highest even port must lie in
   /// it). False, the range unchanged, when it holds no pair within 1 to 65535. Ports already

@@ -1,11 +1,17 @@
-// RtpPortTest.cpp: distinct even ports whose pair is free, across threads; the port handed out
-// binds; given-back ports come back; a pair whose partner is taken is skipped.
+// RtpPortTest.cpp: distinct even ports whose pair is free, across threads and across processes;
+// a port handed out stays bound until it is given back and reaches its receiver as the held
+// sockets; given-back ports come back; a pair whose partner is taken is skipped.
 #include "System/ZtRtpPort.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -46,6 +52,14 @@ int FreeRun(int from, int pairs) {
   return 0;
 }
 
+// The local port a socket is bound to, 0 when it is none.
+int LocalPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
 class RtpPortTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -79,15 +93,152 @@ TEST_F(RtpPortTest, ThreadsGetDistinctEvenPortsThatBind) {
     EXPECT_GE(port, CZtRtpPort::kDefaultFirstPort);
     EXPECT_LE(port + 1, CZtRtpPort::kDefaultLastPort);
     EXPECT_TRUE(seen.insert(port).second) << "handed out twice";
-    // The allocator closed its sockets: the receiver binds the pair itself.
     EXPECT_EQ(p->AllocatePort(), port) << "one port per object";
   }
-  const int rtp = BindUdp(held.front()->Port());
-  const int rtcp = BindUdp(held.front()->Port() + 1);
-  EXPECT_GE(rtp, 0);
-  EXPECT_GE(rtcp, 0);
-  if (rtp >= 0) ::close(rtp);
-  if (rtcp >= 0) ::close(rtcp);
+}
+
+// The pair stays bound from its choice on: no other socket takes it, and the receiver's copies are
+// the sockets datagrams to the port arrive on. Given back, the pair is bound as long as a receiver
+// still holds its copies, and free once they are closed too.
+TEST_F(RtpPortTest, AHeldPairIsBoundUntilGivenBackAndItsReceiverClosesItsCopies) {
+  const int base = FreeRun(46000, 1);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 1));
+  CZtRtpPort port;
+  ASSERT_EQ(port.AllocatePort(), base);
+  for (int p : {base, base + 1}) {
+    SCOPED_TRACE(p);
+    const int other = BindUdp(p);
+    EXPECT_LT(other, 0) << "another socket took a held port";
+    if (other >= 0) ::close(other);
+  }
+  int rtp = -1;
+  int rtcp = -1;
+  ASSERT_TRUE(CZtRtpPort::DuplicateSockets(base, &rtp, &rtcp));
+  EXPECT_EQ(LocalPort(rtp), base);
+  EXPECT_EQ(LocalPort(rtcp), base + 1);
+  EXPECT_NE(::fcntl(rtp, F_GETFD) & FD_CLOEXEC, 0) << "a child program would keep the port";
+
+  const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sender, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(base));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const char packet[] = "rtp";
+  ASSERT_EQ(::sendto(sender, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+            static_cast<ssize_t>(sizeof packet));
+  ::close(sender);
+  pollfd ready{rtp, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+  char got[8] = {};
+  EXPECT_EQ(::recv(rtp, got, sizeof got, 0), static_cast<ssize_t>(sizeof packet));
+  EXPECT_STREQ(got, packet);
+
+  port.ReleasePort();
+  int again = -1;
+  int again2 = -1;
+  EXPECT_FALSE(CZtRtpPort::DuplicateSockets(base, &again, &again2)) << "a port given back is no one's";
+  EXPECT_EQ(again, -1);
+  const int whileCopied = BindUdp(base);
+  EXPECT_LT(whileCopied, 0) << "the receiver's copies keep the pair";
+  if (whileCopied >= 0) ::close(whileCopied);
+  ::close(rtp);
+  ::close(rtcp);
+  for (int p : {base, base + 1}) {
+    SCOPED_TRACE(p);
+    const int free = BindUdp(p);
+    EXPECT_GE(free, 0);
+    if (free >= 0) ::close(free);
+  }
+}
+
+// Two processes take ports from one range at the same moment, as two consoles on one machine do:
+// each keeps what it was handed, the two sets are disjoint, and neither the other nor a third socket
+// can bind a port either holds.
+TEST_F(RtpPortTest, TwoProcessesTakingPortsAtOnceGetDisjointPortsThatTheyHold) {
+  constexpr int kEach = 20;
+  const int base = FreeRun(47000, 2 * kEach);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 4 * kEach - 1));
+  int start[2];
+  int end[2];
+  ASSERT_EQ(::pipe2(start, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(end, O_CLOEXEC), 0);
+  struct Child {
+    pid_t pid = -1;
+    int report = -1;
+  } children[2];
+  for (Child& child : children) {
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+      // Each port it took, negated when the receiver's copies were not bound to the pair.
+      int taken[kEach] = {};
+      char word = 0;
+      if (::read(start[0], &word, 1) != 1) ::_exit(2);
+      std::vector<std::unique_ptr<CZtRtpPort>> held;
+      for (int& p : taken) {
+        held.push_back(std::make_unique<CZtRtpPort>());
+        p = held.back()->AllocatePort();
+        int rtp = -1;
+        int rtcp = -1;
+        if (!CZtRtpPort::DuplicateSockets(p, &rtp, &rtcp)) {
+          p = -p;
+          continue;
+        }
+        if (LocalPort(rtp) != p || LocalPort(rtcp) != p + 1) p = -p;
+        ::close(rtp);
+        ::close(rtcp);
+      }
+      if (::write(report[1], taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) ::_exit(3);
+      // Held until the parent has tried the ports.
+      if (::read(end[0], &word, 1) != 1) ::_exit(4);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    child.report = report[0];
+  }
+  ASSERT_EQ(::write(start[1], "gg", 2), 2);
+
+  std::vector<int> taken[2];
+  for (int c = 0; c < 2; ++c) {
+    taken[c].resize(kEach);
+    size_t got = 0;
+    auto* into = reinterpret_cast<char*>(taken[c].data());
+    const size_t want = sizeof(int) * kEach;
+    while (got < want) {
+      pollfd ready{children[c].report, POLLIN, 0};
+      if (::poll(&ready, 1, 20000) != 1) break;
+      const ssize_t n = ::read(children[c].report, into + got, want - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(got, want) << "child " << c << " did not report";
+  }
+  std::set<int> seen;
+  for (int c = 0; c < 2; ++c) {
+    for (int p : taken[c]) {
+      SCOPED_TRACE(::testing::Message() << "child " << c << " port " << p);
+      EXPECT_GT(p, 0) << "no pair, or copies not bound to it";
+      EXPECT_TRUE(seen.insert(p < 0 ? -p : p).second) << "both processes were handed it";
+    }
+  }
+  for (int p = base; p < base + 4 * kEach; ++p) {
+    const int other = BindUdp(p);
+    EXPECT_LT(other, 0) << "port " << p << " was free while a process held it";
+    if (other >= 0) ::close(other);
+  }
+  ASSERT_EQ(::write(end[1], "ee", 2), 2);
+  for (Child& child : children) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    ::close(child.report);
+  }
+  for (int fd : {start[0], start[1], end[0], end[1]}) ::close(fd);
 }
 
 // One object read and given back on one thread while another takes and gives back its port: the

@@ -330,7 +330,10 @@ bool UdpSocket::Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32
   m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (m_fd < 0) return false;
   const int one = 1;
-  if (IsMulticast(group)) setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  // Every member of a group on this host binds the group's port: the first must not keep the
+  // others out, whether it joins here or later.
+  if (IsMulticast(group) || IsMulticast(bindAddress))
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_port = htons(port);
@@ -347,6 +350,31 @@ bool UdpSocket::Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32
     Close();
     return false;
   }
+  return true;
+}
+
+bool UdpSocket::Adopt(int fd, uint16_t port) {
+  Close();
+  if (fd < 0 || port == 0) return false;
+  int type = 0;
+  socklen_t typeLength = sizeof type;
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  // Another kind of descriptor, or a socket on another port, would have the session read what was
+  // never sent to it.
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+      ntohs(local.sin_port) != port)
+    return false;
+  m_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (m_fd < 0) return false;
+  // The flag belongs to the socket, which the holder never reads: the session's receive loop drains
+  // it without blocking.
+  if (fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK) != 0) {
+    Close();
+    return false;
+  }
+  m_port = port;
   return true;
 }
 

@@ -125,9 +125,13 @@ class UdpSocket {
   UdpSocket& operator=(const UdpSocket&) = delete;
 
   /// `group` (network order) is joined when it is a multicast address: any-source, or
-  /// source-specific when `source` is a real address. `bindAddress` 0 binds to any. A unicast
-  /// port an RTSP client reserved is taken over (ReservePortPair).
+  /// source-specific when `source` is a real address. `bindAddress` 0 binds to any. A socket
+  /// bound to a group shares its port with the host's other members. A unicast port an RTSP
+  /// client reserved is taken over (ReservePortPair).
   bool Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32_t source, uint32_t interfaceAddress);
+  /// Uses a copy of `fd`, which must be a UDP socket bound to `port`; false, nothing kept, when it
+  /// is not (or no copy can be made). The caller keeps `fd`.
+  bool Adopt(int fd, uint16_t port);
   void Close();
   int Fd() const { return m_fd; }
   uint16_t LocalPort() const { return m_port; }

@@ -246,6 +246,19 @@ int RTPSession::Create(const RTPSessionParams& /*params*/, const RTPTransmission
   // The group itself is joined with JoinMulticastGroup; the sockets bind to it.
   const uint32_t bindTo = bind;
   bool opened = false;
+  if (udp->GetRTPSocket() >= 0 || udp->GetRTCPSocket() >= 0) {
+    // A held pair is never bound anew: its port could be taken between the holder's close and the
+    // bind.
+    const uint16_t base = udp->GetPortbase();
+    if ((base & 1) != 0 || base == 0 || base == 65535) return ERR_RTP_SESSION_BADPARAMETER;
+    opened = s.rtp.Adopt(udp->GetRTPSocket(), base) &&
+             s.rtcp.Adopt(udp->GetRTCPSocket(), static_cast<uint16_t>(base + 1));
+    if (!opened) {
+      s.rtp.Close();
+      s.rtcp.Close();
+      return ERR_RTP_SESSION_CANTOPENSOCKETS;
+    }
+  }
   for (int attempt = 0; attempt < 32 && !opened; ++attempt) {
     uint16_t base = udp->GetPortbase();
     if (base == 0) {

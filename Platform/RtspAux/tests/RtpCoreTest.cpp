@@ -9,7 +9,10 @@
 #include "MPF/SDK/Log.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -863,6 +866,104 @@ TEST(RtpSessionTest, AbortWaitEndsAWaitAtOnceAndDatagramsArrive) {
   EXPECT_EQ(p->GetPayloadData()[0], 0x41);
   session.DeletePacket(p);
   session.EndDataAccess();
+}
+
+// A bound pair held by someone else: the session reads the held sockets and never binds the port
+// again (a bind would fail: the holder's sockets allow no reuse). Sockets that are not a UDP pair on
+// the port base are refused, and the holder keeps its own descriptors either way.
+TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
+  UdpSocket probe;
+  ASSERT_TRUE(probe.Open(0, 0, 0, 0, 0));
+  uint16_t base = static_cast<uint16_t>(probe.LocalPort() & ~1u);
+  probe.Close();
+  UdpSocket rtp;
+  UdpSocket rtcp;
+  for (int attempt = 0; attempt < 32 && !(rtp.Fd() >= 0 && rtcp.Fd() >= 0); ++attempt, base += 2) {
+    rtp.Close();
+    rtcp.Close();
+    if (rtp.Open(base, 0, 0, 0, 0)) rtcp.Open(static_cast<uint16_t>(base + 1), 0, 0, 0, 0);
+  }
+  ASSERT_GE(rtcp.Fd(), 0);
+  base = rtp.LocalPort();
+
+  const struct {
+    const char* what;
+    int rtpFd;
+    int rtcpFd;
+    uint16_t portbase;
+    int result;
+  } kCases[] = {
+      {"the pair on its port", rtp.Fd(), rtcp.Fd(), base, 0},
+      {"swapped", rtcp.Fd(), rtp.Fd(), base, ERR_RTP_SESSION_CANTOPENSOCKETS},
+      {"another port base", rtp.Fd(), rtcp.Fd(), static_cast<uint16_t>(base + 2),
+       ERR_RTP_SESSION_CANTOPENSOCKETS},
+      {"no RTCP socket", rtp.Fd(), -1, base, ERR_RTP_SESSION_CANTOPENSOCKETS},
+      {"not a socket", 0, rtcp.Fd(), base, ERR_RTP_SESSION_CANTOPENSOCKETS},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RTPSession session;
+    RTPSessionParams params;
+    RTPUDPv4TransmissionParams transmission;
+    transmission.SetPortbase(c.portbase);
+    transmission.SetBindIP(0x7F000001);
+    transmission.SetBoundSockets(c.rtpFd, c.rtcpFd);
+    EXPECT_EQ(session.Create(params, &transmission), c.result);
+    if (c.result != 0) continue;
+    EXPECT_EQ(session.GetLocalPort(), base);
+    UdpSocket sender;
+    ASSERT_TRUE(sender.Open(0, htonl(0x7F000001), 0, 0, 0));
+    const auto packet = Rtp(7, 1, true, {0x42});
+    ASSERT_TRUE(sender.SendTo(packet.data(), packet.size(), htonl(0x7F000001), base));
+    bool available = false;
+    ASSERT_EQ(session.WaitForIncomingData(RTPTime(5, 0), &available), 0);
+    EXPECT_TRUE(available);
+    ASSERT_EQ(session.Poll(), 0);
+    session.BeginDataAccess();
+    ASSERT_TRUE(session.GotoFirstSourceWithData());
+    RTPPacket* p = session.GetNextPacket();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetPayloadData()[0], 0x42);
+    session.DeletePacket(p);
+    session.EndDataAccess();
+    session.Destroy();
+  }
+  // The session closed its copies only.
+  EXPECT_EQ(rtp.LocalPort(), base);
+  EXPECT_NE(fcntl(rtp.Fd(), F_GETFD), -1);
+  EXPECT_NE(fcntl(rtcp.Fd(), F_GETFD), -1);
+}
+
+// A group's port is shared by every member on the host: a second viewer of a camera's group, or
+// any other program joined to it, leaves the session's sockets their bind. The join itself needs no
+// route here: the sockets are only bound.
+TEST(RtpSessionTest, ASessionOnAGroupSharesItsPortWithTheHostsOtherMembers) {
+  UdpSocket probe;
+  ASSERT_TRUE(probe.Open(0, 0, 0, 0, 0));
+  const uint16_t base = static_cast<uint16_t>(probe.LocalPort() & ~1u);
+  probe.Close();
+  const uint32_t group = 0xEFFF5A07;  // 239.255.90.7
+  // Another member as multicast receivers bind: the group's port, address reuse allowed.
+  const int member = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(member, 0);
+  const int one = 1;
+  setsockopt(member, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(base);
+  at.sin_addr.s_addr = htonl(group);
+  ASSERT_EQ(bind(member, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(group);
+  EXPECT_EQ(session.Create(params, &transmission), 0) << "the other member kept the session out";
+  RTPSession second;
+  EXPECT_EQ(second.Create(params, &transmission), 0) << "a second session on the group was kept out";
+  session.Destroy();
+  second.Destroy();
+  close(member);
 }
 
 TEST(RtpCoreTest, AGapIsGivenUpWhenTooManyPacketsWaitBehindIt) {

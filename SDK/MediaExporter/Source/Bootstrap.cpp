@@ -16,9 +16,11 @@
 #include "MixerColor.h"
 #include "OstrelExporterPrivate.h"
 #include "RkCore/RkVariant.h"
+#include "StreamControl.h"
 #include "StreamParameters.h"
 
 #include <ace/Reactor.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -76,6 +78,29 @@ class Params {
  private:
   RkAutoRef<MPF::IObjectParams> m_params;
 };
+
+// The pair the port search holds on `port` (its decimal text), handed to the receiver whose
+// parameters are open: the receiver reads copies of the held sockets and binds nothing, so no other
+// program can have taken the port in between. A port the search does not hold is left to the
+// receiver to bind.
+void HandHeldPair(Params& receiver, const StreamControl* control, const std::string& port) {
+  if (control == nullptr || port.empty() || port.size() > 5 ||
+      port.find_first_not_of("0123456789") != std::string::npos)
+    return;
+  int rtp = -1;
+  int rtcp = -1;
+  if (!control->DuplicatePair(std::stoi(port), &rtp, &rtcp)) return;
+  // The receiver takes copies of its own.
+  struct Copies {
+    int rtp, rtcp;
+    ~Copies() {
+      close(rtp);
+      close(rtcp);
+    }
+  } copies{rtp, rtcp};
+  receiver.Int(MPF_PLUGINS::kRTPSocket, copies.rtp);
+  receiver.Int(MPF_PLUGINS::kRTCPSocket, copies.rtcp);
+}
 
 // The id of a text "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", bytes in the text's order.
 bool ParseUuid(const std::string& text, _RK_UUID& id) {
@@ -429,6 +454,8 @@ bool bootstrap::SetReceiverParams(StreamParameters* params, bool audio) {
       video.Text(MPF_PLUGINS::kRTPLocalAddress, params->GetLocalIp());
       video.Text(MPF_PLUGINS::kRTPSourceAddress, params->GetVideoSourceIp());
       video.Text(MPF_PLUGINS::kRTPPort, params->GetVideoRtpPort());
+      HandHeldPair(video, m_owner != nullptr ? m_owner->GetStreamControl() : nullptr,
+                   params->GetVideoRtpPort());
       video.Text(MPF_PLUGINS::kParamInputCodecId, h264 ? "H264" : "MPEG4");
       video.UInt(MPF_PLUGINS::kParamOstrelNvrWorkaround, h264 ? 1 : 0);
       video.Text(MPF_PLUGINS::kRTPMaxPacketQueueSize, "4194304");
@@ -439,6 +466,8 @@ bool bootstrap::SetReceiverParams(StreamParameters* params, bool audio) {
       sound.Text(MPF_PLUGINS::kRTPLocalAddress, params->GetLocalIp());
       sound.Text(MPF_PLUGINS::kRTPSourceAddress, params->GetAudioSourceIp());
       sound.Text(MPF_PLUGINS::kRTPPort, params->GetAudioRtpPort());
+      HandHeldPair(sound, m_owner != nullptr ? m_owner->GetStreamControl() : nullptr,
+                   params->GetAudioRtpPort());
       sound.Text(MPF_PLUGINS::kParamInputCodecId, "PCM_MULAW");
     }
     return true;

@@ -6,6 +6,7 @@
 #include "soapStub.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ StreamControl::StreamControl(VarnoAPI::OstrelExporterPrivate* owner) : m_pOwner(
 
 StreamControl::~StreamControl() {
   Trace::Write(Trace::VERBOSE, __FILE__, __LINE__, "StreamControl::~StreamControl()\n");
+  for (auto& held : m_heldPairs) {
+    close(held.second.rtp);
+    close(held.second.rtcp);
+  }
   try {
     delete m_pSystemManager;
     m_pSystemManager = nullptr;
@@ -68,6 +73,82 @@ bool StreamControl::PortInUse(int port) {
   return false;
 }
 
+namespace {
+
+// A UDP socket bound to `port` on every address, or -1 (traced). No address reuse: a socket of
+// another program could share the port with one that allows it.
+int BindAny(int port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "cannot create socket\n");
+    return -1;
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "cannot bind to port %d \n", port);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool StreamControl::TakePair(int port) {
+  const auto held = m_heldPairs.find(port);
+  if (held != m_heldPairs.end()) {
+    held->second.taken = true;
+    return true;
+  }
+  if (port >= kHighestPort) return false;
+  HeldPair pair;
+  pair.rtp = BindAny(port);
+  if (pair.rtp < 0) return false;
+  // The receiver binds the RTCP port too: a pair whose RTCP port is taken would fail it.
+  pair.rtcp = BindAny(port + 1);
+  if (pair.rtcp < 0) {
+    close(pair.rtp);
+    return false;
+  }
+  pair.taken = true;
+  m_heldPairs[port] = pair;
+  return true;
+}
+
+bool StreamControl::DuplicatePair(int port, int* rtp, int* rtcp) const {
+  const auto held = m_heldPairs.find(port);
+  if (held == m_heldPairs.end() || rtp == nullptr || rtcp == nullptr) return false;
+  const int rtpCopy = fcntl(held->second.rtp, F_DUPFD_CLOEXEC, 0);
+  if (rtpCopy < 0) return false;
+  const int rtcpCopy = fcntl(held->second.rtcp, F_DUPFD_CLOEXEC, 0);
+  if (rtcpCopy < 0) {
+    close(rtpCopy);
+    return false;
+  }
+  *rtp = rtpCopy;
+  *rtcp = rtcpCopy;
+  return true;
+}
+
+void StreamControl::BeginPortSearch() {
+  for (auto& held : m_heldPairs) held.second.taken = false;
+}
+
+void StreamControl::ReleaseUnusedPairs() {
+  for (auto it = m_heldPairs.begin(); it != m_heldPairs.end();) {
+    if (it->second.taken) {
+      ++it;
+      continue;
+    }
+    close(it->second.rtp);
+    close(it->second.rtcp);
+    it = m_heldPairs.erase(it);
+  }
+}
+
 int StreamControl::FindAvailablePort() {
   int port = m_nNextPort;
   // The limit before the first test stops at the last port itself, the one between retests only
@@ -75,7 +156,7 @@ int StreamControl::FindAvailablePort() {
   if (port > kHighestPort) return -1;
   if (m_nLastPort > 0 && port >= m_nLastPort) return -1;
   int failures = 0;
-  while (PortInUse(port)) {
+  while (!TakePair(port)) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     if (++failures >= 3) {
       port += 2;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ class SystemManagerWrapper;
 /// Called from one thread at a time (a public start, or the exporter's worker); the flags that other
 /// threads of the exporter read without a lock are atomic.
 ///
-/// The port search tests each candidate by binding it and closing it again; the receiver binds the
-/// port later, so another program can take it in between. The receiver's bind failure is therefore a
-/// start failure of that clip.
+/// The port search takes each candidate pair (the RTP port and the RTCP port above it) by binding
+/// both and keeps the two sockets from then on: no other program can take the pair between its
+/// choice and the clip's receiver, which reads copies of the held sockets (DuplicatePair) instead of
+/// binding the port. A clip's pairs are kept until the next clip's search is over, which takes them
+/// again (they are free to it), and the rest are closed then; all go with the object.
 class StreamControl {
  public:
   explicit StreamControl(VarnoAPI::OstrelExporterPrivate* owner);
@@ -74,11 +77,20 @@ class StreamControl {
   /// empty (and traced) when it has none or the element is not closed.
   std::string GetSecurityToken(const std::string& deviceUdn);
 
-  /// The first free RTP port from m_nNextPort, in steps of 2 with each candidate tested three times a
-  /// second apart; -1 past the last port or 65535. Moves m_nNextPort 80 on (2 near the last port).
+  /// The first free RTP port pair from m_nNextPort, in steps of 2 with each candidate tried three
+  /// times a second apart, held from then on (a pair this object holds already is free to it); -1
+  /// past the last port or 65535. Moves m_nNextPort 80 on (2 near the last port).
   int FindAvailablePort();
   /// Whether an IPv4 UDP socket cannot be bound to the port on every local address.
   bool PortInUse(int port);
+  /// New close-on-exec descriptors of the RTP and RTCP sockets held on `port`, for the receiver of
+  /// the clip; the caller closes them. False, nothing written, when no pair is held there.
+  bool DuplicatePair(int port, int* rtp, int* rtcp) const;
+  /// A new clip's search begins (StartExport): the pairs held for the last clip, whose receiver may
+  /// still hold them, are this search's to take again.
+  void BeginPortSearch();
+  /// Closes the pairs the current clip's search did not take (StartExport, once it is over).
+  void ReleaseUnusedPairs();
 
   /// The picture size of a resolution name, compared exactly; false for an unknown name, outputs kept.
   static bool GetResolution(const std::string& name, int& width, int& height, bool ntsc);
@@ -211,6 +223,17 @@ class StreamControl {
   int m_callSeconds = 60;
   /// The bounds of the recorder listing.
   VarnoAPI::PageLimits m_pageLimits;
+
+ private:
+  struct HeldPair {
+    int rtp = -1;
+    int rtcp = -1;
+    bool taken = false;  // by the current clip's search
+  };
+  /// Takes `port` and the port above it: a pair held already, or one bound now (the failing bind
+  /// traced); false when either port is in use.
+  bool TakePair(int port);
+  std::map<int, HeldPair> m_heldPairs;
 };
 
 #endif

@@ -210,6 +210,7 @@ bool StreamControl::StartExport(const std::string& camera, const std::string& au
                                 const std::string& videoNvr, const std::string& audioNvr) {
   SC_VERBOSE("StreamControl::StartExport()\n");
   m_nNextPort = m_nFirstPort;
+  BeginPortSearch();
   m_pStreamParams = params;
   m_nRequestSize = codec == VarnoAPI::CODEC_ID_H264 ? 1048576 : 524288;
   if (!params || params->GetVideoStartTime().empty() || params->GetVideoEndTime().empty()) {
@@ -221,6 +222,7 @@ bool StreamControl::StartExport(const std::string& camera, const std::string& au
   const bool started = params->GetVideoStartTime() == "NOW"
                            ? StreamLive(camera, audioDevice, videoOnly, videoNvr, audioNvr)
                            : StreamPlayback(camera, audioDevice, videoOnly, videoNvr, audioNvr);
+  ReleaseUnusedPairs();
   if (started) {
     SC_VERBOSE("StreamControl::StartExport(): Export started\n");
   } else {

@@ -5,13 +5,17 @@
 #include "soapStub.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,14 +39,25 @@ class HeldPort {
   bool m_bound = false;
 };
 
-// An even port p with p, p + 2 and p + 4 free now (the machine is shared, so found, not fixed).
+// An even port p with the pairs of p, p + 2 and p + 4 free now (the machine is shared, so found, not
+// fixed).
 int FreeRun(StreamControl& control) {
   // Each process starts elsewhere, so that cases running side by side rarely meet on a port.
   const int offset = static_cast<int>(getpid() % 800) * 20;
   for (int p = 42000 + offset; p < 60000; p += 10) {
-    if (!control.PortInUse(p) && !control.PortInUse(p + 2) && !control.PortInUse(p + 4)) return p;
+    bool free = true;
+    for (int q = p; q < p + 6 && free; ++q) free = !control.PortInUse(q);
+    if (free) return p;
   }
   return -1;
+}
+
+// The local port a socket is bound to, 0 when none.
+int LocalPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  return ntohs(address.sin_port);
 }
 
 TEST(MediaExporterStreamControl, PortSearchLimitsWithoutAnyTest) {
@@ -115,6 +130,143 @@ TEST(MediaExporterStreamControl, ABusyPortAtTheLastPortEndsTheSearch) {
   control.m_nLastPort = p + 1;
   EXPECT_EQ(control.FindAvailablePort(), -1);
   EXPECT_EQ(control.m_nNextPort, p);
+}
+
+// The pair found is held from its choice on: no other socket binds either port, the receiver gets
+// copies of the held sockets, and the next clip's search takes it again at once (its receiver may still
+// hold its copies). A pair that search does not take is closed when it is over.
+TEST(MediaExporterStreamControl, AFoundPairIsHeldForItsReceiverUntilAClipsSearchLeavesIt) {
+  StreamControl control(nullptr);
+  const int p = FreeRun(control);
+  ASSERT_GT(p, 0);
+  control.m_nNextPort = p;
+  ASSERT_EQ(control.FindAvailablePort(), p);
+  for (int q : {p, p + 1}) {
+    HeldPort other(q);
+    EXPECT_FALSE(other.Bound()) << "port " << q << " was free while held";
+  }
+  int rtp = -1;
+  int rtcp = -1;
+  ASSERT_TRUE(control.DuplicatePair(p, &rtp, &rtcp));
+  EXPECT_EQ(LocalPort(rtp), p);
+  EXPECT_EQ(LocalPort(rtcp), p + 1);
+  EXPECT_FALSE(control.DuplicatePair(p + 2, &rtp, &rtcp)) << "no pair is held there";
+
+  // The next clip: its search starts at the same port and takes the held pair without a retest.
+  control.BeginPortSearch();
+  control.m_nNextPort = p;
+  TraceCapture trace;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(control.FindAvailablePort(), p);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_TRUE(trace.Lines().empty());
+  control.ReleaseUnusedPairs();
+  EXPECT_FALSE(HeldPort(p).Bound()) << "the pair this clip took was let go";
+
+  // A clip that takes another port: the last pair goes once the search is over, not before.
+  control.BeginPortSearch();
+  control.m_nNextPort = p + 2;
+  EXPECT_EQ(control.FindAvailablePort(), p + 2);
+  EXPECT_FALSE(HeldPort(p).Bound());
+  control.ReleaseUnusedPairs();
+  close(rtp);
+  close(rtcp);
+  EXPECT_TRUE(HeldPort(p).Bound()) << "a pair no clip took is kept";
+  EXPECT_TRUE(HeldPort(p + 1).Bound());
+  EXPECT_FALSE(HeldPort(p + 2).Bound());
+}
+
+// A pair whose RTCP port is taken would fail the receiver's RTCP socket: it is busy as a whole.
+TEST(MediaExporterStreamControl, APairWhoseRtcpPortIsTakenIsSkipped) {
+  StreamControl control(nullptr);
+  const int p = FreeRun(control);
+  ASSERT_GT(p, 0);
+  HeldPort partner(p + 1);
+  ASSERT_TRUE(partner.Bound());
+  control.m_nNextPort = p;
+  control.m_nLastPort = p + 2;
+  TraceCapture trace;
+  EXPECT_EQ(control.FindAvailablePort(), p + 2);
+  const std::string line = "cannot bind to port " + std::to_string(p + 1) + " \n";
+  EXPECT_EQ(trace.Joined(), line + line + line);
+  EXPECT_TRUE(HeldPort(p).Bound()) << "the RTP port of a busy pair is not kept";
+}
+
+// Two exporters of two processes search one range at the same moment: each keeps what it found, and
+// the two never meet on a port.
+TEST(MediaExporterStreamControl, TwoProcessesSearchingAtOnceGetDisjointPairsThatTheyHold) {
+  constexpr int kEach = 1;
+  StreamControl probe(nullptr);
+  const int p = FreeRun(probe);
+  ASSERT_GT(p, 0);
+  int start[2];
+  int end[2];
+  ASSERT_EQ(pipe2(start, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(end, O_CLOEXEC), 0);
+  pid_t pids[2] = {-1, -1};
+  int reports[2] = {-1, -1};
+  for (int c = 0; c < 2; ++c) {
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    pids[c] = fork();
+    ASSERT_GE(pids[c], 0);
+    if (pids[c] == 0) {
+      char word = 0;
+      if (read(start[0], &word, 1) != 1) _exit(2);
+      StreamControl control(nullptr);
+      control.m_nNextPort = p;
+      control.m_nLastPort = p + 5;
+      // The port found, negated when the receiver's copies are not bound to its pair.
+      int found[kEach] = {};
+      for (int& port : found) {
+        port = control.FindAvailablePort();
+        int rtp = -1;
+        int rtcp = -1;
+        if (port < 0 || !control.DuplicatePair(port, &rtp, &rtcp)) continue;
+        if (LocalPort(rtp) != port || LocalPort(rtcp) != port + 1) port = -port;
+        close(rtp);
+        close(rtcp);
+      }
+      if (write(report[1], found, sizeof found) != static_cast<ssize_t>(sizeof found)) _exit(3);
+      if (read(end[0], &word, 1) != 1) _exit(4);
+      _exit(0);
+    }
+    close(report[1]);
+    reports[c] = report[0];
+  }
+  ASSERT_EQ(write(start[1], "gg", 2), 2);
+  std::vector<int> found;
+  for (int c = 0; c < 2; ++c) {
+    int got[kEach] = {};
+    size_t read_bytes = 0;
+    while (read_bytes < sizeof got) {
+      pollfd ready{reports[c], POLLIN, 0};
+      if (poll(&ready, 1, 30000) != 1) break;
+      const ssize_t n = read(reports[c], reinterpret_cast<char*>(got) + read_bytes, sizeof got - read_bytes);
+      if (n <= 0) break;
+      read_bytes += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(read_bytes, sizeof got) << "child " << c << " did not report";
+    found.push_back(got[0]);
+  }
+  // Each child's search found a pair of the run, and the two are different.
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_GT(found[0], 0);
+  EXPECT_GT(found[1], 0);
+  EXPECT_NE(found[0], found[1]) << "both processes were handed port " << found[0];
+  for (int port : found) {
+    if (port <= 0) continue;
+    EXPECT_FALSE(HeldPort(port).Bound()) << "port " << port << " was free while a process held it";
+    EXPECT_FALSE(HeldPort(port + 1).Bound());
+  }
+  ASSERT_EQ(write(end[1], "ee", 2), 2);
+  for (int c = 0; c < 2; ++c) {
+    int status = 0;
+    EXPECT_EQ(waitpid(pids[c], &status, 0), pids[c]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    close(reports[c]);
+  }
+  for (int fd : {start[0], start[1], end[0], end[1]}) close(fd);
 }
 
 TEST(MediaExporterStreamControl, ResolutionNamesAreExactAndCaseSensitive) {

@@ -337,6 +337,7 @@ bool Run::StartDevices() {
         device.rtspUrl = "rtsp://" + m_plan.address + ":" + std::to_string(m_rtspPort) + "/" +
                          siminstall::MountName(++camera);
         spec.transportUrl = device.rtspUrl;
+        spec.multicastUrl = siminstall::CameraMulticastUrl(camera);
         break;
       case siminstall::PlannedDevice::Kind::AlarmArray:
         spec.alarmInputs = d.alarmInputs;

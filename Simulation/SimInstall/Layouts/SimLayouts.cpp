@@ -338,10 +338,11 @@ bool Configuration(const DeviceSpec& spec, const std::string& earlier, std::stri
   if (spec.kind == DeviceSpec::Kind::Camera) {
     std::string codec;
     if (!CodecName(spec.codec, codec)) return Fail(error, "unknown codec \"" + spec.codec + "\"");
-    sections +=
-        Section("SimVideoOutput", Element("TransportURL", spec.transportUrl) + Element("Codec", codec) +
-                                      Element("Width", "640") + Element("Height", "480") +
-                                      Element("FrameRate", "25") + Element("MaxSessions", "16"));
+    sections += Section(
+        "SimVideoOutput",
+        Element("TransportURL", spec.transportUrl) + Element("Codec", codec) + Element("Width", "640") +
+            Element("Height", "480") + Element("FrameRate", "25") + Element("MaxSessions", "16") +
+            (spec.multicastUrl.empty() ? std::string() : Element("MulticastURL", spec.multicastUrl)));
   }
   if (spec.kind == DeviceSpec::Kind::Camera && spec.ptz) {
     const auto list = [](const std::vector<int>& numbers) {
@@ -455,6 +456,13 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
          WriteText(descriptionPath, Description(spec, udns), 0644, error) &&
          WriteText(dir + "/" + kManifestFile, Manifest(), 0644, error) &&
          CopyMessages(dir + "/Messages", error);
+}
+
+std::string CameraMulticastUrl(int ordinal) {
+  // 250 groups to a third octet, the fourth from 1: no group ends in 0 or 255.
+  const int index = ordinal < 1 ? 0 : ordinal - 1;
+  return "rtp://239.255." + std::to_string(90 + index / 250 % 160) + "." + std::to_string(index % 250 + 1) +
+         ":46000";
 }
 
 DeviceSpec::Kind SpecKindOf(const PlannedDevice& device) {

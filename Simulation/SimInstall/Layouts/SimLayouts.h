@@ -24,6 +24,9 @@ struct DeviceSpec {
   std::vector<int> presets, patterns;
   /// rtsp://A:R/<mount> of the camera's live stream.
   std::string transportUrl;
+  /// rtp://G:P of the group the camera streams to while it is set to multicast
+  /// (CameraMulticastUrl); empty: the video output's default group.
+  std::string multicastUrl;
   int alarmInputs = 8, relays = 4, channels = 4;
   /// Encoders: the alarm-relay configuration service too.
   bool alarmRelay = false;
@@ -65,6 +68,11 @@ constexpr const char* kSimHalRow =
 /// and other configuration sections; a new one gets fresh UDNs. False with
 /// the reason in `error` (when given) on any failure.
 bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::string* error);
+
+/// The multicast group of the installation's camera `ordinal` (from 1), each camera a group of its
+/// own: rtp://239.255.N.M:46000, the groups counted up from 239.255.90.1. The port lies below the
+/// console's RTP ports, which the console holds on every address.
+std::string CameraMulticastUrl(int ordinal);
 
 /// The layout kind of a device the installation file plans.
 DeviceSpec::Kind SpecKindOf(const PlannedDevice& device);

@@ -225,6 +225,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
 
 bool SimInstallation::LaunchDevices() {
   int ordinals[siminstall::PlannedDevice::kKinds] = {};
+  int camera = 0;
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
     spec.name = d.plan.name;
@@ -234,6 +235,8 @@ bool SimInstallation::LaunchDevices() {
     spec.presets = d.plan.presets;
     spec.patterns = d.plan.patterns;
     spec.transportUrl = d.rtspUrl;
+    if (d.plan.kind == siminstall::PlannedDevice::Kind::Camera)
+      d.multicastUrl = spec.multicastUrl = siminstall::CameraMulticastUrl(++camera);
     spec.alarmInputs = d.plan.alarmInputs;
     spec.relays = d.plan.relays;
     spec.channels = d.plan.channels;

@@ -22,7 +22,8 @@ struct Device {
   std::string dir;
   std::string udn;
   std::string descriptionUrl;
-  std::string rtspUrl;  // cameras
+  std::string rtspUrl;       // cameras
+  std::string multicastUrl;  // cameras: the group they stream to while set to multicast
   siminstall::Child child;
 };
 

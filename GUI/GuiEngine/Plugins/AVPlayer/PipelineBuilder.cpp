@@ -4,6 +4,7 @@
 #include "System/GuiMessages.h"
 #include "System/RkThrow.h"
 #include "System/ZtOS.h"
+#include "System/ZtRtpPort.h"
 
 #include "MPF/SDK/ICollection.h"
 #include "MPF/SDK/IDevice.h"
@@ -20,6 +21,8 @@
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,9 +51,24 @@ constexpr unsigned kRtpNoPacketTimeout = 10;
 // Whatever the process's locale: the renderer reads a point.
 std::string Number(double v) { return QString::number(v, 'g', 17).toStdString(); }
 
+// The copies of a held port pair the receiver is given; the receiver takes copies of its own, so
+// these go once its parameters are set.
+struct PairCopies {
+  int rtp = -1;
+  int rtcp = -1;
+  PairCopies() = default;
+  PairCopies(const PairCopies&) = delete;
+  PairCopies& operator=(const PairCopies&) = delete;
+  ~PairCopies() {
+    if (rtp >= 0) ::close(rtp);
+    if (rtcp >= 0) ::close(rtcp);
+  }
+};
+
 RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSetup& setup,
                                       std::string* name) {
   const bool rtsp = setup.kind == AVReceiverSetup::kRtsp;
+  PairCopies held;
   *name = rtsp ? "RtspReceiver" : "RtpReceiver";
   RkAutoRef<RK_BASE::IRkUnknown> made(
       factory->CreateObject(Uuid(rtsp ? kRtspReceiverClass : kRtpReceiverClass)), 0);
@@ -63,6 +81,13 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
     params->SetString(MPF_PLUGINS::kRTSPUrl, setup.url, 1);
   } else {
     params->SetUInt(MPF_PLUGINS::kRTPPort, static_cast<unsigned>(setup.port));
+    // A port a media agent of this console holds for the session: the receiver reads the held
+    // sockets, since no other socket can bind the pair while they are open. Any other port (a
+    // multicast group's, one named elsewhere) it binds itself.
+    if (CZtRtpPort::DuplicateSockets(setup.port, &held.rtp, &held.rtcp)) {
+      params->SetInt(MPF_PLUGINS::kRTPSocket, held.rtp);
+      params->SetInt(MPF_PLUGINS::kRTCPSocket, held.rtcp);
+    }
     // This console's address, or the multicast group the receiver then joins.
     if (!setup.host.empty()) params->SetString(MPF_PLUGINS::kRTPDestAddress, setup.host, 1);
     if (!setup.sourceAddress.empty())

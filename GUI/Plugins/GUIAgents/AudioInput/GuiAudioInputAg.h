@@ -52,7 +52,8 @@ struct AudioInputAgTraits {
 /// One instance per request. The GUI's client of the bound device's AudioInput service: queries
 /// its streams with the reply going to the caller's sink (which must answer IMediaAsync; without
 /// a service agent the query throws), connects a stream synchronously (the caller owns the result)
-/// or asynchronously (naming a local RTP transport where the session names none; failures are
+/// or asynchronously (naming a local RTP transport where the session names none, unless the
+/// device is a camera that streams multicast; failures are
 /// logged, never passed on), and disconnects it, telling the session manager; the local port is
 /// kept until the agent goes. AddWidget fills the panel's audio input group box with the format
 /// and the bit rate from a query of the agent's own sink; a reply is taken only when it carries

@@ -52,7 +52,8 @@ struct AudioOutputAgTraits {
 /// One instance per request. The GUI's client of the bound device's AudioOutput service: queries
 /// its audio streams (synchronously with retries, or with the reply going to the caller's sink,
 /// which must answer IMediaOutputAsync), connects one (naming a local RTP transport where the
-/// session names none; the synchronous result becomes the device object's audio stream
+/// session names none, unless the device is a camera that streams multicast and names its group
+/// itself; the synchronous result becomes the device object's audio stream
 /// parameters), disconnects it and gives the port back. Without a service agent a query or a
 /// connect throws; action failures are passed on, except by Disconnect (logged, the port kept).
 /// AddWidget fills the panel's audio output group box with the format and the sample rate from a

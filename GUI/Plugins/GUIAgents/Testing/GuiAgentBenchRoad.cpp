@@ -73,6 +73,16 @@ void BenchRoad::StartRoad(const char* catalogue, const char* agentName) {
   TakeDebugLines();
 }
 
+std::unique_ptr<COnlineDeviceObj> BenchRoad::MulticastCamera() const {
+  std::unique_ptr<COnlineCameraDeviceObj> camera(COnlineCameraDeviceObj::CreateCameraDevice(
+      QString::fromStdString(bench.Udn()), QString(), ZtStringMap(), ZtStringMap()));
+  camera->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  camera->SetURLBase(QString::fromStdString(bench.DescriptionUrl()));
+  camera->SetState(ONLINE);
+  camera->SetMulticastEnabled(true);
+  return camera;
+}
+
 void BenchRoad::TearDown() {
   qInstallMessageHandler(nullptr);
   if (plugin != nullptr) plugin->Release(-1);

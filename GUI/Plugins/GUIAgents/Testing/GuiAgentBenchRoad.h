@@ -43,6 +43,8 @@ class BenchRoad : public ::testing::Test {
   static QStringList TakeDebugLines();
   /// What the bench's services were asked since the last call.
   std::vector<agenttest::Recorded> TakeRecords();
+  /// An online camera object of the bench device, set to multicast as the devices page sets it.
+  std::unique_ptr<COnlineDeviceObj> MulticastCamera() const;
 
   agenttest::AgentBench bench;
   IZtPlugin* plugin = nullptr;

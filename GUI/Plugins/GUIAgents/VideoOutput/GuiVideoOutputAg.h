@@ -25,7 +25,8 @@ class VideoOutputAgent;
 
 /// One instance per request. The GUI's client of the bound device's VideoOutput service: queries
 /// its streams (synchronously with retries, or with the reply going to the caller's sink),
-/// connects a stream (choosing a local RTP transport for unicast video), disconnects it and gives
+/// connects a stream (choosing a local RTP transport, except for a camera that streams multicast,
+/// whose answer names its group), disconnects it and gives
 /// the port back, sets the priority of recorded spans and hands out its service agent. A missing
 /// device agent or service agent sends nothing; action failures are logged, and passed on except
 /// by `Query` (which retries and returns an empty catalog) and `Disconnect` (which keeps the
@@ -104,7 +105,8 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   // Holds `agent` (its reference passes here) in place of the one held, released.
   void HoldAgent(VideoOutputAgent* agent);
   void RegisterClient(IZentorr* pClient);
-  // A local RTP transport for a session that names none; the session goes back into `pParams`.
+  // A local RTP transport for a session that names none, unless the bound device is a camera that
+  // streams multicast; the session goes back into `pParams`.
   void ChooseTransport(StreamParameters* pParams);
   // Priority and comment for the span of `pStream`'s session; nothing without one.
   void SetSpanPriority(StreamParameters* pStream, RK_UINT32 priority, const QString& comment);

@@ -86,10 +86,19 @@ class RTSPAUX_EXPORT RTPTransmissionParams {
   virtual ~RTPTransmissionParams() = default;
 };
 
-/// UDP over IPv4; addresses in host byte order. Port base 0 picks an even free pair.
+/// UDP over IPv4; addresses in host byte order. Port base 0 picks an even free pair. Bound
+/// sockets given with SetBoundSockets are used instead of binding the port base: the session takes
+/// copies of them, and the caller keeps its own.
 class RTSPAUX_EXPORT RTPUDPv4TransmissionParams : public RTPTransmissionParams {
  public:
   void SetPortbase(uint16_t port) { m_portbase = port; }
+  /// UDP sockets already bound to the port base (RTP) and the port above it (RTCP), as a port
+  /// holder of the process keeps them from the port's choice on, so that no other socket can take
+  /// the pair in between; -1 and -1 bind the port base anew.
+  void SetBoundSockets(int rtp, int rtcp) {
+    m_rtpSocket = rtp;
+    m_rtcpSocket = rtcp;
+  }
   void SetBindIP(uint32_t ip) { m_bindIp = ip; }
   void SetMulticastInterfaceIP(uint32_t ip) { m_interfaceIp = ip; }
   void SetLocalIPList(std::list<uint32_t>& list) { m_localIps = list; }
@@ -107,9 +116,13 @@ class RTSPAUX_EXPORT RTPUDPv4TransmissionParams : public RTPTransmissionParams {
   int GetRTPReceiveBuffer() const { return m_rtpReceive; }
   int GetRTCPSendBuffer() const { return m_rtcpSend; }
   int GetRTCPReceiveBuffer() const { return m_rtcpReceive; }
+  int GetRTPSocket() const { return m_rtpSocket; }
+  int GetRTCPSocket() const { return m_rtcpSocket; }
 
  private:
   uint16_t m_portbase = 5000;
+  int m_rtpSocket = -1;
+  int m_rtcpSocket = -1;
   uint32_t m_bindIp = 0;
   uint32_t m_interfaceIp = 0;
   std::list<uint32_t> m_localIps;

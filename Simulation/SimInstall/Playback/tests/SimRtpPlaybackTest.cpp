@@ -1,5 +1,6 @@
 // SimRtpPlaybackTest.cpp: SimRtpPlayback's command line, grants and packets, and the program on loopback:
 // what it sends for a grant, and the recording time each frame carries.
+#include "MulticastOptions.h"
 #include "PlaybackOptions.h"
 #include "RtpPlayer.h"
 #include "StreamMetadata/MetaDataParser.h"
@@ -107,6 +108,60 @@ TEST(PlaybackOptionsTest, EveryOptionIsCheckedAtItsBounds) {
   ASSERT_TRUE(simplay::ParseOptions(std::vector<std::string>(sound.begin() + 1, sound.end()), &read, &error))
       << error;
   EXPECT_TRUE(read.audio);
+}
+
+TEST(MulticastOptionsTest, OnlyAGroupWithAnEvenPortOfItsRangeIsTaken) {
+  const struct {
+    const char* url;
+    bool ok;
+  } kCases[] = {
+      {"rtp://224.0.0.0:1024", true},
+      {"rtp://239.255.255.255:65534", true},
+      {"rtp://223.255.255.255:46000", false},
+      {"rtp://240.0.0.0:46000", false},
+      {"rtp://239.1.2.3:1022", false},
+      {"rtp://239.1.2.3:65535", false},
+      {"rtp://239.1.2.3:46001", false},
+      {"rtp://239.1.2.3:046000", false},
+      {"rtp://239.1.2.3:", false},
+      {"rtp://239.1.2.3", false},
+      {"rtsp://239.1.2.3:46000", false},
+      {"rtp://group.example:46000", false},
+      {"rtp://239.1.2.3:46000/", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    std::string group = "untouched";
+    unsigned port = 7;
+    EXPECT_EQ(simplay::ParseMulticastUrl(c.url, &group, &port), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(group, "untouched");
+      EXPECT_EQ(port, 7u);
+    }
+    // The program's --to takes the same group and port.
+    const std::string url = c.url;
+    if (url.compare(0, 6, "rtp://") != 0) continue;
+    simplay::MulticastOptions options;
+    std::string error;
+    EXPECT_EQ(simplay::ParseMulticastOptions({"--to", url.substr(6)}, &options, &error), c.ok);
+  }
+  // What the camera writes is what the program reads, a label of any text included.
+  simplay::MulticastOptions options;
+  options.group = "239.255.90.4";
+  options.port = 46000;
+  options.label = "Camera <4> & \"co\"";
+  const std::vector<std::string> line = simplay::MulticastCommandLine("prog", options);
+  simplay::MulticastOptions read;
+  std::string error;
+  ASSERT_TRUE(
+      simplay::ParseMulticastOptions(std::vector<std::string>(line.begin() + 1, line.end()), &read, &error))
+      << error;
+  EXPECT_EQ(read.group, options.group);
+  EXPECT_EQ(read.port, options.port);
+  EXPECT_EQ(read.label, options.label);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {}, {"--label", "x"}, {"--to"}, {"--to", "239.1.2.3:46000", "--x", "1"}})
+    EXPECT_FALSE(simplay::ParseMulticastOptions(bad, &read, &error)) << ::testing::PrintToString(bad);
 }
 
 TEST(PlaybackOptionsTest, ASessionsFramesCoverItsTimeUpToADay) {

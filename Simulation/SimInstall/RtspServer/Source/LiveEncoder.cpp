@@ -3,14 +3,21 @@
 
 namespace simrtsp {
 
-std::string EncoderLaunch(Codec codec) {
+std::string LiveSourceLaunch() {
+  // 4:2:0 for every encoder: the JPEG payload format carries no other sampling.
+  return "videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=25/1 ! "
+         "clockoverlay name=overlay halignment=left valignment=top shaded-background=true "
+         "time-format=\"%Y-%m-%d %H:%M:%S\" ! videoconvert ! video/x-raw,format=I420 ! ";
+}
+
+std::string EncoderLaunch(Codec codec, bool delimiters) {
   switch (codec) {
     case Codec::H264:
       // A key frame every second keeps a new viewer's wait for its first picture short. The
       // encoder cuts each picture into slices, one per thread, as cameras do; the parameter
       // sets go in once before each key picture.
-      return "x264enc tune=zerolatency bframes=0 key-int-max=25 speed-preset=superfast ! "
-             "h264parse config-interval=-1";
+      return std::string("x264enc tune=zerolatency bframes=0 key-int-max=25 speed-preset=superfast") +
+             (delimiters ? "" : " aud=false") + " ! h264parse config-interval=-1";
     case Codec::Mpeg4:
       return "avenc_mpeg4 name=restamp bitrate=2000000 gop-size=25 max-bframes=0";
     case Codec::Jpeg:

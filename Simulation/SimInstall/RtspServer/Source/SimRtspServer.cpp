@@ -27,16 +27,9 @@ namespace {
 using simrtsp::Codec;
 using simrtsp::Options;
 
-// The pictures every live mount starts from: 640x480 at 25 frames/s, the label and the
-// time of day drawn in the top-left corner. 4:2:0 for every encoder: the JPEG payload
-// format carries no other sampling.
-constexpr char kLiveSource[] =
-    "videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=25/1 ! "
-    "clockoverlay name=overlay halignment=left valignment=top shaded-background=true "
-    "time-format=\"%Y-%m-%d %H:%M:%S\" ! videoconvert ! video/x-raw,format=I420 ! ";
-
+// Every live mount starts from the cameras' live pictures.
 std::string LivePipeline(Codec codec) {
-  return std::string("( ") + kLiveSource + simrtsp::EncoderLaunch(codec) + " ! " +
+  return "( " + simrtsp::LiveSourceLaunch() + simrtsp::EncoderLaunch(codec) + " ! " +
          simrtsp::PayloaderLaunch(codec) + " )";
 }
 

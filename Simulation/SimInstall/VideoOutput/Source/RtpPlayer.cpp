@@ -17,17 +17,30 @@ extern char** environ;
 
 namespace simvo {
 
-std::string PlaybackProgram() {
+namespace {
+
+std::string Beside(const char* name) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "SimRtpPlayback";
-  return (self.parent_path() / "SimRtpPlayback").string();
+  if (error) return name;
+  return (self.parent_path() / name).string();
 }
 
-RtpPlayer::RtpPlayer(const std::string& program, const simplay::Options& options) {
+}  // namespace
+
+std::string PlaybackProgram() { return Beside("SimRtpPlayback"); }
+
+std::string LiveMulticastProgram() { return Beside("SimLiveMulticast"); }
+
+RtpPlayer::RtpPlayer(const std::string& program, const simplay::Options& options)
+    : RtpPlayer(simplay::CommandLine(program, options)) {}
+
+RtpPlayer::RtpPlayer(const std::vector<std::string>& command) {
+  if (command.empty()) return;
+  const std::string& program = command.front();
   int ends[2] = {-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-  std::vector<std::string> args = simplay::CommandLine(program, options);
+  std::vector<std::string> args = command;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -7,20 +7,26 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace simvo {
 
 /// "SimRtpPlayback" beside this process's program, where the build and
 /// the installation put both.
 std::string PlaybackProgram();
+/// "SimLiveMulticast" beside it likewise.
+std::string LiveMulticastProgram();
 
 /// One SimRtpPlayback child, fed its grants through a socket (a pipe
-/// would raise SIGPIPE in the recorder when the child is gone). The child
-/// gets none of the recorder's descriptors: it would keep the recorder's
-/// ports open after the recorder ended. Not thread-safe.
+/// would raise SIGPIPE in the recorder when the child is gone), or a
+/// SimLiveMulticast child, which sends until its input closes. The child
+/// gets none of the device's descriptors: it would keep the device's
+/// ports open after the device ended. Not thread-safe.
 class RtpPlayer {
  public:
   RtpPlayer(const std::string& program, const simplay::Options& options);
+  /// The program with its whole command line, `args` (the program's name first).
+  explicit RtpPlayer(const std::vector<std::string>& args);
   /// Ends the child: its input closes, and after kEndMs it is killed.
   ~RtpPlayer();
   RtpPlayer(const RtpPlayer&) = delete;

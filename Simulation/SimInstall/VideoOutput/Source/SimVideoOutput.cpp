@@ -1,7 +1,9 @@
 // SimVideoOutput.cpp: the simulated camera's video output service.
 #include "SimVideoOutput.h"
 
+#include "MulticastOptions.h"
 #include "RecordedConnect.h"
+#include "RtpPlayer.h"
 #include "SimServiceErrors.h"
 
 #include "System/RkException.h"
@@ -16,8 +18,14 @@
 #include "System/StreamQuery.h"
 #include "System/StringList.h"
 #include "System/UpnpActionRequest.h"
+#include "System/DeviceAgent.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/ServiceAgent.h"
 #include "System/VideoQuality.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtOS.h"
 
 #include <strings.h>
 
@@ -60,6 +68,11 @@ constexpr const char* kStreamParameters = "streamParameters";
 // The simulated cameras' own video output.
 constexpr const char* kCameraServiceId = "urn:varno-com:serviceId:VideoOutput-1";
 
+// Where the camera's multicast setting is kept: the attribute the devices page writes.
+constexpr const char* kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kMulticastAttribute = "enable";
+
 /// The device's query script, or null; `manager` keeps it alive.
 IRecordedQueries* QueryScript(ZentorrDevice* device, ServiceManager** manager) {
   *manager = device->GetServiceManager();
@@ -76,15 +89,107 @@ long NowUtc() { return static_cast<long>(std::time(nullptr)); }
 SimVideoOutput::SimVideoOutput(ZentorrDevice* owner) : SimVideoOutput(owner, simvo::SteadySeconds) {}
 
 SimVideoOutput::SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock)
+    : SimVideoOutput(owner, std::move(clock), nullptr) {}
+
+SimVideoOutput::SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock, simvo::MulticastQuery multicast)
     : ZentorrService(owner, UPNP::VARNO_NAMESPACE, SERVICE_NAME, SERVICE_VERSION),
       m_settings([] {
         simvo::StreamSettings settings;
         settings.Load();
         return settings;
       }()),
-      m_sessions(std::move(clock), m_settings.maxSessions) {}
+      m_sessions(std::move(clock), m_settings.maxSessions),
+      m_multicast(multicast ? std::move(multicast) : [this] { return RegistrySaysMulticast(); }) {}
 
 SimVideoOutput::~SimVideoOutput() = default;
+
+bool SimVideoOutput::RegistrySaysMulticast() {
+  ZentorrDevice* owner = GetOwner();
+  if (owner == nullptr) return false;
+  const std::string udn = owner->GetDeviceUDN();
+  CZtAutoRef<ZentorrControlPoint> controlPoint;
+  controlPoint.RawPtrAssign(owner->GetControlPoint(), 0);
+  owner->Release(-1);
+  if (controlPoint.IsEmpty()) return false;
+  try {
+    CZtAutoRef<DeviceAgent> manager;
+    // The control point follows the system manager: a live one is answered from its cache, and
+    // the search for an absent one is the shortest.
+    manager.RawPtrAssign(controlPoint->GetDeviceAgent(kSystemManagerType, 0u), 0);
+    if (manager.IsEmpty()) return false;
+    CZtAutoRef<ServiceAgent> registry;
+    registry.RawPtrAssign(manager->GetServiceAgent(kRegistryType), 0);
+    void* part = nullptr;
+    if (registry.IsEmpty() ||
+        registry->QueryInterface(IDmDeviceRegistryServiceAgent::kInterfaceId, &part) != 1)
+      return false;
+    std::string value;
+    int found = 0;
+    static_cast<IDmDeviceRegistryServiceAgent*>(part)->GetDeviceAttributeValueSync(udn, kMulticastAttribute,
+                                                                                   &value, &found);
+    return found != 0 && (value == "1" || strcasecmp(value.c_str(), "true") == 0);
+  } catch (CRkException& e) {
+    // No system manager to ask: the camera streams as it does without a setting.
+    ZtOS::ZtWriteLog(3, e);
+  }
+  return false;
+}
+
+void SimVideoOutput::MulticastConnect(UpnpActionRequest& request, StreamParameters& asked) {
+  simplay::MulticastOptions options;
+  if (!simplay::ParseMulticastUrl(m_settings.multicastUrl, &options.group, &options.port))
+    ThrowText(-20, "The camera names no multicast group", __LINE__);
+  std::string session;
+  unsigned granted = 0;
+  simvo::OpenOrThrow(m_sessions, asked.GetRefreshInterval(), &session, &granted, kSource, __LINE__);
+  try {
+    {
+      std::lock_guard<std::mutex> lock(m_multicastLock);
+      if (m_multicastSender == nullptr || !m_multicastSender->Running()) {
+        if (ZentorrDevice* owner = GetOwner()) {
+          options.label = owner->GetFriendlyName();
+          owner->Release(-1);
+        }
+        m_multicastSender = std::make_unique<simvo::RtpPlayer>(
+            simplay::MulticastCommandLine(simvo::LiveMulticastProgram(), options));
+        if (!m_multicastSender->Running()) {
+          m_multicastSender.reset();
+          ThrowText(-20, "The multicast stream cannot be sent", __LINE__);
+        }
+      }
+      m_multicastSessions.insert(session);
+    }
+    svcframe::ValueObject reply(StreamParameters::Guid());
+    auto* stream = reply.As<StreamParameters>();
+    Describe(*stream);
+    // Every viewer joins the one group; none names a destination of its own.
+    stream->SetTransportURL(m_settings.multicastUrl.c_str());
+    stream->SetSessionId(session.c_str());
+    stream->SetRefreshInterval(granted);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kStreamParameters, reply.Xml());
+  } catch (...) {
+    m_sessions.Close(session);
+    EndMulticast(session);
+    throw;
+  }
+}
+
+void SimVideoOutput::EndMulticast(const std::string& session) {
+  std::unique_ptr<simvo::RtpPlayer> ended;
+  {
+    std::lock_guard<std::mutex> lock(m_multicastLock);
+    m_multicastSessions.erase(session);
+    // Sessions that lapsed without a disconnect stream to no one.
+    const std::vector<std::string> live = m_sessions.Ids();
+    for (auto it = m_multicastSessions.begin(); it != m_multicastSessions.end();)
+      it = std::find(live.begin(), live.end(), *it) == live.end() ? m_multicastSessions.erase(it)
+                                                                  : std::next(it);
+    if (m_multicastSessions.empty()) ended = std::move(m_multicastSender);
+  }
+  // Its end waits for the program, outside the lock.
+  ended.reset();
+}
 
 void SimVideoOutput::Describe(StreamParameters& stream) {
   std::string udn;
@@ -102,9 +207,15 @@ void SimVideoOutput::Describe(StreamParameters& stream) {
 void SimVideoOutput::Connect(UpnpActionRequest& request) {
   svcframe::ValueObject asked(StreamParameters::Guid());
   asked.Read(request, kStreamParameters, kFunction, __LINE__, kSource);
+  const std::shared_ptr<simvo::RecordingsFile> recordings = Recordings();
+  // Whatever the viewer asked for: a camera set to multicast sends to its group alone.
+  if (recordings == nullptr && m_settings.codec == "H264" && m_multicast()) {
+    MulticastConnect(request, *asked.As<StreamParameters>());
+    return;
+  }
   const std::string transport = asked.As<StreamParameters>()->GetTransportURL();
   if (strncasecmp(transport.c_str(), kRtpScheme, 6) == 0) {
-    if (const std::shared_ptr<simvo::RecordingsFile> recordings = Recordings()) {
+    if (recordings != nullptr) {
       RecordedConnect(request, *asked.As<StreamParameters>(), *recordings);
       return;
     }
@@ -371,8 +482,9 @@ int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
       std::lock_guard<std::mutex> lock(m_targetLock);
       m_targets.erase(session);
     }
-    if (m_sessions.Close(session) != simvo::OutputSessions::Result::kOk)
-      ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
+    const bool closed = m_sessions.Close(session) == simvo::OutputSessions::Result::kOk;
+    EndMulticast(session);
+    if (!closed) ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
     simvo::EndRecordedPlayback(*this, session);
   } else if (action == ACT_NAME_REFRESH_SESSION) {
     const std::string session = text(kSessionId, __LINE__);

@@ -10,9 +10,11 @@
 #include "System/ZentorrService.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 class StreamParameters;
@@ -20,6 +22,12 @@ class StreamParameters;
 namespace svcframe {
 class ValueObject;
 }
+
+namespace simvo {
+class RtpPlayer;
+/// Whether the camera is set to stream multicast now.
+using MulticastQuery = std::function<bool()>;
+}  // namespace simvo
 
 namespace SIM_VIDEO_OUTPUT {
 constexpr const char* SERVICE_NAME = "VideoOutput";
@@ -70,12 +78,23 @@ constexpr const char* PAR_NAME_SESSION = "session";
 /// are kept for the stream control (IRecordedTargets) and answered by
 /// GetSessionParameters.
 ///
-/// Requests arrive on several SDK threads at once: the session table and the
-/// catalog have locks of their own.
+/// A camera set to multicast (the attribute "enable" of its registry entry
+/// is "1" or "true", asked of the system manager at each Connect) answers
+/// every Connect with its group, the configuration's "MulticastURL", and has
+/// SimLiveMulticast send its live pictures there while any such session
+/// lives; the program ends when the last one is disconnected or found
+/// lapsed. Only an H.264 camera streams multicast (the console's plain RTP
+/// receiver rebuilds no other picture); the others, and every camera the
+/// registry cannot be asked about, serve their RTSP stream.
+///
+/// Requests arrive on several SDK threads at once: the session table, the
+/// catalog and the multicast sender have locks of their own.
 class SimVideoOutput : public ZentorrService, public IRecordedTargets {
  public:
   explicit SimVideoOutput(ZentorrDevice* owner);
   SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock);
+  /// With the camera's multicast setting read from `multicast` instead of the registry.
+  SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock, simvo::MulticastQuery multicast);
   ~SimVideoOutput() override;
   SimVideoOutput(const SimVideoOutput&) = delete;
   SimVideoOutput& operator=(const SimVideoOutput&) = delete;
@@ -95,6 +114,12 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
   /// The live stream as the catalog and the sessions describe it.
   void Describe(StreamParameters& stream);
   void Connect(UpnpActionRequest& request);
+  /// The registry's multicast setting of the owner; false when it cannot be asked.
+  bool RegistrySaysMulticast();
+  /// A live session on the camera's group, its sender started when none runs.
+  void MulticastConnect(UpnpActionRequest& request, StreamParameters& asked);
+  /// `session` no longer streams; the sender ends with the last live multicast session.
+  void EndMulticast(const std::string& session);
   /// The recordings file when the device is a recorder, else null.
   std::shared_ptr<simvo::RecordingsFile> Recordings();
   void RecordedQuery(UpnpActionRequest& request, simvo::RecordingsFile& file);
@@ -115,6 +140,10 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
   std::atomic<unsigned> m_queryIds{0};
   std::mutex m_targetLock;
   std::map<std::string, RecordedTarget> m_targets;
+  simvo::MulticastQuery m_multicast;
+  std::mutex m_multicastLock;
+  std::set<std::string> m_multicastSessions;
+  std::unique_ptr<simvo::RtpPlayer> m_multicastSender;
 };
 
 #endif

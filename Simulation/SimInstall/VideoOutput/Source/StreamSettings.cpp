@@ -1,6 +1,8 @@
 // StreamSettings.cpp: the video output's section of the device configuration.
 #include "StreamSettings.h"
 
+#include "MulticastOptions.h"
+
 #include "System/RkException.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
@@ -67,6 +69,7 @@ RK_BOOL StreamSettings::ToXML(XMLElement& element) {
     Add(element, "Height", std::to_string(height));
     Add(element, "FrameRate", std::to_string(frameRate));
     Add(element, "MaxSessions", std::to_string(maxSessions));
+    Add(element, "MulticastURL", multicastUrl);
     return 1;
   });
 }
@@ -90,6 +93,11 @@ RK_BOOL StreamSettings::FromXML(XMLElement& element) {
         Number(value, &frameRate);
       } else if (name == "MaxSessions") {
         Number(value, &maxSessions);
+      } else if (name == "MulticastURL") {
+        // Nothing but a group is streamed to: the camera sends without being asked by the receiver.
+        std::string group;
+        unsigned port = 0;
+        if (simplay::ParseMulticastUrl(value, &group, &port)) multicastUrl = value;
       }
       XMLElement next;
       if (element.GetNextElement(child, next) == 0) break;

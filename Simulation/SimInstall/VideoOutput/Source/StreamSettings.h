@@ -9,10 +9,12 @@
 namespace simvo {
 
 /// The section "SimVideoOutput" of "Private/Config.xml": "TransportURL",
-/// "Codec" ("H264", "MPEG4" or "JPEG"), "Width", "Height", "FrameRate" and
-/// "MaxSessions" (whole numbers from 1). A key that is missing or not of its
-/// form keeps its default, so that a damaged file still gives a camera that
-/// streams.
+/// "Codec" ("H264", "MPEG4" or "JPEG"), "Width", "Height", "FrameRate",
+/// "MaxSessions" (whole numbers from 1) and "MulticastURL" (the
+/// "rtp://group:port" the camera streams to while it is set to multicast,
+/// as simplay::ParseMulticastUrl takes it). A key that is missing or not of
+/// its form keeps its default, so that a damaged file still gives a camera
+/// that streams.
 class StreamSettings : public IXMLSerializable {
  public:
   static constexpr const char* kSection = "SimVideoOutput";
@@ -24,6 +26,7 @@ class StreamSettings : public IXMLSerializable {
   unsigned height = 480;
   unsigned frameRate = 25;
   unsigned maxSessions = 16;
+  std::string multicastUrl = "rtp://239.255.90.1:46000";
 
   /// The quality's format text of the codec: "H.264", "Mpeg-4" or "JPEG".
   std::string Format() const { return FormatOf(codec); }

@@ -62,10 +62,12 @@ class TestClock {
 /// simulated ones too.
 class CameraDevice : public ZentorrDevice {
  public:
-  explicit CameraDevice(simvo::Clock clock = nullptr) : m_clock(std::move(clock)) {}
+  /// With `multicast`, the video output reads the camera's multicast setting from it.
+  explicit CameraDevice(simvo::Clock clock = nullptr, simvo::MulticastQuery multicast = nullptr)
+      : m_clock(std::move(clock)), m_multicast(std::move(multicast)) {}
   void CreateService(const char* type, ZentorrService** service) override {
     if (type != nullptr && std::string(type) == kType) {
-      *service = m_clock ? new SimVideoOutput(this, m_clock)
+      *service = m_clock ? new SimVideoOutput(this, m_clock, m_multicast)
                          : ZentorrLoader::LoadService(this, type, "SimVideoOutput");
       return;
     }
@@ -86,6 +88,7 @@ class CameraDevice : public ZentorrDevice {
 
  private:
   simvo::Clock m_clock;
+  simvo::MulticastQuery m_multicast;
 };
 
 /// The description of a camera with the service.

@@ -9,11 +9,20 @@
 #include "System/StringList.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -33,7 +42,8 @@ class SimVideoOutputTest : public ::testing::Test {
     ASSERT_TRUE(dir.Ok());
     if (!config.empty()) dir.Write("Private/Config.xml", config);
     const std::string path = dir.Write("Public/Device.xml", CameraDescription());
-    device.ptr = new CameraDevice(loaded ? nullptr : clock.Get());
+    auto setting = multicast;
+    device.ptr = new CameraDevice(loaded ? nullptr : clock.Get(), [setting] { return setting->load(); });
     device->Create(path.c_str(), nullptr);
     ZentorrService* service = device->GetService(kId, 0, 0);
     ASSERT_NE(service, nullptr) << "the device has no video output";
@@ -106,6 +116,8 @@ class SimVideoOutputTest : public ::testing::Test {
   hosttest::HostDir dir{""};
   zttest::LogCapture log;
   TestClock clock;
+  /// The camera's multicast setting as its registry entry gives it.
+  std::shared_ptr<std::atomic<bool>> multicast = std::make_shared<std::atomic<bool>>(false);
   Held<CameraDevice> device{nullptr};
 };
 
@@ -185,6 +197,10 @@ TEST(StreamSettingsTest, EachKeyTakesOnlyItsFormAndKeepsItsDefaultOtherwise) {
       {"Codec", "h264", "H264"},
       {"TransportURL", "rtsp://127.0.0.1:1/m", "rtsp://127.0.0.1:1/m"},
       {"TransportURL", "", "rtsp://127.0.0.1:8554/stream"},
+      {"MulticastURL", "rtp://239.1.2.3:5000", "rtp://239.1.2.3:5000"},
+      // A camera streams to a group of its own alone, never to a host.
+      {"MulticastURL", "rtp://10.1.2.3:5000", "rtp://239.255.90.1:46000"},
+      {"MulticastURL", "rtp://239.1.2.3:5001", "rtp://239.255.90.1:46000"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
@@ -197,12 +213,13 @@ TEST(StreamSettingsTest, EachKeyTakesOnlyItsFormAndKeepsItsDefaultOtherwise) {
     simvo::StreamSettings settings;
     ASSERT_EQ(settings.FromXML(root), 1);
     const std::string key = c.key;
-    const std::string held = key == "Width"         ? std::to_string(settings.width)
-                             : key == "Height"      ? std::to_string(settings.height)
-                             : key == "FrameRate"   ? std::to_string(settings.frameRate)
-                             : key == "MaxSessions" ? std::to_string(settings.maxSessions)
-                             : key == "Codec"       ? settings.codec
-                                                    : settings.transportUrl;
+    const std::string held = key == "Width"          ? std::to_string(settings.width)
+                             : key == "Height"       ? std::to_string(settings.height)
+                             : key == "FrameRate"    ? std::to_string(settings.frameRate)
+                             : key == "MaxSessions"  ? std::to_string(settings.maxSessions)
+                             : key == "Codec"        ? settings.codec
+                             : key == "MulticastURL" ? settings.multicastUrl
+                                                     : settings.transportUrl;
     EXPECT_EQ(held, c.taken);
   }
 }
@@ -452,4 +469,122 @@ TEST_F(SimVideoOutputTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
                          "GetCustomConfiguration", "GetSessionParameters", "GetStreamPriority", "Query",
                          "RefreshSession", "SetCustomConfiguration", "SetStreamPriority"}));
   EXPECT_EQ(Call("Record")->ErrorCode(), 401);
+}
+
+namespace {
+
+/// A member of the group on the private loopback, counting the H.264 RTP packets (version 2,
+/// payload type 96) that reach it.
+class GroupListener {
+ public:
+  GroupListener(const char* group, uint16_t port) {
+    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    inet_pton(AF_INET, group, &at.sin_addr);
+    ip_mreq join{};
+    join.imr_multiaddr = at.sin_addr;
+    m_ok = bind(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+           setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) == 0;
+  }
+  ~GroupListener() { close(m_fd); }
+  GroupListener(const GroupListener&) = delete;
+  GroupListener& operator=(const GroupListener&) = delete;
+  bool Ok() const { return m_ok; }
+  /// The packets of the next `ms`, or `enough` of them as soon as they came.
+  int Packets(int ms, int enough = 1 << 30) {
+    int count = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || count >= enough) return count;
+      pollfd in{m_fd, POLLIN, 0};
+      if (poll(&in, 1, static_cast<int>(left.count())) <= 0) continue;
+      unsigned char packet[2048];
+      const ssize_t got = recv(m_fd, packet, sizeof packet, 0);
+      if (got > 12 && (packet[0] >> 6) == 2 && (packet[1] & 0x7F) == 96) ++count;
+    }
+  }
+  /// True once a whole `quietMs` passed without a packet, within `ms`.
+  bool FallsSilent(int quietMs, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (Packets(quietMs) == 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_ok = false;
+};
+
+}  // namespace
+
+// Run by the next test inside a network namespace of its own, where the group's packets stay.
+TEST_F(SimVideoOutputTest, MulticastInsideNamespace) {
+  if (!zttest::InPrivateNetwork())
+    GTEST_SKIP() << "run by ACameraSetToMulticastSendsToItsGroupWhileASessionLives";
+  ASSERT_EQ(system("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo"), 0);
+  Make(
+      ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam1</TransportURL><Codec>H264</Codec>"
+                "<MulticastURL>rtp://239.255.99.7:46100</MulticastURL>"));
+  GroupListener listener("239.255.99.7", 46100);
+  ASSERT_TRUE(listener.Ok());
+
+  // Unicast until the registry says otherwise: the RTSP stream, and nothing on the group.
+  Held<StreamParameters> unicast(new StreamParameters());
+  ASSERT_EQ(Connect(900, unicast.ptr)->ErrorCode(), 0);
+  EXPECT_EQ(unicast->GetTransportURL(), "rtsp://127.0.0.1:8554/cam1");
+  EXPECT_EQ(listener.Packets(1000), 0);
+
+  // Set to multicast: every viewer gets the group, whatever it asked for, and the pictures go there.
+  multicast->store(true);
+  Held<StreamParameters> first(new StreamParameters());
+  auto r = Connect(900, first.ptr, "rtp://127.0.0.1:50000");
+  ASSERT_EQ(r->ErrorCode(), 0) << r->ErrorText();
+  EXPECT_EQ(first->GetTransportURL(), "rtp://239.255.99.7:46100");
+  ASSERT_FALSE(first->GetSessionId().empty());
+  // A second of pictures, each cut into packets; the encoder's start may take a while under load.
+  EXPECT_EQ(listener.Packets(15000, 25), 25) << "no pictures on the group";
+  Held<StreamParameters> second(new StreamParameters());
+  ASSERT_EQ(Connect(900, second.ptr)->ErrorCode(), 0);
+  EXPECT_EQ(second->GetTransportURL(), "rtp://239.255.99.7:46100");
+  EXPECT_NE(second->GetSessionId(), first->GetSessionId());
+
+  // The pictures go on while a viewer is left, and stop with the last.
+  EXPECT_EQ(Call("Disconnect", {{"sessionId", first->GetSessionId()}})->ErrorCode(), 0);
+  EXPECT_EQ(listener.Packets(2000, 10), 10) << "the sender ended with a viewer left";
+  EXPECT_EQ(Call("Disconnect", {{"sessionId", second->GetSessionId()}})->ErrorCode(), 0);
+  EXPECT_TRUE(listener.FallsSilent(1000, 10000)) << "the sender outlived its last viewer";
+
+  // A viewer whose session lapsed is no viewer: the next disconnect ends the sender.
+  Held<StreamParameters> lapsing(new StreamParameters());
+  ASSERT_EQ(Connect(600, lapsing.ptr)->ErrorCode(), 0);
+  EXPECT_EQ(listener.Packets(15000, 10), 10);
+  clock.Advance(601);
+  EXPECT_NE(Call("Disconnect", {{"sessionId", "no-such-session"}})->ErrorCode(), 0);
+  EXPECT_TRUE(listener.FallsSilent(1000, 10000)) << "the sender outlived a lapsed session";
+}
+
+TEST_F(SimVideoOutputTest, ACameraSetToMulticastSendsToItsGroupWhileASessionLives) {
+  if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside the namespace";
+  if (!zttest::PrivateNetworkAvailable()) GTEST_SKIP() << "no private network namespace (needs root)";
+  std::string output;
+  EXPECT_TRUE(zttest::RunInPrivateNetwork("SimVideoOutputTest.MulticastInsideNamespace", &output)) << output;
+}
+
+// The console's plain RTP receiver rebuilds no JPEG picture: such a camera keeps its RTSP stream.
+TEST_F(SimVideoOutputTest, OnlyAnH264CameraStreamsMulticast) {
+  Make(
+      ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam3</TransportURL><Codec>JPEG</Codec>"
+                "<MulticastURL>rtp://239.255.99.8:46100</MulticastURL>"));
+  multicast->store(true);
+  Held<StreamParameters> reply(new StreamParameters());
+  ASSERT_EQ(Connect(900, reply.ptr)->ErrorCode(), 0);
+  EXPECT_EQ(reply->GetTransportURL(), "rtsp://127.0.0.1:8554/cam3");
 }

@@ -1,12 +1,13 @@
 // AVPlayerLiveAgentTest.cpp: the player draws what the video output agent granted: against the
 // simulated installation with the operator logged in, each camera (H.264, MPEG-4 Part 2, JPEG) is
-// connected through the agent, and the tile stand-in hears the stream's size and format, then rising
-// frame times.
+// connected through the agent, unicast and set to multicast, and the tile stand-in hears the stream's
+// size and format, then rising frame times.
 #include "GuiAgentRoad.h"
 #include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
 #include "SimInstallation.h"
 #include "System/AVPlayer.h"
+#include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
 #include "System/GuiStreamControlAg.h"
 #include "System/MediaQuality.h"
@@ -14,6 +15,7 @@
 #include "System/StreamCatalog.h"
 #include "System/StreamControlAgent.h"
 #include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/VideoOutputAgent.h"
 #include "System/ZtAutoRef.h"
 #include "ZtTesting/Held.h"
@@ -134,6 +136,8 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
     GuiTestHost::RunPostedEvents();
   }
 
+  void ConnectAndDraw(std::string* granted);
+
   static bool s_ready;
   static std::string s_error;
   COnlineDeviceObj* m_device = nullptr;
@@ -151,7 +155,10 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
 bool AVPlayerLiveAgentTest::s_ready = false;
 std::string AVPlayerLiveAgentTest::s_error;
 
-TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingFrameTimes) {
+// Connects the camera's live stream through the agent and has the player draw what was granted:
+// the stream's size and format, then rising frame times; `granted` is the transport the grant
+// named.
+void AVPlayerLiveAgentTest::ConnectAndDraw(std::string* granted) {
   const Camera& camera = kCameras[GetParam()];
   // The camera answers once it holds the control point's key.
   Held<StreamParameters> entry;
@@ -169,6 +176,11 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
     FAIL() << "connect: " << e.ToStr("e");
   }
   ASSERT_NE(m_granted.ptr, nullptr);
+  {
+    CZtAutoRef<StreamSession> session(m_granted->GetStreamSession(), 0);
+    ASSERT_EQ(session.IsEmpty(), 0);
+    *granted = session->GetTransportURL();
+  }
   CZtAutoRef<MediaQuality> quality(m_granted->GetMediaQuality(), 0);
   ASSERT_EQ(quality.IsEmpty(), 0);
   EXPECT_EQ(quality->GetMediaFormat(), std::string(camera.format));
@@ -216,6 +228,37 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
   video->Snapshot(shot);
   EXPECT_EQ(shot.size(), QSize(640, 480));
   m_stream->Stop();
+}
+
+TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingFrameTimes) {
+  std::string granted;
+  ASSERT_NO_FATAL_FAILURE(ConnectAndDraw(&granted));
+  EXPECT_EQ(granted.rfind("rtsp://", 0), 0u) << granted;
+}
+
+// Set to multicast as the devices page sets it, an H.264 camera streams to its group: the agent
+// sends the session as the catalog gave it, the grant names the group and the player joins it. The
+// simulated cameras of the other codecs serve their RTSP stream as before, and are drawn all the same.
+TEST_P(AVPlayerLiveAgentTest, ACameraThatStreamsMulticastIsDrawnFromItsGroup) {
+  const Camera& camera = kCameras[GetParam()];
+  CZtAutoRef<IZtPlugin> dm(CFactory::Instance()->GetPlugin("DMAbstract"), 0);
+  ASSERT_EQ(dm.IsEmpty(), 0);
+  auto* object = dynamic_cast<COnlineCameraDeviceObj*>(m_device);
+  ASSERT_NE(object, nullptr) << "the camera's object is no camera object";
+  ASSERT_TRUE(static_cast<IDMAbstract*>(dm.Raw())->SetDeviceAttributeValue(
+      m_device->GetDeviceUDN(), QStringLiteral("enable"), QStringLiteral("1")));
+  object->SetMulticastEnabled(true);
+  std::string granted;
+  ASSERT_NO_FATAL_FAILURE(ConnectAndDraw(&granted));
+  EXPECT_EQ(m_video->HeldPort(), 0) << "a port was taken for a camera that names its group";
+  if (std::string(camera.codec) == "h264") {
+    EXPECT_EQ(granted, Road::Installation()->Devices()[static_cast<size_t>(GetParam())].multicastUrl);
+  } else {
+    EXPECT_EQ(granted.rfind("rtsp://", 0), 0u) << granted;
+  }
+  static_cast<IDMAbstract*>(dm.Raw())->SetDeviceAttributeValue(m_device->GetDeviceUDN(),
+                                                               QStringLiteral("enable"), QStringLiteral("0"));
+  object->SetMulticastEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, AVPlayerLiveAgentTest, ::testing::Values(0, 1, 2),

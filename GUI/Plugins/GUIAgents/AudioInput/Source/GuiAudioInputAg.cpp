@@ -64,7 +64,7 @@ void CGuiAudioInputAg::ConnectAsync(StreamParameters* pStreamParams, IZentorr* p
   LoadAgent();
   if (m_pAgent.IsEmpty() || m_pDevice == nullptr) return;
   try {
-    ZtGuiAgentBase::ChooseLocalTransport(pStreamParams, m_port, CUtility::GetHostIpAddress(), false);
+    ZtGuiAgentBase::ChooseTransport(m_pDevice, pStreamParams, m_port, CUtility::GetHostIpAddress(), false);
     m_pAgent->SetControlAsync(pClient);
     m_pAgent->ConnectAsync(pStreamParams);
   } catch (const CRkException& e) {

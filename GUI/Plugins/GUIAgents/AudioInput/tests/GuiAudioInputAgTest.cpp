@@ -150,6 +150,27 @@ TEST_F(GuiAudioInputAgTest, ConnectsAndDisconnectsTellingTheSessionManagerAndKee
   agent->ClearControlAsync();
 }
 
+// A camera that streams multicast names its group itself: the asynchronous connect sends the
+// session as it is and takes no port.
+TEST_F(GuiAudioInputAgTest, ACameraThatStreamsMulticastIsAskedWithTheSessionAsItIs) {
+  std::unique_ptr<COnlineDeviceObj> camera = MulticastCamera();
+  agent->SetDevice(camera.get());
+  ScriptConnect("m1");
+  Held<StreamParameters> request(Session("NOW", ""));
+  agent->ConnectAsync(request.ptr, &sink);
+  EXPECT_EQ(agent->HeldPort(), 0) << "a port was taken for a camera that names its group";
+  {
+    Held<StreamSession> session(request->GetStreamSession());
+    EXPECT_EQ(session->GetTransportURL(), "");
+  }
+  const Recorded sent = Last(1);
+  EXPECT_EQ(sent.action, "Connect");
+  ASSERT_FALSE(sent.raw.empty());
+  EXPECT_FALSE(Has(sent.raw[0], "rtp://")) << sent.raw[0];
+  agent->ClearControlAsync();
+  agent->SetDevice(device.get());
+}
+
 TEST_F(GuiAudioInputAgTest, OnlyALiveSourceIsQueriedWithoutASpan) {
   const struct {
     const char* start;

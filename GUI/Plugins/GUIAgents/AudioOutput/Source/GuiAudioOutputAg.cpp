@@ -115,7 +115,7 @@ void CGuiAudioOutputAg::ConnectSync(StreamParameters* pStreamParams) {
   LoadAgent();
   if (m_pAgent.IsEmpty()) ThrowFailure(kConnectNoAgentLine);
   try {
-    ZtGuiAgentBase::ChooseLocalTransport(pStreamParams, m_port, GetHostIpAddress(), true);
+    ZtGuiAgentBase::ChooseTransport(m_pDevice, pStreamParams, m_port, GetHostIpAddress(), true);
     CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     if (result.IsEmpty()) ThrowFailure(kConnectNoResultLine);
     m_pAgent->ConnectSync(pStreamParams, result.Raw());
@@ -132,7 +132,7 @@ void CGuiAudioOutputAg::ConnectAsync(StreamParameters* pStreamParams, IZentorr* 
   LoadAgent();
   if (m_pAgent.IsEmpty()) ThrowFailure(kConnectNoAgentLine);
   try {
-    ZtGuiAgentBase::ChooseLocalTransport(pStreamParams, m_port, GetHostIpAddress(), true);
+    ZtGuiAgentBase::ChooseTransport(m_pDevice, pStreamParams, m_port, GetHostIpAddress(), true);
     m_pAgent->SetControlAsync(pClient);
     m_pAgent->ConnectAsync(pStreamParams);
   } catch (const CRkException& e) {

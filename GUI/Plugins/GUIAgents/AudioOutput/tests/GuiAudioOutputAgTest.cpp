@@ -195,6 +195,41 @@ TEST_F(GuiAudioOutputAgTest, QueriesAndConnectsOnALocalPortAndGivesItBack) {
   EXPECT_TRUE(Has(sent[1].raw[0], url)) << sent[1].raw[0];
 }
 
+// A camera that streams multicast names its group itself: both connects send the session as it is
+// and take no port.
+TEST_F(GuiAudioOutputAgTest, ACameraThatStreamsMulticastIsAskedWithTheSessionAsItIs) {
+  std::unique_ptr<COnlineDeviceObj> camera = MulticastCamera();
+  agent->SetDevice(camera.get());
+  ScriptBoard& board = ScriptBoard::Instance();
+  std::size_t connects = 0;
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+    {
+      Held<StreamParameters> reply(Session("NOW", "", "rtp://239.255.90.1:46000"));
+      reply->SetSessionId("m1");
+      board.Script("Connect", Row{{{"streamParameters", ChildrenXml(*reply.ptr)}}});
+    }
+    Held<StreamParameters> request(Session("NOW", ""));
+    if (async) {
+      agent->ConnectAsync(request.ptr, &sink);
+    } else {
+      agent->ConnectSync(request.ptr);
+    }
+    EXPECT_EQ(agent->HeldPort(), 0) << "a port was taken for a camera that names its group";
+    Held<StreamSession> session(request->GetStreamSession());
+    EXPECT_EQ(session->GetTransportURL(), "");
+    EXPECT_EQ(session->GetTransportUrlUseSourceAddress(), 0);
+    ASSERT_TRUE(board.WaitRecords(++connects, 10));
+    const std::vector<Recorded> sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().action, "Connect");
+    ASSERT_FALSE(sent.back().raw.empty());
+    EXPECT_FALSE(Has(sent.back().raw[0], "rtp://")) << sent.back().raw[0];
+  }
+  agent->ClearControlAsync();
+  agent->SetDevice(device.get());
+}
+
 TEST_F(GuiAudioOutputAgTest, TheBuiltQueryAsksForTheRecordingTheDeviceShows) {
   sink.SetAsyncId(7);
   {

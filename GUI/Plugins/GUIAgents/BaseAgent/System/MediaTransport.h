@@ -1,15 +1,34 @@
-// MediaTransport.h: the local RTP transport a media agent names for a stream session that names none.
+// MediaTransport.h: the local RTP transport a media agent names for a stream session that names none,
+// unless the device is a camera that streams multicast.
 #ifndef ZT_GUIAGENTS_MEDIATRANSPORT_H
 #define ZT_GUIAGENTS_MEDIATRANSPORT_H
 
+#include "System/DataStore.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtRtpPort.h"
 
+#include <QString>
+
 #include <string>
 
 namespace ZtGuiAgentBase {
+
+/// Whether `device` is a camera that streams multicast: a device whose type the session store
+/// counts as a camera's, whose object is a camera object, and whose multicast query says so.
+/// Such a camera sends to a group of its own and names it in its connect answer. No device, or any
+/// other device, is false.
+inline bool StreamsMulticast(const COnlineDeviceObj* device) {
+  if (device == nullptr) return false;
+  if (!CDataStore::Instance()->IsDeviceOfClass(QStringLiteral("COnlineCameraDeviceObj"),
+                                               device->GetDeviceType()))
+    return false;
+  // A camera's type listed with an object of another class has no multicast query to ask.
+  const auto* camera = dynamic_cast<const COnlineCameraDeviceObj*>(device);
+  return camera != nullptr && camera->GetMulticastEnabled();
+}
 
 /// Names "rtp://<host>:<port>" as the transport of the session of `params` when the session names
 /// none, on the port `port` holds (taken first), and puts the session back into `params`;
@@ -27,6 +46,14 @@ inline void ChooseLocalTransport(StreamParameters* params, CZtRtpPort& port, con
   session->SetTransportURL(url.c_str());
   if (useSourceAddress) session->SetTransportUrlUseSourceAddress(1);
   params->SetStreamSession(session.Raw());
+}
+
+/// The transport a connect to `device` asks for: the session's own for a camera that streams
+/// multicast (no port is taken), otherwise ChooseLocalTransport.
+inline void ChooseTransport(const COnlineDeviceObj* device, StreamParameters* params, CZtRtpPort& port,
+                            const std::string& host, bool useSourceAddress) {
+  if (StreamsMulticast(device)) return;
+  ChooseLocalTransport(params, port, host, useSourceAddress);
 }
 
 }  // namespace ZtGuiAgentBase

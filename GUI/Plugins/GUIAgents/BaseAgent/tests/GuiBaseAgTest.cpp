@@ -6,8 +6,12 @@
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
 #include "System/GuiBaseAg.h"
+#include "System/MediaTransport.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+#include "System/ZtRtpPort.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
@@ -17,6 +21,7 @@
 #include <QMap>
 
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -432,6 +437,61 @@ TEST_F(GuiBaseAgTest, ServiceTypesComeFromTheStoreByTheirTagsElseTheDefaults) {
   EXPECT_EQ(agent.GetAudioOutputServiceID(QStringLiteral("uuid:ids")),
             QStringLiteral("urn:varno-com:serviceId:AudioOutput-1"));
   CDataStore::Instance()->RemoveOnlineDevice(online);
+}
+
+// A camera that streams multicast names its group itself: its session's transport is left as it is
+// and no port is taken. Every other device, or a camera that does not, gets the local transport.
+TEST_F(GuiBaseAgTest, OnlyACameraThatStreamsMulticastKeepsItsSessionsTransport) {
+  const QString kCameraType = QStringLiteral("urn:schemas-varno-com:device:Camera");
+  const QString kRecorderType = QStringLiteral("urn:schemas-varno-com:device:NetworkVideoRecorder");
+  ZtStringMap on;
+  on.insert(QStringLiteral("enable"), QStringLiteral("1"));
+  auto camera = [&](const QString& type, const ZtStringMap& attributes) {
+    std::unique_ptr<COnlineDeviceObj> made(
+        COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), attributes, {}));
+    made->SetDeviceType(type);
+    return made;
+  };
+  std::unique_ptr<COnlineDeviceObj> switchedOff = camera(kCameraType, on);
+  static_cast<COnlineCameraDeviceObj*>(switchedOff.get())->SetMulticastEnabled(false);
+  std::unique_ptr<COnlineDeviceObj> plain(NewDevice(kUdn, kUrl, ONLINE));
+  plain->SetDeviceType(kCameraType);
+  struct Case {
+    const char* what;
+    const COnlineDeviceObj* device;
+    bool multicast;
+  };
+  std::unique_ptr<COnlineDeviceObj> multicastCamera = camera(kCameraType, on);
+  std::unique_ptr<COnlineDeviceObj> unicastCamera = camera(kCameraType, {});
+  std::unique_ptr<COnlineDeviceObj> recorder = camera(kRecorderType, on);
+  const Case kCases[] = {
+      {"a camera set to multicast", multicastCamera.get(), true},
+      {"a camera without the setting", unicastCamera.get(), false},
+      {"a camera set back to unicast", switchedOff.get(), false},
+      {"a camera object of a recorder's type", recorder.get(), false},
+      {"a camera's type on a device object of no camera", plain.get(), false},
+      {"no device", nullptr, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ZtGuiAgentBase::StreamsMulticast(c.device), c.multicast);
+    CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
+    CZtAutoRef<StreamSession> bare(new StreamSession(), 0);
+    params->SetStreamSession(bare.Raw());
+    CZtRtpPort port;
+    ZtGuiAgentBase::ChooseTransport(c.device, params.Raw(), port, "10.1.2.3", true);
+    CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
+    ASSERT_FALSE(session.IsEmpty());
+    if (c.multicast) {
+      EXPECT_EQ(session->GetTransportURL(), "");
+      EXPECT_EQ(session->GetTransportUrlUseSourceAddress(), 0);
+      EXPECT_EQ(port.Port(), 0) << "a port was taken for a group";
+    } else {
+      ASSERT_NE(port.Port(), 0);
+      EXPECT_EQ(session->GetTransportURL(), "rtp://10.1.2.3:" + std::to_string(port.Port()));
+      EXPECT_EQ(session->GetTransportUrlUseSourceAddress(), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void CGuiVideoOutputAg::RegisterClient(IZentorr* pClient) {
 }
 
 void CGuiVideoOutputAg::ChooseTransport(StreamParameters* pParams) {
-  ZtGuiAgentBase::ChooseLocalTransport(pParams, m_port, GetHostIpAddress(), true);
+  ZtGuiAgentBase::ChooseTransport(m_pDevice, pParams, m_port, GetHostIpAddress(), true);
 }
 
 StreamParameters* CGuiVideoOutputAg::ConnectPrivate(StreamParameters* pParams, bool bAsync,

@@ -6,6 +6,7 @@
 #include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
+#include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
 #include "System/MediaAsync.h"
@@ -329,6 +330,58 @@ TEST_F(GuiVideoOutputAgTest, ASessionWithoutTransportGetsALocalPortKeptUntilADis
   EXPECT_EQ(TransportOf(bare.ptr), "");
   ASSERT_NE(chosen.ptr, nullptr);
   m_agent->Disconnect(chosen->GetSessionId().c_str());
+}
+
+// A camera set to multicast as the devices page sets it: the attribute in the registry, which the
+// camera reads, and the camera object's own setting, which the agent reads.
+void SetMulticast(COnlineDeviceObj* device, bool on) {
+  CZtAutoRef<IZtPlugin> plugin(CFactory::Instance()->GetPlugin("DMAbstract"), 0);
+  ASSERT_EQ(plugin.IsEmpty(), 0);
+  ASSERT_TRUE(static_cast<IDMAbstract*>(plugin.Raw())
+                  ->SetDeviceAttributeValue(device->GetDeviceUDN(), QStringLiteral("enable"),
+                                            on ? QStringLiteral("1") : QStringLiteral("0")));
+  auto* camera = dynamic_cast<COnlineCameraDeviceObj*>(device);
+  ASSERT_NE(camera, nullptr) << "the camera's object is no camera object";
+  camera->SetMulticastEnabled(on);
+}
+
+// The camera names its group itself: the session goes as the catalog gave it, no port is taken, and
+// the grant names the group. Set back to unicast, a session without a transport gets a port again.
+TEST_F(GuiVideoOutputAgTest, ACameraThatStreamsMulticastKeepsTheSessionsTransportAndIsGrantedItsGroup) {
+  ASSERT_NO_FATAL_FAILURE(SetMulticast(m_device, true));
+  Held<StreamParameters> entry(LiveEntry(m_agent));
+  ASSERT_NE(entry.ptr, nullptr);
+  {
+    Held<StreamSession> session(entry->GetStreamSession());
+    ASSERT_NE(session.ptr, nullptr);
+    session->SetTransportURL("");
+    entry->SetStreamSession(session.ptr);
+  }
+  Held<StreamParameters> granted;
+  try {
+    granted.ptr = m_agent->Connect(entry.ptr);
+  } catch (const CRkException& e) {
+    ADD_FAILURE() << "connect: " << e.ToStr("e");
+  }
+  EXPECT_EQ(m_agent->HeldPort(), 0) << "a port was taken for a camera that names its group";
+  EXPECT_EQ(TransportOf(entry.ptr), "");
+  ASSERT_NE(granted.ptr, nullptr);
+  EXPECT_EQ(TransportOf(granted.ptr), Road::Installation()->Devices()[0].multicastUrl);
+  m_agent->Disconnect(granted->GetSessionId().c_str());
+
+  ASSERT_NO_FATAL_FAILURE(SetMulticast(m_device, false));
+  Held<StreamParameters> bare(LiveEntry(m_agent));
+  ASSERT_NE(bare.ptr, nullptr);
+  {
+    Held<StreamSession> session(bare->GetStreamSession());
+    session->SetTransportURL("");
+    bare->SetStreamSession(session.ptr);
+  }
+  // The unicast camera refuses to push RTP: the port was named all the same.
+  EXPECT_THROW(m_agent->Connect(bare.ptr), CRkException);
+  EXPECT_NE(m_agent->HeldPort(), 0);
+  EXPECT_EQ(TransportOf(bare.ptr),
+            "rtp://" + m_agent->GetHostIpAddress() + ":" + std::to_string(m_agent->HeldPort()));
 }
 
 TEST_F(GuiVideoOutputAgTest, ConnectAsyncReachesTheSink) {

@@ -19,7 +19,9 @@
 #include "RtspAux/RtpSession.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,6 +109,8 @@ ReceiverMediaObject::~ReceiverMediaObject() {
   delete m_thread;
   delete m_list;
   m_pending.RawPtrRelease();
+  if (m_rtpSocket >= 0) close(m_rtpSocket);
+  if (m_rtcpSocket >= 0) close(m_rtcpSocket);
 }
 
 void ReceiverMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
@@ -127,6 +131,15 @@ void ReceiverMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string 
     address(m_destAddress, "destination");
   } else if (name == kRTPPort) {
     m_port = static_cast<uint16_t>(params->GetUInt(name));
+  } else if (name == kRTPSocket || name == kRTCPSocket) {
+    int& held = name == kRTPSocket ? m_rtpSocket : m_rtcpSocket;
+    if (held >= 0) close(held);
+    const int given = params->GetInt(name);
+    held = given < 0 ? -1 : fcntl(given, F_DUPFD_CLOEXEC, 0);
+    if (given >= 0 && held < 0)
+      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
+                          "[ERROR] The RTP socket could not be taken over in media object\"%s\".\n",
+                          LogName().c_str());
   } else if (name == kRTPRecvBuffer) {
     const unsigned value = params->GetUInt(name);
     m_recvBuffer = value == 0 ? kDefaultRecvBuffer : value;
@@ -254,6 +267,7 @@ void ReceiverMediaObject::_InitializeRTP() {
   RTSPAUX::RTPUDPv4TransmissionParams transmission;
   transmission.SetPortbase(m_port);
   transmission.SetBindIP(m_destAddress);
+  transmission.SetBoundSockets(m_rtpSocket, m_rtcpSocket);
   transmission.SetMulticastInterfaceIP(_IsMulticast() ? m_localAddress : 0);
   transmission.ClearLocalIPList();
   transmission.SetMulticastTTL(1);

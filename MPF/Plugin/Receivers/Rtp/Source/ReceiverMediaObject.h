@@ -40,6 +40,8 @@ class ReceiverRTPThread : public ACE_Task_Base {
 /// Receives one RTP stream whose transport the parameters give and writes one buffer per
 /// frame (or per NAL unit) to its output link. With a source address set, only that
 /// sender's packets count, and only its first SSRC until that SSRC says BYE or falls silent.
+/// With the sockets of a held port pair given (kRTPSocket, kRTCPSocket) the session reads them and
+/// binds nothing; sockets that are not a UDP pair on the RTP port fail the set-up.
 /// A failed set-up raises -25 and leaves no session and no receive thread behind.
 class ReceiverMediaObject : public MPF_SDK::SourceMediaObject, public PacketsListOwner {
  public:
@@ -88,6 +90,10 @@ class ReceiverMediaObject : public MPF_SDK::SourceMediaObject, public PacketsLis
   ReceiverRTPThread* m_thread = nullptr;
   bool m_threadRunning = false;
   uint16_t m_port = 0;
+  // Copies of the held pair's sockets the parameters named, -1 for none; each session takes copies
+  // of its own, so a stop and a new run read the same pair.
+  int m_rtpSocket = -1;
+  int m_rtcpSocket = -1;
   unsigned m_recvBuffer = kDefaultRecvBuffer;
   uint32_t m_destAddress = 0;
   uint32_t m_localAddress = 0;

@@ -701,6 +701,76 @@ TEST_F(RtpReceiverTest, SetUpFailuresFailWithConnectionFailure) {
   close(holder);
 }
 
+// A UDP socket bound to `port` on every address, without address reuse, as the console's port
+// holder binds its pairs; -1 when the port is taken.
+int BindAny(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// The port's holder hands over its bound pair: the receiver reads it, binds nothing (the holder's
+// sockets let no other bind through), keeps the pair through a stop and a new run after the holder
+// closed its own descriptors, and holds it as long as it lives. A pair on another port fails the
+// set-up.
+TEST_F(RtpReceiverTest, AHeldPairIsReadAsItIsAndKeptThroughARestart) {
+  ConnectSink();
+  int rtp = BindAny(m_port);
+  int rtcp = BindAny(static_cast<uint16_t>(m_port + 1));
+  ASSERT_GE(rtp, 0);
+  ASSERT_GE(rtcp, 0);
+  SetH264();
+  {
+    RkAutoRef<MPF::IObjectParams> params = As<MPF::IObjectParams>(m_receiver.RawPtr());
+    params->BeginParams();
+    params->SetInt(MPF_PLUGINS::kRTPSocket, rtp);
+    params->SetInt(MPF_PLUGINS::kRTCPSocket, rtcp);
+    params->EndParams();
+  }
+  close(rtp);
+  close(rtcp);
+  Sender camera("127.0.0.1");
+  ASSERT_TRUE(camera.Bound());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const size_t before = m_sink->Count();
+    Control()->Run(1.0F);
+    const uint16_t sequence = static_cast<uint16_t>(20 + run);
+    // The receive thread starts with the run: the datagram waits in the held socket meanwhile.
+    ASSERT_TRUE(
+        camera.Send(m_port, Datagram(Packet(sequence, true, {0x41, static_cast<unsigned char>(run)}))));
+    const auto got = m_sink->WaitFor(before + 1, 5000);
+    ASSERT_EQ(got.size(), before + 1);
+    EXPECT_EQ(got.back().data, StartCoded({0x41, static_cast<unsigned char>(run)}));
+    EXPECT_EQ(m_log->Count("Failed to Create RTP Session"), 0);
+    Control()->Stop();
+    const int other = BindAny(m_port);
+    EXPECT_LT(other, 0) << "the stopped receiver let its pair go";
+    if (other >= 0) close(other);
+  }
+
+  const uint16_t elsewhere = FreeEvenPort();
+  ASSERT_NE(elsewhere, 0);
+  const int wrong = BindAny(elsewhere);
+  ASSERT_GE(wrong, 0);
+  {
+    RkAutoRef<MPF::IObjectParams> params = As<MPF::IObjectParams>(m_receiver.RawPtr());
+    params->BeginParams();
+    params->SetInt(MPF_PLUGINS::kRTPSocket, wrong);
+    params->EndParams();
+  }
+  close(wrong);
+  const int failures = m_log->Count("Exception thrown. Error: -25");
+  Control()->Run(1.0F);
+  EXPECT_TRUE(WaitUntil([&] { return m_log->Count("Exception thrown. Error: -25") > failures; }, 2000));
+  EXPECT_GE(m_log->Count("Failed to Create RTP Session"), 1);
+  Control()->Stop();
+}
+
 // ffmpeg's RTP sender: H.264 through the receiver and the decoder as 640x480 pictures.
 TEST_F(RtpReceiverTest, FfmpegStreamDecodes) {
   if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";

@@ -88,6 +88,11 @@ constexpr char kRTPSourcePort[] = "rtp_source_port";
 constexpr char kRTPPayloadType[] = "payload_type";
 constexpr char kRTPRecvBuffer[] = "rtp_recv_buffer";
 constexpr char kRTPNoPacketTimeout[] = "rtp_no_packet_timeout";
+// Int: descriptors of UDP sockets bound to the RTP port and the one above it, held by whoever chose
+// the port so that nothing else could take it; the plain RTP receiver reads copies of them instead
+// of binding the port anew, and the setter keeps its own. -1 (or none) binds the port.
+constexpr char kRTPSocket[] = "rtp_socket";
+constexpr char kRTCPSocket[] = "rtcp_socket";
 constexpr char kParamH264ByteStreamFmt[] = "h264_byte_stream_fmt";
 
 // Metadata and event data of the RTSP receiver's buffers and events.
