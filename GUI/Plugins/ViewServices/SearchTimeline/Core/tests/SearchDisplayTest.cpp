@@ -66,16 +66,24 @@ class SearchDisplayTest : public ::testing::Test {
   QDateTimePlus start;
 };
 
-TEST_F(SearchDisplayTest, PositionsAreClampedAndTruncatedAtTheFixedLimits) {
-  Make(800, 120, 8000);  // 10 000 ms per pixel
+// Left of -250 positions stop there; on the right at 1000, or 250 beyond a display wider than 750.
+TEST_F(SearchDisplayTest, PositionsAreClampedAndTruncatedAtTheLimits) {
+  Make(600, 120, 6000);  // 10 000 ms per pixel
+  ASSERT_EQ(display->MSecPerPx(), 10000);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(9990000)), 999);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10010001)), 1000) << "1000 beyond a narrow display";
+  Make(800, 120, 8000);
   ASSERT_EQ(display->MSecPerPx(), 10000);
   EXPECT_EQ(display->GetPosFromTime(start), 0);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(19999)), 1);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-19999)), -1) << "toward zero";
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2500000)), -250);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2510001)), -250);
-  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(9990000)), 999);
-  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10010001)), 1000) << "the limit is 1000, not the width";
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10490000)), 1049);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10510001)), 1050) << "250 beyond the width";
+  Make(1200, 120, 12000);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(14490000)), 1449);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(14510001)), 1450);
   EXPECT_EQ(CZtSearchDisplay::forceRange(39, 40, 760), 40);
   EXPECT_EQ(CZtSearchDisplay::forceRange(760, 40, 760), 760);
   EXPECT_EQ(CZtSearchDisplay::forceRange(761, 40, 760), 760);
