@@ -434,12 +434,21 @@ int CDataStore::DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel)
   // The cell's own margins and the focus frame of the list's rows.
   return widest + 2 * metrics.averageCharWidth() + 8;
 }
-void CDataStore::SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const {
+QString CDataStore::GetDateDisplayFormat() const {
   const QString format = GetDateTimeFormat();
   const qsizetype space = format.indexOf(QLatin1Char(' '));
-  if (space <= 0) return;
-  if (date != nullptr) date->setDisplayFormat(format.left(space));
-  if (time != nullptr) time->setDisplayFormat(format.mid(space + 1));
+  return space > 0 ? format.left(space) : QString();
+}
+QString CDataStore::GetTimeDisplayFormat() const {
+  const QString format = GetDateTimeFormat();
+  const qsizetype space = format.indexOf(QLatin1Char(' '));
+  return space > 0 ? format.mid(space + 1) : QString();
+}
+void CDataStore::SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const {
+  const QString dateFormat = GetDateDisplayFormat();
+  if (dateFormat.isEmpty()) return;
+  if (date != nullptr) date->setDisplayFormat(dateFormat);
+  if (time != nullptr) time->setDisplayFormat(GetTimeDisplayFormat());
 }
 QString CDataStore::GetTimeServer() const {
   QMutexLocker lock(&m_mutex);

@@ -163,19 +163,29 @@ TEST_F(SearchDisplayTest, TodaysShadingAndALowerPlacedDisplayHasTallerRows) {
   EXPECT_EQ(display->RowHeight(), (40 + 119 - 44) / 4);
 }
 
-// With six pixels per character, the scale row of a view follows from its span and width alone.
+// With six pixels per character, the scale row of a view follows from its span, its width and the
+// operator's time format alone: a day's hours labelled one by one in 24 hours ("14:00") are labelled
+// every three hours in 12 ("02:00 PM"), whose captions do not fit an hour's 42 pixels.
 TEST_F(SearchDisplayTest, TheScaleRowFitsTicksAndCaptions) {
   const struct {
     int width;
     qint64 span;
+    int timeFormat;
     int row;
-  } cases[] = {{1000, 86400, 11}, {1000, 3600, 16}, {1000, 43200000, 2}, {100, 43200000, 0}};
+  } cases[] = {{1000, 86400, 1, 11},
+               {1000, 86400, 0, 9},
+               {1000, 3600, 1, 16},
+               {1000, 43200000, 1, 2},
+               {100, 43200000, 1, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.span) + " s");
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.span) + " s, time format " +
+                 std::to_string(c.timeFormat));
+    CDataStore::Instance()->SetTimeFormat(c.timeFormat);
     Make(c.width, 120, c.span);
     display->SetCaptionWidth([](const QString& text) { return 6 * static_cast<int>(text.size()); });
     EXPECT_EQ(display->ChooseScaleRow(), c.row);
   }
+  CDataStore::Instance()->SetTimeFormat(-1);
 }
 
 TEST_F(SearchDisplayTest, CalendarSteppingOnAWideDisplayPaintsAndReturns) {
