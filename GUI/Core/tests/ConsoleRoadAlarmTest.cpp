@@ -427,5 +427,41 @@ TEST_F(NoMulticastRoadTest, TheOperatorIsToldOnceAndTheArraysAlarmsComeFromTheAr
   CloseConsole();
 }
 
+// An alarm of the array acknowledged in a first session, its input still on: in the next session the
+// console hears the array's state as it subscribes again and shows the alarm in the dock's list (and
+// in the dialog) once more, as the state the array is in.
+TEST_F(ConsoleRoadTest, AnAcknowledgedAlarmWhoseInputIsStillOnIsInTheDocksListAfterARestart) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string source = m_installation.Devices()[array].plan.name + "-1";
+  const auto listed = [&](GuiTestHost::ControlClient& control) {
+    const std::string rows = control.Ask("cells alarmTab");
+    return rows.find(source) != std::string::npos;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-restart-1-console.log"));
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  bool acknowledged = false;
+  for (int attempt = 0; attempt < 5 && !acknowledged; ++attempt) {
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    acknowledged = PollUntil([&] { return !Shown("Alarms"); }, 10);
+  }
+  ASSERT_TRUE(acknowledged) << "the acknowledged alarm stays";
+  EXPECT_TRUE(listed(Control())) << Control().Ask("cells alarmTab");
+  Snapshot("alarm-restart-01-acknowledged");
+  CloseConsole();
+
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-restart-2-console.log"));
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms again";
+  GuiTestHost::ControlClient& again = Control();
+  EXPECT_TRUE(PollUntil([&] { return listed(again); }, 15))
+      << "the dock's list after the restart: " << again.Ask("cells alarmTab");
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 5)) << "the array's alarm is not announced again";
+  Snapshot("alarm-restart-02-after-restart");
+  CloseConsole();
+}
+
 }  // namespace
 }  // namespace road
