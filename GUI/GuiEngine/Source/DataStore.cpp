@@ -391,6 +391,24 @@ void CDataStore::SetDateFormat(int format) {
   m_dateFormat = format;
   ComposeDateTimeFormat();
 }
+
+namespace {
+
+// The views draw their dates and times as they paint: what the screen shows is drawn again, on the
+// GUI thread, in the formats just chosen.
+void RedrawShownWindows() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        // Each widget of its own: a native one among them is not painted with its window.
+        for (QWidget* widget : QApplication::allWidgets())
+          if (widget->isVisible()) widget->update();
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
 int CDataStore::GetTimeFormat() const {
   QMutexLocker lock(&m_mutex);
   return m_timeFormat;
@@ -402,8 +420,11 @@ void CDataStore::SetTimeFormat(int format) {
 }
 // Under m_mutex. A number not yet set counts as the first choice, as the settings dialogs start.
 void CDataStore::ComposeDateTimeFormat() {
-  m_dateTimeFormat = DateDisplayFormat(std::max(m_dateFormat, 0)) + QLatin1Char(' ') +
-                     TimeDisplayFormat(std::max(m_timeFormat, 0));
+  const QString composed = DateDisplayFormat(std::max(m_dateFormat, 0)) + QLatin1Char(' ') +
+                           TimeDisplayFormat(std::max(m_timeFormat, 0));
+  if (composed == m_dateTimeFormat) return;
+  m_dateTimeFormat = composed;
+  RedrawShownWindows();
 }
 QString CDataStore::DateDisplayFormat(int index) {
   if (index == 0) return QStringLiteral("MM/dd/yyyy");
