@@ -4,6 +4,7 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/GuiTestScript.h"
+#include "System/GuiThreadPost.h"
 #include "System/LoginDialogPlugin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -397,15 +398,13 @@ namespace {
 // The views draw their dates and times as they paint: what the screen shows is drawn again, on the
 // GUI thread, in the formats just chosen.
 void RedrawShownWindows() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [] {
-        // Each widget of its own: a native one among them is not painted with its window.
-        for (QWidget* widget : QApplication::allWidgets())
-          if (widget->isVisible()) widget->update();
-      },
-      Qt::QueuedConnection);
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr) return;
+  PostToGuiThread(app, [] {
+    // Each widget of its own: a native one among them is not painted with its window.
+    for (QWidget* widget : QApplication::allWidgets())
+      if (widget->isVisible()) widget->update();
+  });
 }
 
 }  // namespace
