@@ -139,6 +139,25 @@ void ZentorrControlPoint::SendSubscriptionSync(const char* eventURL, const char*
   SendSubscriptionSync(eventURL, key, nullptr, timeout, sid, receiver, 0, 0);
 }
 
+// A host whose network carries no multicast cannot join the delivery group: every subscription
+// through the arbiter would fail on it alike, and no event would come. The publishers are asked
+// directly instead, as when no arbiter runs, and the cause is told once.
+bool ZentorrControlPoint::ListensForDeliveries(IEventArbitrationAgent* agent) {
+  try {
+    agent->ListenNotificationMultiCast(kDeliveryGroup, kDeliveryPort);
+    return true;
+  } catch (const CRkException& e) {
+    if (!m_deliveriesUnheard.exchange(true)) {
+      ZtOS::ZtWriteLog(4,
+                       "The event arbiter's deliveries to %s:%u cannot be received on this network: events "
+                       "are subscribed from their publishers directly",
+                       kDeliveryGroup, static_cast<unsigned int>(kDeliveryPort));
+      ZtOS::ZtWriteLog(4, e);
+    }
+    return false;
+  }
+}
+
 void ZentorrControlPoint::SendSubscriptionAsync(const char* eventURL, const char* serviceType,
                                                 unsigned int timeout, IZentorr* target, int a, int b) {
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
@@ -180,12 +199,14 @@ void ZentorrControlPoint::SendSubscriptionSync(const char* eventURL, const char*
     } directSubscribing;
     unsigned int duration = timeout != nullptr ? *timeout : 0;
     SYSDEVICE_INFO* record = nullptr;
-    if (IsSysDeviceAlive(kEventArbiterType, &record) != 0) {
-      ArbitrationAgent arbiter;
+    ArbitrationAgent arbiter;
+    if (!m_deliveriesUnheard.load() && IsSysDeviceAlive(kEventArbiterType, &record) != 0) {
       ReachArbiter(*this, arbiter);
+      if (!ListensForDeliveries(arbiter.agent)) arbiter.agent = nullptr;
+    }
+    if (arbiter.agent != nullptr) {
       const std::string delivery =
           std::string("httpmu://") + kDeliveryGroup + ":" + std::to_string(kDeliveryPort) + "/";
-      arbiter.agent->ListenNotificationMultiCast(kDeliveryGroup, kDeliveryPort);
       std::string uri = key != nullptr ? key : "";
       if (uri.empty()) uri = eventURL != nullptr ? eventURL : "";
       if (uri.empty())

@@ -35,6 +35,7 @@ class CRkText;
 class CZtMsgDeprecated;
 class DeviceAgent;
 class ExportedPublicKey;
+class IEventArbitrationAgent;
 class ISystemDeviceStatus;
 class ISystemStatus;
 class LogEntry;
@@ -450,6 +451,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// the publisher's first event may come in before that subscription's
   /// receiver is registered; then it is dropped.
   void DeliverSubscriptionEvent(UpnpEventNotification& notification);
+  /// Whether the event arbiter's agent listens for its multicast deliveries; false, after telling
+  /// why once, when this host cannot join their group.
+  bool ListensForDeliveries(IEventArbitrationAgent* agent);
   static constexpr int kEarlyEventWaitSeconds = 2;
   MutexMap<std::string, IEvent*> m_notificationAgents;
   /// What an early event waits on: the synchronous direct subscriptions
@@ -461,6 +465,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   std::condition_variable m_earlyEventChanged;
   int m_directSubscribing = 0;
   unsigned long m_registrations = 0;
+  /// Set once the event arbiter's multicast deliveries could not be listened to on this host's
+  /// network: from then on subscriptions are made with the publishers directly.
+  std::atomic<bool> m_deliveriesUnheard{false};
   MutexVector<IDiscovery*> m_discoveryAgents;
   MutexVector<ISystemStatus*> m_statusAgents;
   /// The last arrival of each kind each status agent has heard; under m_statusAgents' lock.

@@ -181,7 +181,14 @@ bool InitDevice(CAppDevice** device) {
 }
 
 void handleInitDevice(CAppDevice** device) {
-  if (InitDevice(device)) return;
+  if (InitDevice(device)) {
+    // Once, as the device starts: the operator learns that the installation's multicast does not
+    // reach this console, which the log alone would keep from him.
+    if (qApp != nullptr && !(*device)->HearsSystemCommands())
+      CMsgLogger::Instance()->DisplayMessage(MsgText(MSG_ERROR_MULTICAST_UNHEARD_0),
+                                             QStringLiteral("Ostrel"));
+    return;
+  }
   if (qApp == nullptr) return;
   QApplication::restoreOverrideCursor();
   CMsgLogger::Instance()->DisplayMessage(MsgText(MSG_ERROR_REMOTE_UI_FAILED_0), QStringLiteral("Ostrel"));

@@ -639,9 +639,11 @@ class ConsoleRoadTest : public ::testing::Test {
     // installation is heard. Every child started from here runs in it.
     if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no private network namespace (needs root)";
     if (!zttest::OwnXvfb::Available()) GTEST_SKIP() << "no Xvfb";
-    bool routed = false;
-    zttest::RunCommand("ip route add 224.0.0.0/4 dev lo 2>&1", &routed);
-    ASSERT_TRUE(routed) << "no multicast route on the private loopback";
+    if (MulticastRoute()) {
+      bool routed = false;
+      zttest::RunCommand("ip route add 224.0.0.0/4 dev lo 2>&1", &routed);
+      ASSERT_TRUE(routed) << "no multicast route on the private loopback";
+    }
     ASSERT_FALSE(m_prefix.Path().empty());
     ASSERT_FALSE(m_runtime.Path().empty());
     // A fresh device directory: a console keeps its registration with one system manager in it. It
@@ -700,6 +702,8 @@ class ConsoleRoadTest : public ::testing::Test {
   }
 
   static std::string Png(const std::string& name) { return std::string(ZT_CONSOLE_PNG_DIR) + "/" + name; }
+  // Whether the private loopback carries multicast: a case of a network without it says no.
+  virtual bool MulticastRoute() const { return true; }
   void Snapshot(const std::string& step) {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }

@@ -392,5 +392,76 @@ TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillThe
   CloseConsole();
 }
 
+// A private loopback without a route for multicast, as a network interface without multicast: the
+// console cannot hear the installation's system commands nor the event arbiter's deliveries. The
+// operator is told so once, in a box of the console; the log says why once, with no socket error
+// per subscription; and an alarm of the array still comes up, from the array itself.
+class NoMulticastRoadTest : public ConsoleRoadTest {
+ protected:
+  bool MulticastRoute() const override { return false; }
+};
+
+TEST_F(NoMulticastRoadTest, TheOperatorIsToldOnceAndTheArraysAlarmsComeFromTheArray) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-no-multicast-console.log"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Ostrel"); }, 15)) << "no word of the missing multicast";
+  Snapshot("alarm-no-multicast-01-told");
+  ASSERT_TRUE(m_x.Close(m_x.FindTitled("Ostrel").id));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Ostrel"); }, 10)) << "the box stays";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  Snapshot("alarm-no-multicast-02-alarm");
+  const auto count = [&](const std::string& text) {
+    const std::string log = m_console.Output();
+    int n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_FALSE(Shown("Ostrel")) << "told again";
+  EXPECT_EQ(count("This console cannot receive multicast"), 1);
+  EXPECT_EQ(count("The event arbiter's deliveries to 239.255.255.250:2902 cannot be received"), 1);
+  // Once for the system commands' listener and once for the deliveries.
+  EXPECT_EQ(count("Could not set up the socket"), 2) << Tail(m_console.Output(), 60);
+  CloseConsole();
+}
+
+// An alarm of the array acknowledged in a first session, its input still on: in the next session the
+// console hears the array's state as it subscribes again and shows the alarm in the dock's list (and
+// in the dialog) once more, as the state the array is in.
+TEST_F(ConsoleRoadTest, AnAcknowledgedAlarmWhoseInputIsStillOnIsInTheDocksListAfterARestart) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  const std::string source = m_installation.Devices()[array].plan.name + "-1";
+  const auto listed = [&](GuiTestHost::ControlClient& control) {
+    const std::string rows = control.Ask("cells alarmTab");
+    return rows.find(source) != std::string::npos;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-restart-1-console.log"));
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  ASSERT_EQ(m_installation.Control(array, "alarm 1 on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's input";
+  bool acknowledged = false;
+  for (int attempt = 0; attempt < 5 && !acknowledged; ++attempt) {
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    acknowledged = PollUntil([&] { return !Shown("Alarms"); }, 10);
+  }
+  ASSERT_TRUE(acknowledged) << "the acknowledged alarm stays";
+  EXPECT_TRUE(listed(Control())) << Control().Ask("cells alarmTab");
+  Snapshot("alarm-restart-01-acknowledged");
+  CloseConsole();
+
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-alarm-restart-2-console.log"));
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms again";
+  GuiTestHost::ControlClient& again = Control();
+  EXPECT_TRUE(PollUntil([&] { return listed(again); }, 15))
+      << "the dock's list after the restart: " << again.Ask("cells alarmTab");
+  EXPECT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 5)) << "the array's alarm is not announced again";
+  Snapshot("alarm-restart-02-after-restart");
+  CloseConsole();
+}
+
 }  // namespace
 }  // namespace road

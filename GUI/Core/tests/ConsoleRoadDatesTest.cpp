@@ -250,6 +250,108 @@ TEST_F(ConsoleRoadTest, TheDateDialogKeepsTheMachinesZoneAndOkChangesNothing) {
   CloseConsole();
 }
 
+// The operator's formats rule the dates and times on the screen: chosen in the date and time dialog
+// (day first, 24 hours), the time search's editors and the alarm list's times read so, and newer
+// alarms stand above older ones (the timeline's captions show in the pictures).
+TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-formats-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(m_x.Press("F1"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
+      << "F1 on the system page opened nothing";
+  // Each format box opened with a click, its next row taken with Down and Return.
+  const auto choose = [&](const char* box, const std::string& wanted) {
+    int x = 0;
+    int y = 0;
+    for (int attempt = 0; attempt < 3 && control.Ask(std::string("text ") + box) != wanted; ++attempt) {
+      if (!WidgetCentre(control, box, &x, &y)) return false;
+      m_x.Click(x, y);
+      PollUntil([] { return false; }, 0.5);
+      if (!m_x.Press("Down") || !m_x.Press("Return")) return false;
+      PollUntil([&] { return control.Ask(std::string("text ") + box) == wanted; }, 3);
+    }
+    return control.Ask(std::string("text ") + box) == wanted;
+  };
+  ASSERT_TRUE(choose("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
+  ASSERT_TRUE(choose("comboTimeFormat", "24 hours (hh:mm:ss)")) << control.Ask("text comboTimeFormat");
+  Snapshot("dates-formats-01-chosen");
+  const XWin dialog = m_x.FindTitled("Date and time");
+  PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
+  EXPECT_TRUE(PressUntilAnswered(
+      "F3", false, [&] { return !Shown("Date and time"); }, 5))
+      << "F3 left the dialog open";
+  EXPECT_FALSE(Shown("Restart")) << "a change of formats alone asks for no restart";
+
+  const char* const kDate = "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9]$";
+  const char* const kTime = "^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$";
+  // The toolbar comes back on the system page: its Back buttons lead to the first page, whose F3 is
+  // the search page, whose F1 the time search.
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  for (const char* back : {"SystemBackBtn", "setupBackBtn"}) {
+    int x = 0;
+    int y = 0;
+    if (PollUntil([&] { return control.Ask(std::string("where ") + back) != "none"; }, 3) &&
+        WidgetCentre(control, back, &x, &y))
+      m_x.Click(x, y);
+    PollUntil([] { return false; }, 1);
+  }
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Time search"); }, 20)) << "no time-search dialog";
+  std::string date;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        date = control.Ask("text dateEdit");
+        return Matches(date, kDate);
+      },
+      10))
+      << "the time search's date reads " << date;
+  const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+  const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+  EXPECT_TRUE(QString::fromStdString(date) == today || QString::fromStdString(date) == yesterday) << date;
+  EXPECT_TRUE(Matches(control.Ask("text timeEdit"), kTime)) << control.Ask("text timeEdit");
+  Snapshot("dates-formats-02-time-search");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Time search"); }, 10)) << "F4 left the dialog open";
+
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  for (const char* input : {"1", "2", "3"})
+    ASSERT_EQ(m_installation.Control(array, std::string("alarm ") + input + " on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's inputs";
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        rows = Cells(control, "alarmList");
+        return rows.size() == 3;
+      },
+      10))
+      << rows.size() << " rows";
+  const std::string name = m_installation.Devices()[array].plan.name;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    ASSERT_GE(rows[row].size(), 4U);
+    EXPECT_EQ(QString::fromStdString(rows[row][2]).trimmed().toStdString(),
+              name + "-" + std::to_string(3 - row))
+        << "the newest alarm on top";
+    const std::string when = QString::fromStdString(rows[row][3]).trimmed().toStdString();
+    EXPECT_TRUE(Matches(
+        when,
+        "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"))
+        << "an alarm's time reads " << when;
+  }
+  Snapshot("dates-formats-03-alarms");
+  CloseConsole();
+}
+
 // An alarm of the array's first input, which has no name of its own: the alarm dialog names it by
 // the array and the number the installation raised it with.
 TEST_F(ConsoleRoadTest, AnUnnamedAlarmInputIsNamedByItsArrayAndTheInstallationsNumber) {

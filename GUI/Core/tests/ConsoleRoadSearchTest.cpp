@@ -320,6 +320,75 @@ TEST_F(SearchRoadTest, TheQuickSearchDockShowsACamerasRecordingsAndPlaysTheOneUn
   CloseConsole();
 }
 
+// Where the dock's timeline draws a record type: the leftmost and rightmost x of its colour in
+// `graph` of the picture `png`; false when the colour is nowhere there.
+bool ColourSpan(const std::string& png, const Area& graph, const QColor& colour, int* left, int* right) {
+  QImage image;
+  if (!image.load(QString::fromStdString(png))) return false;
+  *left = -1;
+  *right = -1;
+  for (int x = graph.x; x < graph.x + graph.width && x < image.width(); ++x)
+    for (int y = graph.y + 34; y < graph.y + graph.height && y < image.height(); ++y)
+      if (image.pixelColor(x, y) == colour) {
+        if (*left < 0) *left = x;
+        *right = x;
+        break;
+      }
+  return *left >= 0;
+}
+
+// Camera 1's day in the dock across the screen, wider than 1000 pixels: the alarm (red) of two hours
+// ago, the manual stretch (blue) of an hour and a half ago and the last hour's continuous video
+// (green) are drawn apart, each left of the next, and two clicks of Zoom in spread them further.
+TEST_F(ConsoleRoadTest, TheDocksTimelineDrawsCameraOnesDayAtItsTimesAtTwoZooms) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-timeline-day-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(control, "cameraNumQS", &x, &y));
+  m_x.Click(x, y);
+  ASSERT_TRUE(m_x.Press("a", true) && m_x.Type("1"));
+  ASSERT_TRUE(PollUntil([&] { return control.Ask("text CameraLabel") == "Camera 1"; }, 10))
+      << "the dock shows " << control.Ask("text CameraLabel");
+  Area graph;
+  ASSERT_TRUE(WidgetArea(control, "ZtSearchDisplay", &graph));
+  ASSERT_GT(graph.width, 1000);
+  const QColor alarm(220, 20, 60);
+  const QColor manual(30, 144, 255);
+  const QColor continuous(46, 139, 87);
+  struct Spans {
+    int alarmLeft = -1, alarmRight = -1, manualLeft = -1, manualRight = -1, lastLeft = -1, lastRight = -1;
+  };
+  const auto drawnApart = [&](const std::string& step, Spans* spans) {
+    const std::string png = Png("road-" + step + ".png");
+    const bool found = PollUntil(
+        [&] {
+          return m_xvfb.Snapshot(png) &&
+                 ColourSpan(png, graph, alarm, &spans->alarmLeft, &spans->alarmRight) &&
+                 ColourSpan(png, graph, manual, &spans->manualLeft, &spans->manualRight) &&
+                 ColourSpan(png, graph, continuous, &spans->lastLeft, &spans->lastRight) &&
+                 spans->alarmRight < spans->manualLeft && spans->manualRight < spans->lastRight;
+        },
+        20);
+    EXPECT_TRUE(found) << step << ": the alarm at x " << spans->alarmLeft << " to " << spans->alarmRight
+                       << ", the manual recording at " << spans->manualLeft << " to " << spans->manualRight
+                       << ", continuous video to " << spans->lastRight;
+    return found;
+  };
+  Spans coarse;
+  ASSERT_TRUE(drawnApart("timeline-day-01-results", &coarse));
+  ASSERT_TRUE(WidgetCentre(control, "BtnZoomIn", &x, &y));
+  m_x.Click(x, y);
+  PollUntil([] { return false; }, 0.5);
+  m_x.Click(x, y);
+  Spans fine;
+  ASSERT_TRUE(drawnApart("timeline-day-02-zoomed-in", &fine));
+  EXPECT_GT(fine.lastRight - fine.alarmLeft, coarse.lastRight - coarse.alarmLeft + 20)
+      << "zoomed in, two hours take more room";
+  CloseConsole();
+}
+
 // Above 1,000 results: Recorder 2 holds 1,100 more recordings of Camera 4. The search stops paging
 // once the list holds more than 999, sends the recorder its closing query and shows the limit box
 // over the dialog; the list keeps what came and the information bar sums it up.

@@ -4,6 +4,7 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/GuiTestScript.h"
+#include "System/GuiThreadPost.h"
 #include "System/LoginDialogPlugin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -391,6 +392,22 @@ void CDataStore::SetDateFormat(int format) {
   m_dateFormat = format;
   ComposeDateTimeFormat();
 }
+
+namespace {
+
+// The views draw their dates and times as they paint: what the screen shows is drawn again, on the
+// GUI thread, in the formats just chosen.
+void RedrawShownWindows() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr) return;
+  PostToGuiThread(app, [] {
+    // Each widget of its own: a native one among them is not painted with its window.
+    for (QWidget* widget : QApplication::allWidgets())
+      if (widget->isVisible()) widget->update();
+  });
+}
+
+}  // namespace
 int CDataStore::GetTimeFormat() const {
   QMutexLocker lock(&m_mutex);
   return m_timeFormat;
@@ -402,8 +419,11 @@ void CDataStore::SetTimeFormat(int format) {
 }
 // Under m_mutex. A number not yet set counts as the first choice, as the settings dialogs start.
 void CDataStore::ComposeDateTimeFormat() {
-  m_dateTimeFormat = DateDisplayFormat(std::max(m_dateFormat, 0)) + QLatin1Char(' ') +
-                     TimeDisplayFormat(std::max(m_timeFormat, 0));
+  const QString composed = DateDisplayFormat(std::max(m_dateFormat, 0)) + QLatin1Char(' ') +
+                           TimeDisplayFormat(std::max(m_timeFormat, 0));
+  if (composed == m_dateTimeFormat) return;
+  m_dateTimeFormat = composed;
+  RedrawShownWindows();
 }
 QString CDataStore::DateDisplayFormat(int index) {
   if (index == 0) return QStringLiteral("MM/dd/yyyy");
@@ -434,12 +454,21 @@ int CDataStore::DateTimeColumnWidth(const QFontMetrics& metrics, bool zoneLabel)
   // The cell's own margins and the focus frame of the list's rows.
   return widest + 2 * metrics.averageCharWidth() + 8;
 }
-void CDataStore::SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const {
+QString CDataStore::GetDateDisplayFormat() const {
   const QString format = GetDateTimeFormat();
   const qsizetype space = format.indexOf(QLatin1Char(' '));
-  if (space <= 0) return;
-  if (date != nullptr) date->setDisplayFormat(format.left(space));
-  if (time != nullptr) time->setDisplayFormat(format.mid(space + 1));
+  return space > 0 ? format.left(space) : QString();
+}
+QString CDataStore::GetTimeDisplayFormat() const {
+  const QString format = GetDateTimeFormat();
+  const qsizetype space = format.indexOf(QLatin1Char(' '));
+  return space > 0 ? format.mid(space + 1) : QString();
+}
+void CDataStore::SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const {
+  const QString dateFormat = GetDateDisplayFormat();
+  if (dateFormat.isEmpty()) return;
+  if (date != nullptr) date->setDisplayFormat(dateFormat);
+  if (time != nullptr) time->setDisplayFormat(GetTimeDisplayFormat());
 }
 QString CDataStore::GetTimeServer() const {
   QMutexLocker lock(&m_mutex);

@@ -1,6 +1,8 @@
 // SearchCommon.cpp: calendar steps by timeline scale, ruler captions and record-type colours.
 #include "System/SearchCommon.h"
 
+#include "System/DataStore.h"
+
 #include <QLocale>
 
 namespace {
@@ -8,6 +10,23 @@ namespace {
 constexpr qint64 kFrameMs = 40;
 
 int Steps(int n) { return n <= 0 ? 1 : n; }
+
+// A whole date and a time of day read as everywhere else on the console: in the operator's date
+// and time formats.
+QString DateFormat() {
+  const QString format = CDataStore::Instance()->GetDateDisplayFormat();
+  return format.isEmpty() ? CDataStore::DateDisplayFormat(0) : format;
+}
+
+enum class Seconds { kNone, kWhole, kMilliseconds };
+
+QString TimeFormat(Seconds seconds) {
+  QString format = CDataStore::Instance()->GetTimeDisplayFormat();
+  if (format.isEmpty()) format = CDataStore::TimeDisplayFormat(0);
+  if (seconds == Seconds::kNone) format.remove(QLatin1String(":ss"));
+  if (seconds == Seconds::kMilliseconds) format.replace(QLatin1String("ss"), QLatin1String("ss.zzz"));
+  return format;
+}
 
 /// The unit number whose multiples are the boundaries of n units.
 qint64 UnitNumber(const QDateTime& t, TIMESCALE scale) {
@@ -116,15 +135,15 @@ QString CSearchCommon::makeCaption(const QDateTimePlus& time, TIMESCALE scale, T
                                                                     : QStringLiteral("MMMM yyyy"));
     case TIMESCALE_DAYS:
       if (size == TIMEDISPLAYSIZE_SHORT) return QString::number(time.date().day());
-      return c.toString(time.date(), size == TIMEDISPLAYSIZE_MEDIUM ? QStringLiteral("ddd d")
-                                                                    : QStringLiteral("ddd d MMM yyyy"));
+      if (size == TIMEDISPLAYSIZE_MEDIUM) return c.toString(time.date(), QStringLiteral("ddd d"));
+      return c.toString(time.date(), DateFormat());
     case TIMESCALE_HOURS:
     case TIMESCALE_MINUTES:
-      return c.toString(time.time(), QStringLiteral("HH:mm"));
+      return c.toString(time.time(), TimeFormat(Seconds::kNone));
     case TIMESCALE_SECONDS:
-      return c.toString(time.time(), QStringLiteral("HH:mm:ss"));
+      return c.toString(time.time(), TimeFormat(Seconds::kWhole));
     case TIMESCALE_FRAMES:
-      return c.toString(time.time(), QStringLiteral("HH:mm:ss.zzz"));
+      return c.toString(time.time(), TimeFormat(Seconds::kMilliseconds));
   }
   return QString();
 }

@@ -40,6 +40,9 @@ class CAppDevice : public IZtPlugin {
   /// which other plug-ins cannot reach by a cast across their library's edge. No reference of its
   /// own: it lives as long as the plug-in is held. Null when the plug-in has no device part.
   virtual ZentorrDevice* GetZentorrDevice() = 0;
+  /// Whether the device listens for the installation's multicast system commands; a device that
+  /// could not join their group on this network hears none.
+  virtual bool HearsSystemCommands() { return true; }
 
   std::atomic<bool> m_bDeviceStarted{false};
   /// Set when the device's thread ends without the device having started (no description, or it

@@ -209,6 +209,10 @@ class GUIENGINE_EXPORT CDataStore {
   /// Takes the two numbers of the preferences file ("DateFormat", "TimeFormat" of the root);
   /// a missing or unreadable file, or a missing element, leaves that number as it is.
   void LoadDisplayFormats(const QString& preferencesFile);
+  /// The date part and the time part of the date-time format (before and after its first space);
+  /// both empty when it has no space.
+  QString GetDateDisplayFormat() const;
+  QString GetTimeDisplayFormat() const;
   /// Gives either editor (null: none) the date part or the time part of the date-time format.
   void SetUpDateTimeEdits(QDateTimeEdit* date, QDateTimeEdit* time) const;
   /// The width a list column needs, in `metrics`, for a date and time shown in the date-time

@@ -16,6 +16,8 @@ inline constexpr RK_UINT32 MSG_INFO_APPCLOSING_0 = 0x0101388B;
 inline constexpr RK_UINT32 MSG_INFO_SYSLOG_NO_ENTRIES_0 = 0x0101388C;
 inline constexpr RK_UINT32 MSG_INFO_SYSLOG_LIST_FULL_0 = 0x010138F3;
 inline constexpr RK_UINT32 MSG_ERROR_REMOTE_UI_FAILED_0 = 0x030138A9;
+/// The console's device could not listen for the installation's multicast system commands.
+inline constexpr RK_UINT32 MSG_ERROR_MULTICAST_UNHEARD_0 = 0x03013916;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0 = 0x030138A7;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_TO_UTC_0 = 0x030138A8;
 inline constexpr RK_UINT32 MSG_INFO_USER_LOCKED_VIDEO_2 = 0x210138CD;
@@ -133,6 +135,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_SYSLOG_NO_ENTRIES_0,
                                              MSG_INFO_SYSLOG_LIST_FULL_0,
                                              MSG_ERROR_REMOTE_UI_FAILED_0,
+                                             MSG_ERROR_MULTICAST_UNHEARD_0,
                                              MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0,
                                              MSG_ERROR_CANNOT_CONVERT_TO_UTC_0,
                                              MSG_INFO_USER_LOCKED_VIDEO_2,

@@ -59,8 +59,10 @@ class GUIENGINE_EXPORT CSearchCommon {
  public:
   /// The caption of `time` at `scale` in `size`, in English whatever the
   /// console's language: a year "2026"; a month "Dec", "Dec 2026" or
-  /// "December 2026"; a day "28", "Mon 28" or "Mon 28 Dec 2026"; an hour or
-  /// minute "14:05"; a second "14:05:30"; a frame "14:05:30.040". A TICKS
+  /// "December 2026"; a day "28", "Mon 28" or the whole date in the session's
+  /// date format ("12/28/2026"); an hour or minute, a second and a frame in
+  /// the session's time format, with no seconds, whole seconds or their
+  /// milliseconds ("02:05 PM", "02:05:30 PM", "02:05:30.040 PM"). A TICKS
   /// caption is empty.
   static QString makeCaption(const QDateTimePlus& time, TIMESCALE scale, TIMEDISPLAYSIZE size);
   /// The colour of a record type's row (0 continuous, 1 motion, 2 alarm, 3

@@ -15,13 +15,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QWidget>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -117,6 +120,39 @@ TEST(CDataStoreTest, TheDisplayFormatsComeFromThePreferencesFile) {
   store->SetDateFormat(-1);
   store->SetTimeFormat(-1);
   store->SetDateTimeFormat(saved);
+}
+
+// Views draw their dates as they paint: a shown window is painted again when the formats change,
+// and not when a number set again changes nothing.
+TEST(CDataStoreTest, AChangeOfTheFormatsRedrawsTheShownWindows) {
+  GUI_APP_OR_SKIP();
+  struct Counted : QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
+  } window;
+  window.resize(40, 30);
+  window.show();
+  // The window system's part too: exposures and update requests.
+  const auto pump = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  for (int tries = 0; tries < 50 && window.paints == 0; ++tries) pump(100);
+  ASSERT_GT(window.paints, 0) << "the window was never painted";
+  const auto paintsAfter = [&](const std::function<void()>& change) {
+    pump(200);
+    window.paints = 0;
+    change();
+    pump(300);
+    return window.paints;
+  };
+  CDataStore* store = CDataStore::Instance();
+  EXPECT_GT(paintsAfter([&] { store->SetTimeFormat(1); }), 0);
+  EXPECT_EQ(paintsAfter([&] { store->SetTimeFormat(1); }), 0) << "nothing changed";
+  EXPECT_GT(paintsAfter([&] { store->SetDateFormat(2); }), 0);
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
 }
 
 TEST(CDebugUtilityTest, HandlesCrashSignalsOnly) {

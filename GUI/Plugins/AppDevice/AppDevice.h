@@ -127,6 +127,7 @@ class CConsoleDevice : public CAppDevice,
   /// The device's own status agent: this object's system-status view.
   void AddOwnStatusAgent() override;
   ZentorrDevice* GetZentorrDevice() override { return this; }
+  bool HearsSystemCommands() override { return sock != -1; }
 
   // ISystemStatus.
   void OnDmAlive(const char*, const char*) override {}

@@ -221,9 +221,20 @@ bool SmArbiter::Event(const std::string& eventUri, const std::string& properties
                       std::vector<SmDatagram>& out) {
   if (properties.size() > kMaxBody) return false;
   std::lock_guard<std::mutex> lock(m_lock);
+  m_lastEvents[eventUri] = properties;
   for (auto& entry : m_subscriptions) {
     if (entry.second.eventUri == eventUri) out.push_back(Make(entry.first, entry.second, properties, 0));
   }
+  return true;
+}
+
+bool SmArbiter::Initial(const std::string& sid, std::vector<SmDatagram>& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  const auto it = m_subscriptions.find(sid);
+  if (it == m_subscriptions.end()) return false;
+  const auto last = m_lastEvents.find(it->second.eventUri);
+  if (last == m_lastEvents.end()) return false;
+  out.push_back(Make(it->first, it->second, last->second, 0));
   return true;
 }
 
@@ -240,6 +251,7 @@ void SmArbiter::End(const std::string& eventUri, std::vector<SmDatagram>& out) {
     it = m_subscriptions.erase(it);
   }
   m_origins.erase(eventUri);
+  m_lastEvents.erase(eventUri);
 }
 
 bool SmArbiter::Acknowledge(const std::string& sid, std::uint32_t seq) {

@@ -90,11 +90,22 @@ std::string SmEventRelay::Subscribe(ZentorrControlPoint* cp, const std::string& 
       RkThrow<0x13007543>(-5, kMsgGen, __LINE__, kSrc, "SubscribeToEvent");
   }
   ZentorrControlPoint* control = nullptr;
+  bool shared = false;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_gena.count(eventUri) != 0 || m_cp == nullptr) return sid;
+    shared = m_gena.count(eventUri) != 0;
     control = m_cp;
   }
+  // The publisher told its state once, to the shared subscription's first event: a later subscriber,
+  // a console started again, gets it from here, as the first event GENA gives every subscriber. A
+  // guaranteed datagram that comes before the subscriber knows its id is sent again.
+  if (shared) {
+    std::vector<SmDatagram> first;
+    m_arbiter.Initial(sid, first);
+    Send(first);
+    return sid;
+  }
+  if (control == nullptr) return sid;
   try {
     control->DisableSystemCache(kArbiterType);
     unsigned timeout = kGenaSeconds;

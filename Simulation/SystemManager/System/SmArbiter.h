@@ -100,6 +100,10 @@ class SMCORE_EXPORT SmArbiter {
   /// datagram per subscription. A body larger than kMaxBody sends nothing
   /// and answers false.
   bool Event(const std::string& eventUri, const std::string& properties, std::vector<SmDatagram>& out);
+  /// The last event of the event URI of subscription `sid`, to it alone: the first event of a
+  /// subscriber that joins a shared subscription, which had its own first event long before. False,
+  /// sending nothing, for an id unknown or an event URI that has had no event yet.
+  bool Initial(const std::string& sid, std::vector<SmDatagram>& out);
   /// The end of `eventUri` (the device left, the shared subscription
   /// lapsed): status -2 to each of its subscriptions, which are removed.
   void End(const std::string& eventUri, std::vector<SmDatagram>& out);
@@ -136,6 +140,9 @@ class SMCORE_EXPORT SmArbiter {
   std::map<std::string, Subscription> m_subscriptions;
   std::map<std::string, std::size_t> m_perRequester;
   std::map<std::string, std::string> m_origins;
+  /// By event URI: the properties of its last event (the services send every evented variable with
+  /// each event, so it is the publisher's state).
+  std::map<std::string, std::string> m_lastEvents;
 };
 
 }  // namespace sm

@@ -207,6 +207,36 @@ TEST(SmArbiterTest, EventsCarryTheArbiterIdSequenceNumbersAndTheOrigin) {
   EXPECT_EQ(arbiter.EventUriOfOrigin("uuid:gena-1"), "");
 }
 
+// A subscriber joining an event URI others share gets the URI's last event as its own first one;
+// before any event, for an unknown id, and once the URI ended, there is none to give.
+TEST(SmArbiterTest, ALaterSubscriberGetsTheLastEventAsItsFirst) {
+  SmArbiter arbiter;
+  std::string early, late, unknownUri;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, early), Result::kOk);
+  std::vector<sm::SmDatagram> out;
+  EXPECT_FALSE(arbiter.Initial(early, out)) << "no event yet";
+  ASSERT_TRUE(arbiter.Event("uuid:d/s", "<e:property><A>1</A></e:property>", out));
+  ASSERT_TRUE(arbiter.Event("uuid:d/s", "<e:property><A>2</A></e:property>", out));
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, late), Result::kOk);
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:e/s", 60, true, unknownUri),
+            Result::kOk);
+  out.clear();
+  ASSERT_TRUE(arbiter.Initial(late, out));
+  EXPECT_FALSE(arbiter.Initial(unknownUri, out)) << "its URI had no event";
+  EXPECT_FALSE(arbiter.Initial("uuid:nobody", out));
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(out[0].sid, late);
+  EXPECT_EQ(out[0].seq, 0U);
+  EXPECT_NE(out[0].text.find("status=\"0\"><e:property><A>2</A></e:property>"), std::string::npos)
+      << out[0].text;
+  EXPECT_NE(out[0].text.find("requireAck=\"1\""), std::string::npos) << "resent until acknowledged";
+  out.clear();
+  arbiter.End("uuid:d/s", out);
+  std::string after;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, after), Result::kOk);
+  EXPECT_FALSE(arbiter.Initial(after, out)) << "the ended URI's state is gone with it";
+}
+
 TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {
   SmArbiter arbiter;
   std::string sid;

@@ -226,12 +226,14 @@ void CTimeSearchView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWidget*/
   HideDlg();
 }
 
+// The operator's formats, again at each showing: they may have changed since.
 void CTimeSearchView::SetUpEdits() {
   for (QWidget* edit : {static_cast<QWidget*>(m_pDateEdit), static_cast<QWidget*>(m_pTimeEdit)}) {
     if (edit == nullptr) continue;
     edit->setFont(edit->font());
     edit->updateGeometry();
   }
+  CDataStore::Instance()->SetUpDateTimeEdits(m_pDateEdit, m_pTimeEdit);
 }
 
 void CTimeSearchView::ShowDlg(bool bShowSearchStatus) {

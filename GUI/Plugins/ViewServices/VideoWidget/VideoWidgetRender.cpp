@@ -203,7 +203,7 @@ void CVideoWidget::CreatePausedPixmap(bool bLive) {
     if (GetRenderFrameTime(frameTime)) {
       QDateTime local;
       CUtility::ConvertFromUTC(frameTime, &local);
-      m_strPauseFrameTime = QLocale::system().toString(local, QLocale::ShortFormat);
+      m_strPauseFrameTime = local.toString(CDataStore::Instance()->GetDateTimeFormat());
     }
   } catch (...) {
     // The previous picture stays.

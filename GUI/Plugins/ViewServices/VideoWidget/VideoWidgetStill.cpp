@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -55,11 +54,12 @@ class DriveMount {
   bool m_mounted;
 };
 
-// The frame time as the paused picture's label shows it.
+// The frame time as the paused picture's label shows it: in the operator's formats, as the live
+// clock beside it was.
 QString PauseLabel(const QDateTime& utc) {
   QDateTime local;
   CUtility::ConvertFromUTC(utc, &local);
-  return QLocale::system().toString(local, QLocale::ShortFormat);
+  return local.toString(CDataStore::Instance()->GetDateTimeFormat());
 }
 
 // Whether `path` is `base` or lies below it; both canonical.

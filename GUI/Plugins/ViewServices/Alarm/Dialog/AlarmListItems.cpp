@@ -13,14 +13,21 @@ int SortColumn(const QTreeWidgetItem* item) {
 }  // namespace
 
 bool CSimpleListViewItem::operator<(const QTreeWidgetItem& other) const {
-  const int column = SortColumn(this);
+  return SortsBefore(other, SortColumn(this));
+}
+
+bool CSimpleListViewItem::SortsBefore(const QTreeWidgetItem& other, int column) const {
   return text(column).toLower() < other.text(column).toLower();
 }
 
 bool CSimpleTimedListViewItem::operator<(const QTreeWidgetItem& other) const {
+  return SortsBefore(other, SortColumn(this));
+}
+
+bool CSimpleTimedListViewItem::SortsBefore(const QTreeWidgetItem& other, int column) const {
   const auto* timed = dynamic_cast<const CSimpleTimedListViewItem*>(&other);
-  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the plain text order of the row
-  if (SortColumn(this) != kTimeColumn || timed == nullptr) return QTreeWidgetItem::operator<(other);
+  // The tree's own order of display texts, which compares them as they are.
+  if (column != kTimeColumn || timed == nullptr) return text(column) < other.text(column);
   const qint64 mine = m_pAlarmTime.toSecsSinceEpoch();
   const qint64 theirs = timed->m_pAlarmTime.toSecsSinceEpoch();
   if (mine != theirs) return mine < theirs;

@@ -248,22 +248,24 @@ void SortByHeader(QTreeWidget* list, int column, Qt::SortOrder order) {
   list->model()->sort(column, order);
 }
 
-// Where a filled row belongs in a sorted list, found by halves, after the rows that sort level
-// with it in a falling order and before them in a rising one; `unsorted` where the list does not
-// sort. Turning sorting off and on around the insert would sort every row for each alarm.
-int SortedRow(const QTreeWidget* list, const QTreeWidgetItem* row, int unsorted) {
+// Where a filled row belongs in a sorted list, found by halves: at the list's newest end of the rows
+// that sort level with it, above them in a falling order and below them in a rising one, so that of
+// alarms of one millisecond the newest is on top of the falling list; `unsorted` where the list does
+// not sort. Turning sorting off and on around the insert would sort every row for each alarm.
+int SortedRow(const QTreeWidget* list, const CSimpleListViewItem* row, int unsorted) {
   if (!list->isSortingEnabled() && !list->header()->isSortIndicatorShown()) return unsorted;
   const bool falling = list->header()->sortIndicatorOrder() == Qt::DescendingOrder;
-  // The rows in the list compare by the list's sort column; the new row knows no list yet.
-  const auto before = [&](int i) {
-    const bool less = *list->topLevelItem(i) < *row;
-    return falling ? less : !less;
+  // The new row knows no list yet: it is told the column the list sorts by.
+  const int column = list->sortColumn();
+  const auto above = [&](int i) {
+    const bool less = row->SortsBefore(*list->topLevelItem(i), column);
+    return falling ? !less : less;
   };
   int low = 0;
   int high = list->topLevelItemCount();
   while (low < high) {
     const int mid = low + (high - low) / 2;
-    if (before(mid))
+    if (above(mid))
       high = mid;
     else
       low = mid + 1;

@@ -533,6 +533,32 @@ TEST_F(AlarmDialogTest, RowsOfOneSecondAreOrderedByTheirMilliseconds) {
   EXPECT_EQ(Cell(0, 2), QStringLiteral("early"));
 }
 
+// A burst of alarms, many of one millisecond, and of one severity: by the time and by the severity
+// the newest stands at the list's newest end of the rows level with it, on top when the list falls.
+TEST_F(AlarmDialogTest, TheNewestAlarmStandsAtTheNewestEndOfTheRowsLevelWithIt) {
+  Open();
+  Device(kCamera, QStringLiteral("cam"), {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Gate")}});
+  const struct {
+    int column;
+    Qt::SortOrder order;
+  } cases[] = {{3, Qt::DescendingOrder}, {1, Qt::DescendingOrder}, {1, Qt::AscendingOrder}};
+  constexpr int kBurst = 12;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column
+                                    << (c.order == Qt::DescendingOrder ? " falling" : " rising"));
+    m_list->clear();
+    m_list->sortByColumn(c.column, c.order);
+    for (int i = 0; i < kBurst; ++i)
+      m_alarms->UpdateAlarms(QStringLiteral("cam"), QStringLiteral("motion"), QStringLiteral("P%1").arg(i), 1,
+                             0, -1, 1);
+    ASSERT_EQ(m_list->topLevelItemCount(), kBurst);
+    for (int row = 0; row < kBurst; ++row) {
+      const int alarm = c.order == Qt::DescendingOrder ? kBurst - 1 - row : row;
+      EXPECT_EQ(Cell(row, 2).toStdString(), "Gate : P" + std::to_string(alarm)) << "row " << row;
+    }
+  }
+}
+
 TEST_F(AlarmDialogTest, AnOpenAdministrationDialogHoldsTheDialogBack) {
   Open();
   auto* dialog = static_cast<CAlarmPlugin*>(m_alarms);

@@ -5,10 +5,12 @@
 #include "SearchGraphTestHost.h"
 
 #include "System/GuiInputEvents.h"
+#include "System/Interval.h"
 #include "System/SearchData.h"
 #include "System/SearchDisplay.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -352,6 +354,71 @@ TEST_F(SearchGraphTabTest, EscapeIsSwallowedOnTheWindowTheFormAndTheButtons) {
   }
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   EXPECT_FALSE(tab->eventFilter(main->window.get(), &other));
+}
+
+// The dock across a screen as wide as the console's, its timeline wider than 1000 pixels: a camera's
+// day as the recorder lists it (locked continuous video from four to three hours ago, an alarm two
+// hours ago, a manual stretch, continuous video for the last hour up to now) and a recording of the
+// day before, each drawn in its row at its own time: as the search's results leave the view, and
+// again after two clicks of Zoom in.
+TEST_F(SearchGraphTabTest, TheDocksTimelineDrawsADaysRecordingsAtTheirTimesAtTwoZooms) {
+  main->window->resize(1280, 600);
+  main->window->show();
+  GuiTestHost::RunPostedEvents();
+  CZtSearchDisplay* graph = tab->Graph();
+  ASSERT_NE(graph, nullptr);
+  ASSERT_GT(graph->width(), 1100);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const struct {
+    qint64 from, to;
+    RECORDTYPE type;
+    MEDIA::DELETION_PRIORITY priority;
+  } recordings[] = {{-90000, -79200, CONTINUOUS, MEDIA::MEDIUM},
+                    {-14400, -10800, CONTINUOUS, MEDIA::LOCK},
+                    {-7200, -6900, ALARM, MEDIA::MEDIUM},
+                    {-5400, -5280, MANUAL, MEDIA::MEDIUM},
+                    {-3600, 0, CONTINUOUS, MEDIA::MEDIUM}};
+  CZtSearchData* data = graph->GetData();
+  for (const auto& r : recordings) {
+    QDateTime from = now.addSecs(r.from);
+    QDateTime to = now.addSecs(r.to);
+    auto* interval = new CInterval(from, to);
+    interval->SetType(r.type);
+    interval->SetDeletionPriority(r.priority);
+    data->AddRecordInterval(interval);
+  }
+  data->updateSearchResults(true, 5);
+  const auto drawnAtTheirTimes = [&](const char* view) {
+    SCOPED_TRACE(view);
+    graph->RenderBackBuffer();
+    const QImage image = graph->BackBuffer().toImage();
+    // Where the view puts an instant, from its start and scale alone.
+    const QDateTime start = graph->getDisplayStartTime();
+    const auto x = [&](qint64 offset) { return start.msecsTo(now.addSecs(offset)) / graph->MSecPerPx(); };
+    const int rowHeight = graph->RowHeight();
+    ASSERT_GT(rowHeight, 4);
+    int shown = 0;
+    for (const auto& r : recordings) {
+      const qint64 left = x(r.from);
+      const qint64 right = x(r.to);
+      if (right < 10 || left > graph->width() - 10) continue;
+      ++shown;
+      // Above the middle, clear of a locked recording's bracket.
+      const int y = 34 + r.type * rowHeight + rowHeight / 4;
+      const QColor colour = CSearchCommon::getRecordTypeColor(r.type);
+      EXPECT_EQ(image.pixelColor(static_cast<int>((left + right) / 2), y).name(), colour.name())
+          << "the recording from " << r.from << " s to " << r.to << " s, at x " << left << " to " << right;
+      if (left > 15)
+        EXPECT_NE(image.pixelColor(static_cast<int>(left) - 6, y).name(), colour.name())
+            << "before the recording from " << r.from;
+    }
+    EXPECT_GE(shown, 4);
+  };
+  drawnAtTheirTimes("the results' view");
+  const int coarse = graph->MSecPerPx();
+  for (int click = 0; click < 2; ++click) Form<QPushButton>("BtnZoomIn")->click();
+  ASSERT_LT(graph->MSecPerPx(), coarse / 2);
+  drawnAtTheirTimes("two zooms in");
 }
 
 TEST_F(SearchGraphTabTest, TheZoomButtonsStopAtYearsAndSeconds) {

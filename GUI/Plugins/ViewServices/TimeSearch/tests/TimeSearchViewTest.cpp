@@ -185,6 +185,29 @@ TEST_F(TimeSearchViewTest, TheEditsAndTheTimelineFollowEachOther) {
   EXPECT_EQ(graph->GetSelectedTime().date(), local.date());
 }
 
+// The edits read dates and times in the operator's formats, taken again at each showing.
+TEST_F(TimeSearchViewTest, TheEditsShowTheOperatorsFormatsAsTheyAreWhenShown) {
+  auto* date = Child<QDateEdit>("dateEdit");
+  auto* time = Child<QTimeEdit>("timeEdit");
+  view->UpdateDateTimeEdits(QDateTime(QDate(2027, 1, 2), QTime(6, 27, 58), Qt::LocalTime), false);
+  EXPECT_EQ(date->text(), QStringLiteral("01/02/2027")) << "the console's first formats";
+  EXPECT_EQ(time->text(), QStringLiteral("06:27:58 AM"));
+  CDataStore* store = CDataStore::Instance();
+  store->SetDateFormat(1);
+  store->SetTimeFormat(1);
+  QString shownDate;
+  QString shownTime;
+  Run([&] {
+    shownDate = date->text();
+    shownTime = time->text();
+    view->HideDlg();
+  });
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+  EXPECT_EQ(shownDate, QStringLiteral("02/01/2027"));
+  EXPECT_EQ(shownTime, QStringLiteral("06:27:58"));
+}
+
 TEST_F(TimeSearchViewTest, ButtonSetsAndWhatEnablesThem) {
   struct Row {
     const char* box;

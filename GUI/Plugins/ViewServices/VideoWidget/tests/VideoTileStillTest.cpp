@@ -384,6 +384,9 @@ TEST_F(VideoTileStillTest, APausedTileKeepsItsFrameUntilThePictureIsDestroyed) {
   EXPECT_EQ(m_tile->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
   const QString label = m_tile->GetOverlays()->GetDateTimeText();
   EXPECT_FALSE(label.isEmpty());
+  // The frame's time in the operator's formats, as the other dates of the console read.
+  EXPECT_TRUE(QDateTime::fromString(label, CDataStore::Instance()->GetDateTimeFormat()).isValid())
+      << label.toStdString();
 
   // A picture shown already stays; a cached one is taken only when there is none.
   QPixmap blue = QPixmap::fromImage(Frame(Qt::blue));

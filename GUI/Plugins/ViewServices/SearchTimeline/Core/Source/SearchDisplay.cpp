@@ -175,9 +175,15 @@ qint64 CZtSearchDisplay::RawPosFromTime(const QDateTimePlus& utc) const {
   return m_DisplayStartTime.msecsTo(utc) / m_MSecPerPx;
 }
 
+// As far beyond a display wider than 750 pixels as the left limit lies before it: a limit at 1000
+// gave the right part of a wider display one place, and in a dock across the screen the recordings
+// of the last hours were drawn there as one thin mark.
+qint64 CZtSearchDisplay::RightLimit() const { return std::max<qint64>(kRightLimit, width() - kLeftLimit); }
+
 qint64 CZtSearchDisplay::GetPosFromTime(const QDateTimePlus& utc) {
-  if (utc < GetNextPrevTimeAt(-250)) return -250;
-  if (utc > GetNextPrevTimeAt(1000)) return 1000;
+  if (utc < GetNextPrevTimeAt(kLeftLimit)) return kLeftLimit;
+  const qint64 right = RightLimit();
+  if (utc > GetNextPrevTimeAt(right)) return right;
   return RawPosFromTime(utc);
 }
 
@@ -477,7 +483,7 @@ void CZtSearchDisplay::DrawNewTickSet(QPainter& painter) {
   qint64 lastTop = -20;
   qint64 lastLabel = -20;
   bool nextFound = false;
-  // The walk is bounded by the unclamped position: the drawn one stops at 1000.
+  // The walk is bounded by the unclamped position: the drawn one stops at the right limit.
   qint64 walked = x;
   while (walked <= w + 49) {
     if (calendar) {

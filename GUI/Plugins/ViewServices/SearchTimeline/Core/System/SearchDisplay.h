@@ -64,6 +64,10 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDi
   static constexpr int SECONDS_PER_MINUTE = 60;
   static constexpr int SECONDS_PER_HOUR = 3600;
   static constexpr int SECONDS_PER_DAY = 86400;
+  /// Positions are held between these pixels; the right one moves out with a display wider than
+  /// 750 pixels, to 250 beyond its width (RightLimit).
+  static constexpr qint64 kLeftLimit = -250;
+  static constexpr qint64 kRightLimit = 1000;
 
   explicit CZtSearchDisplay(QWidget* parent = nullptr);
   ~CZtSearchDisplay() override;
@@ -198,8 +202,10 @@ class SEARCHCORE_EXPORT CZtSearchDisplay : public ZtPerRequestPlugin<CZtSearchDi
   void setMSecPerPx();
   void DrawNewTickSet(QPainter& painter);
   int CaptionWidth(const QString& text) const;
-  /// The position of `utc` without the -250/1000 clamp.
+  /// The position of `utc` without the clamp of GetPosFromTime.
   qint64 RawPosFromTime(const QDateTimePlus& utc) const;
+  /// The rightmost position GetPosFromTime gives: 1000, or 250 beyond a wider display's width.
+  qint64 RightLimit() const;
 
   bool m_bIgnoreDateTimeSlots = false;
   qint64 m_nSliderXPos = 0;

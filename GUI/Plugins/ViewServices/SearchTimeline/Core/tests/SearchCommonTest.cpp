@@ -2,6 +2,8 @@
 // types' colours (under a zone with daylight saving).
 #include "System/SearchCommon.h"
 
+#include "System/DataStore.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -63,7 +65,7 @@ TEST(QDateTimePlusTest, FirstInstantsBoundariesAndSteps) {
   EXPECT_EQ(t.msecsTo(t.addUnits(TIMESCALE_DAYS, 400)), qint64(400) * 86400000);
 }
 
-TEST(SearchCommonTest, CaptionsBySizeAndDistinctRowColours) {
+TEST(SearchCommonTest, CaptionsOfYearsMonthsAndDaysBySize) {
   const QDateTimePlus t = Local(2026, 12, 28, 14, 5, 30, 40);
   const struct {
     TIMESCALE scale;
@@ -75,13 +77,36 @@ TEST(SearchCommonTest, CaptionsBySizeAndDistinctRowColours) {
                   {TIMESCALE_MONTHS, TIMEDISPLAYSIZE_LONG, "December 2026"},
                   {TIMESCALE_DAYS, TIMEDISPLAYSIZE_SHORT, "28"},
                   {TIMESCALE_DAYS, TIMEDISPLAYSIZE_MEDIUM, "Mon 28"},
-                  {TIMESCALE_DAYS, TIMEDISPLAYSIZE_LONG, "Mon 28 Dec 2026"},
-                  {TIMESCALE_HOURS, TIMEDISPLAYSIZE_LONG, "14:05"},
-                  {TIMESCALE_SECONDS, TIMEDISPLAYSIZE_LONG, "14:05:30"},
-                  {TIMESCALE_FRAMES, TIMEDISPLAYSIZE_LONG, "14:05:30.040"},
                   {TIMESCALE_DAYS, TIMEDISPLAYSIZE_TICKS, ""}};
   for (const auto& c : captions)
     EXPECT_EQ(CSearchCommon::makeCaption(t, c.scale, c.size).toStdString(), c.text) << c.text;
+}
+
+// A whole date and a time of day read in the operator's formats, as the rest of the console reads them.
+TEST(SearchCommonTest, DatesAndTimesOfTheCaptionsFollowTheOperatorsFormats) {
+  const QDateTimePlus t = Local(2026, 12, 28, 14, 5, 30, 40);
+  const struct {
+    int date, time;
+    const char *day, *minute, *second, *frame;
+  } formats[] = {{0, 0, "12/28/2026", "02:05 PM", "02:05:30 PM", "02:05:30.040 PM"},
+                 {1, 1, "28/12/2026", "14:05", "14:05:30", "14:05:30.040"},
+                 {2, 1, "2026/12/28", "14:05", "14:05:30", "14:05:30.040"}};
+  CDataStore* store = CDataStore::Instance();
+  for (const auto& f : formats) {
+    SCOPED_TRACE(testing::Message() << "date format " << f.date << ", time format " << f.time);
+    store->SetDateFormat(f.date);
+    store->SetTimeFormat(f.time);
+    EXPECT_EQ(CSearchCommon::makeCaption(t, TIMESCALE_DAYS, TIMEDISPLAYSIZE_LONG).toStdString(), f.day);
+    EXPECT_EQ(CSearchCommon::makeCaption(t, TIMESCALE_HOURS, TIMEDISPLAYSIZE_LONG).toStdString(), f.minute);
+    EXPECT_EQ(CSearchCommon::makeCaption(t, TIMESCALE_MINUTES, TIMEDISPLAYSIZE_LONG).toStdString(), f.minute);
+    EXPECT_EQ(CSearchCommon::makeCaption(t, TIMESCALE_SECONDS, TIMEDISPLAYSIZE_LONG).toStdString(), f.second);
+    EXPECT_EQ(CSearchCommon::makeCaption(t, TIMESCALE_FRAMES, TIMEDISPLAYSIZE_LONG).toStdString(), f.frame);
+  }
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+}
+
+TEST(SearchCommonTest, RowColoursAreDistinct) {
   std::set<QRgb> colours;
   for (int type = 0; type <= 4; ++type) colours.insert(CSearchCommon::getRecordTypeColor(type).rgb());
   EXPECT_EQ(colours.size(), 5u);

@@ -66,16 +66,24 @@ class SearchDisplayTest : public ::testing::Test {
   QDateTimePlus start;
 };
 
-TEST_F(SearchDisplayTest, PositionsAreClampedAndTruncatedAtTheFixedLimits) {
-  Make(800, 120, 8000);  // 10 000 ms per pixel
+// Left of -250 positions stop there; on the right at 1000, or 250 beyond a display wider than 750.
+TEST_F(SearchDisplayTest, PositionsAreClampedAndTruncatedAtTheLimits) {
+  Make(600, 120, 6000);  // 10 000 ms per pixel
+  ASSERT_EQ(display->MSecPerPx(), 10000);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(9990000)), 999);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10010001)), 1000) << "1000 beyond a narrow display";
+  Make(800, 120, 8000);
   ASSERT_EQ(display->MSecPerPx(), 10000);
   EXPECT_EQ(display->GetPosFromTime(start), 0);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(19999)), 1);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-19999)), -1) << "toward zero";
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2500000)), -250);
   EXPECT_EQ(display->GetPosFromTime(start.addMSecs(-2510001)), -250);
-  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(9990000)), 999);
-  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10010001)), 1000) << "the limit is 1000, not the width";
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10490000)), 1049);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(10510001)), 1050) << "250 beyond the width";
+  Make(1200, 120, 12000);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(14490000)), 1449);
+  EXPECT_EQ(display->GetPosFromTime(start.addMSecs(14510001)), 1450);
   EXPECT_EQ(CZtSearchDisplay::forceRange(39, 40, 760), 40);
   EXPECT_EQ(CZtSearchDisplay::forceRange(760, 40, 760), 760);
   EXPECT_EQ(CZtSearchDisplay::forceRange(761, 40, 760), 760);
@@ -155,19 +163,29 @@ TEST_F(SearchDisplayTest, TodaysShadingAndALowerPlacedDisplayHasTallerRows) {
   EXPECT_EQ(display->RowHeight(), (40 + 119 - 44) / 4);
 }
 
-// With six pixels per character, the scale row of a view follows from its span and width alone.
+// With six pixels per character, the scale row of a view follows from its span, its width and the
+// operator's time format alone: a day's hours labelled one by one in 24 hours ("14:00") are labelled
+// every three hours in 12 ("02:00 PM"), whose captions do not fit an hour's 42 pixels.
 TEST_F(SearchDisplayTest, TheScaleRowFitsTicksAndCaptions) {
   const struct {
     int width;
     qint64 span;
+    int timeFormat;
     int row;
-  } cases[] = {{1000, 86400, 11}, {1000, 3600, 16}, {1000, 43200000, 2}, {100, 43200000, 0}};
+  } cases[] = {{1000, 86400, 1, 11},
+               {1000, 86400, 0, 9},
+               {1000, 3600, 1, 16},
+               {1000, 43200000, 1, 2},
+               {100, 43200000, 1, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.span) + " s");
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.span) + " s, time format " +
+                 std::to_string(c.timeFormat));
+    CDataStore::Instance()->SetTimeFormat(c.timeFormat);
     Make(c.width, 120, c.span);
     display->SetCaptionWidth([](const QString& text) { return 6 * static_cast<int>(text.size()); });
     EXPECT_EQ(display->ChooseScaleRow(), c.row);
   }
+  CDataStore::Instance()->SetTimeFormat(-1);
 }
 
 TEST_F(SearchDisplayTest, CalendarSteppingOnAWideDisplayPaintsAndReturns) {
