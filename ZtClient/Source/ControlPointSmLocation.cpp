@@ -30,6 +30,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <random>
 #include <string>
 
 using namespace ZtClientDetail;
@@ -44,12 +45,23 @@ constexpr const char* kDescUrlAttribute = "SYS_UpnpDevDescUrl";
 constexpr const char* kSearchedKeyPort = "60000";
 // Seconds a located system manager counts as alive without an announcement.
 constexpr long kLocatedSeconds = 3600;
-// Seconds between two attempts of the locator road, and before a retry of
-// a configured system manager.
+// Seconds between two attempts of the locator road, and the longest wait before a retry of a
+// configured system manager.
 constexpr long kLocatorSpacing = 60;
 constexpr long kConfiguredRetry = 60;
+// The wait before the first retry of a configured system manager. A key server that is busy with
+// a site's devices starting together drops the connections beyond its bound for one address: a
+// device left a minute unregistered sends nothing of its own meanwhile, its alarms included.
+constexpr long kConfiguredFirstRetry = 2;
 constexpr int kObjectIdDvcQuery = 900;
 constexpr int kObjectIdPageReq = 660;
+
+// 0 to `bound` - 1: spreads the retries of devices refused together, which would otherwise come
+// back together. One generator per thread, as the timer and the starting thread both retry.
+long RandomBelow(long bound) {
+  static thread_local std::minstd_rand generator(std::random_device{}());
+  return bound <= 0 ? 0 : static_cast<long>(generator() % static_cast<unsigned long>(bound));
+}
 
 // "http://" address ":" (port + 1) "/SystemManagerDevice.xml". The port is
 // widened first: 65535 gives 65536, which no one serves, rather than 0.
@@ -179,12 +191,20 @@ int ZentorrControlPoint::SetSmConfiguration() {
     }
     OnSysDeviceAlive(this, record);
     m_eventTimer.EtSetFireTime(1, 0);
+    m_smConfigFailures.store(0);
     return 1;
   } catch (...) {
-    m_eventTimer.EtSetFireTime(3, static_cast<long>(Now() + kConfiguredRetry));
+    const long span = ConfiguredRetrySpan(m_smConfigFailures.fetch_add(1) + 1);
+    m_eventTimer.EtSetFireTime(3, Now() + span - RandomBelow(span / 2 + 1));
     ZtOS::ZtWriteLog(3, "Unable to complete configuration of SM based on environment variable");
   }
   return 0;
+}
+
+long ZentorrControlPoint::ConfiguredRetrySpan(int failures) {
+  long span = kConfiguredFirstRetry;
+  for (int i = 1; i < failures && span < kConfiguredRetry; ++i) span *= 2;
+  return span < kConfiguredRetry ? span : kConfiguredRetry;
 }
 
 int ZentorrControlPoint::IsAnSmRunning(unsigned int seconds) {

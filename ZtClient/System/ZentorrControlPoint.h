@@ -343,6 +343,10 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   static SYSDEVICE_INFO* const sysDeviceInfo;
   /// The security object of the process.
   static ZentorrSecurity security;
+  /// Seconds before the next try of a configured system manager after `failures` (from 1) tries
+  /// in a row failed: 2, doubled with each failure, at most 60; the try itself comes at a random
+  /// moment between half of that and all of it.
+  static long ConfiguredRetrySpan(int failures);
 
  protected:
   void CreateSafe(const char* udn, const char* publicDir, const char* privateDir);
@@ -482,6 +486,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   std::shared_ptr<ZtClientDetail::LocatorSync> m_locator;
   int m_lastLocatorTime;
   std::string m_preassignedSmIpAddr;
+  /// Configurations of the system manager that failed in a row since the last that succeeded:
+  /// each retry waits twice as long as the one before, up to the spacing of a configured retry.
+  std::atomic<int> m_smConfigFailures{0};
   /// Guards the pre-assigned address alone, which announcements on the SDK's
   /// threads may set while other locks are held.
   pthread_mutex_t m_preassignedLock;

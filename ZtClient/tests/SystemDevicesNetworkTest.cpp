@@ -245,6 +245,23 @@ TEST_F(SystemDevicesNetworkTest, AConfiguredSystemManagerIsRegisteredWithAndCome
   cp->RemoveStatusAgent(&status);
 }
 
+// A key server busy with a site's devices starting together drops a registration: the control point
+// registers again within seconds rather than a minute later, and the system manager comes alive.
+TEST_F(SystemDevicesNetworkTest, ARegistrationTheKeyServerDroppedIsMadeAgainWithinSeconds) {
+  StatusProbe status;
+  cp->AddStatusAgent(&status);
+  keys.DropNext(1);
+  Start();
+  EXPECT_EQ(keys.Dropped(), 1);
+  EXPECT_TRUE(log.Has(3, "Unable to complete configuration of SM based on environment variable"));
+  EXPECT_FALSE(Alive(TestSystemManager::kSmType));
+  ASSERT_TRUE(keys.WaitForRequests(1, 10)) << "no second registration within 10 s";
+  EXPECT_TRUE(status.heard.WaitFor("dm " + sm.smUdn + " " + sm.smLocation, 10));
+  EXPECT_TRUE(Alive(TestSystemManager::kSmType));
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  cp->RemoveStatusAgent(&status);
+}
+
 // The installation set up anew: another system manager, with a UDN and a key of its own, answers
 // at the configured address. The console registers with it when the installer's fingerprint names
 // its key. Without a fingerprint the stored registration stands; a fingerprint of yet another key

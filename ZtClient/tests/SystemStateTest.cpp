@@ -443,6 +443,19 @@ TEST(SystemManagerAddressTest, TheLocationIsBuiltFromTheKeyServerPortPlusOne) {
   ZentorrControlPoint::security.SetRegistered(0);
 }
 
+// A configured system manager that failed is tried again after 2 s, then twice as long each time, up
+// to the minute a retry once always waited.
+TEST(SystemManagerAddressTest, AFailedConfigurationIsTriedAgainSoonerAtFirst) {
+  const struct {
+    int failures;
+    long seconds;
+  } kCases[] = {{1, 2}, {2, 4}, {3, 8}, {5, 32}, {6, 60}, {7, 60}, {1000, 60}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.failures);
+    EXPECT_EQ(ZentorrControlPoint::ConfiguredRetrySpan(c.failures), c.seconds);
+  }
+}
+
 TEST(SecurityStartupTest, AFreshStartMakesOwnerOnlyKeysAndALaterStartReadsThem) {
   zttest::TempDir tmp("ztsecstart");
   Held<ZentorrControlPoint> cp(new ZentorrControlPoint());

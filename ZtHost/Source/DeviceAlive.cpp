@@ -31,6 +31,11 @@ namespace {
 constexpr const char* kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr unsigned int kMaxRenewal = 65535;
+// The retries of a report that did not register the device: the first after a few seconds, then
+// each twice as long, never longer than a minute. Until the registry holds it, no console lists
+// the device, and its alarms go unheard.
+constexpr long kFirstRegistrationRetry = 2;
+constexpr long kLongestRegistrationRetry = 60;
 
 /// The system manager's device agent and its registry agent, each with the
 /// reference the control point handed out.
@@ -59,6 +64,14 @@ IDmDeviceRegistryServiceAgent* RegistryInterface(Registry& registry) {
 /// reported, and kept, as the widest one.
 unsigned int Renewal(unsigned int interval) { return interval > kMaxRenewal ? kMaxRenewal : interval; }
 
+/// The next try of a report that did not register the device: between
+/// half the retry span and all of it, so that devices refused together
+/// come back apart.
+long RegistrationRetry(int reports) {
+  const long span = ZentorrDevice::RegistrationRetrySpan(reports);
+  return span - static_cast<long>(RandomBelow(static_cast<unsigned int>(span / 2 + 1)));
+}
+
 /// The spread before a registration lapses: 1 for small latencies, else 0
 /// to a quarter of the latency.
 long Spread(unsigned int latency) { return latency <= 3 ? 1 : static_cast<long>(RandomBelow(latency / 4)); }
@@ -84,6 +97,12 @@ long ZentorrDevice::DeviceAliveSpan(unsigned int interval0, unsigned int latency
   const long d0 = static_cast<long>(Renewal(interval0)) - static_cast<long>(latency0);
   const long d1 = static_cast<long>(Renewal(interval1)) - static_cast<long>(latency1);
   return d0 < d1 ? d0 - Spread(latency0) : d1 - Spread(latency1);
+}
+
+long ZentorrDevice::RegistrationRetrySpan(int reports) {
+  long span = kFirstRegistrationRetry;
+  for (int i = 1; i < reports && span < kLongestRegistrationRetry; ++i) span *= 2;
+  return span < kLongestRegistrationRetry ? span : kLongestRegistrationRetry;
 }
 
 void ZentorrDevice::OnDeviceAliveEntry(unsigned int /*id*/, void* context) {
@@ -160,25 +179,37 @@ void ZentorrDevice::OnDeviceAlive() {
     IDmDeviceRegistryServiceAgent* agent = RegistryInterface(registry);
     if (agent == nullptr) RkThrow<0x23007537>(-1, kMsgGen, __LINE__, kDeviceSrc, "ZentorrDevice", "pService");
     SendDeviceAlive(agent, renewal.operator->(), pageReq.operator->(), &eResult);
+    if (eResult == 1) aliveTaken.store(true);
 
     CZtMutexAutoLock lock(configPtr->GetLock(), 1);
     if (eResult == 1 && synced0 == 0) {
       configPtr->SetSynced(1);
       WriteVarnoConfig(configPtr);
     }
-    const long span =
-        DeviceAliveSpan(interval0, latency0, configPtr->GetRenewInterval(), configPtr->GetRenewLatency());
+    long span = 0;
+    if (aliveTaken.load()) {
+      span =
+          DeviceAliveSpan(interval0, latency0, configPtr->GetRenewInterval(), configPtr->GetRenewLatency());
+    } else {
+      span = RegistrationRetry(aliveUntaken.fetch_add(1) + 1);
+      ZtOS::ZtWriteLog(6, "The system manager did not take the device's report (%d); it goes again in %ld s",
+                       eResult, span);
+    }
     eventTimer.EtSetFireTime(1, static_cast<long>(time(nullptr)) + span);
     return;
   } catch (CRkException& e) {
     LogException(e);
   } catch (...) {
   }
-  // A failed report is not tried again early: the next comes after the
-  // normal span, or after about four minutes when the configuration fails.
+  // A failed report of a registered device is not tried again early: the
+  // next comes after the normal span, or after about four minutes when the
+  // configuration fails. One that has not registered the device yet comes
+  // again within seconds.
   try {
     if (configPtr == nullptr)
       RkThrowNullArg("configPtr", "ZentorrDevice::OnDeviceAlive", __LINE__, kDeviceSrc);
+    // Taken, even when applying the answer failed afterwards.
+    if (eResult == 1) aliveTaken.store(true);
     CZtMutexAutoLock lock(configPtr->GetLock(), 1);
     if (eResult == 1) {
       configPtr->SetSynced(1);
@@ -186,7 +217,9 @@ void ZentorrDevice::OnDeviceAlive() {
     }
     const unsigned int interval = Renewal(configPtr->GetRenewInterval());
     const unsigned int latency = configPtr->GetRenewLatency();
-    const long span = static_cast<long>(interval) - static_cast<long>(latency) - Spread(latency);
+    const long span = aliveTaken.load()
+                          ? static_cast<long>(interval) - static_cast<long>(latency) - Spread(latency)
+                          : RegistrationRetry(aliveUntaken.fetch_add(1) + 1);
     eventTimer.EtSetFireTime(1, static_cast<long>(time(nullptr)) + span);
   } catch (...) {
     try {

@@ -172,6 +172,9 @@ void ZentorrDevice::OnSystemDeviceByeBye(const char* deviceType, const char* /*u
                                          const char* /*location*/) {
   if (deviceType == nullptr || std::strcmp(deviceType, kSystemManagerType) != 0 || IsRoot() == 0) return;
   if (eventTimer.EtGetFireTime(1) != 0) eventTimer.EtDisable(1);
+  // The next system manager registers the device anew, as a first registration.
+  aliveTaken.store(false);
+  aliveUntaken.store(0);
   // Without the system manager nobody can answer for users: checks stop until the
   // host enables them again.
   permissions.Disable(0);

@@ -130,6 +130,8 @@ int ZentorrDevice::handle = -1;
 std::atomic<int> ZentorrDevice::upnpCallbackEnabled(0);
 int ZentorrDevice::sock = -1;
 int ZentorrDevice::bFirstAd = 1;
+std::atomic<bool> ZentorrDevice::aliveTaken{false};
+std::atomic<int> ZentorrDevice::aliveUntaken{0};
 MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::diagnosticAgents;
 MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::timeServerAgents;
 MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::systemShutdownAgents;
@@ -458,6 +460,8 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
         InitializeVarnoConfig();
         ZtOS::SetRandomSeed();
         startTime = time(nullptr);
+        aliveTaken.store(false);
+        aliveUntaken.store(0);
         SendControlPointRunStatus(RS_CP_PRE_START, this);
         if (controlPtr != nullptr) controlPtr->Start(ip, port, configPtr);
         SendControlPointRunStatus(RS_CP_POST_START, this);

@@ -280,6 +280,10 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   /// the answer; intervals are capped at 65535.
   static long DeviceAliveSpan(unsigned int interval0, unsigned int latency0, unsigned int interval1,
                               unsigned int latency1);
+  /// Seconds to the next report after `reports` (from 1) reports in a row that did not register
+  /// the device: 2, doubled with each, at most 60; the report itself comes at a random moment
+  /// between half of that and all of it.
+  static long RegistrationRetrySpan(int reports);
   void ForceFullSMSync();
   void DeviceByeBye();
 
@@ -373,6 +377,11 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   static std::atomic<int> upnpCallbackEnabled;
   static int sock;
   static int bFirstAd;
+  /// Whether the system manager took a report since it came; a device it has not taken reports
+  /// again within seconds instead of after the renewal span.
+  static std::atomic<bool> aliveTaken;
+  /// Reports in a row that did not register the device, while none was taken.
+  static std::atomic<int> aliveUntaken;
   // The agent lists of the whole process, one reference per element.
   static MutexVector<Zentorr<DynamicRef<MultiLock>>*> diagnosticAgents;
   static MutexVector<Zentorr<DynamicRef<MultiLock>>*> timeServerAgents;

@@ -224,21 +224,59 @@ TEST_F(SystemCommandTest, ReportSpanFollowsTheShorterSettings) {
   }
 }
 
-TEST_F(SystemCommandTest, FailedReportsWaitTheNormalSpanOrAboutFourMinutes) {
+TEST_F(SystemCommandTest, RegistrationRetriesDoubleFromTwoSecondsToAMinute) {
+  const struct {
+    int reports;
+    long seconds;
+  } kCases[] = {{1, 2}, {2, 4}, {3, 8}, {5, 32}, {6, 60}, {7, 60}, {1000, 60}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.reports);
+    EXPECT_EQ(ZentorrDevice::RegistrationRetrySpan(c.reports), c.seconds);
+  }
+}
+
+// Until the system manager has taken a report, a failed one comes again within seconds, each retry
+// waiting about twice as long (between half the span and all of it); once one was taken, a failed report
+// waits the renewal span, until the system manager leaves and the next one is to be registered with anew.
+TEST_F(SystemCommandTest, FailedReportsComeAgainSoonUntilOneIsTakenAndThenWaitTheNormalSpan) {
   root->InitializeVarnoConfig();
   ZentorrControlPoint* cp = ZentorrDevice::controlPtr;
   ZentorrDevice::controlPtr = nullptr;
-  long now = static_cast<long>(time(nullptr));
-  root->OnDeviceAlive();
-  long delay = ZentorrDevice::eventTimer.EtGetFireTime(1) - now;
+  ZentorrDevice::aliveTaken.store(false);
+  ZentorrDevice::aliveUntaken.store(0);
+  const auto delayOfReport = [&] {
+    const long now = static_cast<long>(time(nullptr));
+    root->OnDeviceAlive();
+    return ZentorrDevice::eventTimer.EtGetFireTime(1) - now;
+  };
+  for (const long span : {2L, 4L, 8L}) {
+    const long delay = delayOfReport();
+    EXPECT_GE(delay, span / 2);
+    EXPECT_LE(delay, span + 1);
+  }
+
+  ZentorrDevice::aliveTaken.store(true);
+  long delay = delayOfReport();
   EXPECT_GE(delay, 1726 - 1);
   EXPECT_LE(delay, 1740);
 
+  root->OnSystemDeviceByeBye(kSmType, "uuid:sm", "http://sm");
+  EXPECT_FALSE(ZentorrDevice::aliveTaken.load());
+  delay = delayOfReport();
+  EXPECT_GE(delay, 1) << "the first failure since the system manager left";
+  EXPECT_LE(delay, 3);
+  ZentorrDevice::controlPtr = cp;
+}
+
+TEST_F(SystemCommandTest, FailedReportsWithoutAConfigurationWaitAboutFourMinutes) {
+  root->InitializeVarnoConfig();
+  ZentorrControlPoint* cp = ZentorrDevice::controlPtr;
+  ZentorrDevice::controlPtr = nullptr;
   VarnoConfig* config = ZentorrDevice::configPtr;
   ZentorrDevice::configPtr = nullptr;
-  now = static_cast<long>(time(nullptr));
+  const long now = static_cast<long>(time(nullptr));
   root->OnDeviceAlive();
-  delay = ZentorrDevice::eventTimer.EtGetFireTime(1) - now;
+  const long delay = ZentorrDevice::eventTimer.EtGetFireTime(1) - now;
   EXPECT_GE(delay, 226 - 1);
   EXPECT_LE(delay, 240);
   ZentorrDevice::configPtr = config;

@@ -351,10 +351,9 @@ TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillThe
     if (m_installation.Devices()[i].plan.kind == siminstall::PlannedDevice::Kind::AlarmArray)
       arrays.push_back(i);
   ASSERT_EQ(arrays.size(), 16U);
-  // From the log-in. Every array listed then is subscribed before any array's inputs load (a request
-  // each), within about a second here; on a loaded machine an array can still be listed only about
-  // a minute later, with its base device, which the wait leaves room for.
-  const double limit = 150 - std::chrono::duration<double>(Clock::now() - since).count();
+  // From the console's event loop. Every array listed then is subscribed before any array's inputs
+  // load (a request each), within about a second here and a few on a loaded machine; an array whose
+  // registration or subscription failed at first is tried again within seconds.
   std::size_t subscribed = 0;
   EXPECT_TRUE(PollUntil(
       [&] {
@@ -363,8 +362,8 @@ TEST_F(ScaleAlarmRoadTest, TheThousandInputsOfTheScaleInstallationsArraysFillThe
         }));
         return subscribed == arrays.size();
       },
-      std::max(0.0, limit)))
-      << subscribed << " of the 16 arrays subscribed 150 s after the log-in";
+      15))
+      << subscribed << " of the 16 arrays subscribed within 15 s of the console's event loop";
   Took("the subscriptions to the sixteen arrays after the log-in", since);
   since = Clock::now();
   int raised = 0;

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <mutex>
 #include <string>
@@ -320,7 +321,62 @@ class AlarmRelay : public QObject {
   }
 };
 
+// Hands `event` to the dialog's relay; false without an application.
+bool PostToDialog(const CAlarmSub::AlarmEvent& event) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  // One receiver for every event: events posted to it are handled in the order they were posted.
+  auto* carrier = new AlarmCarrier(event);
+#ifdef ZT_CHECKED_LOCKER_TSAN
+  __tsan_release(carrier);
+#endif
+  QCoreApplication::postEvent(AlarmRelay::For(app), carrier);
+  return true;
+}
+
+void LogDropped(const QString& sid) {
+  CMsgLogger::Instance()->LogText(
+      QStringLiteral("CAlarmSub: event of unknown subscription %1 dropped").arg(sid), 1);
+}
+
+// Whether `device` lists the service of `type`, with or without its version.
+bool Lists(COnlineDeviceObj* device, const QString& type) {
+  const ZtStringMap services = device->GetServices();
+  if (services.contains(type)) return true;
+  const QString bare = CUtility::TypeWithoutVersion(type);
+  for (auto it = services.constBegin(); it != services.constEnd(); ++it)
+    if (CUtility::TypeWithoutVersion(it.key()) == bare) return true;
+  return false;
+}
+
 }  // namespace
+
+CAlarmSub::Subscribing::Subscribing() {
+  CAlarmSub* sub = CAlarmSub::Instance();
+  QMutexLocker held(&sub->m_lock);
+  ++sub->m_subscribing;
+}
+
+CAlarmSub::Subscribing::~Subscribing() { CAlarmSub::Instance()->EndSubscribing(); }
+
+void CAlarmSub::EndSubscribing() {
+  QList<AlarmEvent> dropped;
+  {
+    QMutexLocker held(&m_lock);
+    if (--m_subscribing > 0) return;
+    m_subscribing = 0;
+    dropped.swap(m_kept);
+  }
+  for (const AlarmEvent& event : dropped) LogDropped(event.sid);
+}
+
+int CAlarmSub::RetrySeconds(int failures) {
+  constexpr int kFirst = 1;
+  constexpr int kLongest = 30;
+  int seconds = kFirst;
+  for (int i = 1; i < failures && seconds < kLongest; ++i) seconds *= 2;
+  return seconds < kLongest ? seconds : kLongest;
+}
 
 CAlarmSub::CAlarmSub() : m_receiver(std::make_unique<Receiver>(this)) {}
 
@@ -368,14 +424,46 @@ bool CAlarmSub::SubscribeServices(COnlineDeviceObj* device) {
   if (device == nullptr || device->GetState() != ONLINE) return false;
   const QString udn = device->GetUdn();
   if (udn.isEmpty()) return false;
+  bool missing = false;
   for (const auto& service : AlarmServices(device)) {
     if (IsRegistered(udn, service.second)) continue;
     // A plug-in under the agent's name that does not subscribe is given back and taken as missing.
     CZtAutoRef<IZtPlugin> plugin = Agent(service.first);
     IAlarmSubscriberAg* agent = AsAlarmSubscriber(plugin.Raw());
     if (agent != nullptr) agent->Subscribe(device, service.second);
+    // The agents tell nothing of a failure, which they log. A service the device does not list
+    // is no failure: nothing would ever come of asking it again.
+    if (agent != nullptr && !IsRegistered(udn, service.second) && Lists(device, service.second))
+      missing = true;
+  }
+  if (missing) {
+    RetryLater(udn);
+  } else {
+    m_failures.remove(udn);
   }
   return true;
+}
+
+void CAlarmSub::RetryLater(const QString& udn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || m_retryDue.contains(udn)) return;
+  const int failures = ++m_failures[udn];
+  m_retryDue.insert(udn);
+  // On the GUI thread, owned by the application until it has fired.
+  auto* timer = new QTimer(app);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, timer, [this, udn, timer] {
+    timer->deleteLater();
+    m_retryDue.remove(udn);
+    // Looked up again: the object may have left the list meanwhile.
+    COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(udn);
+    if (device != nullptr && device->GetState() == ONLINE) {
+      SubscribeDevice(device);
+    } else {
+      m_failures.remove(udn);
+    }
+  });
+  timer->start(RetrySeconds(failures) * 1000);
 }
 
 void CAlarmSub::LoadInputs(COnlineDeviceObj* device) {
@@ -389,6 +477,7 @@ void CAlarmSub::LoadInputs(COnlineDeviceObj* device) {
 void CAlarmSub::CancelDevice(COnlineDeviceObj* device) {
   if (device == nullptr) return;
   const QString udn = device->GetUdn();
+  m_failures.remove(udn);
   for (const Registration& r : Registrations()) {
     if (r.udn != udn) continue;
     // Forgotten first: the device is going, so what it still sends is dropped either way.
@@ -412,6 +501,15 @@ void CAlarmSub::Register(COnlineDeviceObj* device, const QString& sid, const QSt
   {
     QMutexLocker held(&m_lock);
     m_registrations.append(Registration{device, sid, serviceType, udn});
+    // What came before the id was known goes first, in its order; posted under the lock, so that
+    // no event delivered now overtakes them.
+    for (int i = 0; i < m_kept.count();) {
+      if (m_kept.at(i).sid == sid) {
+        PostToDialog(m_kept.takeAt(i));
+      } else {
+        ++i;
+      }
+    }
   }
   CMsgLogger::Instance()->LogText(
       QStringLiteral("CAlarmSub: subscription %1 to %2 of %3").arg(sid, serviceType, udn), 0);
@@ -428,22 +526,23 @@ void CAlarmSub::Unregister(const QString& sid) {
 }
 
 void CAlarmSub::Deliver(const AlarmEvent& event) {
-  if (DeviceUdnForSid(event.sid).isEmpty()) {
-    CMsgLogger::Instance()->LogText(
-        QStringLiteral("CAlarmSub: event of unknown subscription %1 dropped").arg(event.sid), 1);
-    return;
+  {
+    QMutexLocker held(&m_lock);
+    bool known = false;
+    for (const Registration& r : m_registrations)
+      known = known || (!event.sid.isEmpty() && r.sid == event.sid);
+    if (known) {
+      if (PostToDialog(event)) return;
+      held.unlock();
+      CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
+      return;
+    }
+    if (m_subscribing > 0 && !event.sid.isEmpty() && m_kept.count() < kMaxKeptEvents) {
+      m_kept.append(event);
+      return;
+    }
   }
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) {
-    CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
-    return;
-  }
-  // One receiver for every event: events posted to it are handled in the order they were posted.
-  auto* carrier = new AlarmCarrier(event);
-#ifdef ZT_CHECKED_LOCKER_TSAN
-  __tsan_release(carrier);
-#endif
-  QCoreApplication::postEvent(AlarmRelay::For(app), carrier);
+  LogDropped(event.sid);
 }
 
 QList<CAlarmSub::Registration> CAlarmSub::Registrations() const {

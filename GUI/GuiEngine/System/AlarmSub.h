@@ -5,7 +5,9 @@
 #include "GuiEngineExport.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -15,9 +17,10 @@ class COnlineDeviceObj;
 class IEvent;
 
 /// The alarm subscription; idle until started. Once started it has the alarm agents subscribe each
-/// alarm source as it comes online and cancel when it goes; it receives the events of those
-/// subscriptions, records the subscriptions, and hands each alarm event to the alarm dialog
-/// "AlarmPlugin" on the GUI thread, in the order the events arrived.
+/// alarm source as it comes online and cancel when it goes, and has a subscription that failed made
+/// again within seconds; it receives the events of those subscriptions, records the subscriptions,
+/// and hands each alarm event to the alarm dialog "AlarmPlugin" on the GUI thread, in the order the
+/// events arrived.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
   /// One alarm event as the alarm dialog takes it.
@@ -39,6 +42,23 @@ class GUIENGINE_EXPORT CAlarmSub {
     /// through the borrowed pointer.
     QString udn;
   };
+
+  /// Held by an agent while it subscribes: the device may send the subscription's first events
+  /// before the agent has the id to register, and those are kept until it does. Kept events of
+  /// an id that is not registered once no subscription is under way are dropped and logged.
+  class Subscribing {
+   public:
+    Subscribing();
+    ~Subscribing();
+    Subscribing(const Subscribing&) = delete;
+    Subscribing& operator=(const Subscribing&) = delete;
+  };
+
+  /// The seconds before the next try of a source whose subscription failed `failures` (from 1)
+  /// times in a row: 1, doubled with each failure, at most 30.
+  static int RetrySeconds(int failures);
+  /// Events of unknown subscriptions kept at most while subscriptions are under way.
+  static constexpr int kMaxKeptEvents = 4096;
 
   static CAlarmSub* Instance();
   /// Subscribes the alarm sources online now, and from then on each as it comes online or is
@@ -81,7 +101,12 @@ class GUIENGINE_EXPORT CAlarmSub {
   CAlarmSub();
   bool IsRegistered(const QString& udn, const QString& serviceType) const;
   /// SubscribeDevice's subscriptions; false, nothing asked, for a device not online or without a UDN.
+  /// A service the device lists that is not subscribed afterwards is tried again later.
   bool SubscribeServices(COnlineDeviceObj* device);
+  /// Has SubscribeDevice run again for the device `udn` after RetrySeconds, unless a try is due
+  /// already. GUI thread.
+  void RetryLater(const QString& udn);
+  void EndSubscribing();
   /// An alarm array's inputs, unless loaded already.
   void LoadInputs(COnlineDeviceObj* device);
 
@@ -91,6 +116,13 @@ class GUIENGINE_EXPORT CAlarmSub {
   mutable QMutex m_lock;
   QList<Registration> m_registrations;
   std::atomic<int> m_events{0};
+  /// Under m_lock: the subscriptions under way and the events of ids not registered meanwhile.
+  int m_subscribing = 0;
+  QList<AlarmEvent> m_kept;
+  /// GUI thread: the failures in a row of each source's subscriptions, and the sources whose
+  /// retry is due.
+  QMap<QString, int> m_failures;
+  QSet<QString> m_retryDue;
 };
 
 #endif

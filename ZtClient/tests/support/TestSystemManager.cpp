@@ -140,6 +140,16 @@ void TestKeyServer::SetReply(const std::string& text) {
   m_reply = text;
 }
 
+void TestKeyServer::DropNext(int count) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_toDrop = count;
+}
+
+int TestKeyServer::Dropped() {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_dropped;
+}
+
 std::vector<std::string> TestKeyServer::Requests() {
   std::lock_guard<std::mutex> g(m_lock);
   return m_requests;
@@ -165,6 +175,16 @@ void TestKeyServer::Run() {
     if (poll(&p, 1, 50) <= 0) continue;
     const int fd = accept(m_listener, nullptr, nullptr);
     if (fd < 0) continue;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_toDrop > 0) {
+        --m_toDrop;
+        ++m_dropped;
+        close(fd);
+        m_changed.notify_all();
+        continue;
+      }
+    }
     std::string request;
     char buffer[2048];
     // The request comes in one send without a terminator: read what is there.

@@ -17,7 +17,9 @@ namespace cptest {
 
 /// The key-registration server of the system manager on a TCP port of
 /// loopback: it records each request and answers with the reply set, or,
-/// with an empty reply, accepts and stays silent until the peer goes.
+/// with an empty reply, accepts and stays silent until the peer goes. The
+/// connections it is told to drop it closes at once, unread and unrecorded,
+/// as a key server does beyond its bound of connections from one address.
 class TestKeyServer {
  public:
   TestKeyServer() = default;
@@ -30,6 +32,10 @@ class TestKeyServer {
   void Stop();
   unsigned short Port() const { return m_port; }
   void SetReply(const std::string& text);
+  /// Closes the next `count` connections as soon as they come.
+  void DropNext(int count);
+  /// The connections closed so.
+  int Dropped();
   std::vector<std::string> Requests();
   /// Waits at most `seconds` for `count` requests.
   bool WaitForRequests(size_t count, int seconds);
@@ -49,6 +55,8 @@ class TestKeyServer {
   std::condition_variable m_changed;
   std::string m_reply;
   std::vector<std::string> m_requests;
+  int m_toDrop = 0;
+  int m_dropped = 0;
 };
 
 /// Starts `keys` on a free port of loopback and the SDK on 127.0.0.1 one port above it, where a

@@ -27,8 +27,9 @@ inline void Drop(ServiceAgent** held) {
 }
 
 /// Subscribes to `serviceType`'s events of `device` through `agent`, the engine's alarm
-/// subscription receiving them, and hands the subscription to it once the device accepted it.
-/// `*held` carries the service agent meanwhile. Failures are logged.
+/// subscription receiving them, and hands the subscription to it once the device accepted it, with
+/// the events that came before. `*held` carries the service agent meanwhile. Failures are logged;
+/// the alarm subscription, which sees no subscription handed over, tries again.
 inline void Subscribe(CGuiBaseAg* agent, ServiceAgent** held, COnlineDeviceObj* device,
                       const QString& serviceType) {
   try {
@@ -38,6 +39,8 @@ inline void Subscribe(CGuiBaseAg* agent, ServiceAgent** held, COnlineDeviceObj* 
     if (*held != nullptr) {
       unsigned int timeout = kAlarmSubscriptionSeconds;
       std::string sid;
+      // The device's first event can come before the id: the alarm subscription keeps it meanwhile.
+      const CAlarmSub::Subscribing subscribing;
       (*held)->SubscribeToEventsSync(&timeout, sid, CAlarmSub::Instance()->EventSink());
       CAlarmSub::Instance()->Register(device, QString::fromStdString(sid), serviceType);
     }
