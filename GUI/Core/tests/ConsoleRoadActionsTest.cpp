@@ -8,7 +8,7 @@ namespace {
 // From the actions page (M, F2), F4 opens the PTZ programming of the first tile's camera, Camera 1
 // (presets 1 to 4, patterns 1 and 2): each row runs the script it shows, as the camera's own script
 // record tells. The operator picks the pattern row "2" and presses Run, then the preset row "3";
-// F4 closes the dialog.
+// F4 closes the dialog, and the keys pressed at once after it reach the console.
 TEST_F(ConsoleRoadTest, TheActionsPageRunsThePatternAndThePresetTheOperatorChose) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-ptzprog-console.log", "ptzprog-01-workspace"));
   const std::size_t camera = FirstCameraIndex();
@@ -62,8 +62,21 @@ TEST_F(ConsoleRoadTest, TheActionsPageRunsThePatternAndThePresetTheOperatorChose
   ASSERT_TRUE(ClickTreeRow("listChoices", "Presets")) << control.Ask("tree listChoices");
   ASSERT_NO_FATAL_FAILURE(run("listPresets", 2, "PRESET3", "ptzprog-04-preset-3"));
   ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("PTZ programming"); }, 20)) << "F4 left the dialog open";
+  // The menu key right after the close, without waiting, calls the toolbar up on the actions page,
+  // and its F4 opens the PTZ programs again. Each is pressed once.
+  ASSERT_TRUE(m_x.Press("m"));
+  ASSERT_TRUE(ToolbarAtTop("Toolbar")) << "the menu key right after the close was lost";
+  const XWin toolbar = m_x.FindTitled("Toolbar");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == toolbar.id; }, 10))
+      << "the toolbar has no keyboard";
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return Shown("PTZ programming"); }, 10))
+      << "F4 right after the toolbar was lost";
+  Snapshot("ptzprog-05-opened-again");
+  ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ programming"); }, 20)) << "F4 left the dialog open";
-  Snapshot("ptzprog-05-closed");
+  Snapshot("ptzprog-06-closed");
   CloseConsole();
 }
 
