@@ -51,4 +51,10 @@ bool LogCapture::HasPrefix(int level, const std::string& prefix) const {
   return false;
 }
 
+int LogCapture::LevelOf(const std::string& part) const {
+  for (const Line& line : Lines())
+    if (line.second.find(part) != std::string::npos) return line.first;
+  return -1;
+}
+
 }  // namespace zttest

@@ -1108,9 +1108,10 @@ class ConsoleRoadTest : public ::testing::Test {
         [&] { return m_xvfb.Snapshot(after) && (*changed = ChangedPixels(before, after, area)) > least; },
         seconds);
   }
-  // Whether the toolbar of that title has slid in to the top of screen 0 within 20 s.
+  // Whether the toolbar of that title has slid in to the top of screen 0 within 20 s. A hidden
+  // toolbar keeps its place: it must show too.
   bool ToolbarAtTop(const char* title) {
-    return PollUntil([&] { return m_x.FindTitled(title).y == 0; }, 20);
+    return PollUntil([&] { return m_x.FindTitled(title).y == 0 && Shown(title); }, 20);
   }
   // The console's top-level window covers the whole screen.
   static bool IsMainWindow(const XWin& w) { return w.width >= 1280 && w.height >= 1024; }

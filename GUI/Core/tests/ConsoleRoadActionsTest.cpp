@@ -5,10 +5,11 @@
 namespace road {
 namespace {
 
-// From the actions page (M, F2), F4 opens the PTZ programming of the first tile's camera, Camera 1:
-// the operator picks the second pattern of its list and presses Run, and the camera's own script
-// record shows the pattern run; F4 closes the dialog.
-TEST_F(ConsoleRoadTest, TheActionsPageRunsAPatternOfTheCurrentCamera) {
+// From the actions page (M, F2), F4 opens the PTZ programming of the first tile's camera, Camera 1
+// (presets 1 to 4, patterns 1 and 2): each row runs the script it shows, as the camera's own script
+// record tells. The operator picks the pattern row "2" and presses Run, then the preset row "3";
+// F4 closes the dialog, and the keys pressed at once after it reach the console.
+TEST_F(ConsoleRoadTest, TheActionsPageRunsThePatternAndThePresetTheOperatorChose) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-ptzprog-console.log", "ptzprog-01-workspace"));
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
@@ -20,6 +21,8 @@ TEST_F(ConsoleRoadTest, TheActionsPageRunsAPatternOfTheCurrentCamera) {
   int x = 0;
   int y = 0;
   ASSERT_TRUE(WidgetCentre(control, "ptzProgramsBtn", &x, &y)) << "no PTZ programs button";
+  EXPECT_EQ(control.Ask("text ptzProgramsBtn"), "PTZ programs (F4)");
+  EXPECT_EQ(control.Ask("where ExportBtn"), "none") << "a second button shows F4";
   Snapshot("ptzprog-02-actions-page");
   ASSERT_TRUE(m_x.Press("F4"));
   ASSERT_TRUE(PollUntil([&] { return Shown("PTZ programming"); }, 20))
@@ -27,30 +30,53 @@ TEST_F(ConsoleRoadTest, TheActionsPageRunsAPatternOfTheCurrentCamera) {
   const XWin dialog = m_x.FindTitled("PTZ programming");
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
       << "the dialog has no keyboard";
-  // The pattern list takes the keyboard with a click; Home and Down make its second row current.
-  ASSERT_TRUE(WidgetCentre(control, "listPattern", &x, &y));
-  m_x.Click(x, y);
-  ASSERT_TRUE(PollUntil([&] { return control.Ask("focus").find("listPattern") != std::string::npos; }, 10))
-      << control.Ask("focus");
-  ASSERT_TRUE(m_x.Press("Home"));
-  ASSERT_TRUE(m_x.Press("Down"));
-  ASSERT_TRUE(WidgetCentre(control, "buttonOne", &x, &y));
-  Snapshot("ptzprog-03-second-pattern");
-  const std::string before = m_installation.Control(camera, "scripts?");
-  m_x.Click(x, y);
-  std::string reply;
-  EXPECT_TRUE(AwaitControl(
-      camera, "scripts?",
-      [&](const std::string& r) {
-        const std::string tail = " Execute:PATTERN1";
-        return r != before && r.size() >= tail.size() &&
-               r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
-      },
-      &reply))
-      << reply;
+  // A list takes the keyboard with a click; Home and then Down make its row `row` (from 0) current,
+  // and Run must run the script `script` on the camera.
+  const auto run = [&](const char* list, int row, const std::string& script, const char* step) {
+    int lx = 0;
+    int ly = 0;
+    ASSERT_TRUE(PollUntil([&] { return control.Ask(std::string("where ") + list) != "none"; }, 10))
+        << list << " is not shown";
+    ASSERT_TRUE(WidgetCentre(control, list, &lx, &ly));
+    m_x.Click(lx, ly);
+    ASSERT_TRUE(PollUntil([&] { return control.Ask("focus").find(list) != std::string::npos; }, 10))
+        << control.Ask("focus");
+    ASSERT_TRUE(m_x.Press("Home"));
+    for (int down = 0; down < row; ++down) ASSERT_TRUE(m_x.Press("Down"));
+    ASSERT_TRUE(WidgetCentre(control, "buttonOne", &x, &y));
+    Snapshot(step);
+    const std::string before = m_installation.Control(camera, "scripts?");
+    m_x.Click(x, y);
+    std::string reply;
+    const std::string tail = " Execute:" + script;
+    EXPECT_TRUE(AwaitControl(
+        camera, "scripts?",
+        [&](const std::string& r) {
+          return r != before && r.size() >= tail.size() &&
+                 r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
+        },
+        &reply))
+        << step << ": " << reply;
+  };
+  ASSERT_NO_FATAL_FAILURE(run("listPattern", 1, "PATTERN2", "ptzprog-03-pattern-2"));
+  ASSERT_TRUE(ClickTreeRow("listChoices", "Presets")) << control.Ask("tree listChoices");
+  ASSERT_NO_FATAL_FAILURE(run("listPresets", 2, "PRESET3", "ptzprog-04-preset-3"));
+  ASSERT_TRUE(m_x.Press("F4"));
+  ASSERT_TRUE(PollUntil([&] { return !Shown("PTZ programming"); }, 20)) << "F4 left the dialog open";
+  // The menu key right after the close, without waiting, calls the toolbar up on the actions page,
+  // and its F4 opens the PTZ programs again. Each is pressed once.
+  ASSERT_TRUE(m_x.Press("m"));
+  ASSERT_TRUE(ToolbarAtTop("Toolbar")) << "the menu key right after the close was lost";
+  const XWin toolbar = m_x.FindTitled("Toolbar");
+  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == toolbar.id; }, 10))
+      << "the toolbar has no keyboard";
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return Shown("PTZ programming"); }, 10))
+      << "F4 right after the toolbar was lost";
+  Snapshot("ptzprog-05-opened-again");
   ASSERT_TRUE(m_x.Press("F4"));
   EXPECT_TRUE(PollUntil([&] { return !Shown("PTZ programming"); }, 20)) << "F4 left the dialog open";
-  Snapshot("ptzprog-04-closed");
+  Snapshot("ptzprog-06-closed");
   CloseConsole();
 }
 

@@ -237,8 +237,9 @@ TEST_F(ConsoleRoadTest, AfterTheLogInTheCameraKeyAndEnterShowCameraOnesLivePictu
 
 // Logout from the toolbar.
 
-// The toolbar's Logout asks first in the console message box: F4 cancels and the console goes on,
-// F3 confirms and the console ends with the logout's code.
+// The toolbar's Logout asks first in the console message box, 2 s after the click: F4 cancels and
+// the console goes on, F3 confirms and the console ends with the logout's code, also when typed
+// before the box shows.
 TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-logout-console.log", "logout-01-workspace"));
   const NewMessageBox box(m_x, false);
@@ -260,9 +261,15 @@ TEST_F(ConsoleRoadTest, TheToolbarsLogoutAsksAndF3EndsTheConsoleWhileF4KeepsIt) 
   EXPECT_FALSE(m_console.Ended()) << "a cancelled logout ended the console";
   EXPECT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
   Snapshot("logout-03-cancelled");
-  ASSERT_NO_FATAL_FAILURE(logout("logout-04-asked-again"));
+  // The operator who does not wait for the box: F3 pressed right after the click answers it.
+  ASSERT_TRUE(CallToolbarUp("Toolbar"));
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  const XWin bar = m_x.FindTitled("Toolbar");
+  m_x.Click(bar.x + bar.width * 817 / 1280, bar.y + 79);
   ASSERT_TRUE(m_x.Press("F3"));
-  EXPECT_EQ(m_console.AwaitExit(60), 10) << "a confirmed logout did not end the console with its code";
+  EXPECT_TRUE(PollUntil([&] { return box() != 0 || m_console.Ended(); }, 15)) << "Logout asked nothing";
+  Snapshot("logout-04-answered-at-once");
+  EXPECT_EQ(m_console.AwaitExit(60), 10) << "F3 typed before the box showed did not log out";
   // A session's log-in and log-off are its normal course: information, never errors.
   EXPECT_TRUE(m_console.Printed("] info: User " + m_installation.AdminUser() + " logged in."));
   EXPECT_TRUE(m_console.Printed("] info: User " + m_installation.AdminUser() + " logged off."));

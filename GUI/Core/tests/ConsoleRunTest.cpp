@@ -828,6 +828,7 @@ TEST(ConsoleRun, TheToolbarHidesWhatTheUsersRightsRefuseAndLightsTheKeysThatAreL
   const QString search = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback");
   // Hidden whatever the rights, with their labels.
   const QStringList always = {QStringLiteral("DisplayLogsBtn"),      QStringLiteral("DisplayMapsBtn"),
+                              QStringLiteral("ExportBtn"),           QStringLiteral("exportVideoLabel"),
                               QStringLiteral("dspMapsLabel"),        QStringLiteral("keyboardConfigBtn"),
                               QStringLiteral("keyboardConfigLabel"), QStringLiteral("logsLabel"),
                               QStringLiteral("presetsBtn"),          QStringLiteral("presetsLabel"),

@@ -3,10 +3,15 @@
 
 #include "InstallCore.h"
 
+#include "System/RkMsgCache.h"
+#include "System/ZtMsgCache.h"
+#include "System/ZtOS.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -207,6 +212,30 @@ std::string OwnDirectory() {
   const std::string exe(path, static_cast<std::size_t>(n));
   const std::string::size_type slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+bool CopyTree(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy(
+      from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+      ec);
+  return !ec;
+}
+
+std::string CatalogueDirectory(const std::string& bin, const std::string& built) {
+  if (!bin.empty()) {
+    std::string installed = bin + "/../Messages";
+    struct stat info {};
+    if (::stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return installed;
+  }
+  return built;
+}
+
+bool ReadCataloguesFrom(const std::string& dir) {
+  if (dir.empty()) return false;
+  ZtOS::RkGetMsgCache()->Init(dir.c_str(), nullptr);
+  ZtOS::ZtGetMsgCache()->Init(dir.c_str(), nullptr);
+  return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text) {

@@ -61,8 +61,22 @@ std::vector<int> AwaitChildren(const std::vector<pid_t>& pids, std::chrono::seco
 /// The directory of this program's executable ("/proc/self/exe"); empty when unknown.
 std::string OwnDirectory();
 
+/// The message catalogues of a program in `bin`: "Messages" of the tree it is installed in (beside
+/// `bin`), else `built`, the source tree's, for a program run from its build tree.
+std::string CatalogueDirectory(const std::string& bin, const std::string& built);
+
+/// Has the process read its messages from `dir` (an absolute path) from now on, wherever it is
+/// started from and whichever directory it goes into; without it the framework looks in
+/// "Messages" of the working directory and logs bare message numbers elsewhere. False for an
+/// empty `dir`, which changes nothing.
+bool ReadCataloguesFrom(const std::string& dir);
+
 /// Copies `from` to `to` (mode `mode`); false on failure.
 bool CopyFile(const std::string& from, const std::string& to, unsigned mode);
+
+/// Copies the directory `from` with what it holds into `to`, replacing files of the same names;
+/// false on failure.
+bool CopyTree(const std::string& from, const std::string& to);
 
 /// Creates `path` and its parents with `mode`; false when it is not a directory then.
 bool MakeDirectories(const std::string& path, unsigned mode);

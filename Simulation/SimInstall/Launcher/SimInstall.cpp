@@ -192,6 +192,7 @@ class Run {
   std::vector<siminstall::RunDevice> m_devices;
   // In start order.
   std::vector<Running> m_children;
+  std::string m_catalogues;
   int m_lockFd = -1;
 };
 
@@ -205,6 +206,7 @@ std::string LibmapPath(const std::string& bin) {
 bool Run::Prepare(bool reset) {
   m_bin = siminstall::OwnDirectory();
   m_libmap = LibmapPath(m_bin);
+  m_catalogues = siminstall::CatalogueDirectory(m_bin, SIMINSTALL_SOURCE_MESSAGES);
   if (!siminstall::MakeDirectories(m_root, 0700)) {
     Say("cannot make the state root " + m_root);
     return false;
@@ -231,8 +233,15 @@ bool Run::StartSystemManager() {
     Say("cannot lay out the system manager's directory " + dir + " (library map " + m_libmap + ")");
     return false;
   }
+  // Started in its directory, as the devices are in theirs: what the framework sets up as the
+  // program loads (the message catalogues, the security's library) is found there.
+  if (!siminstall::CopyTree(m_catalogues, dir + "/Messages")) {
+    Say("cannot copy the message catalogues " + m_catalogues + " to " + dir);
+    return false;
+  }
   Running r;
   r.name = "system manager";
+  r.command.workDir = dir;
   r.command.argv = {m_bin + "/SystemManager",
                     "--dir",
                     dir,
@@ -438,6 +447,7 @@ bool Run::WriteBulkRecords() {
 bool Run::RunSystemManagerOnce(const std::vector<std::string>& args, const std::string& what) {
   siminstall::ChildCommand command;
   command.argv = {m_bin + "/SystemManager", "--dir", m_root + "/SystemManager"};
+  command.workDir = m_root + "/SystemManager";
   command.argv.insert(command.argv.end(), args.begin(), args.end());
   command.stdoutToStderr = true;
   siminstall::Child child;
@@ -766,6 +776,10 @@ int Stop(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The launcher's control point and the framework log texts of its catalogues: those of this
+  // program's tree, not of whatever directory it was started in.
+  siminstall::ReadCataloguesFrom(
+      siminstall::CatalogueDirectory(siminstall::OwnDirectory(), SIMINSTALL_SOURCE_MESSAGES));
   Options options;
   std::string error;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {

@@ -3,6 +3,11 @@
 #include "Children.h"
 #include "RunFile.h"
 
+#include "System/RkMsgCache.h"
+#include "System/RkText.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtMsgCache.h"
+#include "System/ZtOS.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -274,6 +280,47 @@ TEST(ChildrenTest, TheDeviceReadyLineNamesItsUdnAndThenItsDescriptionUrl) {
     EXPECT_EQ(url, c.url) << c.line;
     EXPECT_EQ(siminstall::ParseDeviceReadyLine(c.line, nullptr, nullptr), c.ok) << c.line;
   }
+}
+
+// A catalogue of one two-parameter message, 30000, in the words `words`.
+std::string Catalogue(const std::string& words) {
+  return "<?xml version=\"1.0\" "
+         "encoding=\"utf-8\"?>\n<messages><message><identifier>30000</identifier><text>" +
+         words + "</text></message></messages>\n";
+}
+
+// The installed tree's catalogues, "Messages" beside "bin", else the source tree's; once read, a
+// message is worded from them wherever the process was started and whichever directory it enters.
+TEST(ChildrenTest, TheCataloguesAreTheInstalledTreesElseTheBuiltOnesWhereverTheProcessGoes) {
+  zttest::TempDir tree("siminstcat");
+  tree.Write("prefix/Messages/System/MsgSystemGen.en_us", Catalogue("installed %1 %2"));
+  tree.Write("prefix/bin/.keep", "");
+  tree.Write("built/Messages/System/MsgSystemGen.en_us", Catalogue("built %1 %2"));
+  tree.Write("elsewhere/bin/.keep", "");
+  tree.Write("empty/.keep", "");
+  const std::string bin = tree.Path("prefix/bin");
+  const std::string built = tree.Path("built/Messages");
+  EXPECT_EQ(siminstall::CatalogueDirectory(bin, built), bin + "/../Messages");
+  EXPECT_EQ(siminstall::CatalogueDirectory(tree.Path("elsewhere/bin"), built), built);
+  EXPECT_EQ(siminstall::CatalogueDirectory("", built), built);
+  EXPECT_FALSE(siminstall::ReadCataloguesFrom(""));
+
+  char started[4096];
+  ASSERT_NE(::getcwd(started, sizeof started), nullptr);
+  const auto worded = [] {
+    CZtAutoRef<CRkText> text(CRkText::MfiMsg("System/MsgSystemGen", 0x23007530, "a", "b"), 0);
+    return text.IsEmpty() ? std::string() : ZtOS::ZtGetMsg(*text.Raw());
+  };
+  for (const std::string& from : {bin, tree.Path("elsewhere/bin")}) {
+    SCOPED_TRACE(from);
+    ASSERT_EQ(::chdir(tree.Path("empty").c_str()), 0);
+    ASSERT_TRUE(siminstall::ReadCataloguesFrom(siminstall::CatalogueDirectory(from, built)));
+    ASSERT_EQ(::chdir(tree.Path("elsewhere").c_str()), 0);
+    EXPECT_EQ(worded(), from == bin ? "installed a b" : "built a b");
+  }
+  ASSERT_EQ(::chdir(started), 0);
+  ZtOS::RkGetMsgCache()->Init("Messages", nullptr);
+  ZtOS::ZtGetMsgCache()->Init("Messages", nullptr);
 }
 
 TEST(ChildrenTest, AWholeFileIsReadUpToItsBound) {

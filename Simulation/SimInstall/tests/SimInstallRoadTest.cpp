@@ -45,6 +45,8 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <regex>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -263,6 +265,8 @@ TEST_F(SimInstallRoadTest,
   if (launcher == 0) {
     ::dup2(out[1], 1);
     ::dup2(said, 2);
+    // Started where no catalogues are, as from any directory but the checkout's top.
+    if (::chdir(root.Path().c_str()) != 0) ::_exit(126);
     ::execl(program.c_str(), program.c_str(), "--default", "--root", root.Path().c_str(), nullptr);
     ::_exit(127);
   }
@@ -316,6 +320,19 @@ TEST_F(SimInstallRoadTest,
       120);
   EXPECT_TRUE(answered) << "status exits 0 when the system manager answers\n" << listed;
   EXPECT_TRUE(online) << listed;
+  // The children's lines are worded from the catalogues, never bare message numbers; only the
+  // launcher's own first line is, which its libraries write as they load, before it can say where
+  // its catalogues are.
+  std::string children;
+  ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("launcher.log"), 64 << 20, &children));
+  const std::regex writer(R"(^([A-Za-z]+)\[[0-9]+\] )");
+  std::string current;
+  std::istringstream lines(children);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch who;
+    if (std::regex_search(line, who, writer)) current = who[1];
+    if (line.find("FileId(") != std::string::npos) EXPECT_EQ(current, "SimInstall") << line;
+  }
 
   // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
   const std::string::size_type row = table.find("\nCamera 3 ");

@@ -29,6 +29,8 @@ class LogCapture {
   bool Has(int level, const std::string& text) const;
   /// Whether a line of `level` starts with `prefix`.
   bool HasPrefix(int level, const std::string& prefix) const;
+  /// The level of the first line that holds `part`; -1 when none does.
+  int LevelOf(const std::string& part) const;
 
  private:
   ZtOS::SyslogWriter m_previous;

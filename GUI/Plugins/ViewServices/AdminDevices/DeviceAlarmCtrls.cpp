@@ -347,7 +347,8 @@ bool CDeviceAlarmCtrls::SaveConfiguration(COnlineAlarmDeviceObj* alarm, IZtPlugi
                                      alarm->GetDeviceName().toUtf8(), alarm->GetDeviceUDN().toLatin1(),
                                      CUtility::GetSeverityText(previous).toLatin1(),
                                      CUtility::GetSeverityText(severity).toLatin1()};
-        CMsgLogger::Instance()->LogText(Catalogue(MSG_INFO_USER_MODIFIED_ALARM_SEVERITY_5, args), 1);
+        // The administrator's change is the ordinary course: information, not an error.
+        CMsgLogger::Instance()->LogText(Catalogue(MSG_INFO_USER_MODIFIED_ALARM_SEVERITY_5, args), 0);
       }
       alarm->SetAlarmSeverity(severity);
     } else {

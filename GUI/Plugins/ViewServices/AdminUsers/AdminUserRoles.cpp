@@ -43,7 +43,8 @@ void LogRoleChange(const QString& user, const QString& oldRole, const QString& n
     text->Eval(&evaluator, words, nullptr);
   }
   text->Release(-1);
-  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 1);
+  // An ordinary act of the administrator: information, not an error.
+  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 0);
 }
 
 }  // namespace

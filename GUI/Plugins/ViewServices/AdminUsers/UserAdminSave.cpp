@@ -46,11 +46,13 @@ QString Words(CRkText* text) {
   return QString::fromUtf8(words.c_str());
 }
 
+// The administrator's acts on users are the installation's ordinary course: information, never
+// errors, which the operators' log watchers would report.
 void LogWords(CRkText* text) {
   if (text == nullptr) return;
   const QString words = Words(text);
   text->Release(-1);
-  CMsgLogger::Instance()->LogText(words, 1);
+  CMsgLogger::Instance()->LogText(words, 0);
 }
 
 // The exception's own text for the operator; its code when it carries none.

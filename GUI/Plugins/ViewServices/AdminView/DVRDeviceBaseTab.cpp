@@ -380,7 +380,8 @@ bool CDVRDeviceBaseTab::SaveDeviceNameLocationToDM(QString name, COnlineDeviceOb
       ReportRegistryFailure(device);
       return false;
     }
-    LogCatalogue(MSG_INFO_DEVICE_RENAMED_4, {UserName(), device->GetUDN(), current, name}, 1);
+    // A rename is the ordinary course: information, not an error.
+    LogCatalogue(MSG_INFO_DEVICE_RENAMED_4, {UserName(), device->GetUDN(), current, name}, 0);
     return true;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

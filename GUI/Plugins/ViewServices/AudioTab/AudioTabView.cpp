@@ -65,7 +65,8 @@ void LogSwitch(RK_UINT32 id, COnlineDeviceObj* device) {
     text->Eval(&evaluator, words, nullptr);
   }
   text->Release(-1);
-  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 1);
+  // The operator's switch is the ordinary course: information, not an error.
+  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 0);
 }
 
 }  // namespace

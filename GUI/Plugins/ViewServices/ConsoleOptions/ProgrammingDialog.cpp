@@ -49,6 +49,19 @@ void ShowOrHide(QWidget* widget, bool show) {
   if (widget != nullptr) widget->setVisible(show);
 }
 
+// A row shows the number of one of the camera's own scripts ("3" for PRESET3), and the service runs
+// the script of the number it is given: the row's number, not its place in the list, since a
+// camera's numbers need neither start at 1 nor follow each other. -1 for no current row or a row
+// that names no number.
+int ScriptNumber(const QListWidget* list, const QStringList& numbers) {
+  if (list == nullptr) return -1;
+  const int row = list->currentRow();
+  if (row < 0 || row >= numbers.size()) return -1;
+  bool ok = false;
+  const int number = numbers.at(row).trimmed().toInt(&ok);
+  return ok && number >= 0 ? number : -1;
+}
+
 }  // namespace
 
 LMXOptsDlg::LMXOptsDlg(QWidget* parent) : ZtDlgBase(parent) {}
@@ -285,13 +298,13 @@ int LMXOptsDlg::getScanID() const {
 }
 
 void LMXOptsDlg::execSelectedPattern() {
-  if (m_listPattern == nullptr || m_listPattern->currentRow() < 0) return;
-  m_scriptService->ExecPattern(m_listPattern->currentRow());
+  const int number = ScriptNumber(m_listPattern, m_patternStringList);
+  if (number >= 0) m_scriptService->ExecPattern(number);
 }
 
 void LMXOptsDlg::execSelectedPreset() {
-  if (m_listPreset == nullptr || m_listPreset->currentRow() < 0) return;
-  m_scriptService->ExecPreset(m_listPreset->currentRow());
+  const int number = ScriptNumber(m_listPreset, m_presetStringList);
+  if (number >= 0) m_scriptService->ExecPreset(number);
 }
 
 void LMXOptsDlg::execSelectedScan() {

@@ -103,6 +103,7 @@ struct UNDERSCAN_RATIO {
 };
 
 class CDUIMainWindowPlugin;
+class CKeyboardHandOn;
 using CDUIMainWindowPluginBase = ZtProcessWidePlugin<CDUIMainWindowPlugin, IZtMainView>;
 
 /// The main view, one per process, kept by the factory. Only its entry, SetRemoteUIMonitorConfiguration
@@ -383,6 +384,13 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
 
   // Focus.
   bool FocusLost();
+  /// The window the focus repair gives the keyboard to (a modal dialog, the alarms, another dialog,
+  /// the number pad, the toolbar), none for the main window; `numberEntry` tells the number pad.
+  QWidget* KeyboardTarget(bool* numberEntry) const;
+  /// When no shown window holds the keyboard: gives it to the window that should have it.
+  void HandKeyboardOn();
+  /// From now on a window that closes with the keyboard hands it on at once (HandKeyboardOn).
+  void WatchClosingWindows();
 
   /// The current board's monitor-wall entry, the first when the index is off the wall.
   int CurrentWallIndex() const { return m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0; }
@@ -458,6 +466,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase, 
   QMutex m_focusMutex;
   QMutex m_postMutex;
   QMutex m_timerMutex;
+  CKeyboardHandOn* m_pKeyboardHandOn = nullptr;
   QTimer* m_pKeyF4Timer = nullptr;
   // Looks for the command lock to be free while keys wait for it (GUI thread only).
   QTimer* m_pKeysAfterLockTimer = nullptr;

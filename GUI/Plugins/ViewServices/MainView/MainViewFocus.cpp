@@ -1,13 +1,31 @@
 // MainViewFocus.cpp: the keyboard focus given back to the window that should have it after a
-// dialog, a bar or a tile took it, and the video mode repaired when it disagrees with the focus.
+// dialog, a bar or a tile took it, or when a window that held it closes, and the video mode repaired
+// when it disagrees with the focus.
 #include "DUIMainWindowPlugin.h"
 
+#include "System/GuiThreadPost.h"
 #include "System/Utility.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QtDebug>
+
+/// Watches the application's windows closing. Without a window manager nobody hands the keyboard
+/// on when a window that holds it closes: the display gives it to its root window, and until the
+/// view's tick repairs the focus on its third check, a second and more later, a key goes to
+/// whatever window is under the pointer, or to none. The view hands the keyboard on at once
+/// instead, to the window its repair would choose.
+class CKeyboardHandOn : public QObject {
+ public:
+  explicit CKeyboardHandOn(CDUIMainWindowPlugin* view);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CDUIMainWindowPlugin* m_view;
+};
 
 namespace {
 
@@ -30,6 +48,92 @@ void FocusMainWidget() {
 }
 
 }  // namespace
+
+QWidget* CDUIMainWindowPlugin::KeyboardTarget(bool* numberEntry) const {
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* alarm = nullptr;
+  QWidget* toolbar = nullptr;
+  QWidget* candidate = nullptr;
+  *numberEntry = false;
+  const QWidgetList widgets = QApplication::allWidgets();
+  for (QWidget* w : widgets) {
+    if (!w->isVisible() || !w->isEnabled() || w->windowType() == Qt::Desktop) continue;
+    const QString name = w->objectName();
+    const bool takesPart = w->focusPolicy() != Qt::NoFocus || w->focusWidget() != nullptr ||
+                           name == QLatin1String("LMXSystemInfo");
+    if (takesPart) {
+      if (m_bDebugFocus) {
+        if (w->isWindow()) {
+          qDebug("DB_FOCUS 08: TopLevel visible widget:  %s", qPrintable(name));
+        } else {
+          qDebug("DB_FOCUS 09: Non-TopLevel visible widget:  %s", qPrintable(name));
+        }
+      }
+      if (name == QLatin1String("DUI_AlarmDlg")) {
+        alarm = w;
+      } else if (name == QLatin1String("DUIToolbar")) {
+        toolbar = w;
+      } else if (w->isWindow() &&
+                 !IsOneOf(name, {"MainWindow", "MainWindow2", "desktop", "unnamed", "lmxStatusBar",
+                                 "lmxInfoBar", "VideoWidget", "DUIInformationBar"})) {
+        candidate = w;
+      }
+    }
+    if (name == QLatin1String("lmxNumberEntryDlg")) {
+      candidate = w;
+      *numberEntry = true;
+    }
+  }
+  QWidget* target = modal;
+  if (target == nullptr) {
+    target = alarm != nullptr && m_nVideoMode != VIDEO_MODE_RAW_CONTROL ? alarm : candidate;
+    if (target == nullptr && m_nVideoMode == VIDEO_MODE_RAW_CONTROL) target = alarm;
+    if (target == nullptr) target = toolbar;
+  }
+  return target;
+}
+
+void CDUIMainWindowPlugin::HandKeyboardOn() {
+  if (CUtility::GetAppState() == APP_STATES_CLOSING) return;
+  // A window that took the keyboard since keeps it.
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active->isVisible()) return;
+  bool numberEntry = false;
+  QWidget* target = KeyboardTarget(&numberEntry);
+  if (target == nullptr) {
+    QWidget* main = CUtility::MainWidget();
+    if (main == nullptr) return;
+    main->activateWindow();
+    // A widget of the main window that was given the focus (the tile of a camera's own menu) keeps it.
+    if (main->focusWidget() == nullptr) main->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  target->raise();
+  target->activateWindow();
+}
+
+void CDUIMainWindowPlugin::WatchClosingWindows() {
+  if (m_pKeyboardHandOn != nullptr || QCoreApplication::instance() == nullptr) return;
+  m_pKeyboardHandOn = new CKeyboardHandOn(this);
+  QCoreApplication::instance()->installEventFilter(m_pKeyboardHandOn);
+}
+
+CKeyboardHandOn::CKeyboardHandOn(CDUIMainWindowPlugin* view) : QObject(view), m_view(view) {}
+
+bool CKeyboardHandOn::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
+  auto* window = static_cast<QWidget*>(watched);
+  if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+    return false;
+  // Only a window that held the keyboard, or one that closes while none holds it, hands it on.
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active != window) return false;
+  // Once the hide is done: the window that should have the keyboard is then known.
+  PostToGuiThread(QCoreApplication::instance(), [view = QPointer<CDUIMainWindowPlugin>(m_view)] {
+    if (view) view->HandKeyboardOn();
+  });
+  return false;
+}
 
 bool CDUIMainWindowPlugin::FocusLost() {
   if (!qgetenv("DUI_DEVEL").isNull()) return false;
@@ -104,46 +208,8 @@ bool CDUIMainWindowPlugin::FocusLost() {
   }
 
   if (scan) {
-    QWidget* modal = QApplication::activeModalWidget();
-    QWidget* alarm = nullptr;
-    QWidget* toolbar = nullptr;
-    QWidget* candidate = nullptr;
     bool numberEntry = false;
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* w : widgets) {
-      if (!w->isVisible() || !w->isEnabled() || w->windowType() == Qt::Desktop) continue;
-      const QString name = w->objectName();
-      const bool takesPart = w->focusPolicy() != Qt::NoFocus || w->focusWidget() != nullptr ||
-                             name == QLatin1String("LMXSystemInfo");
-      if (takesPart) {
-        if (m_bDebugFocus) {
-          if (w->isWindow()) {
-            qDebug("DB_FOCUS 08: TopLevel visible widget:  %s", qPrintable(name));
-          } else {
-            qDebug("DB_FOCUS 09: Non-TopLevel visible widget:  %s", qPrintable(name));
-          }
-        }
-        if (name == QLatin1String("DUI_AlarmDlg")) {
-          alarm = w;
-        } else if (name == QLatin1String("DUIToolbar")) {
-          toolbar = w;
-        } else if (w->isWindow() &&
-                   !IsOneOf(name, {"MainWindow", "MainWindow2", "desktop", "unnamed", "lmxStatusBar",
-                                   "lmxInfoBar", "VideoWidget", "DUIInformationBar"})) {
-          candidate = w;
-        }
-      }
-      if (name == QLatin1String("lmxNumberEntryDlg")) {
-        candidate = w;
-        numberEntry = true;
-      }
-    }
-    QWidget* target = modal;
-    if (target == nullptr) {
-      target = alarm != nullptr && m_nVideoMode != VIDEO_MODE_RAW_CONTROL ? alarm : candidate;
-      if (target == nullptr && m_nVideoMode == VIDEO_MODE_RAW_CONTROL) target = alarm;
-      if (target == nullptr) target = toolbar;
-    }
+    QWidget* target = KeyboardTarget(&numberEntry);
     if (target == nullptr) {
       const bool fwCounts = fw != nullptr && fw->focusPolicy() != Qt::NoFocus;
       const bool awCounts =

@@ -240,6 +240,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   }
 
   m_nLightTimer = startTimer(500, Qt::PreciseTimer);
+  WatchClosingWindows();
   return m_pMainWindow;
 }
 

@@ -8,6 +8,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/VSrvAudioTab.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -124,7 +125,11 @@ TEST_F(AudioTabTest, SwitchingOnIsLoggedShowsTheLabelAndKeepsTheSetting) {
   EXPECT_TRUE(tab()->IsAudioServiceCBModified(&m_camera));
 
   const int from = static_cast<int>(CMsgLogger::Instance()->Ring().size());
-  tab()->SaveAudioServiceCB(&m_camera);
+  {
+    const zttest::LogCapture log;
+    tab()->SaveAudioServiceCB(&m_camera);
+    EXPECT_EQ(log.LevelOf("User op switched the audio"), ZtOS::LevelInfo) << "an ordinary act, not an error";
+  }
   const QStringList on = Logged(from);
   ASSERT_EQ(on.size(), 1);
   EXPECT_TRUE(on.first().contains(QStringLiteral("User op switched the audio of camera Gate camera (") +

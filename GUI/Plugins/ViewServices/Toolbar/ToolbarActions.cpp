@@ -15,6 +15,7 @@
 #include "System/ExecuteScript.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
+#include "System/GuiThreadPost.h"
 #include "System/InfoBar.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
@@ -32,11 +33,14 @@
 #include "System/ZtMessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QStackedWidget>
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 using namespace toolbar;
 
@@ -72,6 +76,50 @@ QString CatalogueText(RK_UINT32 id, const QString& arg) {
   text->Release(-1);
   return QString::fromUtf8(words.c_str());
 }
+
+/// Holds the keys typed while it lives and hands them, in their order, to the modal box that asks
+/// next. Logout asks only a while after the press: a key typed meanwhile would reach the toolbar
+/// on its way out, whose buttons are busy, instead of the box it answers.
+class KeysForTheBox : public QObject {
+ public:
+  KeysForTheBox() { QCoreApplication::instance()->installEventFilter(this); }
+  ~KeysForTheBox() override { QCoreApplication::instance()->removeEventFilter(this); }
+  KeysForTheBox(const KeysForTheBox&) = delete;
+  KeysForTheBox& operator=(const KeysForTheBox&) = delete;
+
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    m_keys.push_back({event->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                      static_cast<int>(key->count())});
+    return true;
+  }
+
+  /// Stops holding; once the event loop turns with the box shown, its focus gets the keys.
+  void HandToTheBox() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (m_keys.empty()) return;
+    PostToGuiThread(QCoreApplication::instance(), [keys = m_keys] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      QWidget* to = box->focusWidget() != nullptr ? box->focusWidget() : box;
+      for (const Key& k : keys)
+        QCoreApplication::postEvent(to, new QKeyEvent(k.type, k.key, k.modifiers, k.text, k.repeat, k.count));
+    });
+    m_keys.clear();
+  }
+
+ private:
+  struct Key {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool repeat;
+    int count;
+  };
+  std::vector<Key> m_keys;
+};
 
 }  // namespace
 
@@ -147,14 +195,19 @@ void CToolbarView::CloseBtnSlot() {
   HideDlg();
   // Without the export plug-in no export can be running.
   const bool mayLeave = exporter.IsEmpty() || exporter->CanBeginNewExport();
-  if (mayLeave) {
-    Sleep(2000);
+  // The box asks 2 s after the press, the event loop turning meanwhile (the toolbar slides away);
+  // a key typed before it shows answers it.
+  KeysForTheBox held;
+  if (mayLeave) Wait(2000);
+  // The console may have begun to close meanwhile: nobody is left to ask.
+  if (mayLeave && CUtility::GetAppState() != APP_STATES_CLOSING) {
     const QString labels = QStringLiteral("Labels");
     const QString text = QStringLiteral("text");
     m_strLogoutTr = SlotGetResource(labels, QStringLiteral("CONFIRM_LOGOUT"), text);
     m_strLogoutTitleTr = SlotGetResource(labels, QStringLiteral("CONFIRM_LOGOUT_TITLE"), text);
     m_strCancelBtnTr = SlotGetResource(labels, QStringLiteral("DLG_CANCEL"), text);
     m_strLogoutBtnTr = SlotGetResource(labels, QStringLiteral("LOGOUT_BTN"), text);
+    held.HandToTheBox();
     const int answer = ZtMessageBox::information(nullptr, m_strLogoutTitleTr, m_strLogoutTr, m_strLogoutBtnTr,
                                                  m_strCancelBtnTr, QString(), 0, -1);
     if (answer == 1024) {

@@ -168,11 +168,18 @@ void CToolbarView::configurePg6() {
     Offer(b, SLOT(RelayBtnSlot()), Granted(kRelayArrayTrigger), "relayLabel");
   if (QWidget* b = Child("presetsBtn"))
     Offer(b, SLOT(PresetsBtnSlot()), !IsConsole() && Granted(kSetPosition), "presetsLabel");
+  // Each soft key of the page presses one button, and a button's caption names its key. On the
+  // console F4 opens the PTZ programs: the export button, which no key reaches there, would show
+  // F4 as well and is hidden. Elsewhere F4 exports and the four keys are taken, so the PTZ
+  // programs, which would have no key, are not offered.
   if (QWidget* b = Child("ExportBtn")) {
-    if (!IsConsole()) Offer(b, SLOT(ExportBtnSlot()), Granted(kRelayTrigger), "exportVideoLabel");
+    if (IsConsole())
+      HideWithLabel(b, "exportVideoLabel");
+    else
+      Offer(b, SLOT(ExportBtnSlot()), Granted(kRelayTrigger), "exportVideoLabel");
   }
   if (QWidget* b = Child("ptzProgramsBtn"))
-    Offer(b, SLOT(PtzProgramsBtnSlot()), Granted(kSetPosition), "ptzProgramsLabel");
+    Offer(b, SLOT(PtzProgramsBtnSlot()), IsConsole() && Granted(kSetPosition), "ptzProgramsLabel");
   Offer(Child("RunOperationsHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("RunOperationsBackBtn"), SLOT(BackBtnSlot()), true, nullptr);
   RegisterTrail(6);

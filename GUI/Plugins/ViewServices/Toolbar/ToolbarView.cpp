@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -107,6 +109,16 @@ void CToolbarView::HoldActionLockForTests(bool hold) {
 
 void CToolbarView::Sleep(int milliseconds) {
   if (!g_skipWaits.load()) QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void CToolbarView::Wait(int milliseconds) {
+  if (g_skipWaits.load()) return;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(milliseconds);
+  loop.exec();
 }
 
 QWidget* CToolbarView::Child(const char* name) {

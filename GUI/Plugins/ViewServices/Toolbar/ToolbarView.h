@@ -156,8 +156,10 @@ class CToolbarView : public CToolbarViewBase {
   bool HandleKeyHelp();
   void UpdateStatus(QObject* object);
 
-  /// The production waits (logout's 2 s, the camera menu's 200 ms) go through this; tests skip them.
+  /// The production waits go through these; tests skip them. Sleep blocks (the camera menu's
+  /// 200 ms), Wait lets the event loop turn meanwhile (logout's 2 s).
   static void Sleep(int milliseconds);
+  static void Wait(int milliseconds);
 
   /// For the tests, through the meta-object.
   Q_INVOKABLE int CurrentPage() const { return m_nCurrentPage; }

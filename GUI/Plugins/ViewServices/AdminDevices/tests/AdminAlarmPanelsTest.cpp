@@ -11,6 +11,7 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <GuiTesting/GuiTestHost.h>
@@ -256,7 +257,11 @@ TEST_F(AlarmPanelsTest, TheSaveWritesTheSeverityLogsItAndSendsTheObjectsValues) 
   Check("supervisedAlarmChkBox")->setChecked(true);
   GuiTestHost::TakeEvents();
   ASSERT_TRUE(m_apply->isEnabled());
-  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  {
+    const zttest::LogCapture log;
+    ASSERT_TRUE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(log.LevelOf(logged.toStdString()), ZtOS::LevelInfo) << "an ordinary act, not an error";
+  }
   EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:a1 Alarm_Severity=3")));
   EXPECT_EQ(RingCount(logged), before + 1);
   EXPECT_EQ(alarm->GetAlarmSeverity(), 3);

@@ -11,6 +11,8 @@
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
 
+#include "ZtTesting/LogCapture.h"
+
 #include <GuiTesting/GuiTestHost.h>
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,6 +117,7 @@ TEST_F(UserAdminOpsTest, NewUserIsCreatedThenGivenItsKeypadPasswordAndAttributes
   m_tab->NameEdit()->setText(QStringLiteral(" dave2  "));
   S()->writes.clear();
   const int before = RingSize();
+  const zttest::LogCapture log;
 
   EXPECT_TRUE(m_tab->SaveUserProperties());
   QStringList expected{QStringLiteral("CreateUser(dave2,1,pw1,3)"),
@@ -135,6 +138,8 @@ TEST_F(UserAdminOpsTest, NewUserIsCreatedThenGivenItsKeypadPasswordAndAttributes
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines.last().contains(QStringLiteral("User admin created the user dave2.")))
       << lines.last().toStdString();
+  // An administrator's ordinary act: information, which no log watcher reports as a fault.
+  EXPECT_EQ(log.LevelOf("User admin created the user dave2."), ZtOS::LevelInfo);
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_FALSE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("pw1"))) << "no password in the log";
 }
@@ -244,7 +249,11 @@ TEST_F(UserAdminOpsTest, RoleCallsOnlyForAnotherRoleAndTheReplacedRoleFollows) {
   S()->writes.clear();
   roles->setCurrentIndex(2);
   m_tab->RoleComboBoxSlot();
-  EXPECT_TRUE(m_tab->SaveUserProperties());
+  {
+    const zttest::LogCapture log;
+    EXPECT_TRUE(m_tab->SaveUserProperties());
+    EXPECT_EQ(log.LevelOf("User admin changed the role of user bob from \"C\" to \"B\"."), ZtOS::LevelInfo);
+  }
   EXPECT_EQ(S()->writes.value(1), QStringLiteral("RoleUserAdd(2,5)"));
   EXPECT_EQ(S()->writes.value(2), QStringLiteral("RoleUserDelete(3,5)"));
 

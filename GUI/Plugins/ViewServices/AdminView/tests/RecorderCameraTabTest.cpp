@@ -12,6 +12,7 @@
 
 #include "GuiTesting/GuiTestHost.h"
 #include "GuiTesting/QtPoolThreads.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
@@ -369,7 +370,11 @@ TEST_F(RecorderCameraTabTest, AnAttributeChangeWritesAllFourAttributesAndTheName
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->value(), 5);
   number->setValue(6);
-  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  {
+    const zttest::LogCapture log;
+    EXPECT_TRUE(m_tab->SaveDeviceProperties());
+    EXPECT_EQ(log.LevelOf("to Front Gate"), ZtOS::LevelInfo) << "a rename is an ordinary act, not an error";
+  }
   EXPECT_EQ(DmSets(), (QStringList{QStringLiteral("dm:set uuid:gate CameraNumber 6"),
                                    QStringLiteral("dm:set uuid:gate CovertCamera 0"),
                                    QStringLiteral("dm:set uuid:gate Disabled 1"),

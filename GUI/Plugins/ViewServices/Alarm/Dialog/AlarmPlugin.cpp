@@ -320,14 +320,15 @@ class WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Logs a catalogue message of the GUI's own catalogue.
+// Logs a catalogue message of the GUI's own catalogue: an operator's act on the alarms, the
+// ordinary course, so information and not an error.
 void LogCatalogueMessage(CRkText* text) {
   if (text == nullptr) return;
   std::string words;
   CRkTextEvaluator evaluator;
   text->Eval(&evaluator, words, nullptr);
   text->Release(-1);
-  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 1);
+  CMsgLogger::Instance()->LogText(QString::fromUtf8(words.c_str()), 0);
 }
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "System/UpnpEventNotification.h"
 #include "System/ZtMediaWidget.h"
 #include "System/VideoTile.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -798,7 +799,11 @@ TEST_F(AlarmDialogTest, AcknowledgeAndSnoozeActOnTheChosenActiveRows) {
   CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("op1"));
   snoozed->setSelected(true);
   const auto logged = CMsgLogger::Instance()->Ring().size();
-  dialog->AlarmDlgSnoozeSlot();
+  {
+    const zttest::LogCapture log;
+    dialog->AlarmDlgSnoozeSlot();
+    EXPECT_EQ(log.LevelOf("uuid:alarm"), ZtOS::LevelInfo) << "an ordinary act, not an error";
+  }
   const QStringList ring = CMsgLogger::Instance()->Ring();
   ASSERT_EQ(ring.size(), logged + 1) << "one entry per snoozed row";
   EXPECT_TRUE(ring.back().contains(QStringLiteral("op1"))) << ring.back().toStdString();

@@ -191,7 +191,8 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   NameTheCameraServices(dir);
   COnlineDeviceObj* dome = ListCamera("uuid:dome", "2", {kScriptType});
   COnlineDeviceObj* fixed = ListCamera("uuid:fixed", "0", {kScriptType});
-  OptionsHost::g_patterns.store(2);
+  // Patterns 1 and 2; no presets.
+  OptionsHost::g_patterns.store((1 << 1) | (1 << 2));
   OptionsHost::g_presets.store(0);
   m_tile->SetDevice(dome);
   LMXOptsDlg dialog(nullptr);
@@ -218,7 +219,7 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   EXPECT_EQ(texts(scans),
             (QStringList{QStringLiteral("LMXOPT_RANDOM_TEXT"), QStringLiteral("LMXOPT_FRAME_TEXT"),
                          QStringLiteral("LMXOPT_AUTO_TEXT")}));
-  EXPECT_EQ(texts(patterns), (QStringList{QStringLiteral("PATTERN1"), QStringLiteral("PATTERN2")}));
+  EXPECT_EQ(texts(patterns), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
   EXPECT_EQ(dialog.Pages()->currentIndex(), 1);
   auto* noPatterns = dialog.dialogPtr()->findChild<QLabel*>(QStringLiteral("textNoPatterns"));
   auto* noPresets = dialog.dialogPtr()->findChild<QLabel*>(QStringLiteral("textNoPresets"));
@@ -233,14 +234,14 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   GuiTestHost::TakeEvents();
 
   {
-    SCOPED_TRACE("patterns: nothing selected sends nothing; the row index is the pattern's number");
+    SCOPED_TRACE("patterns: nothing selected sends nothing; the row shown as 2 runs pattern 2");
     run->click();
     EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("script:")).isEmpty());
     patterns->setCurrentRow(1);
     run->click();
     stop->click();
     EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("script:")),
-              (QStringList{QStringLiteral("script:ExecPattern 1"), QStringLiteral("script:StopPattern")}));
+              (QStringList{QStringLiteral("script:ExecPattern 2"), QStringLiteral("script:StopPattern")}));
   }
   {
     SCOPED_TRACE("jog steps move the list's row; shuttle and twist, and a zero step, do nothing");
@@ -294,20 +295,24 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   }
   {
     SCOPED_TRACE("another camera: its presets, and the auto scan only");
-    OptionsHost::g_presets.store(3);
+    // Its presets are numbered with gaps: a row runs the preset it shows, neither its index nor the
+    // index's successor.
+    OptionsHost::g_presets.store((1 << 2) | (1 << 5) | (1 << 9));
     m_tile->SetDevice(fixed);
     ASSERT_TRUE(dialog.Initialize());
     EXPECT_EQ(texts(scans), QStringList{QStringLiteral("LMXOPT_AUTO_TEXT")});
     EXPECT_EQ(dialog.Scans().value(QStringLiteral("LMXOPT_AUTO_TEXT")), 2);
     choices->topLevelItem(0)->setSelected(false);
     choices->topLevelItem(1)->setSelected(true);
-    EXPECT_EQ(texts(presets),
-              (QStringList{QStringLiteral("PRESET1"), QStringLiteral("PRESET2"), QStringLiteral("PRESET3")}));
-    presets->setCurrentRow(2);
+    EXPECT_EQ(texts(presets), (QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("9")}));
     GuiTestHost::TakeEvents();
-    run->click();
+    for (const int row : {2, 0, 1}) {
+      presets->setCurrentRow(row);
+      run->click();
+    }
     EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("script:")),
-              QStringList{QStringLiteral("script:ExecPreset 2")});
+              (QStringList{QStringLiteral("script:ExecPreset 9"), QStringLiteral("script:ExecPreset 2"),
+                           QStringLiteral("script:ExecPreset 5")}));
   }
   {
     SCOPED_TRACE("F4 closes the dialog");

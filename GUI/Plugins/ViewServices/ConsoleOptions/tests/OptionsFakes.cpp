@@ -6,8 +6,8 @@
 // embedded base and remote-UI devices the host's "GuiFixtureTree" makes present), 5 the diagnostics
 // agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
 // "GuiFixtureReading" lists; while the host's "GuiFixtureForeign" answers 1, a plug-in under its
-// name that is not the agent), 6 the script control service (patterns and presets as many as the
-// host's "GuiFixtureScripts" says). Each call is reported through the host's GuiFixtureHook.
+// name that is not the agent), 6 the script control service (the patterns and presets whose numbers
+// the host's "GuiFixtureScripts" sets as bits). Each call is reported through the host's GuiFixtureHook.
 #include "FixtureHostCalls.h"
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
@@ -156,7 +156,7 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
 };
 #elif FAKE_KIND == 6
 // The script control service with the operations the programming dialog uses; the pattern and
-// preset lists are "PATTERN1"... and "PRESET1"..., as many as the host says.
+// preset lists are the scripts' numbers as decimal texts, as the service's are, from the host's bits.
 class FakeScriptService : public ZtPerRequestPlugin<FakeScriptService, CSrvScriptCtrl> {
  public:
   QString GetPluginName() override { return QStringLiteral("urn:schemas-varno-com:service:ScriptControl:1"); }
@@ -187,17 +187,19 @@ class FakeScriptService : public ZtPerRequestPlugin<FakeScriptService, CSrvScrip
   void QueryCameraScripts(COnlineDeviceObj* device) override {
     Hook(QStringLiteral("script:QueryCameraScripts ") +
          (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
-    m_patterns = Names("PATTERN", Ask("GuiFixtureScripts", "patterns"));
-    m_presets = Names("PRESET", Ask("GuiFixtureScripts", "presets"));
+    m_patterns = Numbers(Ask("GuiFixtureScripts", "patterns"));
+    m_presets = Numbers(Ask("GuiFixtureScripts", "presets"));
   }
   QStringList GetPatternStringList() override { return m_patterns; }
   QStringList GetPresetStringList() override { return m_presets; }
 
  private:
-  static QStringList Names(const char* prefix, int count) {
-    QStringList names;
-    for (int i = 1; i <= count; ++i) names << QLatin1String(prefix) + QString::number(i);
-    return names;
+  static QStringList Numbers(int bits) {
+    QStringList numbers;
+    for (int n = 0; n < 31; ++n) {
+      if ((bits & (1 << n)) != 0) numbers << QString::number(n);
+    }
+    return numbers;
   }
   QStringList m_patterns;
   QStringList m_presets;

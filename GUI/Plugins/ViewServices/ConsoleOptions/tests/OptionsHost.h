@@ -31,8 +31,8 @@ extern std::atomic<int> g_boxAnswer;
 extern std::atomic<int> g_tree;
 /// 1: the plug-in under the diagnostics agent's name is one that is not the agent.
 extern std::atomic<int> g_foreignDiagnostics;
-/// The script control service's pattern and preset counts; the system key the device manager
-/// refuses to store (none when empty).
+/// The numbers of the script control service's patterns and presets, one bit each (bit n: script
+/// number n); the system key the device manager refuses to store (none when empty).
 extern std::atomic<int> g_patterns;
 extern std::atomic<int> g_presets;
 void SetRefusedKey(const QString& key);

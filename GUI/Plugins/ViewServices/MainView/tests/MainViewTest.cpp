@@ -22,6 +22,7 @@
 #include "System/ZtTabWidget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
@@ -852,6 +853,30 @@ TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
       Only(GuiTestHost::TakeEvents(), "hid:").contains(QStringLiteral("hid:SetDeviceBrightness 175 527")));
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
   s_view->ExitRawMode();
+  s_view->m_nLightTimer = s_view->startTimer(500, Qt::PreciseTimer);
+}
+
+// A dialog that closes with the keyboard hands it on at once, not at the tick's third check: to
+// another dialog still shown, and from the last one back to the main window. With no window manager
+// on the display, nothing else would.
+TEST_F(MainViewTest, AWindowThatClosesWithTheKeyboardHandsItOnAtOnce) {
+  s_view->killTimer(s_view->m_nLightTimer);
+  s_window->show();
+  s_window->activateWindow();
+  ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
+  QDialog below;
+  QDialog above;
+  for (QDialog* dialog : {&below, &above}) {
+    dialog->setFocusPolicy(Qt::StrongFocus);
+    dialog->setGeometry(40, 40, 300, 200);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(WaitFor([dialog] { return dialog->isActiveWindow(); }));
+  }
+  above.hide();
+  EXPECT_TRUE(WaitFor([&below] { return below.isActiveWindow(); }, 400)) << "the dialog still shown";
+  below.hide();
+  EXPECT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }, 400)) << "the main window";
   s_view->m_nLightTimer = s_view->startTimer(500, Qt::PreciseTimer);
 }
 

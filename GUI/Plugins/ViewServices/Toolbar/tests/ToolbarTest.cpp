@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QMultiMap>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -172,6 +175,49 @@ class ToolbarFixture : public ::testing::Test {
       if (e.startsWith(prefix)) kept << e;
     }
     return kept;
+  }
+
+  /// The soft keys the captions of the page's offered buttons name ("Scripts (F1)"): key number to
+  /// the buttons that name it.
+  QMultiMap<int, QString> NamedKeys(int page) const {
+    QMultiMap<int, QString> keys;
+    static const QRegularExpression kKey(QStringLiteral("\\(F([1-4])\\)"));
+    for (const QAbstractButton* b : m_stack->widget(page)->findChildren<QAbstractButton*>()) {
+      const QRegularExpressionMatch named = kKey.match(b->text());
+      if (!b->isHidden() && named.hasMatch()) keys.insert(named.captured(1).toInt(), b->objectName());
+    }
+    return keys;
+  }
+  /// What a press does on the page, in the toolbar's calls of the options and the message boxes.
+  QStringList Outcome(int page, const std::function<void()>& press) {
+    m_toolbar->ShowDlg();
+    Invoke("GoToPageForTests", Q_ARG(int, page), Q_ARG(bool, true));
+    GuiTestHost::TakeEvents();
+    press();
+    QStringList calls;
+    for (const QString& e : GuiTestHost::TakeEvents()) {
+      if (e.startsWith(QLatin1String("options:")) || e.startsWith(QLatin1String("msgbox:"))) calls << e;
+    }
+    Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
+    return calls;
+  }
+  /// The page's captions name the keys of `expected` ("F1 runMacrosBtn F2 relayBtn"), each once,
+  /// and each named key does what a click on its button does.
+  void ExpectEachNamedKeyPressesItsButton(int page, const std::string& expected) {
+    const QMultiMap<int, QString> named = NamedKeys(page);
+    QStringList shown;
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+      shown << QStringLiteral("F%1 %2").arg(it.key()).arg(it.value());
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), expected);
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+      SCOPED_TRACE(it.value().toStdString());
+      auto* button = m_dialog->findChild<QAbstractButton*>(it.value());
+      ASSERT_NE(button, nullptr);
+      const int key = Qt::Key_F1 + it.key() - 1;
+      const QStringList clicked = Outcome(page, [&] { button->click(); });
+      const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(key); });
+      EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), clicked.join(QLatin1Char(' ')).toStdString());
+    }
   }
 
   QMainWindow m_main;
@@ -341,6 +387,30 @@ TEST_F(toolbarPages, KeyLightsPerPageOnTheConsole) {
   EXPECT_EQ(Lights(), QStringLiteral("6,3,0,0"));
 }
 
+// The actions page of each form: the console's F4 opens the PTZ programs and no other button shows
+// F4 there; the recorder's and the other consoles' F4 exports, and they offer no PTZ programs.
+TEST_F(toolbarPages, TheConsolesActionsPageNamesEachKeyOnceAndF4OpensThePtzPrograms) {
+  Open("op");
+  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F4 ptzProgramsBtn");
+  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F4); }),
+            QStringList{QStringLiteral("options:ShowProgrammingOptionsDialog")});
+}
+
+TEST_F(toolbarPages, TheRecordersActionsPageNamesEachKeyOnceAndOffersNoPtzPrograms) {
+  Open("op", "RDX2200");
+  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn");
+  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F3); }),
+            QStringList{QStringLiteral("options:ShowNumberEntryWindow 0 1")});
+}
+
+TEST_F(toolbarPages, OtherConsolesActionsPageExportsWithF4AndOffersNoPtzPrograms) {
+  Open("op", "EXN610R");
+  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn");
+  EXPECT_FALSE(Offered("ptzProgramsBtn"));
+  EXPECT_FALSE(Offered("ptzProgramsLabel"));
+  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F4); }), QStringList());
+}
+
 TEST_F(toolbarPages, TheReadRightAloneOffersSystemConfiguration) {
   Open("cfgget");
   EXPECT_TRUE(Offered("systemConfigBtn"));
@@ -362,11 +432,11 @@ TEST_F(toolbarPages, WithoutRightsTheTableHidesExactlyItsButtonsAndLabels) {
         "ptzProgramsBtn", "ptzProgramsLabel", "monitorResolutionBtn",
         // Hidden whatever the rights, and on the console.
         "DisplayMapsBtn", "dspMapsLabel", "DisplayLogsBtn", "keyboardConfigBtn", "recordVideoAudioBtn",
-        "presetsBtn", "presetsLabel"})
+        "presetsBtn", "presetsLabel", "ExportBtn", "exportVideoLabel"})
     EXPECT_FALSE(Offered(hidden)) << hidden;
-  for (const char* left : {"CtrlCamBtn", "mainMenuCloseBtn", "SelectCamBtn", "ptzLockCtrlBtn",
-                           "ptzLockCtrlLabel", "camPlaceHolder3Btn", "ptzSettingsBtn", "ExportBtn",
-                           "exportVideoLabel", "motionBtn", "dateTimeBtn", "focusBtnDVR", "irisBtnDVR"})
+  for (const char* left :
+       {"CtrlCamBtn", "mainMenuCloseBtn", "SelectCamBtn", "ptzLockCtrlBtn", "ptzLockCtrlLabel",
+        "camPlaceHolder3Btn", "ptzSettingsBtn", "motionBtn", "dateTimeBtn", "focusBtnDVR", "irisBtnDVR"})
     EXPECT_TRUE(Offered(left)) << left;
   QString saved;
   ASSERT_TRUE(QMetaObject::invokeMethod(m_toolbar, "SnapshotLabel", Qt::DirectConnection,
