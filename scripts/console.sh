@@ -190,7 +190,7 @@ for screen in 0 1; do
 done
 
 kill -TERM "$console"
-# The shut-down pauses 6.5 s by design; 60 s is a hang.
+# The shut-down pauses 5.5 s by design (about 7.5 s after a login); 60 s is a hang.
 if ! ends_within "$console" 60; then
   echo "The console did not end within 60 s of SIGTERM." >&2
   kill -KILL "$console" 2>/dev/null || true

@@ -1,9 +1,9 @@
 // DVRScheduleTab.h: the weekly recording-schedule page of a recorder's cameras: its records
 // (recorders, cameras, schedules and the recorder entries behind them), the week grid's geometry,
 // selection, drawing and editing on the seven day strips, the merges and weekly totals, and the
-// recording page that holds it. The administration dialog does not create it: a host builds the page,
-// forwards the device notices and calls the totals. GUI thread, except the device notices, which only
-// post to the tab.
+// recording page that holds it, which the administration dialog installs as its "Schedules" page and
+// to which it forwards the device notices. GUI thread, except the device notices, which only post to
+// the tab.
 #ifndef ZT_ADMINVIEW_DVRSCHEDULETAB_H
 #define ZT_ADMINVIEW_DVRSCHEDULETAB_H
 
