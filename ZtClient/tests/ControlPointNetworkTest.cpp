@@ -1067,6 +1067,47 @@ TEST_F(ControlPointNetworkTest, AStopReturnsOnlyOnceTheSearchAnswersAndLookUpsUn
   }
 }
 
+namespace {
+
+/// A probe that stops the control point from within the search answer it is handed, so on one of
+/// the control point's own request threads.
+class StoppingProbe : public Probe {
+ public:
+  explicit StoppingProbe(ZentorrControlPoint* cp) : Probe({IDiscovery::kInterfaceId}), m_cp(cp) {}
+  void OnSearchResponse(UpnpDiscovery&) override {
+    const Clock::time_point start = Clock::now();
+    m_cp->Stop();
+    seconds = SecondsSince(start);
+    heard.Add("stopped");
+  }
+  std::atomic<double> seconds{-1};
+
+ private:
+  ZentorrControlPoint* m_cp;
+};
+
+}  // namespace
+
+// The stop waits for the request threads, but not for the one it runs on: that one ends only once
+// the stop has returned to it.
+TEST_F(ControlPointNetworkTest, AStopFromTheControlPointsOwnRequestThreadDoesNotWaitForThatThread) {
+  StartPoint();
+  Held<StoppingProbe> probe(new StoppingProbe(cp.ptr));
+  auto* info = new ZentorrControlPoint::SearchInfo();
+  info->client.RawPtrAssign(probe.ptr, 1);
+  info->response = 1;
+  info->discovery.SetDeviceUDN(udn.c_str());
+  cp->StartSearchResponseThread(info);
+  ASSERT_TRUE(probe->heard.WaitFor("stopped", 40));
+  EXPECT_LT(probe->seconds.load(), 3.0);
+  EXPECT_EQ(cp->GetState(), ZENTORR::DEVICE_STOPPED);
+  EXPECT_TRUE(probe->heard.WaitFor("complete", 5));
+  EXPECT_FALSE(log.HasPrefix(3, "1 of the control point's request threads still run"));
+  for (int i = 0; i < 100 && probe->Refs() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(probe->Refs(), 1);
+}
+
 // A look-up whose description never comes (30 s) or whose search nobody answers (22 s) is ended
 // by the stop, and hears so before the stop returns.
 TEST_F(ControlPointNetworkTest, AStopEndsTheLookUpsUnderWayRatherThanWaitingThemOut) {

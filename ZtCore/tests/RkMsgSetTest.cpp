@@ -83,6 +83,24 @@ TEST(CRkMsgSetTest, MissingTextIsEmptyAndRepeatedTextKeepsTheLast) {
   EXPECT_EQ(out, "two");
 }
 
+// Each message starts afresh: one without a text after one with a text has none, and one without an
+// identifier after one with an identifier is refused, not taken under the earlier number.
+TEST(CRkMsgSetTest, AMessageTakesNothingOfTheOneBeforeIt) {
+  CRkMsgSet set;
+  ASSERT_EQ(set.FromStr("<messages><message><identifier>4</identifier><text>four</text></message>"
+                        "<message><identifier>5</identifier></message></messages>"),
+            1);
+  std::string out = "x";
+  EXPECT_EQ(set.Get(5, out), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(set.Get(4, out), 1);
+  EXPECT_EQ(out, "four");
+  CRkMsgSet refused;
+  EXPECT_EQ(refused.FromStr("<messages><message><identifier>4</identifier><text>four</text></message>"
+                            "<message><text>five</text></message></messages>"),
+            -1028);
+}
+
 TEST(CRkMsgSetTest, EmptyCatalogueHasSizeZeroAndUnloadedSetMinusOne) {
   CRkMsgSet set;
   EXPECT_EQ(set.GetMemSize(), -1);

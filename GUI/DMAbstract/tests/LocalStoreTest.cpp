@@ -83,6 +83,28 @@ TEST_F(LocalStoreTest, DeviceElementsReportTheirImmediateParent) {
   EXPECT_FALSE(m_lite.GetVarnoDeviceElement(onlyDeep, &varno));
 }
 
+// The framework device is known by its type without the version: a description of another version
+// of it names it too, while a type that only begins with the same text is another device's.
+TEST_F(LocalStoreTest, TheFrameworkDeviceOfAnyVersionIsFoundAndNoOtherType) {
+  const struct {
+    const char* type;
+    bool found;
+  } kCases[] = {
+      {"urn:t:device:Base:2", true},   {"urn:t:device:Base:10", true}, {"urn:t:device:Base", true},
+      {"urn:t:device:BaseX:1", false}, {"urn:t:device:Bas:1", false},  {"urn:t:device:Plain:1", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    const QDomElement root =
+        Root(Device(QStringLiteral("uuid:v-root"), QStringLiteral("urn:t:device:Plain:1"),
+                    List({Device(QStringLiteral("uuid:v-fw"), QLatin1String(c.type))})));
+    QDomElement varno;
+    EXPECT_EQ(m_lite.GetVarnoDeviceElement(root, &varno), c.found);
+    if (c.found)
+      EXPECT_EQ(varno.firstChildElement(QStringLiteral("UDN")).text(), QStringLiteral("uuid:v-fw"));
+  }
+}
+
 TEST_F(LocalStoreTest, AddressesAndServiceUrlsComposeFromTheBaseUrl) {
   QString base;
   m_lite.GetDeviceBaseURLValue(QStringLiteral("uuid:ls-root"), QStringLiteral("uuid:ls-root"), &base);

@@ -1037,4 +1037,24 @@ TEST_F(DecoderStreamTest, KeyPicturesOnlyWhenAsked) {
   EXPECT_EQ(decoder.m_pictType, 1);  // an I picture
 }
 
+// Key pictures only, whether asked before or after the decoder opened: the codec's own skip of the
+// other pictures holds only once it is open, and the mode alone must still keep them out. Once
+// open, the codec skips them without decoding them.
+TEST_F(DecoderStreamTest, KeyPicturesOnlyAskedBeforeOrAfterOpening) {
+  const std::string path = m_dir.Path("k.h264");
+  ASSERT_TRUE(
+      avtest::MakeStream(path, "320x240", 24, "-c:v libx264 -g 8 -bf 0 -x264-params scenecut=0 -f h264"));
+  const std::vector<avtest::Bytes> units = avtest::CutH264(avtest::ReadFile(path));
+  for (const bool beforeOpening : {true, false}) {
+    SCOPED_TRACE(beforeOpening ? "before opening" : "after opening");
+    DecoderFFmpeg decoder;
+    if (beforeOpening) EXPECT_EQ(decoder.SetIFrameOnly(true), 0);
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    if (!beforeOpening) EXPECT_EQ(decoder.SetIFrameOnly(true), 0);
+    std::vector<int> results;
+    EXPECT_EQ(DecodeAll(decoder, units, 320 * 240 * 3 / 2, &results).size(), 3u);
+    if (!beforeOpening) EXPECT_EQ(std::count(results.begin(), results.end(), -3), 0);
+  }
+}
+
 }  // namespace

@@ -286,6 +286,49 @@ TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
   }
 }
 
+// The searching side: a reply of another stack names the type its device has, which may be newer
+// than the one searched for, and such a device serves the older requests too; an older version or
+// another type is no answer to the search.
+TEST_F(SdkGuardTest, ASearchTakesRepliesOfItsTypeAtItsVersionOrNewer) {
+  const std::string stem = "urn:schemas-varno-com:device:Foreign:";
+  const struct {
+    std::string st;
+    bool delivered;
+  } kReplies[] = {
+      {stem + "2", true},
+      {stem + "3", true},
+      {stem + "10", true},
+      {stem + "1", false},
+      {stem + "0", false},
+      {"urn:schemas-varno-com:device:ForeignX:3", false},
+      {"urn:schemas-other-com:device:Foreign:3", false},
+  };
+  Recorder search;
+  ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, (stem + "2").c_str(), &search, 0), UPNP_E_SUCCESS);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_port = htons(1900);
+  inet_pton(AF_INET, "127.0.0.1", &from.sin_addr);
+  for (size_t i = 0; i < sizeof kReplies / sizeof kReplies[0]; ++i) {
+    const std::string device = "uuid:foreign-" + std::to_string(i);
+    const std::string reply = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=100\r\nEXT:\r\nLOCATION: " + base +
+                              "/foreign.xml\r\nST: " + kReplies[i].st + "\r\nUSN: " + device +
+                              "::" + kReplies[i].st + "\r\n\r\n";
+    upnpsdk::SsdpHandleDatagram(reply.data(), reply.size(), from);
+  }
+  ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
+  std::set<std::string> delivered;
+  search.Count([&](const Seen& s) {
+    if (s.type == UPNP_DISCOVERY_SEARCH_RESULT) delivered.insert(s.udn + " " + s.deviceType);
+    return false;
+  });
+  std::set<std::string> want;
+  for (size_t i = 0; i < sizeof kReplies / sizeof kReplies[0]; ++i) {
+    if (kReplies[i].delivered) want.insert("uuid:foreign-" + std::to_string(i) + " " + kReplies[i].st);
+  }
+  EXPECT_EQ(delivered, want);
+}
+
 namespace {
 
 /// Holds every worker of the SDK's pool until it goes, so that nothing the

@@ -292,6 +292,31 @@ TEST_F(SmClientAnnouncedTest, TheLargestAnnouncementIsTakenWholeAndNoMore) {
   EXPECT_NE(capture.Joined().find("No valid LOCATION URL found\n"), std::string::npos);
 }
 
+// A first system manager whose locator cannot answer fails its attempt; the next attempt listens
+// again and takes the system manager announced then, with what its own locator answers.
+TEST_F(SmClientAnnouncedTest, AfterALocatorThatCouldNotAnswerTheNextAnnouncedOneIsAsked) {
+  ScriptedPeer second;
+  ASSERT_TRUE(second.Ok());
+  second.Answer("GetLocation",
+                "<SystemManagerLocator:GetLocationResponse><address>127.0.0.1</address><port>60020</port>"
+                "</SystemManagerLocator:GetLocationResponse>");
+  const std::string secondAnnounced =
+      "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:2901\r\nLOCATION: http://"
+      "127.0.0.1:" +
+      std::to_string(second.Port()) + "/SystemManagerDevice.xml\r\nNTS: ssdp:alive\r\n\r\n";
+  Announcer announcer(Location("127.0.0.1"));
+  // The first one's locator fails, and from then on only the second is announced.
+  peer->Answer("GetLocation", [&](const smclienttest::Call&) {
+    announcer.Set(secondAnnounced);
+    return std::string();
+  });
+  SystemManagerWrapperPrivate client;
+  EXPECT_EQ(client.AutoDiscoverSM(21), 2);
+  EXPECT_EQ(client.ServiceUrl("DeviceRegistry"), "http://127.0.0.1:60021/control/DeviceRegistry-1");
+  EXPECT_EQ(peer->Calls().size(), 1u);
+  EXPECT_EQ(second.Calls().size(), 1u);
+}
+
 // The locator's answer decides; one that fails or names no port is a failed attempt.
 TEST_F(SmClientAnnouncedTest, AFailingLocatorFailsTheAttempt) {
   Announcer announcer(Location("127.0.0.1"));

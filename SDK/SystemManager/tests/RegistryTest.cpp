@@ -444,6 +444,33 @@ TEST_F(SmClientRegistryTest, ATypesQueryIdIsNotCarriedIntoTheNext) {
   EXPECT_EQ(calls[2].Element("queryId"), "");
 }
 
+// The encoders' cursor starts below where the cameras' ended: a new query counts its cursors from
+// nothing, so its pages are followed and not refused as going back.
+TEST_F(SmClientRegistryTest, ALaterTypesCursorMayStartBelowWhereTheTypeBeforeEnded) {
+  peer.Answer("GetDevices", [&](const Call& call) {
+    if (TypeOf(call) == "Camera")
+      return Devices("5", "<pageResp><queryId>qc</queryId><next>7</next></pageResp>", Items("c", 0, 1));
+    if (TypeOf(call) == "Encoder")
+      return Devices("6", "<pageResp><queryId>qe</queryId><next>2</next></pageResp>", Items("e", 0, 1));
+    return Devices("", "", "");
+  });
+  peer.Answer("GetPage", [&](const Call& call) {
+    const std::string at = call.Element("queryId") + "@" + call.Element("next");
+    if (at == "qc@7") return PageOf("9", Items("c", 1, 1));
+    if (at == "qc@9") return PageOf("", Items("c", 2, 1));
+    if (at == "qe@2") return PageOf("", Items("e", 1, 1));
+    return std::string();
+  });
+  TraceCapture capture;
+  RecordingStorage storage;
+  int sequence = 0;
+  EXPECT_EQ(client.GetDevices(0, &sequence, nullptr, &storage), 1);
+  EXPECT_EQ(storage.calls, (std::vector<std::string>{"add uuid:c0 ", "add uuid:c1 ", "add uuid:c2 ",
+                                                     "add uuid:e0 ", "add uuid:e1 "}));
+  EXPECT_EQ(capture.Joined(), "");
+  EXPECT_EQ(sequence, 6);
+}
+
 // Each receive of a trickled reply comes in time; the call as a whole ends at its own limit.
 TEST(SmClientCallLimit, ATrickledAnswerEndsTheCallAtItsLimit) {
   zttest::TricklingPeer trickle;

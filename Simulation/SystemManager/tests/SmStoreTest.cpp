@@ -104,6 +104,29 @@ TEST(SmStoreTest, TightensAnOpenFolderAndFileAndRefusesALinkedFile) {
   EXPECT_EQ(fault.catalogue, "System/MsgSystemManager");
 }
 
+// A link planted at the folder's or at the file's place is refused, and what it names is left as it
+// was: no mode tightened there and no file made there, though the link's target itself would open.
+TEST(SmStoreTest, ALinkInPlaceOfTheFolderOrTheFileIsRefusedAndItsTargetLeftAlone) {
+  const struct {
+    const char* place;
+    bool folder;
+  } kCases[] = {{"Private", true}, {"Private/SystemManager.db", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.place);
+    zttest::TempDir dir("smstore");
+    zttest::TempDir elsewhere("smstore");
+    const std::string target = c.folder ? elsewhere.Path() : elsewhere.Write("elsewhere.db", "");
+    ASSERT_EQ(::chmod(target.c_str(), c.folder ? 0755 : 0644), 0);
+    if (!c.folder) ASSERT_EQ(::mkdir(dir.Path("Private").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(target.c_str(), dir.Path(c.place).c_str()), 0);
+    const auto fault = zttest::FaultFrom([&] { sm::SmStore store(dir.Path()); });
+    EXPECT_EQ(fault.msg, 0x23008534U);
+    EXPECT_EQ(fault.catalogue, "System/MsgSystemManager");
+    EXPECT_EQ(ModeOf(target), c.folder ? 0755U : 0644U);
+    EXPECT_EQ(ModeOf(elsewhere.Path("SystemManager.db")), 0U);
+  }
+}
+
 TEST(SmStoreTest, RefusesAFileOfANewerVersionAndLeavesItAlone) {
   zttest::TempDir dir("smstore");
   ASSERT_EQ(::mkdir(dir.Path("Private").c_str(), 0700), 0);

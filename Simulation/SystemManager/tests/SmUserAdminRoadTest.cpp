@@ -215,6 +215,31 @@ TEST_F(SmUserAdminRoadTest, AnAdministratorGrantsATokenSetToANewRoleAndListsEver
   EXPECT_EQ(isDefined, 0);
 }
 
+// The listed users come with the maximum of logins the administrator set, read from the page the
+// system manager wrote, not from the record the console sent.
+TEST_F(SmUserAdminRoadTest, TheUserListCarriesTheMaximumLoginsSetForAUser) {
+  service->SetUserID(std::to_string(admin).c_str());
+  Held<CDmdUser> user(new CDmdUser());
+  user->SetName("pia");
+  Held<CDmdPswd> pswd(new CDmdPswd());
+  pswd->SetType(1);
+  pswd->SetData("Pia-pw-1", 8);
+  int piaId = 0;
+  agent->UserCreateSync(user.ptr, pswd.ptr, 3, &piaId);
+  ASSERT_GT(piaId, 0);
+  Held<CDmdUser> changed(new CDmdUser());
+  changed->SetMaxLogins(3);
+  changed->SetFlags(4, 0);
+  agent->UserModifySync(user.ptr, changed.ptr);
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  Held<CDmdListPage<CDmdUser>> page(new CDmdListPage<CDmdUser>());
+  agent->UserGetAllSync(req.ptr, page.ptr);
+  std::vector<std::string> listed;
+  for (unsigned i = 0; i < page->Size(); ++i)
+    listed.push_back((*page.ptr)[i]->GetName() + "=" + std::to_string((*page.ptr)[i]->GetMaxLogins()));
+  EXPECT_EQ(listed, (std::vector<std::string>{"admin=0", "pia=3"}));
+}
+
 // A page belongs to whoever asked for the first: a caller whose request
 // names another user gets it refused as expired.
 TEST_F(SmUserAdminRoadTest, APageOfAnotherRequesterIsRefusedAsExpired) {

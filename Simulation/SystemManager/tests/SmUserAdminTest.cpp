@@ -261,6 +261,30 @@ TEST_F(SmUserAdminTest, TokenSetsAreSeededFromTheInstallationsFile) {
   EXPECT_EQ(admin_.Tokens().size(), 3U);
 }
 
+// The list reads each user's own maximum back from the store, as created and as changed since; a
+// change of the name alone leaves it.
+TEST_F(SmUserAdminTest, TheListGivesEachUsersMaximumLoginsAsLastSet) {
+  users->CreateUser("0", "", Named("pia"), 3, 1, B64("pw-pia"), 2);
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : admin_.Users()) out.push_back(row.name + "=" + std::to_string(row.maxLogins));
+    return out;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"admin=0", "olga=0", "pia=3"}));
+  admin_.ModifyUser(admin, "", Named("pia"), 4, "", 5);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"admin=0", "olga=0", "pia=5"}));
+  admin_.ModifyUser(admin, "", Named("pia"), sm::SmUserAdmin::kModifyName, "pina", 9);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"admin=0", "olga=0", "pina=5"}));
+}
+
+// A deleted user's logins and memberships go with it, so the rights every console has read change:
+// the deletion moves the permission sequence as every other write does.
+TEST_F(SmUserAdminTest, TheAdministratorsDeletionOfAUserMovesThePermissionSequence) {
+  const std::int64_t before = PermSeq();
+  admin_.DeleteUser(admin, "", Named("olga"));
+  EXPECT_GT(PermSeq(), before);
+}
+
 TEST_F(SmUserAdminTest, TheLastAdministratorIsNotDeleted) {
   EXPECT_EQ(zttest::FaultFrom([&] { admin_.DeleteUser(admin, "", Named("admin")); }).code, -3);
   admin_.DeleteUser(admin, "", Named("olga"));

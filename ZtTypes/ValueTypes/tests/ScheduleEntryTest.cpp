@@ -65,6 +65,40 @@ TEST(ScheduleEntryTest, WritesNumberAndTypeAlwaysAndListsWhenHeld) {
             "months(month=May)");
 }
 
+// Each date and time text goes out under its own name, written when it alone is set, and is read
+// from that name into its own field; a round trip through the same writer and reader would not tell
+// two of them apart.
+TEST(ScheduleEntryTest, EachDateAndTimeTextHasItsOwnElement) {
+  using Set = void (ScheduleEntry::*)(const char*);
+  using Get = std::string (ScheduleEntry::*)() const;
+  const struct {
+    const char* name;
+    Set set;
+    Get get;
+  } kTexts[] = {{"startDate", &ScheduleEntry::SetStartDate, &ScheduleEntry::GetStartDate},
+                {"endDate", &ScheduleEntry::SetEndDate, &ScheduleEntry::GetEndDate},
+                {"dailyStartTime", &ScheduleEntry::SetDailyStartTime, &ScheduleEntry::GetDailyStartTime},
+                {"dailyEndTime", &ScheduleEntry::SetDailyEndTime, &ScheduleEntry::GetDailyEndTime}};
+  for (const auto& t : kTexts) {
+    SCOPED_TRACE(t.name);
+    New<ScheduleEntry> entry;
+    ((*entry).*t.set)("2009-04-01T00:00:00");
+    EXPECT_EQ(Outline(*entry),
+              std::string("entryNumber=0 scheduleType=Regular ") + t.name + "=2009-04-01T00:00:00");
+    New<ScheduleEntry> read;
+    EXPECT_EQ(vttest::Read(*read, std::string("<") + t.name + ">18:30:00</" + t.name + ">"), 1);
+    for (const auto& other : kTexts)
+      EXPECT_EQ(((*read).*other.get)(), &other == &t ? "18:30:00" : "") << other.name;
+  }
+  New<ScheduleEntry> all;
+  all->SetDailyEndTime("d");
+  all->SetDailyStartTime("c");
+  all->SetEndDate("b");
+  all->SetStartDate("a");
+  EXPECT_EQ(Outline(*all),
+            "entryNumber=0 scheduleType=Regular startDate=a endDate=b dailyStartTime=c dailyEndTime=d");
+}
+
 TEST(ScheduleEntryTest, ReadsEntryNumbersAsStrtoulDoes) {
   const struct {
     const char* text;

@@ -75,6 +75,32 @@ TEST(ScriptScheduleEntryTest, WritesIdsAlwaysAndTheRestWhenSet) {
   EXPECT_EQ(Outline(*read), Outline(*entry));
 }
 
+// Each date and time text under its own name, alone when only it is set, read back into its own
+// field: the round trip above would pass with two of them swapped in both the writer and the reader.
+TEST(ScriptScheduleEntryTest, EachDateAndTimeTextHasItsOwnElement) {
+  using Set = void (ScriptScheduleEntry::*)(const char*);
+  using Get = std::string (ScriptScheduleEntry::*)() const;
+  const struct {
+    const char* name;
+    Set set;
+    Get get;
+  } kTexts[] = {
+      {"startDate", &ScriptScheduleEntry::SetStartDate, &ScriptScheduleEntry::GetStartDate},
+      {"endDate", &ScriptScheduleEntry::SetEndDate, &ScriptScheduleEntry::GetEndDate},
+      {"dailyStartTime", &ScriptScheduleEntry::SetDailyStartTime, &ScriptScheduleEntry::GetDailyStartTime},
+      {"dailyEndTime", &ScriptScheduleEntry::SetDailyEndTime, &ScriptScheduleEntry::GetDailyEndTime}};
+  for (const auto& t : kTexts) {
+    SCOPED_TRACE(t.name);
+    New<ScriptScheduleEntry> entry;
+    ((*entry).*t.set)("2009-12-31");
+    EXPECT_EQ(Outline(*entry), std::string("entryId userId=0 ") + t.name + "=2009-12-31");
+    New<ScriptScheduleEntry> read;
+    EXPECT_EQ(vttest::Read(*read, std::string("<") + t.name + ">06:15:00</" + t.name + ">"), 1);
+    for (const auto& other : kTexts)
+      EXPECT_EQ(((*read).*other.get)(), &other == &t ? "06:15:00" : "") << other.name;
+  }
+}
+
 // A nested script list that fails to write fails the entry's write, and so
 // the schedule's: a peer never takes a part for the whole.
 TEST(ScriptScheduleEntryTest, ANestedListThatFailsToWriteFailsTheWrite) {

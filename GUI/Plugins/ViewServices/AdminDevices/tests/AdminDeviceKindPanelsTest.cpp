@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -638,6 +639,25 @@ TEST_F(KindPanelsTest, ARefusedMonitorSendKeepsWhatTheMonitorHolds) {
   Widget<QSpinBox>("monitorNumber")->setValue(45);
   EXPECT_TRUE(m_tab->SaveDeviceProperties());
   EXPECT_EQ(monitor->GetDeviceMonitorNum(), 45);
+}
+
+// The number the monitor page saves is the one its row in the devices tree shows, read from the
+// tree itself and not from the monitor object the save wrote.
+TEST_F(KindPanelsTest, TheMonitorsTreeRowShowsTheNumberThePageSaved) {
+  auto* monitor = AddMonitor("uuid:m1");
+  m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+  Show(monitor);
+  auto row = [&] {
+    for (QTreeWidgetItemIterator it(m_tab->Tree()); *it != nullptr; ++it) {
+      COnlineDeviceObj* d = CDataStore::GetItemDevice(*it);
+      if (d != nullptr && d->GetUdn() == QLatin1String("uuid:m1")) return (*it)->text(0).toStdString();
+    }
+    return std::string("no row");
+  };
+  EXPECT_EQ(row(), "Wall m1 (# 12)");
+  Widget<QSpinBox>("monitorNumber")->setValue(45);
+  ASSERT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_EQ(row(), "Wall m1 (# 45)");
 }
 
 // A decoder-display monitor shows no attributes box: its number is not saved, its settings are.

@@ -25,6 +25,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -458,6 +459,105 @@ TEST_F(AdminDevicesTabTest, AReloadOfOneKindAddsTheMissingDevicesOnce) {
             "    Wall (# 0) | Monitor drag\n"
             "    Window (# 12) | Alarm drag\n" +
                 CUtility::GetUnknownText().toStdString() + " (1)\n  Rack | Encoder drag\n");
+}
+
+// The same reload in the physical-connection and the recorder-association shapes, told from
+// another thread: each new device hangs once where its connection or its recorder puts it, with
+// what a placing brings along (an encoder's camera, a recorder's cameras), and a second reload
+// changes nothing. A reload counts each device it places in the folder above it, not what the
+// placing brought along: so the folder's count shows a device placed twice.
+struct ReloadShape {
+  int filter;
+  std::function<void(StoreDevices&)> before;
+  std::function<void(StoreDevices&)> added;
+  ZT_DEVICE_TYPES kind;
+  const char* rows;
+};
+
+class AdminDevicesReloadShapeTest : public AdminDevicesTabTest {
+ protected:
+  void ReloadIn(const ReloadShape& c) {
+    ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+    StoreDevices store;
+    c.before(store);
+    CDataStore::Instance()->GetPreferences()->SetAdminFilter1(QStringLiteral("Site"));
+    ASSERT_NO_FATAL_FAILURE(ShowTreeAs(c.filter));
+    // What the first showing posted runs first: the reload is told to a settled tree.
+    for (int turn = 0; turn < 5; ++turn) GuiTestHost::RunPostedEvents();
+    const auto rows = [this] { return Dump(m_tab->Tree()); };
+    const std::string shown = rows();
+    c.added(store);
+    std::thread worker([&] { m_tab->DeviceListUpdated(c.kind); });
+    worker.join();
+    EXPECT_EQ(rows(), shown) << "the tree is the GUI thread's";
+    for (int turn = 0; turn < 5; ++turn) GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(rows(), c.rows);
+    m_tab->DeviceListUpdated(c.kind);
+    EXPECT_EQ(rows(), c.rows) << "a second reload";
+    CDataStore::Instance()->GetPreferences()->SetAdminFilter1(QString());
+  }
+};
+
+TEST_F(AdminDevicesReloadShapeTest, AReloadInThePhysicalConnectionShapePlacesEachNewDeviceOnce) {
+  // Each device below the base knows it, as the device manager tells it.
+  auto below = [](StoreDevices& store, const char* cls, const char* udn, const char* type, const char* name,
+                  const char* parent) {
+    store.Add(cls, udn, type, type, name, "Site", ONLINE, parent)
+        ->SetVarnoDeviceUdn(QStringLiteral("uuid:p-base"));
+  };
+  ReloadIn({ZT_FILTER_PHY_CONN,
+            [&](StoreDevices& store) {
+              // The base hangs below the host it runs on, which the store does not hold.
+              store.Add("COnlineDeviceObj", "uuid:p-base", "Varno", "Base Device", "Base", "Site", ONLINE,
+                        "uuid:p-host");
+              below(store, "COnlineEncoderDeviceObj", "uuid:p-enc", "Encoder", "Rack", "uuid:p-base");
+              below(store, "COnlineCameraDeviceObj", "uuid:p-cam", "Camera", "Door", "uuid:p-enc");
+            },
+            // The new encoder brings its camera along, which comes after it in the list.
+            [&](StoreDevices& store) {
+              below(store, "COnlineEncoderDeviceObj", "uuid:p-enc2", "Encoder", "Shed", "uuid:p-base");
+              below(store, "COnlineCameraDeviceObj", "uuid:p-cam2", "Camera", "Gate", "uuid:p-enc2");
+              below(store, "COnlineCameraDeviceObj", "uuid:p-cam3", "Camera", "Hall", "uuid:p-enc");
+            },
+            // A device placed on its own is not dragged; one its connection brings along keeps the
+            // tree's own flags.
+            ZT_CAMERA_TYPE,
+            "Site (3)\n"
+            "  Base | Base Device drag\n"
+            "    Rack | Encoder drag\n"
+            "      Door (# 0) | Camera drag\n"
+            "      Hall (# 0) | Camera\n"
+            "    Shed | Encoder\n"
+            "      Gate (# 0) | Camera drag\n"});
+}
+
+TEST_F(AdminDevicesReloadShapeTest, AReloadInTheRecorderAssociationShapePlacesEachNewDeviceOnce) {
+  ReloadIn(
+      {ZT_FILTER_NVR_ASSOC,
+       [](StoreDevices& store) {
+         store.Add("COnlineNVRDeviceObj", "uuid:r-nvr", "NetworkVideoRecorder", "Recorder", "Rec", "Site");
+         store.Add("COnlineCameraDeviceObj", "uuid:r-cam1", "Camera", "Camera", "Gate", "Yard")
+             ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+       },
+       // A new recorder brings its cameras along, which come after it in the list; another camera
+       // of the known recorder comes last.
+       [](StoreDevices& store) {
+         store.Add("COnlineNVRDeviceObj", "uuid:r-nvr2", "NetworkVideoRecorder", "Recorder", "Rec 2", "Site");
+         store.Add("COnlineCameraDeviceObj", "uuid:r-cam2", "Camera", "Camera", "Lane", "Yard")
+             ->SetNVRUdn(QStringLiteral("uuid:r-nvr2"));
+         store.Add("COnlineCameraDeviceObj", "uuid:r-cam3", "Camera", "Camera", "Pier", "Yard")
+             ->SetNVRUdn(QStringLiteral("uuid:r-nvr2"));
+         store.Add("COnlineCameraDeviceObj", "uuid:r-cam4", "Camera", "Camera", "Hall", "Yard")
+             ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+       },
+       ZT_NVR_TYPE,
+       "Site (3)\n"
+       "  Rec | Recorder\n"
+       "    Gate (# 0) | Camera\n"
+       "    Hall (# 0) | Camera\n"
+       "  Rec 2 | Recorder\n"
+       "    Lane (# 0) | Camera\n"
+       "    Pier (# 0) | Camera\n"});
 }
 
 // The rows of the tree that carry a device, by the device's UDN.
