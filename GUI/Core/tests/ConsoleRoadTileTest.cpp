@@ -511,6 +511,55 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   EXPECT_FALSE(m_console.Printed("no plug-in of this name in the catalogue"));
 }
 
+// The properties of the second camera. A camera of the simulated installation is a device of its
+// own, without the parent device whose software and diagnostics the two buttons would show, and the
+// console has no diagnostics dialog: "Advanced..." and "Diagnostics..." are disabled, and look it,
+// their texts grey where OK's is white.
+TEST_F(ConsoleRoadTest, ThePropertiesShowTheButtonsThatCannotOpenAnythingDisabled) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-props-console.log", "props-01-workspace"));
+  int tileX = 0;
+  int tileY = 0;
+  ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
+  ASSERT_TRUE(OpenTileMenu(tileX, tileY)) << "no context menu on the tile";
+  // Disconnect, Record and Camera settings come first.
+  for (int i = 0; i <= 3; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Properties"); }, 10)) << "the menu opened no properties";
+  EXPECT_TRUE(PollUntil([&] { return Control().Ask("text modelEdit") == "Simulated camera"; }, 10));
+  // The white and the grey pixels of a button's text, inside its grey border.
+  const auto text = [&](const QImage& image, const char* button, int* white, int* grey) {
+    Area area;
+    ASSERT_TRUE(WidgetArea(Control(), button, &area)) << button;
+    *white = 0;
+    *grey = 0;
+    for (int y = area.y + 3; y < area.y + area.height - 3; ++y) {
+      for (int x = area.x + 3; x < area.x + area.width - 3; ++x) {
+        const int g = qGray(image.pixel(x, y));
+        if (g > 200) ++*white;
+        if (g > 100 && g < 160) ++*grey;
+      }
+    }
+  };
+  const std::string png = Png("road-props-02-properties.png");
+  QImage image;
+  ASSERT_TRUE(m_xvfb.Snapshot(png) && image.load(QString::fromStdString(png)));
+  for (const char* button : {"advancedBtn", "diagnosticBtn"}) {
+    SCOPED_TRACE(button);
+    int white = 0;
+    int grey = 0;
+    ASSERT_NO_FATAL_FAILURE(text(image, button, &white, &grey));
+    EXPECT_EQ(white, 0) << "a button that opens nothing looks enabled";
+    EXPECT_GT(grey, 20) << "no text";
+  }
+  int white = 0;
+  int grey = 0;
+  ASSERT_NO_FATAL_FAILURE(text(image, "okButton", &white, &grey));
+  EXPECT_GT(white, 20) << "OK does not look enabled";
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
+  CloseConsole();
+}
+
 // Manual recording and the audio source
 // Camera 2's tile (the workspace's second; the first is the current one at the start) records on
 // the operator's Record: the recorder that records the camera is told to take its stream in, and
