@@ -67,11 +67,20 @@ COLOURS = [(230, 230, 230), (80, 160, 255), (120, 200, 120), (255, 200, 60), (23
 
 def button(name, caption, row, col, soft_key=None):
     text = caption if soft_key is None else "%s (%s)" % (caption, soft_key)
+    # A button without a caption holds the place of one the console has not: drawn as nothing, it
+    # takes neither the focus nor a click.
+    placeholder = not caption
     return ('     <item row="%d" column="%d">\n      <widget class="QPushButton" name="%s">\n'
-            '       <property name="minimumSize"><size><width>96</width><height>44</height></size></property>\n'
-            '       <property name="autoDefault"><bool>false</bool></property>\n'
+            % (row, col, name) +
+            ('       <property name="enabled"><bool>false</bool></property>\n' if placeholder else '') +
+            '       <property name="minimumSize"><size><width>96</width><height>44</height></size></property>\n' +
+            ('       <property name="focusPolicy"><enum>Qt::NoFocus</enum></property>\n'
+             '       <property name="styleSheet"><string>border: none; background: transparent;</string></property>\n'
+             if placeholder else '') +
+            '       <property name="autoDefault"><bool>false</bool></property>\n' +
+            ('       <property name="flat"><bool>true</bool></property>\n' if placeholder else '') +
             '       <property name="text"><string>%s</string></property>\n      </widget>\n     </item>\n'
-            % (row, col, name, escape(text)))
+            % escape(text))
 
 
 def label(name, caption, row, col):

@@ -71,7 +71,8 @@ std::vector<std::pair<int, int>> LetteredRuns(const QImage& image, bool across, 
 bool CamerasShownWhole(const std::string& png, const Area& list, int* heading, int* narrowest) {
   QImage image;
   if (!image.load(QString::fromStdString(png))) return false;
-  const QRect inside = QRect(list.x + 3, list.y + 2, list.width - 30, list.height - 4) & image.rect();
+  // Clear of the scroll bar and of the last column, whose padlocks are pictures, not letters.
+  const QRect inside = QRect(list.x + 3, list.y + 2, list.width - 75, list.height - 4) & image.rect();
   if (inside.isEmpty()) return false;
   // Down the list: the heading, then one band of letters per row.
   const auto bands =

@@ -34,9 +34,64 @@ TEST_F(ConsoleRoadTest, TheCameraKeyOpensTheCameraListAndEnterStartsACamera) {
   CloseConsole();
 }
 
-// The workspace tabs: tearing one off, its window's extended view, and back.
+// Whether each of the first `tiles` cells of the grid in `png` shows its own camera's picture: the
+// camera's bars, read along a row at two fifths of the cell's height (below the name, across the
+// bars) from the cell's middle out to the black either side, are centred in the cell, as the tile
+// fits its picture. A picture drawn in another tile's place, or left at the place and size the
+// tile had before, lies off the middle or not there at all.
+bool TilesShowTheirPictures(const std::string& png, const Area& grid, int rows, int columns, int tiles,
+                            std::string* why) {
+  if (!TilesShowPictures(png, grid, rows, columns, tiles, why)) return false;
+  QImage image;
+  if (!image.load(QString::fromStdString(png))) {
+    *why = "no picture " + png;
+    return false;
+  }
+  const auto bright = [&](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) > 60;
+  };
+  const int width = grid.width / columns;
+  const int height = grid.height / rows;
+  std::ostringstream off;
+  for (int k = 0; k < tiles; ++k) {
+    const int left = grid.x + (k % columns) * width;
+    const int middle = left + width / 2;
+    const int y = grid.y + (k / columns) * height + height * 2 / 5;
+    int first = middle;
+    int last = middle;
+    if (bright(middle, y)) {
+      while (first > left && (bright(first - 1, y) || (first - 2 >= left && bright(first - 2, y)))) --first;
+      while (last < left + width - 1 &&
+             (bright(last + 1, y) || (last + 2 < left + width && bright(last + 2, y))))
+        ++last;
+    }
+    if (last - first < width * 2 / 5 || std::abs((first + last) / 2 - middle) > std::max(8, width / 25))
+      off << " tile " << k << " (bars " << first - left << " to " << last - left << " of " << width << ")";
+  }
+  *why = off.str().empty() ? std::string() : "off its tile:" + off.str();
+  return why->empty();
+}
+
+// The workspace tabs: tearing one off, its window's extended view, and back. In the window, in its
+// extended view, in its layouts and back in its tab, every tile shows its own camera in its place.
 TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocksItAgain) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tearoff-console.log", "tab-01-workspace"));
+  // Pictures of the screen until the tiles show their cameras, at most 15 s; the last one is the
+  // step's picture.
+  const auto placed = [&](const std::string& step, int rows, int columns, int tiles) {
+    const std::string png = Png("road-" + step + ".png");
+    std::string why;
+    const bool shown = PollUntil(
+        [&] {
+          Area grid;
+          return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) &&
+                 TilesShowTheirPictures(png, grid, rows, columns, tiles, &why);
+        },
+        15);
+    RecordProperty(step, shown ? "each tile shows its camera" : why);
+    EXPECT_TRUE(shown) << step << ": " << why;
+  };
   // The tab "1" sits at the top left of the board, above the grid; a double click tears it off.
   XWin torn = TearOffWorkspace();
   ASSERT_TRUE(torn) << "no window of the torn-off workspace";
@@ -49,7 +104,7 @@ TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocks
       10))
       << torn.x << "," << torn.y << " " << torn.width << "x" << torn.height;
   RecordProperty("torn-off window", std::to_string(torn.width) + "x" + std::to_string(torn.height));
-  Snapshot("tab-02-torn-off");
+  placed("tab-02-torn-off", 2, 2, 4);
 
   // The window's toolbar, left to right: "Dock", the nine layouts, "Extended view"; its buttons
   // lie where the screen's font puts them (a person reads them off the picture above).
@@ -63,7 +118,7 @@ TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocks
   };
   button(595);
   ASSERT_TRUE(PollUntil(full, 10)) << "no extended view";
-  Snapshot("tab-03-extended-view");
+  placed("tab-03-extended-view", 2, 2, 4);
   const XWin extended = m_x.FindTitled("1");
   EXPECT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == extended.id; }, 10))
       << "the extended view has no keyboard";
@@ -77,19 +132,18 @@ TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocks
       },
       10))
       << "the window is not back at its place";
-  Snapshot("tab-04-extended-view-left");
+  placed("tab-04-extended-view-left", 2, 2, 4);
 
   // The current camera alone, and the four again.
   button(88);
-  Snapshot("tab-05-one-camera");
+  placed("tab-05-one-camera", 1, 1, 1);
   button(137);
-  Snapshot("tab-06-four-again");
+  placed("tab-06-four-again", 2, 2, 4);
 
-  // Closing the window puts the page back into its tab. The current camera kept its stream through
-  // its full screen and plays on; the three paused meanwhile are the tile's to start again.
+  // Closing the window puts the page back into its tab, with the four cameras in their tiles.
   ASSERT_TRUE(m_x.Close(torn.id));
   EXPECT_TRUE(PollUntil([&] { return !m_x.FindTitled("1"); }, 10)) << "the window stays";
-  AwaitPictures("tab-07-docked-again", 2, 2, 1);
+  placed("tab-07-docked-again", 2, 2, 4);
   CloseConsole();
 }
 
@@ -455,6 +509,55 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuOpensTheCamerasSettingsAndProperties)
   CloseConsole();
   // The menu asked the catalogue only for plug-ins it lists: the cameras' other services have none.
   EXPECT_FALSE(m_console.Printed("no plug-in of this name in the catalogue"));
+}
+
+// The properties of the second camera. A camera of the simulated installation is a device of its
+// own, without the parent device whose software and diagnostics the two buttons would show, and the
+// console has no diagnostics dialog: "Advanced..." and "Diagnostics..." are disabled, and look it,
+// their texts grey where OK's is white.
+TEST_F(ConsoleRoadTest, ThePropertiesShowTheButtonsThatCannotOpenAnythingDisabled) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-props-console.log", "props-01-workspace"));
+  int tileX = 0;
+  int tileY = 0;
+  ASSERT_TRUE(TileOfFour(1, &tileX, &tileY));
+  ASSERT_TRUE(OpenTileMenu(tileX, tileY)) << "no context menu on the tile";
+  // Disconnect, Record and Camera settings come first.
+  for (int i = 0; i <= 3; ++i) ASSERT_TRUE(m_x.Press("Down"));
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Properties"); }, 10)) << "the menu opened no properties";
+  EXPECT_TRUE(PollUntil([&] { return Control().Ask("text modelEdit") == "Simulated camera"; }, 10));
+  // The white and the grey pixels of a button's text, inside its grey border.
+  const auto text = [&](const QImage& image, const char* button, int* white, int* grey) {
+    Area area;
+    ASSERT_TRUE(WidgetArea(Control(), button, &area)) << button;
+    *white = 0;
+    *grey = 0;
+    for (int y = area.y + 3; y < area.y + area.height - 3; ++y) {
+      for (int x = area.x + 3; x < area.x + area.width - 3; ++x) {
+        const int g = qGray(image.pixel(x, y));
+        if (g > 200) ++*white;
+        if (g > 100 && g < 160) ++*grey;
+      }
+    }
+  };
+  const std::string png = Png("road-props-02-properties.png");
+  QImage image;
+  ASSERT_TRUE(m_xvfb.Snapshot(png) && image.load(QString::fromStdString(png)));
+  for (const char* button : {"advancedBtn", "diagnosticBtn"}) {
+    SCOPED_TRACE(button);
+    int white = 0;
+    int grey = 0;
+    ASSERT_NO_FATAL_FAILURE(text(image, button, &white, &grey));
+    EXPECT_EQ(white, 0) << "a button that opens nothing looks enabled";
+    EXPECT_GT(grey, 20) << "no text";
+  }
+  int white = 0;
+  int grey = 0;
+  ASSERT_NO_FATAL_FAILURE(text(image, "okButton", &white, &grey));
+  EXPECT_GT(white, 20) << "OK does not look enabled";
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Properties"); }, 10)) << "Enter left the properties open";
+  CloseConsole();
 }
 
 // Manual recording and the audio source

@@ -145,14 +145,18 @@ void CSrvPropertiesPlugin::FillButtons() {
       m_pDevice->GetDeviceType() == store->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE")))
     parentUdn = m_pDevice->GetUdn();
   const bool online = m_pDevice->GetState() == ONLINE && !parentUdn.isEmpty();
+  // A console without the dialog (no diagnostics dialog is delivered) shows its button disabled, as
+  // for a right the operator lacks, rather than one that does nothing.
+  CFactory* factory = CFactory::Instance();
   if (m_pAdvancedBtn != nullptr) {
-    m_pAdvancedBtn->setEnabled(online && store->CheckAccess(QLatin1String(kAdvancedRight),
-                                                            QLatin1String(kPermAttribute), parentUdn));
+    m_pAdvancedBtn->setEnabled(
+        online && factory->IsCatalogued(kAdvancedDialog) &&
+        store->CheckAccess(QLatin1String(kAdvancedRight), QLatin1String(kPermAttribute), parentUdn));
   }
   if (m_pDiagnosticBtn != nullptr) {
     COnlineDeviceObj* parent = online ? store->FindOnlineDevice(parentUdn) : nullptr;
     m_pDiagnosticBtn->setEnabled(
-        parent != nullptr &&
+        parent != nullptr && factory->IsCatalogued(kDiagnosticsDialog) &&
         store->CheckAccess(QLatin1String(kDiagnosticsRight), QLatin1String(kPermAttribute), parentUdn) &&
         parent->GetServices().contains(QLatin1String(kDiagnosticService)));
   }
@@ -215,9 +219,9 @@ void CSrvPropertiesPlugin::OpenDialogPlugin(const char* name) {
   if (plugin != nullptr) plugin->Release(-1);
 }
 
-void CSrvPropertiesPlugin::SlotAdvancedButton() { OpenDialogPlugin("AdvPropertiesDlg"); }
+void CSrvPropertiesPlugin::SlotAdvancedButton() { OpenDialogPlugin(kAdvancedDialog); }
 
-void CSrvPropertiesPlugin::SlotDiagnosticButton() { OpenDialogPlugin("DiagnosticDlg"); }
+void CSrvPropertiesPlugin::SlotDiagnosticButton() { OpenDialogPlugin(kDiagnosticsDialog); }
 
 void CSrvPropertiesPlugin::UpdateStatus() {
   try {

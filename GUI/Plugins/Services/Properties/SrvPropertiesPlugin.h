@@ -36,6 +36,10 @@ class CSrvPropertiesPlugin
   static constexpr const char* kDiagnosticsRight =
       "urn:schemas-varno-com#action#Varno#DiagnosticReporting#GetRkDiagnostics";
   static constexpr const char* kDiagnosticService = "urn:schemas-varno-com:service:DiagnosticReporting:1";
+  /// The plug-ins of the dialogs the two buttons open; a button whose dialog the factory's catalogue
+  /// does not list stays disabled.
+  static constexpr const char* kAdvancedDialog = "AdvPropertiesDlg";
+  static constexpr const char* kDiagnosticsDialog = "DiagnosticDlg";
   /// The console keyboard's button that closes the dialog.
   static constexpr int kCloseButton = 15;
   /// The keyboard reset event posted to the main widget when the DUI dialog closes.

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPixmap>
+#include <QPointer>
 #include <QRecursiveMutex>
 #include <QRegion>
 #include <QSize>
@@ -507,6 +508,7 @@ class CVideoWidget : public IZtMediaWidget,
   friend class CVWCellMouseFilter;
   bool TakeMouseThroughCell(QObject* watched, QEvent* e);
   bool InCellHole(const QPointF& global) const;
+  /// The board's render surface, or the page of the torn-off window that holds the tile.
   QWidget* _GetSingleSurfaceRenderSurface();
   /// The tile's rectangle on the render surface, where its picture goes; its geometry without one.
   QRect PlaceOnRenderSurface();
@@ -669,6 +671,8 @@ class CVideoWidget : public IZtMediaWidget,
   QString m_strConnectStreamToLargeMsg;
   QString m_strConnectStreamToLargeBriefMsg;
   CZtAutoRef<IAVStream> m_pAVStream;
+  // The surface the video pipeline was built on, named to the renderer again after a resize.
+  QPointer<QWidget> m_renderSurface;
   RK_UINT16 m_ReconfigureUpdatedFlags = 0;
   QTimer* m_ReconfigureTimer = nullptr;
   QRecursiveMutex m_ReconfigureMutex;

@@ -179,12 +179,13 @@ bool CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
     if (m_pVideoOutAg != nullptr) videoOutput.RawPtrAssign(m_pVideoOutAg->GetAgent(), 0);
     if (m_pStreamAg != nullptr) streamControl.RawPtrAssign(m_pStreamAg->GetAgent(), 0);
     if (device != nullptr) streamParams.RawPtrAssign(device->GetStreamParameters(), 0);
+    QWidget* surface = _GetSingleSurfaceRenderSurface();
     params.RawPtrAssign(
         player->CreateVideoStreamParams(videoOutput.Raw(), streamControl.Raw(), streamParams.Raw(), device,
-                                        _GetSingleSurfaceRenderSurface(), static_cast<QLabel*>(this),
-                                        AVPLAYER::kVideoPipelineId),
+                                        surface, static_cast<QLabel*>(this), AVPLAYER::kVideoPipelineId),
         0);
     if (params.IsEmpty()) return false;
+    m_renderSurface = surface;
     if (m_VWMetaData.GetNextVideoState() == VIDEO_STATE_FRAMEREV) {
       params->SetPlayDirection(AVPLAYER::kFrameReverse);
       params->SetLastSpeed(300.0F);

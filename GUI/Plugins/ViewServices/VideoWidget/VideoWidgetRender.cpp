@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPalette>
@@ -93,6 +94,12 @@ void CVideoWidget::HideRenderSurface() {
 }
 
 QWidget* CVideoWidget::_GetSingleSurfaceRenderSurface() {
+  // The board's surface is the first page of its tab widget, which a torn-off workspace's window
+  // takes away with the tiles on it: the page, its surface, is then in that window, and the tab
+  // widget's first page is another one or none.
+  if (auto* torn = qobject_cast<QMainWindow*>(m_VWWorkspaceHandler.GetVideoWidgetTearOffTabParent())) {
+    if (QWidget* page = torn->centralWidget()) return page;
+  }
   IZtPlugin* plugin = nullptr;
   QWidget* surface = nullptr;
   try {
@@ -158,6 +165,16 @@ void CVideoWidget::UpdateAfterResizeEvent() {
     if (m_pAVStream.IsEmpty()) return;
     const QRect g = PlaceOnRenderSurface();
     m_pAVStream->Resize(g.x(), g.y(), g.width(), g.height());
+    // The renderer's window on the surface keeps the size the surface had when a pipeline last
+    // named it, and cuts off what lies beyond: the surface named again, the window takes its size
+    // of now (a torn-off workspace's page shrinks in its window, grows in its extended view and
+    // again back in its tab). An unchanged size leaves the window as it is. A surface the renderer
+    // never drew on has no window of its own and is not named.
+    const WId surface = m_renderSurface != nullptr ? m_renderSurface->internalWinId() : 0;
+    if (surface != 0)
+      m_pAVStream->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
+                                       QStringLiteral("window_handle"),
+                                       QString::number(static_cast<qulonglong>(surface)), 0);
     if (m_ResizeEventTimerShots-- >= 2) {
       m_ResizeEventTimer->start(m_ResizeEventTimerInterval);
     } else {

@@ -17,12 +17,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegion>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ namespace {
 
 constexpr const char* kCameraType = "urn:schemas-varno-com:device:Camera";
 constexpr const char* kBaseType = "urn:schemas-varno-com:device:Varno";
+constexpr const char* kFixtureCatalogue = ZT_PROPERTIES_FIXTURE_DIR "/Private/GuiCatalogue.xml";
 
 /// Counts the keyboard resets posted to it.
 class MainWidget : public QWidget {
@@ -55,8 +58,7 @@ class SrvPropertiesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp()) return;
-    CFactory::Instance()->InitializeFrom(
-        QStringLiteral(ZT_PROPERTIES_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
+    CFactory::Instance()->InitializeFrom(QLatin1String(kFixtureCatalogue));
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("x"));
     CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE));
   }
@@ -97,6 +99,39 @@ class SrvPropertiesTest : public ::testing::Test {
     auto* label = m_service->Dialog()->findChild<QLabel*>(QLatin1String(name));
     return label != nullptr ? label->text() : QStringLiteral("<missing>");
   }
+  /// The factory's catalogue for the life of the object: the fixture's, with a row for each of
+  /// `listed` (under a fixture library, never loaded by these cases) and without those of
+  /// `unlisted`; the fixture's again afterwards.
+  class Catalogue {
+   public:
+    Catalogue(const QStringList& listed, const QStringList& unlisted) {
+      QFile fixture{QLatin1String(kFixtureCatalogue)};
+      EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+      QStringList rows;
+      for (const QString& line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'))) {
+        bool drop = line.contains(QLatin1String("</GuiCatalogue>"));
+        for (const QString& name : unlisted)
+          drop = drop || line.contains(QStringLiteral("name=\"%1\"").arg(name));
+        if (!drop) rows << line;
+      }
+      for (const QString& name : listed)
+        rows << QStringLiteral(
+                    "  <Plugin name=\"%1\" type=\"Agent\" library=\"libPropertiesNotAdvancedDlg.so\"/>")
+                    .arg(name);
+      rows << QStringLiteral("</GuiCatalogue>");
+      QFile file(m_dir.filePath(QStringLiteral("GuiCatalogue.xml")));
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(rows.join(QLatin1Char('\n')).toUtf8());
+      file.close();
+      EXPECT_TRUE(CFactory::Instance()->InitializeFrom(file.fileName()));
+    }
+    ~Catalogue() { CFactory::Instance()->InitializeFrom(QLatin1String(kFixtureCatalogue)); }
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+   private:
+    QTemporaryDir m_dir;
+  };
   QPushButton* Button(const char* name) const {
     return m_service->Dialog()->findChild<QPushButton*>(QLatin1String(name));
   }
@@ -190,6 +225,8 @@ TEST_F(SrvPropertiesTest, OfflineIpCameraOnItsRecordersAddressShowsNoRecorderVal
 }
 
 TEST_F(SrvPropertiesTest, ButtonsFollowTheParentsRights) {
+  // A console with both dialogs.
+  const Catalogue catalogue({QLatin1String(CSrvPropertiesPlugin::kDiagnosticsDialog)}, {});
   const QString adv = QLatin1String(CSrvPropertiesPlugin::kAdvancedRight);
   const QString diag = QLatin1String(CSrvPropertiesPlugin::kDiagnosticsRight);
   auto* base = List(Device(QStringLiteral("uuid:p-base"), kBaseType, ONLINE).release());
@@ -269,6 +306,34 @@ TEST_F(SrvPropertiesTest, ButtonsFollowTheParentsRights) {
     g_rights = QSet<QString>(c.rights.begin(), c.rights.end());
     auto d = Device(QLatin1String(c.udn), c.type, c.state, {}, QLatin1String(c.parent));
     Show(d.get());
+    EXPECT_EQ(Button("advancedBtn")->isEnabled(), c.advanced);
+    EXPECT_EQ(Button("diagnosticBtn")->isEnabled(), c.diagnostics);
+  }
+}
+
+// A button whose dialog the console's catalogue does not list is disabled, whatever the device and
+// the rights: the console delivers no diagnostics dialog.
+TEST_F(SrvPropertiesTest, AButtonWhoseDialogTheConsoleLacksIsDisabled) {
+  auto* base = List(Device(QStringLiteral("uuid:p-lacks"), kBaseType, ONLINE).release());
+  base->AddService(QLatin1String(CSrvPropertiesPlugin::kDiagnosticService), QStringLiteral("1"));
+  g_rights = {QLatin1String(CSrvPropertiesPlugin::kAdvancedRight) + QStringLiteral(" uuid:p-lacks"),
+              QLatin1String(CSrvPropertiesPlugin::kDiagnosticsRight) + QStringLiteral(" uuid:p-lacks")};
+  const QString advanced = QLatin1String(CSrvPropertiesPlugin::kAdvancedDialog);
+  const QString diagnostics = QLatin1String(CSrvPropertiesPlugin::kDiagnosticsDialog);
+  const struct {
+    const char* name;
+    QStringList listed;
+    QStringList unlisted;
+    bool advanced;
+    bool diagnostics;
+  } kCases[] = {
+      {"no diagnostics dialog, as delivered", {}, {}, true, false},
+      {"no advanced dialog", {diagnostics}, {advanced}, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Catalogue catalogue(c.listed, c.unlisted);
+    Show(base);
     EXPECT_EQ(Button("advancedBtn")->isEnabled(), c.advanced);
     EXPECT_EQ(Button("diagnosticBtn")->isEnabled(), c.diagnostics);
   }

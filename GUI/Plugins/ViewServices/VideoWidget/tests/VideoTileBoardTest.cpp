@@ -2,7 +2,8 @@
 // logged in, the real player, video agents and device manager, the main view's render surface of
 // board 0 and a 2x2 board of cells. Three cameras (H.264, MPEG-4, JPEG) connect through the query
 // and connect replies and play in three cells, where the screen shows each one's picture through
-// its masked cell; a stopped camera is released and shown again once it is back.
+// its masked cell; a stopped camera is released and shown again once it is back; the board torn
+// off into a window of its own and docked again keeps each picture in its cell.
 #include "GuiAgentRoad.h"
 #include "PictureLikeness.h"
 #include "SimInstallation.h"
@@ -20,15 +21,19 @@
 #include "System/ZtPlugin.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +43,36 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/// The window of a torn-off tab as the tile finds it, by its class name: a main window that takes
+/// the page out of its tab widget as its central widget, at seven tenths of the screen as the tab
+/// widget's own window is, and puts it back into the tab widget when closed.
+class CZtTearOffTabParent : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CZtTearOffTabParent(QTabWidget* tabs, QWidget* page) : m_tabs(tabs) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_title = tabs->tabText(tabs->indexOf(page));
+    tabs->removeTab(tabs->indexOf(page));
+    setCentralWidget(page);
+    const QRect screen = page->screen()->availableGeometry();
+    setGeometry(screen.x() + screen.width() * 3 / 20, screen.y() + screen.height() * 3 / 20,
+                screen.width() * 7 / 10, screen.height() * 7 / 10);
+    page->show();
+    show();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (m_tabs != nullptr) m_tabs->insertTab(0, takeCentralWidget(), m_title);
+    e->accept();
+  }
+
+ private:
+  QPointer<QTabWidget> m_tabs;
+  QString m_title;
+};
 
 namespace {
 
@@ -298,13 +333,23 @@ class VideoTileBoardTest : public ::testing::Test {
   // The phases of the one case, each on what the one before left: one installation for all.
   /// Each camera connects through the replies of its transaction and plays.
   static void ConnectEachCamera();
-  /// The screen shows each camera in its cell through the border ring and the labels.
-  static void CheckTheScreen();
+  /// The screen shows each camera in its cell through the border ring and the labels (its picture
+  /// written to `png` beside the test).
+  static void CheckTheScreen(const char* png);
   /// A stopped camera is released; its remembered UDN shows it again once it is back.
   static void StopAndBringBackACamera();
   /// The RTSP server goes: the player asks for a restart, the tile rebuilds from its kept device
   /// agent, again and again, until the server is back and the video plays again.
   static void ReconnectOnceTheRtspServerIsBack();
+  /// The board's page torn off into the torn-off tab's window, as the tab widget does, and docked
+  /// again by closing it: each camera keeps its picture in its cell there, a camera started there
+  /// shows in its cell, and every picture is in its cell again back in the tab.
+  static void TearTheBoardOffAndDockIt();
+  /// The tiles fitted to their cells again, as the workspace's grid does when its page changes size.
+  static void FitTilesToCells() {
+    for (int i = 0; i < kCells; ++i)
+      static_cast<QLabel*>(s_tiles[i])->setGeometry(s_cells[i]->contentsRect());
+  }
 
   static inline bool s_ready = false;
   static inline std::string s_error;
@@ -327,7 +372,7 @@ void VideoTileBoardTest::ConnectEachCamera() {
   EXPECT_FALSE(s_tiles[3]->IsConnected());
 }
 
-void VideoTileBoardTest::CheckTheScreen() {
+void VideoTileBoardTest::CheckTheScreen(const char* png) {
   for (int i = 0; i < kCameras; ++i) ASSERT_TRUE(s_tiles[i]->IsConnected()) << kCodecs[i];
   // The renderer's window is made after the cells: they go back above it.
   double likeness[kCameras] = {};
@@ -345,8 +390,8 @@ void VideoTileBoardTest::CheckTheScreen() {
         return all;
       },
       20);
-  const std::string png = std::string(ZT_VIDEOTILE_BOARD_PNG_DIR) + "/VideoTileBoard.png";
-  if (shot.save(QString::fromStdString(png), "PNG")) std::printf("the board: %s\n", png.c_str());
+  const std::string path = std::string(ZT_VIDEOTILE_BOARD_PNG_DIR) + "/" + png;
+  if (shot.save(QString::fromStdString(path), "PNG")) std::printf("the board: %s\n", path.c_str());
   EXPECT_TRUE(shown);
   for (int i = 0; i < kCameras; ++i) EXPECT_GE(likeness[i], 0.9) << kCodecs[i] << " in Cell" << i;
 
@@ -468,16 +513,57 @@ void VideoTileBoardTest::ReconnectOnceTheRtspServerIsBack() {
   EXPECT_EQ(tile->GetVideoState(), VIDEO_STATE_PLAYING);
 }
 
+void VideoTileBoardTest::TearTheBoardOffAndDockIt() {
+  QWidget* stack = s_surface->parentWidget();
+  auto* tabs = qobject_cast<QTabWidget*>(stack != nullptr ? stack->parentWidget() : nullptr);
+  ASSERT_NE(tabs, nullptr) << "the surface is no page of the board's tab widget";
+  const int index = tabs->indexOf(s_surface);
+  ASSERT_GE(index, 0);
+  // The window takes the page, with the renderer's window on it; the board's tab widget is left
+  // without a page.
+  QPointer<CZtTearOffTabParent> window(new CZtTearOffTabParent(
+      tabs, s_surface));  // NOLINT(cppcoreguidelines-owning-memory): deletes itself on close
+  ASSERT_TRUE(
+      GuiTestHost::WaitFor([&] { return s_surface->isVisible() && s_surface->window() == window; }, 10));
+  FitTilesToCells();
+  CheckTheScreen("VideoTileBoardTornOff.png");
+  if (HasFatalFailure()) return;
+
+  // A camera started in the window: its pipeline is built on the page the window holds.
+  CVideoWidget* tile = s_tiles[kStopped];
+  tile->ReleaseDevice(false);
+  ASSERT_FALSE(tile->IsConnected());
+  COnlineDeviceObj* device = Road::Device(static_cast<size_t>(kStopped));
+  ASSERT_NE(device, nullptr);
+  ShowCamera(kStopped, tile, device);
+  if (HasFatalFailure()) return;
+  CheckTheScreen("VideoTileBoardTornOffStarted.png");
+  if (HasFatalFailure()) return;
+
+  // Closed, the window puts the page back into the tab widget, larger again than in the window:
+  // every picture follows it, the one whose pipeline was built in the window too.
+  window->close();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return window.isNull(); }, 10)) << "the window stays";
+  ASSERT_EQ(tabs->indexOf(s_surface), 0);
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return s_surface->isVisible(); }, 10));
+  FitTilesToCells();
+  CheckTheScreen("VideoTileBoardDocked.png");
+}
+
 // Each case of a display test runs in a process of its own: the phases share one case and so one
 // installation.
 TEST_F(VideoTileBoardTest, ThreeCamerasPlayInTheirCellsAndAStoppedOneComesBack) {
   ConnectEachCamera();
   if (HasFatalFailure()) return;
-  CheckTheScreen();
+  CheckTheScreen("VideoTileBoard.png");
   if (HasFatalFailure()) return;
   StopAndBringBackACamera();
   if (HasFatalFailure()) return;
   ReconnectOnceTheRtspServerIsBack();
+  if (HasFatalFailure()) return;
+  TearTheBoardOffAndDockIt();
 }
 
 }  // namespace
+
+#include "VideoTileBoardTest.moc"
