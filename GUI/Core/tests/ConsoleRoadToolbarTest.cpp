@@ -170,6 +170,68 @@ TEST_F(ConsoleRoadTest, TheToolbarsFocusButtonOpensTheCameraControl) {
   CloseConsole();
 }
 
+// The recorder's toolbar: each page the operator reaches names on its buttons the keys that press
+// them there, which are not all the console's. The search page names no F4, and F4 there does
+// nothing; the actions page exports with F4 and has no PTZ programs; the cameras page names F3
+// focus and F4 iris, beside properties and the PTZ lock without a key, and F3 opens the focus
+// dialog over the active tile's camera.
+TEST_F(ConsoleRoadTest, TheRecordersToolbarPagesNameTheKeysThatPressTheirButtons) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-toolbar-rdx-keys-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  AwaitPictures("toolbar-rdx-keys-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  // The captions of the buttons named, as the page shown has them, '|'-joined; "none" for a
+  // button it does not show.
+  const auto captions = [&](std::initializer_list<const char*> names) {
+    std::string all;
+    for (const char* name : names) {
+      const std::string where = control.Ask(std::string("where ") + name);
+      if (!all.empty()) all += " | ";
+      all += where == "none" ? where : control.Ask(std::string("text ") + name);
+    }
+    return all;
+  };
+  // The page of those buttons shows those captions, pictured as `step`.
+  const auto page = [&](std::initializer_list<const char*> names, const std::string& expected,
+                        const std::string& step) {
+    std::string seen;
+    EXPECT_TRUE(PollUntil([&] { return (seen = captions(names)) == expected; }, 10)) << step << ": " << seen;
+    Snapshot(step);
+  };
+  const auto home = [&] {
+    ASSERT_TRUE(m_x.Press("BackSpace"));
+    ASSERT_TRUE(PollUntil([&] { return control.Ask("where CtrlCamBtn") != "none"; }, 10))
+        << "Backspace did not go back to the main page";
+  };
+  ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+  page({"CtrlCamBtn", "ActionsBtn", "CtrlSearchBtn", "SetupBtn"},
+       "Cameras (F1) | Actions (F2) | Search (F3) | Setup (F4)", "toolbar-rdx-keys-02-main-page");
+
+  ASSERT_TRUE(m_x.Press("F3"));
+  page({"QuickSearchBtn", "EnhancedSearchBtn", "captureStillBtn", "sysLogBtn"},
+       "Quick search (F1) | Search (F2) | Still (F3) | System log", "toolbar-rdx-keys-03-search-page");
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_FALSE(PollUntil([&] { return !Shown("Recorder toolbar") || Shown("Setup"); }, 3))
+      << "F4 on the search page, which no button names, did something";
+  EXPECT_NE(control.Ask("where QuickSearchBtn"), "none") << "F4 left the search page";
+  ASSERT_NO_FATAL_FAILURE(home());
+
+  ASSERT_TRUE(m_x.Press("F2"));
+  page({"runMacrosBtn", "relayBtn", "presetsBtn", "ExportBtn", "ptzProgramsBtn"},
+       "Scripts (F1) | Relays (F2) | Presets (F3) | Export (F4) | none", "toolbar-rdx-keys-04-actions-page");
+  ASSERT_NO_FATAL_FAILURE(home());
+
+  ASSERT_TRUE(m_x.Press("F1"));
+  page({"SelectCamBtn", "CamSettingsBtn", "camPropertiesBtn", "ptzLockCtrlBtn", "focusBtnDVR", "irisBtnDVR"},
+       "Select (F1) | Settings (F2) | Properties | PTZ lock | Focus (F3) | Iris (F4)",
+       "toolbar-rdx-keys-05-cameras-page");
+  ASSERT_TRUE(m_x.Press("F3"));
+  EXPECT_TRUE(PollUntil([&] { return Shown("Focus"); }, 10))
+      << "F3 on the cameras page opened no focus dialog";
+  Snapshot("toolbar-rdx-keys-06-focus-dialog");
+  CloseConsole();
+}
+
 // From the toolbar's camera settings page its F1 enters the on-screen menu of the active tile's
 // camera: the menu opens on the camera, Enter selects in it, and F4 closes it.
 TEST_F(ConsoleRoadTest, TheToolbarEntersTheCamerasOwnMenu) {

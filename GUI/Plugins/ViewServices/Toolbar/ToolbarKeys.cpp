@@ -24,12 +24,15 @@
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
 
 using namespace toolbar;
 
@@ -44,6 +47,76 @@ HIDManager* TakeHid() {
   IZtPlugin* p = nullptr;
   if (CFactory::Instance()->CreatePluginByName("HIDManager", &p) != 1) return nullptr;
   return static_cast<HIDManager*>(p);
+}
+
+/// Which consoles a soft key's row holds for: the LMX2600's keys differ from every other model's.
+enum class Models { All, Console, Others };
+/// On the console's camera settings page F3 and F4 press the lens buttons shown: focus and iris,
+/// or the polarity button of a thermal camera.
+enum class Lens { Any, IrisFocus, Polarity };
+
+/// A soft key of a page and the button it presses: the key runs the button's slot, and the
+/// button's caption names the key. Where two rows of a key hold, the first one whose lens state
+/// holds wins.
+struct SoftKey {
+  int page;
+  int key;
+  Models models;
+  const char* button;
+  void (CToolbarView::*slot)();
+  Lens lens;
+};
+
+// The captions are named from this table too (NameSoftKeys), so a key and the button that shows it
+// cannot drift apart, whichever form a model loads.
+const SoftKey kSoftKeys[] = {
+    {0, 1, Models::All, "CtrlCamBtn", &CToolbarView::CtrlCamBtnSlot, Lens::Any},
+    {0, 2, Models::All, "ActionsBtn", &CToolbarView::CtrlActionsBtnSlot, Lens::Any},
+    {0, 3, Models::All, "CtrlSearchBtn", &CToolbarView::CtrlSearchBtnSlot, Lens::Any},
+    {0, 4, Models::All, "SetupBtn", &CToolbarView::CtrlSetupBtnSlot, Lens::Any},
+    {1, 1, Models::All, "SelectCamBtn", &CToolbarView::SelectCamBtnSlot, Lens::Any},
+    {1, 2, Models::All, "CamSettingsBtn", &CToolbarView::CamSettingsBtnSlot, Lens::Any},
+    {1, 3, Models::Console, "camPropertiesBtn", &CToolbarView::CamPropertiesSlot, Lens::Any},
+    {1, 3, Models::Others, "focusBtnDVR", &CToolbarView::FocusBtnSlot, Lens::Any},
+    {1, 4, Models::Console, "ptzLockCtrlBtn", &CToolbarView::PTZLockCtrlBtnSlot, Lens::Any},
+    {1, 4, Models::Others, "irisBtnDVR", &CToolbarView::IrisBtnSlot, Lens::Any},
+    {2, 1, Models::All, "SelectMonitorBtn", &CToolbarView::SelectMonitorBtnSlot, Lens::Any},
+    {2, 2, Models::All, "ScreenLayoutBtn", &CToolbarView::ScreenLayoutBtnSlot, Lens::Any},
+    {3, 1, Models::All, "QuickSearchBtn", &CToolbarView::QuickSearchBtnSlot, Lens::Any},
+    {3, 2, Models::All, "EnhancedSearchBtn", &CToolbarView::EnhancedSearchBtnSlot, Lens::Any},
+    {3, 3, Models::All, "captureStillBtn", &CToolbarView::CaptureStillBtnSlot, Lens::Any},
+    {3, 4, Models::Console, "sysLogBtn", &CToolbarView::SysLogBtnSlot, Lens::Any},
+    {4, 1, Models::All, "systemConfigBtn", &CToolbarView::SystemConfigBtnSlot, Lens::Any},
+    {4, 2, Models::All, "monitorWallConfigBtn", &CToolbarView::MonitorWallConfigBtnSlot, Lens::Any},
+    {4, 3, Models::All, "monitorConfigBtn", &CToolbarView::MonitorConfigBtnSlot, Lens::Any},
+    {4, 4, Models::Console, "ptzSettingsBtn", &CToolbarView::PTZDefaultSettngsSlot, Lens::Any},
+    {5, 1, Models::All, "recordVideoBtn", &CToolbarView::RecordVideoBtnSlot, Lens::Any},
+    {5, 3, Models::All, "stopRecordingBtn", &CToolbarView::StopRecordingBtnSlot, Lens::Any},
+    {6, 1, Models::All, "runMacrosBtn", &CToolbarView::RunMacrosBtnSlot, Lens::Any},
+    {6, 2, Models::All, "relayBtn", &CToolbarView::RelayBtnSlot, Lens::Any},
+    {6, 3, Models::All, "presetsBtn", &CToolbarView::PresetsBtnSlot, Lens::Any},
+    {6, 4, Models::Console, "ptzProgramsBtn", &CToolbarView::PtzProgramsBtnSlot, Lens::Any},
+    {6, 4, Models::Others, "ExportBtn", &CToolbarView::ExportBtnSlot, Lens::Any},
+    {7, 1, Models::All, "camMenuBtn", &CToolbarView::CamMenuBtnSlot, Lens::Any},
+    {7, 2, Models::All, "motionBtn", &CToolbarView::MotionBtnSlot, Lens::Any},
+    {7, 3, Models::Console, "focusBtn", &CToolbarView::FocusBtnSlot, Lens::IrisFocus},
+    {7, 3, Models::Console, "thermalBtn", &CToolbarView::ThermalBtnSlot, Lens::Polarity},
+    {7, 3, Models::Others, "irisBtn", &CToolbarView::IrisBtnSlot, Lens::Any},
+    {7, 4, Models::Console, "irisBtn", &CToolbarView::IrisBtnSlot, Lens::IrisFocus},
+    {8, 1, Models::All, "dateTimeBtn", &CToolbarView::DateTimeBtnSlot, Lens::Any},
+    {8, 2, Models::All, "preferencesBtn", &CToolbarView::PreferencesSlot, Lens::Any},
+    {9, 1, Models::All, "playBtn", &CToolbarView::PlayBtnSlot, Lens::Any},
+    {9, 2, Models::All, "pauseBtn", &CToolbarView::PauseBtnSlot, Lens::Any},
+    {9, 3, Models::All, "liveBtn", &CToolbarView::LiveBtnSlot, Lens::Any},
+    {10, 1, Models::All, "monitorWallAssignBtn", &CToolbarView::MonitorWallAssignBtnSlot, Lens::Any},
+    {10, 2, Models::All, "monitorWallResizeBtn", &CToolbarView::MonitorWallResizeBtnSlot, Lens::Any},
+    {10, 3, Models::All, "monitorWallImportBtn", &CToolbarView::MonitorWallImportBtnSlot, Lens::Any},
+    {11, 1, Models::All, "monitorOverlaysBtn", &CToolbarView::MonitorOverlaysBtnSlot, Lens::Any},
+    {11, 2, Models::All, "monitorResolutionBtn", &CToolbarView::MonitorResolutionBtnSlot, Lens::Any},
+};
+
+bool OnModel(Models models, bool console) {
+  return models == Models::All || (models == Models::Console) == console;
 }
 
 /// The toolbar while the factory holds it, with one reference; never created here.
@@ -100,85 +173,29 @@ void CToolbarView::ActivateKeyPress(int key) {
       break;
   }
   if (!IsF1ToF4(key)) return;
-  const int f = key - Qt::Key_F1;
-  switch (m_nCurrentPage) {
-    case 0: {
-      void (CToolbarView::*handlers[4])() = {&CToolbarView::CtrlCamBtnSlot, &CToolbarView::CtrlActionsBtnSlot,
-                                             &CToolbarView::CtrlSearchBtnSlot,
-                                             &CToolbarView::CtrlSetupBtnSlot};
-      (this->*handlers[f])();
-      break;
+  const int f = key - Qt::Key_F1 + 1;
+  for (const SoftKey& k : kSoftKeys) {
+    if (k.page != m_nCurrentPage || k.key != f || !OnModel(k.models, console)) continue;
+    if ((k.lens == Lens::IrisFocus && !m_bIrisFocus) || (k.lens == Lens::Polarity && !m_bPolarity)) continue;
+    (this->*k.slot)();
+    return;
+  }
+}
+
+void CToolbarView::NameSoftKeys() {
+  if (m_pToolbarWidgetStack == nullptr) return;
+  const bool console = IsConsole();
+  static const QRegularExpression kNamedKey(QStringLiteral("\\s*\\(F[1-4]\\)$"));
+  for (int page = 0; page < m_pToolbarWidgetStack->count(); ++page) {
+    for (QAbstractButton* b : m_pToolbarWidgetStack->widget(page)->findChildren<QAbstractButton*>()) {
+      QString caption = b->text();
+      caption.remove(kNamedKey);
+      for (const SoftKey& k : kSoftKeys) {
+        if (k.page == page && OnModel(k.models, console) && b->objectName() == QLatin1String(k.button))
+          caption += QStringLiteral(" (F%1)").arg(k.key);
+      }
+      b->setText(caption);
     }
-    case 1:
-      if (f == 0) SelectCamBtnSlot();
-      if (f == 1) CamSettingsBtnSlot();
-      if (f == 2) console ? CamPropertiesSlot() : FocusBtnSlot();
-      if (f == 3) console ? PTZLockCtrlBtnSlot() : IrisBtnSlot();
-      break;
-    case 2:
-      if (f == 0) SelectMonitorBtnSlot();
-      if (f == 1) ScreenLayoutBtnSlot();
-      break;
-    case 3:
-      if (f == 0) QuickSearchBtnSlot();
-      if (f == 1) EnhancedSearchBtnSlot();
-      if (f == 2) CaptureStillBtnSlot();
-      if (f == 3 && console) SysLogBtnSlot();
-      break;
-    case 4:
-      if (f == 0) SystemConfigBtnSlot();
-      if (f == 1) MonitorWallConfigBtnSlot();
-      if (f == 2) MonitorConfigBtnSlot();
-      if (f == 3 && console) PTZDefaultSettngsSlot();
-      break;
-    case 5:
-      if (f == 0) RecordVideoBtnSlot();
-      if (f == 2) StopRecordingBtnSlot();
-      break;
-    case 6:
-      if (f == 0) RunMacrosBtnSlot();
-      if (f == 1) RelayBtnSlot();
-      if (f == 2) PresetsBtnSlot();
-      if (f == 3) {
-        if (console)
-          PtzProgramsBtnSlot();
-        else
-          ExportBtnSlot();
-      }
-      break;
-    case 7:
-      if (f == 0) CamMenuBtnSlot();
-      if (f == 1) MotionBtnSlot();
-      if (f == 2) {
-        if (!console)
-          IrisBtnSlot();
-        else if (m_bIrisFocus)
-          FocusBtnSlot();
-        else if (m_bPolarity)
-          ThermalBtnSlot();
-      }
-      if (f == 3 && console && m_bIrisFocus) IrisBtnSlot();
-      break;
-    case 8:
-      if (f == 0) DateTimeBtnSlot();
-      if (f == 1) PreferencesSlot();
-      break;
-    case 9:
-      if (f == 0) PlayBtnSlot();
-      if (f == 1) PauseBtnSlot();
-      if (f == 2) LiveBtnSlot();
-      break;
-    case 10:
-      if (f == 0) MonitorWallAssignBtnSlot();
-      if (f == 1) MonitorWallResizeBtnSlot();
-      if (f == 2) MonitorWallImportBtnSlot();
-      break;
-    case 11:
-      if (f == 0) MonitorOverlaysBtnSlot();
-      if (f == 1) MonitorResolutionBtnSlot();
-      break;
-    default:
-      break;
   }
 }
 

@@ -143,9 +143,11 @@ void CToolbarView::configurePg4() {
     Offer(b, SLOT(MonitorWallConfigBtnSlot()), Granted(kMonitorWallConfiguration), "monitorWallConfigLabel");
   if (QWidget* b = Child("monitorConfigBtn"))
     Offer(b, SLOT(MonitorConfigBtnSlot()), Granted(kSetDummyConfiguration), "monitorConfigLabel");
-  // Left as the form has it.
-  Child("ptzSettingsBtn");
-  Child("ptzSettingsLabel");
+  // Never connected. On the console F4 opens the PTZ defaults, and the button, left as the form has
+  // it, shows that key. On the other models neither a click nor a key reaches it: it is hidden.
+  if (QWidget* b = Child("ptzSettingsBtn")) {
+    if (!IsConsole()) HideWithLabel(b, "ptzSettingsLabel");
+  }
   if (QWidget* b = Child("keyboardConfigBtn")) HideWithLabel(b, "keyboardConfigLabel");
   Offer(Child("setupHelpBtn"), SLOT(HelpBtnSlot()), true, nullptr);
   Offer(Child("setupBackBtn"), SLOT(BackBtnSlot()), true, nullptr);

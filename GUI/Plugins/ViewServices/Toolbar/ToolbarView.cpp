@@ -178,6 +178,7 @@ void CToolbarView::AddConnections() {
   configurePg9();
   configurePg10();
   configurePg11();
+  NameSoftKeys();
 }
 
 void CToolbarView::ShowDlg() {

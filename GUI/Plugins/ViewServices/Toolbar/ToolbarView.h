@@ -252,6 +252,9 @@ class CToolbarView : public CToolbarViewBase {
   void Connect(QWidget* button, const char* slot);
   void HideWithLabel(QWidget* button, const char* label);
   void RegisterTrail(int page);
+  /// Names in each button's caption the soft key that presses it on this model ("Scripts (F1)"),
+  /// and no key in the caption of a button that no key presses.
+  void NameSoftKeys();
   void FocusChild(const char* name);
   /// Enters the camera menu of the active tile: the common steps of the button and the remote call.
   void EnterMenuOfActiveTile();

@@ -188,33 +188,60 @@ class ToolbarFixture : public ::testing::Test {
     }
     return keys;
   }
-  /// What a press does on the page, in the toolbar's calls of the options and the message boxes.
+  /// The page's offered buttons whose captions name no key, in the form's order, but for the help,
+  /// back and logout buttons that every page has.
+  QStringList ShownWithoutKey(int page) const {
+    QStringList names;
+    static const QRegularExpression kKey(QStringLiteral("\\(F[1-4]\\)"));
+    static const QRegularExpression kCommon(QStringLiteral("(HelpBtn|BackBtn|mainMenuCloseBtn)$"));
+    for (const QAbstractButton* b : m_stack->widget(page)->findChildren<QAbstractButton*>()) {
+      if (!b->isHidden() && !kKey.match(b->text()).hasMatch() && !kCommon.match(b->objectName()).hasMatch())
+        names << b->objectName();
+    }
+    return names;
+  }
+  /// What a press does on the page: the toolbar's calls of the options and the message boxes, then
+  /// the page left shown and the widget the press focused.
   QStringList Outcome(int page, const std::function<void()>& press) {
     m_toolbar->ShowDlg();
     Invoke("GoToPageForTests", Q_ARG(int, page), Q_ARG(bool, true));
+    if (QWidget* focused = m_dialog->focusWidget()) focused->clearFocus();
     GuiTestHost::TakeEvents();
     press();
     QStringList calls;
     for (const QString& e : GuiTestHost::TakeEvents()) {
       if (e.startsWith(QLatin1String("options:")) || e.startsWith(QLatin1String("msgbox:"))) calls << e;
     }
+    calls << QStringLiteral("page %1").arg(Page());
+    if (const QWidget* focused = m_dialog->focusWidget())
+      calls << QStringLiteral("focus ") + focused->objectName();
     Invoke("GoToPageForTests", Q_ARG(int, 0), Q_ARG(bool, false));
     return calls;
   }
-  /// The page's captions name the keys of `expected` ("F1 runMacrosBtn F2 relayBtn"), each once,
-  /// and each named key does what a click on its button does.
-  void ExpectEachNamedKeyPressesItsButton(int page, const std::string& expected) {
+  /// The page's shown buttons name the keys of `expected` in their captions ("F1 runMacrosBtn F2
+  /// relayBtn", then after "; " the buttons shown without a key), each key once, and each named key
+  /// does what a click on its button does. A button of `unwired`, which the wiring leaves
+  /// unconnected, names the key that still reaches its slot; its click does nothing.
+  void ExpectEachNamedKeyPressesItsButton(int page, const std::string& expected,
+                                          const QStringList& unwired = {}) {
     const QMultiMap<int, QString> named = NamedKeys(page);
     QStringList shown;
     for (auto it = named.cbegin(); it != named.cend(); ++it)
       shown << QStringLiteral("F%1 %2").arg(it.key()).arg(it.value());
-    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), expected);
+    QString all = shown.join(QLatin1Char(' '));
+    const QStringList keyless = ShownWithoutKey(page);
+    if (!keyless.isEmpty()) all += QStringLiteral("; ") + keyless.join(QLatin1Char(' '));
+    EXPECT_EQ(all.toStdString(), expected) << "page " << page;
     for (auto it = named.cbegin(); it != named.cend(); ++it) {
-      SCOPED_TRACE(it.value().toStdString());
+      SCOPED_TRACE("page " + std::to_string(page) + " " + it.value().toStdString());
       auto* button = m_dialog->findChild<QAbstractButton*>(it.value());
       ASSERT_NE(button, nullptr);
       const int key = Qt::Key_F1 + it.key() - 1;
       const QStringList clicked = Outcome(page, [&] { button->click(); });
+      if (unwired.contains(it.value())) {
+        EXPECT_EQ(clicked, QStringList{QStringLiteral("page %1").arg(page)});
+        continue;
+      }
       const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(key); });
       EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), clicked.join(QLatin1Char(' ')).toStdString());
     }
@@ -387,29 +414,102 @@ TEST_F(toolbarPages, KeyLightsPerPageOnTheConsole) {
   EXPECT_EQ(Lights(), QStringLiteral("6,3,0,0"));
 }
 
-// The actions page of each form: the console's F4 opens the PTZ programs and no other button shows
-// F4 there; the recorder's and the other consoles' F4 exports, and they offer no PTZ programs.
-TEST_F(toolbarPages, TheConsolesActionsPageNamesEachKeyOnceAndF4OpensThePtzPrograms) {
-  Open("op");
-  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F4 ptzProgramsBtn");
-  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F4); }),
-            QStringList{QStringLiteral("options:ShowProgrammingOptionsDialog")});
+// Every page of each model, for a user with every right: the buttons shown name in their captions
+// the keys that press them, each key once; a key that presses nothing is named by no button. The
+// probes press a key and tell what it did, where a click cannot (an unconnected button) or where
+// the key is the page's own (the console's PTZ programs, the recorder's presets).
+struct ModelSoftKeys {
+  const char* product;  // none: the console
+  const char* pages[12];
+  const char* polarityPage7;  // page 7 with the polarity button instead of focus and iris
+  const char* unwired;        // shown unconnected: their keys reach their slots, as the probes tell
+  struct Probe {
+    int page;
+    int key;
+    const char* outcome;
+  } probes[3];  // the first without an outcome ends them
+};
+
+const ModelSoftKeys kModelSoftKeys[] = {
+    {nullptr,
+     {"F1 CtrlCamBtn F2 ActionsBtn F3 CtrlSearchBtn F4 SetupBtn",
+      "F1 SelectCamBtn F2 CamSettingsBtn F3 camPropertiesBtn F4 ptzLockCtrlBtn; "
+      "camPlaceHolder3Btn focusBtnDVR irisBtnDVR",
+      "F1 SelectMonitorBtn F2 ScreenLayoutBtn",
+      "F1 QuickSearchBtn F2 EnhancedSearchBtn F3 captureStillBtn F4 sysLogBtn",
+      "F1 systemConfigBtn F2 monitorWallConfigBtn F3 monitorConfigBtn F4 ptzSettingsBtn",
+      "F1 recordVideoBtn F3 stopRecordingBtn", "F1 runMacrosBtn F2 relayBtn F4 ptzProgramsBtn",
+      "F1 camMenuBtn F2 motionBtn F3 focusBtn F4 irisBtn", "F1 dateTimeBtn F2 preferencesBtn",
+      "F1 playBtn F2 pauseBtn F3 liveBtn",
+      "F1 monitorWallAssignBtn F2 monitorWallResizeBtn F3 monitorWallImportBtn",
+      "F1 monitorOverlaysBtn F2 monitorResolutionBtn"},
+     "F1 camMenuBtn F2 motionBtn F3 thermalBtn",
+     "ptzSettingsBtn",
+     {{4, Qt::Key_F4, "options:ShowPTZDefSettingsDlg page 4"},
+      {6, Qt::Key_F4, "options:ShowProgrammingOptionsDialog page 6"},
+      {}}},
+    {"RDX2200",
+     {"F1 CtrlCamBtn F2 ActionsBtn F3 CtrlSearchBtn F4 SetupBtn",
+      "F1 SelectCamBtn F2 CamSettingsBtn F3 focusBtnDVR F4 irisBtnDVR; camPropertiesBtn ptzLockCtrlBtn",
+      "F1 SelectMonitorBtn F2 ScreenLayoutBtn",
+      "F1 QuickSearchBtn F2 EnhancedSearchBtn F3 captureStillBtn; sysLogBtn",
+      "F1 systemConfigBtn F2 monitorWallConfigBtn F3 monitorConfigBtn",
+      "F1 recordVideoBtn F3 stopRecordingBtn", "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn",
+      "F1 camMenuBtn F2 motionBtn F3 irisBtn; focusBtn", "F1 dateTimeBtn F2 preferencesBtn",
+      "F1 playBtn F2 pauseBtn F3 liveBtn",
+      "F1 monitorWallAssignBtn F2 monitorWallResizeBtn F3 monitorWallImportBtn", "F1 monitorOverlaysBtn"},
+     "F1 camMenuBtn F2 motionBtn; thermalBtn",
+     "CamSettingsBtn",
+     {{1, Qt::Key_F2,
+       "msgbox:parent MainWindow msgbox:CAM_ERROR_TITLE|LMX_INFO_NONATIVEMENU_TEXT page 1 focus camMenuBtn"},
+      {6, Qt::Key_F3, "options:ShowNumberEntryWindow 0 1 page 6 focus presetsBtn"},
+      {4, Qt::Key_F4, "page 4"}}},
+    {"EXN610R",
+     {"F1 CtrlCamBtn F2 ActionsBtn F3 CtrlSearchBtn F4 SetupBtn",
+      "F1 SelectCamBtn F2 CamSettingsBtn F3 focusBtnDVR F4 irisBtnDVR; camPropertiesBtn ptzLockCtrlBtn",
+      "F1 SelectMonitorBtn F2 ScreenLayoutBtn",
+      "F1 QuickSearchBtn F2 EnhancedSearchBtn F3 captureStillBtn; sysLogBtn",
+      "F1 systemConfigBtn F2 monitorWallConfigBtn F3 monitorConfigBtn",
+      "F1 recordVideoBtn F3 stopRecordingBtn", "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn",
+      "F1 camMenuBtn F2 motionBtn F3 irisBtn; focusBtn", "F1 dateTimeBtn F2 preferencesBtn",
+      "F1 playBtn F2 pauseBtn F3 liveBtn",
+      "F1 monitorWallAssignBtn F2 monitorWallResizeBtn F3 monitorWallImportBtn",
+      "F1 monitorOverlaysBtn F2 monitorResolutionBtn"},
+     "F1 camMenuBtn F2 motionBtn; thermalBtn",
+     "CamSettingsBtn focusBtnDVR irisBtnDVR",
+     {{1, Qt::Key_F2, "page 7 focus CameraSetupBackBtn"},
+      {1, Qt::Key_F3, "page 1 focus focusBtn"},
+      {6, Qt::Key_F4, "page 6"}}},
+};
+
+void PrintTo(const ModelSoftKeys& model, std::ostream* out) {
+  *out << (model.product != nullptr ? model.product : "LMX2600");
 }
 
-TEST_F(toolbarPages, TheRecordersActionsPageNamesEachKeyOnceAndOffersNoPtzPrograms) {
-  Open("op", "RDX2200");
-  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn");
-  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F3); }),
-            QStringList{QStringLiteral("options:ShowNumberEntryWindow 0 1")});
+class toolbarSoftKeys : public ToolbarFixture, public ::testing::WithParamInterface<ModelSoftKeys> {};
+
+TEST_P(toolbarSoftKeys, EachShownCaptionNamesTheKeyThatPressesItAndNoKeyTwice) {
+  const ModelSoftKeys& model = GetParam();
+  Open("op", model.product);
+  const QStringList unwired = QString::fromLatin1(model.unwired).split(QLatin1Char(' '));
+  for (int page = 0; page < 12; ++page) ExpectEachNamedKeyPressesItsButton(page, model.pages[page], unwired);
+  Invoke("DisplayIrisFocusPolarityForTests", Q_ARG(bool, false), Q_ARG(bool, true));
+  ExpectEachNamedKeyPressesItsButton(7, model.polarityPage7, unwired);
+  Invoke("DisplayIrisFocusPolarityForTests", Q_ARG(bool, true), Q_ARG(bool, false));
+  for (const ModelSoftKeys::Probe& probe : model.probes) {
+    if (probe.outcome == nullptr) break;
+    SCOPED_TRACE("page " + std::to_string(probe.page) + " F" + std::to_string(probe.key - Qt::Key_F1 + 1));
+    EXPECT_EQ(Outcome(probe.page, [&] { m_toolbar->ActivateKeyPress(probe.key); })
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+              probe.outcome);
+  }
 }
 
-TEST_F(toolbarPages, OtherConsolesActionsPageExportsWithF4AndOffersNoPtzPrograms) {
-  Open("op", "EXN610R");
-  ExpectEachNamedKeyPressesItsButton(6, "F1 runMacrosBtn F2 relayBtn F3 presetsBtn F4 ExportBtn");
-  EXPECT_FALSE(Offered("ptzProgramsBtn"));
-  EXPECT_FALSE(Offered("ptzProgramsLabel"));
-  EXPECT_EQ(Outcome(6, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F4); }), QStringList());
-}
+INSTANTIATE_TEST_SUITE_P(Models, toolbarSoftKeys, ::testing::ValuesIn(kModelSoftKeys),
+                         [](const ::testing::TestParamInfo<ModelSoftKeys>& info) {
+                           return std::string(info.param.product != nullptr ? info.param.product : "LMX2600");
+                         });
 
 TEST_F(toolbarPages, TheReadRightAloneOffersSystemConfiguration) {
   Open("cfgget");
