@@ -2,6 +2,10 @@
 // users and log pages.
 #include "ConsoleRoad.h"
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 namespace road {
 namespace {
 
@@ -338,6 +342,20 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 123456789?"), "none");
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 1234567890?"), "error");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-arrays-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  // Each group box's title stands on a line of its own above the box's first row: a field of that
+  // row begins at least a line of text, its own height, below the top of its box.
+  const auto expectFirstRowsBelowTheirTitles =
+      [&](std::initializer_list<std::pair<const char*, const char*>> rows) {
+        for (const auto& [boxName, fieldName] : rows) {
+          SCOPED_TRACE(std::string(boxName) + " " + fieldName);
+          Area box;
+          Area field;
+          ASSERT_TRUE(WidgetArea(Control(), boxName, &box));
+          ASSERT_TRUE(WidgetArea(Control(), fieldName, &field));
+          EXPECT_GE(field.y - box.y, field.height) << "the field runs into its box's title";
+          EXPECT_LE(field.y + field.height, box.y + box.height) << "the field leaves its box";
+        }
+      };
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // The alarm page; its list fills at its first showing. The third input, clicked, is shown in the
@@ -351,8 +369,12 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   // without a name of its own it is named by the array and that number.
   EXPECT_EQ(Control().Ask("text aaInputLabel"), "3");
   EXPECT_EQ(Control().Ask("text deviceNameEdit"), m_installation.Devices()[array].plan.name + "-3");
-  // "Disable alarm", then Apply: the input's configuration goes to the array. The page fits its
-  // boxes to their texts, so the box is found where the page put it.
+  expectFirstRowsBelowTheirTitles({{"deviceAttributeBox", "nameLbl"},
+                                   {"deviceAttributeBox", "deviceNameEdit"},
+                                   {"alarmArrayCfgBox", "aaInputTitle"},
+                                   {"alarmArrayCfgBox", "aaEnableAlarmChkBox"}});
+  // "Disable alarm", then Apply: the input's configuration goes to the array. The page lays its
+  // boxes out to their texts, so the box is found where the page put it.
   int boxX = 0;
   int boxY = 0;
   ASSERT_TRUE(WidgetCentre(Control(), "aaEnableAlarmChkBox", &boxX, &boxY));
@@ -372,6 +394,9 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   PollUntil([] { return false; }, 2);
   Snapshot("admin-arrays-03-relay-output");
   EXPECT_EQ(Control().Ask("text raOutputLabel"), "2") << "the second output";
+  expectFirstRowsBelowTheirTitles({{"deviceAttributeBox", "nameLbl"},
+                                   {"relayArrayGB", "raOutputTitle"},
+                                   {"relayArrayGB", "raOutputLabel"}});
   int periodX = 0;
   int periodY = 0;
   ASSERT_TRUE(WidgetCentre(Control(), "raRelayPeriod", &periodX, &periodY));

@@ -26,6 +26,10 @@ class DevicesRoadTest : public ConsoleRoadTest {
       if (m_installation.Devices()[i].plan.name == name) return i;
     return m_installation.Devices().size();
   }
+  // The mark of the check box `box` on the screen: the square at the start of its row.
+  static QImage Mark(const QImage& screen, const Area& box) {
+    return screen.copy(box.x, box.y + box.height / 2 - 8, 18, 16);
+  }
   static constexpr const char* kRdx = "VARNO_PRODUCT=RDX2200";
 };
 
@@ -115,7 +119,8 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
 }
 
 // A camera renamed: "Camera 2" (Main building, Car park), listed in the camera list (the Camera
-// key), becomes "Gate camera" in the page's name field and OK closes the administration. The
+// key), has its Multicast and then its Unicast box clicked, becomes "Gate camera" in the page's
+// name field and OK closes the administration. The
 // registry holds the name and hands it back to the console as a change of the camera, after which
 // the camera list names it so, and the devices page opened again shows the new name in its tree
 // and its field, and the camera's picture in its preview.
@@ -174,6 +179,41 @@ TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList
   ASSERT_TRUE(ClickRow(row));
   ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Camera 2"; }, 10))
       << Control().Ask("text deviceNameEdit");
+  // Multicast and Unicast are one choice. The camera streams unicast: Multicast clicked, its mark
+  // changes and Unicast's mark then looks as Multicast's did unticked; Unicast clicked again, so
+  // that the registry keeps the camera unicast.
+  Area multicast;
+  Area unicast;
+  ASSERT_TRUE(WidgetPlace("enableMultiCastRB", &multicast));
+  ASSERT_TRUE(WidgetPlace("enableUniCastRB", &unicast));
+  const std::string marks = Png("road-camera-rename-00-marks.png");
+  QImage screen;
+  ASSERT_TRUE(m_xvfb.Snapshot(marks) && screen.load(QString::fromStdString(marks)));
+  const QImage unticked = Mark(screen, multicast);
+  m_x.Click(multicast.x + 8, multicast.y + multicast.height / 2);
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        return m_xvfb.Snapshot(marks) && screen.load(QString::fromStdString(marks)) &&
+               Mark(screen, multicast) != unticked;
+      },
+      10))
+      << "Multicast's mark does not change when it is clicked";
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        return m_xvfb.Snapshot(marks) && screen.load(QString::fromStdString(marks)) &&
+               Mark(screen, unicast) == unticked;
+      },
+      5))
+      << "Unicast stays ticked beside Multicast";
+  Snapshot("camera-rename-00-multicast-clicked");
+  m_x.Click(unicast.x + 8, unicast.y + unicast.height / 2);
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        return m_xvfb.Snapshot(marks) && screen.load(QString::fromStdString(marks)) &&
+               Mark(screen, multicast) == unticked;
+      },
+      10))
+      << "Multicast stays ticked once Unicast is clicked";
   Area name;
   ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
   m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
@@ -189,6 +229,10 @@ TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList
   const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
                               "' AND name = 'friendlyName' AND value = 'Gate camera';";
   ASSERT_TRUE(PollUntil([&] { return StoreCount(written) == 1; }, 30)) << "the registry has not the new name";
+  EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
+                       "' AND name = 'enable' AND value = '0';"),
+            1)
+      << "the camera is not kept unicast";
 
   // The camera list names the camera anew.
   EXPECT_TRUE(listNames("Gate camera", &listed)) << "the camera list shows " << listed;

@@ -95,8 +95,8 @@ class MulticastRoadTest : public ConsoleRoadTest {
 
 // Camera 1 (H.264) of the saved workspace plays its RTSP stream and sends nothing to its group. On
 // the devices page (the recorder toolbar's Setup, then Ctrl+Tab) its General tab's Multicast box is
-// ticked and applied (F2, and F3 when the page asks whether the name may stay): the registry holds
-// the setting. Once the console has started again, the workspace's four tiles show pictures, Camera
+// ticked and applied (F2), which asks nothing, as the camera keeps its name: the registry holds the
+// setting. Once the console has started again, the workspace's four tiles show pictures, Camera
 // 1's from its group, to which the camera now sends.
 TEST_F(MulticastRoadTest, ACameraSetToMulticastOnTheDevicesPagePlaysItsLivePictureFromItsGroup) {
   const simtest::Device* camera = nullptr;
@@ -120,11 +120,12 @@ TEST_F(MulticastRoadTest, ACameraSetToMulticastOnTheDevicesPagePlaysItsLivePictu
   m_x.Click(box.x + 8, box.y + box.height / 2);
   PollUntil([] { return false; }, 1);
   Snapshot("multicast-02-multicast-ticked");
-  // The page may ask whether a device of the camera's own name may stay: F3 answers Yes.
+  // The camera keeps its own name, which its base device shares: the page asks nothing.
   NewMessageBox question(m_x, true);
   ASSERT_TRUE(m_x.Press("F2"));
   if (PollUntil([&] { return question() != 0; }, 5)) {
     Snapshot("multicast-03-asked");
+    ADD_FAILURE() << "Apply asks about the camera's own, unchanged name";
     ASSERT_TRUE(m_x.Press("F3"));
     EXPECT_TRUE(PollUntil([&] { return question() == 0; }, 10)) << "the question stays";
   }

@@ -27,6 +27,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -82,6 +83,33 @@ COnlineDeviceObj* FindListed(Test test) {
     return false;
   });
   return completed ? found : nullptr;
+}
+
+// Whether `udn` is one of the devices `device` is embedded in, following the parent UDNs through
+// the store; a chain that loops or leaves the list ends there. The store's list mutex is
+// recursive, so this may run inside a step of a walk.
+bool EmbeddedIn(const COnlineDeviceObj* device, const QString& udn) {
+  CDataStore* store = CDataStore::Instance();
+  QSet<QString> seen{device->GetDeviceUDN()};
+  for (QString at = device->GetParentUdn(); !at.isEmpty() && !seen.contains(at);) {
+    if (at == udn) return true;
+    seen.insert(at);
+    const COnlineDeviceObj* parent = store->GetOnlineDevice(at);
+    if (parent == nullptr) break;
+    at = parent->GetParentUdn();
+  }
+  return false;
+}
+
+// A description names its base device and the devices embedded in one another with the name of
+// the unit they make up (a camera's base device, an alarm array's relay array): these share the
+// name of a device without being a second device of that name. Siblings that are not the base,
+// such as two channels of one box, are devices of their own.
+bool OfOneUnit(const COnlineDeviceObj* a, const COnlineDeviceObj* b) {
+  const QString udnA = a->GetDeviceUDN();
+  const QString udnB = b->GetDeviceUDN();
+  return EmbeddedIn(a, udnB) || EmbeddedIn(b, udnA) || a->GetVarnoDeviceUdn() == udnB ||
+         b->GetVarnoDeviceUdn() == udnA;
 }
 
 }  // namespace
@@ -283,8 +311,10 @@ void CAdminDevicesTab::PropertiesBtn() {
 }
 
 bool CAdminDevicesTab::CheckToDuplicateName(QString strName, const QString& strUID) {
+  const COnlineDeviceObj* named = CDataStore::Instance()->GetOnlineDevice(strUID);
   const COnlineDeviceObj* other = FindListed([&](COnlineDeviceObj* device) {
-    return device->GetDeviceName() == strName && device->GetDeviceUDN() != strUID;
+    return device->GetDeviceName() == strName && device->GetDeviceUDN() != strUID &&
+           (named == nullptr || !OfOneUnit(named, device));
   });
   if (other == nullptr) return false;
   if (m_strDuplicateNameTr.isEmpty()) m_strDuplicateNameTr = Text("ADMIN_WR_DEVICE_NAME");

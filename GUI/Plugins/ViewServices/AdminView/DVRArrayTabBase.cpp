@@ -52,7 +52,6 @@ void CDVRArrayTabBase::InitDeviceTab() {
     }
   }
   InitPanelPage();
-  recordertabs::FitGroupBoxesToText(m_pDevCfgDlg);
   InitControls(nullptr, false);
 }
 

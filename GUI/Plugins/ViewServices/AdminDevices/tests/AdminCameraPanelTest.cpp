@@ -220,6 +220,36 @@ TEST_F(CameraPanelTest, ApplyWritesTheAttributesInOrderAndSendsTheConfigurationR
   }
 }
 
+// Multicast and Unicast are one choice: clicking either unticks the other, clicking the ticked one
+// keeps it, and Apply writes the one the operator left ticked.
+TEST_F(CameraPanelTest, MulticastAndUnicastAreOneChoiceOfTwo) {
+  auto* camera = AddCamera("uuid:c-set", "Door");
+  ASSERT_NO_FATAL_FAILURE(BindPage());
+  Show(camera);
+  auto* multicast = Widget<QCheckBox>("enableMultiCastRB");
+  auto* unicast = Widget<QCheckBox>("enableUniCastRB");
+  ASSERT_NE(multicast, nullptr);
+  ASSERT_NE(unicast, nullptr);
+  ASSERT_FALSE(multicast->isChecked());
+  ASSERT_TRUE(unicast->isChecked());
+  const struct {
+    QCheckBox* clicked;
+    bool multicast;
+  } clicks[] = {{multicast, true}, {multicast, true}, {unicast, false}, {unicast, false}, {multicast, true}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.clicked->objectName().toStdString());
+    c.clicked->click();
+    EXPECT_EQ(multicast->isChecked(), c.multicast);
+    EXPECT_EQ(unicast->isChecked(), !c.multicast);
+  }
+  unicast->click();
+  ASSERT_TRUE(m_apply->isEnabled());
+  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(DmWrites().contains(QStringLiteral("uuid:c-set enable=0")))
+      << DmWrites().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(camera->GetMulticastEnabled());
+}
+
 // Each changed picture value is logged with the user, the camera's name and UDN and the old and
 // new values; a mode change alone is sent but not logged; a camera on the system-settings entry
 // logs the picture quality at every configuration save.

@@ -680,4 +680,77 @@ TEST_F(AdminDevicesMenusTest, TheDuplicateChecksAskAndTheSaveStopsOnNo) {
   EXPECT_EQ(DmWrites().last(), QStringLiteral("uuid:c1-ok friendlyName=Gate 2"));
 }
 
+// A device `udn` embedded in `parent` of the description whose base device is `base`, named as
+// descriptions name every device of a unit.
+COnlineDeviceObj* AddPart(const char* udn, const char* parent, const char* base, const char* name) {
+  ZtStringMap attributes;
+  attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QString::fromUtf8(name));
+  auto* device =
+      new COnlineDeviceObj(QString::fromLatin1(udn), QString::fromLatin1(parent), attributes, ZtStringMap());
+  device->SetDeviceType(QStringLiteral("urn:schemas-varno-com:device:Varno"));
+  device->SetVarnoDeviceUdn(QString::fromLatin1(base));
+  device->SetState(ONLINE);
+  CDataStore::Instance()->AddOnlineDevice(1, device);
+  return device;
+}
+
+// The base device and the parts of a unit carry the unit's name: applying any of them with that
+// name asks nothing, while a device of another unit, or a sibling channel of the same box, of the
+// name is still a second device.
+TEST_F(AdminDevicesMenusTest, TheDevicesOfOneUnitShareTheirNameWithoutAQuestion) {
+  auto* camera = Add<COnlineCameraDeviceObj>("uuid:c1-ok", "Camera", "Gate");
+  camera->SetVarnoDeviceUdn(QStringLiteral("uuid:c1-base"));
+  camera->SetCameraNumber(4);
+  AddPart("uuid:c1-base", "uuid:c1-ok", "", "Gate");
+  Add<COnlineCameraDeviceObj>("uuid:c2-ok", "Camera", "Yard")
+      ->SetVarnoDeviceUdn(QStringLiteral("uuid:c2-base"));
+  AddPart("uuid:c2-base", "uuid:c2-ok", "", "Yard");
+  // A camera renamed on its page: its base keeps the description's name.
+  Add<COnlineCameraDeviceObj>("uuid:c3", "Camera", "Lobby")
+      ->SetVarnoDeviceUdn(QStringLiteral("uuid:c3-base"));
+  AddPart("uuid:c3-base", "uuid:c3", "", "Hall");
+  // An alarm array with its base and its relay array, all named as the array.
+  AddPart("uuid:arr", "", "uuid:arr-base", "Doors");
+  AddPart("uuid:arr-base", "uuid:arr", "", "Doors");
+  AddPart("uuid:arr-relays", "uuid:arr", "uuid:arr-base", "Doors");
+  // A box of two channels named alike, one with a part of its own named as the box.
+  AddPart("uuid:box", "", "uuid:box-base", "Box");
+  AddPart("uuid:box-base", "uuid:box", "", "Box");
+  AddPart("uuid:ch1", "uuid:box", "uuid:box-base", "Door");
+  AddPart("uuid:ch2", "uuid:box", "uuid:box-base", "Door");
+  AddPart("uuid:ch1-lens", "uuid:ch1", "uuid:box-base", "Box");
+  // Two records that name each other as parent, and a device of their name elsewhere.
+  AddPart("uuid:loop1", "uuid:loop2", "", "Ring");
+  AddPart("uuid:loop2", "uuid:loop1", "", "Ring");
+  AddPart("uuid:ring", "", "", "Ring");
+  ASSERT_NO_FATAL_FAILURE(Bind());
+
+  struct NameCase {
+    const char* name;
+    const char* udn;
+    bool asked;
+  } names[] = {
+      {"Gate", "uuid:c1-ok", false},       {"Gate", "uuid:c1-base", false},   {"Doors", "uuid:arr", false},
+      {"Doors", "uuid:arr-relays", false}, {"Doors", "uuid:arr-base", false}, {"Box", "uuid:ch1-lens", false},
+      {"Yard", "uuid:c1-ok", true},        {"Hall", "uuid:c1-ok", true},      {"Door", "uuid:ch1", true},
+      {"Door", "uuid:ch1-lens", true},     {"Ring", "uuid:loop1", true},
+  };
+  Answers()["box"] = kNo;
+  for (const NameCase& c : names) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.udn);
+    ClearEvents();
+    EXPECT_EQ(DuplicateName(QLatin1String(c.name), QLatin1String(c.udn)), c.asked);
+    EXPECT_EQ(Events("box:2").size(), c.asked ? 1 : 0);
+  }
+
+  // Apply on the camera with its name unchanged saves without a question.
+  Fill(camera);
+  m_apply->setEnabled(true);
+  DmWrites().clear();
+  ClearEvents();
+  EXPECT_TRUE(m_tab->SaveDeviceProperties());
+  EXPECT_TRUE(Events("box:").isEmpty()) << Events("box:").join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(m_apply->isEnabled());
+}
+
 }  // namespace

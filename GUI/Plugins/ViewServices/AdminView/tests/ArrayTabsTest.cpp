@@ -143,15 +143,26 @@ class ArrayTabFixture : public ::testing::Test {
   virtual void DestroyTab() {}
   // The derived case's page, made in the tab widget and shown.
   virtual void Build() = 0;
-  // The page built in the console's style sheet and font: every text of its boxes, nested ones among
-  // them, shows whole.
-  void ExpectTextsFitInTheConsolesLook() {
+  // The page built in the console's style sheet and font, in a tab widget as wide as it asks for
+  // and as high as the console's: every text of its boxes, nested ones among them, shows whole,
+  // below its box's title and inside its frame, once `fill` has shown an element, and the page's
+  // boxes no taller than they ask to be, the room to spare left below them. A picture of the page is
+  // left as `png`.
+  void ExpectTextsFitInTheConsolesLook(const std::function<void()>& fill, const char* png) {
     const pagetextfit::ConsoleLook look;
     ASSERT_TRUE(look.Loaded());
     m_tabs->resize(640, 400);
     ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(fill());
     GuiTestHost::RunPostedEvents();
-    pagetextfit::ExpectTextsFit(m_page);
+    m_tabs->resize(m_tabs->minimumSizeHint().expandedTo(QSize(640, 800)));
+    GuiTestHost::RunPostedEvents();
+    pagetextfit::ExpectBoxesClear(m_page);
+    for (QGroupBox* box : m_page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+      if (box->isVisibleTo(m_page))
+        EXPECT_LE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(m_page->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/") + QLatin1String(png)));
   }
   // An array of this host; its members' registry values go on it as "<name>_<index>".
   COnlineDeviceObj* Array(bool alarms, const QString& udn, const ZtStringMap& extra = {},
@@ -529,10 +540,13 @@ TEST_F(AlarmArrayTabTest, WithoutTheConfigurationAgentTheSaveFailsAndApplyStaysO
   EXPECT_TRUE(Sent("alarm:send ").isEmpty());
 }
 
-// The page's boxes, nested ones among them, in the console's style sheet and font.
+// The page's boxes, nested ones among them, in the console's style sheet and font, an input of two
+// cameras shown.
 TEST_F(AlarmArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
   Array(true, QLatin1String(kAlarms), ThirdInputValues());
-  ExpectTextsFitInTheConsolesLook();
+  Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"));
+  ExpectTextsFitInTheConsolesLook([this] { Show(2); }, "AlarmInputPage.png");
+  EXPECT_TRUE(Find<QLabel>("aaCamerasAssocLabel")->isVisibleTo(m_page));
 }
 
 TEST_F(AlarmArrayTabTest, AnInputBeyondTheArraysListIsNone) {
@@ -608,7 +622,7 @@ TEST_F(RelayArrayTabTest, OutputsKeepTheirOrderAndShowTheirPulses) {
 
 TEST_F(RelayArrayTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
   Array(false, QLatin1String(kRelays), {{QStringLiteral("friendlyName_0"), QStringLiteral("Siren")}});
-  ExpectTextsFitInTheConsolesLook();
+  ExpectTextsFitInTheConsolesLook([this] { Show(0); }, "RelayOutputPage.png");
 }
 
 TEST_F(RelayArrayTabTest, TheSecondOutputIsSentAsIndexOneAndANameAloneSendsNothing) {

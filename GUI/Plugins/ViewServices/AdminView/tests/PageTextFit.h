@@ -1,8 +1,10 @@
-// PageTextFit.h: the console's look for a test's application, and the check that an absolutely
-// placed page's group boxes show every text whole in it.
+// PageTextFit.h: the console's look for a test's application, and the checks that a page's group
+// boxes show every text whole in it, absolutely placed or laid out.
 #ifndef ZT_ADMINVIEW_TESTS_PAGETEXTFIT_H
 #define ZT_ADMINVIEW_TESTS_PAGETEXTFIT_H
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -60,6 +64,47 @@ inline void ExpectTextsFit(QWidget* page) {
         EXPECT_GE(widget->width(), widget->sizeHint().width());
       }
       EXPECT_TRUE(box->rect().contains(widget->geometry())) << "inside its box";
+      for (QWidget* other : items) {
+        if (other != widget) {
+          EXPECT_FALSE(widget->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+      }
+    }
+    EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << "inside its parent";
+  }
+}
+
+/// Every shown group box of the laid-out `page`, nested ones among them: each shown widget in it
+/// as large as it asks to be when it shows a text, inside the box's frame below its title, clear of
+/// the title and of its shown siblings; each box inside its parent.
+inline void ExpectBoxesClear(QWidget* page) {
+  const QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>();
+  ASSERT_FALSE(boxes.isEmpty());
+  for (QGroupBox* box : boxes) {
+    if (!box->isVisibleTo(page)) continue;
+    SCOPED_TRACE(box->objectName().toStdString());
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = box->title().isEmpty() ? QRect()
+                                               : box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                              QStyle::SC_GroupBoxLabel, box);
+    QList<QWidget*> items;
+    for (QObject* child : box->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget != nullptr && !widget->isWindow() && widget->isVisibleTo(page)) items.append(widget);
+    }
+    for (QWidget* widget : items) {
+      SCOPED_TRACE(widget->objectName().toStdString());
+      widget->ensurePolished();
+      if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr ||
+          qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr) {
+        EXPECT_GE(widget->width(), widget->sizeHint().width());
+        EXPECT_GE(widget->height(), widget->sizeHint().height());
+      }
+      EXPECT_TRUE(box->contentsRect().contains(widget->geometry())) << "inside the frame";
+      EXPECT_FALSE(widget->geometry().intersects(title)) << "clear of the title";
       for (QWidget* other : items) {
         if (other != widget) {
           EXPECT_FALSE(widget->geometry().intersects(other->geometry())) << other->objectName().toStdString();
