@@ -2,6 +2,7 @@
 #include "System/AlarmSub.h"
 
 #include "System/AlarmDialog.h"
+#include "System/AlarmStates.h"
 #include "System/AlarmSubscriberAg.h"
 #include "System/AlgorithmAlarm.h"
 #include "System/DataStore.h"
@@ -143,8 +144,10 @@ class CAlarmSub::Receiver final : public IEvent {
   void OnEventNotification(UpnpEventNotification& notification) override {
     ++m_owner->m_events;
     try {
-      // First: an analytics alarm's elements hold an "alarmState" of their own, its summary.
+      // First: an analytics alarm's elements hold an "alarmState" of their own, its summary; an
+      // array's inputs come with the "alarmState" of the one that changed, which they tell too.
       if (DeliverAnalytics(notification)) return;
+      if (DeliverInputs(notification)) return;
       std::string state;
       if (notification.GetVariable("alarmState", state) != 0) {
         AlarmEvent event;
@@ -187,6 +190,34 @@ class CAlarmSub::Receiver final : public IEvent {
       event.state = roi.state;
       event.severity = static_cast<int>(roi.severity);
       event.message = Words(roi.message.Raw());
+      m_owner->Deliver(event);
+    }
+    return true;
+  }
+
+  // An alarm array's inputs, each at its place in the array: a subscription's first event tells the
+  // state every input starts from, and each one that is not quiet is an alarm; a later event is an
+  // alarm for each input it marks changed. An input not enabled raises none. False when the event
+  // has no inputs that read, which leaves the input it names alone to be heard.
+  bool DeliverInputs(UpnpEventNotification& notification) {
+    CZtAutoRef<AlarmStates> inputs = Value<AlarmStates>(notification, kInputsVariable, kAlarmStatesId);
+    if (inputs.IsEmpty() != 0 || inputs->GetLength() < 1) return false;
+    const QString sid = QString::fromStdString(notification.GetSID());
+    const bool first = notification.GetEventKey() == 0;
+    const int offset = inputs->GetOffset();
+    const int end = offset + inputs->GetLength();
+    for (int i = offset; i < end; ++i) {
+      AlarmStates::ALARM_STATE state = AlarmStates::INACTIVE;
+      int enabled = 0;
+      int changed = 0;
+      if (inputs->GetState(i, &state) == 0 || inputs->GetEnabled(i, &enabled) == 0 || enabled == 0) continue;
+      const bool told =
+          first ? state != AlarmStates::INACTIVE : inputs->GetChanged(i, &changed) != 0 && changed != 0;
+      if (!told) continue;
+      AlarmEvent event;
+      event.sid = sid;
+      event.state = state;
+      event.index = i;
       m_owner->Deliver(event);
     }
     return true;
@@ -265,6 +296,8 @@ class CAlarmSub::Receiver final : public IEvent {
   using Object = Zentorr<DynamicRef<MultiLock>>;
   static constexpr const char* kDiagnosticVariable = "rkDiagnostic";
   static constexpr const char* kAnalyticsVariable = "analyticAlarm";
+  static constexpr const char* kInputsVariable = "alarmStates";
+  static constexpr int kAlarmStatesId = 990;
   static constexpr int kDiagnosticStateId = 410;
   CAlarmSub* m_owner;
 };

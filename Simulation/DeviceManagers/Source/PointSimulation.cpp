@@ -2,13 +2,45 @@
 #include "System/PointSimulation.h"
 
 #include "System/AlarmConfig.h"
+#include "System/AlarmStates.h"
 #include "System/RelayConfig.h"
 #include "System/RkThrow.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
+#include "System/ZtAutoRef.h"
 
 #include <cstdlib>
 
 namespace devsim {
+
+namespace {
+
+constexpr int kAlarmStatesId = 990;
+
+// The XML form of the states of inputs 1 to `count` at places 0 to count - 1, every one enabled and
+// `changed` (an input, 0 for none) marked changed; empty when the type cannot be made or holds no
+// run that long. Called on the thread that changed a state, which it must not fail.
+std::string InputsXml(int count, const std::map<int, int>& states, int changed) {
+  try {
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    ZentorrLoader::LoadClass(kAlarmStatesId, &made, 0);
+    CZtAutoRef<AlarmStates> inputs(static_cast<AlarmStates*>(made), 0);
+    if (inputs.IsEmpty() != 0) return std::string();
+    inputs->SetOffset(0);
+    inputs->SetLength(count);
+    for (int point = 1; point <= count; ++point) {
+      auto found = states.find(point);
+      inputs->SetState(point - 1, found != states.end() ? found->second : 0);
+      inputs->SetEnabled(point - 1, 1);
+      inputs->SetChanged(point - 1, point == changed ? 1 : 0);
+    }
+    return Simulation::XmlOf(inputs.Raw());
+  } catch (const CRkException&) {
+    return std::string();
+  }
+}
+
+}  // namespace
 
 int PointsSimulation::Count() const {
   std::lock_guard<std::mutex> held(m_lock);
@@ -102,13 +134,28 @@ int PointsSimulation::ResetConfiguration(ZentorrService* service) {
 }
 
 std::map<std::string, std::string> AlarmInputsSimulation::EventedStateOf(const std::string& serviceId) const {
-  int point = PointOf(serviceId);
-  if (point == 1) {
-    std::lock_guard<std::mutex> held(m_lock);
-    if (m_lastChanged != 0) point = m_lastChanged;
-  }
+  const int point = PointOf(serviceId);
   if (point == 0) return {{"alarmState", "0"}};
-  return {{"alarmState", std::to_string(State(point))}, {"alarmIndex", std::to_string(point - 1)}};
+  if (point != 1)
+    return {{"alarmState", std::to_string(State(point))}, {"alarmIndex", std::to_string(point - 1)}};
+  // One snapshot: the inputs' states and the input they name as changed belong to the same moment.
+  int count = 0;
+  int changed = 0;
+  std::map<int, int> states;
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    count = m_count;
+    changed = m_lastChanged;
+    states = m_states;
+  }
+  const int told = changed != 0 ? changed : 1;
+  auto found = states.find(told);
+  std::map<std::string, std::string> evented{
+      {"alarmState", std::to_string(found != states.end() ? found->second : 0)},
+      {"alarmIndex", std::to_string(told - 1)}};
+  std::string inputs = InputsXml(count, states, changed);
+  if (!inputs.empty()) evented[kInputsVariable] = std::move(inputs);
+  return evented;
 }
 
 int AlarmInputsSimulation::GetAlarmState(ZentorrService* service, int& state) {

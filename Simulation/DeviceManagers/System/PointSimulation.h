@@ -52,16 +52,24 @@ class DEVICEMANAGERS_EXPORT PointsSimulation : public Simulation {
 };
 
 /// Alarm inputs: SetAlarmState sets the input's state. Subscribers of each
-/// alarm control service hear its input's state as "alarmState", the name
-/// the console reads, with the input's place in the array (from 0) as
-/// "alarmIndex", at once and on each change. A control point asks a device
-/// for a service by type and so reaches only the first input's service:
-/// that one speaks for the whole array, telling every input's change.
+/// alarm control service hear its input's state as "alarmState", with the
+/// input's place in the array (from 0) as "alarmIndex", at once and on each
+/// change. A control point asks a device for a service by type and so
+/// reaches only the first input's service: that one speaks for the whole
+/// array, telling every input's change as "alarmState" and "alarmIndex" of
+/// the input that changed (the first input before any change), and with
+/// each event, the first one included, the states of all inputs as
+/// "alarmStates" (places from 0, every one enabled, the input that changed
+/// marked changed): a subscriber that comes while several inputs are on
+/// hears all of them in its first event.
 class DEVICEMANAGERS_EXPORT AlarmInputsSimulation : public PointsSimulation, public IAlarmControlManager {
  public:
+  static constexpr const char* kInputsVariable = "alarmStates";
+
   using PointsSimulation::PointsSimulation;
   const char* EventedServiceType() const override { return "urn:schemas-varno-com:service:AlarmControl:1"; }
   std::map<std::string, std::string> EventedStateOf(const std::string& serviceId) const override;
+  bool EventedAsXml(const std::string& name) const override { return name == kInputsVariable; }
   CRkGuid InterfaceGuid() const override { return IAlarmControlManager::Guid(); }
   void* InterfaceView() override { return static_cast<IAlarmControlManager*>(this); }
   int GetAlarmState(ZentorrService* service, int& state) override;

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "SimLayouts.h"
 #include "SystemManagerProcess.h"
+#include "System/Base64.h"
 #include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/IdlePeers.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -492,6 +493,67 @@ TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_EQ(subscriber.Requests().size(), 2u) << "no event for input 4";
   EXPECT_EQ(first.Requests().size(), 3u);
+}
+
+namespace {
+
+/// The bytes of the plane `name` of the "alarmStates" an event's body carries; empty without one.
+std::vector<unsigned char> Plane(const std::string& body, const std::string& name) {
+  const std::string::size_type states = body.find("<alarmStates>");
+  const std::string open = "<" + name + ">";
+  const std::string::size_type begin = states == std::string::npos ? states : body.find(open, states);
+  const std::string::size_type end = begin == std::string::npos ? begin : body.find("</" + name + ">", begin);
+  if (end == std::string::npos) return {};
+  const std::string text = body.substr(begin + open.size(), end - begin - open.size());
+  unsigned char* bytes = nullptr;
+  int length = 0;
+  if (Base64::Decode(text.c_str(), static_cast<unsigned>(text.size()), &bytes, &length) < 1 ||
+      bytes == nullptr)
+    return {};
+  std::vector<unsigned char> plane(bytes, bytes + length);
+  delete[] bytes;
+  return plane;
+}
+
+/// The places from 0 whose bit is set in `plane`, up to `count`.
+std::vector<int> Set(const std::vector<unsigned char>& plane, int count) {
+  std::vector<int> places;
+  for (int i = 0; i < count && static_cast<std::size_t>(i / 8) < plane.size(); ++i)
+    if ((plane[static_cast<std::size_t>(i / 8)] >> (i % 8) & 1) != 0) places.push_back(i);
+  return places;
+}
+
+}  // namespace
+
+// Inputs 1, 3 and 7 are on before anyone subscribes: the first event of the service that speaks for
+// the array tells all three, each in the state "on" (state bits 0 and 1), every input enabled; a
+// later change still marks the input that changed.
+TEST_F(SimDeviceProcessTest, TheFirstEventOfTheArrayTellsEveryInputThatIsOn) {
+  Start(Array());
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  for (const char* line : {"alarm 1 on\n", "alarm 3 on\n", "alarm 7 on\n"})
+    ASSERT_EQ(control.Ask(line), "ok") << line;
+  zttest::HttpResponder subscriber;
+  ASSERT_TRUE(subscriber.Ok());
+  subscriber.SetReply(200, "");
+  ASSERT_NE(Subscribe(port, "/device/AlarmControl-1/event", subscriber).find("200 OK"), std::string::npos);
+  std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(got[0].Header("SEQ"), "0");
+  EXPECT_EQ(Set(Plane(got[0].body, "state2"), 8), (std::vector<int>{0, 2, 6})) << got[0].body;
+  EXPECT_EQ(Set(Plane(got[0].body, "state1"), 8), std::vector<int>{}) << got[0].body;
+  EXPECT_EQ(Set(Plane(got[0].body, "enabled"), 8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})) << got[0].body;
+  EXPECT_EQ(Set(Plane(got[0].body, "changed"), 8), std::vector<int>{6}) << "the input that changed last";
+  // The input that changed, as before, for the readers of a single input.
+  EXPECT_NE(got[0].body.find("alarmIndex>6<"), std::string::npos) << got[0].body;
+
+  ASSERT_EQ(control.Ask("alarm 3 off\n"), "ok");
+  got = subscriber.WaitForRequests(2, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(Set(Plane(got[1].body, "state2"), 8), (std::vector<int>{0, 6})) << got[1].body;
+  EXPECT_EQ(Set(Plane(got[1].body, "changed"), 8), std::vector<int>{2}) << got[1].body;
+  EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
 TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {

@@ -189,10 +189,51 @@ void SmArbiter::SetOrigin(const std::string& eventUri, const std::string& genaSi
 
 std::string SmArbiter::EventUriOfOrigin(const std::string& genaSid) {
   std::lock_guard<std::mutex> lock(m_lock);
+  return OriginLocked(genaSid);
+}
+
+std::string SmArbiter::OriginLocked(const std::string& genaSid) const {
   for (const auto& entry : m_origins) {
     if (entry.second == genaSid) return entry.first;
   }
   return std::string();
+}
+
+void SmArbiter::BeginOrigin() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  ++m_awaiting;
+}
+
+void SmArbiter::EndOrigin(const std::string& eventUri, const std::string& genaSid,
+                          std::vector<SmDatagram>& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (!genaSid.empty()) {
+    m_origins[eventUri] = genaSid;
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+      if (it->first != genaSid) {
+        ++it;
+        continue;
+      }
+      EventLocked(eventUri, it->second, out);
+      it = m_kept.erase(it);
+    }
+  }
+  if (m_awaiting > 0) --m_awaiting;
+  if (m_awaiting == 0) m_kept.clear();
+}
+
+SmArbiter::Taken SmArbiter::OriginEvent(const std::string& genaSid, const std::string& properties,
+                                        std::vector<SmDatagram>& out) {
+  if (properties.size() > kMaxBody) return Taken::kTooLarge;
+  std::lock_guard<std::mutex> lock(m_lock);
+  const std::string eventUri = genaSid.empty() ? std::string() : OriginLocked(genaSid);
+  if (!eventUri.empty()) {
+    EventLocked(eventUri, properties, out);
+    return Taken::kSent;
+  }
+  if (genaSid.empty() || m_awaiting == 0 || m_kept.size() >= kMaxKept) return Taken::kDropped;
+  m_kept.emplace_back(genaSid, properties);
+  return Taken::kKept;
 }
 
 SmDatagram SmArbiter::Make(const std::string& sid, Subscription& subscription, const std::string& properties,
@@ -221,11 +262,16 @@ bool SmArbiter::Event(const std::string& eventUri, const std::string& properties
                       std::vector<SmDatagram>& out) {
   if (properties.size() > kMaxBody) return false;
   std::lock_guard<std::mutex> lock(m_lock);
+  EventLocked(eventUri, properties, out);
+  return true;
+}
+
+void SmArbiter::EventLocked(const std::string& eventUri, const std::string& properties,
+                            std::vector<SmDatagram>& out) {
   m_lastEvents[eventUri] = properties;
   for (auto& entry : m_subscriptions) {
     if (entry.second.eventUri == eventUri) out.push_back(Make(entry.first, entry.second, properties, 0));
   }
-  return true;
 }
 
 bool SmArbiter::Initial(const std::string& sid, std::vector<SmDatagram>& out) {

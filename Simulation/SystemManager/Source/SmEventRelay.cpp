@@ -106,18 +106,28 @@ std::string SmEventRelay::Subscribe(ZentorrControlPoint* cp, const std::string& 
     return sid;
   }
   if (control == nullptr) return sid;
+  // The publisher's first event, the state it starts from, may come before the call below returns
+  // with its id: the arbiter keeps it until then.
+  m_arbiter.BeginOrigin();
+  std::string genaSid;
   try {
     control->DisableSystemCache(kArbiterType);
     unsigned timeout = kGenaSeconds;
-    std::string genaSid;
     control->SendSubscriptionSync(source.eventUrl.c_str(), nullptr, nullptr, &timeout, genaSid, this);
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_gena[eventUri] = {genaSid, source.udn};
-    m_arbiter.SetOrigin(eventUri, genaSid);
   } catch (...) {
+    std::vector<SmDatagram> none;
+    m_arbiter.EndOrigin(eventUri, std::string(), none);
     m_arbiter.Unsubscribe(requester, sid);
     throw;
   }
+  std::lock_guard<std::mutex> relay(m_relayLock);
+  std::vector<SmDatagram> early;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_gena[eventUri] = {genaSid, source.udn};
+    m_arbiter.EndOrigin(eventUri, genaSid, early);
+  }
+  Send(early);
   return sid;
 }
 
@@ -145,14 +155,15 @@ void SmEventRelay::Send(const std::vector<SmDatagram>& datagrams) {
 
 void SmEventRelay::OnEventNotification(UpnpEventNotification& notification) {
   try {
-    const std::string uri = m_arbiter.EventUriOfOrigin(notification.GetSID());
-    if (uri.empty()) return;
+    const std::string genaSid = notification.GetSID();
     std::string header, body;
     notification.ToStr(0, header, body);
     std::vector<SmDatagram> out;
-    if (!m_arbiter.Event(uri, PropertiesOf(body), out)) {
+    std::lock_guard<std::mutex> relay(m_relayLock);
+    if (m_arbiter.OriginEvent(genaSid, PropertiesOf(body), out) == SmArbiter::Taken::kTooLarge) {
+      const std::string uri = m_arbiter.EventUriOfOrigin(genaSid);
       ZtOS::ZtWriteLog(3, "SystemManager: an event of %s is larger than a datagram takes; dropped",
-                       uri.c_str());
+                       uri.empty() ? genaSid.c_str() : uri.c_str());
       return;
     }
     Send(out);

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sm {
@@ -57,6 +58,8 @@ class SMCORE_EXPORT SmArbiter {
   static constexpr std::int64_t kResendMs = 1000;
   static constexpr int kResends = 3;
   static constexpr std::size_t kMaxBody = 60 * 1024;
+  /// Events kept, in all, while shared subscriptions are being made.
+  static constexpr std::size_t kMaxKept = 4096;
   static constexpr const char* kGroupCallback = "httpmu://239.255.255.250:2902/";
   static constexpr const char* kGroup = "239.255.255.250";
   static constexpr unsigned short kGroupPort = 2902;
@@ -66,6 +69,8 @@ class SMCORE_EXPORT SmArbiter {
   static CRkGuid Guid() { return CRkGuid(0x4E0C7A52u, 0x93D1, 0x4B6E, 0xA8F42D5C19E7B306ull); }
 
   enum class Result { kOk, kBadCallback, kRequesterFull, kFull };
+  /// What became of an event of a shared subscription.
+  enum class Taken { kSent, kKept, kDropped, kTooLarge };
 
   using Clock = std::function<std::int64_t()>;
   /// `clock` in milliseconds; the steady clock when empty.
@@ -95,6 +100,18 @@ class SMCORE_EXPORT SmArbiter {
   void SetOrigin(const std::string& eventUri, const std::string& genaSid);
   /// The event URI whose shared subscription has `genaSid`; empty when none.
   std::string EventUriOfOrigin(const std::string& genaSid);
+  /// A shared subscription is being made: its publisher may send its first event before the call
+  /// that names its GENA id returns. Until the matching EndOrigin, an event of an id that is no
+  /// event URI's origin is kept, at most kMaxKept in all.
+  void BeginOrigin();
+  /// The end of the call BeginOrigin announced: `genaSid` (empty when the call failed) becomes the
+  /// origin of `eventUri`, and the events kept of it go out now, in their order, before any later
+  /// one. Once no shared subscription is being made, the events kept of other ids are dropped.
+  void EndOrigin(const std::string& eventUri, const std::string& genaSid, std::vector<SmDatagram>& out);
+  /// One event of the shared subscription `genaSid`, its "e:property" elements as text: sent as
+  /// Event sends it, for the event URI it is the origin of; kept while a shared subscription is
+  /// being made (within the bound), else dropped. A body larger than kMaxBody is refused.
+  Taken OriginEvent(const std::string& genaSid, const std::string& properties, std::vector<SmDatagram>& out);
 
   /// One event of `eventUri`, its "e:property" elements as text: one
   /// datagram per subscription. A body larger than kMaxBody sends nothing
@@ -134,6 +151,10 @@ class SMCORE_EXPORT SmArbiter {
   std::int64_t Now() const;
   SmDatagram Make(const std::string& sid, Subscription& subscription, const std::string& properties,
                   int status);
+  /// Event, with m_lock held.
+  void EventLocked(const std::string& eventUri, const std::string& properties, std::vector<SmDatagram>& out);
+  /// The event URI whose origin is `genaSid`, with m_lock held; empty when none.
+  std::string OriginLocked(const std::string& genaSid) const;
 
   Clock m_clock;
   std::mutex m_lock;
@@ -143,6 +164,10 @@ class SMCORE_EXPORT SmArbiter {
   /// By event URI: the properties of its last event (the services send every evented variable with
   /// each event, so it is the publisher's state).
   std::map<std::string, std::string> m_lastEvents;
+  /// Shared subscriptions being made, and the events kept meanwhile (GENA id, properties), in the
+  /// order they came.
+  int m_awaiting = 0;
+  std::deque<std::pair<std::string, std::string>> m_kept;
 };
 
 }  // namespace sm

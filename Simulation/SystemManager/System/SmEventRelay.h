@@ -79,6 +79,9 @@ class SMDEVICE_EXPORT SmEventRelay : public IEvent, public IDiscovery {
   /// Held over the making and the cancelling of GENA subscriptions, never by
   /// a control point's callback.
   std::mutex m_genaLock;
+  /// Held from the making of an event's datagrams to their sending, so that they leave in the
+  /// order of their sequence numbers; never held while calling the control point.
+  std::mutex m_relayLock;
   /// Guards m_cp and m_gena; never held while calling the control point.
   std::mutex m_lock;
   ZentorrControlPoint* m_cp = nullptr;

@@ -237,6 +237,57 @@ TEST(SmArbiterTest, ALaterSubscriberGetsTheLastEventAsItsFirst) {
   EXPECT_FALSE(arbiter.Initial(after, out)) << "the ended URI's state is gone with it";
 }
 
+// While a shared subscription is being made, the events of an id that is no event URI's origin yet
+// are kept, up to the bound; once the call names its id they go out first, in their order, and the
+// rest are dropped when no subscription is being made any more. Outside one an unknown id's event is
+// dropped at once.
+TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
+  SmArbiter arbiter;
+  std::string sid, other;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid), Result::kOk);
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:e/s", 60, true, other), Result::kOk);
+  const auto property = [](std::size_t i) {
+    return "<e:property><A>" + std::to_string(i) + "</A></e:property>";
+  };
+  std::vector<sm::SmDatagram> out;
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", property(0), out), SmArbiter::Taken::kDropped);
+
+  arbiter.BeginOrigin();
+  // Beside one event of another id, the bound's room.
+  const std::size_t room = SmArbiter::kMaxKept - 1;
+  for (std::size_t i = 0; i < room; ++i)
+    ASSERT_EQ(arbiter.OriginEvent("uuid:gena-1", property(i), out), SmArbiter::Taken::kKept) << i;
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-2", property(0), out), SmArbiter::Taken::kKept);
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", property(room), out), SmArbiter::Taken::kDropped)
+      << "kept beyond the bound";
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", std::string(SmArbiter::kMaxBody + 1, 'x'), out),
+            SmArbiter::Taken::kTooLarge);
+  EXPECT_TRUE(out.empty());
+  arbiter.EndOrigin("uuid:d/s", "uuid:gena-1", out);
+  ASSERT_EQ(out.size(), room);
+  for (const std::size_t i : {std::size_t{0}, room - 1}) {
+    EXPECT_EQ(out[i].sid, sid);
+    EXPECT_EQ(out[i].seq, i);
+    EXPECT_NE(out[i].text.find(property(i)), std::string::npos) << out[i].text;
+  }
+  out.clear();
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", property(room), out), SmArbiter::Taken::kSent);
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(out[0].seq, room) << "after the kept ones";
+
+  // The other id's event went with the end of the subscription under way.
+  out.clear();
+  arbiter.BeginOrigin();
+  arbiter.EndOrigin("uuid:e/s", "uuid:gena-2", out);
+  EXPECT_TRUE(out.empty());
+  // A subscription that failed names no id: its events are dropped with it.
+  arbiter.BeginOrigin();
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-3", property(0), out), SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:f/s", std::string(), out);
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-3", property(1), out), SmArbiter::Taken::kDropped);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {
   SmArbiter arbiter;
   std::string sid;

@@ -1,19 +1,24 @@
 // AlarmSubscriptionRetryTest.cpp: the engine's alarm subscription makes a subscription that failed
 // again within seconds, so that an input of the simulated alarm array raised meanwhile still comes up
-// in the alarm dialog's list; and the events a device sends before its subscription's id is known
-// are kept until the id is registered, within a bound.
+// in the alarm dialog's list; the inputs already on when it subscribes come up one row each; the
+// events a device sends before its subscription's id is known are kept until the id is registered,
+// within a bound; and an array's event that tells the states of its inputs is an alarm per input.
 #include "AlarmPlugin.h"
 #include "GuiAgentRoad.h"
 #include "GuiAlarmCtrlAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingAlarmDialog.h"
 #include "SimInstallation.h"
+#include "System/AlarmStates.h"
 #include "System/AlarmSub.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/IEvent.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/UpnpEventNotification.h"
 #include "System/ZtTrans.h"
+#include "ZtTesting/Held.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +30,12 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,6 +101,31 @@ class AlarmSubscriptionRetryTest : public ::testing::Test {
     QFile::remove(to);
     ASSERT_TRUE(QFile::copy(source + QStringLiteral("/GUI/Core/device/") + to, to)) << relative;
   }
+  // The real dialog, loaded with its form and texts, every severity announced; its list.
+  static QTreeWidget* OpenDialog(CAlarmPlugin** dialog) {
+    for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Translations/Resources_en.xml"}) {
+      CopySample(file);
+      if (::testing::Test::HasFatalFailure()) return nullptr;
+    }
+    CZtTrans::Instance()->SetDirectory(QDir::current().filePath(QStringLiteral("Translations")));
+    CZtTrans::Instance()->Flush();
+    for (int severity = 0; severity <= 3; ++severity)
+      CDataStore::Instance()->SetSeverityAnnounced(severity, true);
+    *dialog = dynamic_cast<CAlarmPlugin*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+    if (*dialog == nullptr) return nullptr;
+    (*dialog)->Initialize(nullptr, nullptr);
+    return (*dialog)->GetDialogPtr() != nullptr
+               ? (*dialog)->GetDialogPtr()->findChild<QTreeWidget*>(QStringLiteral("alarmList"))
+               : nullptr;
+  }
+  // The alarm sources of the list's rows, sorted.
+  static QStringList Sources(QTreeWidget* list) {
+    QStringList sources;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+      sources << list->topLevelItem(row)->text(2).trimmed();
+    sources.sort();
+    return sources;
+  }
   static bool Subscribed(const QString& udn) {
     for (const CAlarmSub::Registration& r : CAlarmSub::Instance()->Registrations())
       if (r.udn == udn && r.serviceType == kAlarmControlType) return true;
@@ -150,6 +182,38 @@ TEST_F(AlarmSubscriptionRetryTest, AnInputRaisedWhileTheFirstSubscriptionHadFail
   GuiTestHost::RunPostedEvents();
 }
 
+// Inputs 1, 3 and 7 of the array are on before the console subscribes: the subscription's first
+// event brings all three, a row each; an input raised later is one row more.
+TEST_F(AlarmSubscriptionRetryTest, InputsOnBeforeTheSubscriptionComeUpARowEach) {
+  GUI_APP_OR_SKIP();
+  ASSERT_TRUE(s_ready) << s_error;
+  CAlarmPlugin* dialog = nullptr;
+  QTreeWidget* list = OpenDialog(&dialog);
+  ASSERT_NE(list, nullptr);
+  COnlineDeviceObj* array = Road::Device(0);
+  ASSERT_NE(array, nullptr);
+  for (const char* line : {"alarm 1 on", "alarm 3 on", "alarm 7 on"})
+    ASSERT_EQ(Road::Installation()->Control(0, line), "ok") << line;
+
+  CAlarmSub::Instance()->SubscribeDevice(array);
+  ASSERT_TRUE(Subscribed(array->GetUdn()));
+  EXPECT_TRUE(Turning([&] { return list->topLevelItemCount() >= 3; }, 20))
+      << "rows: " << Sources(list).join(QStringLiteral(", ")).toStdString();
+  // Nothing more comes of the first event.
+  Turning([] { return false; }, 1);
+  // Inputs without names of their own: the array's name and the input's number.
+  EXPECT_EQ(Sources(list), QStringList({QStringLiteral("Alarm array-1"), QStringLiteral("Alarm array-3"),
+                                        QStringLiteral("Alarm array-7")}));
+  ASSERT_EQ(Road::Installation()->Control(0, "alarm 2 on"), "ok");
+  EXPECT_TRUE(Turning([&] { return list->topLevelItemCount() >= 4; }, 20));
+  Turning([] { return false; }, 1);
+  EXPECT_EQ(list->topLevelItemCount(), 4) << Sources(list).join(QStringLiteral(", ")).toStdString();
+
+  CAlarmSub::Instance()->CancelDevice(array);
+  dialog->Release(-1);
+  GuiTestHost::RunPostedEvents();
+}
+
 // What a device sends while subscriptions are under way and before their ids are registered: it
 // reaches the dialog once its id is, in its order, up to the bound; an id never registered is
 // dropped and logged when no subscription is under way any more, as at once outside one.
@@ -197,6 +261,69 @@ TEST(AlarmSubscriptionKeptEventsTest, EventsBeforeTheIdAreKeptUntilItIsRegistere
   EXPECT_EQ(
       CMsgLogger::Instance()->Ring().filter(QStringLiteral("unknown subscription nobody dropped")).size(), 1)
       << "outside a subscription an unknown id is dropped at once";
+  CFactory::Instance()->WithdrawInstance(&dialog);
+}
+
+// An array's event with the states of a run of its inputs: its first event is an alarm for each
+// enabled input that is not quiet, a later one for each enabled input it marks changed, each at its
+// place in the array; an event whose states do not read is heard as the one input it names.
+TEST(AlarmSubscriptionInputsTest, AnArraysEventIsAnAlarmPerInputItTells) {
+  GUI_APP_OR_SKIP();
+  alarmdialogtest::RecordingAlarmDialog dialog;
+  CFactory::Instance()->ShareInstance("AlarmPlugin", &dialog);
+  struct Input {
+    int place;
+    int state;
+    bool enabled;
+    bool changed;
+  };
+  // Places 8 to 13: on, fault, off (changed), on but not enabled (changed), short (changed), on.
+  const std::vector<Input> inputs = {{8, 1, true, false},  {9, 2, true, false}, {10, 0, true, true},
+                                     {11, 1, false, true}, {12, 3, true, true}, {13, 1, true, false}};
+  struct Case {
+    const char* sid;
+    int key;
+    bool readable;
+    std::vector<std::pair<int, int>> heard;  // place, state
+  };
+  const Case cases[] = {
+      {"first", 0, true, {{8, 1}, {9, 2}, {12, 3}, {13, 1}}},
+      {"later", 4, true, {{10, 0}, {12, 3}}},
+      // Only the one input the event names besides.
+      {"unreadable", 4, false, {{5, 1}}},
+  };
+  CAlarmSub* sub = CAlarmSub::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sid);
+    const QString sid = QLatin1String(c.sid);
+    sub->Register(nullptr, sid, kAlarmControlType);
+    zttest::Held<AlarmStates> states(new AlarmStates());
+    states->SetOffset(8);
+    states->SetLength(static_cast<int>(inputs.size()));
+    for (const Input& input : inputs) {
+      states->SetState(input.place, input.state);
+      states->SetEnabled(input.place, input.enabled ? 1 : 0);
+      states->SetChanged(input.place, input.changed ? 1 : 0);
+    }
+    UpnpEventNotification notification;
+    notification.Create();
+    notification.SetSID(c.sid);
+    notification.SetEventKey(c.key);
+    notification.AddVariable("alarmState", "1");
+    notification.AddVariable("alarmIndex", "5");
+    if (c.readable) {
+      notification.AddVariable("alarmStates", static_cast<IXMLSerializable*>(states.ptr));
+    } else {
+      notification.AddVariable("alarmStates", "not the states of any input");
+    }
+    sub->EventSink()->OnEventNotification(notification);
+    GuiTestHost::RunPostedEvents();
+    std::vector<std::pair<int, int>> heard;
+    for (const alarmdialogtest::Heard& h : dialog.Of(sid)) heard.emplace_back(h.index, h.state);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, c.heard);
+    sub->Unregister(sid);
+  }
   CFactory::Instance()->WithdrawInstance(&dialog);
 }
 
