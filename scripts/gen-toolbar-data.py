@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Writes the toolbar's forms and its trail icons into the sample device directory.
 
-The forms hold the twelve pages of the toolbar's stack with every object name the toolbar looks up;
-the trail icons and the application icon are small generated pictures.
+The forms hold the twelve pages of the toolbar's stack with every object name the toolbar looks up:
+the console's form and the recorder's, whose buttons' captions name the soft keys the toolbar's key
+table gives them on that model, as the toolbar names them when it loads the form; the trail icons and
+the application icon are small generated pictures.
 Run from the repository's root: python3 scripts/gen-toolbar-data.py
 """
 import os
+import re
 import struct
 import zlib
 from xml.sax.saxutils import escape
 
 DEVICE = os.path.join("GUI", "Core", "device", "Packages")
+KEY_TABLE = os.path.join("GUI", "Plugins", "ViewServices", "Toolbar", "ToolbarKeys.cpp")
 
 # (page name, [(button, caption, label or None)], back button, help button, close button)
 PAGES = [
@@ -38,7 +42,8 @@ PAGES = [
                    ("stopRecordingBtn", "Stop", None)],
      "RecordBackBtn", "RecordHelpBtn", None),
     ("Actions", [("runMacrosBtn", "Scripts", "runMacrosLabel"), ("relayBtn", "Relays", "relayLabel"),
-                 ("presetsBtn", "Presets", "presetsLabel"), ("ExportBtn", "Export", "exportVideoLabel")],
+                 ("presetsBtn", "Presets", "presetsLabel"), ("ExportBtn", "Export", "exportVideoLabel"),
+                 ("ptzProgramsBtn", "PTZ programs", "ptzProgramsLabel")],
      "RunOperationsBackBtn", "RunOperationsHelpBtn", None),
     ("Camera settings", [("camMenuBtn", "Camera menu", "camMenuLabel"), ("motionBtn", "Overlays", "motionLabel"),
                          ("thermalBtn", "Polarity", "thermalLabel"), ("focusBtn", "Focus", "focusLabel"),
@@ -51,13 +56,25 @@ PAGES = [
     ("Monitor wall", [("monitorWallAssignBtn", "Assign", None), ("monitorWallResizeBtn", "Resize", None),
                       ("monitorWallImportBtn", "Import", None)],
      "monitorWallBackBtn", "monitorWallHelpBtn", None),
-    ("Monitor setup", [("monitorOverlaysBtn", "Overlays", None)],
+    ("Monitor setup", [("monitorOverlaysBtn", "Overlays", None), ("monitorResolutionBtn", "Resolution", None)],
      "monitorSetupBackBtn", "monitorSetupHelpBtn", None),
 ]
 
-# The soft key of a button where it is not the button's place on its page (the console's camera
-# settings page: F3 focus, or polarity when the camera is thermal; F4 iris).
-KEYS = {"thermalBtn": "F3", "focusBtn": "F3", "irisBtn": "F4"}
+# Buttons the console's form holds and the recorder's has not.
+CONSOLE_ONLY = {"ptzProgramsBtn", "monitorResolutionBtn"}
+
+
+def soft_keys(console):
+    """The key table's soft keys on the console or the recorder: {(page, button): [key, ...]}."""
+    with open(KEY_TABLE, encoding="utf-8") as f:
+        rows = re.findall(r'\{(\d+), (\d+), Models::(All|Console|Others), "(\w+)"', f.read())
+    if not rows:
+        raise SystemExit("no soft keys found in " + KEY_TABLE)
+    keys = {}
+    for page, key, models, name in rows:
+        if models == "All" or (models == "Console") == console:
+            keys.setdefault((int(page), name), []).append("F" + key)
+    return keys
 
 TRAIL = ["home", "video", "display", "find_export", "configurationR", "record_live", "actionsY",
          "camera_settings", "system", "playback", "monitors", "selectMonitorG"]
@@ -65,8 +82,8 @@ COLOURS = [(230, 230, 230), (80, 160, 255), (120, 200, 120), (255, 200, 60), (23
            (240, 220, 40), (80, 200, 220), (170, 120, 230), (60, 200, 120), (120, 140, 255), (60, 220, 60)]
 
 
-def button(name, caption, row, col, soft_key=None):
-    text = caption if soft_key is None else "%s (%s)" % (caption, soft_key)
+def button(name, caption, row, col, soft_keys=()):
+    text = caption + "".join(" (%s)" % key for key in soft_keys)
     # A button without a caption holds the place of one the console has not: drawn as nothing, it
     # takes neither the focus nor a click.
     placeholder = not caption
@@ -90,7 +107,8 @@ def label(name, caption, row, col):
             % (row, col, name, escape(caption)))
 
 
-def form(title):
+def form(title, console):
+    keys = soft_keys(console)
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n <class>DUIToolbar</class>\n',
            ' <widget class="QDialog" name="DUIToolbar">\n',
            '  <property name="geometry"><rect><x>0</x><y>0</y><width>1024</width><height>150</height></rect></property>\n',
@@ -98,6 +116,7 @@ def form(title):
            '  <layout class="QVBoxLayout" name="toolbarLayout">\n   <item>\n',
            '    <widget class="QStackedWidget" name="toolbarWidgetStack">\n']
     for n, (page, buttons, back, help_, close) in enumerate(PAGES):
+        buttons = [b for b in buttons if console or b[0] not in CONSOLE_ONLY]
         out.append('     <widget class="QWidget" name="page%d">\n      <layout class="QGridLayout" name="pageLayout%d">\n'
                    % (n, n))
         out.append('     <item row="0" column="0" colspan="%d">\n' % (len(buttons) + 3))
@@ -106,9 +125,8 @@ def form(title):
         out.append('       <property name="toolTip"><string>%s</string></property>\n      </widget>\n     </item>\n'
                    % escape(page))
         col = 0
-        for i, (b, caption, lab) in enumerate(buttons):
-            key = KEYS.get(b, "F%d" % (i + 1) if i < 4 else None)
-            out.append(button(b, caption, 1, col, key))
+        for b, caption, lab in buttons:
+            out.append(button(b, caption, 1, col, keys.get((n, b), ())))
             if lab is not None:
                 out.append(label(lab, caption, 2, col))
             col += 1
@@ -148,9 +166,9 @@ def png(path, width, height, colour, mark):
 def main():
     views = os.path.join(DEVICE, "Views", "LMX")
     with open(os.path.join(views, "fDUI_Toolbar.ui"), "w", encoding="utf-8") as f:
-        f.write(form("Toolbar"))
+        f.write(form("Toolbar", True))
     with open(os.path.join(views, "fDVR1_Toolbar.ui"), "w", encoding="utf-8") as f:
-        f.write(form("Recorder toolbar"))
+        f.write(form("Recorder toolbar", False))
     for i, name in enumerate(TRAIL):
         png(os.path.join(DEVICE, "Resources", "DUI", "TrailIcons", name + ".png"), 32, 32, COLOURS[i], i == 0)
     png(os.path.join(DEVICE, "Resources", "AppIcon.png"), 32, 32, (30, 95, 191), True)

@@ -3,11 +3,42 @@
 #include "ConsoleRoad.h"
 
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 
 namespace road {
 namespace {
+
+// Each group box's title stands on a line of its own above the box's first row: a field of that row
+// begins at least a line of text, its own height, below the top of its box, and ends inside the box.
+// The places are the control socket's, asked for until it has them (10 s).
+void ExpectFirstRowsBelowTheirTitles(GuiTestHost::ControlClient& control,
+                                     std::initializer_list<std::pair<const char*, const char*>> rows) {
+  const auto areaOf = [&](const char* name, Area* area) {
+    std::string answer;
+    PollUntil([&] { return (answer = control.Ask(std::string("where ") + name)) != "none"; }, 10);
+    std::istringstream in(answer);
+    return static_cast<bool>(in >> area->x >> area->y >> area->width >> area->height);
+  };
+  for (const auto& [boxName, fieldName] : rows) {
+    SCOPED_TRACE(std::string(boxName) + " " + fieldName);
+    Area box;
+    Area field;
+    ASSERT_TRUE(areaOf(boxName, &box));
+    ASSERT_TRUE(areaOf(fieldName, &field));
+    EXPECT_GE(field.y - box.y, field.height) << "the field runs into its box's title";
+    EXPECT_LE(field.y + field.height, box.y + box.height) << "the field leaves its box";
+  }
+}
+
+// The recorder camera panel's settings tabs, from the top left of their tab widget "cameraSettings"
+// to the middle of each tab, which the console's font sizes: Picture, Attributes and, for an IP
+// camera only, IP camera (the first, Configuration, is shown at first).
+constexpr int kPictureTabX = 173;
+constexpr int kAttributesTabX = 265;
+constexpr int kIpCameraTabX = 368;
+constexpr int kSettingsTabY = 15;
 
 // On the recorder model the toolbar's form is the recorder's, and its setup key opens the
 // administration dialog.
@@ -118,10 +149,19 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationListsTheRecordersCameras) {
   PollUntil([] { return false; }, 2);
   Snapshot("admin-cam-02-camera-chosen");
   EXPECT_EQ(Control().Ask("text deviceNameEdit"), "Camera 2");
-  m_x.Click(setup.x + 486, setup.y + 146);
+  // The page lays its boxes out in the console's font: each title clear of the fields below it.
+  ExpectFirstRowsBelowTheirTitles(Control(), {{"deviceAttributeBox", "nameLbl"},
+                                              {"deviceAttributeBox", "deviceNameEdit"},
+                                              {"cameraCfgBox2", "filterLbl"},
+                                              {"cameraCfgBox2", "filterLevel"}});
+  Area settings;
+  ASSERT_TRUE(WidgetArea(Control(), "cameraSettings", &settings));
+  m_x.Click(settings.x + kAttributesTabX, settings.y + kSettingsTabY);
   PollUntil([] { return false; }, 1);
   Snapshot("admin-cam-03-attributes");
   EXPECT_EQ(Control().Ask("text cameraNumber"), "2");
+  ExpectFirstRowsBelowTheirTitles(
+      Control(), {{"cameraAttributeBox", "numberLbl"}, {"cameraAttributeBox", "cameraNumber"}});
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }
@@ -147,9 +187,13 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   // Camera 1's row; its settings are read from the camera a quarter second after.
   ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("Camera 1"))) << "no row of Camera 1";
   PollUntil([] { return false; }, 2);
-  m_x.Click(setup.x + 395, setup.y + 146);
+  Area settings;
+  ASSERT_TRUE(WidgetArea(control, "cameraSettings", &settings));
+  m_x.Click(settings.x + kPictureTabX, settings.y + kSettingsTabY);
   PollUntil([] { return false; }, 1);
   Snapshot("admin-bright-01-picture-page");
+  ExpectFirstRowsBelowTheirTitles(control,
+                                  {{"pictureBox", "brightnessLbl"}, {"pictureBox", "brightnessMode"}});
   // The boxes' columns sit where the console's font puts them: each control is clicked at its middle.
   const auto clickMiddle = [&](const char* name) {
     std::istringstream where(control.Ask(std::string("where ") + name));
@@ -267,12 +311,19 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   PollUntil([] { return false; }, 2);
   Snapshot("admin-ipaddr-02-chosen");
   // An IP camera's panel has a page more, the last.
-  m_x.Click(setup.x + 591, setup.y + 146);
+  Area settings;
+  ASSERT_TRUE(WidgetArea(Control(), "cameraSettings", &settings));
+  m_x.Click(settings.x + kIpCameraTabX, settings.y + kSettingsTabY);
   PollUntil([] { return false; }, 1);
   Snapshot("admin-ipaddr-03-ip-page");
+  ExpectFirstRowsBelowTheirTitles(Control(),
+                                  {{"IPCameraGB", "IPAddressComboBox"}, {"IPCameraGB", "IPAddressButton"}});
   // The address dialog: Add puts the address in the pool, and Close stores the pool with the
-  // recorder.
-  m_x.Click(setup.x + 450, setup.y + 207);
+  // recorder. The page's buttons sit where its layout puts them: each is clicked at its middle.
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(WidgetCentre(Control(), "IPAddressButton", &x, &y));
+  m_x.Click(x, y);
   ASSERT_TRUE(PollUntil([&] { return Shown("IP camera addresses"); }, 10)) << "no address dialog";
   const XWin addresses = m_x.FindTitled("IP camera addresses");
   PollUntil([&] { return m_x.KeyboardFocus() == addresses.id; }, 10);
@@ -297,13 +348,15 @@ TEST_F(RecorderIpCameraRoadTest, TheIpCameraIsListedAndTheAddressDialogGivesItAn
   Snapshot("admin-ipaddr-05-pool-stored");
   // The pool's address, listed above the camera's own, and Initialize: the script runs with the new
   // address, the camera, its name and the old address.
-  m_x.Click(setup.x + 314, setup.y + 204);
+  ASSERT_TRUE(WidgetCentre(Control(), "IPAddressComboBox", &x, &y));
+  m_x.Click(x, y);
   PollUntil([] { return false; }, 1);
   ASSERT_TRUE(m_x.Press("Up"));
   ASSERT_TRUE(m_x.Press("Return"));
   PollUntil([] { return false; }, 1);
   Snapshot("admin-ipaddr-06-address-chosen");
-  m_x.Click(setup.x + 565, setup.y + 207);
+  ASSERT_TRUE(WidgetCentre(Control(), "InitializeButton", &x, &y));
+  m_x.Click(x, y);
   std::string arguments;
   EXPECT_TRUE(PollUntil(
       [&] {
@@ -342,20 +395,6 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 123456789?"), "none");
   EXPECT_EQ(m_installation.Control(array, "arrayconfig alarm 1234567890?"), "error");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-admin-arrays-console.log", {"VARNO_PRODUCT=RDX2200"}));
-  // Each group box's title stands on a line of its own above the box's first row: a field of that
-  // row begins at least a line of text, its own height, below the top of its box.
-  const auto expectFirstRowsBelowTheirTitles =
-      [&](std::initializer_list<std::pair<const char*, const char*>> rows) {
-        for (const auto& [boxName, fieldName] : rows) {
-          SCOPED_TRACE(std::string(boxName) + " " + fieldName);
-          Area box;
-          Area field;
-          ASSERT_TRUE(WidgetArea(Control(), boxName, &box));
-          ASSERT_TRUE(WidgetArea(Control(), fieldName, &field));
-          EXPECT_GE(field.y - box.y, field.height) << "the field runs into its box's title";
-          EXPECT_LE(field.y + field.height, box.y + box.height) << "the field leaves its box";
-        }
-      };
   XWin setup;
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   // The alarm page; its list fills at its first showing. The third input, clicked, is shown in the
@@ -369,10 +408,10 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   // without a name of its own it is named by the array and that number.
   EXPECT_EQ(Control().Ask("text aaInputLabel"), "3");
   EXPECT_EQ(Control().Ask("text deviceNameEdit"), m_installation.Devices()[array].plan.name + "-3");
-  expectFirstRowsBelowTheirTitles({{"deviceAttributeBox", "nameLbl"},
-                                   {"deviceAttributeBox", "deviceNameEdit"},
-                                   {"alarmArrayCfgBox", "aaInputTitle"},
-                                   {"alarmArrayCfgBox", "aaEnableAlarmChkBox"}});
+  ExpectFirstRowsBelowTheirTitles(Control(), {{"deviceAttributeBox", "nameLbl"},
+                                              {"deviceAttributeBox", "deviceNameEdit"},
+                                              {"alarmArrayCfgBox", "aaInputTitle"},
+                                              {"alarmArrayCfgBox", "aaEnableAlarmChkBox"}});
   // "Disable alarm", then Apply: the input's configuration goes to the array. The page lays its
   // boxes out to their texts, so the box is found where the page put it.
   int boxX = 0;
@@ -394,9 +433,9 @@ TEST_F(ConsoleRoadTest, TheRecorderAdministrationConfiguresTheAlarmArraysInputsA
   PollUntil([] { return false; }, 2);
   Snapshot("admin-arrays-03-relay-output");
   EXPECT_EQ(Control().Ask("text raOutputLabel"), "2") << "the second output";
-  expectFirstRowsBelowTheirTitles({{"deviceAttributeBox", "nameLbl"},
-                                   {"relayArrayGB", "raOutputTitle"},
-                                   {"relayArrayGB", "raOutputLabel"}});
+  ExpectFirstRowsBelowTheirTitles(Control(), {{"deviceAttributeBox", "nameLbl"},
+                                              {"relayArrayGB", "raOutputTitle"},
+                                              {"relayArrayGB", "raOutputLabel"}});
   int periodX = 0;
   int periodY = 0;
   ASSERT_TRUE(WidgetCentre(Control(), "raRelayPeriod", &periodX, &periodY));

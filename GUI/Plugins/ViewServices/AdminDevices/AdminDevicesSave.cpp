@@ -340,11 +340,11 @@ bool CAdminDevicesTab::SaveDeviceNameLocation(QString strName, COnlineDeviceObj*
   if (m_pTreeViewWidget != nullptr && m_pDeviceListView != nullptr && byLocation) {
     QMutexLocker lock(&m_listViewMutex);
     // Counted out where it was counted, before the move.
-    const QList<QTreeWidgetItem*> folders =
+    const CountedRow counted =
         CountingFolders(CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), pDevice));
     if (TreeHelper(m_pTreeViewWidget)->RemoveListViewItemsByLocation(m_pDeviceListView, pDevice)) {
       --m_nTreeItemCount;
-      CountDown(folders);
+      CountDown(counted);
     }
     if (m_pCurTreeItem != nullptr && !InTree(m_pCurTreeItem)) m_pCurTreeItem = nullptr;
   }

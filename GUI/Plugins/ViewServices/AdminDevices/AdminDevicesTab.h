@@ -169,7 +169,7 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase, public I
   /// Places each device of the list, stepping the progress dialog.
   void AddItemsToTree(QList<COnlineDeviceObj*>* pList);
   /// Places one device by the applied filter type; its row, or none.
-  QTreeWidgetItem* InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters);
+  Q_INVOKABLE QTreeWidgetItem* InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters);
   /// The physical-connection shape: one device under the device it is connected to; its row or none.
   QTreeWidgetItem* AddDeviceByPhyConn(QTreeWidget* pTree, COnlineDeviceObj* pDevice);
   /// The chain of devices that hangs off one base device.
@@ -280,10 +280,17 @@ class CAdminDevicesTab : public CAdminDevicesTabBase, public IZtUIBase, public I
   /// Handles the posted events that name rows before rows go: a row's memory may serve a new row
   /// of another device by the time such an event would come.
   void FlushRowEvents();
-  /// The folders whose counts include the row, nearest first.
-  QList<QTreeWidgetItem*> CountingFolders(QTreeWidgetItem* pRow);
-  /// Counts the device's row out of the folders that counted it, after the row went.
-  void CountDown(const QList<QTreeWidgetItem*>& folders);
+  /// How many devices the folders above a device's row count for it and the rows below it, as a
+  /// rebuild counts them; 0 for a folder or no row.
+  int CountedDevices(QTreeWidgetItem* pRow);
+  /// The folders whose counts include a row, nearest first, and what they count for it.
+  struct CountedRow {
+    QList<QTreeWidgetItem*> folders;
+    int devices = 0;
+  };
+  CountedRow CountingFolders(QTreeWidgetItem* pRow);
+  /// Counts a row out of the folders that counted it, after the row went.
+  void CountDown(const CountedRow& counted);
   // A rebuild runs pending events; tree events that come meanwhile wait until it ends.
   void BeginRebuild();
   void EndRebuild();

@@ -145,6 +145,7 @@ void CAdminDevicesTab::AddItemsToTree(QList<COnlineDeviceObj*>* pList) {
 QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevice, bool bCheckFilters) {
   if (pDevice == nullptr) return nullptr;
   if (bCheckFilters && !CheckFilters(pDevice, true)) return nullptr;
+  const int rowsBefore = m_nTreeItemCount;
   QTreeWidgetItem* item = nullptr;
   if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
     item = AddDeviceByNVRAssoc(m_pDeviceListView, pDevice, nullptr);
@@ -165,8 +166,25 @@ QTreeWidgetItem* CAdminDevicesTab::InsertDeviceTreeItem(COnlineDeviceObj* pDevic
     }
   }
   AddDeviceNumberToListView(item, pDevice);
-  UpdateLocationCount(item, true);
+  // The folders count what a rebuild counts for the row and what its placing brought along; a row
+  // that was there already, found again, adds nothing.
+  const int counted = m_nTreeItemCount > rowsBefore ? CountedDevices(item) : 0;
+  for (int i = 0; i < counted; ++i) UpdateLocationCount(item, true);
   return item;
+}
+
+int CAdminDevicesTab::CountedDevices(QTreeWidgetItem* pRow) {
+  if (pRow == nullptr || CDataStore::GetItemDevice(pRow) == nullptr) return 0;
+  const bool inFolder = Folder(pRow->parent()) != nullptr;
+  if (m_nFilterType == ZT_FILTER_PHY_CONN) {
+    // A chain of connected devices counts once, for the row it starts at in its folder.
+    return inFolder ? 1 : 0;
+  }
+  if (m_nFilterType == ZT_FILTER_NVR_ASSOC) {
+    // A recorder stands in its folder for the cameras it records, and counts as none of them.
+    return inFolder ? pRow->childCount() : 1;
+  }
+  return 1;
 }
 
 void CAdminDevicesTab::AddDeviceNumberToListView(QTreeWidgetItem* pItem, COnlineDeviceObj* pDevice) {

@@ -180,22 +180,21 @@ void CAdminDevicesTab::EndRebuild() {
   for (const auto& post : deferred) post();
 }
 
-QList<QTreeWidgetItem*> CAdminDevicesTab::CountingFolders(QTreeWidgetItem* pRow) {
-  QList<QTreeWidgetItem*> folders;
-  if (pRow == nullptr) return folders;
-  // The chains of connected devices count their base devices only.
-  if (m_nFilterType == ZT_FILTER_PHY_CONN && !IsFolder(pRow->parent())) return folders;
+CAdminDevicesTab::CountedRow CAdminDevicesTab::CountingFolders(QTreeWidgetItem* pRow) {
+  CountedRow counted;
+  counted.devices = CountedDevices(pRow);
+  if (counted.devices == 0) return counted;
   for (QTreeWidgetItem* item = pRow->parent(); item != nullptr; item = item->parent())
-    if (IsFolder(item)) folders.append(item);
-  return folders;
+    if (IsFolder(item)) counted.folders.append(item);
+  return counted;
 }
 
-void CAdminDevicesTab::CountDown(const QList<QTreeWidgetItem*>& folders) {
-  for (QTreeWidgetItem* item : folders) {
+void CAdminDevicesTab::CountDown(const CountedRow& counted) {
+  for (QTreeWidgetItem* item : counted.folders) {
     // A folder left empty may have gone with the row.
     if (!InTree(item)) continue;
     IZtTreeRow* folder = AsTreeRow(item);
-    folder->SetDeviceCount(folder->GetDeviceCount() - 1);
+    folder->SetDeviceCount(folder->GetDeviceCount() - counted.devices);
     SetLocationCount(item);
   }
 }
@@ -242,7 +241,7 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
     } else {
       IZtTreeViewWidget* helper = TreeHelper(m_pTreeViewWidget);
       // Counted out of the folders that counted it: the device may name another location by now.
-      const QList<QTreeWidgetItem*> folders =
+      const CountedRow counted =
           CountingFolders(CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), device));
       bool removed = false;
       if (FoundByLocation(device)) {
@@ -253,7 +252,7 @@ void CAdminDevicesTab::HandleDeviceAddedRemoved(COnlineDeviceObj* pDevice, const
                                                    selected, false);
       }
       if (removed) {
-        CountDown(folders);
+        CountDown(counted);
         --m_nTreeItemCount;
       }
     }
@@ -333,12 +332,12 @@ void CAdminDevicesTab::HandleDeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFI
         RemoveRowsOfGoneDevice(pDevice, m_nFilterType != ZT_FILTER_ALL_TYPES);
       } else {
         // Counted out where it was counted: the change may have moved it to another location.
-        const QList<QTreeWidgetItem*> folders =
+        const CountedRow counted =
             CountingFolders(CDataStore::FindDeviceItem(m_pDeviceListView->topLevelItem(0), device));
         if (TreeHelper(m_pTreeViewWidget)
                 ->RemoveListViewItemsByUID(m_pDeviceListView->topLevelItem(0), device->GetUdn(), selected,
                                            FoundByLocation(device))) {
-          CountDown(folders);
+          CountDown(counted);
           --m_nTreeItemCount;
         }
       }

@@ -67,7 +67,6 @@ void CDVRCameraTab::InitDeviceTab() {
     }
   }
   m_CameraCtrls.InitCameraPage(m_pDevCfgDlg, this, m_pApplyBtn);
-  recordertabs::FitGroupBoxesToText(m_pDevCfgDlg);
   InitControls(nullptr, false);
 }
 

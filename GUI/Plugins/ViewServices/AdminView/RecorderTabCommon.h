@@ -18,7 +18,6 @@
 
 class HIDManager;
 class QTreeWidget;
-class QWidget;
 
 namespace recordertabs {
 
@@ -70,12 +69,6 @@ void UncheckRows(QTreeWidget* list);
 /// The OK/Cancel dialogs' key lights: Enter, F3 (OK) and F4 (Cancel) over template 14; 0 without
 /// an input-device manager.
 RK_BOOL LightOkCancelKeys(HIDManager* hid);
-
-/// The absolutely placed group boxes of `page` fitted to their texts in the page's font: each
-/// label and check box at least as wide as it asks to be, the widgets right of it in its row (and
-/// those of their column) moved along, and the boxes, their tab widgets and, where still short,
-/// the window widened by what they needed, the window no wider than its screen.
-void FitGroupBoxesToText(QWidget* page);
 
 }  // namespace recordertabs
 

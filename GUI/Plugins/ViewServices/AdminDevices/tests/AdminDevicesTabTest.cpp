@@ -258,14 +258,14 @@ TEST_F(AdminDevicesTabTest, ALongFillStepsTheBarByTwentyFifthsAndEndsFull) {
 }
 
 // The tree as text: one line per row, indented by its depth; a device row (the one with a type
-// column) with its type and a "drag" mark when it can be dragged.
-std::string Dump(QTreeWidget* tree) {
+// column) with its type and, unless left out, a "drag" mark when it can be dragged.
+std::string Dump(QTreeWidget* tree, bool dragMarks = true) {
   QString out;
   std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
     out += QString(depth * 2, QLatin1Char(' ')) + item->text(0);
     if (!item->text(1).isEmpty()) {
       out += QStringLiteral(" | ") + item->text(1);
-      if ((item->flags() & Qt::ItemIsDragEnabled) != 0) out += QStringLiteral(" drag");
+      if (dragMarks && (item->flags() & Qt::ItemIsDragEnabled) != 0) out += QStringLiteral(" drag");
     }
     out += QLatin1Char('\n');
     for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
@@ -462,17 +462,32 @@ TEST_F(AdminDevicesTabTest, AReloadOfOneKindAddsTheMissingDevicesOnce) {
 }
 
 // The same reload in the physical-connection and the recorder-association shapes, told from
-// another thread: each new device hangs once where its connection or its recorder puts it, with
-// what a placing brings along (an encoder's camera, a recorder's cameras), and a second reload
-// changes nothing. A reload counts each device it places in the folder above it, not what the
-// placing brought along: so the folder's count shows a device placed twice.
+// another thread: it leaves the rows as a rebuild of the same devices makes them, each new device
+// hanging once where its connection or its recorder puts it, with what a placing brings along (an
+// encoder's camera, a recorder's cameras), and every folder counting what a rebuild counts there: the
+// chains of connected devices that start in it, or the cameras of its recorders. Only the drag flag
+// differs: a device placed on its own below a device shown is not dragged. A second reload changes
+// nothing.
 struct ReloadShape {
   int filter;
   std::function<void(StoreDevices&)> before;
   std::function<void(StoreDevices&)> added;
   ZT_DEVICE_TYPES kind;
-  const char* rows;
+  // The devices the reload places on their own below a device already shown: not dragged, where a
+  // rebuild leaves the rows it hangs below a device as the tree makes them.
+  QStringList undragged;
 };
+
+// The devices of the tree's rows that can be dragged, sorted.
+QStringList Dragged(QTreeWidget* tree) {
+  QStringList udns;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+    const COnlineDeviceObj* d = CDataStore::GetItemDevice(*it);
+    if (d != nullptr && ((*it)->flags() & Qt::ItemIsDragEnabled) != 0) udns << d->GetUdn();
+  }
+  udns.sort();
+  return udns;
+}
 
 class AdminDevicesReloadShapeTest : public AdminDevicesTabTest {
  protected:
@@ -484,21 +499,47 @@ class AdminDevicesReloadShapeTest : public AdminDevicesTabTest {
     ASSERT_NO_FATAL_FAILURE(ShowTreeAs(c.filter));
     // What the first showing posted runs first: the reload is told to a settled tree.
     for (int turn = 0; turn < 5; ++turn) GuiTestHost::RunPostedEvents();
-    const auto rows = [this] { return Dump(m_tab->Tree()); };
-    const std::string shown = rows();
+    QTreeWidget* tree = m_tab->Tree();
+    const std::string shown = Dump(tree);
     c.added(store);
     std::thread worker([&] { m_tab->DeviceListUpdated(c.kind); });
     worker.join();
-    EXPECT_EQ(rows(), shown) << "the tree is the GUI thread's";
+    EXPECT_EQ(Dump(tree), shown) << "the tree is the GUI thread's";
     for (int turn = 0; turn < 5; ++turn) GuiTestHost::RunPostedEvents();
-    EXPECT_EQ(rows(), c.rows);
+    const std::string reloaded = Dump(tree);
+    const std::string rows = Dump(tree, false);
+    const QStringList dragged = Dragged(tree);
+    const int placed = m_tab->TreeItemCount();
     m_tab->DeviceListUpdated(c.kind);
-    EXPECT_EQ(rows(), c.rows) << "a second reload";
+    EXPECT_EQ(Dump(tree), reloaded) << "a second reload";
+
+    m_tab->DeviceListUpdated(ZT_ALL_TYPES);
+    EXPECT_EQ(Dump(tree, false), rows) << "a rebuild of the same devices";
+    EXPECT_EQ(m_tab->TreeItemCount(), placed);
+    QStringList undragged = Dragged(tree);
+    for (const QString& udn : dragged) undragged.removeOne(udn);
+    EXPECT_EQ(undragged, c.undragged) << "the rows the rebuild lets drag that the reload did not";
+
+    // Placed again, a device with its row in these shapes gets that row back and counts nothing.
+    const std::string settled = Dump(tree);
+    QList<COnlineDeviceObj*> listed;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+      if (COnlineDeviceObj* d = CDataStore::GetItemDevice(*it)) listed << d;
+    for (COnlineDeviceObj* d : listed) {
+      SCOPED_TRACE(d->GetUdn().toStdString());
+      QTreeWidgetItem* row = nullptr;
+      // Through the meta-object: the tab's library exports its entry only.
+      ASSERT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(m_tab), "InsertDeviceTreeItem",
+                                            Q_RETURN_ARG(QTreeWidgetItem*, row), Q_ARG(COnlineDeviceObj*, d),
+                                            Q_ARG(bool, true)));
+      EXPECT_EQ(CDataStore::GetItemDevice(row), d);
+      EXPECT_EQ(Dump(tree), settled);
+    }
     CDataStore::Instance()->GetPreferences()->SetAdminFilter1(QString());
   }
 };
 
-TEST_F(AdminDevicesReloadShapeTest, AReloadInThePhysicalConnectionShapePlacesEachNewDeviceOnce) {
+TEST_F(AdminDevicesReloadShapeTest, AReloadInThePhysicalConnectionShapeLeavesTheTreeAsARebuild) {
   // Each device below the base knows it, as the device manager tells it.
   auto below = [](StoreDevices& store, const char* cls, const char* udn, const char* type, const char* name,
                   const char* parent) {
@@ -513,25 +554,24 @@ TEST_F(AdminDevicesReloadShapeTest, AReloadInThePhysicalConnectionShapePlacesEac
               below(store, "COnlineEncoderDeviceObj", "uuid:p-enc", "Encoder", "Rack", "uuid:p-base");
               below(store, "COnlineCameraDeviceObj", "uuid:p-cam", "Camera", "Door", "uuid:p-enc");
             },
-            // The new encoder brings its camera along, which comes after it in the list.
+            // The new encoder brings its camera along, which comes after it in the list; a second
+            // base device of the site starts a chain of its own.
             [&](StoreDevices& store) {
               below(store, "COnlineEncoderDeviceObj", "uuid:p-enc2", "Encoder", "Shed", "uuid:p-base");
               below(store, "COnlineCameraDeviceObj", "uuid:p-cam2", "Camera", "Gate", "uuid:p-enc2");
               below(store, "COnlineCameraDeviceObj", "uuid:p-cam3", "Camera", "Hall", "uuid:p-enc");
+              store.Add("COnlineDeviceObj", "uuid:p-base2", "Varno", "Base Device", "Base 2", "Site", ONLINE,
+                        "uuid:p-host2");
+              store
+                  .Add("COnlineEncoderDeviceObj", "uuid:p-enc3", "Encoder", "Encoder", "Loft", "Site", ONLINE,
+                       "uuid:p-base2")
+                  ->SetVarnoDeviceUdn(QStringLiteral("uuid:p-base2"));
             },
-            // A device placed on its own is not dragged; one its connection brings along keeps the
-            // tree's own flags.
             ZT_CAMERA_TYPE,
-            "Site (3)\n"
-            "  Base | Base Device drag\n"
-            "    Rack | Encoder drag\n"
-            "      Door (# 0) | Camera drag\n"
-            "      Hall (# 0) | Camera\n"
-            "    Shed | Encoder\n"
-            "      Gate (# 0) | Camera drag\n"});
+            {QStringLiteral("uuid:p-cam3"), QStringLiteral("uuid:p-enc2")}});
 }
 
-TEST_F(AdminDevicesReloadShapeTest, AReloadInTheRecorderAssociationShapePlacesEachNewDeviceOnce) {
+TEST_F(AdminDevicesReloadShapeTest, AReloadInTheRecorderAssociationShapeLeavesTheTreeAsARebuild) {
   ReloadIn(
       {ZT_FILTER_NVR_ASSOC,
        [](StoreDevices& store) {
@@ -551,13 +591,39 @@ TEST_F(AdminDevicesReloadShapeTest, AReloadInTheRecorderAssociationShapePlacesEa
              ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
        },
        ZT_NVR_TYPE,
-       "Site (3)\n"
-       "  Rec | Recorder\n"
-       "    Gate (# 0) | Camera\n"
-       "    Hall (# 0) | Camera\n"
-       "  Rec 2 | Recorder\n"
-       "    Lane (# 0) | Camera\n"
-       "    Pier (# 0) | Camera\n"});
+       {}});
+}
+
+// In the recorder-association shape a recorder's row stands for its cameras in its folder's count:
+// made again after a change, the recorder leaves the count as it was, and taken out with its cameras,
+// it takes them out of the count.
+TEST_F(AdminDevicesTabTest, ARecordersRowCountsItsCamerasInAndOut) {
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DEVICE_TYPES_FILE)));
+  StoreDevices store;
+  store.Add("COnlineNVRDeviceObj", "uuid:r-nvr", "NetworkVideoRecorder", "Recorder", "Rec", "Site");
+  store.Add("COnlineCameraDeviceObj", "uuid:r-cam1", "Camera", "Camera", "Gate", "Yard")
+      ->SetNVRUdn(QStringLiteral("uuid:r-nvr"));
+  COnlineDeviceObj* recorder =
+      store.Add("COnlineNVRDeviceObj", "uuid:r-nvr2", "NetworkVideoRecorder", "Recorder", "Rec 2", "Site");
+  const std::pair<const char*, const char*> kCameras[] = {{"uuid:r-cam2", "Lane"}, {"uuid:r-cam3", "Pier"}};
+  for (const auto& [udn, name] : kCameras)
+    store.Add("COnlineCameraDeviceObj", udn, "Camera", "Camera", name, "Yard")
+        ->SetNVRUdn(QStringLiteral("uuid:r-nvr2"));
+  ASSERT_NO_FATAL_FAILURE(ShowTreeAs(ZT_FILTER_NVR_ASSOC));
+  QTreeWidget* tree = m_tab->Tree();
+  const std::string rebuilt = Dump(tree);
+  ASSERT_EQ(rebuilt.substr(0, 9), "Site (3)\n");
+
+  m_tab->DeviceModified(recorder, MODIFIED_DM);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Dump(tree), rebuilt);
+
+  m_tab->DeviceOffline(recorder, true);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(Dump(tree),
+            "Site (1)\n"
+            "  Rec | Recorder\n"
+            "    Gate (# 0) | Camera\n");
 }
 
 // The rows of the tree that carry a device, by the device's UDN.

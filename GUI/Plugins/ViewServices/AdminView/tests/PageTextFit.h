@@ -1,12 +1,11 @@
-// PageTextFit.h: the console's look for a test's application, and the checks that a page's group
-// boxes show every text whole in it, absolutely placed or laid out.
+// PageTextFit.h: the console's look for a test's application, and the check that a laid-out page's
+// group boxes show every text whole in it.
 #ifndef ZT_ADMINVIEW_TESTS_PAGETEXTFIT_H
 #define ZT_ADMINVIEW_TESTS_PAGETEXTFIT_H
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
@@ -44,35 +43,6 @@ class ConsoleLook {
   QFont m_plain;
   bool m_loaded = false;
 };
-
-/// Every label and check box of the group boxes of `page` at least as wide as it asks to be, no
-/// two widgets of a box on each other, each inside its box and each box inside its parent.
-inline void ExpectTextsFit(QWidget* page) {
-  const QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>();
-  ASSERT_FALSE(boxes.isEmpty());
-  for (QGroupBox* box : boxes) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    QList<QWidget*> items;
-    for (QObject* child : box->children()) {
-      if (auto* widget = qobject_cast<QWidget*>(child)) items.append(widget);
-    }
-    for (QWidget* widget : items) {
-      SCOPED_TRACE(widget->objectName().toStdString());
-      if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr ||
-          qobject_cast<QComboBox*>(widget) != nullptr) {
-        widget->ensurePolished();
-        EXPECT_GE(widget->width(), widget->sizeHint().width());
-      }
-      EXPECT_TRUE(box->rect().contains(widget->geometry())) << "inside its box";
-      for (QWidget* other : items) {
-        if (other != widget) {
-          EXPECT_FALSE(widget->geometry().intersects(other->geometry())) << other->objectName().toStdString();
-        }
-      }
-    }
-    EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << "inside its parent";
-  }
-}
 
 /// Every shown group box of the laid-out `page`, nested ones among them: each shown widget in it
 /// as large as it asks to be when it shows a text, inside the box's frame below its title, clear of

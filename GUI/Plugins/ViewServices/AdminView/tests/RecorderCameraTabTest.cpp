@@ -577,23 +577,50 @@ TEST_F(RecorderCameraTabTest, TheCovertBoxIsForAdministratorsByRoleAlone) {
   EXPECT_FALSE(page->findChild<QCheckBox*>(QStringLiteral("checkCovertCamera"))->isHidden());
 }
 
-// The page's absolutely placed boxes in the console's style sheet and font, which are wider than
-// the form's: every text shows whole, no two widgets of a box cover each other, and the tab widget
-// grows with its boxes, still inside the page.
+// The page in the console's style sheet and font, as wide as it asks to be, an IP camera shown with
+// its covert box, as high as the page of the NTSC and PAL administration dialogs and as high as the
+// recorder's dialog grows for its tallest page: on each of the camera's settings pages every text of
+// the page's boxes shows whole, below its box's title and inside its frame, and the boxes and their
+// tab widget are no taller than they ask to be, the room to spare left below them. A picture of each
+// settings page at each height is left as CameraPage<height>-<n>.png.
 TEST_F(RecorderCameraTabTest, EveryTextOfThePageShowsWholeInTheConsolesFont) {
-  Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
+  COnlineCameraDeviceObj* ip =
+      Camera(QStringLiteral("uuid:ip"), QStringLiteral("Lobby"), 7, QStringLiteral("127.0.0.20"));
   g_answers[QStringLiteral("userid")] = 1;
-  g_answers[QStringLiteral("admin 1")] = 1;  // the covert box shown too
+  g_answers[QStringLiteral("admin 1")] = 1;
   const pagetextfit::ConsoleLook look;
   ASSERT_TRUE(look.Loaded());
-  m_tabs->resize(780, 450);
+  m_tabs->resize(680, 400);
   Build();
+  Show(ip);
   GuiTestHost::RunPostedEvents();
-  pagetextfit::ExpectTextsFit(m_page);
   auto* settings = Find<QTabWidget>("cameraSettings");
   ASSERT_NE(settings, nullptr);
-  EXPECT_TRUE(m_page->rect().contains(settings->geometry()));
-  EXPECT_GT(settings->width(), 420) << "the tab widget grew with its boxes";
+  ASSERT_EQ(settings->count(), 4) << "the IP camera's page is shown";
+  EXPECT_FALSE(Find<QCheckBox>("checkCovertCamera")->isHidden());
+  const int bar = m_tabs->height() - m_page->height();
+  for (const int height : {370, 800}) {
+    SCOPED_TRACE(height);
+    // The console's style sheet lets a layout squeeze a button to its least width: the page is given
+    // the width it asks for, not the least it takes.
+    m_tabs->resize(m_tabs->sizeHint().width(), height + bar);
+    GuiTestHost::RunPostedEvents();
+    EXPECT_EQ(m_page->height(), height);
+    for (int page = 0; page < settings->count(); ++page) {
+      SCOPED_TRACE(settings->tabText(page).toStdString());
+      settings->setCurrentIndex(page);
+      GuiTestHost::RunPostedEvents();
+      pagetextfit::ExpectBoxesClear(m_page);
+      for (QGroupBox* box : m_page->findChildren<QGroupBox*>()) {
+        if (box->isVisibleTo(m_page))
+          EXPECT_LE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
+      }
+      EXPECT_TRUE(m_page->rect().contains(settings->geometry()));
+      EXPECT_LE(settings->height(), settings->sizeHint().height());
+      EXPECT_TRUE(
+          m_page->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/CameraPage%1-%2.png").arg(height).arg(page)));
+    }
+  }
 }
 
 TEST_F(RecorderCameraTabTest, ModesEnableTheirSlidersAndCoaxModesSetTheAddressRange) {
