@@ -4,32 +4,19 @@
 // The device runs on loopback beside a test installation (system manager
 // with its registry, and its key server) on the same SDK; a client of that
 // SDK hears the announcements.
-#include "HostTestSupport.h"
+#include "NetworkInstallation.h"
 #include "SdkTestUtil.h"
 #include "System/DynamicControl.h"
-#include "System/ExportedPublicKey.h"
 #include "System/UpnpDeviceDescription.h"
-#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
-#include "System/ZentorrSecurity.h"
 #include "System/ZentorrService.h"
-#include "SystemLogAnswer.h"
-#include "TestSystemManager.h"
-#include "ZtTesting/LogCapture.h"
-#include "ZtTesting/PrivateNetwork.h"
 #include "UpnpSdk.h"
 
-#include <gcrypt.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <future>
 #include <map>
-#include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 
 using namespace hosttest;
 
@@ -45,75 +32,26 @@ const std::string kDynUdn = "uuid:zthost-dyn-" + kTag;
 const std::string kLeafUdn = "uuid:zthost-dyn-leaf-" + kTag;
 const std::string kSvc = "urn:varno-com:serviceId:DynNet-1";
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-/// The Base64 texts of the public part of a new key pair.
-struct PeerKey {
-  PeerKey() {
-    gcry_sexp_t priv = nullptr;
-    gcry_sexp_t pub = nullptr;
-    ZentorrControlPoint::security.GenerateKeyPair(priv, pub);
-    ExportedPublicKey* key = new ExportedPublicKey();
-    key->FromSExp(pub);
-    key->ToBase64(n, e);
-    key->Release(-1);
-    gcry_sexp_release(pub);
-    gcry_sexp_release(priv);
-  }
-  std::string n, e;
-};
-
-class DynamicNetworkTest : public ::testing::Test {
+class DynamicNetworkTest : public NetworkInstallationTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.Ok());
-    // In a network of the case's own the device's own records fail at once
-    // instead of searching for a system log until the stop. Before any thread.
-    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<SystemLogAnswer>();
-    if (!cptest::StartKeyServerAndSdk(keys))
-      GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
-    sdkStarted = true;
-    ASSERT_TRUE(sm.Register("http://127.0.0.1:" + std::to_string(UpnpGetServerPort())));
-    keys.SetReply(cptest::TestKeyServer::Reply(sm.smUdn, "0", dmKey.n, dmKey.e));
-    // Set before the device's threads exist.
-    const std::string smAddress = "127.0.0.1:" + std::to_string(keys.Port());
-    ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", smAddress.c_str(), 1), 0);  // NOLINT(concurrency-mt-unsafe)
+    NetworkInstallationTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(UpnpRegisterClient(sdktest::ClientCallback, &heard, &client), UPNP_E_SUCCESS);
 
     // The root controls nothing at run time: the device under test is an
     // embedded one, with a service and an embedded device of its own.
     const std::string leaf = Device(kLeafType, kLeafUdn, "", "", "", false);
     const std::string dyn = Device(kDynType, kDynUdn, Service(kEchoType, kSvc), leaf, "", false);
-    const std::string path = dir.Write(
-        "Public/Device.xml", Description(Device(kRootType, "uuid:zthost-dyn-root-" + kTag, "", dyn)));
-    root = new ZentorrDevice();
-    ZentorrDevice* d = root;
-    run = std::async(std::launch::async, [d, path] { return d->Run(path.c_str(), "127.0.0.1", 0, nullptr); });
-    ASSERT_TRUE(WaitFor([this] { return log.HasPrefix(6, "Upnp Started Successfully"); }, 30));
+    ASSERT_NO_FATAL_FAILURE(
+        RunDevice(Description(Device(kRootType, "uuid:zthost-dyn-root-" + kTag, "", dyn))));
     dyn_ = root->GetSubDevice(kDynUdn.c_str(), 0);
   }
   void TearDown() override {
     if (dyn_ != nullptr) dyn_->Release(-1);
-    if (root != nullptr) {
-      root->Shutdown(0);
-      if (run.valid()) {
-        EXPECT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-        EXPECT_EQ(run.get(), 0) << "a normal shutdown";
-      }
-      root->Release(-1);
-    }
+    StopDevice();
     if (client >= 0) UpnpUnRegisterClient(client);
-    if (sdkStarted) {
-      keys.Stop();
-      sm.Unregister();
-      UpnpFinish();
-    }
+    StopInstallation();
   }
   /// Queues `changes` on the device under test and scans at once, rather
   /// than 5 seconds later as the queue's timer would.
@@ -141,18 +79,9 @@ class DynamicNetworkTest : public ::testing::Test {
     return state;
   }
 
-  HostDir dir;
-  zttest::LogCapture log;
-  std::unique_ptr<SystemLogAnswer> systemLog;
-  cptest::TestKeyServer keys;
-  cptest::TestSystemManager sm;
-  PeerKey dmKey;
-  bool sdkStarted = false;
   UpnpClient_Handle client = -1;
   sdktest::Recorder heard;
-  ZentorrDevice* root = nullptr;
   ZentorrDevice* dyn_ = nullptr;
-  std::future<int> run;
 };
 
 }  // namespace

@@ -721,20 +721,30 @@ class ConsoleRoadTest : public ::testing::Test {
     }
     return light;
   }
-  // Pictures of the screen until the first `tiles` tiles of the grid show pictures, at most 15 s;
-  // the last one stays as the step's picture.
-  void AwaitPictures(const std::string& step, int rows, int columns, int tiles) {
+  // What a picture of the screen shows of the first `tiles` tiles of a grid (as TilesShowPictures
+  // takes them): true, or false with why not.
+  using TilesCheck = std::function<bool(const std::string& png, const Area& grid, int rows, int columns,
+                                        int tiles, std::string* why)>;
+  // Pictures of the screen until `check` holds of the first `tiles` tiles of the grid, at most 15 s;
+  // the last one stays as the step's picture, recorded as `held` or why not.
+  void AwaitTiles(const std::string& step, int rows, int columns, int tiles, const TilesCheck& check,
+                  const std::string& held) {
     const std::string png = Png("road-" + step + ".png");
     std::string why;
     const bool shown = PollUntil(
         [&] {
           Area grid;
           return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) &&
-                 TilesShowPictures(png, grid, rows, columns, tiles, &why);
+                 check(png, grid, rows, columns, tiles, &why);
         },
         15);
-    RecordProperty(step, shown ? "pictures in every tile" : why);
+    RecordProperty(step, shown ? held : why);
     EXPECT_TRUE(shown) << step << ": " << why;
+  }
+  // Pictures of the screen until the first `tiles` tiles of the grid show pictures, at most 15 s;
+  // the last one stays as the step's picture.
+  void AwaitPictures(const std::string& step, int rows, int columns, int tiles) {
+    AwaitTiles(step, rows, columns, tiles, TilesShowPictures, "pictures in every tile");
   }
   // The console's control socket, connected on first use after each start of the console.
   GuiTestHost::ControlClient& Control() {
@@ -893,6 +903,34 @@ class ConsoleRoadTest : public ::testing::Test {
     m_x.Click(x + std::min(w / 2, 60), y + h / 2);
     return true;
   }
+  // The devices page's tree row below `under` (a row path, or empty for the top) whose text begins
+  // with `start`, within 10 s; the tree adds counts to its rows ("Lobby (1)"). Empty when none shows.
+  std::string DevicesTreeRow(const std::string& under, const std::string& start) {
+    std::string found;
+    PollUntil(
+        [&] { return !(found = TreeRowPath(Control().Ask("tree deviceListView"), under, start)).empty(); },
+        10);
+    return found;
+  }
+  // On the devices page: opens the tree down to the camera `name` at its place `location` ("Main
+  // building/Lobby"), each folder clicked and opened with Right, and chooses it: the camera panel
+  // shows its name.
+  void ChooseCamera(const std::string& location, const std::string& name) {
+    std::string path;
+    std::istringstream folders(location);
+    for (std::string folder; std::getline(folders, folder, '/');) {
+      path = DevicesTreeRow(path, folder + " (");
+      ASSERT_FALSE(path.empty()) << "no row of " << folder << ": " << Control().Ask("tree deviceListView");
+      ASSERT_TRUE(ClickTreeRow("deviceListView", path));
+      ASSERT_TRUE(m_x.Press("Right")) << "no key to open " << path;
+    }
+    const std::string camera = DevicesTreeRow(path, name + " (");
+    ASSERT_FALSE(camera.empty()) << "no row of " << name << ": " << Control().Ask("tree deviceListView");
+    ASSERT_TRUE(ClickTreeRow("deviceListView", camera));
+    // The panel fills a quarter second after the choice.
+    ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == name; }, 10))
+        << Control().Ask("text deviceNameEdit");
+  }
   // The rows of the recorder's camera page as it shows them ("05 - Gate"), once it lists any,
   // within 10 s; empty without them.
   std::vector<std::string> CameraPageRows() {
@@ -985,14 +1023,57 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
         << "the dialog has no keyboard";
   }
+  // X over the main window, pressed until the current tile's quick export dialog shows, and the
+  // dialog with the keyboard.
+  void OpenQuickExport() {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(PressUntilAnswered(
+        "x", false, [&] { return Shown("Quick Export"); }, 8))
+        << "X did not open the quick export dialog";
+    const XWin quick = m_x.FindTitled("Quick Export");
+    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20))
+        << "the dialog has no keyboard";
+  }
+  // The export video dialog of the current tile: the quick export dialog's F1.
+  void OpenExportVideo() {
+    ASSERT_NO_FATAL_FAILURE(OpenQuickExport());
+    ASSERT_TRUE(m_x.Press("F1"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  }
+  // Whether the export video dialog's duration reads `wanted` within `seconds`; its last reading in
+  // `duration`.
+  static bool DurationReads(GuiTestHost::ControlClient& control, const std::string& wanted, double seconds,
+                            std::string* duration) {
+    return PollUntil(
+        [&] {
+          *duration = control.Ask("text DurationLabel");
+          return *duration == wanted;
+        },
+        seconds);
+  }
   // The export video dialog's Cancel, clicked, and the dialog gone.
   void CancelExportVideo(GuiTestHost::ControlClient& control) {
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(WidgetCentre(control, "BtnCancel", &x, &y));
-    m_x.Click(x, y);
+    ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "BtnCancel"));
     EXPECT_TRUE(PollUntil([&] { return !Shown("Export Video"); }, 10))
         << "Cancel left the export video dialog open";
+  }
+  // The date and time dialog from the toolbar: F4 for the setup page, F1 for its system page and,
+  // once that shows, the system page's F1.
+  void OpenDateAndTimeDialog() {
+    ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+    ASSERT_TRUE(m_x.Press("F4"));
+    ASSERT_TRUE(m_x.Press("F1"));
+    PollUntil([] { return false; }, 1);
+    ASSERT_TRUE(m_x.Press("F1"));
+    ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
+        << "F1 on the system page opened nothing";
+  }
+  // F3, the date and time dialog's OK, once the dialog has the keyboard, pressed until `done` holds.
+  bool PressDateAndTimeOk(const std::function<bool()>& done) {
+    const XWin dialog = m_x.FindTitled("Date and time");
+    PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
+    return PressUntilAnswered("F3", false, done, 5);
   }
   // F4 closes the administration once it has the keyboard back from the page last worked.
   // The administration from the recorder's toolbar (F4 there), once it has the keyboard.
@@ -1008,6 +1089,13 @@ class ConsoleRoadTest : public ::testing::Test {
     PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
     ASSERT_TRUE(m_x.Press("F4"));
     EXPECT_TRUE(PollUntil([&] { return !Shown("Setup"); }, 10)) << "F4 did not close the administration";
+  }
+  // The installation's last device named `name`; null when it has none.
+  const simtest::Device* InstalledDevice(const std::string& name) {
+    const simtest::Device* named = nullptr;
+    for (const simtest::Device& d : m_installation.Devices())
+      if (d.plan.name == name) named = &d;
+    return named;
   }
   // The installation's index of the first camera of the saved workspace; Devices().size() when none.
   std::size_t FirstCameraIndex() {
@@ -1077,6 +1165,13 @@ class ConsoleRoadTest : public ::testing::Test {
     *x = area.x + area.width / 2;
     *y = area.y + area.height / 2;
     return true;
+  }
+  // Clicks the middle of the widget named `name`, once the control socket places it.
+  void ClickWidget(GuiTestHost::ControlClient& control, const std::string& name) {
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(WidgetCentre(control, name, &x, &y));
+    m_x.Click(x, y);
   }
   // F4 closes the search dialog.
   void CloseSearchDialog() {

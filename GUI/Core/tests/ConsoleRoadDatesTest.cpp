@@ -164,22 +164,9 @@ TEST_F(ConsoleRoadTest, TheExportDialogOffersALiveTilesLastTenMinutesInTheConsol
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-dates-export-console.log", "dates-export-01-workspace"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  ASSERT_TRUE(PressUntilAnswered(
-      "x", false, [&] { return Shown("Quick Export"); }, 8))
-      << "X did not open the quick export dialog";
-  const XWin quick = m_x.FindTitled("Quick Export");
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20)) << "the dialog has no keyboard";
-  ASSERT_TRUE(m_x.Press("F1"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  ASSERT_NO_FATAL_FAILURE(OpenExportVideo());
   std::string duration;
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        duration = control.Ask("text DurationLabel");
-        return duration == "00:10:00";
-      },
-      20))
-      << "the dialog offers " << duration;
+  EXPECT_TRUE(DurationReads(control, "00:10:00", 20, &duration)) << "the dialog offers " << duration;
   const char* const kTime = "^(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
   const std::string start = control.Ask("text StartTime");
   const std::string end = control.Ask("text EndTime");
@@ -214,14 +201,7 @@ TEST_F(ConsoleRoadTest, TheDateDialogKeepsTheMachinesZoneAndOkChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-zone-console.log"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(m_x.Press("F1"));
-  PollUntil([] { return false; }, 1);
-  ASSERT_TRUE(m_x.Press("F1"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
-      << "F1 on the system page opened nothing";
+  ASSERT_NO_FATAL_FAILURE(OpenDateAndTimeDialog());
   std::string shownRegion;
   std::string shownZone;
   EXPECT_TRUE(PollUntil(
@@ -239,10 +219,7 @@ TEST_F(ConsoleRoadTest, TheDateDialogKeepsTheMachinesZoneAndOkChangesNothing) {
   EXPECT_EQ(control.Ask("text comboTimeFormat"), "12 hours (hh:mm:ss AM/PM)");
   EXPECT_EQ(control.Ask("text comboDateFormat"), "MM/DD/YYYY");
   Snapshot("dates-zone-01-dialog");
-  const XWin dialog = m_x.FindTitled("Date and time");
-  PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
-  EXPECT_TRUE(PressUntilAnswered(
-      "F3", false, [&] { return !Shown("Date and time") || Shown("Restart"); }, 5))
+  EXPECT_TRUE(PressDateAndTimeOk([&] { return !Shown("Date and time") || Shown("Restart"); }))
       << "F3 left the dialog open";
   // Nothing was changed: no restart is offered and the console goes on.
   EXPECT_FALSE(PollUntil([&] { return Shown("Restart") || m_console.Ended(); }, 5))
@@ -260,14 +237,7 @@ TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-formats-console.log"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
-  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
-  ASSERT_TRUE(m_x.Press("F4"));
-  ASSERT_TRUE(m_x.Press("F1"));
-  PollUntil([] { return false; }, 1);
-  ASSERT_TRUE(m_x.Press("F1"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
-      << "F1 on the system page opened nothing";
+  ASSERT_NO_FATAL_FAILURE(OpenDateAndTimeDialog());
   // Each format box opened with a click, its next row taken with Down and Return.
   const auto choose = [&](const char* box, const std::string& wanted) {
     int x = 0;
@@ -284,11 +254,7 @@ TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
   ASSERT_TRUE(choose("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
   ASSERT_TRUE(choose("comboTimeFormat", "24 hours (hh:mm:ss)")) << control.Ask("text comboTimeFormat");
   Snapshot("dates-formats-01-chosen");
-  const XWin dialog = m_x.FindTitled("Date and time");
-  PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 10);
-  EXPECT_TRUE(PressUntilAnswered(
-      "F3", false, [&] { return !Shown("Date and time"); }, 5))
-      << "F3 left the dialog open";
+  EXPECT_TRUE(PressDateAndTimeOk([&] { return !Shown("Date and time"); })) << "F3 left the dialog open";
   EXPECT_FALSE(Shown("Restart")) << "a change of formats alone asks for no restart";
 
   const char* const kDate = "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9]$";

@@ -26,6 +26,17 @@ class DevicesRoadTest : public ConsoleRoadTest {
       if (m_installation.Devices()[i].plan.name == name) return i;
     return m_installation.Devices().size();
   }
+  // The page's name field clicked, its text chosen whole (Ctrl+A) and `name` typed over it.
+  void TypeDeviceName(const std::string& name) {
+    Area field;
+    ASSERT_TRUE(WidgetPlace("deviceNameEdit", &field));
+    m_x.Click(field.x + field.width / 2, field.y + field.height / 2);
+    ASSERT_TRUE(
+        PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
+    ASSERT_TRUE(m_x.Press("a", true));
+    ASSERT_TRUE(m_x.Type(name));
+    ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == name; }, 10));
+  }
   // The mark of the check box `box` on the screen: the square at the start of its row.
   static QImage Mark(const QImage& screen, const Area& box) {
     return screen.copy(box.x, box.y + box.height / 2 - 8, 18, 16);
@@ -71,14 +82,7 @@ TEST_F(DevicesRoadTest, ARenameOnTheDevicesPageReachesTheRegistryAndOutlivesARes
   ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Alarm array"; }, 10))
       << Control().Ask("text deviceNameEdit");
   Snapshot("devices-02-alarm-array");
-  Area name;
-  ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
-  m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
-  ASSERT_TRUE(
-      PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
-  ASSERT_TRUE(m_x.Press("a", true));
-  ASSERT_TRUE(m_x.Type("Alarm array A"));
-  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Alarm array A"; }, 10));
+  ASSERT_NO_FATAL_FAILURE(TypeDeviceName("Alarm array A"));
   // F2 is the dialog's Apply.
   ASSERT_TRUE(m_x.Press("F2"));
   const std::string written = "SELECT COUNT(*) FROM attributes WHERE udn = '" + udn +
@@ -164,18 +168,24 @@ TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList
     if (!ClickRow(path) || !m_x.Press("Right")) return std::string();
     return path;
   };
-  const std::string building = open("", "Main building");
-  ASSERT_FALSE(building.empty()) << DeviceRows();
-  const std::string park = open(building, "Car park");
-  ASSERT_FALSE(park.empty()) << DeviceRows();
+  // The Main building and its car park opened; whether the car park's row of `name` is in view
+  // within `seconds` (`shown`), its row path in `row`.
+  const auto carParkRow = [&](const std::string& name, double seconds, std::string* row, bool* shown) {
+    const std::string building = open("", "Main building");
+    ASSERT_FALSE(building.empty()) << DeviceRows();
+    const std::string park = open(building, "Car park");
+    ASSERT_FALSE(park.empty()) << DeviceRows();
+    *shown = PollUntil(
+        [&] {
+          *row = TreeRowPath(DeviceRows(), park, name);
+          return !row->empty() && Control().Ask("row deviceListView " + *row) != "none";
+        },
+        seconds);
+  };
   std::string row;
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        row = TreeRowPath(DeviceRows(), park, "Camera 2");
-        return !row.empty() && Control().Ask("row deviceListView " + row) != "none";
-      },
-      10))
-      << "the car park did not open: " << DeviceRows();
+  bool shown = false;
+  ASSERT_NO_FATAL_FAILURE(carParkRow("Camera 2", 10, &row, &shown));
+  ASSERT_TRUE(shown) << "the car park did not open: " << DeviceRows();
   ASSERT_TRUE(ClickRow(row));
   ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Camera 2"; }, 10))
       << Control().Ask("text deviceNameEdit");
@@ -214,14 +224,7 @@ TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList
       },
       10))
       << "Multicast stays ticked once Unicast is clicked";
-  Area name;
-  ASSERT_TRUE(WidgetPlace("deviceNameEdit", &name));
-  m_x.Click(name.x + name.width / 2, name.y + name.height / 2);
-  ASSERT_TRUE(
-      PollUntil([&] { return Control().Ask("focus").find(":deviceNameEdit") != std::string::npos; }, 10));
-  ASSERT_TRUE(m_x.Press("a", true));
-  ASSERT_TRUE(m_x.Type("Gate camera"));
-  ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Gate camera"; }, 10));
+  ASSERT_NO_FATAL_FAILURE(TypeDeviceName("Gate camera"));
   Snapshot("camera-rename-01-typed");
   // F3 is the dialog's OK: the page is saved and the dialog closes.
   ASSERT_TRUE(m_x.Press("F3"));
@@ -243,18 +246,9 @@ TEST_F(DevicesRoadTest, ARenamedCameraKeepsItsNewNameOnThePageAndInTheCameraList
   // The devices page again: its tree, the car park opened, and, the camera chosen, its name field.
   ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
   ASSERT_TRUE(ShowAdminPage("deviceListView"));
-  const std::string top = open("", "Main building");
-  ASSERT_FALSE(top.empty()) << DeviceRows();
-  const std::string car = open(top, "Car park");
-  ASSERT_FALSE(car.empty()) << DeviceRows();
   std::string again;
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        again = TreeRowPath(DeviceRows(), car, "Gate camera");
-        return !again.empty() && Control().Ask("row deviceListView " + again) != "none";
-      },
-      30))
-      << "the tree shows " << DeviceRows();
+  ASSERT_NO_FATAL_FAILURE(carParkRow("Gate camera", 30, &again, &shown));
+  EXPECT_TRUE(shown) << "the tree shows " << DeviceRows();
   if (!again.empty()) {
     ASSERT_TRUE(ClickRow(again));
     EXPECT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == "Gate camera"; }, 10))

@@ -118,34 +118,16 @@ TEST_F(ConsoleRoadTest, BeginExportOverAnEmptyRangeSaysWhyItExportsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-export-empty-console.log", "export-empty-01-workspace"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-  ASSERT_TRUE(PressUntilAnswered(
-      "x", false, [&] { return Shown("Quick Export"); }, 8))
-      << "X did not open the quick export dialog";
-  const XWin quick = m_x.FindTitled("Quick Export");
-  ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20)) << "the dialog has no keyboard";
-  ASSERT_TRUE(m_x.Press("F1"));
-  ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";
+  ASSERT_NO_FATAL_FAILURE(OpenExportVideo());
   const XWin dialog = m_x.FindTitled("Export Video");
   ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
       << "the export video dialog has no keyboard";
   std::string duration;
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        duration = control.Ask("text DurationLabel");
-        return duration == "00:10:00";
-      },
-      20))
-      << "the dialog offers " << duration;
+  EXPECT_TRUE(DurationReads(control, "00:10:00", 20, &duration)) << "the dialog offers " << duration;
   Snapshot("export-empty-02-last-ten-minutes");
 
   ASSERT_TRUE(m_x.Press("F2"));
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        duration = control.Ask("text DurationLabel");
-        return duration == "00:00:00";
-      },
-      10))
+  EXPECT_TRUE(DurationReads(control, "00:00:00", 10, &duration))
       << "Set time left the duration at " << duration;
   ASSERT_TRUE(m_x.Press("F1"));
   std::string bar;

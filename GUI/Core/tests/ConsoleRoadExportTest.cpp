@@ -46,13 +46,7 @@ class ExportRoadTest : public ConsoleRoadTest {
     ASSERT_TRUE(m_x.Press("KP_Enter"));
     ASSERT_TRUE(PollUntil([&] { return CameraList() == 0; }, 10)) << "the list stays open";
     AwaitPictures("export-road-02-camera-one", 2, 2, 1);
-    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
-    ASSERT_TRUE(PressUntilAnswered(
-        "x", false, [&] { return Shown("Quick Export"); }, 8))
-        << "X did not open the quick export dialog";
-    const XWin quick = m_x.FindTitled("Quick Export");
-    ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == quick.id; }, 20))
-        << "the dialog has no keyboard";
+    ASSERT_NO_FATAL_FAILURE(OpenQuickExport());
     Snapshot("export-road-03-quick-export");
     ASSERT_TRUE(m_x.Press("F1"));
     ASSERT_TRUE(PollUntil([&] { return Shown("Export Video"); }, 20)) << "F1 opened no export video dialog";

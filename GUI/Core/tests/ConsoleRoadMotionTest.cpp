@@ -10,36 +10,7 @@ namespace {
 constexpr int kMotionTabX = 690;
 constexpr int kMotionTabY = 202;
 
-class MotionRoadTest : public ConsoleRoadTest {
- protected:
-  // The devices tree's row below `under` (a row path, or empty for the top) whose text begins with
-  // `start`, within 10 s; the tree adds counts to its rows ("Lobby (1)"). Empty when none shows.
-  std::string Row(const std::string& under, const std::string& start) {
-    std::string found;
-    PollUntil(
-        [&] { return !(found = TreeRowPath(Control().Ask("tree deviceListView"), under, start)).empty(); },
-        10);
-    return found;
-  }
-  // Opens the tree down to the camera `name` at its place `location` ("Main building/Lobby"), each
-  // folder clicked and opened with Right, and chooses it: the camera panel shows its name.
-  void ChooseCamera(const std::string& location, const std::string& name) {
-    std::string path;
-    std::istringstream folders(location);
-    for (std::string folder; std::getline(folders, folder, '/');) {
-      path = Row(path, folder + " (");
-      ASSERT_FALSE(path.empty()) << "no row of " << folder << ": " << Control().Ask("tree deviceListView");
-      ASSERT_TRUE(ClickTreeRow("deviceListView", path));
-      ASSERT_TRUE(m_x.Press("Right")) << "no key to open " << path;
-    }
-    const std::string camera = Row(path, name + " (");
-    ASSERT_FALSE(camera.empty()) << "no row of " << name << ": " << Control().Ask("tree deviceListView");
-    ASSERT_TRUE(ClickTreeRow("deviceListView", camera));
-    // The panel fills a quarter second after the choice.
-    ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == name; }, 10))
-        << Control().Ask("text deviceNameEdit");
-  }
-};
+class MotionRoadTest : public ConsoleRoadTest {};
 
 // The motion editor on the installed console: on the devices page (the recorder toolbar's Setup,
 // then Ctrl+Tab), Camera 1 chosen in the Lobby of the Main building, its panel's Motion tab shows
@@ -47,9 +18,7 @@ class MotionRoadTest : public ConsoleRoadTest {
 // cameras carry no motion detection service, so the editor gets no grid from the camera: it stays
 // as it opened, with no message box over it for the operator to clear.
 TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
-  const simtest::Device* camera = nullptr;
-  for (const simtest::Device& d : m_installation.Devices())
-    if (d.plan.name == "Camera 1") camera = &d;
+  const simtest::Device* camera = InstalledDevice("Camera 1");
   ASSERT_NE(camera, nullptr) << "no Camera 1 in the installation";
   ASSERT_EQ(camera->plan.location, "Main building/Lobby");
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-motion-editor-console.log", {"VARNO_PRODUCT=RDX2200"}));

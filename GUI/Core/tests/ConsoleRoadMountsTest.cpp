@@ -73,10 +73,7 @@ TEST_F(ConsoleRoadTest, TheSearchTimelinePlaysTheRecordersLastRecordingOfTheCame
   AwaitPictures("timeline-play-01-workspace", 2, 2, 4);
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(WidgetCentre(control, "cameraNumQS", &x, &y));
-  m_x.Click(x, y);
+  ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "cameraNumQS"));
   ASSERT_TRUE(m_x.Press("End"));
   ASSERT_TRUE(m_x.Press("BackSpace"));
   ASSERT_TRUE(m_x.Type("1"));
@@ -98,10 +95,8 @@ TEST_F(ConsoleRoadTest, TheSearchTimelinePlaysTheRecordersLastRecordingOfTheCame
   };
   bool onRecording = false;
   for (int attempt = 0; attempt < 20 && !onRecording; ++attempt) {
-    ASSERT_TRUE(WidgetCentre(control, "prevSearchResult", &x, &y));
-    m_x.Click(x, y);
-    ASSERT_TRUE(WidgetCentre(control, "BtnPlay", &x, &y));
-    m_x.Click(x, y);
+    ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "prevSearchResult"));
+    ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "BtnPlay"));
     onRecording = PollUntil(inTile, 2) && !Shown("Ostrel");
     if (Shown("Ostrel")) {
       ASSERT_TRUE(m_x.Press("F3"));

@@ -64,32 +64,6 @@ class GroupMember {
 
 class MulticastRoadTest : public ConsoleRoadTest {
  protected:
-  // The devices tree's row below `under` (a row path, or empty for the top) whose text begins with
-  // `start`, within 10 s; the tree adds counts to its rows ("Lobby (1)"). Empty when none shows.
-  std::string Row(const std::string& under, const std::string& start) {
-    std::string found;
-    PollUntil(
-        [&] { return !(found = TreeRowPath(Control().Ask("tree deviceListView"), under, start)).empty(); },
-        10);
-    return found;
-  }
-  // Opens the tree down to the camera `name` at its place `location`, each folder clicked and
-  // opened with Right, and chooses it: the camera panel shows its name.
-  void ChooseCamera(const std::string& location, const std::string& name) {
-    std::string path;
-    std::istringstream folders(location);
-    for (std::string folder; std::getline(folders, folder, '/');) {
-      path = Row(path, folder + " (");
-      ASSERT_FALSE(path.empty()) << "no row of " << folder << ": " << Control().Ask("tree deviceListView");
-      ASSERT_TRUE(ClickTreeRow("deviceListView", path));
-      ASSERT_TRUE(m_x.Press("Right")) << "no key to open " << path;
-    }
-    const std::string camera = Row(path, name + " (");
-    ASSERT_FALSE(camera.empty()) << "no row of " << name << ": " << Control().Ask("tree deviceListView");
-    ASSERT_TRUE(ClickTreeRow("deviceListView", camera));
-    ASSERT_TRUE(PollUntil([&] { return Control().Ask("text deviceNameEdit") == name; }, 10))
-        << Control().Ask("text deviceNameEdit");
-  }
   static constexpr const char* kRdx = "VARNO_PRODUCT=RDX2200";
 };
 
@@ -99,9 +73,7 @@ class MulticastRoadTest : public ConsoleRoadTest {
 // setting. Once the console has started again, the workspace's four tiles show pictures, Camera
 // 1's from its group, to which the camera now sends.
 TEST_F(MulticastRoadTest, ACameraSetToMulticastOnTheDevicesPagePlaysItsLivePictureFromItsGroup) {
-  const simtest::Device* camera = nullptr;
-  for (const simtest::Device& d : m_installation.Devices())
-    if (d.plan.name == "Camera 1") camera = &d;
+  const simtest::Device* camera = InstalledDevice("Camera 1");
   ASSERT_NE(camera, nullptr) << "no Camera 1 in the installation";
   ASSERT_EQ(camera->plan.codec, "h264");
   GroupMember group(camera->multicastUrl);

@@ -344,10 +344,7 @@ TEST_F(ConsoleRoadTest, TheDocksTimelineDrawsCameraOnesDayAtItsTimesAtTwoZooms) 
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-timeline-day-console.log"));
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(WidgetCentre(control, "cameraNumQS", &x, &y));
-  m_x.Click(x, y);
+  ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "cameraNumQS"));
   ASSERT_TRUE(m_x.Press("a", true) && m_x.Type("1"));
   ASSERT_TRUE(PollUntil([&] { return control.Ask("text CameraLabel") == "Camera 1"; }, 10))
       << "the dock shows " << control.Ask("text CameraLabel");
@@ -378,6 +375,8 @@ TEST_F(ConsoleRoadTest, TheDocksTimelineDrawsCameraOnesDayAtItsTimesAtTwoZooms) 
   };
   Spans coarse;
   ASSERT_TRUE(drawnApart("timeline-day-01-results", &coarse));
+  int x = 0;
+  int y = 0;
   ASSERT_TRUE(WidgetCentre(control, "BtnZoomIn", &x, &y));
   m_x.Click(x, y);
   PollUntil([] { return false; }, 0.5);

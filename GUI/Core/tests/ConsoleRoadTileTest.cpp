@@ -80,17 +80,7 @@ TEST_F(ConsoleRoadTest, ADoubleClickTearsTheWorkspaceOffAndClosingItsWindowDocks
   // Pictures of the screen until the tiles show their cameras, at most 15 s; the last one is the
   // step's picture.
   const auto placed = [&](const std::string& step, int rows, int columns, int tiles) {
-    const std::string png = Png("road-" + step + ".png");
-    std::string why;
-    const bool shown = PollUntil(
-        [&] {
-          Area grid;
-          return WorkspaceGrid(&grid, &why) && m_xvfb.Snapshot(png) &&
-                 TilesShowTheirPictures(png, grid, rows, columns, tiles, &why);
-        },
-        15);
-    RecordProperty(step, shown ? "each tile shows its camera" : why);
-    EXPECT_TRUE(shown) << step << ": " << why;
+    AwaitTiles(step, rows, columns, tiles, TilesShowTheirPictures, "each tile shows its camera");
   };
   // The tab "1" sits at the top left of the board, above the grid; a double click tears it off.
   XWin torn = TearOffWorkspace();

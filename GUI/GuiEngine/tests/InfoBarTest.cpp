@@ -7,27 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QWidget>
 
-#include <functional>
-
 namespace {
-
-// The event loop turned, timers included, until `done` holds; at most 10 s.
-bool Spin(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(10000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 int Shown() {
   LMXInfoBar::Entry e{};
@@ -94,10 +80,12 @@ TEST(LMXInfoBarTest, TheMainWindowShowsTheEntryInFront) {
   LMXInfoBar::constructInfoBar();
   const auto strip = [&main] { return main.findChild<QWidget*>(QStringLiteral("InfoBarView")); };
   const auto shows = [&](const QString& text) {
-    return Spin([&] {
-      auto* label = main.findChild<QLabel*>(QStringLiteral("InfoBarText"));
-      return label != nullptr && label->isVisible() && label->text() == text;
-    });
+    return GuiTestHost::Spin(
+        [&] {
+          auto* label = main.findChild<QLabel*>(QStringLiteral("InfoBarText"));
+          return label != nullptr && label->isVisible() && label->text() == text;
+        },
+        10);
   };
   int progress = LMXInfoBar::INVALID_INFO_BAR_ID;
   QThread worker;
@@ -137,7 +125,7 @@ TEST(LMXInfoBarTest, TheMainWindowShowsTheEntryInFront) {
   EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(named));
   LMXInfoBar::close(marked);
   LMXInfoBar::close(progress);
-  EXPECT_TRUE(Spin([&] { return !strip()->isVisible(); })) << "nothing left to show";
+  EXPECT_TRUE(GuiTestHost::Spin([&] { return !strip()->isVisible(); }, 10)) << "nothing left to show";
   CUtility::SetMainWidget(nullptr);
 }
 

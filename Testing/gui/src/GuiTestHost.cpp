@@ -4,10 +4,12 @@
 #include "ZtTesting/XvfbPool.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QWidget>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -86,6 +88,16 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   }
   RunPostedEvents();
   return done();
+}
+
+bool Spin(const std::function<bool()>& done, int seconds) {
+  QDeadlineTimer deadline(seconds * 1000LL);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
 }
 
 bool Focus(QWidget& widget, int seconds) {

@@ -1,6 +1,8 @@
 // BurnStandInTest.cpp: the stand-in burn script's progress sender (which queue it reports to, and
 // that it never waits for good) and the isolation the burn tests run in (it hides nothing of a
 // checkout, wherever that lives).
+#include "ZtTesting/OtherUser.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/ipc.h>
@@ -25,7 +27,6 @@
 namespace {
 
 constexpr key_t kKey = 51005100;
-constexpr uid_t kOtherUser = 65534;
 
 struct Message {
   long mtype;
@@ -69,18 +70,6 @@ Outcome RunProgram(const std::vector<std::string>& argv, const std::vector<std::
   }
   if (WIFEXITED(status)) out.code = WEXITSTATUS(status);
   return out;
-}
-
-/// Runs `what` in a child process as another user; its result, or -1 when it could not.
-int AsOtherUser(int (*what)()) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(100);
-    _exit(what());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 int QueueCount(int queue) {
@@ -160,7 +149,7 @@ TEST_F(BurnStandInTest, TheReportGoesOnlyToAQueueOfThisUserAlone) {
 // Another user made the key's queue first, for everybody: the sender does not report into it.
 TEST_F(BurnStandInTest, AQueueAnotherUserMadeIsRefused) {
   if (getuid() != 0) GTEST_SKIP() << "needs another user";
-  ASSERT_EQ(AsOtherUser([] { return msgget(kKey, IPC_CREAT | IPC_EXCL | 0666) >= 0 ? 0 : 1; }), 0);
+  ASSERT_EQ(zttest::AsOtherUser([] { return msgget(kKey, IPC_CREAT | IPC_EXCL | 0666) >= 0 ? 0 : 1; }), 0);
   const int foreign = msgget(kKey, 0);
   ASSERT_GE(foreign, 0);
   EXPECT_EQ(Send().code, 1);

@@ -1,5 +1,6 @@
-// GuiAgentRoadTest.h: a suite of one GUI agent on the GUI agents' road: one planned device, a witness
-// of its services apart from the agent, and the agent from the engine's factory for each case.
+// GuiAgentRoadTest.h: suites on the GUI agents' road: the road started once for a suite; a suite of
+// one GUI agent with one planned device, a witness of its services apart from the agent, and the
+// agent from the engine's factory for each case; and the console's sample files a case copies in.
 #ifndef ZT_GUIAGENTS_TESTING_GUIAGENTROADTEST_H
 #define ZT_GUIAGENTS_TESTING_GUIAGENTROADTEST_H
 
@@ -10,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 class COnlineDeviceObj;
 
@@ -25,6 +31,32 @@ inline bool HasLine(const QStringList& lines, const char* text) {
   }
   return false;
 }
+
+/// The file `relative` of the console's sample device directory in the source tree, copied to the
+/// same place below the working directory in place of what is there; a fatal failure when it cannot.
+inline void CopySample(const char* relative) {
+  QString source = QStringLiteral(ZT_GUI_AGENT_ROAD_DEVICE_TYPES);
+  source.chop(static_cast<int>(qstrlen("/GUI/GuiEngine/Data/DeviceTypes.xml")));
+  const QString to = QString::fromLatin1(relative);
+  QDir().mkpath(QFileInfo(to).path());
+  QFile::remove(to);
+  ASSERT_TRUE(QFile::copy(source + QStringLiteral("/GUI/Core/device/") + to, to)) << relative;
+}
+
+/// A suite on the road: its SetUpTestSuite calls StartSuite with its devices (empty: the default
+/// installation's), and its cases go on while s_ready holds, s_error telling why not.
+class RoadSuiteTest : public ::testing::Test {
+ protected:
+  static void StartSuite(const std::vector<siminstall::PlannedDevice>& devices) {
+    std::string error;
+    s_ready = Road::Start(devices, &error);
+    s_error = error;
+  }
+  static void TearDownTestSuite() { Road::Stop(); }
+
+  static inline bool s_ready = false;
+  static inline std::string s_error;
+};
 
 /// `Witness` reaches the device's services apart from the agent: Ready() once it holds them,
 /// Answers() once the device takes their actions.

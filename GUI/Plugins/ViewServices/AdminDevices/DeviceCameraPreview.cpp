@@ -16,6 +16,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/SrvMotionDevicePlugin.h"
+#include "System/TileFrame.h"
 #include "System/Utility.h"
 #include "System/VSrvAudioTab.h"
 #include "System/ZtAutoRef.h"
@@ -42,9 +43,6 @@ namespace {
 
 constexpr const char* kCameraClass = "COnlineCameraDeviceObj";
 constexpr int kPreviewDelayMs = 500;
-// A frame every 40 ms at most: the player tells every frame's time, and a picture copied at each
-// of a fast stream's frames would keep the GUI thread from the page.
-constexpr qint64 kPreviewFramePeriodMs = 40;
 
 // The audio tab's interface has no out-of-line function, so this module has its type information.
 // A plug-in under its name that is not the tab is given back and taken as missing.
@@ -128,22 +126,7 @@ void CDeviceCameraCtrls::CreatePreviewTile() {
 }
 
 void CDeviceCameraCtrls::ShowPreviewFrame() {
-  if (m_pCamAttrVideoWidget == nullptr || !m_pCamAttrVideoWidget->IsConnected()) return;
-  if (m_previewFrameShown.isValid() && m_previewFrameShown.elapsed() < kPreviewFramePeriodMs) return;
-  m_previewFrameShown.start();
-  QImage image;
-  try {
-    CZtAutoRef<IAVVideoMediaController> controller(m_pCamAttrVideoWidget->GetAVVideoMediaController(), 0);
-    if (controller.IsEmpty()) return;
-    controller->Snapshot(image);
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return;
-  }
-  if (image.isNull()) return;
-  QLabel* label = m_pCamAttrMedia;
-  label->setPixmap(
-      QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  ShowTileFrame(m_pCamAttrVideoWidget, m_pCamAttrMedia, &m_previewFrameShown);
 }
 
 void CDeviceCameraCtrls::StopVideoWidgetTimers() {

@@ -9,6 +9,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/SrvScriptCtrl.h"
+#include "System/TileFrame.h"
 #include "System/Utility.h"
 #include "System/VideoTile.h"
 #include "System/ZtMediaWidget.h"
@@ -30,8 +31,6 @@ ZT_GUI_PLUGIN_ENTRY(CCameraViewerDlg)
 namespace {
 
 constexpr const char* kIcon = "Packages/Resources/AppIcon.png";
-// A frame period of the cameras' 25 frames a second: the picture is taken no more often.
-constexpr qint64 kFramePeriodMs = 40;
 
 // The wait cursor over the application while the camera is asked for something.
 class WaitCursor {
@@ -225,24 +224,8 @@ bool CCameraViewerDlg::eventFilter(QObject* object, QEvent* event) {
 }
 
 void CCameraViewerDlg::ShowFrame() {
-  IVideoTile* tile = Tile();
-  if (tile == nullptr || !tile->IsConnected()) return;
-  if (m_frameShown.isValid() && m_frameShown.elapsed() < kFramePeriodMs) return;
-  m_frameShown.start();
   // The renderer's picture goes to the main view's surface, which no part of this window shows.
-  QImage image;
-  try {
-    CZtAutoRef<IAVVideoMediaController> controller(tile->GetAVVideoMediaController(), 0);
-    if (controller.IsEmpty()) return;
-    controller->Snapshot(image);
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return;
-  }
-  if (image.isNull()) return;
-  QLabel* label = m_pTileMedia;
-  label->setPixmap(
-      QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  ShowTileFrame(Tile(), m_pTileMedia, &m_frameShown);
 }
 
 QString CCameraViewerDlg::GetCurrentCameraUID() {

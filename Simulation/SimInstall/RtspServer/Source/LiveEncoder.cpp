@@ -40,4 +40,9 @@ std::string PayloaderLaunch(Codec codec) {
   return "rtpjpegpay name=pay0 pt=26";
 }
 
+const char* PipelineLeakSuppressions() {
+  return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\nleak:libgst\n"
+         "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libpango\nleak:libharfbuzz.so\n";
+}
+
 }  // namespace simrtsp

@@ -25,6 +25,12 @@ std::string EncoderLaunch(Codec codec, bool delimiters = true);
 /// The payloader "pay0" that follows it (payload type 96, 26 for JPEG).
 std::string PayloaderLaunch(Codec codec);
 
+/// The leak check's suppressions for a program that runs these pipelines, what its
+/// __lsan_default_suppressions returns: GLib, GStreamer and the font libraries keep allocations of
+/// their own until the process ends (type registries, plug-in caches, font configuration), and a
+/// sanitizer build must not fail the program's exit for them.
+const char* PipelineLeakSuppressions();
+
 }  // namespace simrtsp
 
 #endif

@@ -296,13 +296,10 @@ void WriteReady(int fd, const std::string& line) {
 
 }  // namespace
 
-// GLib, GStreamer and the font libraries keep allocations of their own until the process
-// ends (type registries, plug-in caches, font configuration); a leak check of a sanitizer
-// build must not fail the server's exit for them.
+// The leak check reads its suppressions from the program itself.
 extern "C" __attribute__((visibility("default"))) const char*
 __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
-  return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\nleak:libgst\n"
-         "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libpango\nleak:libharfbuzz.so\n";
+  return simrtsp::PipelineLeakSuppressions();
 }
 
 int main(int argc, char** argv) {

@@ -159,15 +159,8 @@ void SimVideoOutput::MulticastConnect(UpnpActionRequest& request, StreamParamete
       }
       m_multicastSessions.insert(session);
     }
-    svcframe::ValueObject reply(StreamParameters::Guid());
-    auto* stream = reply.As<StreamParameters>();
-    Describe(*stream);
     // Every viewer joins the one group; none names a destination of its own.
-    stream->SetTransportURL(m_settings.multicastUrl.c_str());
-    stream->SetSessionId(session.c_str());
-    stream->SetRefreshInterval(granted);
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(kStreamParameters, reply.Xml());
+    RespondLive(request, m_settings.multicastUrl, session, granted);
   } catch (...) {
     m_sessions.Close(session);
     EndMulticast(session);
@@ -204,6 +197,18 @@ void SimVideoOutput::Describe(StreamParameters& stream) {
   DescribeQuality(stream);
 }
 
+void SimVideoOutput::RespondLive(UpnpActionRequest& request, const std::string& transportUrl,
+                                 const std::string& session, unsigned granted) {
+  svcframe::ValueObject reply(StreamParameters::Guid());
+  auto* stream = reply.As<StreamParameters>();
+  Describe(*stream);
+  stream->SetTransportURL(transportUrl.c_str());
+  stream->SetSessionId(session.c_str());
+  stream->SetRefreshInterval(granted);
+  svcframe::Respond(request, *this);
+  request.AddResponseArgument(kStreamParameters, reply.Xml());
+}
+
 void SimVideoOutput::Connect(UpnpActionRequest& request) {
   svcframe::ValueObject asked(StreamParameters::Guid());
   asked.Read(request, kStreamParameters, kFunction, __LINE__, kSource);
@@ -226,14 +231,8 @@ void SimVideoOutput::Connect(UpnpActionRequest& request) {
   unsigned granted = 0;
   simvo::OpenOrThrow(m_sessions, asked.As<StreamParameters>()->GetRefreshInterval(), &session, &granted,
                      kSource, __LINE__);
-  svcframe::ValueObject reply(StreamParameters::Guid());
-  auto* stream = reply.As<StreamParameters>();
   try {
-    Describe(*stream);
-    stream->SetSessionId(session.c_str());
-    stream->SetRefreshInterval(granted);
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(kStreamParameters, reply.Xml());
+    RespondLive(request, m_settings.transportUrl, session, granted);
   } catch (...) {
     // A session the caller never learnt of would hold a place until it lapsed.
     m_sessions.Close(session);

@@ -113,6 +113,10 @@ class SimVideoOutput : public ZentorrService, public IRecordedTargets {
  private:
   /// The live stream as the catalog and the sessions describe it.
   void Describe(StreamParameters& stream);
+  /// The answer to a connect of the live stream: the stream reached at `transportUrl`, in
+  /// `session` with the refresh interval `granted`.
+  void RespondLive(UpnpActionRequest& request, const std::string& transportUrl, const std::string& session,
+                   unsigned granted);
   void Connect(UpnpActionRequest& request);
   /// The registry's multicast setting of the owner; false when it cannot be asked.
   bool RegistrySaysMulticast();

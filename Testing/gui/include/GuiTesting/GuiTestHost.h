@@ -24,6 +24,9 @@ void RunPostedEvents();
 /// Runs the posted events and polls `done` until it holds or `seconds` have passed; its last answer.
 /// Bounded, and generous for a loaded machine.
 bool WaitFor(const std::function<bool()>& done, int seconds);
+/// Turns the GUI thread's event loop, its timers included, until `done` holds or `seconds` have
+/// passed; false at that bound.
+bool Spin(const std::function<bool()>& done, int seconds);
 /// Shows `widget`, makes its window the active one and gives it the focus; true once it is the
 /// application's focus widget, waited for as WaitFor does.
 bool Focus(QWidget& widget, int seconds);

@@ -5,6 +5,7 @@
 // within a bound; and an array's event that tells the states of its inputs is an alarm per input.
 #include "AlarmPlugin.h"
 #include "GuiAgentRoad.h"
+#include "GuiAgentRoadTest.h"
 #include "GuiAlarmCtrlAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingAlarmDialog.h"
@@ -26,8 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -83,28 +82,16 @@ class FailingFirstAgent : public IZtPlugin, public IAlarmSubscriberAg {
   IZtPlugin* m_real;
 };
 
-class AlarmSubscriptionRetryTest : public ::testing::Test {
+class AlarmSubscriptionRetryTest : public guiagenttest::RoadSuiteTest {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
-                          &error);
-    s_error = error;
+    StartSuite({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")});
   }
-  static void TearDownTestSuite() { Road::Stop(); }
-  // The dialog's form and texts, from the console's sample device directory of the source tree.
-  static void CopySample(const char* relative) {
-    QString source = QStringLiteral(ZT_GUI_AGENT_ROAD_DEVICE_TYPES);
-    source.chop(static_cast<int>(qstrlen("/GUI/GuiEngine/Data/DeviceTypes.xml")));
-    const QString to = QString::fromLatin1(relative);
-    QDir().mkpath(QFileInfo(to).path());
-    QFile::remove(to);
-    ASSERT_TRUE(QFile::copy(source + QStringLiteral("/GUI/Core/device/") + to, to)) << relative;
-  }
-  // The real dialog, loaded with its form and texts, every severity announced; its list.
+  // The real dialog, loaded with its form and texts (from the console's sample device directory),
+  // every severity announced; its list.
   static QTreeWidget* OpenDialog(CAlarmPlugin** dialog) {
     for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Translations/Resources_en.xml"}) {
-      CopySample(file);
+      guiagenttest::CopySample(file);
       if (::testing::Test::HasFatalFailure()) return nullptr;
     }
     CZtTrans::Instance()->SetDirectory(QDir::current().filePath(QStringLiteral("Translations")));
@@ -131,29 +118,15 @@ class AlarmSubscriptionRetryTest : public ::testing::Test {
       if (r.udn == udn && r.serviceType == kAlarmControlType) return true;
     return false;
   }
-
-  static bool s_ready;
-  static std::string s_error;
 };
-
-bool AlarmSubscriptionRetryTest::s_ready = false;
-std::string AlarmSubscriptionRetryTest::s_error;
 
 TEST_F(AlarmSubscriptionRetryTest, AnInputRaisedWhileTheFirstSubscriptionHadFailedComesUpInTheDialogsList) {
   GUI_APP_OR_SKIP();
   ASSERT_TRUE(s_ready) << s_error;
-  for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Translations/Resources_en.xml"})
-    ASSERT_NO_FATAL_FAILURE(CopySample(file));
-  CZtTrans::Instance()->SetDirectory(QDir::current().filePath(QStringLiteral("Translations")));
-  CZtTrans::Instance()->Flush();
-  for (int severity = 0; severity <= 3; ++severity)
-    CDataStore::Instance()->SetSeverityAnnounced(severity, true);
-  auto* dialog = dynamic_cast<CAlarmPlugin*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
+  CAlarmPlugin* dialog = nullptr;
+  QTreeWidget* list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(list = OpenDialog(&dialog));
   ASSERT_NE(dialog, nullptr);
-  dialog->Initialize(nullptr, nullptr);
-  auto* list = dialog->GetDialogPtr() != nullptr
-                   ? dialog->GetDialogPtr()->findChild<QTreeWidget*>(QStringLiteral("alarmList"))
-                   : nullptr;
   ASSERT_NE(list, nullptr);
   COnlineDeviceObj* array = Road::Device(0);
   ASSERT_NE(array, nullptr);

@@ -3,6 +3,7 @@
 // raised input until the subscription is cancelled; a service the device lacks subscribes nothing,
 // and a cancellation's reply lets the device agent go.
 #include "GuiAgentRoad.h"
+#include "GuiAgentRoadTest.h"
 #include "GuiAlarmCtrlAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
@@ -19,15 +20,11 @@ using guiagenttest::Road;
 
 const QString kAlarmControlType = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
 
-class GuiAlarmCtrlAgTest : public ::testing::Test {
+class GuiAlarmCtrlAgTest : public guiagenttest::RoadSuiteTest {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
-                          &error);
-    s_error = error;
+    StartSuite({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")});
   }
-  static void TearDownTestSuite() { Road::Stop(); }
   void SetUp() override {
     GUI_APP_OR_SKIP();
     ASSERT_TRUE(s_ready) << s_error;
@@ -44,15 +41,10 @@ class GuiAlarmCtrlAgTest : public ::testing::Test {
   }
   static std::string Alarm(const char* line) { return Road::Installation()->Control(0, line); }
 
-  static bool s_ready;
-  static std::string s_error;
   IZtPlugin* m_plugin = nullptr;
   CGuiAlarmCtrlAg* m_agent = nullptr;
   COnlineDeviceObj* m_device = nullptr;
 };
-
-bool GuiAlarmCtrlAgTest::s_ready = false;
-std::string GuiAlarmCtrlAgTest::s_error;
 
 TEST_F(GuiAlarmCtrlAgTest, ASubscriptionGoesToTheAlarmSubscriptionWhichHearsTheInputUntilCancelled) {
   CAlarmSub* sub = CAlarmSub::Instance();

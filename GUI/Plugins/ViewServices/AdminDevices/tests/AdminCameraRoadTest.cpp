@@ -107,17 +107,7 @@ TEST_F(AdminCameraRoadTest, ApplyReachesTheRegistryAndTheCameraAndIsLogged) {
   tabs.resize(1000, 680);
   tabs.show();
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab->IsInitialised(); }, 10));
-  COnlineCameraDeviceObj* camera = nullptr;
-  {
-    CDataStore* store = CDataStore::Instance();
-    ZtOnlineListLocker lock(store->GetDeviceListMutex());
-    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
-      COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
-      if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
-          d->GetDeviceName() == QLatin1String("Camera 3"))
-        camera = static_cast<COnlineCameraDeviceObj*>(d);
-    }
-  }
+  COnlineCameraDeviceObj* camera = adminroad::OnlineCamera("Camera 3");
   ASSERT_NE(camera, nullptr);
   QTreeWidgetItem* row = RowOf(tab->Tree(), camera);
   ASSERT_NE(row, nullptr);

@@ -2,6 +2,7 @@
 // devices in the session store with the operator logged in, the tab comes from the factory by its
 // library's name, and the store's notices reach it as the administration shell forwards them.
 #include "AdminDevicesTab.h"
+#include "AdminRoadParts.h"
 #include "GuiAgentRoad.h"
 #include "GuiRelayCfgAg.h"
 #include "SimInstallation.h"
@@ -430,17 +431,7 @@ TEST_F(AdminDevicesRoadTest, ACameraIsShownAndItsNewNameReachesTheRegistry) {
   QTabWidget tabs;
   QPushButton apply;
   ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(1000, 680)));
-  COnlineDeviceObj* camera = nullptr;
-  {
-    CDataStore* store = CDataStore::Instance();
-    ZtOnlineListLocker lock(store->GetDeviceListMutex());
-    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
-      COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
-      if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
-          d->GetDeviceName() == QLatin1String("Camera 2"))
-        camera = d;
-    }
-  }
+  COnlineDeviceObj* camera = adminroad::OnlineCamera("Camera 2");
   ASSERT_NE(camera, nullptr);
   // The simulated cameras carry no numbers, and two cameras sharing 0 would make the save ask
   // about a duplicate number (the menus' cases ask it): this one gets a number of its own.
@@ -496,17 +487,7 @@ TEST_F(AdminDevicesRoadTest, ARenamedCameraKeepsItsNewNameWhenTheRegistryHandsIt
   ASSERT_NO_FATAL_FAILURE(BindShown(tab, &tabs, &apply, QSize(1000, 680)));
   ShellForwarder shell(tab);
   CDataStore::Instance()->AddDeviceView(&shell);
-  COnlineDeviceObj* camera = nullptr;
-  {
-    CDataStore* store = CDataStore::Instance();
-    ZtOnlineListLocker lock(store->GetDeviceListMutex());
-    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
-      COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
-      if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
-          d->GetDeviceName() == QLatin1String("Camera 3"))
-        camera = d;
-    }
-  }
+  COnlineDeviceObj* camera = adminroad::OnlineCamera("Camera 3");
   ASSERT_NE(camera, nullptr);
   QTreeWidgetItem* row = RowOf(tab->Tree(), camera);
   ASSERT_NE(row, nullptr);

@@ -1,6 +1,7 @@
 // AdminRoadParts.h: what the devices tab's road cases over the simulated installation share: the
-// tab from the factory, a device's row in the tree, the wait for a page, the page's widgets by name
-// and the tab shown for a whole suite, as the shell keeps its page for the process.
+// tab from the factory, a camera of the engine's online list by its name, a device's row in the
+// tree, the wait for a page, the page's widgets by name and the tab shown for a whole suite, as the
+// shell keeps its page for the process.
 #ifndef ZT_ADMINDEVICES_TESTS_ADMINROADPARTS_H
 #define ZT_ADMINDEVICES_TESTS_ADMINROADPARTS_H
 
@@ -25,6 +26,20 @@
 namespace adminroad {
 
 inline CAdminDevicesTab* AsTab(IZtPlugin* plugin) { return static_cast<CAdminDevicesTab*>(plugin); }
+
+/// The camera of the engine's online list named `name` (the last of them), or null.
+inline COnlineCameraDeviceObj* OnlineCamera(const char* name) {
+  COnlineCameraDeviceObj* camera = nullptr;
+  CDataStore* store = CDataStore::Instance();
+  ZtOnlineListLocker lock(store->GetDeviceListMutex());
+  for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
+    COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
+    if (d->GetClassName() == QLatin1String("COnlineCameraDeviceObj") &&
+        d->GetDeviceName() == QLatin1String(name))
+      camera = static_cast<COnlineCameraDeviceObj*>(d);
+  }
+  return camera;
+}
 
 /// The tree's row of `device`, or null.
 inline QTreeWidgetItem* RowOf(QTreeWidget* tree, const COnlineDeviceObj* device) {

@@ -2,6 +2,7 @@
 // plug-ins, reaches the simulated system manager's system log through the console's control point.
 #include "AlarmPlugin.h"
 #include "GuiAgentRoad.h"
+#include "GuiAgentRoadTest.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
@@ -17,8 +18,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -54,15 +53,6 @@ class AlarmNoteRoadTest : public ::testing::Test {
     sqlite3_close(db);
     return count;
   }
-  // From the console's sample device directory of the source tree.
-  static void CopySample(const char* relative) {
-    QString source = QStringLiteral(ZT_GUI_AGENT_ROAD_DEVICE_TYPES);
-    source.chop(static_cast<int>(qstrlen("/GUI/GuiEngine/Data/DeviceTypes.xml")));
-    const QString to = QString::fromLatin1(relative);
-    QDir().mkpath(QFileInfo(to).path());
-    QFile::remove(to);
-    ASSERT_TRUE(QFile::copy(source + QStringLiteral("/GUI/Core/device/") + to, to)) << relative;
-  }
 
   static bool s_ready;
   static std::string s_error;
@@ -76,7 +66,7 @@ TEST_F(AlarmNoteRoadTest, ANoteOnACameraAlarmReachesTheSystemLog) {
   ASSERT_TRUE(s_ready) << s_error;
   for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Packages/Views/LMX/fAlarmAddLogDlg.ui",
                            "Translations/Resources_en.xml"})
-    CopySample(file);
+    guiagenttest::CopySample(file);
   CZtTrans::Instance()->SetDirectory(QDir::current().filePath(QStringLiteral("Translations")));
   CZtTrans::Instance()->Flush();
   std::size_t index = Road::Installation()->Devices().size();

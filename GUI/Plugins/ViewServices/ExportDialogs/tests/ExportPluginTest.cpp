@@ -19,16 +19,16 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "System/ZtTrans.h"
+#include "ZtTesting/OtherUser.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@
 
 #include <sys/ipc.h>
 #include <sys/msg.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using exportfixture::ReadFile;
 using exportfixture::WriteFile;
+using zttest::AsOtherUser;
 
 constexpr int kOk = 0x400;
 constexpr int kCancel = 0x400000;
@@ -129,15 +129,7 @@ class ScriptedExportManager : public exportfixture::RecordingExportManager {
 };
 
 /// Spins the event loop until `done` holds, at most 20 s.
-bool WaitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(20000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done) { return GuiTestHost::Spin(done, 20); }
 
 /// The entry of the export's progress, or an empty one.
 LMXInfoBar::Entry Entry(LMXInfoBar::Type type) {
@@ -588,17 +580,6 @@ class ExportBurnTest : public ExportPluginTest {
     std::memcpy(message.body + 8, &fraction, sizeof(fraction));
     return msgsnd(queue, &message, size, IPC_NOWAIT) == 0;
   }
-  /// Runs `what` in a child process of another user: its result, or -1 when it could not run.
-  static int AsOtherUser(int (*what)()) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(100);
-      _exit(what());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
   /// What the log said since `mark` was written into it.
   static QStringList LoggedSince(const QString& mark) {
     const QStringList ring = CMsgLogger::Instance()->Ring();
@@ -616,7 +597,6 @@ class ExportBurnTest : public ExportPluginTest {
   }
 
   static constexpr key_t kProgressKey = 51005100;
-  static constexpr uid_t kOtherUser = 65534;
 };
 
 // Preparation, writing with its percentage, verification, then the end message; no export dialog

@@ -17,18 +17,14 @@
 #include "System/Utility.h"
 #include "VideoWidget.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -105,17 +101,6 @@ class Tile : public CVideoWidget {
   QSemaphore release;
   int marks = 0;
 };
-
-/// Spins the event loop until `done` holds, at most 10 s.
-bool WaitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(10000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 QStringList Entries() {
   QStringList texts;
@@ -313,7 +298,8 @@ TEST_F(QuickExportDialogTest, EachSnapshotStatusIsReportedAsItsMessage) {
     const int before = tile->captures.load();
     ASSERT_TRUE(Press(Qt::Key_F3));
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("CHECKING_FOR_USB")})) << c.said;
-    ASSERT_TRUE(WaitFor([] { return !Entries().contains(QStringLiteral("CHECKING_FOR_USB")); })) << c.said;
+    ASSERT_TRUE(GuiTestHost::Spin([] { return !Entries().contains(QStringLiteral("CHECKING_FOR_USB")); }, 10))
+        << c.said;
     const QList<exportfixture::Box> boxes = exportfixture::TakeBoxes();
     if (c.box) {
       ASSERT_EQ(boxes.size(), 1) << c.said;
@@ -337,7 +323,7 @@ TEST_F(QuickExportDialogTest, ASecondSnapshotWaitsForTheFirstsResult) {
   tile->device = recorded.get();
   tile->hold = true;
   ASSERT_TRUE(Press(Qt::Key_F3));
-  ASSERT_TRUE(WaitFor([&] { return tile->captures.load() == 1; }));
+  ASSERT_TRUE(GuiTestHost::Spin([&] { return tile->captures.load() == 1; }, 10));
   EXPECT_FALSE(Press(Qt::Key_F3));
   EXPECT_EQ(dialog->baseF3, 1);
   dialog->goSnapshot();
@@ -345,10 +331,11 @@ TEST_F(QuickExportDialogTest, ASecondSnapshotWaitsForTheFirstsResult) {
   EXPECT_TRUE(dialog->Form()->isVisible());
   tile->hold = false;
   tile->release.release();
-  ASSERT_TRUE(WaitFor([] { return Entries() == QStringList({QStringLiteral("LMX_SNAPSHOT_SUCCESS")}); }));
+  ASSERT_TRUE(GuiTestHost::Spin(
+      [] { return Entries() == QStringList({QStringLiteral("LMX_SNAPSHOT_SUCCESS")}); }, 10));
   EXPECT_EQ(tile->captures.load(), 1);
   EXPECT_TRUE(Press(Qt::Key_F3));
-  ASSERT_TRUE(WaitFor([&] { return tile->captures.load() == 2; }));
+  ASSERT_TRUE(GuiTestHost::Spin([&] { return tile->captures.load() == 2; }, 10));
 }
 
 }  // namespace
