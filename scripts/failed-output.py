@@ -16,9 +16,9 @@ MAX_LINES = 6
 MAX_WIDTH = 200
 
 _RECORD = re.compile(r"^\d+/\d+ Testing: (.+)$")
-_ASSERTION = re.compile(r"(: Failure$|: error: |^Expected|^Value of|^  Actual|^Which is|"
-                        r"runtime error|ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer)|"
-                        r"^WARNING: ThreadSanitizer|\[  FAILED  \])")
+_SANITIZER = re.compile(r"(runtime error|ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer)|"
+                        r"^WARNING: ThreadSanitizer)")
+_ASSERTION = re.compile(r"(: Failure$|: error: |^Expected|^Value of|^  Actual|^Which is|\[  FAILED  \])")
 
 
 def failed_names(failed_path):
@@ -60,10 +60,13 @@ def failed_records(log_path, failed):
 
 
 def excerpt(output):
-    """The first assertion and what follows it, else the output's last lines."""
-    for at, line in enumerate(output):
-        if _ASSERTION.search(line):
-            return output[max(0, at - 1):at - 1 + MAX_LINES]
+    """A sanitizer's first report, else the first assertion, and what follows it; else the output's
+    last lines. A report is the cause: a process it ended fails the assertion that waited on it,
+    which comes first when the case prints the process's output only as it ends."""
+    for pattern in (_SANITIZER, _ASSERTION):
+        for at, line in enumerate(output):
+            if pattern.search(line):
+                return output[max(0, at - 1):at - 1 + MAX_LINES]
     return output[-MAX_LINES:]
 
 

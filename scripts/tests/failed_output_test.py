@@ -21,6 +21,11 @@ CASES = {
     "Asserts": "echo noise; echo 'x.cpp:12: Failure'; echo 'Expected equality of these values:';"
                " echo '  a'; echo '    Which is: 1'; for i in 1 2 3 4 5 6 7 8; do echo tail$i; done; exit 1",
     "Crashes": "for i in 1 2 3 4 5 6 7 8; do echo line$i; done; kill -SEGV $$",
+    # A case whose assertion fails because a process it started ended on a sanitizer's report,
+    # which the case prints after the assertion.
+    "Reports": "echo 'y.cpp:3: Failure'; echo '  Which is: 1'; echo 'its output:';"
+               " echo '==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x1';"
+               " echo '    #0 0x2 in Stop'; exit 1",
     "Skips": "echo noise; exit 77",
     # A skip that CTest tells by the output's pattern, as the tests' GTEST_SKIP() is.
     "SkipsByPattern": "echo noise; echo '[  SKIPPED ] Case'; exit 0",
@@ -51,11 +56,14 @@ class FailedOutputTest(unittest.TestCase):
         lines = printed.getvalue().splitlines()
         heads = [line for line in lines if line.startswith("test.sh: ")]
         self.assertEqual(sorted(head.split(" (")[0] for head in heads),
-                         ["test.sh: Asserts", "test.sh: Crashes"], printed.getvalue())
+                         ["test.sh: Asserts", "test.sh: Crashes", "test.sh: Reports"], printed.getvalue())
         text = printed.getvalue()
         # The assertion with the line before it, not the output's tail.
         self.assertIn("  noise\n  x.cpp:12: Failure\n  Expected equality", text)
         self.assertNotIn("tail8", text)
+        # A sanitizer's report before the assertion that its end failed.
+        self.assertIn("  its output:\n  ==7==ERROR: AddressSanitizer: heap-use-after-free", text)
+        self.assertNotIn("y.cpp:3", text)
         # Without an assertion, the last lines, at most six.
         self.assertIn("  line3\n", text)
         self.assertIn("  line8", text)

@@ -83,6 +83,19 @@ inline std::string Tail(const std::string& text, std::size_t lines) {
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
+// The first lines of a sanitizer's report in `text` (an address error, a leak or an undefined
+// behaviour), empty when there is none: a report's tail is only its legend of shadow bytes.
+inline std::string SanitizerReport(const std::string& text, std::size_t lines) {
+  std::size_t at = std::string::npos;
+  for (const char* mark : {"==ERROR: ", "runtime error: "}) at = std::min(at, text.find(mark));
+  if (at == std::string::npos) return std::string();
+  at = text.rfind('\n', at);
+  at = at == std::string::npos ? 0 : at + 1;
+  std::size_t end = at;
+  for (std::size_t n = 0; n < lines && end != std::string::npos; ++n) end = text.find('\n', end + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+}
+
 inline bool PollUntil(const std::function<bool()>& done, double seconds) {
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
@@ -696,7 +709,12 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
-    if (HasFailure()) std::cerr << "The console's last lines:\n" << Tail(m_console.Output(), 40);
+    if (HasFailure()) {
+      const std::string output = m_console.Output();
+      const std::string report = SanitizerReport(output, 30);
+      if (!report.empty()) std::cerr << "The console's sanitizer report:\n" << report;
+      std::cerr << "The console's last lines:\n" << Tail(output, 40);
+    }
     m_console.Kill();
     m_installation.Stop();
   }
