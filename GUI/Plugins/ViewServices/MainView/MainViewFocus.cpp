@@ -121,7 +121,10 @@ void CDUIMainWindowPlugin::WatchClosingWindows() {
 CKeyboardHandOn::CKeyboardHandOn(CDUIMainWindowPlugin* view) : QObject(view), m_view(view) {}
 
 bool CKeyboardHandOn::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
+  // The receiver first: the filter sees every event of the application, and one that another
+  // thread posted to a non-widget (a read handed to the GUI thread) is not this thread's to read
+  // until its receiver has taken it.
+  if (!watched->isWidgetType() || event->type() != QEvent::Hide) return false;
   auto* window = static_cast<QWidget*>(watched);
   if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
     return false;

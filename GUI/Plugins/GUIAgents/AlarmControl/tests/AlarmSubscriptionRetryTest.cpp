@@ -8,6 +8,7 @@
 #include "GuiAgentRoadTest.h"
 #include "GuiAlarmCtrlAg.h"
 #include "GuiTesting/GuiTestHost.h"
+#include "GuiTesting/QtPoolThreads.h"
 #include "RecordingAlarmDialog.h"
 #include "SimInstallation.h"
 #include "System/AlarmStates.h"
@@ -90,6 +91,9 @@ class AlarmSubscriptionRetryTest : public guiagenttest::RoadSuiteTest {
   // The real dialog, loaded with its form and texts (from the console's sample device directory),
   // every severity announced; its list.
   static QTreeWidget* OpenDialog(CAlarmPlugin** dialog) {
+    // Before anything is painted: the dialog's list is painted while a subscription waits for its
+    // device, and the raster engine shares its larger fills out to Qt's global pool.
+    EXPECT_TRUE(GuiTestHost::LeaveQtPoolThreadsUnchecked());
     for (const char* file : {"Packages/Views/LMX/falarmdlg.ui", "Translations/Resources_en.xml"}) {
       guiagenttest::CopySample(file);
       if (::testing::Test::HasFatalFailure()) return nullptr;
