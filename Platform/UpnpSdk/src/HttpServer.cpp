@@ -590,7 +590,10 @@ void EventLoop::Wake(bool stateChanged) {
 bool EventLoop::Charge(uint32_t addr, size_t bytes) {
   std::lock_guard<std::mutex> g(m_lock);
   const size_t own = m_peerBuffered.count(addr) != 0 ? m_peerBuffered[addr] : 0;
-  const bool overall = m_buffered + bytes > limits::kMaxBufferedBytes;
+  const bool small = own + bytes <= limits::kSmallPeerBufferedBytes;
+  const size_t cap =
+      small ? limits::kMaxBufferedBytes : limits::kMaxBufferedBytes - limits::kReservedBufferedBytes;
+  const bool overall = m_buffered + bytes > cap;
   if (!overall && own + bytes <= limits::kMaxBufferedBytesPerPeer) {
     ChargeHeld(addr, bytes);
     return true;

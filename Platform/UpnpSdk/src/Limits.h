@@ -47,6 +47,12 @@ constexpr size_t kMaxBufferedBytes = 64 * 1024 * 1024;
 /// What one peer address may have of them: the other half stays for all
 /// other peers, however much one of them sends.
 constexpr size_t kMaxBufferedBytesPerPeer = kMaxBufferedBytes / 2;
+/// The budget's last part, kept for addresses that hold at most the small
+/// amount below: a budget that several addresses fill between them still
+/// leaves a normal control point room for its requests, which are a block or
+/// two each.
+constexpr size_t kReservedBufferedBytes = 4 * 1024 * 1024;
+constexpr size_t kSmallPeerBufferedBytes = 64 * 1024;
 /// A peer refused for the read budget is said in the log once this often,
 /// for at most this many addresses at a time.
 constexpr int kRefusalLogSeconds = 60;

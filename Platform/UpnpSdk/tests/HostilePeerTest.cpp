@@ -240,6 +240,27 @@ class HostilePeerTest : public ::testing::Test {
     return f;
   }
 
+  /// Connections from each address of `from`, `each` per address, each
+  /// sending the headers of a 1 MiB body and 600 KiB of it and going quiet;
+  /// returns once the device has read all that came, the connections in `fds`.
+  void HoldHalfSentBodies(const std::vector<std::string>& from, int each, std::vector<int>* fds) {
+    static const std::string part =
+        "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: 1048576\r\n\r\n" +
+        std::string(600 * 1024, ' ');
+    std::vector<int> mine;
+    for (int i = 0; i < each; ++i) {
+      for (const std::string& address : from) {
+        const int fd = ConnectLoopback(port, address.c_str());
+        if (fd < 0) continue;
+        mine.push_back(fd);
+        send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+      }
+    }
+    for (int i = 0; i < 500 && UnreadAtDevice(port, from) + UnsentBy(mine) > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fds->insert(fds->end(), mine.begin(), mine.end());
+  }
+
   size_t DeviceSubscriptions() {
     upnpsdk::Sdk& s = upnpsdk::State();
     std::lock_guard<std::recursive_mutex> g(s.lock);
@@ -428,8 +449,6 @@ TEST_F(HostilePeerTest, HalfSentBodies) {
   constexpr size_t kMiB = 1024 * 1024;
   // Beside the bodies: the connections, their parsers and the probes.
   constexpr size_t kSlackBytes = 4 * kMiB;
-  const std::string part = "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: 1048576\r\n\r\n" +
-                           std::string(600 * 1024, ' ');
   const struct {
     const char* name;
     std::vector<std::string> from;
@@ -448,16 +467,7 @@ TEST_F(HostilePeerTest, HalfSentBodies) {
     size_t held = 0;
     size_t heap = 0;
     Watch(a.name, [&] {
-      for (int i = 0; i < a.each; ++i) {
-        for (const std::string& from : a.from) {
-          const int fd = ConnectLoopback(port, from.c_str());
-          if (fd < 0) continue;
-          fds.push_back(fd);
-          send(fd, part.data(), part.size(), MSG_NOSIGNAL);
-        }
-      }
-      for (int i = 0; i < 500 && UnreadAtDevice(port, a.from) + UnsentBy(fds) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      HoldHalfSentBodies(a.from, a.each, &fds);
       held = upnpsdk::BufferedBytes();
       heap = HeapInUse() - std::min(base, HeapInUse());
     });
@@ -474,6 +484,29 @@ TEST_F(HostilePeerTest, HalfSentBodies) {
     EXPECT_EQ(upnpsdk::BufferedBytes(), 0u);
     EXPECT_LE(HeapInUse(), base + kSlackBytes);
   }
+}
+
+// Four addresses fill the read budget with half-sent bodies between them: its
+// last part stays for addresses that hold little of it, so the normal client
+// and a fifth address are answered, while the bodies of a sixth take no more
+// of that part than a small request needs.
+TEST_F(HostilePeerTest, AFullBudgetKeepsItsLastPartForAddressesThatHoldLittle) {
+  constexpr size_t kMiB = 1024 * 1024;
+  const size_t full = upnpsdk::limits::kMaxBufferedBytes - upnpsdk::limits::kReservedBufferedBytes;
+  std::vector<int> fds;
+  Watch("4 addresses fill the budget", [&] {
+    HoldHalfSentBodies({"127.0.5.1", "127.0.5.2", "127.0.5.3", "127.0.5.4"}, 40, &fds);
+  });
+  const size_t held = upnpsdk::BufferedBytes();
+  EXPECT_LE(held, full);
+  // Below it by less than the one body a refusal gave back.
+  EXPECT_GT(held, full - kMiB) << "the bodies did not fill the budget";
+  EXPECT_EQ(Status(RawReply(port, "GET /desc.xml HTTP/1.1\r\nHOST: x\r\n\r\n", 5, "127.0.6.1")),
+            "HTTP/1.1 200 OK");
+  // Four bodies of a sixth address: more than the room below the kept part.
+  HoldHalfSentBodies({"127.0.6.2"}, 4, &fds);
+  EXPECT_LE(upnpsdk::BufferedBytes(), full + upnpsdk::limits::kSmallPeerBufferedBytes);
+  for (int fd : fds) close(fd);
 }
 
 // Actions whose element carries thousands of attributes, sixty at once from
