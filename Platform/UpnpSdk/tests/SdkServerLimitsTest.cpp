@@ -258,34 +258,51 @@ TEST_F(ServerLimitsTest, OldestUnfinishedConnectionMakesRoomWhenAllAreTaken) {
 
 TEST_F(ServerLimitsTest, BytesBeingReadAreBoundedInAll) {
   Start();
-  // Sixty-four requests of exactly 1 MiB read so far fill the 64 MiB.
-  const size_t kEach = 1024 * 1024;
-  std::string head =
-      "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: " + std::to_string(kEach) + "\r\n\r\n";
-  std::string part = head + std::string(kEach - head.size(), ' ');
-  for (int i = 0; i < 64; ++i) {
-    int fd = ConnectLoopback(port, i % 2 ? "127.0.2.1" : "127.0.2.2");
-    ASSERT_GE(fd, 0);
+  // Requests of `bytes` read so far: the headers of a body of that length and as much of it as
+  // makes the message that long.
+  const auto unfinished = [](size_t bytes) {
+    const std::string head =
+        "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: " + std::to_string(bytes) + "\r\n\r\n";
+    return head + std::string(bytes - head.size(), ' ');
+  };
+  std::vector<std::string> peers{"127.0.2.1", "127.0.2.2"};
+  const auto send_all = [&](const std::string& from, const std::string& part) {
+    const int fd = ConnectLoopback(port, from.c_str());
+    if (fd < 0) return false;
     fds.push_back(fd);
-    ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+    return send(fd, part.data(), part.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(part.size());
+  };
+  const auto read_all = [&] {
+    for (int i = 0; i < 400 && UnreadAtDevice(port, peers) + UnsentBy(fds) > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return UnsentBy(fds) == 0 && UnreadAtDevice(port, peers) == 0;
+  };
+  const auto kept = [&](size_t count) {
+    int open = 0;
+    for (size_t i = 0; i < count; ++i) open += ClosedByDevice(fds[i], 0) ? 0 : 1;
+    return open;
+  };
+  // Sixty requests of exactly 1 MiB from two addresses fill the 64 MiB but for the 4 MiB kept for
+  // addresses that hold little; their next byte is refused.
+  const std::string mebibyte = unfinished(1024 * 1024);
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(send_all(peers[i % 2], mebibyte));
+  ASSERT_TRUE(read_all());
+  EXPECT_EQ(kept(60), 60);
+  ASSERT_TRUE(send_all(peers[0], "P"));
+  EXPECT_TRUE(ClosedByDevice(fds.back(), 2000));
+  fds.pop_back();
+  // Sixty-four addresses of 64 KiB each fill the kept part exactly.
+  const std::string small = unfinished(64 * 1024);
+  for (int i = 0; i < 64; ++i) {
+    peers.push_back("127.0.4." + std::to_string(i + 1));
+    ASSERT_TRUE(send_all(peers.back(), small));
   }
-  // Until the device has read it all.
-  const std::vector<std::string> peers{"127.0.2.1", "127.0.2.2"};
-  for (int i = 0; i < 400 && UnreadAtDevice(port, peers) + UnsentBy(fds) > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(UnsentBy(fds), 0);
-  ASSERT_EQ(UnreadAtDevice(port, peers), 0);
-  int kept = 0;
-  for (int fd : fds) kept += ClosedByDevice(fd, 0) ? 0 : 1;
-  EXPECT_EQ(kept, 64);
+  ASSERT_TRUE(read_all());
+  EXPECT_EQ(kept(124), 124);
   // One byte more, from anybody, is refused.
-  int more = ConnectLoopback(port, "127.0.2.3");
-  fds.push_back(more);
-  send(more, "P", 1, MSG_NOSIGNAL);
-  EXPECT_TRUE(ClosedByDevice(more, 2000));
-  kept = 0;
-  for (size_t i = 0; i < 64; ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
-  EXPECT_EQ(kept, 64);
+  ASSERT_TRUE(send_all("127.0.2.3", "P"));
+  EXPECT_TRUE(ClosedByDevice(fds.back(), 2000));
+  EXPECT_EQ(kept(124), 124);
 }
 
 // One address fills its half of the 64 MiB exactly; its next byte is refused, another address's is
