@@ -433,6 +433,7 @@ struct ModelSoftKeys {
 const ModelSoftKeys kModelSoftKeys[] = {
     {nullptr,
      {"F1 CtrlCamBtn F2 ActionsBtn F3 CtrlSearchBtn F4 SetupBtn",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one page, its unkeyed buttons after the ";"
       "F1 SelectCamBtn F2 CamSettingsBtn F3 camPropertiesBtn F4 ptzLockCtrlBtn; "
       "camPlaceHolder3Btn focusBtnDVR irisBtnDVR",
       "F1 SelectMonitorBtn F2 ScreenLayoutBtn",
