@@ -54,25 +54,6 @@ StreamControl::~StreamControl() {
   }
 }
 
-bool StreamControl::PortInUse(int port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) {
-    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "cannot create socket\n");
-    return true;
-  }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  if (!bound) {
-    Trace::Write(Trace::ERROR, __FILE__, __LINE__, "cannot bind to port %d \n", port);
-    return true;
-  }
-  return false;
-}
-
 namespace {
 
 // A UDP socket bound to `port` on every address, or -1 (traced). No address reuse: a socket of
@@ -96,6 +77,13 @@ int BindAny(int port) {
 }
 
 }  // namespace
+
+bool StreamControl::PortInUse(int port) {
+  const int fd = BindAny(port);
+  if (fd < 0) return true;
+  close(fd);
+  return false;
+}
 
 bool StreamControl::TakePair(int port) {
   const auto held = m_heldPairs.find(port);
