@@ -111,19 +111,23 @@ void ZentorrSecurity::SetSignPrivKey(ExportedPrivateKey* privateKey) {
   SetSignPrivKey(key.sexp);
 }
 
-void ZentorrSecurity::SetSignPrivKey() {
+std::shared_ptr<const ZentorrSecurity::SigningContext> ZentorrSecurity::ConfigContext(
+    SecurityConfig* config, const std::string& uuid) {
   ValueRef<ExportedPrivateKey> key(NewPrivateKey());
-  ValueRef<ExportedPublicKey> publicKey(NewPublicKey());
-  CZtMutexAutoLock lock(&m_configLock);
-  if (m_config == nullptr || m_config->GetPrivateKey(key.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
+  if (config == nullptr || config->GetPrivateKey(key.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
   SexpHolder sexp;
   if (key->ToSExp(sexp.sexp) == 0 || sexp.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
+  std::shared_ptr<const SigningContext> context = MakeContext(sexp.sexp, uuid);
+  ValueRef<ExportedPublicKey> publicKey(NewPublicKey());
+  if (config->GetPublicKey(publicKey.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
+  RequirePublicHalf(publicKey.Get(), *context);
+  return context;
+}
+
+void ZentorrSecurity::SetSignPrivKey() {
+  CZtMutexAutoLock lock(&m_configLock);
   const std::shared_ptr<const SigningContext> current = Context();
-  std::shared_ptr<const SigningContext> next =
-      MakeContext(sexp.sexp, current ? current->uuid : std::string());
-  if (m_config->GetPublicKey(publicKey.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
-  RequirePublicHalf(publicKey.Get(), *next);
-  StoreContext(std::move(next));
+  StoreContext(ConfigContext(m_config, current ? current->uuid : std::string()));
 }
 
 // ---- the configuration --------------------------------------------------------------------
@@ -313,14 +317,7 @@ int ZentorrSecurity::FromFile(const char* path, const char* section) {
     ValueRef<ZentorrConfig> file(
         CreateValueObject<ZentorrConfig>(TypesFactory(), SECURITY_SUPPORT::kZentorrConfigId));
     if (file->GetConfiguration(section, fresh.Get(), path) == 0) return 0;
-    ValueRef<ExportedPrivateKey> priv(NewPrivateKey());
-    if (fresh->GetPrivateKey(priv.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
-    SexpHolder key;
-    if (priv->ToSExp(key.sexp) == 0 || key.sexp == nullptr) ThrowKeyFailure(__LINE__, kSrc);
-    std::shared_ptr<const SigningContext> context = MakeContext(key.sexp, fresh->GetUuid());
-    ValueRef<ExportedPublicKey> publicKey(NewPublicKey());
-    if (fresh->GetPublicKey(publicKey.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
-    RequirePublicHalf(publicKey.Get(), *context);
+    std::shared_ptr<const SigningContext> context = ConfigContext(fresh.Get(), fresh->GetUuid());
     fresh->AddRef(1);
     SecurityConfig* old = m_config;
     m_config = fresh.Get();

@@ -300,6 +300,9 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   ZentorrFactory* CoreFactory();
   /// Makes the signing context from a private-key S-expression; throws.
   std::shared_ptr<const SigningContext> MakeContext(gcry_sexp_t privateKey, const std::string& uuid);
+  /// Makes the signing context from `config`'s key pair, whose public key
+  /// must be the private key's public half; throws.
+  std::shared_ptr<const SigningContext> ConfigContext(SecurityConfig* config, const std::string& uuid);
 
   CZtAutoRef<ZentorrFactory> m_factory;
   CZtAutoRef<ZentorrFactory> m_coreFactory;
