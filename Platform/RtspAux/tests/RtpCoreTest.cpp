@@ -885,6 +885,14 @@ TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
   }
   ASSERT_GE(rtcp.Fd(), 0);
   base = rtp.LocalPort();
+  // A stream socket on the RTP port: the same number, but no datagram of the session ever reaches it.
+  const int stream = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(stream, 0);
+  sockaddr_in streamAt{};
+  streamAt.sin_family = AF_INET;
+  streamAt.sin_port = htons(base);
+  streamAt.sin_addr.s_addr = htonl(0x7F000001);
+  ASSERT_EQ(bind(stream, reinterpret_cast<sockaddr*>(&streamAt), sizeof streamAt), 0);
 
   const struct {
     const char* what;
@@ -899,6 +907,10 @@ TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
        ERR_RTP_SESSION_CANTOPENSOCKETS},
       {"no RTCP socket", rtp.Fd(), -1, base, ERR_RTP_SESSION_CANTOPENSOCKETS},
       {"not a socket", 0, rtcp.Fd(), base, ERR_RTP_SESSION_CANTOPENSOCKETS},
+      {"a stream socket on the port", stream, rtcp.Fd(), base, ERR_RTP_SESSION_CANTOPENSOCKETS},
+      {"an odd port base", rtcp.Fd(), rtcp.Fd(), static_cast<uint16_t>(base + 1),
+       ERR_RTP_SESSION_BADPARAMETER},
+      {"port base 0", rtp.Fd(), rtcp.Fd(), 0, ERR_RTP_SESSION_BADPARAMETER},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -932,6 +944,7 @@ TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
   EXPECT_EQ(rtp.LocalPort(), base);
   EXPECT_NE(fcntl(rtp.Fd(), F_GETFD), -1);
   EXPECT_NE(fcntl(rtcp.Fd(), F_GETFD), -1);
+  close(stream);
 }
 
 // A group's port is shared by every member on the host: a second viewer of a camera's group, or
