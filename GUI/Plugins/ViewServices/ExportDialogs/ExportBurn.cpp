@@ -101,14 +101,12 @@ struct ProgressMessage {
   unsigned char body[64];
 };
 
-/// Whether the queue was made by this user, belongs to it and gives nobody else any right: only
-/// this user's processes (and the superuser) can then send to it or read from it.
-bool OwnQueue(int queue, bool privateMode) {
+/// Whether the queue was made by this user and belongs to it.
+bool OwnQueue(int queue) {
   msqid_ds ds{};
   if (msgctl(queue, IPC_STAT, &ds) != 0) return false;
   const uid_t me = geteuid();
-  if (ds.msg_perm.cuid != me || ds.msg_perm.uid != me) return false;
-  return !privateMode || (ds.msg_perm.mode & 077) == 0;
+  return ds.msg_perm.cuid == me && ds.msg_perm.uid == me;
 }
 
 /// A new progress queue that only this user can use: under the script's key when nobody else holds
@@ -118,7 +116,7 @@ int OpenProgressQueue() {
   if (queue < 0 && errno == EEXIST) {
     const int left = msgget(kProgressQueueKey, 0);
     // One of ours left by a run that did not end: what it holds is not this burn's.
-    if (left >= 0 && OwnQueue(left, false) && msgctl(left, IPC_RMID, nullptr) == 0)
+    if (left >= 0 && OwnQueue(left) && msgctl(left, IPC_RMID, nullptr) == 0)
       queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
   }
   if (queue >= 0) return queue;
