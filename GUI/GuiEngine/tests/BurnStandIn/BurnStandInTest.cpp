@@ -108,8 +108,10 @@ class BurnStandInTest : public ::testing::Test {
 TEST_F(BurnStandInTest, TheReportGoesOnlyToAQueueOfThisUserAlone) {
   const int handed = Queue(IPC_PRIVATE, 0600);
   const int wide = Queue(IPC_PRIVATE, 0660);
+  const int anyone = Queue(IPC_PRIVATE, 0602);
   ASSERT_GE(handed, 0);
   ASSERT_GE(wide, 0);
+  ASSERT_GE(anyone, 0);
   const int keyed = Queue(kKey, 0600);
   ASSERT_GE(keyed, 0);
   const struct {
@@ -121,6 +123,7 @@ TEST_F(BurnStandInTest, TheReportGoesOnlyToAQueueOfThisUserAlone) {
       {"the handed queue before the key's", "LMX_BURN_QUEUE_ID=" + std::to_string(handed), 0, handed},
       {"the key's without one handed", "", 0, keyed},
       {"a handed queue others may use", "LMX_BURN_QUEUE_ID=" + std::to_string(wide), 1, -1},
+      {"a handed queue any user may send to", "LMX_BURN_QUEUE_ID=" + std::to_string(anyone), 1, -1},
       {"a handed identifier that is not a number", "LMX_BURN_QUEUE_ID=" + std::to_string(handed) + "x", 1,
        -1},
   };
@@ -129,7 +132,7 @@ TEST_F(BurnStandInTest, TheReportGoesOnlyToAQueueOfThisUserAlone) {
     std::vector<std::string> env;
     if (!c.env.empty()) env.push_back(c.env);
     EXPECT_EQ(Send(env).code, c.code);
-    for (int queue : {handed, wide, keyed}) EXPECT_EQ(QueueCount(queue), queue == c.into ? 1 : 0);
+    for (int queue : {handed, wide, anyone, keyed}) EXPECT_EQ(QueueCount(queue), queue == c.into ? 1 : 0);
     if (c.into < 0) continue;
     Message m{};
     ASSERT_EQ(msgrcv(c.into, &m, sizeof m.body, 0, IPC_NOWAIT), 16);
