@@ -67,6 +67,7 @@ TEST(MediaExporterStreamControl, PortSearchLimitsWithoutAnyTest) {
     int last;
   } cases[] = {
       {65536, -1},     // past the highest port
+      {65535, -1},     // the highest port, with no RTCP port above it: never bound
       {10040, 10040},  // a positive last port stops at the port itself
       {10041, 10040},
   };
