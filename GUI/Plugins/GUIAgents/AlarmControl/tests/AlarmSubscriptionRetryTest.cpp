@@ -282,6 +282,7 @@ TEST(AlarmSubscriptionInputsTest, AnArraysEventIsAnAlarmPerInputItTells) {
   const Case cases[] = {
       {"first", 0, Sent::kStates, {{8, 1}, {9, 2}, {12, 3}, {13, 1}}},
       {"later", 4, Sent::kStates, {{10, 0}, {12, 3}}},
+      {"second", 1, Sent::kStates, {{10, 0}, {12, 3}}},
       // Only the one input the event names besides.
       {"unreadable", 4, Sent::kText, {{5, 1}}},
       {"no inputs", 0, Sent::kNoInputs, {{5, 1}}},
