@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -559,18 +560,17 @@ void CAlarmSub::Unregister(const QString& sid) {
 }
 
 void CAlarmSub::Deliver(const AlarmEvent& event) {
-  {
+  if (!event.sid.isEmpty()) {
     QMutexLocker held(&m_lock);
-    bool known = false;
-    for (const Registration& r : m_registrations)
-      known = known || (!event.sid.isEmpty() && r.sid == event.sid);
+    const bool known = std::any_of(m_registrations.cbegin(), m_registrations.cend(),
+                                   [&event](const Registration& r) { return r.sid == event.sid; });
     if (known) {
       if (PostToDialog(event)) return;
       held.unlock();
       CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
       return;
     }
-    if (m_subscribing > 0 && !event.sid.isEmpty() && m_kept.count() < kMaxKeptEvents) {
+    if (m_subscribing > 0 && m_kept.count() < kMaxKeptEvents) {
       m_kept.append(event);
       return;
     }

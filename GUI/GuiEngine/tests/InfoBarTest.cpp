@@ -123,6 +123,13 @@ TEST(LMXInfoBarTest, TheMainWindowShowsTheEntryInFront) {
   ASSERT_TRUE(shows(named));
   auto* label = main.findChild<QLabel*>(QStringLiteral("InfoBarText"));
   EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(named));
+  // However long the text, the strip takes at most half the window's width.
+  const QString longText(400, QLatin1Char('W'));
+  const int wide = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, longText, 90, 0);
+  ASSERT_TRUE(shows(longText));
+  EXPECT_LE(strip()->width(), main.width() / 2);
+  EXPECT_LE(strip()->geometry().right(), main.width() - 1);
+  LMXInfoBar::close(wide);
   LMXInfoBar::close(marked);
   LMXInfoBar::close(progress);
   EXPECT_TRUE(GuiTestHost::Spin([&] { return !strip()->isVisible(); }, 10)) << "nothing left to show";

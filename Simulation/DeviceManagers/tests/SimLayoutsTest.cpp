@@ -305,6 +305,22 @@ TEST(SimLayoutsTest, TheCameraConfigurationHoldsItsStream) {
   EXPECT_NE(error.find("vp8"), std::string::npos) << error;
 }
 
+// Each camera a group of its own, counted up from 239.255.90.1: 250 to a third octet, so that no
+// group ends in 0 or 255, and back to the first after the 160th third octet.
+TEST(SimLayoutsTest, EachCameraStreamsMulticastToAGroupOfItsOwn) {
+  const struct {
+    int ordinal;
+    const char* url;
+  } kCases[] = {{0, "rtp://239.255.90.1:46000"},        {1, "rtp://239.255.90.1:46000"},
+                {2, "rtp://239.255.90.2:46000"},        {250, "rtp://239.255.90.250:46000"},
+                {251, "rtp://239.255.91.1:46000"},      {501, "rtp://239.255.92.1:46000"},
+                {40000, "rtp://239.255.249.250:46000"}, {40001, "rtp://239.255.90.1:46000"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ordinal);
+    EXPECT_EQ(siminstall::CameraMulticastUrl(c.ordinal), c.url);
+  }
+}
+
 // A PTZ camera says its type to the console and carries its scripts in its configuration; a
 // rewrite replaces them, and a fixed camera has neither.
 TEST(SimLayoutsTest, APtzCameraHoldsItsTypeAndScripts) {

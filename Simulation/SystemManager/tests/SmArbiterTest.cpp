@@ -286,6 +286,16 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
   arbiter.EndOrigin("uuid:f/s", std::string(), out);
   EXPECT_EQ(arbiter.OriginEvent("uuid:gena-3", property(1), out), SmArbiter::Taken::kDropped);
   EXPECT_TRUE(out.empty());
+  // Two under way: the end of one keeps what the other still claims, a body at the limit too.
+  arbiter.BeginOrigin();
+  arbiter.BeginOrigin();
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-4", std::string(SmArbiter::kMaxBody, 'x'), out),
+            SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:f/s", std::string(), out);
+  EXPECT_TRUE(out.empty());
+  arbiter.EndOrigin("uuid:e/s", "uuid:gena-4", out);
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(out[0].sid, other);
 }
 
 TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {

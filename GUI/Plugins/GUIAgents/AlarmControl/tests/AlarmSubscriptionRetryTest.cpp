@@ -191,6 +191,19 @@ TEST_F(AlarmSubscriptionRetryTest, InputsOnBeforeTheSubscriptionComeUpARowEach) 
   GuiTestHost::RunPostedEvents();
 }
 
+// A source whose subscription failed is tried again after 1 second, then each time twice as long,
+// never after more than half a minute.
+TEST(AlarmSubscriptionRetrySecondsTest, RetriesDoubleFromOneSecondToHalfAMinute) {
+  const struct {
+    int failures;
+    int seconds;
+  } kCases[] = {{1, 1}, {2, 2}, {3, 4}, {5, 16}, {6, 30}, {7, 30}, {1000, 30}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.failures);
+    EXPECT_EQ(CAlarmSub::RetrySeconds(c.failures), c.seconds);
+  }
+}
+
 // What a device sends while subscriptions are under way and before their ids are registered: it
 // reaches the dialog once its id is, in its order, up to the bound; an id never registered is
 // dropped and logged when no subscription is under way any more, as at once outside one.
@@ -218,6 +231,8 @@ TEST(AlarmSubscriptionKeptEventsTest, EventsBeforeTheIdAreKeptUntilItIsRegistere
     deliver("early", 2);
     deliver("stranger", 1);
     deliver("flood", room + 1);
+    // Another subscription that begins and ends meanwhile leaves the kept events to this one.
+    { const CAlarmSub::Subscribing other; }
     GuiTestHost::RunPostedEvents();
     EXPECT_TRUE(dialog.Of(QStringLiteral("early")).isEmpty()) << "handed on before its id was known";
     sub->Register(nullptr, QStringLiteral("early"), kAlarmControlType);
@@ -257,17 +272,20 @@ TEST(AlarmSubscriptionInputsTest, AnArraysEventIsAnAlarmPerInputItTells) {
   // Places 8 to 13: on, fault, off (changed), on but not enabled (changed), short (changed), on.
   const std::vector<Input> inputs = {{8, 1, true, false},  {9, 2, true, false}, {10, 0, true, true},
                                      {11, 1, false, true}, {12, 3, true, true}, {13, 1, true, false}};
+  enum class Sent { kStates, kNoInputs, kText };
   struct Case {
     const char* sid;
     int key;
-    bool readable;
+    Sent sent;
     std::vector<std::pair<int, int>> heard;  // place, state
   };
   const Case cases[] = {
-      {"first", 0, true, {{8, 1}, {9, 2}, {12, 3}, {13, 1}}},
-      {"later", 4, true, {{10, 0}, {12, 3}}},
+      {"first", 0, Sent::kStates, {{8, 1}, {9, 2}, {12, 3}, {13, 1}}},
+      {"later", 4, Sent::kStates, {{10, 0}, {12, 3}}},
+      {"second", 1, Sent::kStates, {{10, 0}, {12, 3}}},
       // Only the one input the event names besides.
-      {"unreadable", 4, false, {{5, 1}}},
+      {"unreadable", 4, Sent::kText, {{5, 1}}},
+      {"no inputs", 0, Sent::kNoInputs, {{5, 1}}},
   };
   CAlarmSub* sub = CAlarmSub::Instance();
   for (const Case& c : cases) {
@@ -276,11 +294,13 @@ TEST(AlarmSubscriptionInputsTest, AnArraysEventIsAnAlarmPerInputItTells) {
     sub->Register(nullptr, sid, kAlarmControlType);
     zttest::Held<AlarmStates> states(new AlarmStates());
     states->SetOffset(8);
-    states->SetLength(static_cast<int>(inputs.size()));
-    for (const Input& input : inputs) {
-      states->SetState(input.place, input.state);
-      states->SetEnabled(input.place, input.enabled ? 1 : 0);
-      states->SetChanged(input.place, input.changed ? 1 : 0);
+    if (c.sent != Sent::kNoInputs) {
+      states->SetLength(static_cast<int>(inputs.size()));
+      for (const Input& input : inputs) {
+        states->SetState(input.place, input.state);
+        states->SetEnabled(input.place, input.enabled ? 1 : 0);
+        states->SetChanged(input.place, input.changed ? 1 : 0);
+      }
     }
     UpnpEventNotification notification;
     notification.Create();
@@ -288,7 +308,7 @@ TEST(AlarmSubscriptionInputsTest, AnArraysEventIsAnAlarmPerInputItTells) {
     notification.SetEventKey(c.key);
     notification.AddVariable("alarmState", "1");
     notification.AddVariable("alarmIndex", "5");
-    if (c.readable) {
+    if (c.sent != Sent::kText) {
       notification.AddVariable("alarmStates", static_cast<IXMLSerializable*>(states.ptr));
     } else {
       notification.AddVariable("alarmStates", "not the states of any input");
