@@ -5,6 +5,7 @@
 #include "VideoWidget.h"
 
 #include "VideoWidgetMessages.h"
+#include "VideoWidgetStill.h"
 #include "ZtRender.h"
 
 #include "System/DataStore.h"
@@ -217,11 +218,7 @@ void CVideoWidget::CreatePausedPixmap(bool bLive) {
       m_pausedLivePixmap = QPixmap();
     }
     QDateTime frameTime;
-    if (GetRenderFrameTime(frameTime)) {
-      QDateTime local;
-      CUtility::ConvertFromUTC(frameTime, &local);
-      m_strPauseFrameTime = local.toString(CDataStore::Instance()->GetDateTimeFormat());
-    }
+    if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = tile_still::PauseLabel(frameTime);
   } catch (...) {
     // The previous picture stays.
   }

@@ -54,14 +54,6 @@ class DriveMount {
   bool m_mounted;
 };
 
-// The frame time as the paused picture's label shows it: in the operator's formats, as the live
-// clock beside it was.
-QString PauseLabel(const QDateTime& utc) {
-  QDateTime local;
-  CUtility::ConvertFromUTC(utc, &local);
-  return local.toString(CDataStore::Instance()->GetDateTimeFormat());
-}
-
 // Whether `path` is `base` or lies below it; both canonical.
 bool IsAtOrBelow(const QString& path, const QString& base) {
   if (path.isEmpty() || base.isEmpty()) return false;
@@ -73,6 +65,12 @@ bool IsAtOrBelow(const QString& path, const QString& base) {
 }  // namespace
 
 namespace tile_still {
+
+QString PauseLabel(const QDateTime& utc) {
+  QDateTime local;
+  CUtility::ConvertFromUTC(utc, &local);
+  return local.toString(CDataStore::Instance()->GetDateTimeFormat());
+}
 
 QString SanitisedName(const QString& name) {
   QString out;
@@ -240,7 +238,7 @@ void CVideoWidget::PausedSnapshot() {
     // No frame to keep: the paused tile shows what it can get later.
   }
   QDateTime frameTime;
-  if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = PauseLabel(frameTime);
+  if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = tile_still::PauseLabel(frameTime);
 }
 
 void CVideoWidget::ShowPausedLiveStill() {
@@ -255,7 +253,7 @@ void CVideoWidget::SetPausedPixmap(QPixmap& pixmap) {
   if (!m_pausedPixmap.isNull()) return;
   m_pausedPixmap = pixmap;
   QDateTime frameTime;
-  if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = PauseLabel(frameTime);
+  if (GetRenderFrameTime(frameTime)) m_strPauseFrameTime = tile_still::PauseLabel(frameTime);
   SetPausedPixmap();
 }
 

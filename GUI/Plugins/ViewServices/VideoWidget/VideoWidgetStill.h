@@ -1,11 +1,12 @@
 // VideoWidgetStill.h: what a still's file name and place are made of: the characters a name keeps,
-// the check that a still's path stays in its directory on the export drive, and, in the tests'
-// builds only, the drive's place and free-space probe replaced.
+// the check that a still's path stays in its directory on the export drive, the time a paused tile
+// shows, and, in the tests' builds only, the drive's place and free-space probe replaced.
 #ifndef ZT_VIDEOTILE_VIDEOWIDGETSTILL_H
 #define ZT_VIDEOTILE_VIDEOWIDGETSTILL_H
 
 #include <QString>
 
+class QDateTime;
 struct statvfs;
 
 namespace tile_still {
@@ -22,6 +23,10 @@ QString SanitisedName(const QString& name);
 /// with links resolved: `path` is one name below `dir`, not a link itself, and `dir` exists. The
 /// drive is removable: what is on it is not the console's.
 bool StaysInside(const QString& root, const QString& dir, const QString& path);
+
+/// The frame time `utc` as a paused tile's label shows it: in the operator's formats, as the live
+/// clock beside it was.
+QString PauseLabel(const QDateTime& utc);
 
 /// The export drive's directory (the console's setting, CUtility::ExportRoot), ending in "/".
 QString ExportRoot();

@@ -20,10 +20,6 @@ bool CSimpleListViewItem::SortsBefore(const QTreeWidgetItem& other, int column) 
   return text(column).toLower() < other.text(column).toLower();
 }
 
-bool CSimpleTimedListViewItem::operator<(const QTreeWidgetItem& other) const {
-  return SortsBefore(other, SortColumn(this));
-}
-
 bool CSimpleTimedListViewItem::SortsBefore(const QTreeWidgetItem& other, int column) const {
   const auto* timed = dynamic_cast<const CSimpleTimedListViewItem*>(&other);
   // The tree's own order of display texts, which compares them as they are.

@@ -19,10 +19,10 @@ class ALARMDIALOG_EXPORT CSimpleListViewItem : public QTreeWidgetItem {
   CSimpleListViewItem& operator=(const CSimpleListViewItem&) = delete;
   ~CSimpleListViewItem() override = default;
 
-  /// Compares the texts of the list's sort column, lower-cased.
+  /// SortsBefore on the list's sort column.
   bool operator<(const QTreeWidgetItem& other) const override;
-  /// Whether this row sorts before `other` when the list sorts by `column`: what operator< answers
-  /// for the list's sort column, also for a row that is not in a list yet.
+  /// Whether this row sorts before `other` when the list sorts by `column`, also for a row that is
+  /// not in a list yet: the texts of the column, lower-cased.
   virtual bool SortsBefore(const QTreeWidgetItem& other, int column) const;
 
   COnlineDeviceObj* GetDevice() const { return m_pDevice; }
@@ -57,7 +57,6 @@ class ALARMDIALOG_EXPORT CSimpleTimedListViewItem : public CSimpleListViewItem {
 
   /// On the time column the earlier row is the smaller, by whole seconds and then by the
   /// milliseconds of the time of day; elsewhere the plain text order.
-  bool operator<(const QTreeWidgetItem& other) const override;
   bool SortsBefore(const QTreeWidgetItem& other, int column) const override;
 
   QDateTime GetAlarmTime() const { return m_pAlarmTime; }

@@ -295,24 +295,25 @@ TEST_F(OptionsCameraDialogsTest, ProgrammingRunsAndStopsTheCamerasPatternsPreset
   }
   {
     SCOPED_TRACE("another camera: its presets, and the auto scan only");
-    // Its presets are numbered with gaps: a row runs the preset it shows, neither its index nor the
-    // index's successor.
-    OptionsHost::g_presets.store((1 << 2) | (1 << 5) | (1 << 9));
+    // Its presets are numbered from 0 and with gaps: a row runs the preset it shows, neither its
+    // index nor the index's successor.
+    OptionsHost::g_presets.store((1 << 0) | (1 << 2) | (1 << 5) | (1 << 9));
     m_tile->SetDevice(fixed);
     ASSERT_TRUE(dialog.Initialize());
     EXPECT_EQ(texts(scans), QStringList{QStringLiteral("LMXOPT_AUTO_TEXT")});
     EXPECT_EQ(dialog.Scans().value(QStringLiteral("LMXOPT_AUTO_TEXT")), 2);
     choices->topLevelItem(0)->setSelected(false);
     choices->topLevelItem(1)->setSelected(true);
-    EXPECT_EQ(texts(presets), (QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("9")}));
+    EXPECT_EQ(texts(presets), (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("5"),
+                                           QStringLiteral("9")}));
     GuiTestHost::TakeEvents();
-    for (const int row : {2, 0, 1}) {
+    for (const int row : {3, 1, 0, 2}) {
       presets->setCurrentRow(row);
       run->click();
     }
     EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("script:")),
               (QStringList{QStringLiteral("script:ExecPreset 9"), QStringLiteral("script:ExecPreset 2"),
-                           QStringLiteral("script:ExecPreset 5")}));
+                           QStringLiteral("script:ExecPreset 0"), QStringLiteral("script:ExecPreset 5")}));
   }
   {
     SCOPED_TRACE("F4 closes the dialog");

@@ -603,8 +603,13 @@ TEST_F(ExportVideoDialogTest, ABeginExportThatWritesNothingSaysWhy) {
   d->beginExport();
   EXPECT_EQ(told(), QStringList{QStringLiteral("LMX_EXPORT_ESTIMATING")}) << "the search has not answered";
 
-  // Set time (F2) marks afresh at the slider: the edits and the duration show the empty range.
+  // The source's recordings are there already, the clips of its range not yet estimated.
   d->Show(Source(Utc(10, 20)));
+  LMXInfoBar::closeAll();
+  d->beginExport();
+  EXPECT_EQ(told(), QStringList{QStringLiteral("LMX_EXPORT_ESTIMATING")}) << "the estimate has not answered";
+
+  // Set time (F2) marks afresh at the slider: the edits and the duration show the empty range.
   ASSERT_TRUE(Estimated(d));
   LMXInfoBar::closeAll();
   d->setStartEndDateTime();
