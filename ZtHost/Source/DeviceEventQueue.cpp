@@ -56,6 +56,7 @@ void ZentorrDevice::QueueEventNotification(UpnpEventNotification& event) {
   item->m_lastPass = 0;
   item->m_passCount = 0;
   item->m_done = 0;
+  item->m_raised = UpnpEventClockNow();
   std::unique_ptr<UpnpEventNotification> copy(new (std::nothrow) UpnpEventNotification());
   if (copy) *copy = event;
   // A copy that failed is left without a record; it must never be queued.
@@ -100,7 +101,7 @@ void ZentorrDevice::ProcessNotificationEvent(EventQItem* item) {
   item->m_lastPass = now;
   if (item->m_passCount <= 3) {
     item->m_notification->SetRequireAcknowledge(0);
-    if (item->m_passCount == 1) SendEventNotification(*item->m_notification);
+    if (item->m_passCount == 1) SendRaisedEvent(*item->m_notification, item->m_raised);
     if (item->m_notification->GetRequireAcknowledge() == 0) {
       item->m_done = 1;
       FreeCopy(item);
@@ -138,14 +139,19 @@ int ZentorrDevice::RemoveItemFromEventQ() {
 }
 
 int ZentorrDevice::SendEventNotification(UpnpEventNotification& event) {
+  return SendRaisedEvent(event, UpnpEventClockNow());
+}
+
+int ZentorrDevice::SendRaisedEvent(UpnpEventNotification& event, long long raised) {
   try {
     LogNotification(event);
     std::string udn, serviceId;
     event.GetEventURI(udn, serviceId);
     XMLDocument propertySet;
     event.GetXMLDocument(propertySet);
-    const int result = UpnpNotifyExt(handle, udn.c_str(), serviceId.c_str(),
-                                     reinterpret_cast<IXML_Document*>(propertySet.GetDOMObject()));
+    const int result =
+        UpnpNotifyRaisedAt(handle, udn.c_str(), serviceId.c_str(),
+                           reinterpret_cast<IXML_Document*>(propertySet.GetDOMObject()), raised);
     if (result != UPNP_E_SUCCESS) {
       // The queue does not retry; a lost event must at least be visible.
       ZtOS::ZtWriteLog(4, "Event %s of %s %s not sent: %d", event.GetEventId().c_str(), udn.c_str(),

@@ -79,6 +79,8 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
     unsigned int m_passCount;
     int m_done;
     UpnpEventNotification* m_notification;
+    /// When it was queued, on the SDK's event clock: a subscription that came later is not sent it.
+    long long m_raised;
   };
 
   /// Run-status hooks, as `SendRunStatus` selects them.
@@ -336,6 +338,7 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   void OnEventQ();
   static void OnEventQEntry(unsigned int id, void* context);
   void ProcessNotificationEvent(EventQItem* item);
+  int SendRaisedEvent(UpnpEventNotification& event, long long raised);
   int RemoveItemFromEventQ();
   void ClearEventQ();
   /// Writes sent alarm, analytics and diagnostic events to the system log.

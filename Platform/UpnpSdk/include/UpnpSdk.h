@@ -353,6 +353,13 @@ UPNPSDK_EXPORT int UpnpSupersedeHeldEvents(UpnpDevice_Handle Hnd, const Upnp_SID
 /// Sends the property set to every accepted subscriber of the service.
 UPNPSDK_EXPORT int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
                                  IXML_Document* PropSet);
+/// The time of the device's event clock now, for UpnpNotifyRaisedAt.
+UPNPSDK_EXPORT long long UpnpEventClockNow(void);
+/// As UpnpNotifyExt, for an event the device raised at `RaisedAt` (UpnpEventClockNow then) and
+/// sends only now: a subscription that came after it is not sent it, its initial event being
+/// filled from a state that already holds it.
+UPNPSDK_EXPORT int UpnpNotifyRaisedAt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                                      IXML_Document* PropSet, long long RaisedAt);
 
 /// The header lines (ending with the empty line) and the body of a GENA
 /// NOTIFY for `sid` with SEQ `eventKey`, in new buffers freed with free().

@@ -309,6 +309,7 @@ void HandleSubscribe(const HttpMessage& req, std::string& response, std::functio
       response = SimpleResponse(503);
       return;
     }
+    sub->registered = Clock::now();
     handle->subscriptions[sub->sid] = sub;
   }
   response = SimpleResponse(200, "SID: " + sub->sid + "\r\nTIMEOUT: " + TimeoutText(timeout) + "\r\n");
@@ -760,8 +761,10 @@ extern "C" int UpnpSupersedeHeldEvents(UpnpDevice_Handle Hnd, const Upnp_SID Sub
   return UPNP_E_SUCCESS;
 }
 
-extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
-                             IXML_Document* PropSet) {
+namespace {
+
+int Notify(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID, IXML_Document* PropSet,
+           Clock::time_point raised) {
   if (!DevID || !ServID || !PropSet) return UPNP_E_INVALID_PARAM;
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
@@ -774,6 +777,9 @@ extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const cha
   for (auto& entry : h->subscriptions) {
     auto& sub = entry.second;
     if (sub->udn != DevID || sub->serviceId != ServID || sub->expiry < now) continue;
+    // Its initial event already holds what was raised before it came; sent after that event, the
+    // older state would undo what the subscriber was just told.
+    if (raised < sub->registered) continue;
     if (sub->accepted) {
       Enqueue(sub, body, false);
       continue;
@@ -784,6 +790,22 @@ extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const cha
     sub->held.push_back(body);
   }
   return UPNP_E_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                             IXML_Document* PropSet) {
+  return Notify(Hnd, DevID, ServID, PropSet, Clock::time_point::max());
+}
+
+extern "C" long long UpnpEventClockNow(void) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+extern "C" int UpnpNotifyRaisedAt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                                  IXML_Document* PropSet, long long RaisedAt) {
+  return Notify(Hnd, DevID, ServID, PropSet, Clock::time_point(std::chrono::nanoseconds(RaisedAt)));
 }
 
 extern "C" int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables,

@@ -35,6 +35,8 @@ struct DeviceSubscription {
   std::vector<std::string> callbacks;
   int timeoutSec = limits::kDefaultLeaseSeconds;
   Clock::time_point expiry;
+  /// When the subscription came: an event the device raised before it is not for it.
+  Clock::time_point registered;
   bool accepted = false;
   uint32_t nextSeq = 0;
   std::deque<QueuedEvent> queue;

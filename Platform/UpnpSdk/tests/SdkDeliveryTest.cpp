@@ -194,6 +194,36 @@ TEST_F(DeliveryTest, EventsTheInitialEventSupersedesDoNotFollowIt) {
             "HTTP/1.1 200 OK");
 }
 
+// A device that queues its events sends each a moment after it raised it: a subscription that came
+// in between is told that state by its initial event, and the older event after it would take back
+// what came since. Accepted or not, it is sent only what was raised after it came.
+TEST_F(DeliveryTest, AnEventRaisedBeforeASubscriptionCameIsNotSentToIt) {
+  Start();
+  EventSink earlier, later, accepted;
+  const std::string before = Subscribe({earlier.url});
+  ASSERT_TRUE(earlier.WaitForEvents(1, 60000));
+  const long long raised = UpnpEventClockNow();
+  const std::string unaccepted = SubscribeUnaccepted({later.url});
+  const std::string after = Subscribe({accepted.url});
+  ASSERT_TRUE(accepted.WaitForEvents(1, 60000));
+  EXPECT_EQ(UpnpNotifyRaisedAt(handle, udn.c_str(), kServiceId, nullptr, raised), UPNP_E_INVALID_PARAM);
+  ASSERT_EQ(UpnpNotifyRaisedAt(handle, udn.c_str(), kServiceId, props, raised), UPNP_E_SUCCESS);
+  ASSERT_TRUE(earlier.WaitForEvents(2, 60000));
+  ASSERT_EQ(UpnpNotifyRaisedAt(handle, udn.c_str(), kServiceId, props, UpnpEventClockNow()), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, unaccepted.c_str()),
+            UPNP_E_SUCCESS);
+  EXPECT_TRUE(earlier.WaitForEvents(3, 60000));
+  EXPECT_TRUE(later.WaitForEvents(2, 60000));
+  EXPECT_TRUE(accepted.WaitForEvents(2, 60000));
+  EXPECT_FALSE(accepted.WaitForEvents(3, 500)) << "the event raised before it came";
+  EXPECT_EQ(earlier.Events(), (std::vector<long long>{0, 1, 2}));
+  EXPECT_EQ(later.Events(), (std::vector<long long>{0, 1}));
+  EXPECT_EQ(accepted.Events(), (std::vector<long long>{0, 1}));
+  for (const std::string& sid : {before, unaccepted, after})
+    EXPECT_EQ(RawExchange(port, "UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n"),
+              "HTTP/1.1 200 OK");
+}
+
 TEST_F(DeliveryTest, SilentSubscriberHasThreeSecondsPerAttempt) {
   Start();
   EventSink silent(0);
