@@ -13,6 +13,14 @@
 #include <cstdlib>
 #include <exception>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZT_HOTPLUG_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZT_HOTPLUG_TSAN 1
+#endif
+#endif
+
 ZT_GUI_PLUGIN_ENTRY(ZtHotplugManager)
 
 std::atomic<bool> ZtHotplugManager::s_hotplugsignal{false};
@@ -163,6 +171,12 @@ void* ZtHotplugManager::Run(void* self) {
 }
 
 void ZtHotplugManager::Watch() {
+#ifdef ZT_HOTPLUG_TSAN
+  // ThreadSanitizer's runtime makes a thread's signal state at the thread's first sleep, and a
+  // signal that comes while it does is lost: the first node after the watch was set would wait
+  // for the secondly check. The sleep comes before the directory is watched.
+  usleep(0);
+#endif
   s_hotplugsignal.store(false);
   const int notifySignal = SIGRTMIN + 1;
   while (m_running.load()) {
