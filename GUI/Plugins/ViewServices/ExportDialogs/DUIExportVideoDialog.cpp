@@ -563,6 +563,8 @@ void DUIExportVideoDialog::updateEstimates() {
 }
 
 void DUIExportVideoDialog::updateEstimationResults() {
+  // A pass of a selection since changed: the pass of the last request follows.
+  if (!_estimationThread->AnswersLastRequest()) return;
   ExportParamsList* list = _estimationThread->TakeParams();
   // A completion whose result an earlier one already took: the shown result is the latest.
   if (list == nullptr) return;

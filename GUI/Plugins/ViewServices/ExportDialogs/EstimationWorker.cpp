@@ -148,6 +148,7 @@ void EstimationWorkerThread::Hook(const char* point) {
 
 void EstimationWorkerThread::StartOver() {
   std::unique_lock<std::recursive_mutex> lock(_lock);
+  _requests.fetch_add(1);
   if (!_startNew) {
     _startOver = true;
     return;
@@ -168,6 +169,11 @@ ExportParamsList* EstimationWorkerThread::TakeParams() {
   ExportParamsList* params = _params;
   _params = nullptr;
   return params;
+}
+
+bool EstimationWorkerThread::AnswersLastRequest() {
+  std::unique_lock<std::recursive_mutex> lock(_lock);
+  return _publishedRequest == _requests.load();
 }
 
 int EstimationWorkerThread::ParamsCount() {
@@ -214,6 +220,8 @@ void EstimationWorkerThread::Estimate() {
   if (display == nullptr) return;
   auto result = std::make_unique<ExportParamsList>();
   _startOver = false;
+  // Counted before the selection is read: a request made after this pass read it is a later one.
+  const unsigned request = _requests.load();
   const QDateTime selected = display->GetSelectedTimeUTC();
   const QDateTime mark = display->GetSelectedMarkTimeUTC();
 
@@ -227,6 +235,7 @@ void EstimationWorkerThread::Estimate() {
     }
     delete _params;
     _params = result.release();
+    _publishedRequest = request;
     _startNew = true;
     return;
   }
@@ -306,6 +315,7 @@ void EstimationWorkerThread::Estimate() {
   }
   delete _params;
   _params = result.release();
+  _publishedRequest = request;
   _startNew = true;
   Notify(EstimationCompletedEvent::kType);
   lock.unlock();

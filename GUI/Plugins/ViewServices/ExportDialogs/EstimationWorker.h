@@ -50,6 +50,9 @@ class EstimationWorkerThread : public CZtThread {
   virtual void StartOver();
   /// The clips of the last pass, now the caller's; null when none was published since the last.
   virtual ExportParamsList* TakeParams();
+  /// Whether the last pass published began after the last request, and so read the selection as
+  /// it is now: the completion of an earlier pass can come after a newer request.
+  bool AnswersLastRequest();
 
   void SetSearchDisplay(CZtSearchDisplay* display) { _searchDisplay = display; }
   /// GUI thread: the receiver is watched there, so that an event for one that is gone is dropped.
@@ -97,6 +100,9 @@ class EstimationWorkerThread : public CZtThread {
   // served by that thread instead of being lost to a start of a running thread.
   bool _threadActive = false;
   bool _restartPending = false;
+  // The requests made, and the count a published pass read before it read the selection.
+  std::atomic<unsigned> _requests{0};
+  unsigned _publishedRequest = 0;
 };
 
 /// Estimates once when the export begins, then tells the operator the destination is looked for.

@@ -35,9 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 /// The fixture device manager's user attributes: the case's table.
@@ -630,6 +632,62 @@ TEST_F(ExportVideoDialogTest, ABeginExportThatWritesNothingSaysWhy) {
   EXPECT_EQ(told(), QStringList{QStringLiteral("NOTHING_TO_EXPORT_IN_TIME_RANGE")});
   EXPECT_TRUE(d->Form()->isVisible());
   EXPECT_EQ(exporter.begun, 0);
+}
+
+// The completion of an estimate can reach the dialog after the range was changed again: it is the
+// estimate of a range no longer shown, and neither sizes nor offers that one; the dialog waits for
+// the estimate of the range it shows.
+TEST_F(ExportVideoDialogTest, TheEstimateOfARangeNoLongerShownIsNotTaken) {
+  manager.clipBytes = 1000;
+  Dialog* d = NewDialog();
+  d->Show(Source(Utc(10, 20)));
+  ASSERT_TRUE(Estimated(d));
+  // The next pass is held once it has published, before the dialog has heard of it. The hook's
+  // copy keeps the hold while a pass is in it.
+  struct Hold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    void Release() {
+      const std::lock_guard<std::mutex> guard(lock);
+      released = true;
+      changed.notify_all();
+    }
+  };
+  const auto hold = std::make_shared<Hold>();
+  struct Unhold {
+    std::shared_ptr<Hold> hold;
+    ~Unhold() {
+      hold->Release();
+      EstimationWorkerThread::SetPassHook(nullptr);
+    }
+  } unhold{hold};
+  EstimationWorkerThread::SetPassHook([hold](const char* point) {
+    if (std::string(point) != "published") return;
+    std::unique_lock<std::mutex> guard(hold->lock);
+    if (hold->held) return;
+    hold->held = true;
+    hold->changed.notify_all();
+    hold->changed.wait(guard, [&hold] { return hold->released; });
+  });
+  // From 10:10 the range holds clips; its pass publishes them and is held.
+  d->m_StartTimeEdit->setTime(QTime(10, 10));
+  {
+    std::unique_lock<std::mutex> guard(hold->lock);
+    ASSERT_TRUE(hold->changed.wait_for(guard, std::chrono::seconds(20), [&hold] { return hold->held; }));
+  }
+  // Then 11:10 to 11:20, after the recording's end, before the dialog hears of the first pass.
+  d->m_StartTimeEdit->setTime(QTime(11, 10));
+  d->m_EndTimeEdit->setTime(QTime(11, 20));
+  ASSERT_EQ(d->m_DurationLabel->text(), QStringLiteral("00:10:00"));
+  EXPECT_FALSE(searchtest::Spin([d] { return !d->m_estimating; }, 1)) << "the first pass answered";
+  EXPECT_FALSE(d->m_BeginExportButton->isEnabled());
+  EXPECT_EQ(d->m_SizeLabel->text(), QString());
+  hold->Release();
+  ASSERT_TRUE(searchtest::Spin([d] { return !d->m_estimating; }, 20));
+  EXPECT_FALSE(d->m_BeginExportButton->isEnabled());
+  EXPECT_EQ(d->m_SizeLabel->text(), QString());
 }
 
 // The console keys press the dialog's buttons wherever the focus is among its widgets; the shuttle
