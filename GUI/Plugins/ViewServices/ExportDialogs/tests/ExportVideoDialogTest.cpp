@@ -642,8 +642,8 @@ TEST_F(ExportVideoDialogTest, TheEstimateOfARangeNoLongerShownIsNotTaken) {
   Dialog* d = NewDialog();
   d->Show(Source(Utc(10, 20)));
   ASSERT_TRUE(Estimated(d));
-  // The next pass is held once it has published, before the dialog has heard of it. The hook's
-  // copy keeps the hold while a pass is in it.
+  // A pass is held once it has published, before the dialog has heard of it. The hook's copy keeps
+  // the hold while a pass is in it.
   struct Hold {
     std::mutex lock;
     std::condition_variable changed;
@@ -655,39 +655,60 @@ TEST_F(ExportVideoDialogTest, TheEstimateOfARangeNoLongerShownIsNotTaken) {
       changed.notify_all();
     }
   };
-  const auto hold = std::make_shared<Hold>();
   struct Unhold {
     std::shared_ptr<Hold> hold;
     ~Unhold() {
       hold->Release();
       EstimationWorkerThread::SetPassHook(nullptr);
     }
-  } unhold{hold};
-  EstimationWorkerThread::SetPassHook([hold](const char* point) {
-    if (std::string(point) != "published") return;
-    std::unique_lock<std::mutex> guard(hold->lock);
-    if (hold->held) return;
-    hold->held = true;
-    hold->changed.notify_all();
-    hold->changed.wait(guard, [&hold] { return hold->released; });
-  });
-  // From 10:10 the range holds clips; its pass publishes them and is held.
-  d->m_StartTimeEdit->setTime(QTime(10, 10));
-  {
-    std::unique_lock<std::mutex> guard(hold->lock);
-    ASSERT_TRUE(hold->changed.wait_for(guard, std::chrono::seconds(20), [&hold] { return hold->held; }));
+  };
+  // The range changed once or twice after the held pass; after the recording's end nothing is left.
+  struct Edit {
+    bool start;
+    QTime time;
+  };
+  const struct {
+    const char* name;
+    std::vector<Edit> edits;
+    const char* duration;
+    bool clips;
+  } cases[] = {
+      {"one request after it", {{true, QTime(10, 25)}}, "00:05:00", true},
+      {"two requests after it, after the recording",
+       {{true, QTime(11, 10)}, {false, QTime(11, 20)}},
+       "00:10:00",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hold = std::make_shared<Hold>();
+    const Unhold unhold{hold};
+    EstimationWorkerThread::SetPassHook([hold](const char* point) {
+      if (std::string(point) != "published") return;
+      std::unique_lock<std::mutex> guard(hold->lock);
+      if (hold->held) return;
+      hold->held = true;
+      hold->changed.notify_all();
+      hold->changed.wait(guard, [&hold] { return hold->released; });
+    });
+    // From 10:10 to 10:30 the range holds clips; its pass publishes them and is held.
+    d->m_EndTimeEdit->setTime(QTime(10, 30));
+    d->m_StartTimeEdit->setTime(QTime(10, 10));
+    {
+      std::unique_lock<std::mutex> guard(hold->lock);
+      ASSERT_TRUE(hold->changed.wait_for(guard, std::chrono::seconds(20), [&hold] { return hold->held; }));
+    }
+    // Then the case's edits, before the dialog hears of the held pass.
+    for (const Edit& e : c.edits) (e.start ? d->m_StartTimeEdit : d->m_EndTimeEdit)->setTime(e.time);
+    ASSERT_EQ(d->m_DurationLabel->text(), QString::fromLatin1(c.duration));
+    EXPECT_FALSE(searchtest::Spin([d] { return !d->m_estimating; }, 1)) << "the held pass answered";
+    EXPECT_FALSE(d->m_BeginExportButton->isEnabled());
+    EXPECT_EQ(d->m_SizeLabel->text(), QString());
+    hold->Release();
+    ASSERT_TRUE(searchtest::Spin([d] { return !d->m_estimating; }, 20));
+    EXPECT_EQ(d->m_BeginExportButton->isEnabled(), c.clips);
+    EXPECT_EQ(d->m_SizeLabel->text().isEmpty(), !c.clips);
   }
-  // Then 11:10 to 11:20, after the recording's end, before the dialog hears of the first pass.
-  d->m_StartTimeEdit->setTime(QTime(11, 10));
-  d->m_EndTimeEdit->setTime(QTime(11, 20));
-  ASSERT_EQ(d->m_DurationLabel->text(), QStringLiteral("00:10:00"));
-  EXPECT_FALSE(searchtest::Spin([d] { return !d->m_estimating; }, 1)) << "the first pass answered";
-  EXPECT_FALSE(d->m_BeginExportButton->isEnabled());
-  EXPECT_EQ(d->m_SizeLabel->text(), QString());
-  hold->Release();
-  ASSERT_TRUE(searchtest::Spin([d] { return !d->m_estimating; }, 20));
-  EXPECT_FALSE(d->m_BeginExportButton->isEnabled());
-  EXPECT_EQ(d->m_SizeLabel->text(), QString());
 }
 
 // The console keys press the dialog's buttons wherever the focus is among its widgets; the shuttle
