@@ -6,6 +6,10 @@
 # once the login dialog is up, stops the console with SIGTERM and prints its exit code. On its way
 # out it stops the installation and waits for it. The console's and the installation's output are
 # kept in files of the device directory, whose last lines it prints when a step fails.
+#
+# console.sh [--address A] [CONSOLE ARGUMENT...]: the installation on the loopback address A; without
+# it on 127.0.0.1, or, when a port of the installation is taken there (another installation runs),
+# on the first 127.0.0.N where all of them are free. The other arguments go to the console.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -13,6 +17,16 @@ cd "$top"
 . scripts/wait-end.sh
 # shellcheck source=scripts/supervise.sh
 . scripts/supervise.sh
+
+address=""
+if [ "${1:-}" = "--address" ]; then
+  if [ -z "${2:-}" ]; then
+    echo "usage: scripts/console.sh [--address A] [CONSOLE ARGUMENT...]" >&2
+    exit 2
+  fi
+  address=$2
+  shift 2
+fi
 
 bash scripts/install-deps.sh
 
@@ -88,10 +102,16 @@ trap cleanup EXIT
 siminstall=$top/$build/bin/SimInstall
 if [ -x "$siminstall" ]; then
   echo "The simulated installation's output: $install_table (its table), $install_log (the rest)"
+  # The default installation's TCP ports (Installations/default.xml): key registration, the system
+  # manager's device, PTZ locks, RTSP. A port taken ends the launcher at once, so it is looked for
+  # here, where the script can say which one and go elsewhere.
+  asked=()
+  if [ -n "$address" ]; then asked=(--address "$address"); fi
+  address=$(python3 scripts/installation-address.py "${asked[@]}" 60000 60001 59876 8554) || exit 1
   # Emptied here, before the launch: no line of an earlier run is read as this one's.
   : >"$install_table"
   : >"$install_log"
-  "$siminstall" --default "${root_args[@]}" >"$install_table" 2>"$install_log" &
+  "$siminstall" --default --address "$address" "${root_args[@]}" >"$install_table" 2>"$install_log" &
   launcher=$!
   # Its table ends with the line naming console.env, which it writes only once the system manager,
   # the RTSP server and every device are up (having removed an earlier run's first): the file that
@@ -110,6 +130,9 @@ if [ -x "$siminstall" ]; then
       echo "The simulated installation ended before it came up." >&2
     fi
     show_log "$install_log"
+    if grep -q "another launcher" "$install_log"; then
+      echo "Another simulated installation runs in the same state root: a second one needs a root of its own, ZT_SIMINSTALL_ROOT=<dir> bash scripts/console.sh." >&2
+    fi
     exit 1
   fi
   # shellcheck disable=SC1090
@@ -141,7 +164,11 @@ if [ -n "${DISPLAY:-}" ]; then
     echo "The console crashed (signal $((code - 128)))." >&2
     show_log "$console_log"
   fi
-  echo "The console ended with exit code $code: $(meaning "$code")."
+  if [ "$supervise_signals" != 0 ] && [ "$code" = 10 ]; then
+    echo "The console ended normally: Ctrl-C or SIGTERM stopped it through its shut-down (exit code 10)."
+  else
+    echo "The console ended with exit code $code: $(meaning "$code")."
+  fi
   exit 0
 fi
 
@@ -209,6 +236,11 @@ if [ "$code" -gt 128 ]; then
 fi
 kill "$xvfb" 2>/dev/null || true
 wait "$xvfb" 2>/dev/null || true
-echo "The console ended with exit code $code: $(meaning "$code")."
+if [ "$code" = 10 ]; then
+  # This run's own SIGTERM at the login dialog: the console's shut-down answers it with 10.
+  echo "The console ended normally: stopped at its login dialog once the pictures were taken (exit code 10)."
+else
+  echo "The console ended with exit code $code: $(meaning "$code")."
+fi
 echo "Pictures: ${shots[*]}"
 exit 0

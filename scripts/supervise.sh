@@ -8,7 +8,7 @@
 # runs it again after each exit code 10, unless that run ended within MIN_SECONDS of its start (a
 # start that fails at once would only fail again) or SIGINT or SIGTERM asked the shell to stop: then
 # the signal goes on to COMMAND as SIGTERM and the console ends through its shut-down. Sets `code`
-# to the last run's exit code.
+# to the last run's exit code and `supervise_signals` to the count of SIGINT and SIGTERM it took.
 supervise() {
   local log=$1 min_us=$(($2 * 1000000))
   shift 2
@@ -37,4 +37,5 @@ supervise() {
     echo "The console ended with exit code 10 (a logout, or a restart the installation asked for): it starts again with its login dialog (Ctrl-C ends it)."
   done
   trap - INT TERM
+  supervise_signals=$signals
 }

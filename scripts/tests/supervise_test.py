@@ -64,7 +64,7 @@ class SuperviseTest(unittest.TestCase):
     def supervise(self, min_seconds):
         # The code the function leaves is printed last, on a line of its own.
         return subprocess.Popen(
-            ["bash", "-c", f'set -euo pipefail; . "{SCRIPT}"; supervise "$1" "$2" "$3" -x; echo "code=$code"',
+            ["bash", "-c", f'set -euo pipefail; . "{SCRIPT}"; supervise "$1" "$2" "$3" -x; echo "signals=$supervise_signals"; echo "code=$code"',
              "bash", self.log, str(min_seconds), self.fake],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -72,6 +72,11 @@ class SuperviseTest(unittest.TestCase):
         out, err = proc.communicate(timeout=60)
         self.assertEqual(proc.returncode, 0, err)
         return out.splitlines()[-1], out, err
+
+    @staticmethod
+    def signals(out):
+        # What the run command reads to tell an end it was asked for from a logout's or a failure's.
+        return out.splitlines()[-2]
 
     def test_starts_again_after_each_exit_code_10_until_another_code(self):
         # (the runs' lengths and codes, how many runs, the code left)
@@ -88,6 +93,7 @@ class SuperviseTest(unittest.TestCase):
                 self.runs(*runs)
                 last, out, _ = self.finish(self.supervise(1))
                 self.assertEqual(last, f"code={code}")
+                self.assertEqual(self.signals(out), "signals=0")
                 self.assertEqual(self.started(), started)
                 self.assertEqual(out.count("starts again with its login dialog"), started - 1)
                 # Every run's output is kept, one after the other, and none of the earlier session's.
@@ -130,10 +136,11 @@ class SuperviseTest(unittest.TestCase):
                 time.sleep(0.2)  # the stand-in's trap is set
                 begun = time.monotonic()
                 proc.send_signal(sig)
-                last, _, _ = self.finish(proc)
+                last, out, _ = self.finish(proc)
                 # At once, not after the run's 30 s: the signal went on to the console.
                 self.assertLess(time.monotonic() - begun, 10)
                 self.assertEqual(last, "code=10")
+                self.assertEqual(self.signals(out), "signals=1")
                 self.assertEqual(self.started(), 1)
                 self.assertIn("run 1 stopped", read(self.log))
 

@@ -51,6 +51,7 @@ constexpr const char* kUsage =
     "       SimInstall alarm <device> <input> on|off [--root <dir>]\n"
     "       SimInstall play <recorder> refuse on|off [--root <dir>]\n"
     "       SimInstall vanish <recorder> [--root <dir>]\n"
+    "       SimInstall ask <device> <question?> [--root <dir>]\n"
     "       SimInstall key <key> [down|up] [--root <dir>]\n"
     "       SimInstall axis x|y|twist|shuttle|jog|front-x|front-y|front-shuttle|front-jog <value>"
     " [--root <dir>]\n";
@@ -110,10 +111,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     } else if (!a.empty() && a[0] == '-') {
       return *error = "unknown or incomplete option " + a, false;
     } else if (options->command.empty() && (a == "status" || a == "alarm" || a == "stop" || a == "play" ||
-                                            a == "vanish" || a == "key" || a == "axis")) {
+                                            a == "vanish" || a == "ask" || a == "key" || a == "axis")) {
       options->command = a;
     } else if (options->command == "alarm" || options->command == "play" || options->command == "vanish" ||
-               options->command == "key" || options->command == "axis") {
+               options->command == "ask" || options->command == "key" || options->command == "axis") {
       options->operands.push_back(a);
     } else {
       return *error = "unexpected argument " + a, false;
@@ -128,6 +129,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   }
   if (options->command == "vanish" && options->operands.size() != 1) {
     return *error = "vanish takes <recorder>", false;
+  }
+  // Only the device's questions: what it was told and holds, never a command that changes it.
+  if (options->command == "ask" && (options->operands.size() != 2 || options->operands[1].size() < 2 ||
+                                    options->operands[1].back() != '?')) {
+    return *error = "ask takes <device> <question?>, such as position? or scripts?", false;
   }
   if (options->command == "key" && (options->operands.empty() || options->operands.size() > 2)) {
     return *error = "key takes <key> [down|up]", false;
@@ -700,7 +706,7 @@ int Status(const std::string& root) {
 }
 
 // One line to the control socket of the running installation's device `name`; its answer is
-// printed, and the exit code is 0 only for "ok".
+// printed, and the exit code is 0 only for "ok" (for a question, for any answer but "error").
 int DeviceLine(const std::string& root, const std::string& name, const std::string& line) {
   siminstall::RunRecord record;
   std::string error;
@@ -719,6 +725,7 @@ int DeviceLine(const std::string& root, const std::string& name, const std::stri
     return 1;
   }
   std::printf("%s\n", answer.c_str());
+  if (line.back() == '?') return answer == "error" ? 1 : 0;
   return answer == "ok" ? 0 : 1;
 }
 
@@ -797,6 +804,7 @@ int main(int argc, char** argv) {
   if (options.command == "play")
     return DeviceLine(root, options.operands[0], "play refuse " + options.operands[2]);
   if (options.command == "vanish") return DeviceLine(root, options.operands[0], "vanish");
+  if (options.command == "ask") return DeviceLine(root, options.operands[0], options.operands[1]);
   if (options.command == "stop") return Stop(root);
   if (options.command == "key" || options.command == "axis") return PanelCommand(root, options);
 

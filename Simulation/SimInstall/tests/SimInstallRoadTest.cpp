@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <tuple>
 #include <iterator>
 #include <mutex>
 #include <regex>
@@ -400,12 +401,21 @@ TEST_F(SimInstallRoadTest,
   bool refused = false;
   EXPECT_EQ(zttest::RunCommand(program + " play Recorder refuse on" + at, &refused), "ok\n");
   EXPECT_TRUE(refused);
-  for (const char* wrong : {" play Recorder refuse maybe", " play Recorder refuse", " play Recorder allow on",
-                            " vanish", " vanish Recorder Recorder"}) {
+  for (const char* wrong :
+       {" play Recorder refuse maybe", " play Recorder refuse", " play Recorder allow on", " vanish",
+        " vanish Recorder Recorder", " ask 'Camera 1'", " ask 'Camera 1' vanish", " ask 'Camera 1' '?'",
+        " ask 'Camera 1' position? scripts?"}) {
     bool ran = true;
     const std::string said = zttest::RunCommand(program + wrong + atUsage, &ran);
     EXPECT_FALSE(ran) << wrong;
     EXPECT_NE(said.find("usage: SimInstall"), std::string::npos) << wrong << "\n" << said;
+  }
+  // A device's questions tell its state; a question it does not know is answered "error".
+  for (const auto& [question, answer, known] : std::vector<std::tuple<std::string, std::string, bool>>{
+           {"'Camera 1' scripts?", "scripts\n", true}, {"Recorder relaybank?", "error\n", false}}) {
+    bool ran = !known;
+    EXPECT_EQ(zttest::RunCommand(program + " ask " + question + at, &ran), answer) << question;
+    EXPECT_EQ(ran, known) << question;
   }
   bool cameraVanished = true;
   EXPECT_EQ(zttest::RunCommand(program + " vanish 'Camera 1'" + at, &cameraVanished), "error\n");
