@@ -1,6 +1,7 @@
 // RtpPortTest.cpp: distinct even ports whose pair is free, across threads and across processes;
 // a port handed out stays bound until it is given back and reaches its receiver as the held
-// sockets; given-back ports come back; a pair whose partner is taken is skipped.
+// sockets, and only the receiver of the device it was named to; given-back ports come back; a pair
+// whose partner is taken is skipped.
 #include "System/ZtRtpPort.h"
 
 #include <gtest/gtest.h>
