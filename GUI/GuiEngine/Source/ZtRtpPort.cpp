@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace {
 struct HeldPair {
   int rtp;
   int rtcp;
+  std::string device;  // the UDN of the device the port was named to, empty for none
 };
 
 std::mutex g_mutex;
@@ -48,7 +50,7 @@ bool BindPair(int port, HeldPair* pair) {
     ::close(rtp);
     return false;
   }
-  *pair = HeldPair{rtp, rtcp};
+  *pair = HeldPair{rtp, rtcp, std::string()};
   return true;
 }
 
@@ -60,10 +62,16 @@ int LastEven(int last) { return (last - 1) % 2 == 0 ? last - 1 : last - 2; }
 
 CZtRtpPort::~CZtRtpPort() { ReleasePort(); }
 
-int CZtRtpPort::AllocatePort() {
+int CZtRtpPort::AllocatePort() { return AllocatePort(std::string()); }
+
+int CZtRtpPort::AllocatePort(const std::string& device) {
   std::lock_guard<std::mutex> lock(g_mutex);
   const int held = m_port.load();
-  if (held != 0) return held;
+  if (held != 0) {
+    const auto found = g_held.find(held);
+    if (found != g_held.end()) found->second.device = device;
+    return held;
+  }
   const int low = FirstEven(g_first);
   const int high = LastEven(g_last);
   if (low > high) return 0;
@@ -73,6 +81,7 @@ int CZtRtpPort::AllocatePort() {
     const int port = low + ((start - low) / 2 + i) % count * 2;
     HeldPair pair{};
     if (g_held.count(port) != 0 || !BindPair(port, &pair)) continue;
+    pair.device = device;
     g_held.emplace(port, pair);
     g_next = port + 2;
     m_port = port;
@@ -92,11 +101,11 @@ void CZtRtpPort::ReleasePort() {
   g_held.erase(found);
 }
 
-bool CZtRtpPort::DuplicateSockets(int port, int* rtpSocket, int* rtcpSocket) {
+bool CZtRtpPort::DuplicateSockets(int port, const std::string& device, int* rtpSocket, int* rtcpSocket) {
   if (rtpSocket == nullptr || rtcpSocket == nullptr) return false;
   std::lock_guard<std::mutex> lock(g_mutex);
   const auto found = g_held.find(port);
-  if (found == g_held.end()) return false;
+  if (found == g_held.end() || found->second.device != device) return false;
   const int rtp = ::fcntl(found->second.rtp, F_DUPFD_CLOEXEC, 0);
   if (rtp < 0) return false;
   const int rtcp = ::fcntl(found->second.rtcp, F_DUPFD_CLOEXEC, 0);
@@ -107,6 +116,12 @@ bool CZtRtpPort::DuplicateSockets(int port, int* rtpSocket, int* rtcpSocket) {
   *rtpSocket = rtp;
   *rtcpSocket = rtcp;
   return true;
+}
+
+bool CZtRtpPort::HeldForAnother(int port, const std::string& device) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const auto found = g_held.find(port);
+  return found != g_held.end() && found->second.device != device;
 }
 
 bool CZtRtpPort::SetPortRange(int first, int last) {

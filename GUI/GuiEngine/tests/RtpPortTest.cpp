@@ -1,6 +1,7 @@
 // RtpPortTest.cpp: distinct even ports whose pair is free, across threads and across processes;
 // a port handed out stays bound until it is given back and reaches its receiver as the held
-// sockets; given-back ports come back; a pair whose partner is taken is skipped.
+// sockets, and only the receiver of the device it was named to; given-back ports come back; a pair
+// whose partner is taken is skipped.
 #include "System/ZtRtpPort.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,53 @@ TEST_F(RtpPortTest, AHeldPairIsBoundUntilGivenBackAndItsReceiverClosesItsCopies)
     EXPECT_GE(free, 0);
     if (free >= 0) ::close(free);
   }
+}
+
+// A port is held for the device it was named to: its sockets go to that device's stream alone, and
+// a stream of any other device (or of none) is told the port is another's. Taken again for another
+// device, the port is that device's.
+TEST_F(RtpPortTest, AHeldPortsSocketsGoOnlyToTheDeviceItWasNamedTo) {
+  const int base = FreeRun(46100, 3);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 3));
+  CZtRtpPort forCamera;
+  CZtRtpPort forNone;
+  const int camera = forCamera.AllocatePort("uuid:cam-a");
+  const int none = forNone.AllocatePort();
+  ASSERT_NE(camera, 0);
+  ASSERT_NE(none, 0);
+  const int free = base + 4;  // in no range, held by no one
+  const struct {
+    int port;
+    const char* device;
+    bool given;
+    bool another;
+  } kCases[] = {
+      {camera, "uuid:cam-a", true, false}, {camera, "uuid:cam-b", false, true},
+      {camera, "uuid:cam-", false, true},  {camera, "uuid:cam-aa", false, true},
+      {camera, "", false, true},           {none, "", true, false},
+      {none, "uuid:cam-a", false, true},   {free, "uuid:cam-a", false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.port) + " for \"" + c.device + "\"");
+    int rtp = -1;
+    int rtcp = -1;
+    EXPECT_EQ(CZtRtpPort::DuplicateSockets(c.port, c.device, &rtp, &rtcp), c.given);
+    EXPECT_EQ(rtp >= 0, c.given);
+    if (rtp >= 0) EXPECT_EQ(LocalPort(rtp), c.port);
+    if (rtp >= 0) ::close(rtp);
+    if (rtcp >= 0) ::close(rtcp);
+    EXPECT_EQ(CZtRtpPort::HeldForAnother(c.port, c.device), c.another);
+  }
+  int rtp = -1;
+  int rtcp = -1;
+  EXPECT_FALSE(CZtRtpPort::DuplicateSockets(camera, &rtp, &rtcp))
+      << "a port held for a device is no one else's";
+  EXPECT_EQ(forCamera.AllocatePort("uuid:cam-b"), camera);
+  EXPECT_TRUE(CZtRtpPort::HeldForAnother(camera, "uuid:cam-a"));
+  EXPECT_FALSE(CZtRtpPort::HeldForAnother(camera, "uuid:cam-b"));
+  forCamera.ReleasePort();
+  EXPECT_FALSE(CZtRtpPort::HeldForAnother(camera, "uuid:cam-a")) << "a port given back is no one's";
 }
 
 // Two processes take ports from one range at the same moment, as two consoles on one machine do:

@@ -12,6 +12,7 @@
 #include "System/RkThrow.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtOS.h"
+#include "System/ZtRtpPort.h"
 
 #include "System/MediaQuality.h"
 #include "System/StreamParameters.h"
@@ -65,6 +66,16 @@ AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device, 
   } else if (scheme == QLatin1String("rtp") && url.port() > 0 && !url.host().isEmpty()) {
     setup.kind = AVReceiverSetup::kRtp;
     setup.port = url.port();
+    // A port this console holds was named to one device for one session: the answer of another
+    // device that names it would be given that session's sockets, and so its stream.
+    setup.device = device != nullptr ? device->GetUdn().toStdString() : std::string();
+    if (CZtRtpPort::HeldForAnother(setup.port, setup.device)) {
+      ZtOS::ZtWriteLog(ZtOS::LevelError,
+                       "AVPlayer: the session of device %s names RTP port %d, which this console holds "
+                       "for another session: refused",
+                       setup.device.empty() ? "(none)" : setup.device.c_str(), setup.port);
+      RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-7, kMsgGUIGen, __LINE__, kSource, "rtp_port");
+    }
     // A recorder plays H.264 out as its byte stream cut into packets, not in RFC 3984's payload
     // format: a recorded session (one with a start time) is taken so unless it names its form.
     if (session.IsEmpty() == 0) {

@@ -25,6 +25,7 @@ struct AVReceiverSetup {
   int port = 0;               ///< local RTP port
   std::string host;           ///< RTP destination host (a multicast group is joined)
   std::string sourceAddress;  ///< accepted sender, empty for any
+  std::string device;         ///< UDN of the device the stream comes from; a held port must be its
   std::string format;         ///< media format name of the session's quality
   bool byteStream = false;    ///< H.264 over RTP comes as its byte stream cut into packets
 };

@@ -81,10 +81,11 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
     params->SetString(MPF_PLUGINS::kRTSPUrl, setup.url, 1);
   } else {
     params->SetUInt(MPF_PLUGINS::kRTPPort, static_cast<unsigned>(setup.port));
-    // A port a media agent of this console holds for the session: the receiver reads the held
-    // sockets, since no other socket can bind the pair while they are open. Any other port (a
-    // multicast group's, one named elsewhere) it binds itself.
-    if (CZtRtpPort::DuplicateSockets(setup.port, &held.rtp, &held.rtcp)) {
+    // A port a media agent of this console holds for the session's device: the receiver reads the
+    // held sockets, since no other socket can bind the pair while they are open. A port held for
+    // another device is never handed over (the parameters refused it; held since, the receiver's
+    // own bind fails). Any other port (a multicast group's, one named elsewhere) it binds itself.
+    if (CZtRtpPort::DuplicateSockets(setup.port, setup.device, &held.rtp, &held.rtcp)) {
       params->SetInt(MPF_PLUGINS::kRTPSocket, held.rtp);
       params->SetInt(MPF_PLUGINS::kRTCPSocket, held.rtcp);
     }

@@ -195,7 +195,7 @@ class AVPlayerMediaTest : public ::testing::Test {
 // refusal, and the stream still plays afterwards.
 TEST_F(AVPlayerMediaTest, APauseBeforeThePipelineRanLeavesItStopped) {
   CZtRtpPort port;
-  ASSERT_NE(port.AllocatePort(), 0);
+  ASSERT_NE(port.AllocatePort("uuid:device"), 0);
   COnlineDeviceObj device = Device("127.0.0.1");
   TileStandIn tile;
   try {
@@ -231,7 +231,7 @@ class AVPlayerDirectRtpTest : public AVPlayerMediaTest, public ::testing::WithPa
 TEST_P(AVPlayerDirectRtpTest, OnlyTheDevicesOwnPacketsAreDrawn) {
   const SourceCase c = GetParam();
   CZtRtpPort port;
-  ASSERT_NE(port.AllocatePort(), 0);
+  ASSERT_NE(port.AllocatePort("uuid:device"), 0);
   COnlineDeviceObj device = Device(c.device);
   TileStandIn tile;
   try {
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Senders, AVPlayerDirectRtpTest,
 // playback program does: a recorded session (one with a start time) is drawn, frame after frame.
 TEST_F(AVPlayerMediaTest, ARecordedSessionsByteStreamIsDrawn) {
   CZtRtpPort port;
-  ASSERT_NE(port.AllocatePort(), 0);
+  ASSERT_NE(port.AllocatePort("uuid:device"), 0);
   COnlineDeviceObj device = Device("127.0.0.1");
   TileStandIn tile;
   try {
@@ -321,8 +321,8 @@ TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
   if (out == nullptr) GTEST_SKIP() << "run by AudioReachesTheSoundDeviceAndLeavesTheVideoPlaying";
   CZtRtpPort videoPort;
   CZtRtpPort audioPort;
-  ASSERT_NE(videoPort.AllocatePort(), 0);
-  ASSERT_NE(audioPort.AllocatePort(), 0);
+  ASSERT_NE(videoPort.AllocatePort("uuid:device"), 0);
+  ASSERT_NE(audioPort.AllocatePort("uuid:device"), 0);
   COnlineDeviceObj device = Device("127.0.0.1");
   TileStandIn tile;
   CZtAutoRef<IAVAudioMediaController> audio;

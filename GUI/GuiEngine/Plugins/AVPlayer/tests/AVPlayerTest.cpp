@@ -7,6 +7,8 @@
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtRtpPort.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 #include "PlayerBoard.h"
 
@@ -167,6 +169,68 @@ TEST_F(AVPlayerTest, OnlyRtspAndRtpWithAPortAreOpened) {
     } catch (const CRkException& e) {
       EXPECT_FALSE(c.opened) << Text(e);
       EXPECT_EQ(Text(e).find("s3cret"), std::string::npos) << "a refusal never shows the credentials";
+    }
+  }
+}
+
+// A port this console holds was named to one device for one session. An answer that names the port
+// another session holds, of another device or of none, is refused with a line that says so, for
+// video and audio alike and whatever the address; the session's own port, and a port no one holds
+// (one the device chose), are opened.
+TEST_F(AVPlayerTest, AnAnswerNamingAPortHeldForAnotherSessionIsRefused) {
+  COnlineDeviceObj camera(QStringLiteral("uuid:cam"), QString(), {}, {});
+  COnlineDeviceObj other(QStringLiteral("uuid:other"), QString(), {}, {});
+  CZtRtpPort own;
+  CZtRtpPort second;
+  CZtRtpPort unnamed;
+  ASSERT_NE(own.AllocatePort("uuid:cam"), 0);
+  ASSERT_NE(second.AllocatePort("uuid:other"), 0);
+  ASSERT_NE(unnamed.AllocatePort(), 0);
+  int unheld = 0;
+  {
+    CZtRtpPort probe;  // a free pair, given back: held by no one
+    ASSERT_NE(probe.AllocatePort(), 0);
+    unheld = probe.Port();
+  }
+  const auto at = [](const char* host, int port) {
+    return std::string("rtp://") + host + ":" + std::to_string(port);
+  };
+  const struct {
+    std::string transport;
+    COnlineDeviceObj* device;
+    int named;  // the port the refusal names, 0 when the parameters are made
+  } kCases[] = {
+      {at("127.0.0.1", own.Port()), &camera, 0},
+      {at("127.0.0.1", second.Port()), &other, 0},
+      {at("127.0.0.1", unheld), &camera, 0},
+      {at("127.0.0.1", unnamed.Port()), nullptr, 0},
+      {at("127.0.0.1", second.Port()), &camera, second.Port()},
+      {at("239.255.90.1", second.Port()), &camera, second.Port()},
+      {at("127.0.0.1", own.Port()), &other, own.Port()},
+      {at("127.0.0.1", own.Port()), nullptr, own.Port()},
+      {at("127.0.0.1", unnamed.Port()), &camera, unnamed.Port()},
+  };
+  for (const bool video : {true, false}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.transport + (video ? " video" : " audio") + " for " +
+                   (c.device != nullptr ? c.device->GetUdn().toStdString() : std::string("no device")));
+      zttest::LogCapture log;
+      CZtAutoRef<StreamParameters> granted = Granted(c.transport.c_str());
+      try {
+        CZtAutoRef<IAVStreamParams> made(
+            video ? m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), c.device, &m_surface,
+                                                      nullptr, AVPLAYER::kVideoPipelineId)
+                  : m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), c.device, nullptr,
+                                                      AVPLAYER::kAudioPipelineId),
+            0);
+        EXPECT_EQ(c.named, 0) << "the port of another session was taken";
+      } catch (const CRkException& e) {
+        ASSERT_NE(c.named, 0) << Text(e);
+        EXPECT_NE(Text(e).find("rtp_port"), std::string::npos) << Text(e);
+        const std::string line = "names RTP port " + std::to_string(c.named) +
+                                 ", which this console holds for another session: refused";
+        EXPECT_EQ(log.LevelOf(line), ZtOS::LevelError);
+      }
     }
   }
 }

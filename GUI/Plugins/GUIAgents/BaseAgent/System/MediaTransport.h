@@ -31,16 +31,17 @@ inline bool StreamsMulticast(const COnlineDeviceObj* device) {
 }
 
 /// Names "rtp://<host>:<port>" as the transport of the session of `params` when the session names
-/// none, on the port `port` holds (taken first), and puts the session back into `params`;
-/// `useSourceAddress` tells the device to send to the address the request came from. A session
-/// that names a transport, no session, or no free port leave `params` as they were (the device
-/// then chooses). What the values raise is the caller's.
+/// none, on the port `port` holds (taken first) for the device of UDN `device`, and puts the
+/// session back into `params`; `useSourceAddress` tells the device to send to the address the
+/// request came from. A session that names a transport, no session, or no free port leave `params`
+/// as they were (the device then chooses). What the values raise is the caller's.
 inline void ChooseLocalTransport(StreamParameters* params, CZtRtpPort& port, const std::string& host,
-                                 bool useSourceAddress) {
+                                 bool useSourceAddress, const std::string& device = std::string()) {
   if (params == nullptr) return;
   CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
   if (session.IsEmpty() || !session->GetTransportURL().empty()) return;
-  const int local = port.AllocatePort();
+  // Held for the device: the player gives the port's sockets to that device's stream only.
+  const int local = port.AllocatePort(device);
   if (local == 0) return;
   const std::string url = "rtp://" + host + ":" + std::to_string(local);
   session->SetTransportURL(url.c_str());
@@ -53,7 +54,8 @@ inline void ChooseLocalTransport(StreamParameters* params, CZtRtpPort& port, con
 inline void ChooseTransport(const COnlineDeviceObj* device, StreamParameters* params, CZtRtpPort& port,
                             const std::string& host, bool useSourceAddress) {
   if (StreamsMulticast(device)) return;
-  ChooseLocalTransport(params, port, host, useSourceAddress);
+  ChooseLocalTransport(params, port, host, useSourceAddress,
+                       device != nullptr ? device->GetUdn().toStdString() : std::string());
 }
 
 }  // namespace ZtGuiAgentBase

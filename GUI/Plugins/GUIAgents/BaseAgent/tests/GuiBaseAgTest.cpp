@@ -490,6 +490,10 @@ TEST_F(GuiBaseAgTest, OnlyACameraThatStreamsMulticastKeepsItsSessionsTransport) 
       ASSERT_NE(port.Port(), 0);
       EXPECT_EQ(session->GetTransportURL(), "rtp://10.1.2.3:" + std::to_string(port.Port()));
       EXPECT_EQ(session->GetTransportUrlUseSourceAddress(), 1);
+      // Held for the device: the player gives its sockets to that device's stream only.
+      const std::string udn = c.device != nullptr ? c.device->GetUdn().toStdString() : std::string();
+      EXPECT_FALSE(CZtRtpPort::HeldForAnother(port.Port(), udn));
+      EXPECT_TRUE(CZtRtpPort::HeldForAnother(port.Port(), udn + "x"));
     }
   }
 }

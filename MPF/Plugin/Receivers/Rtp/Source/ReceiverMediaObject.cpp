@@ -20,6 +20,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -35,7 +38,14 @@ namespace VARNO_RECEIVER_RTP_PLUGIN {
 
 namespace {
 
-constexpr uint32_t kBadAddress = 0xFFFFFFFFu;
+// 224.0.0.0/24, the local network control block: routing protocols, all hosts (224.0.0.1), mDNS
+// (224.0.0.251) and the like. Their traffic is the local network's own, never a camera's stream.
+constexpr uint32_t kControlBlock = 0xE0000000u;
+constexpr uint32_t kControlBlockMask = 0xFFFFFF00u;
+// 239.255.255.250, the one group of the installation's discovery: SSDP (port 1900), the system
+// commands (2900), the system manager's announcements (2901) and the event delivery (2902). The
+// cameras' own groups lie elsewhere in 239.255.0.0/16, which stays open to them.
+constexpr uint32_t kDiscoveryGroup = 0xEFFFFFFAu;
 // A locked sender that stays silent this long gives way to the next SSRC of the source.
 constexpr auto kSenderSilence = std::chrono::seconds(5);
 // How long the loop rests when the session refuses to wait.
@@ -48,7 +58,51 @@ RK_BASE::_RK_VARIANT IntVariant(int value) {
   return v;
 }
 
-uint32_t ParseAddress(const std::string& text) { return ntohl(inet_addr(text.c_str())); }
+// A dotted IPv4 address into `into` (host order); false, 0 written, for anything else. 255.255.255.255
+// is an address like any other here: it is refused as a destination, not as a text.
+bool ParseAddress(const std::string& text, uint32_t* into) {
+  in_addr parsed{};
+  const bool read = inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+  *into = read ? ntohl(parsed.s_addr) : 0;
+  return read;
+}
+
+std::string AddressText(uint32_t address) {
+  const in_addr a{htonl(address)};
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &a, text, sizeof text) != nullptr ? std::string(text) : std::string("?");
+}
+
+// Whether `address` (host order) is the broadcast address of a network of this host's interfaces,
+// as they are now. Interfaces that cannot be read count as that: nothing is bound on a guess.
+bool IsLocalBroadcast(uint32_t address) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return true;
+  bool found = false;
+  for (const ifaddrs* i = list; i != nullptr && !found; i = i->ifa_next) {
+    if ((i->ifa_flags & IFF_BROADCAST) == 0 || i->ifa_broadaddr == nullptr ||
+        i->ifa_broadaddr->sa_family != AF_INET)
+      continue;
+    sockaddr_in broadcast{};
+    std::memcpy(&broadcast, i->ifa_broadaddr, sizeof broadcast);
+    found = ntohl(broadcast.sin_addr.s_addr) == address;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// Why no stream of this console comes to `address` (host order), or null when one may. A camera's
+// connect answer names it: bound or joined, it would let the local network's own traffic, or any
+// sender's broadcast, play in the tile. `named`: the parameters gave it, rather than leaving the
+// default of every address to a caller that knows no address of its own.
+const char* RefusedDestination(uint32_t address, bool named) {
+  if (address == 0) return named ? "it names no address" : nullptr;
+  if (address == INADDR_BROADCAST) return "a broadcast address";
+  if ((address & kControlBlockMask) == kControlBlock) return "a group of the local network control block";
+  if (address == kDiscoveryGroup) return "the group of the installation's discovery";
+  if ((address >> 28) != 0xE && IsLocalBroadcast(address)) return "the broadcast address of a local network";
+  return nullptr;
+}
 
 // Keeps the session's data access open for the scope.
 struct DataAccess {
@@ -115,20 +169,21 @@ ReceiverMediaObject::~ReceiverMediaObject() {
 
 void ReceiverMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
   using namespace MPF_PLUGINS;
-  auto address = [&](uint32_t& into, const char* what) {
-    into = ParseAddress(params->GetString(name));
-    if (into == kBadAddress)
+  auto address = [&](uint32_t& into, bool& bad, const char* what) {
+    bad = !ParseAddress(params->GetString(name), &into);
+    if (bad)
       MPF_SDK::Log::Write(
           MPF_SDK::LOGLEVEL_ERROR,
           "[ERROR] Invalid RTP %s address ReceiverMediaObject::ParamsChanged() in media object\"%s\".\n",
           what, LogName().c_str());
   };
   if (name == kRTPLocalAddress) {
-    address(m_localAddress, "local");
+    address(m_localAddress, m_localBad, "local");
   } else if (name == kRTPSourceAddress) {
-    address(m_sourceAddress, "source");
+    address(m_sourceAddress, m_sourceBad, "source");
   } else if (name == kRTPDestAddress) {
-    address(m_destAddress, "destination");
+    address(m_destAddress, m_destBad, "destination");
+    m_destNamed = true;
   } else if (name == kRTPPort) {
     m_port = static_cast<uint16_t>(params->GetUInt(name));
   } else if (name == kRTPSocket || name == kRTCPSocket) {
@@ -246,10 +301,10 @@ void ReceiverMediaObject::_Initialize() {
 
 void ReceiverMediaObject::_InitializeRTP() {
   bool bad = false;
-  const std::pair<uint32_t, const char*> checks[] = {
-      {m_destAddress, "destination"}, {m_sourceAddress, "source"}, {m_localAddress, "local"}};
+  const std::pair<bool, const char*> checks[] = {
+      {m_destBad, "destination"}, {m_sourceBad, "source"}, {m_localBad, "local"}};
   for (const auto& check : checks) {
-    if (check.first != kBadAddress) continue;
+    if (!check.first) continue;
     MPF_SDK::Log::Write(
         MPF_SDK::LOGLEVEL_ERROR,
         "[ERROR] ReceiverMediaObject::_InitializeRTP() has a bad %s IP address in media object\"%s\".\n",
@@ -257,6 +312,12 @@ void ReceiverMediaObject::_InitializeRTP() {
     bad = true;
   }
   if (bad) MPF_THROW_MSG(kModuleId, MPF::F_CONNECTION_FAILURE, "The RTP session has a bad address.");
+  if (const char* refused = RefusedDestination(m_destAddress, m_destNamed)) {
+    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
+                        "[ERROR] The RTP destination %s is refused: %s, in media object\"%s\".\n",
+                        AddressText(m_destAddress).c_str(), refused, LogName().c_str());
+    MPF_THROW_MSG(kModuleId, MPF::F_CONNECTION_FAILURE, "The RTP destination is refused.");
+  }
   // RTCP takes the port after the RTP port: an odd base would put them the wrong way round.
   if ((m_port & 1) != 0)
     MPF_THROW_MSG(kModuleId, MPF::F_CONNECTION_FAILURE, "The RTP port %d is odd.", static_cast<int>(m_port));

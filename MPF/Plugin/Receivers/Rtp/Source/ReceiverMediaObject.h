@@ -42,6 +42,10 @@ class ReceiverRTPThread : public ACE_Task_Base {
 /// sender's packets count, and only its first SSRC until that SSRC says BYE or falls silent.
 /// With the sockets of a held port pair given (kRTPSocket, kRTCPSocket) the session reads them and
 /// binds nothing; sockets that are not a UDP pair on the RTP port fail the set-up.
+/// A destination no stream of this console comes to fails the set-up before anything is bound or
+/// joined: 0.0.0.0 named as such (without a destination the session binds every address), a
+/// broadcast address (255.255.255.255 or that of a local interface), a group of the local network
+/// control block (224.0.0.0/24) and the group of the installation's discovery (239.255.255.250).
 /// A failed set-up raises -25 and leaves no session and no receive thread behind.
 class ReceiverMediaObject : public MPF_SDK::SourceMediaObject, public PacketsListOwner {
  public:
@@ -95,9 +99,15 @@ class ReceiverMediaObject : public MPF_SDK::SourceMediaObject, public PacketsLis
   int m_rtpSocket = -1;
   int m_rtcpSocket = -1;
   unsigned m_recvBuffer = kDefaultRecvBuffer;
+  // Host order; 0 also for an address that could not be read, which its flag then marks.
   uint32_t m_destAddress = 0;
   uint32_t m_localAddress = 0;
   uint32_t m_sourceAddress = 0;
+  bool m_destBad = false;
+  bool m_localBad = false;
+  bool m_sourceBad = false;
+  // The parameters named the destination: 0.0.0.0 given is refused, none given binds every address.
+  bool m_destNamed = false;
   unsigned short m_window = kDefaultWindow;
   int m_dropFirstFrame = 0;
   int m_firstFrameHandled = 0;

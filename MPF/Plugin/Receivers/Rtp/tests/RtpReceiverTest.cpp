@@ -857,4 +857,72 @@ TEST_F(RtpReceiverTest, MulticastGroupIsJoinedAndLeft) {
   EXPECT_TRUE(zttest::RunInPrivateNetwork("RtpReceiverTest.MulticastInsideNamespace", &output)) << output;
 }
 
+// Run by the next test inside a network namespace of its own, where every group can be joined (a
+// route for 224.0.0.0/4 on the loopback) and a network of a veth pair has the broadcast address
+// 10.77.0.255: a destination that is refused fails the set-up before anything is bound, one that
+// is taken starts the receive thread. The case without a destination comes first: the parameters
+// keep a destination once named.
+TEST_F(RtpReceiverTest, DestinationsInsideNamespace) {
+  if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by OnlyAStreamsOwnDestinationIsBoundOrJoined";
+  ASSERT_EQ(
+      system("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo && "
+             "ip link add ztrxa type veth peer name ztrxb && ip addr add 10.77.0.1/24 brd + dev ztrxa && "
+             "ip link set ztrxa up && ip link set ztrxb up"),
+      0);
+  ConnectSink();
+  const struct {
+    const char* dest;  // null: none named
+    unsigned port;     // 0: the case's own
+    bool taken;
+  } kCases[] = {
+      {nullptr, 0, true},
+      {"127.0.0.1", 0, true},
+      {"239.255.90.1", 46000, true},  // the installation's cameras stream to 239.255.N.M:46000
+      {"224.0.1.0", 0, true},         // just past the control block
+      {"0.0.0.0", 0, false},
+      {"255.255.255.255", 0, false},
+      {"10.77.0.255", 0, false},
+      {"224.0.0.0", 0, false},
+      {"224.0.0.1", 0, false},
+      {"224.0.0.251", 5352, false},  // mDNS: the RTCP socket would hear 5353
+      {"224.0.0.255", 0, false},
+      {"239.255.255.250", 1900, false},  // SSDP
+      {"239.255.255.250", 2900, false},  // the system commands
+      {"239.255.255.250", 2902, false},  // the event delivery
+      {"239.255.255.250", 0, false},
+  };
+  for (const auto& c : kCases) {
+    const std::string dest = c.dest != nullptr ? c.dest : "(none)";
+    SCOPED_TRACE(dest + ":" + std::to_string(c.port));
+    std::vector<std::pair<const char*, std::string>> strings = {
+        {MPF_PLUGINS::kParamInputCodecId, "H264"},
+        {MPF_PLUGINS::kRTPLocalAddress, "127.0.0.1"},
+        {MPF_PLUGINS::kRTPSourceAddress, "127.0.0.1"}};
+    if (c.dest != nullptr) strings.emplace_back(MPF_PLUGINS::kRTPDestAddress, c.dest);
+    Set(strings, {{MPF_PLUGINS::kRTPPort, c.port != 0 ? c.port : m_port}});
+    const std::string refusal = "The RTP destination " + dest + " is refused";
+    const int failures = m_log->Count("Exception thrown. Error: -25");
+    const int threads = m_log->Count("ReceiverRTPThread::svc");
+    const int refusals = m_log->Count(refusal);
+    Control()->Run(1.0F);
+    if (c.taken) {
+      EXPECT_TRUE(WaitUntil([&] { return m_log->Count("ReceiverRTPThread::svc") > threads; }, 3000));
+      EXPECT_EQ(m_log->Count("Exception thrown. Error: -25"), failures);
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return m_log->Count("Exception thrown. Error: -25") > failures; }, 3000));
+      EXPECT_EQ(m_log->Count(refusal), refusals + 1);
+      EXPECT_EQ(m_log->Count("ReceiverRTPThread::svc"), threads);
+    }
+    Control()->Stop();
+  }
+}
+
+TEST_F(RtpReceiverTest, OnlyAStreamsOwnDestinationIsBoundOrJoined) {
+  if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside the namespace";
+  if (!zttest::PrivateNetworkAvailable())
+    GTEST_SKIP() << "no private network namespace here (unshare --net needs root)";
+  std::string output;
+  EXPECT_TRUE(zttest::RunInPrivateNetwork("RtpReceiverTest.DestinationsInsideNamespace", &output)) << output;
+}
+
 }  // namespace
