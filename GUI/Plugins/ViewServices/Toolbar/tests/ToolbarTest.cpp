@@ -731,6 +731,45 @@ TEST_F(toolbarActions, LogoutConfirmedSetsTheExitCodeAndClosesTheMainWidget) {
   EXPECT_EQ(x11AutoRepeatRequested(), 1);
 }
 
+// The console began to close during the wait before the box: nobody is asked, and the logout's
+// own end (its exit code, the main window closed) does not run over the closing's.
+TEST_F(toolbarActions, LogoutAsksNothingOnceTheConsoleIsClosing) {
+  Open("op");
+  m_main.show();
+  CDataStore::Instance()->SetExitCode(0);
+  CUtility::SetClosingFlag();
+  Invoke("CloseBtnSlot");
+  CUtility::SetRunningFlag();
+  EXPECT_EQ(Events(QStringLiteral("msgbox:")), QStringList());
+  EXPECT_EQ(CDataStore::Instance()->GetExitCode(), 0);
+  EXPECT_TRUE(m_main.isVisible());
+}
+
+// A key typed in the 2 s before the box asks belongs to the box: the main window, whose keys would
+// run its own actions meanwhile, never sees it, nor its release.
+TEST_F(toolbarActions, AKeyTypedWhileLogoutWaitsDoesNotReachTheMainWindow) {
+  Open("op");
+  m_main.show();
+  struct KeyCount : QObject {
+    int keys = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++keys;
+      return false;
+    }
+  } seen;
+  m_main.installEventFilter(&seen);
+  Invoke("SkipWaitsForTests", Q_ARG(bool, false));
+  // Posted now, read by the event loop the wait turns.
+  QCoreApplication::postEvent(&m_main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier));
+  QCoreApplication::postEvent(&m_main, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier));
+  Invoke("CloseBtnSlot");
+  Invoke("SkipWaitsForTests", Q_ARG(bool, true));
+  GuiTestHost::RunPostedEvents();
+  m_main.removeEventFilter(&seen);
+  EXPECT_EQ(seen.keys, 0);
+  EXPECT_EQ(CDataStore::Instance()->GetExitCode(), 10);
+}
+
 // ---- Keys ----
 
 TEST_F(toolbarKeys, F1OnAHiddenConsoleToolbarShowsItAtHomeAndOpensTheCameras) {
