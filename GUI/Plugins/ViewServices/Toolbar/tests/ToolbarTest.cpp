@@ -3,6 +3,7 @@
 // model are chosen per case (one process per case).
 #include "GuiTesting/GuiTestHost.h"
 #include "ConsoleKeyboardPath.h"
+#include "System/DUIExportPlugin.h"
 #include "System/DUIToolbar.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -11,6 +12,7 @@
 #include "System/InfoBar.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
+#include "ViewServiceStubs.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QAbstractButton>
@@ -47,7 +49,8 @@ constexpr const char* kSysCfgGet =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
 
 // "op" holds every right the toolbar asks for; "cfgget" only the system-configuration read right
-// (which also grants the administration); "viewer" search and export but nothing else; "none" nothing.
+// (which also grants the administration); "viewer" search and export but nothing else; "none" nothing;
+// "positioner" only a camera's positioning, "logreader" only the system log's query.
 std::string Script() {
   const char* tokens[] = {"urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay",
                           "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay",
@@ -64,10 +67,12 @@ std::string Script() {
                           "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration"};
   std::string s =
       "credential op secret 23 en\ncredential cfgget secret 24 en\ncredential viewer secret 25 en\n"
-      "credential none secret 26 en\n";
+      "credential none secret 26 en\ncredential positioner secret 27 en\ncredential logreader secret 28 en\n";
   for (const char* t : tokens) s += std::string("grant 23 ") + t + "\n";
   s += std::string("grant 24 ") + kSysCfgGet + "\n";
   s += "grant 25 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback\n";
+  s += "grant 27 urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition\n";
+  s += "grant 28 urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query\n";
   return s;
 }
 
@@ -579,6 +584,35 @@ TEST_F(toolbarPages, OtherConsolesFollowTheCaptionLabelsOnTheMainPage) {
   EXPECT_EQ(Lights(), QStringLiteral("6,0,2,0")) << "actions and setup refused: their labels are hidden";
 }
 
+// The rights that offer a page are the model's: a camera's positioning opens the actions on the
+// recorder alone; the system log's query, which the LMX2600 adds to the search's rights, opens the
+// search on no other model. One toolbar to a case, as a process makes one.
+struct ModelRight {
+  const char* user;
+  const char* product;
+  const char* button;
+  bool offered;
+};
+const ModelRight kModelRights[] = {
+    {"positioner", "RDX2200", "ActionsBtn", true},    {"positioner", nullptr, "ActionsBtn", false},
+    {"positioner", "EXN610R", "ActionsBtn", false},   {"logreader", "RDX2200", "CtrlSearchBtn", false},
+    {"logreader", "EXN610R", "CtrlSearchBtn", false},
+};
+class toolbarModelRights : public ToolbarFixture, public ::testing::WithParamInterface<ModelRight> {};
+
+TEST_P(toolbarModelRights, APageIsOfferedByTheRightsOfTheModel) {
+  const ModelRight& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.user, c.product));
+  ASSERT_NE(W(c.button), nullptr);
+  EXPECT_EQ(Offered(c.button), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, toolbarModelRights, ::testing::ValuesIn(kModelRights),
+                         [](const ::testing::TestParamInfo<ModelRight>& info) {
+                           return std::string(info.param.user) + "On" +
+                                  (info.param.product != nullptr ? info.param.product : "LMX2600");
+                         });
+
 TEST_F(toolbarPages, TheSavedCaptureCaptionIsRestoredOnEveryEntryOfTheSearchPage) {
   Open("op");
   auto* label = m_dialog->findChild<QLabel*>(QStringLiteral("captureStillLabel"));
@@ -718,6 +752,53 @@ TEST_F(toolbarActions, StillCaptureWithoutATileReportsNoVideo) {
   EXPECT_EQ(entries.first().priority, 50);
   Invoke("HoldActionLockForTests", Q_ARG(bool, true));
   Invoke("HoldActionLockForTests", Q_ARG(bool, false));  // the slot unlocked
+}
+
+// A still is not taken while an export or a burn runs: either says so, and only neither looks for
+// the tile's picture.
+TEST_F(toolbarActions, StillCaptureWhileAnExportOrABurnRunsIsNotAllowed) {
+  class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+   public:
+    RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+    IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
+    QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
+    QString GetPluginType() override { return QStringLiteral("ViewService"); }
+    QString GetPluginSubType() override { return QString(); }
+    void ShowQuickExportDialog() override {}
+    bool IsBurning() override { return burning; }
+    bool IsExporting() override { return exporting; }
+    bool CanBeginNewExport() override { return !burning && !exporting; }
+    void ShowExportDialog() override {}
+    bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
+    void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
+    void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*start*/, QDateTime /*end*/,
+                          QString /*urn*/) override {}
+    void CancelExporting() override {}
+    void BeginExport() override {}
+    void customEvent(QEvent* /*event*/) override {}
+    bool burning = false;
+    bool exporting = false;
+  } exporter;
+  Open("op");
+  CFactory::Instance()->ShareInstance("VSrvDUIExportPlugin", &exporter);
+  LMXInfoBar::constructInfoBar();
+  const struct {
+    bool burning;
+    bool exporting;
+    const char* text;
+  } cases[] = {{true, false, "EXPORT_NOT_ALLOWED"},
+               {false, true, "EXPORT_NOT_ALLOWED"},
+               {false, false, "LMX_SNAPSHOT_FAILED_NO_VIDEO"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    exporter.burning = c.burning;
+    exporter.exporting = c.exporting;
+    Invoke("CaptureStillBtnSlot");
+    const QList<LMXInfoBar::Entry> entries = LMXInfoBar::entries();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.last().text, QLatin1String(c.text));
+  }
+  CFactory::Instance()->WithdrawInstance(&exporter);
 }
 
 TEST_F(toolbarActions, LogoutConfirmedSetsTheExitCodeAndClosesTheMainWidget) {
