@@ -355,6 +355,8 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
                  const NS_ZENTORR_CONTROL_POINT::ControlPointConfig* config);
   void StartUpnp(const char* ip, unsigned short port);
   void StopUpnp();
+  /// When the configured system manager is tried next after a failure, in seconds of the epoch.
+  long ConfiguredRetryTime() const { return m_eventTimer.EtGetFireTime(3); }
   /// The cookie of an asynchronous request to `target`, holding one reference to it. The
   /// completion gives it back (`TakeRequestTarget`); so does the stop, as the SDK calls back no
   /// unregistered client and its request's answer may never come.

@@ -103,6 +103,7 @@ void Announce(ZentorrControlPoint& cp, const std::string& type, const std::strin
 // The control point, with its configured road open to the cases.
 class ConfiguredControlPoint : public ZentorrControlPoint {
  public:
+  using ZentorrControlPoint::ConfiguredRetryTime;
   using ZentorrControlPoint::SetSmConfiguration;
 };
 
@@ -208,6 +209,36 @@ TEST_F(SystemDevicesNetworkTest, ARegistrationTheKeyServerDroppedIsMadeAgainWith
   EXPECT_TRUE(Alive(TestSystemManager::kSmType));
   EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
   cp->RemoveStatusAgent(&status);
+}
+
+// Registrations the key server drops one after the other: each retry waits twice as long as the
+// one before, at a moment between half of its span and all of it; a registration that succeeds
+// starts the count again, so the next failure is tried again within 2 s, not after a minute.
+TEST_F(SystemDevicesNetworkTest, EachFailureInARowDoublesTheRetrysWaitAndASuccessStartsItAgain) {
+  if (skipped) return;
+  Start();
+  ASSERT_TRUE(keys.WaitForRequests(1, 5));
+  ASSERT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  // The retry comes at now + span - r, r from 0 to span / 2, now read between the two clocks.
+  const auto failsWithSpan = [this](long span) {
+    SCOPED_TRACE(span);
+    ZentorrControlPoint::security.SetRegistered(0);
+    keys.DropNext(1);
+    const long before = static_cast<long>(std::time(nullptr));
+    EXPECT_EQ(cp->SetSmConfiguration(), 0);
+    const long after = static_cast<long>(std::time(nullptr));
+    const long at = cp->ConfiguredRetryTime();
+    EXPECT_GE(at, before + span / 2);
+    EXPECT_LE(at, after + span);
+  };
+  for (const long span : {2L, 4L, 8L, 16L}) failsWithSpan(span);
+  ZentorrControlPoint::security.SetRegistered(0);
+  EXPECT_EQ(cp->SetSmConfiguration(), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  failsWithSpan(2);
+  EXPECT_EQ(keys.Dropped(), 5);
+  ZentorrControlPoint::security.SetRegistered(0);
+  EXPECT_EQ(cp->SetSmConfiguration(), 1);
 }
 
 // The installation set up anew: another system manager, with a UDN and a key of its own, answers

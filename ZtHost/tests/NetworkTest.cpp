@@ -157,6 +157,37 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
   UpnpUnRegisterClient(client);
 }
 
+// An event raised before a control point subscribed and sent by the queue after the subscription
+// came: the subscription's initial event holds it already, and the older event would take back what
+// that told, so it is not sent; one raised after the subscription is.
+TEST_F(NetworkTest, AQueuedEventRaisedBeforeASubscriptionIsNotSentToIt) {
+  Launch("127.0.0.1");
+  sdktest::Recorder seen;
+  UpnpClient_Handle client = -1;
+  ASSERT_EQ(UpnpRegisterClient(sdktest::ClientCallback, &seen, &client), UPNP_E_SUCCESS);
+  const std::string events = Url(std::string("/event/") + kEchoId);
+  // The queue's passes skip an inactive device: the event waits in the queue meanwhile.
+  device->SetActive(0);
+  Emit("older");
+  int timeout = 60;
+  Upnp_SID sid;
+  ASSERT_EQ(UpnpSubscribe(client, events.c_str(), &timeout, sid), UPNP_E_SUCCESS);
+  EXPECT_TRUE(seen.WaitFor(
+      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "zt-initial"; }, nullptr,
+      10));
+  device->SetActive(1);
+  Emit("newer");
+  // One pass sends both, the older first.
+  EXPECT_TRUE(
+      seen.WaitFor([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "newer"; },
+                   nullptr, 10));
+  EXPECT_EQ(
+      seen.Count([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "older"; }),
+      0);
+  UpnpUnSubscribe(client, sid);
+  UpnpUnRegisterClient(client);
+}
+
 TEST_F(NetworkTest, PupnpControlPointFindsCallsAndHearsTheDevice) {
   if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
   // The namespace pair is made from a network of the case's own.

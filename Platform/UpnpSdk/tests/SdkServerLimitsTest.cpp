@@ -291,9 +291,17 @@ TEST_F(ServerLimitsTest, BytesBeingReadAreBoundedInAll) {
   ASSERT_TRUE(send_all(peers[0], "P"));
   EXPECT_TRUE(ClosedByDevice(fds.back(), 2000));
   fds.pop_back();
-  // Sixty-four addresses of 64 KiB each fill the kept part exactly.
+  // Sixty-four addresses of 64 KiB each fill the kept part exactly. The first, at that bound, is
+  // refused a byte more: with it the address holds more than the kept part is for.
   const std::string small = unfinished(64 * 1024);
-  for (int i = 0; i < 64; ++i) {
+  peers.push_back("127.0.4.1");
+  ASSERT_TRUE(send_all(peers.back(), small));
+  ASSERT_TRUE(read_all());
+  EXPECT_EQ(kept(61), 61);
+  ASSERT_TRUE(send_all(peers.back(), "P"));
+  EXPECT_TRUE(ClosedByDevice(fds.back(), 2000)) << "an address past the small bound took from the kept part";
+  fds.pop_back();
+  for (int i = 1; i < 64; ++i) {
     peers.push_back("127.0.4." + std::to_string(i + 1));
     ASSERT_TRUE(send_all(peers.back(), small));
   }

@@ -7,10 +7,12 @@
 #include "System/GuiAgentBaseTesting.h"
 #include "System/GuiBaseAg.h"
 #include "System/MediaTransport.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
+#include "System/Utility.h"
 #include "System/ZtRtpPort.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -329,6 +331,34 @@ TEST_F(GuiBaseAgTest, DeviceMessagesNeedADeviceAndARunningConsole) {
   EXPECT_FALSE(agent.DisplayMessageLog(nullptr));
   EXPECT_FALSE(agent.DisplayCfgMessageLog(nullptr));
   EXPECT_FALSE(agent.DisplayMessageLog(device.get())) << "the console is not running";
+}
+
+// A device is named in its messages as the console names it elsewhere: by the name its administrator
+// gave it, else by its description's, else by its UDN.
+TEST_F(GuiBaseAgTest, DeviceMessagesNameTheDeviceByTheNameItsAdministratorGaveIt) {
+  CUtility::SetRunningFlag();
+  const struct {
+    const char* given;
+    const char* description;
+    const char* named;
+  } kCases[] = {{"Gate", "Camera 1", "Gate"}, {"", "Camera 1", "Camera 1"}, {"", "", "uuid:cam-1"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.named);
+    ZtStringMap attributes;
+    if (*c.given != '\0') attributes.insert(QStringLiteral("friendlyName"), QLatin1String(c.given));
+    if (*c.description != '\0')
+      attributes.insert(QStringLiteral("SYS_UpnpFriendlyName"), QLatin1String(c.description));
+    COnlineDeviceObj device(kUdn, QString(), attributes, ZtStringMap());
+    ProbeAgent agent;
+    for (bool configuration : {false, true}) {
+      ASSERT_TRUE(configuration ? agent.DisplayCfgMessageLog(&device) : agent.DisplayMessageLog(&device));
+      const QStringList ring = CMsgLogger::Instance()->Ring();
+      ASSERT_FALSE(ring.isEmpty());
+      EXPECT_TRUE(ring.last().contains(QLatin1String(c.named))) << ring.last().toStdString();
+      if (*c.given != '\0') EXPECT_FALSE(ring.last().contains(QLatin1String(c.description)));
+    }
+  }
+  GuiTestHost::RunPostedEvents();
 }
 
 struct Lookup {

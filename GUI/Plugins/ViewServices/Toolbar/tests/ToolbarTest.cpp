@@ -3,6 +3,7 @@
 // model are chosen per case (one process per case).
 #include "GuiTesting/GuiTestHost.h"
 #include "ConsoleKeyboardPath.h"
+#include "System/DUIExportPlugin.h"
 #include "System/DUIToolbar.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -11,6 +12,7 @@
 #include "System/InfoBar.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
+#include "ViewServiceStubs.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,7 @@
 #include <QMultiMap>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -46,7 +49,8 @@ constexpr const char* kSysCfgGet =
     "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
 
 // "op" holds every right the toolbar asks for; "cfgget" only the system-configuration read right
-// (which also grants the administration); "viewer" search and export but nothing else; "none" nothing.
+// (which also grants the administration); "viewer" search and export but nothing else; "none" nothing;
+// "positioner" only a camera's positioning, "logreader" only the system log's query.
 std::string Script() {
   const char* tokens[] = {"urn:schemas-varno-com#action#RelayArray#RelayArrayConfiguration#TriggerRelay",
                           "urn:schemas-varno-com#action#Relay#RelayControl#TriggerRelay",
@@ -63,10 +67,12 @@ std::string Script() {
                           "urn:schemas-varno-com#action#Monitor#MonitorConfiguration#SetDummyConfiguration"};
   std::string s =
       "credential op secret 23 en\ncredential cfgget secret 24 en\ncredential viewer secret 25 en\n"
-      "credential none secret 26 en\n";
+      "credential none secret 26 en\ncredential positioner secret 27 en\ncredential logreader secret 28 en\n";
   for (const char* t : tokens) s += std::string("grant 23 ") + t + "\n";
   s += std::string("grant 24 ") + kSysCfgGet + "\n";
   s += "grant 25 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback\n";
+  s += "grant 27 urn:schemas-varno-com#action#Camera#PositioningControl#SetPosition\n";
+  s += "grant 28 urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query\n";
   return s;
 }
 
@@ -178,13 +184,15 @@ class ToolbarFixture : public ::testing::Test {
   }
 
   /// The soft keys the captions of the page's offered buttons name ("Scripts (F1)"): key number to
-  /// the buttons that name it.
+  /// the buttons that name it. Every key a caption names counts, so a caption naming two keys
+  /// ("Iris (F3) (F4)") shows as two.
   QMultiMap<int, QString> NamedKeys(int page) const {
     QMultiMap<int, QString> keys;
     static const QRegularExpression kKey(QStringLiteral("\\(F([1-4])\\)"));
     for (const QAbstractButton* b : m_stack->widget(page)->findChildren<QAbstractButton*>()) {
-      const QRegularExpressionMatch named = kKey.match(b->text());
-      if (!b->isHidden() && named.hasMatch()) keys.insert(named.captured(1).toInt(), b->objectName());
+      if (b->isHidden()) continue;
+      for (QRegularExpressionMatchIterator it = kKey.globalMatch(b->text()); it.hasNext();)
+        keys.insert(it.next().captured(1).toInt(), b->objectName());
     }
     return keys;
   }
@@ -244,6 +252,15 @@ class ToolbarFixture : public ::testing::Test {
       }
       const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(key); });
       EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), clicked.join(QLatin1Char(' ')).toStdString());
+    }
+    // A key that no shown caption names does nothing on the page: a row of the key table that holds
+    // on another model, page or lens state only must not reach this one.
+    const QStringList idle = Outcome(page, [] {});
+    for (int f = 1; f <= 4; ++f) {
+      if (named.contains(f)) continue;
+      SCOPED_TRACE("page " + std::to_string(page) + " unnamed F" + std::to_string(f));
+      const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F1 + f - 1); });
+      EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), idle.join(QLatin1Char(' ')).toStdString());
     }
   }
 
@@ -567,6 +584,35 @@ TEST_F(toolbarPages, OtherConsolesFollowTheCaptionLabelsOnTheMainPage) {
   EXPECT_EQ(Lights(), QStringLiteral("6,0,2,0")) << "actions and setup refused: their labels are hidden";
 }
 
+// The rights that offer a page are the model's: a camera's positioning opens the actions on the
+// recorder alone; the system log's query, which the LMX2600 adds to the search's rights, opens the
+// search on no other model. One toolbar to a case, as a process makes one.
+struct ModelRight {
+  const char* user;
+  const char* product;
+  const char* button;
+  bool offered;
+};
+const ModelRight kModelRights[] = {
+    {"positioner", "RDX2200", "ActionsBtn", true},    {"positioner", nullptr, "ActionsBtn", false},
+    {"positioner", "EXN610R", "ActionsBtn", false},   {"logreader", "RDX2200", "CtrlSearchBtn", false},
+    {"logreader", "EXN610R", "CtrlSearchBtn", false},
+};
+class toolbarModelRights : public ToolbarFixture, public ::testing::WithParamInterface<ModelRight> {};
+
+TEST_P(toolbarModelRights, APageIsOfferedByTheRightsOfTheModel) {
+  const ModelRight& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.user, c.product));
+  ASSERT_NE(W(c.button), nullptr);
+  EXPECT_EQ(Offered(c.button), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, toolbarModelRights, ::testing::ValuesIn(kModelRights),
+                         [](const ::testing::TestParamInfo<ModelRight>& info) {
+                           return std::string(info.param.user) + "On" +
+                                  (info.param.product != nullptr ? info.param.product : "LMX2600");
+                         });
+
 TEST_F(toolbarPages, TheSavedCaptureCaptionIsRestoredOnEveryEntryOfTheSearchPage) {
   Open("op");
   auto* label = m_dialog->findChild<QLabel*>(QStringLiteral("captureStillLabel"));
@@ -708,6 +754,53 @@ TEST_F(toolbarActions, StillCaptureWithoutATileReportsNoVideo) {
   Invoke("HoldActionLockForTests", Q_ARG(bool, false));  // the slot unlocked
 }
 
+// A still is not taken while an export or a burn runs: either says so, and only neither looks for
+// the tile's picture.
+TEST_F(toolbarActions, StillCaptureWhileAnExportOrABurnRunsIsNotAllowed) {
+  class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+   public:
+    RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+    IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
+    QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
+    QString GetPluginType() override { return QStringLiteral("ViewService"); }
+    QString GetPluginSubType() override { return QString(); }
+    void ShowQuickExportDialog() override {}
+    bool IsBurning() override { return burning; }
+    bool IsExporting() override { return exporting; }
+    bool CanBeginNewExport() override { return !burning && !exporting; }
+    void ShowExportDialog() override {}
+    bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
+    void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
+    void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*start*/, QDateTime /*end*/,
+                          QString /*urn*/) override {}
+    void CancelExporting() override {}
+    void BeginExport() override {}
+    void customEvent(QEvent* /*event*/) override {}
+    bool burning = false;
+    bool exporting = false;
+  } exporter;
+  Open("op");
+  CFactory::Instance()->ShareInstance("VSrvDUIExportPlugin", &exporter);
+  LMXInfoBar::constructInfoBar();
+  const struct {
+    bool burning;
+    bool exporting;
+    const char* text;
+  } cases[] = {{true, false, "EXPORT_NOT_ALLOWED"},
+               {false, true, "EXPORT_NOT_ALLOWED"},
+               {false, false, "LMX_SNAPSHOT_FAILED_NO_VIDEO"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    exporter.burning = c.burning;
+    exporter.exporting = c.exporting;
+    Invoke("CaptureStillBtnSlot");
+    const QList<LMXInfoBar::Entry> entries = LMXInfoBar::entries();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.last().text, QLatin1String(c.text));
+  }
+  CFactory::Instance()->WithdrawInstance(&exporter);
+}
+
 TEST_F(toolbarActions, LogoutConfirmedSetsTheExitCodeAndClosesTheMainWidget) {
   Open("op");
   m_main.show();
@@ -717,6 +810,45 @@ TEST_F(toolbarActions, LogoutConfirmedSetsTheExitCodeAndClosesTheMainWidget) {
   EXPECT_FALSE(m_main.isVisible());
   EXPECT_FALSE(m_dialog->isVisible());
   EXPECT_EQ(x11AutoRepeatRequested(), 1);
+}
+
+// The console began to close during the wait before the box: nobody is asked, and the logout's
+// own end (its exit code, the main window closed) does not run over the closing's.
+TEST_F(toolbarActions, LogoutAsksNothingOnceTheConsoleIsClosing) {
+  Open("op");
+  m_main.show();
+  CDataStore::Instance()->SetExitCode(0);
+  CUtility::SetClosingFlag();
+  Invoke("CloseBtnSlot");
+  CUtility::SetRunningFlag();
+  EXPECT_EQ(Events(QStringLiteral("msgbox:")), QStringList());
+  EXPECT_EQ(CDataStore::Instance()->GetExitCode(), 0);
+  EXPECT_TRUE(m_main.isVisible());
+}
+
+// A key typed in the 2 s before the box asks belongs to the box: the main window, whose keys would
+// run its own actions meanwhile, never sees it, nor its release.
+TEST_F(toolbarActions, AKeyTypedWhileLogoutWaitsDoesNotReachTheMainWindow) {
+  Open("op");
+  m_main.show();
+  struct KeyCount : QObject {
+    int keys = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++keys;
+      return false;
+    }
+  } seen;
+  m_main.installEventFilter(&seen);
+  Invoke("SkipWaitsForTests", Q_ARG(bool, false));
+  // Posted now, read by the event loop the wait turns.
+  QCoreApplication::postEvent(&m_main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier));
+  QCoreApplication::postEvent(&m_main, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier));
+  Invoke("CloseBtnSlot");
+  Invoke("SkipWaitsForTests", Q_ARG(bool, true));
+  GuiTestHost::RunPostedEvents();
+  m_main.removeEventFilter(&seen);
+  EXPECT_EQ(seen.keys, 0);
+  EXPECT_EQ(CDataStore::Instance()->GetExitCode(), 10);
 }
 
 // ---- Keys ----

@@ -490,6 +490,41 @@ TEST_F(VideoTileKeysTest, RecorderModelHandsItsKeysToTheMainWindow) {
   EXPECT_EQ(posted.keys[1].text, QStringLiteral("M"));
 }
 
+// The recorder's row of keys handed to the main window, key by key, beside the keys next to them,
+// and the same keys on the other consoles, whose tiles keep them; the select keys leave the tile's
+// control on every console, the main window acting on them itself. A key handed on is taken by the
+// tile as well, so that it does not reach the main window a second time through the tile's parent.
+TEST_F(VideoTileKeysTest, OnlyTheRecorderModelsRowOfKeysIsHandedToTheMainWindow) {
+  QWidget mainWidget;
+  PostedKeys posted;
+  mainWidget.installEventFilter(&posted);
+  CUtility::SetMainWidget(&mainWidget);
+  enum Row { kNone, kRecorder, kSelect };
+  const struct {
+    int key;
+    Row row;
+  } kKeys[] = {{Qt::Key_F1, kRecorder}, {Qt::Key_F2, kRecorder},   {Qt::Key_F3, kRecorder},
+               {Qt::Key_F4, kRecorder}, {Qt::Key_F19, kRecorder},  {Qt::Key_M, kRecorder},
+               {Qt::Key_Z, kSelect},    {Qt::Key_Return, kSelect}, {Qt::Key_Enter, kSelect},
+               {Qt::Key_F5, kNone},     {Qt::Key_F18, kNone},      {Qt::Key_F20, kNone},
+               {Qt::Key_Escape, kNone}};
+  for (const char* product : {"RDX2200", "LMX2600", "EXN610R"}) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
+    setenv("VARNO_PRODUCT", product, 1);
+    const bool recorder = std::string(product) == "RDX2200";
+    for (const auto& c : kKeys) {
+      SCOPED_TRACE(std::string(product) + " key " + std::to_string(c.key));
+      const bool handed = recorder && c.row == kRecorder;
+      EXPECT_EQ(PressKey(c.key), handed || c.row == kSelect);
+      EXPECT_EQ(TakeLog().contains(QStringLiteral("SetVideoControlMode 0 1")), handed || c.row == kSelect);
+      QCoreApplication::sendPostedEvents(&mainWidget, QEvent::KeyPress);
+      ASSERT_EQ(posted.keys.size(), handed ? 1U : 0U);
+      if (handed) EXPECT_EQ(posted.keys[0].key, c.key);
+      posted.keys.clear();
+    }
+  }
+}
+
 TEST_F(VideoTileKeysTest, MOpensThePresetDialogOfACameraWithTheScriptControlServiceOnly) {
   EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_M)) << "a device without the service";
   EXPECT_TRUE(TakeLog().isEmpty());
