@@ -120,12 +120,28 @@ int OpenProgressQueue() {
       queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
   }
   if (queue >= 0) return queue;
+  const bool held = errno == EEXIST;
+  if (held) {
+    queue = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (queue >= 0) {
+      CMsgLogger::Instance()->LogText(
+          QStringLiteral("Export burn: the progress queue's key %1 is held by another queue; the script "
+                         "reports through a queue of the console's own")
+              .arg(kProgressQueueKey),
+          0);
+      return queue;
+    }
+  }
+  // The script then has nothing to report through: the burn runs, and says so, without progress.
+  // Every id taken (by any user of the machine) is told as such, not as a key held.
+  const int error = errno;
+  QString cause = error == ENOSPC ? QStringLiteral("no System V message queue ids are left")
+                                  : QString::fromLocal8Bit(std::strerror(error));
+  if (held)
+    cause = QStringLiteral("its key %1 is held by another queue, and ").arg(kProgressQueueKey) + cause;
   CMsgLogger::Instance()->LogText(
-      QStringLiteral("Export burn: the progress queue's key %1 is held by another queue; the script "
-                     "reports through a queue of the console's own")
-          .arg(kProgressQueueKey),
-      0);
-  return msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+      QStringLiteral("Export burn: no progress queue (%1); the burn runs without progress").arg(cause), 0);
+  return -1;
 }
 
 }  // namespace
@@ -230,6 +246,7 @@ void CExportView::BurnADiscBiatch(bool bImageOnly, bool bVerifyOnly) {
     environment.insert(QString::fromLatin1(kProgressQueueVariable), QString::number(m_BurnProcessMsqId));
   } else {
     environment.remove(QString::fromLatin1(kProgressQueueVariable));
+    if (!bVerifyOnly) LMXInfoBar::setMessageText(m_infoBar, exporttext::Text("LMX_EXPORTING_DVD_UPDATE"));
   }
   m_BurnProcess->setProcessEnvironment(environment);
   m_BurnProcess->start(BurnScript(), bVerifyOnly ? QStringList{QStringLiteral("-verify")} : QStringList());
@@ -312,8 +329,17 @@ void CExportView::updateBurnProcess() {
     m_unknownTime = 0;
     m_BurnProcessUpdateTimer->setInterval(kFastTickMs);
   }
+  // Without a queue no report comes to end the preparation: the burn is shown writing, its bar
+  // sweeping, until the script says it verifies (a run that only verifies, from its start).
+  if (m_BurnProcessMsqId < 0 && m_state == Preparing &&
+      (m_verifyOnlyRun || markerPresent(kVerifyInProgress))) {
+    m_state = Finalizing;
+    m_unknownTime = 0;
+  }
   if (m_state == Preparing) {
-    LMXInfoBar::setMessageText(m_infoBar, exporttext::Text("LMX_INFO_EXPORT_DISC_PREPARATION"));
+    LMXInfoBar::setMessageText(m_infoBar,
+                               exporttext::Text(m_BurnProcessMsqId < 0 ? "LMX_EXPORTING_DVD_UPDATE"
+                                                                       : "LMX_INFO_EXPORT_DISC_PREPARATION"));
     sweepProgress();
   } else if (m_state == Finalizing) {
     LMXInfoBar::setMessageText(
