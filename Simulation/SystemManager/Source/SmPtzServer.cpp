@@ -205,6 +205,10 @@ void SmPtzServer::Serve(peerserve::Connection& socket) {
   struct soap* context = soap_new1(SOAP_IO_DEFAULT);
   if (context == nullptr) return;
   soap_set_namespaces(context, ztsoap::ServiceNamespaces());
+  // Requests are read as the plain XML trees the service's literal messages
+  // are: an "id" or "href" attribute is never a node reference for the runtime
+  // to resolve, which copies an id buffer onto itself for an id given twice.
+  context->imode |= SOAP_XML_TREE;
   context->fheader = DropHeader;
   Connection connection{&socket, {}, socket.Peer(), m_locks.get(), &m_drive};
   context->user = &connection;

@@ -312,6 +312,11 @@ TEST_F(SmPtzRoadTest, EveryRequestReadIsAnsweredWithAStatusLine) {
       {"an envelope with an empty body", Post(Envelope("")), kFault},
       {"headers cut short", "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Le", kBad},
       {"a body sent after its 100 Continue", Post(lock, lock.size(), true), kFault},
+      {"one id on a text and on a number",
+       Post(Envelope("<PTZControl:SetCameraLocked><cameraInformation><cameraId id=\"a\">uuid:road-camera"
+                     "</cameraId></cameraInformation><cameraLock><timeout id=\"a\">10</timeout></cameraLock>"
+                     "</PTZControl:SetCameraLocked>")),
+       kFault},
       {"a body that never comes after its 100 Continue", Post("", lock.size(), true), kBad},
   };
   for (const auto& c : cases) {
