@@ -109,36 +109,46 @@ bool OwnQueue(int queue) {
   return ds.msg_perm.cuid == me && ds.msg_perm.uid == me;
 }
 
+/// Why a queue could not be made, in the log's words.
+QString QueueError(int error) {
+  return error == ENOSPC ? QStringLiteral("no System V message queue ids are left")
+                         : QString::fromLocal8Bit(std::strerror(error));
+}
+
 /// A new progress queue that only this user can use: under the script's key when nobody else holds
 /// it, else one without a key, which the script learns from its environment.
 int OpenProgressQueue() {
   int queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
-  if (queue < 0 && errno == EEXIST) {
+  // Kept at once: the look at a queue left under the key may fail for a reason of its own.
+  int keyError = queue < 0 ? errno : 0;
+  if (queue < 0 && keyError == EEXIST) {
     const int left = msgget(kProgressQueueKey, 0);
     // One of ours left by a run that did not end: what it holds is not this burn's.
-    if (left >= 0 && OwnQueue(left) && msgctl(left, IPC_RMID, nullptr) == 0)
+    if (left >= 0 && OwnQueue(left) && msgctl(left, IPC_RMID, nullptr) == 0) {
       queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
-  }
-  if (queue >= 0) return queue;
-  const bool held = errno == EEXIST;
-  if (held) {
-    queue = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
-    if (queue >= 0) {
-      CMsgLogger::Instance()->LogText(
-          QStringLiteral("Export burn: the progress queue's key %1 is held by another queue; the script "
-                         "reports through a queue of the console's own")
-              .arg(kProgressQueueKey),
-          0);
-      return queue;
+      if (queue < 0) keyError = errno;
     }
   }
-  // The script then has nothing to report through: the burn runs, and says so, without progress.
+  if (queue >= 0) return queue;
   // Every id taken (by any user of the machine) is told as such, not as a key held.
+  const QString keyCause =
+      keyError == EEXIST
+          ? QStringLiteral("key %1 is held by another queue").arg(kProgressQueueKey)
+          : QStringLiteral("key %1 cannot be made: %2").arg(kProgressQueueKey).arg(QueueError(keyError));
+  queue = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+  if (queue >= 0) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral(
+            "Export burn: the progress queue's %1; the script reports through a queue of the console's own")
+            .arg(keyCause),
+        0);
+    return queue;
+  }
+  // The script then has nothing to report through: the burn runs, and says so, without progress.
   const int error = errno;
-  QString cause = error == ENOSPC ? QStringLiteral("no System V message queue ids are left")
-                                  : QString::fromLocal8Bit(std::strerror(error));
-  if (held)
-    cause = QStringLiteral("its key %1 is held by another queue, and ").arg(kProgressQueueKey) + cause;
+  const QString cause =
+      keyError == error ? QueueError(error)
+                        : QStringLiteral("its ") + keyCause + QStringLiteral(", and ") + QueueError(error);
   CMsgLogger::Instance()->LogText(
       QStringLiteral("Export burn: no progress queue (%1); the burn runs without progress").arg(cause), 0);
   return -1;
