@@ -8,6 +8,8 @@
 #include <cstring>
 #include <strings.h>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace {
 using HeaderHook = int (*)(struct soap*, const char*, const char*);
@@ -41,6 +43,188 @@ int PostHeaderAs27(struct soap* context, const char* key, const char* value) {
       (key[10] == '\0' || (key[10] == ':' && key[11] == '\0')) && std::strncmp(value, "gSOAP/", 6) == 0)
     value = "gSOAP/2.7";
   return g_runtimePostHeader(context, key, value);
+}
+
+// The ids a reply's elements carry, read from its bytes as they come and
+// before the runtime parses them: the runtime resolves an id as a node of the
+// message, and one given twice (to records of one type or of two) it either
+// refuses or copies its id buffer onto itself. A reply is refused at its
+// first repeated id. The reply is read as an XML tree besides, so that an id
+// this reading does not see (written with character references, say) is
+// never resolved either.
+class IdScanner {
+ public:
+  void Reset(const struct soap* context) {
+    m_context = context;
+    m_state = State::kText;
+    m_ids.clear();
+    m_name.clear();
+    m_value.clear();
+  }
+  const struct soap* Context() const { return m_context; }
+  /// False at the first id given a second time.
+  bool Feed(const char* data, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+      if (!Step(data[i])) return false;
+    return true;
+  }
+
+ private:
+  enum class State {
+    kText,
+    kOpen,
+    kBang,
+    kComment,
+    kCData,
+    kInstruction,
+    kToClose,
+    kTagName,
+    kAttributes,
+    kAttributeName,
+    kAfterName,
+    kBeforeValue,
+    kValue,
+  };
+  // The runtime keeps an id to the length of its id buffer (less its '#' and
+  // its end), and so does this reading: ids alike that far are one.
+  static constexpr size_t kIdLength = sizeof(soap::id) - 2;
+
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  // "id", plain or with a prefix.
+  bool NamesAnId() const {
+    return m_name == "id" || (m_name.size() > 3 && m_name.compare(m_name.size() - 3, 3, ":id") == 0);
+  }
+  void BeginName(char c) {
+    m_name.assign(1, c);
+    m_state = State::kAttributeName;
+  }
+
+  bool Step(char c) {
+    switch (m_state) {
+      case State::kText:
+        if (c == '<') m_state = State::kOpen;
+        break;
+      case State::kOpen:
+        m_name.clear();
+        m_state = c == '!'   ? State::kBang
+                  : c == '?' ? State::kInstruction
+                  : c == '/' ? State::kToClose
+                             : State::kTagName;
+        if (c == '>') m_state = State::kText;
+        break;
+      case State::kBang: {
+        // "<!--" opens a comment, "<![CDATA[" a section; anything else is
+        // markup up to its '>'.
+        m_name.push_back(c);
+        static const std::string kComment = "--";
+        static const std::string kCData = "[CDATA[";
+        if (m_name == kComment) {
+          m_name.clear();
+          m_state = State::kComment;
+        } else if (m_name == kCData) {
+          m_name.clear();
+          m_state = State::kCData;
+        } else if (kComment.compare(0, m_name.size(), m_name) != 0 &&
+                   kCData.compare(0, m_name.size(), m_name) != 0) {
+          m_state = c == '>' ? State::kText : State::kToClose;
+        }
+        break;
+      }
+      case State::kComment:
+      case State::kCData: {
+        // The last two characters before a '>' tell the end.
+        const char closing = m_state == State::kComment ? '-' : ']';
+        if (c == '>' && m_name.size() == 2 && m_name[0] == closing && m_name[1] == closing) {
+          m_state = State::kText;
+          break;
+        }
+        if (m_name.size() == 2) m_name.erase(0, 1);
+        m_name.push_back(c);
+        break;
+      }
+      case State::kInstruction:
+        if (c == '>' && !m_name.empty() && m_name.back() == '?') m_state = State::kText;
+        m_name.assign(1, c);
+        break;
+      case State::kToClose:
+        if (c == '>') m_state = State::kText;
+        break;
+      case State::kTagName:
+        if (c == '>') m_state = State::kText;
+        if (IsSpace(c)) m_state = State::kAttributes;
+        break;
+      case State::kAttributes:
+        if (c == '>') {
+          m_state = State::kText;
+        } else if (!IsSpace(c) && c != '/') {
+          BeginName(c);
+        }
+        break;
+      case State::kAttributeName:
+        if (c == '=') {
+          m_state = State::kBeforeValue;
+        } else if (c == '>') {
+          m_state = State::kText;
+        } else if (IsSpace(c)) {
+          m_state = State::kAfterName;
+        } else if (c == '/') {
+          m_state = State::kAttributes;
+        } else {
+          m_name.push_back(c);
+        }
+        break;
+      case State::kAfterName:
+        if (c == '=') {
+          m_state = State::kBeforeValue;
+        } else if (c == '>') {
+          m_state = State::kText;
+        } else if (!IsSpace(c)) {
+          BeginName(c);
+        }
+        break;
+      case State::kBeforeValue:
+        if (c == '"' || c == '\'') {
+          m_quote = c;
+          m_value.clear();
+          m_state = State::kValue;
+        } else if (c == '>') {
+          m_state = State::kText;
+        } else if (!IsSpace(c)) {
+          m_state = State::kAttributes;
+        }
+        break;
+      case State::kValue:
+        if (c != m_quote) {
+          if (m_value.size() < kIdLength && NamesAnId()) m_value.push_back(c);
+          break;
+        }
+        m_state = State::kAttributes;
+        if (NamesAnId() && !m_ids.insert(m_value).second) return false;
+        break;
+    }
+    return true;
+  }
+
+  const struct soap* m_context = nullptr;
+  State m_state = State::kText;
+  char m_quote = '"';
+  std::string m_name;
+  std::string m_value;
+  std::unordered_set<std::string> m_ids;
+};
+
+// A call's reply is read on its caller's thread.
+thread_local IdScanner t_ids;
+
+int RefuseRepeatedId(struct soap* context) {
+  return soap_set_receiver_error(context, "Repeated id in the reply", nullptr, SOAP_DUPLICATE_ID);
+}
+
+// Each block of the reply's body as the runtime receives it, after the
+// transfer coding (chunks, compression) is taken off.
+int ScanBlock(struct soap* context, const char* data, size_t length) {
+  if (t_ids.Context() != context) return SOAP_OK;
+  return t_ids.Feed(data, length) ? SOAP_OK : RefuseRepeatedId(context);
 }
 
 bool IsNameStart(char c) {
@@ -137,7 +321,22 @@ int BeginCount(struct soap* context) {
 
 int BeginReceive(struct soap* context) {
   t_tooLong = false;
-  if (soap_begin_recv(context) == SOAP_OK) return SOAP_OK;
+  // Replies are read as the plain XML trees that the services' literal
+  // messages are, whatever input mode the caller set: an "id" or "href"
+  // attribute is the record's own, never a node reference for the runtime to
+  // resolve.
+  context->imode |= SOAP_XML_TREE;
+  // The HTTP header is not the body: the ids are looked for from where the
+  // runtime left it, then in each block it receives.
+  context->fpreparerecv = nullptr;
+  if (soap_begin_recv(context) == SOAP_OK) {
+    t_ids.Reset(context);
+    if (context->bufidx < context->buflen &&
+        !t_ids.Feed(context->buf + context->bufidx, context->buflen - context->bufidx))
+      return RefuseRepeatedId(context);
+    context->fpreparerecv = ScanBlock;
+    return SOAP_OK;
+  }
   if (t_tooLong) {
     soap_set_receiver_error(context, "Reply too long", nullptr, SOAP_EOF);
     return context->error = SOAP_EOF;

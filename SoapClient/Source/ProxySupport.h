@@ -30,9 +30,12 @@ struct SOAP_ENV__Fault* Begin(struct soap* context);
 /// Begins the counting pass: it always runs, so that the whole request is
 /// generated, and its raw XML checked, before a byte is sent.
 int BeginCount(struct soap* context);
-/// Begins to receive the reply (the runtime's begin); a reply that announces
-/// a body longer than the message bound is refused, as SOAP_EOF, before
-/// anything is read or allocated for its body.
+/// Begins to receive the reply (the runtime's begin) as an XML tree, its ids
+/// and references left unresolved; a reply that announces a body longer than
+/// the message bound is refused, as SOAP_EOF, before anything is read or
+/// allocated for its body, and one whose elements carry an id a second time,
+/// as SOAP_DUPLICATE_ID ("Repeated id in the reply"), before the runtime
+/// reads the element that repeats it.
 int BeginReceive(struct soap* context);
 /// Reads the reply's header, keeping the header installed by the caller.
 int ReceiveHeader(struct soap* context);

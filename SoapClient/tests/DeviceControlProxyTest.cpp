@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -342,15 +343,21 @@ PositioningControl__SpeedProfile* Profile(struct soap* s, const std::string& id)
   return profile;
 }
 
-std::string ProfileXml(const std::string& attributes, const std::string& name) {
-  return "<SpeedProfile" + attributes + "><Name>" + name +
-         "</Name><VelocityLimits><rotation><xMax>5</xMax>"
+// A profile whose element and limits carry the attributes given; with `numbers`, a second number
+// beside the first and both with those attributes.
+std::string ProfileXml(const std::string& attributes, const std::string& name, const std::string& limits = "",
+                       const std::string& numbers = "") {
+  return "<SpeedProfile" + attributes + "><Name>" + name + "</Name><VelocityLimits" + limits +
+         "><rotation><xMax" + numbers + ">5</xMax>" +
+         (numbers.empty() ? std::string() : "<yMax" + numbers + ">6</yMax>") +
          "</rotation></VelocityLimits><AccelerationLimits/></SpeedProfile>";
 }
 
 TEST_F(DeviceControlProxyTest, SpeedProfilesAreListedInReplyOrder) {
   PositioningControlProxy p;
   Point(p, "PositioningControl");
+  // As much of an id as the runtime keeps: its id buffer less its '#' and its end.
+  const std::string kKept(sizeof(soap::id) - 2, 'k');
   const struct {
     std::string content;
     int result;
@@ -360,17 +367,50 @@ TEST_F(DeviceControlProxyTest, SpeedProfilesAreListedInReplyOrder) {
        0,
        {{"a", "one"}, {"b", "two"}, {"", "three"}}},
       {"", 0, {}},
-      // An id names the profile and, as the runtime reads it, a node of the message: a second is refused.
+      // An id names the profile; the runtime would also take it for a node of the message, so one given
+      // again, on a record of the same type or of another, or on two numbers, is refused before the
+      // runtime reads it. Quotes of either kind; a prefix; ids that differ in their last character, or
+      // stand in a comment, are none repeated. A reference is read as the element it stands on.
       {ProfileXml(" id=\"a\"", "one") + ProfileXml(" id=\"a\"", "two"), SOAP_DUPLICATE_ID, {}},
+      {ProfileXml(" id=\"a\"", "one", " id=\"b\"") + ProfileXml(" id=\"b\"", "two"), SOAP_DUPLICATE_ID, {}},
+      {ProfileXml("", "one", "", " id=\"c\""), SOAP_DUPLICATE_ID, {}},
+      {ProfileXml(" id='a'", "one") + ProfileXml(" x:id=\"a\" xmlns:x=\"urn:x\"", "two"),
+       SOAP_DUPLICATE_ID,
+       {}},
+      {ProfileXml(" id=\"a\"", "one") + ProfileXml(" id=\"ab\"", "two") + ProfileXml(" id=\"b\"", "three"),
+       0,
+       {{"a", "one"}, {"ab", "two"}, {"b", "three"}}},
+      {ProfileXml(" id=\"a\"", "one") + "<!-- <SpeedProfile id=\"a\"> -->" + ProfileXml(" ida=\"a\"", "two"),
+       0,
+       {{"a", "one"}, {"", "two"}}},
+      {ProfileXml(" id=\"a\"", "<![CDATA[> <x id=\"a\">]]>"), 0, {{"a", "> <x id=\"a\">"}}},
+      {ProfileXml(" id=\"a\"", "<![CDATA[]]>") + "<!---->" + ProfileXml(" id=\"a\"", "two"),
+       SOAP_DUPLICATE_ID,
+       {}},
+      // Ids alike as far as the runtime keeps them are one; one character shorter, they differ.
+      {ProfileXml(" id=\"" + kKept + "a\"", "one") + ProfileXml(" id=\"" + kKept + "b\"", "two"),
+       SOAP_DUPLICATE_ID,
+       {}},
+      {ProfileXml(" id=\"" + kKept.substr(1) + "a\"", "one") +
+           ProfileXml(" id=\"" + kKept.substr(1) + "b\"", "two"),
+       0,
+       {{kKept.substr(1) + "a", "one"}, {kKept.substr(1) + "b", "two"}}},
+      {ProfileXml(" id=\"a\"", "one") + ProfileXml(" href=\"#a\"", "two"), 0, {{"a", "one"}, {"", "two"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
+    // Whatever input mode the caller sets.
+    p.imode = 0;
     m_responder.SetReply(200, Reply("<PositioningControl:GetAllSpeedProfilesResponse>" + c.content +
                                     "</PositioningControl:GetAllSpeedProfilesResponse>"));
     auto* response = soap_new__PositioningControl__GetAllSpeedProfilesResponse(&p);
-    ASSERT_EQ(p.GetAllSpeedProfiles(soap_new__PositioningControl__GetAllSpeedProfiles(&p), response),
-              c.result);
-    if (c.result != 0) continue;
+    const int result = p.GetAllSpeedProfiles(soap_new__PositioningControl__GetAllSpeedProfiles(&p), response);
+    EXPECT_EQ(result, c.result);
+    if (c.result == SOAP_DUPLICATE_ID) {
+      EXPECT_STREQ(p.soap_fault_string(), "Repeated id in the reply");
+      EXPECT_TRUE(response->SpeedProfile.empty());
+    }
+    if (result != 0 || c.result != 0) continue;
     ASSERT_EQ(response->SpeedProfile.size(), c.profiles.size());
     for (size_t i = 0; i < c.profiles.size(); ++i) {
       ASSERT_NE(response->SpeedProfile[i], nullptr);
@@ -381,6 +421,64 @@ TEST_F(DeviceControlProxyTest, SpeedProfilesAreListedInReplyOrder) {
       ASSERT_NE(response->SpeedProfile[i]->VelocityLimits->rotation->xMax, nullptr);
       EXPECT_EQ(*response->SpeedProfile[i]->VelocityLimits->rotation->xMax, 5);
       EXPECT_EQ(response->SpeedProfile[i]->VelocityLimits->rotation->xMin, nullptr);
+    }
+  }
+}
+
+// The ids are looked for in the body only and in every block of it as the runtime receives it: past
+// the first block of a long reply, and across the chunks of a chunked one, one cut inside the repeated
+// id. A header that opens a comment hides nothing.
+TEST_F(DeviceControlProxyTest, ARepeatedIdIsRefusedWhereverTheReplyCarriesIt) {
+  PositioningControlProxy p;
+  Point(p, "PositioningControl");
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += ProfileXml(" id=\"p" + std::to_string(i) + "\"", "n");
+  const std::string repeated = ProfileXml(" id=\"a\"", "one") + ProfileXml(" id=\"a\"", "two");
+  const auto chunked = [](const std::string& body, size_t cut) {
+    std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nX-Note: <!--\r\n"
+        "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (size_t at = 0; at < body.size(); at += cut) {
+      const std::string piece = body.substr(at, cut);
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx", piece.size());
+      reply += std::string(size) + "\r\n" + piece + "\r\n";
+    }
+    return reply + "0\r\n\r\n";
+  };
+  const auto body = [](const std::string& content) {
+    return Reply("<PositioningControl:GetAllSpeedProfilesResponse>" + content +
+                 "</PositioningControl:GetAllSpeedProfilesResponse>");
+  };
+  const std::string plain = body(repeated);
+  const size_t second = plain.rfind("id=\"a\"") + 4;
+  const struct {
+    const char* what;
+    std::string raw;
+    int result;
+    size_t profiles;
+  } cases[] = {
+      {"a long reply", "", 0, 2000},
+      {"a long reply, the id repeated at its end", "", SOAP_DUPLICATE_ID, 0},
+      {"chunks, one cut inside the repeated id", chunked(plain, second), SOAP_DUPLICATE_ID, 0},
+      {"chunks of seven bytes", chunked(plain, 7), SOAP_DUPLICATE_ID, 0},
+      {"chunks of seven bytes, no id repeated", chunked(body(ProfileXml(" id=\"a\"", "one")), 7), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.raw.empty()) {
+      m_responder.SetReply(200, body(many + (c.result == 0 ? "" : ProfileXml(" id=\"p0\"", "again"))));
+    } else {
+      m_responder.SetRawReply(c.raw);
+    }
+    auto* response = soap_new__PositioningControl__GetAllSpeedProfilesResponse(&p);
+    EXPECT_EQ(p.GetAllSpeedProfiles(soap_new__PositioningControl__GetAllSpeedProfiles(&p), response),
+              c.result);
+    // What was read before the refusal is no result.
+    if (c.result == 0) {
+      EXPECT_EQ(response->SpeedProfile.size(), c.profiles);
+    } else {
+      EXPECT_STREQ(p.soap_fault_string(), "Repeated id in the reply");
     }
   }
 }

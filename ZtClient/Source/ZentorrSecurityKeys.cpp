@@ -219,13 +219,16 @@ SecurityConfig* ZentorrSecurity::GetConfig() {
 int ZentorrSecurity::SetConfig(SecurityConfig* config) {
   if (config == nullptr) RkThrowInvalidArg("inConfig", "ZentorrSecurity::SetConfig", __LINE__, kSrc);
   CZtMutexAutoLock lock(&m_configLock);
+  // The key pair is checked before anything is taken: a refused configuration
+  // leaves the one in force whole, so that the public key published stays the
+  // half of the key that signs.
+  std::shared_ptr<const SigningContext> context = ConfigContext(config, config->GetUuid());
   config->AddRef(1);
   SecurityConfig* old = m_config;
   m_config = config;
   ReleaseValueObject(old);
-  UpdateIdentity(m_config->GetUuid());
+  StoreContext(std::move(context));
   MirrorConfig();
-  SetSignPrivKey();
   return 1;
 }
 

@@ -595,8 +595,10 @@ TEST_F(SecurityFixture, APairWhoseHalvesDifferIsRefusedAndThePairBeforeStays) {
   EXPECT_TRUE(log.HasPrefix(
       3, "The signing key is refused: its public key is not the public half of its private key"));
   stays();
-  // A configuration set whole takes the place of the one before even when
-  // its key is refused, but the key in force goes on signing.
+  // A configuration set whole whose key is refused changes nothing: the
+  // configuration, its published key and the signing key stay the ones before,
+  // and what is signed checks with the key published.
+  cptest::Held<SecurityConfig> before(Security().GetConfig());
   cptest::Held<SecurityConfig> config(new SecurityConfig());
   cptest::Held<ExportedPrivateKey> configPrivate(new ExportedPrivateKey());
   cptest::Held<ExportedPublicKey> configPublic(new ExportedPublicKey());
@@ -608,7 +610,38 @@ TEST_F(SecurityFixture, APairWhoseHalvesDifferIsRefusedAndThePairBeforeStays) {
   EXPECT_EQ(zttest::FaultFrom([&] { Security().SetConfig(config.ptr); }).msg, 0x030075C5u);
   EXPECT_TRUE(configLog.HasPrefix(
       3, "The signing key is refused: its public key is not the public half of its private key"));
-  EXPECT_TRUE(checksWith(ownPublic));
+  cptest::Held<SecurityConfig> after(Security().GetConfig());
+  EXPECT_EQ(after.ptr, before.ptr);
+  stays();
+  gcry_sexp_t published = LocalKey();
+  EXPECT_TRUE(checksWith(published));
+  gcry_sexp_release(published);
+  // One whose halves agree is taken whole: its identity, its mode, its
+  // published key, and its private key signing.
+  cptest::Held<ExportedPrivateKey> otherHalf(new ExportedPrivateKey());
+  otherHalf->FromSExp(otherPrivate);
+  config->SetPrivateKey(otherHalf.ptr);
+  config->SetUuid("uuid:security-test-whole");
+  config->SetMode(0);
+  EXPECT_EQ(Security().SetConfig(config.ptr), 1);
+  cptest::Held<SecurityConfig> taken(Security().GetConfig());
+  EXPECT_EQ(taken.ptr, config.ptr);
+  EXPECT_EQ(Security().GetUUID(), "uuid:security-test-whole");
+  EXPECT_EQ(Security().GetMode(), 0u);
+  published = LocalKey();
+  gcry_mpi_t takenModulus = Modulus(published);
+  gcry_mpi_t otherModulus = Modulus(otherPublic);
+  EXPECT_EQ(gcry_mpi_cmp(takenModulus, otherModulus), 0);
+  gcry_mpi_release(takenModulus);
+  gcry_mpi_release(otherModulus);
+  EXPECT_TRUE(checksWith(published));
+  EXPECT_FALSE(checksWith(ownPublic));
+  gcry_sexp_release(published);
+  // Its mode left signing off: turned on again, it signs under its identity.
+  Security().Enable(0);
+  std::string identity = kRequest;
+  EXPECT_EQ(Security().InsertSecurityPragma(identity), 1);
+  EXPECT_NE(identity.find("UUID=uuid:security-test-whole;"), std::string::npos) << identity;
   for (gcry_sexp_t key : {ownPublic, ownPrivate, otherPrivate, otherPublic, otherExponent})
     gcry_sexp_release(key);
 }

@@ -27,8 +27,13 @@ struct Connection {
   // line is answered 400 by us, the runtime's own answer dropped.
   bool firstLineSeen = false;
   bool malformed = false;
-  // Whether the runtime began an answer, sent in full or not.
+  // Whether the runtime began a final answer, sent in full or not. The
+  // "100 Continue" it sends by itself for "Expect: 100-continue" is none: a
+  // body that then never comes still gets its status line.
   bool answered = false;
+  // What the runtime sent while no final answer had begun: its interim
+  // answers, and the start of the final one.
+  std::string interim{};
 };
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -78,10 +83,30 @@ size_t Recording(struct soap* context, char* buffer, size_t length) {
   return static_cast<size_t>(n);
 }
 
+// Whether what was sent so far begins a final answer: anything but whole
+// interim (1xx) answers and the start of one. `sent` keeps what follows the
+// whole interim answers.
+bool BeginsFinalAnswer(std::string& sent) {
+  static constexpr char kInterim[] = "HTTP/1.1 1";
+  static constexpr std::size_t kInterimLength = sizeof kInterim - 1;
+  for (;;) {
+    // Too short to tell yet: no status line is shorter.
+    if (sent.size() < kInterimLength) return false;
+    if (sent.compare(0, kInterimLength, kInterim) != 0) return true;
+    const std::size_t end = sent.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    sent.erase(0, end + 4);
+  }
+}
+
 int Sending(struct soap* context, const char* data, size_t length) {
   Connection& connection = ConnectionOf(context);
   if (connection.malformed) return SOAP_OK;
-  connection.answered = true;
+  if (!connection.answered) {
+    connection.interim.append(data, length);
+    connection.answered = BeginsFinalAnswer(connection.interim);
+    if (connection.answered) connection.interim.clear();
+  }
   return connection.socket->Write(data, length) ? SOAP_OK : SOAP_EOF;
 }
 
@@ -180,6 +205,10 @@ void SmPtzServer::Serve(peerserve::Connection& socket) {
   struct soap* context = soap_new1(SOAP_IO_DEFAULT);
   if (context == nullptr) return;
   soap_set_namespaces(context, ztsoap::ServiceNamespaces());
+  // Requests are read as the plain XML trees the service's literal messages
+  // are: an "id" or "href" attribute is never a node reference for the runtime
+  // to resolve, which copies an id buffer onto itself for an id given twice.
+  context->imode |= SOAP_XML_TREE;
   context->fheader = DropHeader;
   Connection connection{&socket, {}, socket.Peer(), m_locks.get(), &m_drive};
   context->user = &connection;
@@ -192,9 +221,9 @@ void SmPtzServer::Serve(peerserve::Connection& socket) {
   context->sendfd = -1;
   smptz::soap_serve(context);
   // Every request read gets a status line. The runtime answers a body it
-  // could not read to its end (text, binary, headers or XML cut short) with
-  // nothing at all: that, like a line that is no request line, is a request
-  // the peer got wrong.
+  // could not read to its end (text, binary, headers or XML cut short, or
+  // never sent after its "100 Continue") with nothing at all: that, like a
+  // line that is no request line, is a request the peer got wrong.
   if (!connection.answered && !connection.raw.empty()) {
     static const char kBadRequest[] =
         "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";

@@ -226,9 +226,21 @@ TEST_F(SmPtzRoadTest, ALockTimeOutsideOneSecondToTheMaximumIsRefusedAndTheLockHe
   EXPECT_GT(left, 290);
 }
 
-// The first line of what the port answers to `request`, sent whole and the sending side then shut
-// unless `keepOpen`; the connection bounded to ten seconds.
-std::string FirstLineOfAnswer(int port, const std::string& request, bool keepOpen = false) {
+// What follows the whole interim (1xx) answers at the start of `answer`.
+std::string AfterInterim(std::string answer) {
+  while (answer.rfind("HTTP/1.1 1", 0) == 0) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos) return std::string();
+    answer.erase(0, end + 4);
+  }
+  return answer;
+}
+
+// The status line of the final answer the port gives to `request`, sent whole and the sending side
+// then shut unless `keepOpen`; the connection bounded to ten seconds. With `whole`, what follows the
+// interim answers up to the port's close goes there.
+std::string FirstLineOfAnswer(int port, const std::string& request, bool keepOpen = false,
+                              std::string* whole = nullptr) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return "no socket";
   sockaddr_in address{};
@@ -240,7 +252,8 @@ std::string FirstLineOfAnswer(int port, const std::string& request, bool keepOpe
       send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
       (keepOpen || shutdown(fd, SHUT_WR) == 0)) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    while ((whole != nullptr || AfterInterim(answer).find("\r\n") == std::string::npos) &&
+           std::chrono::steady_clock::now() < end) {
       pollfd ready{fd, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) continue;
       char buffer[512];
@@ -250,12 +263,16 @@ std::string FirstLineOfAnswer(int port, const std::string& request, bool keepOpe
     }
   }
   close(fd);
-  return answer.substr(0, answer.find("\r\n"));
+  const std::string final = AfterInterim(answer);
+  if (whole != nullptr) *whole = final;
+  return final.substr(0, final.find("\r\n"));
 }
 
-std::string Post(const std::string& body, size_t length) {
-  return "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: " +
-         std::to_string(length) + "\r\n\r\n" + body;
+// With `expect`, the request asks for "100 Continue" before its body.
+std::string Post(const std::string& body, size_t length, bool expect = false) {
+  return "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n" +
+         std::string(expect ? "Expect: 100-continue\r\n" : "") + "Content-Length: " + std::to_string(length) +
+         "\r\n\r\n" + body;
 }
 std::string Post(const std::string& body) { return Post(body, body.size()); }
 
@@ -294,11 +311,21 @@ TEST_F(SmPtzRoadTest, EveryRequestReadIsAnsweredWithAStatusLine) {
       {"XML that is no envelope", Post("<a>b</a>"), kBad},
       {"an envelope with an empty body", Post(Envelope("")), kFault},
       {"headers cut short", "POST /ptzcontrol HTTP/1.1\r\nHost: x\r\nContent-Le", kBad},
+      {"a body sent after its 100 Continue", Post(lock, lock.size(), true), kFault},
+      {"one id on a text and on a number",
+       Post(Envelope("<PTZControl:SetCameraLocked><cameraInformation><cameraId id=\"a\">uuid:road-camera"
+                     "</cameraId></cameraInformation><cameraLock><timeout id=\"a\">10</timeout></cameraLock>"
+                     "</PTZControl:SetCameraLocked>")),
+       kFault},
+      {"a body that never comes after its 100 Continue", Post("", lock.size(), true), kBad},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string line = FirstLineOfAnswer(port, c.request);
+    std::string whole;
+    const std::string line = FirstLineOfAnswer(port, c.request, false, &whole);
     EXPECT_EQ(line.rfind(c.status, 0), 0u) << line;
+    // One final answer only.
+    EXPECT_EQ(whole.find("HTTP/1.1 ", 1), std::string::npos) << whole;
   }
   // The envelope cut anywhere: in its prolog, in a tag, between elements.
   for (size_t cut = 1; cut < lock.size(); cut += 9) {
@@ -336,15 +363,19 @@ TEST_F(SmPtzLimitsTest, AnIdleConnectionIsDroppedAtTheReadTimeOut) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.8);
 }
 
-// A peer that stops inside its envelope and waits is answered once its read time is up.
+// A peer that stops inside its envelope and waits, or that never sends the body it was told to
+// send after its "100 Continue", is answered once its read time is up.
 TEST_F(SmPtzLimitsTest, ARequestThatStopsShortIsAnsweredAtTheReadTimeOut) {
   const std::string lock = Envelope("<PTZControl:GetDwellTime/>");
-  const auto start = std::chrono::steady_clock::now();
-  const std::string line = FirstLineOfAnswer(port, Post(lock.substr(0, 30), lock.size()), true);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(line, "HTTP/1.1 400 Bad Request");
-  EXPECT_GT(took, 0.8);
-  EXPECT_LT(took, 2.5);
+  for (const std::string& request : {Post(lock.substr(0, 30), lock.size()), Post("", lock.size(), true)}) {
+    SCOPED_TRACE(request);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = FirstLineOfAnswer(port, request, true);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(line, "HTTP/1.1 400 Bad Request");
+    EXPECT_GT(took, 0.8);
+    EXPECT_LT(took, 2.5);
+  }
 }
 
 TEST_F(SmPtzLimitsTest, OneAddressAndAllPeersHoldAtMostTheirBounds) {

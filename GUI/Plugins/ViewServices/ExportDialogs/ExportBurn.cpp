@@ -109,23 +109,49 @@ bool OwnQueue(int queue) {
   return ds.msg_perm.cuid == me && ds.msg_perm.uid == me;
 }
 
+/// Why a queue could not be made, in the log's words.
+QString QueueError(int error) {
+  return error == ENOSPC ? QStringLiteral("no System V message queue ids are left")
+                         : QString::fromLocal8Bit(std::strerror(error));
+}
+
 /// A new progress queue that only this user can use: under the script's key when nobody else holds
 /// it, else one without a key, which the script learns from its environment.
 int OpenProgressQueue() {
   int queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
-  if (queue < 0 && errno == EEXIST) {
+  // Kept at once: the look at a queue left under the key may fail for a reason of its own.
+  int keyError = queue < 0 ? errno : 0;
+  if (queue < 0 && keyError == EEXIST) {
     const int left = msgget(kProgressQueueKey, 0);
     // One of ours left by a run that did not end: what it holds is not this burn's.
-    if (left >= 0 && OwnQueue(left) && msgctl(left, IPC_RMID, nullptr) == 0)
+    if (left >= 0 && OwnQueue(left) && msgctl(left, IPC_RMID, nullptr) == 0) {
       queue = msgget(kProgressQueueKey, IPC_CREAT | IPC_EXCL | 0600);
+      if (queue < 0) keyError = errno;
+    }
   }
   if (queue >= 0) return queue;
+  // Every id taken (by any user of the machine) is told as such, not as a key held.
+  const QString keyCause =
+      keyError == EEXIST
+          ? QStringLiteral("key %1 is held by another queue").arg(kProgressQueueKey)
+          : QStringLiteral("key %1 cannot be made: %2").arg(kProgressQueueKey).arg(QueueError(keyError));
+  queue = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+  if (queue >= 0) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral(
+            "Export burn: the progress queue's %1; the script reports through a queue of the console's own")
+            .arg(keyCause),
+        0);
+    return queue;
+  }
+  // The script then has nothing to report through: the burn runs, and says so, without progress.
+  const int error = errno;
+  const QString cause =
+      keyError == error ? QueueError(error)
+                        : QStringLiteral("its ") + keyCause + QStringLiteral(", and ") + QueueError(error);
   CMsgLogger::Instance()->LogText(
-      QStringLiteral("Export burn: the progress queue's key %1 is held by another queue; the script "
-                     "reports through a queue of the console's own")
-          .arg(kProgressQueueKey),
-      0);
-  return msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+      QStringLiteral("Export burn: no progress queue (%1); the burn runs without progress").arg(cause), 0);
+  return -1;
 }
 
 }  // namespace
@@ -230,6 +256,7 @@ void CExportView::BurnADiscBiatch(bool bImageOnly, bool bVerifyOnly) {
     environment.insert(QString::fromLatin1(kProgressQueueVariable), QString::number(m_BurnProcessMsqId));
   } else {
     environment.remove(QString::fromLatin1(kProgressQueueVariable));
+    if (!bVerifyOnly) LMXInfoBar::setMessageText(m_infoBar, exporttext::Text("LMX_EXPORTING_DVD_UPDATE"));
   }
   m_BurnProcess->setProcessEnvironment(environment);
   m_BurnProcess->start(BurnScript(), bVerifyOnly ? QStringList{QStringLiteral("-verify")} : QStringList());
@@ -312,8 +339,17 @@ void CExportView::updateBurnProcess() {
     m_unknownTime = 0;
     m_BurnProcessUpdateTimer->setInterval(kFastTickMs);
   }
+  // Without a queue no report comes to end the preparation: the burn is shown writing, its bar
+  // sweeping, until the script says it verifies (a run that only verifies, from its start).
+  if (m_BurnProcessMsqId < 0 && m_state == Preparing &&
+      (m_verifyOnlyRun || markerPresent(kVerifyInProgress))) {
+    m_state = Finalizing;
+    m_unknownTime = 0;
+  }
   if (m_state == Preparing) {
-    LMXInfoBar::setMessageText(m_infoBar, exporttext::Text("LMX_INFO_EXPORT_DISC_PREPARATION"));
+    LMXInfoBar::setMessageText(m_infoBar,
+                               exporttext::Text(m_BurnProcessMsqId < 0 ? "LMX_EXPORTING_DVD_UPDATE"
+                                                                       : "LMX_INFO_EXPORT_DISC_PREPARATION"));
     sweepProgress();
   } else if (m_state == Finalizing) {
     LMXInfoBar::setMessageText(

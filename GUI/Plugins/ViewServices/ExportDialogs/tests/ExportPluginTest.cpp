@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -756,6 +757,110 @@ TEST_F(ExportBurnTest, TheProgressQueueIsTheConsoleUsersAlone) {
     EXPECT_EQ(KeyQueue(), before == kOthers ? left : -1);
     if (before == kOthers) msgctl(left, IPC_RMID, nullptr);
   }
+}
+
+/// Whether this test runs in an IPC namespace apart from its parent's (run-isolated.sh as root): only
+/// there may it take every queue id.
+bool OwnIpcNamespace() {
+  char self[64]{};
+  char parent[64]{};
+  const ssize_t a = readlink("/proc/self/ns/ipc", self, sizeof self - 1);
+  const QByteArray parentPath = "/proc/" + QByteArray::number(getppid()) + "/ns/ipc";
+  const ssize_t b = readlink(parentPath.constData(), parent, sizeof parent - 1);
+  return getuid() == 0 && a > 0 && b > 0 && std::strcmp(self, parent) != 0;
+}
+
+/// The queues of the namespace as (identifier, creator) pairs.
+std::vector<std::pair<int, uid_t>> Queues() {
+  std::vector<std::pair<int, uid_t>> queues;
+  const QList<QByteArray> lines = ReadFile(QStringLiteral("/proc/sysvipc/msg")).split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray> fields = lines[i].simplified().split(' ');
+    if (fields.size() > 9) queues.emplace_back(fields[1].toInt(), static_cast<uid_t>(fields[9].toUInt()));
+  }
+  return queues;
+}
+
+/// Queues made, under the script's key first with `key`, until no id is left: 0 when the ids ran out.
+int TakeQueueIds(bool key) {
+  for (int i = 0; i < 64; ++i) {
+    if (msgget(key && i == 0 ? 51005100 : IPC_PRIVATE, IPC_CREAT | 0600) < 0) return errno == ENOSPC ? 0 : 1;
+  }
+  return 2;
+}
+int TakeEveryQueueId() { return TakeQueueIds(false); }
+int TakeTheKeyAndEveryQueueId() { return TakeQueueIds(true); }
+
+// Another user has taken every queue id left, with the script's key free or held by that user: the
+// log names the cause, and the burn shows it writes, its bar sweeping, until it verifies and ends.
+TEST_F(ExportBurnTest, WithoutQueueIdsTheBurnRunsWithoutProgressAndTheLogSaysWhy) {
+  if (!OwnIpcNamespace()) GTEST_SKIP() << "needs an IPC namespace of its own";
+  const QString limit = QStringLiteral("/proc/sys/kernel/msgmni");
+  const QByteArray before = ReadFile(limit).trimmed();
+  ASSERT_FALSE(before.isEmpty());
+  const QString none = QStringLiteral(
+      "Export burn: no progress queue (%1no System V message queue ids are left); the burn runs without "
+      "progress");
+  for (const bool keyHeld : {false, true}) {
+    SCOPED_TRACE(keyHeld);
+    QFile::remove(Path("burn/calls"));
+    manager.requests.clear();
+    LMXInfoBar::closeAll();
+    // A few ids above those in use, all taken by the other user.
+    const QByteArray few = QByteArray::number(static_cast<int>(Queues().size()) + 3);
+    ASSERT_TRUE(WriteFile(limit, few));
+    ASSERT_EQ(ReadFile(limit).trimmed(), few);
+    ASSERT_EQ(AsOtherUser(keyHeld ? TakeTheKeyAndEveryQueueId : TakeEveryQueueId), 0);
+    CMsgLogger::Instance()->LogText(QStringLiteral("-- burn --"), 0);
+    // Without the key held, the verification is skipped and the disc reloaded for a run that only
+    // verifies.
+    StartBurn(true, keyHeld ? "success\n" : "skip\nverified\n", true);
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text, QStringLiteral("LMX_EXPORTING_DVD_UPDATE"));
+    plugin->updateBurnProcess();
+    const int first = Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent;
+    plugin->updateBurnProcess();
+    EXPECT_EQ(plugin->State(), CExportView::Preparing);
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text, QStringLiteral("LMX_EXPORTING_DVD_UPDATE"));
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).progressPercent, first + 10) << "the bar sweeps";
+    const QStringList logged = LoggedSince(QStringLiteral("-- burn --"));
+    EXPECT_EQ(
+        logged.filter(QRegularExpression(QStringLiteral("^Export burn: "))).join(QLatin1Char('\n')),
+        none.arg(keyHeld ? QStringLiteral("its key 51005100 is held by another queue, and ") : QString()));
+    ASSERT_TRUE(Go("go1"));
+    ASSERT_TRUE(Go("go2"));
+    ASSERT_TRUE(WaitFor([this] {
+      plugin->updateBurnProcess();
+      return plugin->State() == CExportView::Finalizing;
+    }));
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text, QStringLiteral("LMX_INFO_EXPORT_DISC_VERIFICATION"));
+    if (!keyHeld) {
+      // The run that only verifies says so from its start.
+      exportfixture::Answer({kOk});
+      ASSERT_TRUE(Go("go3"));
+      ASSERT_TRUE(WaitFor([this] { return BurnCalls().contains(QStringLiteral("run -verify")); }));
+      EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text,
+                QStringLiteral("LMX_INFO_EXPORT_DISC_VERIFICATION"));
+      plugin->updateBurnProcess();
+      EXPECT_EQ(plugin->State(), CExportView::Finalizing);
+      EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).text,
+                QStringLiteral("LMX_INFO_EXPORT_DISC_VERIFICATION"));
+      ASSERT_TRUE(Go("go1"));
+      ASSERT_TRUE(Go("go2"));
+    }
+    ASSERT_TRUE(Go("go3"));
+    ASSERT_TRUE(BurnEnded());
+    ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_MESSAGE).id != -1; }));
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text, QStringLiteral("LMX_EXPORT_COMPLETE"));
+    exportfixture::TakeBoxes();
+    for (const auto& [queue, creator] : Queues()) {
+      if (creator == zttest::kOtherUser) msgctl(queue, IPC_RMID, nullptr);
+    }
+    ASSERT_TRUE(WriteFile(limit, before));
+  }
+  // With ids again, the next burn has its queue.
+  StartBurn(false, "success\n", true);
+  EXPECT_GE(KeyQueue(), 0);
+  FinishSteps();
 }
 
 // A queue kept full holds neither the sender for good nor the script's next report: the sender gives
