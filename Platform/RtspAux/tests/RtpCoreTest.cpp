@@ -7,6 +7,7 @@
 #include "RtspAux/SequenceResync.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/Log.h"
+#include "ZtTesting/DescriptorRoom.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -843,6 +844,60 @@ TEST(RtspClientTest, DigestAnswersTheChallenge) {
   const std::string quoted =
       DigestAuthorization("realm=\"r\", nonce=\"n\"", "a\"b", "p", "DESCRIBE", "rtsp://h/s", "c", 1);
   EXPECT_NE(quoted.find("username=\"a\\\"b\""), std::string::npos);
+}
+
+// A pair whose second socket can't be had gives its first back: with room for one socket only, a
+// reservation and a session fail, and the room is there again. The session keeps its wake-up
+// descriptor until it goes.
+TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
+  {
+    zttest::DescriptorRoom room(1);
+    ASSERT_TRUE(room.Ok());
+    uint16_t port = 0;
+    EXPECT_FALSE(ReservePortPair(NewPortOwner(), port));
+    EXPECT_EQ(room.Left(), 1);
+  }
+  for (const uint16_t base : {uint16_t{0}, uint16_t{47010}}) {
+    SCOPED_TRACE(base);
+    zttest::DescriptorRoom room(2);
+    ASSERT_TRUE(room.Ok());
+    {
+      RTPSession session;
+      RTPSessionParams params;
+      params.SetUsePollThread(false);
+      RTPUDPv4TransmissionParams transmission;
+      transmission.SetPortbase(base);
+      transmission.SetBindIP(0x7F000001);
+      EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+      EXPECT_EQ(room.Left(), 1);
+    }
+    EXPECT_EQ(room.Left(), 2);
+  }
+  // A held pair: the session's copy of the RTP socket goes when the RTCP one can't be made.
+  UdpSocket rtp;
+  UdpSocket rtcp;
+  uint16_t base = 0;
+  for (int attempt = 0; attempt < 32 && base == 0; ++attempt) {
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Open(0, htonl(0x7F000001), 0, 0, 0));
+    const uint16_t p = static_cast<uint16_t>(probe.LocalPort() & ~1u);
+    probe.Close();
+    if (p != 0 && rtp.Open(p, htonl(0x7F000001), 0, 0, 0) &&
+        rtcp.Open(static_cast<uint16_t>(p + 1), htonl(0x7F000001), 0, 0, 0))
+      base = p;
+  }
+  ASSERT_NE(base, 0);
+  zttest::DescriptorRoom room(2);
+  ASSERT_TRUE(room.Ok());
+  RTPSession session;
+  RTPSessionParams params;
+  params.SetUsePollThread(false);
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(0x7F000001);
+  transmission.SetBoundSockets(rtp.Fd(), rtcp.Fd());
+  EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+  EXPECT_EQ(room.Left(), 1);
 }
 
 TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
