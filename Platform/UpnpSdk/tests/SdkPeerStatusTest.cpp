@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,8 @@ class StatusPeer {
     m_answer = "HTTP/1.1 " + status + "\r\n" + headers + "CONTENT-LENGTH: " + std::to_string(body.size()) +
                "\r\nCONNECTION: close\r\n\r\n" + body;
   }
+  /// Requests answered so far.
+  int Requests() const { return m_requests.load(); }
 
  private:
   void Serve() {
@@ -70,6 +73,7 @@ class StatusPeer {
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
       }
+      ++m_requests;
       std::string answer;
       {
         std::lock_guard<std::mutex> g(m_lock);
@@ -87,6 +91,7 @@ class StatusPeer {
   std::thread m_thread;
   std::mutex m_lock;
   std::string m_answer;
+  std::atomic<int> m_requests{0};
 };
 
 /// Error statuses, and a success other than 200 that none of these exchanges
@@ -181,4 +186,22 @@ TEST_F(PeerStatusTest, ASubscriptionUnsubscriptionOrEventAnsweredWithAnErrorStat
   EXPECT_EQ(
       UpnpNotifyURL(peer.Url("/cb").c_str(), "NT: upnp:event\r\nSID: uuid:granted\r\nSEQ: 0\r\n", "<a/>"),
       UPNP_E_SUCCESS);
+}
+
+// A lease shorter than the renewal latency is renewed half way through it, but never within a second
+// of the grant: a publisher granting a second is not asked again at once.
+TEST_F(PeerStatusTest, AShortLeaseIsRenewedNoSoonerThanASecondOn) {
+  peer.Set("200 OK", "SID: uuid:granted\r\nTIMEOUT: Second-1\r\n", "");
+  int timeout = 1800;
+  Upnp_SID sid = {0};
+  ASSERT_EQ(UpnpSubscribe(handle, peer.Url("/event").c_str(), &timeout, sid), UPNP_E_SUCCESS);
+  ASSERT_EQ(timeout, 1);
+  const int granted = peer.Requests();
+  // A busy machine only delays a renewal; none comes before the second is up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_EQ(peer.Requests(), granted);
+  for (int i = 0; i < 100 && peer.Requests() == granted; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GT(peer.Requests(), granted) << "the lease was never renewed";
+  EXPECT_EQ(UpnpUnSubscribe(handle, sid), UPNP_E_SUCCESS);
 }
