@@ -156,7 +156,8 @@ TEST(AliveWorkersTest, RunAtMostTheirBoundOfStepsAtOnce) {
   GatedSteps steps;
   ZtClientDetail::AliveWorkers workers;
   workers.Open(&owner, [&](const AliveJob& job) { steps.Run(job); });
-  for (int k = 0; k < kKinds; ++k) ASSERT_TRUE(workers.Post(Job(&kinds[k], "uuid:kind-" + std::to_string(k))));
+  for (int k = 0; k < kKinds; ++k)
+    ASSERT_TRUE(workers.Post(Job(&kinds[k], "uuid:kind-" + std::to_string(k))));
   EXPECT_TRUE(steps.WaitFor([&] { return steps.started >= 4; }));
   // A fifth worker would have started by now, as the four did.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

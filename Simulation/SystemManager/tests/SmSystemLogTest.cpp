@@ -120,8 +120,8 @@ TEST_F(SmSystemLogTest, QueriesFilterOnEachIndexedFieldNewestFirst) {
 // The names reach the query as one JSON list: each control character is escaped there, the first
 // printable one and DEL are not, and each name finds its own entry only.
 TEST_F(SmSystemLogTest, ANameWithAnyCharacterFindsItsOwnEntry) {
-  const std::vector<std::string> kNames = {std::string("a\x01"), "a\x1f", "a\x1f\x1e", "a ", "a\x7f",
-                                           "a\x20\x1f", "\t\n\r", "a\"\\\x1f"};
+  const std::vector<std::string> kNames = {std::string("a\x01"), "a\x1f",  "a\x1f\x1e", "a ", "a\x7f",
+                                           "a\x20\x1f",          "\t\n\r", "a\"\\\x1f"};
   for (std::size_t i = 0; i < kNames.size(); ++i)
     log.Write(Record(std::to_string(i), "2026-01-01T10:00:00", kNames[i], "", "", ""));
   log.Write(Record("plain", "2026-01-01T10:00:00", "a", "", "", ""));
