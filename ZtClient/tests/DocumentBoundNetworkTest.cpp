@@ -57,8 +57,9 @@ class BodyServer {
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/doc.xml"; }
   /// The next answers: `body`, or (with `size` above the body's) the body
   /// repeated up to `size` bytes.
-  void Set(Framing framing, std::string body, size_t size = 0) {
+  void Set(Framing framing, std::string body, size_t size = 0, std::string status = "200 OK") {
     std::lock_guard<std::mutex> g(m_lock);
+    m_status = std::move(status);
     m_framing = framing;
     m_size = size > body.size() ? size : body.size();
     m_body = std::move(body);
@@ -88,7 +89,7 @@ class BodyServer {
       request.append(buffer, static_cast<size_t>(n));
     }
     std::lock_guard<std::mutex> g(m_lock);
-    std::string head = "HTTP/1.1 200 OK\r\nCONTENT-TYPE: text/xml\r\nCONNECTION: close\r\n";
+    std::string head = "HTTP/1.1 " + m_status + "\r\nCONTENT-TYPE: text/xml\r\nCONNECTION: close\r\n";
     if (m_framing == Framing::kLength) head += "CONTENT-LENGTH: " + std::to_string(m_size) + "\r\n";
     if (m_framing == Framing::kChunked) head += "TRANSFER-ENCODING: chunked\r\n";
     head += "\r\n";
@@ -132,6 +133,7 @@ class BodyServer {
   std::thread m_thread;
   std::mutex m_lock;
   Framing m_framing = Framing::kLength;
+  std::string m_status = "200 OK";
   std::string m_body;
   size_t m_size = 0;
   std::atomic<size_t> m_sent{0};
@@ -286,6 +288,23 @@ TEST_F(DocumentBoundNetworkTest, AHugeBodyIsRefusedAsItArrivesNotHeldWhole) {
       for (int i = 0; i < 50 && server.Sent() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_LT(server.Sent(), kBound + 16u * 1024 * 1024);
+    }
+  }
+}
+
+// A document or file answered with an error status is not taken, however well formed the body the error
+// carries: each way of downloading fails as the SDK refuses a URL.
+TEST_F(DocumentBoundNetworkTest, ABodyUnderAnErrorStatusIsRefused) {
+  for (const char* status :
+       {"404 Not Found", "500 Internal Server Error", "203 Non-Authoritative Information"}) {
+    for (const Download& download : kDownloads) {
+      SCOPED_TRACE(std::string(download.name) + ", " + status);
+      server.Set(Framing::kLength, DocumentOf(4096), 0, status);
+      size_t length = 0;
+      const zttest::Fault f = download.run(*cp.ptr, server.Url(), 0, length);
+      EXPECT_EQ(f.code, -19);
+      ASSERT_EQ(f.params.size(), 2u);
+      EXPECT_EQ(f.params[1], "-108");
     }
   }
 }

@@ -159,6 +159,8 @@ TEST(RsaRootTest, TakesOnlyKeysWhoseNumbersAgree) {
   gcry_mpi_sub_ui(nLess.v, nLess.v, 1);
   const std::unique_ptr<Mpi> nPlusTwo(plus(key.n, two.v));
   const std::unique_ptr<Mpi> dPlusTwo(plus(key.d, two.v));
+  // Right modulo q, but not reduced.
+  const std::unique_ptr<Mpi> uPlusQ(plus(key.u, key.q));
   // Right modulo q - 1 only, or p - 1 only: the root is right modulo that
   // factor alone.
   const std::unique_ptr<Mpi> dRightModQ(plus(key.d, qLess.v));
@@ -174,6 +176,9 @@ TEST(RsaRootTest, TakesOnlyKeysWhoseNumbersAgree) {
   std::unique_ptr<Mpi> bigPrime(Prime(128));
   Key evenFactor;
   while (!evenFactor.Make(two.v, bigPrime->v)) bigPrime.reset(Prime(128));
+  // The same with the even factor second.
+  Key evenSecond;
+  while (!evenSecond.Make(bigPrime->v, two.v)) bigPrime.reset(Prime(128));
   const struct {
     const char* what;
     gcry_mpi_t n, e, d, p, q, u;
@@ -187,6 +192,7 @@ TEST(RsaRootTest, TakesOnlyKeysWhoseNumbersAgree) {
       {"u = q", key.n, key.e, key.d, key.p, key.q, key.q, "u is not the inverse"},
       {"u = q - 1", key.n, key.e, key.d, key.p, key.q, qLess.v, "u is not the inverse"},
       {"u = 1", key.n, key.e, key.d, key.p, key.q, one.v, "u is not the inverse"},
+      {"u + q", key.n, key.e, key.d, key.p, key.q, uPlusQ->v, "u is not the inverse"},
       {"d + 2", key.n, key.e, dPlusTwo->v, key.p, key.q, key.u, "d * e is not 1"},
       {"d = 1", key.n, key.e, one.v, key.p, key.q, key.u, "d * e is not 1"},
       {"d right modulo q - 1 only", key.n, key.e, dRightModQ->v, key.p, key.q, key.u, "d * e is not 1"},
@@ -194,7 +200,10 @@ TEST(RsaRootTest, TakesOnlyKeysWhoseNumbersAgree) {
       {"the exponent of another key", key.n, other.e, other.d, key.p, key.q, key.u, "d * e is not 1"},
       {"e = d = 1", key.n, one.v, one.v, key.p, key.q, key.u, "e is not above 1"},
       {"p = 1", key.n, key.e, key.d, one.v, key.n, nLess.v, "a factor is not above 1"},
+      {"q = 1", key.n, key.e, key.d, key.n, one.v, zero.v, "a factor is not above 1"},
       {"p = 2", evenFactor.n, evenFactor.e, evenFactor.d, evenFactor.p, evenFactor.q, evenFactor.u,
+       "a factor is even"},
+      {"q = 2", evenSecond.n, evenSecond.e, evenSecond.d, evenSecond.p, evenSecond.q, evenSecond.u,
        "a factor is even"},
       {"a negative u", key.n, key.e, key.d, key.p, key.q, negative.v, "a number is missing"},
       {"no u", key.n, key.e, key.d, key.p, key.q, nullptr, "a number is missing"},

@@ -4,6 +4,8 @@
 // whose partner is taken is skipped.
 #include "System/ZtRtpPort.h"
 
+#include "ZtTesting/DescriptorRoom.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -356,6 +358,56 @@ TEST_F(RtpPortTest, APairWhosePortOrPartnerIsTakenIsSkipped) {
   EXPECT_EQ(b.AllocatePort(), 0);
   ::close(partner);
   ::close(port);
+  // The tries on the taken pairs left nothing of them bound: the first pair is free again.
+  EXPECT_EQ(b.AllocatePort(), base);
+}
+
+// A pair whose second socket can't be had gives its first back, and so do copies of a held pair: with
+// room for one descriptor, nothing is handed out and the room is still there.
+TEST_F(RtpPortTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
+  const int base = FreeRun(45000, 2);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 3));
+  CZtRtpPort held;
+  ASSERT_EQ(held.AllocatePort(), base);
+  {
+    zttest::DescriptorRoom room(1);
+    ASSERT_TRUE(room.Ok());
+    CZtRtpPort port;
+    EXPECT_EQ(port.AllocatePort(), 0);
+    EXPECT_EQ(room.Left(), 1);
+    int rtp = -1;
+    int rtcp = -1;
+    EXPECT_FALSE(CZtRtpPort::DuplicateSockets(base, &rtp, &rtcp));
+    EXPECT_EQ(rtp, -1);
+    EXPECT_EQ(room.Left(), 1);
+  }
+  CZtRtpPort port;
+  EXPECT_EQ(port.AllocatePort(), base + 2);
+}
+
+// A range is taken when it holds a whole pair within 1 to 65535; its ends, odd or even, are kept to.
+TEST_F(RtpPortTest, ARangeMustHoldAPairWithinTheUdpPorts) {
+  const struct {
+    int first;
+    int last;
+    bool taken;
+  } kCases[] = {
+      {0, 100, false},        {-2, 100, false},       {1, 3, true},           {1, 2, false},
+      {2, 3, true},           {2, 2, false},          {65534, 65535, true},   {65533, 65535, true},
+      {65534, 65536, false},  {65535, 65535, false},  {100, 50, false},       {3, 4, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+    EXPECT_EQ(CZtRtpPort::SetPortRange(c.first, c.last), c.taken);
+  }
+  // A refused range leaves the last one taken in place.
+  const int base = FreeRun(47000, 1);
+  ASSERT_NE(base, 0);
+  ASSERT_TRUE(CZtRtpPort::SetPortRange(base, base + 1));
+  EXPECT_FALSE(CZtRtpPort::SetPortRange(0, 100));
+  CZtRtpPort port;
+  EXPECT_EQ(port.AllocatePort(), base);
 }
 
 }  // namespace

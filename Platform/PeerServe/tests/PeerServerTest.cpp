@@ -221,6 +221,43 @@ TEST_F(PeerServerTest, ANewcomerIsRefusedWhenEveryConnectionIsBeingAnswered) {
   EXPECT_EQ(busy.CountClosedWithin(0), 0u);
   Release();
   for (std::size_t i = 0; i < busy.Size(); ++i) EXPECT_EQ(Exchange(busy.Fd(i), "", 2000), "re hold\n") << i;
+  // Connections whose handlers have ended give their places back: two more are answered side by side.
+  for (std::size_t i = 0; i < busy.Size(); ++i) ::shutdown(busy.Fd(i), SHUT_RDWR);
+  for (std::size_t i = 0; i < busy.Size(); ++i) ASSERT_TRUE(busy.ClosedWithin(i, 2000)) << i;
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  std::string first, second;
+  while ((first.empty() || second.empty()) && Clock::now() < until) {
+    zttest::IdlePeers next;
+    ASSERT_TRUE(next.AddTcp(port, "127.0.0.1", 2));
+    first = Exchange(next.Fd(0), "a\n", 500);
+    second = Exchange(next.Fd(1), "b\n", 500);
+  }
+  EXPECT_EQ(first, "re a\n");
+  EXPECT_EQ(second, "re b\n");
+}
+
+// A connection pushed out gives its address's place back as well as its place in all.
+TEST_F(PeerServerTest, AConnectionPushedOutFreesItsAddressesPlace) {
+  peerserve::Limits limits;
+  limits.maxPerPeer = 1;
+  limits.maxConnections = 1;
+  Start(limits);
+  zttest::IdlePeers pushed;
+  ASSERT_TRUE(pushed.AddTcp(port, "127.0.0.2", 1));
+  zttest::IdlePeers newcomer;
+  ASSERT_TRUE(newcomer.AddTcp(port, "127.0.0.3", 1));
+  EXPECT_EQ(Exchange(newcomer.Fd(0), "x\n"), "re x\n");
+  ASSERT_TRUE(pushed.ClosedWithin(0, 2000));
+  ::shutdown(newcomer.Fd(0), SHUT_RDWR);
+  ASSERT_TRUE(newcomer.ClosedWithin(0, 2000));
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  std::string answer;
+  while (answer.empty() && Clock::now() < until) {
+    zttest::IdlePeers again;
+    ASSERT_TRUE(again.AddTcp(port, "127.0.0.2", 1));
+    answer = Exchange(again.Fd(0), "y\n", 500);
+  }
+  EXPECT_EQ(answer, "re y\n");
 }
 
 TEST_F(PeerServerTest, AnAnswerThePeerDoesNotReadEndsAtTheWriteTimeOut) {

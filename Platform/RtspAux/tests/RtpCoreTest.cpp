@@ -7,6 +7,7 @@
 #include "RtspAux/SequenceResync.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/Log.h"
+#include "ZtTesting/DescriptorRoom.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -261,6 +262,36 @@ TEST(RtpCoreTest, H264SourceGivesOneNalUnitPerFrame) {
   const std::vector<std::string> expected = {Bytes({0x06, 0xAA}), Bytes({0x67, 0x42}), Bytes({0x68}),
                                              Bytes({0x65, 1, 2, 3, 4})};
   EXPECT_EQ(out.frames, expected);
+  Medium::close(source);
+}
+
+// Every NAL unit type of the first byte: 1 to 23 are single units, 24 a STAP-A, 28 an FU-A, and the
+// others (0, the interleaved forms, the reserved types) give nothing.
+TEST(RtpCoreTest, H264SourceTakesEachNalUnitTypeAsItsPacketForm) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  uint16_t seq = 1;
+  for (int type = 0; type < 32; ++type) {
+    SCOPED_TRACE(type);
+    const uint8_t first = static_cast<uint8_t>(0x60 | type);
+    // Read as a single unit, a STAP-A or an FU-A, this payload gives something.
+    std::vector<uint8_t> payload = {first, 0xC5, 0x00, 0x01, 0x41};
+    std::vector<std::string> expected;
+    if (type >= 1 && type <= 23) {
+      expected = {Bytes({first, 0xC5, 0x00, 0x01, 0x41})};
+    } else if (type == 24) {
+      payload = {first, 0x00, 0x01, 0x41};
+      expected = {Bytes({0x41})};
+    } else if (type == 28) {
+      payload = {first, 0xC5, 0xAA};  // a whole unit of type 5 in one fragment
+      expected = {Bytes({0x65, 0xAA})};
+    }
+    out.frames.clear();
+    f.Feed(source, Rtp(seq++, static_cast<uint32_t>(type), true, payload));
+    EXPECT_EQ(out.frames, expected);
+  }
   Medium::close(source);
 }
 
@@ -559,6 +590,73 @@ TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
   }
 }
 
+// The type and Q bytes at the edges of their ranges: types 64 to 127 carry a restart header, only the
+// layouts 0 (4:2:2) and 1 (4:2:0) of the type's low six bits make an image, Q below 128 scales the
+// standard tables and Q from 128 on brings its own.
+TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
+  std::vector<uint8_t> ownTables = {0, 0, 0, 0, 1, 128, 2, 2, 0, 0, 0, 128};
+  ownTables.resize(ownTables.size() + 128, 5);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    const char* frame;  // nullptr: none; "LOST"; "" for an image
+    int sampling;       // the first component's sampling factors in the image
+    bool restart;
+  } kCases[] = {
+      {"type 0", {0, 0, 0, 0, 0, 50, 2, 2}, "", 0x21, false},
+      {"type 1", {0, 0, 0, 0, 1, 50, 2, 2}, "", 0x22, false},
+      {"type 2", {0, 0, 0, 0, 2, 50, 2, 2}, "LOST", 0, false},
+      {"type 63", {0, 0, 0, 0, 63, 50, 2, 2}, "LOST", 0, false},
+      {"type 64", {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF, 0xFF}, "", 0x21, true},
+      {"type 65", {0, 0, 0, 0, 65, 50, 2, 2, 0, 8, 0xFF, 0xFF}, "", 0x22, true},
+      {"type 127 without its restart header", {0, 0, 0, 0, 127, 50, 2, 2}, nullptr, 0, false},
+      {"type 128", {0, 0, 0, 0, 128, 50, 2, 2}, "", 0x21, false},
+      {"type 129", {0, 0, 0, 0, 129, 50, 2, 2}, "", 0x22, false},
+      {"Q 127", {0, 0, 0, 0, 1, 127, 2, 2}, "", 0x22, false},
+      {"Q 128 without its tables", {0, 0, 0, 0, 1, 128, 2, 2}, "LOST", 0, false},
+      {"Q 128 with its tables", ownTables, "", 0x22, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SourceFixture f;
+    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
+    if (c.frame == nullptr) {
+      EXPECT_TRUE(out.frames.empty());
+    } else if (std::string(c.frame) == "LOST") {
+      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
+    } else {
+      ASSERT_EQ(out.frames.size(), 1u);
+      const std::string& jpeg = out.frames[0];
+      EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
+      EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
+    }
+    Medium::close(source);
+  }
+}
+
+// Q 50 gives the standard tables as they are; below 1 and above 99 the scale holds at its ends, up
+// to 127, the last Q whose tables are not sent.
+TEST(RtpCoreTest, JpegScaledTablesHoldAtTheEndsOfTheScale) {
+  const auto image = [](uint8_t q) {
+    SourceFixture f;
+    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(1, 0, true, {0, 0, 0, 0, 1, q, 2, 2, 0x11}, 1, 26));
+    Medium::close(source);
+    return out.frames.size() == 1 ? out.frames[0] : std::string("none");
+  };
+  EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 0, 16, 11, 12, 14, 12})), std::string::npos);
+  EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 1, 17, 18, 18, 24, 21})), std::string::npos);
+  EXPECT_EQ(image(0), image(1));
+  EXPECT_NE(image(1), image(2));
+  EXPECT_EQ(image(127), image(99));
+  EXPECT_NE(image(98), image(99));
+}
+
 TEST(RtpCoreTest, FramesBeyondTheCapAreCutAndCounted) {
   SourceFixture f;
   SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
@@ -746,6 +844,60 @@ TEST(RtspClientTest, DigestAnswersTheChallenge) {
   const std::string quoted =
       DigestAuthorization("realm=\"r\", nonce=\"n\"", "a\"b", "p", "DESCRIBE", "rtsp://h/s", "c", 1);
   EXPECT_NE(quoted.find("username=\"a\\\"b\""), std::string::npos);
+}
+
+// A pair whose second socket can't be had gives its first back: with room for one socket only, a
+// reservation and a session fail, and the room is there again. The session keeps its wake-up
+// descriptor until it goes.
+TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
+  {
+    zttest::DescriptorRoom room(1);
+    ASSERT_TRUE(room.Ok());
+    uint16_t port = 0;
+    EXPECT_FALSE(ReservePortPair(NewPortOwner(), port));
+    EXPECT_EQ(room.Left(), 1);
+  }
+  for (const uint16_t base : {uint16_t{0}, uint16_t{47010}}) {
+    SCOPED_TRACE(base);
+    zttest::DescriptorRoom room(2);
+    ASSERT_TRUE(room.Ok());
+    {
+      RTPSession session;
+      RTPSessionParams params;
+      params.SetUsePollThread(false);
+      RTPUDPv4TransmissionParams transmission;
+      transmission.SetPortbase(base);
+      transmission.SetBindIP(0x7F000001);
+      EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+      EXPECT_EQ(room.Left(), 1);
+    }
+    EXPECT_EQ(room.Left(), 2);
+  }
+  // A held pair: the session's copy of the RTP socket goes when the RTCP one can't be made.
+  UdpSocket rtp;
+  UdpSocket rtcp;
+  uint16_t base = 0;
+  for (int attempt = 0; attempt < 32 && base == 0; ++attempt) {
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Open(0, htonl(0x7F000001), 0, 0, 0));
+    const uint16_t p = static_cast<uint16_t>(probe.LocalPort() & ~1u);
+    probe.Close();
+    if (p != 0 && rtp.Open(p, htonl(0x7F000001), 0, 0, 0) &&
+        rtcp.Open(static_cast<uint16_t>(p + 1), htonl(0x7F000001), 0, 0, 0))
+      base = p;
+  }
+  ASSERT_NE(base, 0);
+  zttest::DescriptorRoom room(2);
+  ASSERT_TRUE(room.Ok());
+  RTPSession session;
+  RTPSessionParams params;
+  params.SetUsePollThread(false);
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(0x7F000001);
+  transmission.SetBoundSockets(rtp.Fd(), rtcp.Fd());
+  EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+  EXPECT_EQ(room.Left(), 1);
 }
 
 TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {

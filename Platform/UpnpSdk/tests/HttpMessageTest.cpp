@@ -1,10 +1,12 @@
 // HttpMessageTest.cpp: parsing of HTTP and HTTPU messages from peers, within limits.
 #include "HttpMessage.h"
+#include "Limits.h"
 #include "PeerXml.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 using upnpsdk::HttpLimits;
@@ -25,10 +27,15 @@ TEST(HttpMessageTest, ParsesSsdpAndGenaForms) {
   ASSERT_NE(m.Header("st"), nullptr);
   EXPECT_EQ(*m.Header("St"), "ssdp:all");
 
-  std::string reply = "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nUSN: uuid:a::upnp:rootdevice\r\n\r\n";
+  // Blanks and tabs after a value are not part of it.
+  std::string reply = "HTTP/1.1 200 OK\r\nST: upnp:rootdevice \t\r\nUSN: uuid:a::upnp:rootdevice\t \r\n\r\n";
   ASSERT_EQ(ParseHttp(reply.data(), reply.size(), limits, m), ReadStatus::kOk);
   EXPECT_FALSE(m.isRequest);
   EXPECT_EQ(m.status, 200);
+  ASSERT_NE(m.Header("ST"), nullptr);
+  EXPECT_EQ(*m.Header("ST"), "upnp:rootdevice");
+  ASSERT_NE(m.Header("USN"), nullptr);
+  EXPECT_EQ(*m.Header("USN"), "uuid:a::upnp:rootdevice");
 
   std::string notify =
       "NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nTRANSFER-ENCODING: chunked\r\n\r\n"
@@ -59,11 +66,28 @@ TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
       {"GET / HTTP/1.1\r\nX: " + std::string(251, 'a') + "\r\n\r\n", ReadStatus::kTooLarge},
       {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 16\r\n\r\n0123456789012345", ReadStatus::kOk},
       {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 10\r\n\r\nshort", ReadStatus::kBadMessage},
+      // A chunked body has the same bound, however it is cut.
+      {"POST / HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n8\r\n01234567\r\n8\r\n01234567\r\n0\r\n\r\n",
+       ReadStatus::kOk},
+      {"POST / HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n8\r\n01234567\r\n9\r\n012345678\r\n0\r\n\r\n",
+       ReadStatus::kTooLarge},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text.substr(0, 60));
     HttpMessage m;
     EXPECT_EQ(ParseHttp(c.text.data(), c.text.size(), limits, m), c.want);
+  }
+  // The framing of chunks may add 64 KiB to the headers and body bounds, not a byte more: here a chunk
+  // size written with leading zeros.
+  const std::string head = "POST / HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n";
+  const std::string tail = "1\r\nx\r\n0\r\n\r\n";
+  const size_t rawBound = limits.maxHeader + limits.maxBody + upnpsdk::limits::kMaxChunkFraming;
+  for (const size_t extra : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(extra);
+    const std::string text = head + std::string(rawBound + extra - head.size() - tail.size(), '0') + tail;
+    HttpMessage m;
+    EXPECT_EQ(ParseHttp(text.data(), text.size(), limits, m),
+              extra == 0 ? ReadStatus::kOk : ReadStatus::kTooLarge);
   }
 }
 
@@ -77,6 +101,10 @@ TEST(HttpMessageTest, AMessageFedInPiecesIsHeldInBlocksAndComesBackWhole) {
   const std::string chunked =
       "NOTIFY /cb HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n3\r\n<a>\r\n5\r\nx y "
       "z\r\n4\r\n</a>\r\n0\r\n\r\n";
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", big.size());
+  const std::string bigChunked = "NOTIFY /cb HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\n" +
+                                 std::string(size) + "\r\n" + big + "\r\n0\r\n\r\n";
   const std::string toTheEnd = "HTTP/1.1 200 OK\r\nSERVER: x\r\n\r\n" + big;
   const struct {
     const char* name;
@@ -87,6 +115,7 @@ TEST(HttpMessageTest, AMessageFedInPiecesIsHeldInBlocksAndComesBackWhole) {
   } kCases[] = {
       {"a body of known length", request, HTTP_REQUEST, big, false},
       {"a chunked body", chunked, HTTP_REQUEST, "<a>x y z</a>", false},
+      {"a chunked body of three blocks", bigChunked, HTTP_REQUEST, big, false},
       {"a body to the end of the stream", toTheEnd, HTTP_RESPONSE, big, true},
   };
   for (const auto& c : kCases) {
@@ -100,8 +129,14 @@ TEST(HttpMessageTest, AMessageFedInPiecesIsHeldInBlocksAndComesBackWhole) {
       ASSERT_EQ(st, ReadStatus::kOk);
       EXPECT_EQ(reader.RawSize(), c.text.size());
       const size_t blocks = (c.text.size() + kBlock - 1) / kBlock * kBlock;
+      // A chunked body is joined out of the blocks as it comes: the reader holds it as well.
+      const bool joined = c.text.find("chunked") != std::string::npos;
       if (c.text.size() > kBlock) {
-        EXPECT_EQ(reader.HeldBytes(), blocks);
+        if (joined) {
+          EXPECT_GE(reader.HeldBytes(), blocks + c.body.size());
+        } else {
+          EXPECT_EQ(reader.HeldBytes(), blocks);
+        }
       }
       std::string raw;
       const HttpMessage m = reader.Take(&raw);

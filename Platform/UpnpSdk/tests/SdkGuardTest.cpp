@@ -267,6 +267,11 @@ TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
       {discover, typeStem + "1", newer, true},
       {discover, typeStem + "2", newer, true},
       {discover, typeStem + "2", udn, false},
+      // A UDN is searched for whole: neither its beginning nor more than it.
+      {discover, udn.substr(0, udn.size() - 1), udn, false},
+      {discover, udn + "0", udn, false},
+      // A version is digits to the end: with anything after them it is no version of the type.
+      {discover, typeStem + "1x", udn, false},
   };
   // Each case from a socket of its own: the answers come back to the asker.
   std::vector<std::unique_ptr<Searcher>> searchers;
@@ -294,10 +299,15 @@ TEST_F(SdkGuardTest, ASearchTakesRepliesOfItsTypeAtItsVersionOrNewer) {
   const struct {
     std::string st;
     bool delivered;
+    const char* status = "200 OK";
   } kReplies[] = {
       {stem + "2", true},
+      // An answer that is an error names no device.
+      {stem + "2", false, "404 Not Found"},
+      {stem + "3", false, "500 Internal Server Error"},
       {stem + "3", true},
       {stem + "10", true},
+      {stem + "3junk", false},
       {stem + "1", false},
       {stem + "0", false},
       {"urn:schemas-varno-com:device:ForeignX:3", false},
@@ -311,7 +321,8 @@ TEST_F(SdkGuardTest, ASearchTakesRepliesOfItsTypeAtItsVersionOrNewer) {
   inet_pton(AF_INET, "127.0.0.1", &from.sin_addr);
   for (size_t i = 0; i < sizeof kReplies / sizeof kReplies[0]; ++i) {
     const std::string device = "uuid:foreign-" + std::to_string(i);
-    const std::string reply = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=100\r\nEXT:\r\nLOCATION: " + base +
+    const std::string reply = "HTTP/1.1 " + std::string(kReplies[i].status) +
+                              "\r\nCACHE-CONTROL: max-age=100\r\nEXT:\r\nLOCATION: " + base +
                               "/foreign.xml\r\nST: " + kReplies[i].st + "\r\nUSN: " + device +
                               "::" + kReplies[i].st + "\r\n\r\n";
     upnpsdk::SsdpHandleDatagram(reply.data(), reply.size(), from);
@@ -327,6 +338,30 @@ TEST_F(SdkGuardTest, ASearchTakesRepliesOfItsTypeAtItsVersionOrNewer) {
     if (kReplies[i].delivered) want.insert("uuid:foreign-" + std::to_string(i) + " " + kReplies[i].st);
   }
   EXPECT_EQ(delivered, want);
+}
+
+// A search for one UDN takes the answers of that UDN only, not those of a UDN that begins with it or
+// that it begins with.
+TEST_F(SdkGuardTest, ASearchForAUdnTakesThatUdnsAnswersOnly) {
+  const std::string udnSought = "uuid:foreign-sought";
+  Recorder search;
+  ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, udnSought.c_str(), &search, 0), UPNP_E_SUCCESS);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_port = htons(1900);
+  inet_pton(AF_INET, "127.0.0.1", &from.sin_addr);
+  for (const std::string& st : {udnSought + "2", udnSought.substr(0, udnSought.size() - 1), udnSought}) {
+    const std::string reply = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=100\r\nEXT:\r\nLOCATION: " + base +
+                              "/foreign.xml\r\nST: " + st + "\r\nUSN: " + st + "\r\n\r\n";
+    upnpsdk::SsdpHandleDatagram(reply.data(), reply.size(), from);
+  }
+  ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
+  std::set<std::string> delivered;
+  search.Count([&](const Seen& s) {
+    if (s.type == UPNP_DISCOVERY_SEARCH_RESULT) delivered.insert(s.udn);
+    return false;
+  });
+  EXPECT_EQ(delivered, std::set<std::string>{udnSought});
 }
 
 namespace {

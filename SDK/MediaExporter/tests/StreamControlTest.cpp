@@ -2,6 +2,7 @@
 // it cuts from recorder URLs.
 #include "StreamControl.h"
 #include "TraceCapture.h"
+#include "ZtTesting/DescriptorRoom.h"
 #include "soapStub.h"
 
 #include <arpa/inet.h>
@@ -191,6 +192,31 @@ TEST(MediaExporterStreamControl, APairWhoseRtcpPortIsTakenIsSkipped) {
   const std::string line = "cannot bind to port " + std::to_string(p + 1) + " \n";
   EXPECT_EQ(trace.Joined(), line + line + line);
   EXPECT_TRUE(HeldPort(p).Bound()) << "the RTP port of a busy pair is not kept";
+}
+
+// A pair whose second socket can't be had gives its first back, and so do the copies of a held pair:
+// with room for one descriptor, the search finds nothing and the room is still there.
+TEST(MediaExporterStreamControl, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
+  StreamControl control(nullptr);
+  const int p = FreeRun(control);
+  ASSERT_GT(p, 0);
+  control.m_nNextPort = p;
+  ASSERT_EQ(control.FindAvailablePort(), p);
+  {
+    zttest::DescriptorRoom room(1);
+    ASSERT_TRUE(room.Ok());
+    int rtp = -1;
+    int rtcp = -1;
+    EXPECT_FALSE(control.DuplicatePair(p, &rtp, &rtcp));
+    EXPECT_EQ(rtp, -1);
+    EXPECT_EQ(room.Left(), 1);
+    control.m_nNextPort = p + 2;
+    control.m_nLastPort = p + 3;
+    TraceCapture trace;
+    EXPECT_EQ(control.FindAvailablePort(), -1);
+    EXPECT_EQ(room.Left(), 1);
+  }
+  EXPECT_TRUE(HeldPort(p + 2).Bound()) << "the RTP port of the pair that failed is not kept";
 }
 
 // Two exporters of two processes search one range at the same moment: each keeps what it found, and

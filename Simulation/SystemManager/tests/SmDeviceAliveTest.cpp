@@ -115,10 +115,11 @@ TEST(SmDeviceAliveRules, OnlyTheUdnsOwnKeySigns) {
   EXPECT_FALSE(SmDeviceAlive::SignedBy("", ""));
 }
 
-/// Answers each GET with `body`, or, with `stall`, with nothing until it ends.
+/// Answers each GET with `body` under `status`, or, with `stall`, with nothing until it ends.
 class BodyServer {
  public:
-  BodyServer(std::string body, bool stall) : m_body(std::move(body)), m_stall(stall) {
+  BodyServer(std::string body, bool stall, std::string status = "200 OK")
+      : m_body(std::move(body)), m_stall(stall), m_status(std::move(status)) {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -136,7 +137,8 @@ class BodyServer {
         if (client < 0) continue;
         char buffer[2048];
         if (read(client, buffer, sizeof buffer) > 0 && !m_stall) {
-          const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
+          const std::string answer = "HTTP/1.1 " + m_status +
+                                     "\r\nContent-Length: " + std::to_string(m_body.size()) +
                                      "\r\nConnection: close\r\n\r\n" + m_body;
           for (std::size_t done = 0; done < answer.size();) {
             // The fetch hangs up once a body passes its bound: that is an error here, not a signal.
@@ -162,6 +164,7 @@ class BodyServer {
  private:
   std::string m_body;
   bool m_stall;
+  std::string m_status;
   int m_fd = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
@@ -179,6 +182,12 @@ TEST(SmDeviceAliveRules, TheFetchTakesAMebibyteWithinFiveSeconds) {
     BodyServer over(std::string(SmDeviceAlive::kMaxDescriptionBytes + 1, 'x'), false);
     EXPECT_FALSE(SmDeviceAlive::HttpFetch(over.Url(), text)) << "one byte more";
     EXPECT_TRUE(text.empty());
+  }
+  // A description that comes with an error status is none.
+  for (const char* status : {"404 Not Found", "500 Internal Server Error", "204 No Content"}) {
+    BodyServer refused(Description("uuid:cam", "uuid:cam-sub"), false, status);
+    EXPECT_FALSE(SmDeviceAlive::HttpFetch(refused.Url(), text)) << status;
+    EXPECT_TRUE(text.empty()) << status;
   }
   BodyServer stalled("", true);
   const auto begin = std::chrono::steady_clock::now();

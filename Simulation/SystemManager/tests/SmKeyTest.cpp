@@ -203,12 +203,19 @@ TEST_F(KeyFixture, AnswersWithItsIdentityOrAnExceptionTheDeviceCanRead) {
       {Request("uuid:dev-1", "256", n, e), true},
       {Request("uuid:" + std::string(128, 'x'), "256", n, e), true},
       {Request("uuid:" + std::string(129, 'x'), "256", n, e), false},
+      // Dots, underscores and colons are UDN characters too.
+      {Request("uuid:dev.1", "256", n, e), true},
+      {Request("uuid:dev_1", "256", n, e), true},
+      {Request("uuid:dev:1", "256", n, e), true},
       {Request("dev-1", "256", n, e), false},
       {Request("uuid:", "256", n, e), false},
       {Request("uuid:a b", "256", n, e), false},
       {Request("uuid:dev-2", "512", n, e), false},
       {Request("uuid:dev-3", "256", KeyOf(33), e), true},
       {Request("uuid:dev-4", "256", KeyOf(34), e), false},
+      // The 44 characters of 33 bytes with two pads are the longest text taken; a third pad is one too many.
+      {Request("uuid:dev-17", "256", KeyOf(33).substr(0, 44) + "==", e), true},
+      {Request("uuid:dev-18", "256", KeyOf(33).substr(0, 44) + "===", e), false},
       // Short enough as text, without padding, and still a byte too many.
       {Request("uuid:dev-16", "256", KeyOf(33).substr(0, 44) + "WQ", e), false},
       {Request("uuid:dev-5", "256", n, ""), false},

@@ -100,6 +100,14 @@ TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
   EXPECT_EQ(locks.Lock(admin, "uuid:cam", 5), sm::SmPtzLocks::kLocked);
   EXPECT_EQ(locks.Unlock(ann, "uuid:cam"), sm::SmPtzLocks::kOk);
   EXPECT_EQ(locks.Lock(0, "uuid:cam", 5), sm::SmPtzLocks::kNotLoggedIn);
+  // A lock is its user's: the same user from another console takes it on.
+  const int again = users->Login(Named("ann"), 1, B64("pw-ann"), "127.0.0.1");
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(locks.Lock(ann, "uuid:cam", 5), sm::SmPtzLocks::kOk);
+  EXPECT_EQ(locks.Lock(again, "uuid:cam", 20), sm::SmPtzLocks::kOk);
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(left, 20);
+  EXPECT_EQ(locks.Lock(admin, "uuid:cam", 5), sm::SmPtzLocks::kLocked);
 }
 
 // Only 1 second to the cap is granted, as asked; a time outside is refused

@@ -117,6 +117,25 @@ TEST_F(SmSystemLogTest, QueriesFilterOnEachIndexedFieldNewestFirst) {
   for (const Case& c : cases) EXPECT_EQ(Ids(c.filter), c.ids) << c.what;
 }
 
+// The names reach the query as one JSON list: each control character is escaped there, the first
+// printable one and DEL are not, and each name finds its own entry only.
+TEST_F(SmSystemLogTest, ANameWithAnyCharacterFindsItsOwnEntry) {
+  const std::vector<std::string> kNames = {std::string("a\x01"), "a\x1f",  "a\x1f\x1e", "a ", "a\x7f",
+                                           "a\x20\x1f",          "\t\n\r", "a\"\\\x1f"};
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    log.Write(Record(std::to_string(i), "2026-01-01T10:00:00", kNames[i], "", "", ""));
+  log.Write(Record("plain", "2026-01-01T10:00:00", "a", "", "", ""));
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    SCOPED_TRACE(i);
+    sm::SmLogFilter filter;
+    filter.users = {kNames[i]};
+    EXPECT_EQ(Ids(filter), std::vector<std::string>{std::to_string(i)});
+  }
+  sm::SmLogFilter all;
+  all.users = kNames;
+  EXPECT_EQ(Ids(all).size(), kNames.size());
+}
+
 TEST_F(SmSystemLogTest, ADeviceTypeWithoutItsVersionFindsEachVersionOfItAndNothingElse) {
   log.Write(Record("v1", "t", "", "", "urn:x:device:Camera:1", ""));
   log.Write(Record("v12", "t", "", "", "urn:x:device:Camera:12", ""));
@@ -124,6 +143,7 @@ TEST_F(SmSystemLogTest, ADeviceTypeWithoutItsVersionFindsEachVersionOfItAndNothi
   log.Write(Record("longer", "t", "", "", "urn:x:device:CameraArray:1", ""));
   log.Write(Record("word", "t", "", "", "urn:x:device:Camera:a1", ""));
   log.Write(Record("empty", "t", "", "", "urn:x:device:Camera:", ""));
+  log.Write(Record("junk", "t", "", "", "urn:x:device:Camera:1a", ""));
   struct Case {
     const char* type;
     std::vector<std::string> ids;

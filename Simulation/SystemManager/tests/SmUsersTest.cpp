@@ -500,6 +500,7 @@ TEST_F(SmLoginThrottleTest, EachCountDelaysFromItsOwnBoundAndTheUsersOnlyAPairTh
       {"not beyond", Limits(1, 100, 100, 250, 1000),
        std::vector<std::pair<std::string, std::string>>(40, {"u", "p"}), "u", "p", 1000},
       {"no free failures", Limits(0, 100, 100, 250, 1000), {}, "u", "p", 250},
+      {"a ceiling below the first delay", Limits(1, 100, 100, 250, 100), {{"u", "p"}}, "u", "p", 250},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

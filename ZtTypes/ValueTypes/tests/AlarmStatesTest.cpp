@@ -229,6 +229,39 @@ TEST(RelayStatesTest, ReaderSizesThePlanesFromTheLength) {
   EXPECT_EQ(bit, 1);
 }
 
+namespace {
+
+// A run of 65536 indexes is the longest either array takes, from its own
+// setter and from a peer's document; one more is refused by both ways in.
+template <class T>
+void ExpectLongestRun(const std::string& type) {
+  SCOPED_TRACE(type);
+  New<T> set;
+  set->SetLength(65536);
+  EXPECT_EQ(set->GetLength(), 65536);
+  set->SetEnabled(65535, 1);
+  vttest::ExpectInvalidArg([&] { set->SetLength(65537); }, "length", (type + "::SetLength").c_str(),
+                           type.c_str());
+
+  const std::string full = Encode(std::vector<unsigned char>(65536 / 8 + 1, 0x80));
+  New<T> read;
+  ASSERT_EQ(vttest::Read(*read, Doc(0, 65536, full, full)), 1);
+  EXPECT_EQ(read->GetLength(), 65536);
+  int bit = 0;
+  EXPECT_EQ(read->GetEnabled(65535, &bit), 1);
+  EXPECT_EQ(bit, 1);
+  const std::string over = Encode(std::vector<unsigned char>(65537 / 8 + 2, 0x80));
+  ASSERT_EQ(vttest::Read(*read, Doc(0, 65537, over, over)), 1);
+  EXPECT_TRUE(Cleared(*read));
+}
+
+}  // namespace
+
+TEST(AlarmStatesTest, BothArraysTakeRunsOfAtMost65536Indexes) {
+  ExpectLongestRun<AlarmStates>("AlarmStates");
+  ExpectLongestRun<RelayStates>("RelayStates");
+}
+
 TEST(AlarmStatesComparatorTest, MatchesAndChangesOverThePatternsRun) {
   const auto make = [](int offset, int length) {
     AlarmStates* s = new AlarmStates();
