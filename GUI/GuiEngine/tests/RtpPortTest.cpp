@@ -393,9 +393,9 @@ TEST_F(RtpPortTest, ARangeMustHoldAPairWithinTheUdpPorts) {
     int last;
     bool taken;
   } kCases[] = {
-      {0, 100, false},        {-2, 100, false},       {1, 3, true},           {1, 2, false},
-      {2, 3, true},           {2, 2, false},          {65534, 65535, true},   {65533, 65535, true},
-      {65534, 65536, false},  {65535, 65535, false},  {100, 50, false},       {3, 4, false},
+      {0, 100, false},       {-2, 100, false},      {1, 3, true},         {1, 2, false},
+      {2, 3, true},          {2, 2, false},         {65534, 65535, true}, {65533, 65535, true},
+      {65534, 65536, false}, {65535, 65535, false}, {100, 50, false},     {3, 4, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
