@@ -94,7 +94,7 @@ const SoftKey kSoftKeys[] = {
     {5, 3, Models::All, "stopRecordingBtn", &CToolbarView::StopRecordingBtnSlot, Lens::Any},
     {6, 1, Models::All, "runMacrosBtn", &CToolbarView::RunMacrosBtnSlot, Lens::Any},
     {6, 2, Models::All, "relayBtn", &CToolbarView::RelayBtnSlot, Lens::Any},
-    {6, 3, Models::All, "presetsBtn", &CToolbarView::PresetsBtnSlot, Lens::Any},
+    {6, 3, Models::Others, "presetsBtn", &CToolbarView::PresetsBtnSlot, Lens::Any},
     {6, 4, Models::Console, "ptzProgramsBtn", &CToolbarView::PtzProgramsBtnSlot, Lens::Any},
     {6, 4, Models::Others, "ExportBtn", &CToolbarView::ExportBtnSlot, Lens::Any},
     {7, 1, Models::All, "camMenuBtn", &CToolbarView::CamMenuBtnSlot, Lens::Any},
@@ -177,6 +177,8 @@ void CToolbarView::ActivateKeyPress(int key) {
   for (const SoftKey& k : kSoftKeys) {
     if (k.page != m_nCurrentPage || k.key != f || !OnModel(k.models, console)) continue;
     if ((k.lens == Lens::IrisFocus && !m_bIrisFocus) || (k.lens == Lens::Polarity && !m_bPolarity)) continue;
+    // A button the model's form lacks is pressed by no key: no caption names it there.
+    if (Child(k.button) == nullptr) continue;
     (this->*k.slot)();
     return;
   }

@@ -26,6 +26,7 @@
 #include <QMultiMap>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -178,13 +179,15 @@ class ToolbarFixture : public ::testing::Test {
   }
 
   /// The soft keys the captions of the page's offered buttons name ("Scripts (F1)"): key number to
-  /// the buttons that name it.
+  /// the buttons that name it. Every key a caption names counts, so a caption naming two keys
+  /// ("Iris (F3) (F4)") shows as two.
   QMultiMap<int, QString> NamedKeys(int page) const {
     QMultiMap<int, QString> keys;
     static const QRegularExpression kKey(QStringLiteral("\\(F([1-4])\\)"));
     for (const QAbstractButton* b : m_stack->widget(page)->findChildren<QAbstractButton*>()) {
-      const QRegularExpressionMatch named = kKey.match(b->text());
-      if (!b->isHidden() && named.hasMatch()) keys.insert(named.captured(1).toInt(), b->objectName());
+      if (b->isHidden()) continue;
+      for (QRegularExpressionMatchIterator it = kKey.globalMatch(b->text()); it.hasNext();)
+        keys.insert(it.next().captured(1).toInt(), b->objectName());
     }
     return keys;
   }
@@ -244,6 +247,15 @@ class ToolbarFixture : public ::testing::Test {
       }
       const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(key); });
       EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), clicked.join(QLatin1Char(' ')).toStdString());
+    }
+    // A key that no shown caption names does nothing on the page: a row of the key table that holds
+    // on another model, page or lens state only must not reach this one.
+    const QStringList idle = Outcome(page, [] {});
+    for (int f = 1; f <= 4; ++f) {
+      if (named.contains(f)) continue;
+      SCOPED_TRACE("page " + std::to_string(page) + " unnamed F" + std::to_string(f));
+      const QStringList pressed = Outcome(page, [&] { m_toolbar->ActivateKeyPress(Qt::Key_F1 + f - 1); });
+      EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), idle.join(QLatin1Char(' ')).toStdString());
     }
   }
 
