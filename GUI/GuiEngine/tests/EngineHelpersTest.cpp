@@ -179,6 +179,15 @@ TEST(CDataStoreTest, AChangeOfTheFormatsIsToldToTheViewsWhileTheirOwnersLive) {
   store->SetDateFormat(1);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(heard.size(), 1) << "its owner is gone";
+  // A view whose rewrite ends another (a list closing a dialog): the other is not called that time.
+  auto first = std::make_unique<QObject>();
+  auto second = std::make_unique<QObject>();
+  int secondHeard = 0;
+  store->WhenFormatsChange(first.get(), [&] { second.reset(); });
+  store->WhenFormatsChange(second.get(), [&] { ++secondHeard; });
+  store->SetDateFormat(0);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(secondHeard, 0) << "its owner went during the rewrite before it";
   store->SetDateFormat(-1);
   store->SetTimeFormat(-1);
   GuiTestHost::RunPostedEvents();
