@@ -660,3 +660,61 @@ TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
 
 }  // namespace
 }  // namespace road
+namespace road {
+namespace {
+
+// Each key goes to one place. With nothing open, F2 and F3 call the toolbar up and press the first
+// page's button (the actions and the search page); M puts it away. A number typed into the dock's
+// quick-search box and Return end the entry there: the keyboard is the main window's again, the
+// current tile is not put under PTZ control, and M at once calls the toolbar up.
+TEST_F(ConsoleRoadTest, EachKeyGoesToOnePlaceFromTheMainViewAndTheQuickSearchBox) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-keys-console.log", "keys-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const struct {
+    const char* key;
+    const char* button;
+  } softKeys[] = {{"F2", "runMacrosBtn"}, {"F3", "QuickSearchBtn"}};
+  for (const auto& soft : softKeys) {
+    SCOPED_TRACE(soft.key);
+    ASSERT_TRUE(MainWindowFocused()) << "before " << soft.key;
+    ASSERT_TRUE(m_x.Press(soft.key));
+    EXPECT_TRUE(PollUntil(
+        [&] { return Shown("Toolbar") && control.Ask(std::string("where ") + soft.button) != "none"; }, 10))
+        << soft.key << " did not open its page: " << control.Ask("focus");
+    EXPECT_FALSE(Shown("Number")) << soft.key << " opened the number pad";
+    Snapshot(std::string("keys-02-") + soft.key);
+    ASSERT_TRUE(PressUntilAnswered(
+        "m", false, [&] { return !Shown("Toolbar"); }, 8))
+        << "M left the toolbar up";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "cameraNumQS"));
+  ASSERT_TRUE(m_x.Press("a", true) && m_x.Type("2"));
+  ASSERT_TRUE(PollUntil([&] { return control.Ask("text CameraLabel") == "Camera 2"; }, 10))
+      << "the dock shows " << control.Ask("text CameraLabel");
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(MainWindowFocused()) << "the box kept the keyboard: " << control.Ask("focus");
+  EXPECT_EQ(control.Ask("focus").find("cameraNumQS"), std::string::npos) << control.Ask("focus");
+  PollUntil([] { return false; }, 1);
+  Snapshot("keys-03-number-entered");
+  // Under PTZ control a tile's frame turns blue: none is.
+  QImage screen;
+  ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-keys-03-number-entered.png"))));
+  int blue = 0;
+  for (int y = 0; y < screen.height() * 2 / 3; ++y)
+    for (int x = 0; x < 8 && x < screen.width(); ++x) {
+      const QRgb p = screen.pixel(x, y);
+      if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) ++blue;
+    }
+  EXPECT_LT(blue, 20) << "a tile's frame is blue after Return in the box";
+  ASSERT_TRUE(PressUntilAnswered(
+      "m", false, [&] { return Shown("Toolbar"); }, 8))
+      << "M after the entry did not call the toolbar up";
+  Snapshot("keys-04-menu-after-entry");
+  ASSERT_TRUE(m_x.Press("Escape"));
+  CloseConsole();
+}
+
+}  // namespace
+}  // namespace road
