@@ -370,6 +370,10 @@ TEST_F(SearchGraphTabTest, TheNumberBoxHandsTheKeyboardBackWhenTheEntryEnds) {
   } cases[] = {
       {Qt::Key_5, Qt::NoModifier, "5", true, false},
       {Qt::Key_0, Qt::KeypadModifier, "0", true, false},
+      {Qt::Key_9, Qt::NoModifier, "9", true, false},
+      // The keys either side of the digits.
+      {Qt::Key_Slash, Qt::NoModifier, "/", false, true},
+      {Qt::Key_Colon, Qt::NoModifier, ":", false, true},
       {Qt::Key_Backspace, Qt::NoModifier, "", true, false},
       {Qt::Key_Left, Qt::NoModifier, "", true, false},
       {Qt::Key_Up, Qt::NoModifier, "", true, false},
