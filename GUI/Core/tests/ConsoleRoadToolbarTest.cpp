@@ -716,5 +716,48 @@ TEST_F(ConsoleRoadTest, EachKeyGoesToOnePlaceFromTheMainViewAndTheQuickSearchBox
   CloseConsole();
 }
 
+// The recorder's actions page, as its design asks: Presets (F3) opens the number pad, whose keys
+// run a camera's scripts, and Escape closes it; Export (F4) opens nothing: it runs the AUXON1 script
+// (an auxiliary output such as a wiper) of the pan-tilt-zoom camera in the current tile.
+TEST_F(ConsoleRoadTest, TheRecordersPresetsOpenTheNumberPadAndItsExportRunsTheCamerasAuxiliaryScript) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+            1);
+  ASSERT_TRUE(StartConsole("road-recorder-actions-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("recorder-actions-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const auto toActions = [&] {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+    if (control.Ask("where ExportBtn") == "none") ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return control.Ask("where ExportBtn") != "none"; }, 10)) << "no actions page";
+  };
+  ASSERT_NO_FATAL_FAILURE(toActions());
+  Snapshot("recorder-actions-02-page");
+  ASSERT_TRUE(m_x.Press("F3"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Number"); }, 10)) << "Presets opened no number pad";
+  Snapshot("recorder-actions-03-presets-pad");
+  ASSERT_TRUE(m_x.Press("Escape"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Number"); }, 10)) << "Escape left the pad open";
+
+  ASSERT_NO_FATAL_FAILURE(toActions());
+  ASSERT_TRUE(m_x.Press("F4"));
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      camera, "scripts?", [](const std::string& r) { return r.find("Execute:AUXON1") != std::string::npos; },
+      &reply))
+      << "Export ran no AUXON1 on the current tile's camera: " << reply;
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Recorder toolbar"); }, 10)) << "the toolbar stays";
+  EXPECT_FALSE(Shown("Number"));
+  Snapshot("recorder-actions-04-export");
+  CloseConsole();
+}
+
 }  // namespace
 }  // namespace road
