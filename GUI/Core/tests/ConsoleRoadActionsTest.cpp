@@ -107,7 +107,24 @@ TEST_F(ConsoleRoadTest, TheMonitorSetupPageStoresTheScreensResolution) {
   ASSERT_TRUE(m_x.Press("F3"));
   EXPECT_TRUE(PollUntil([&] { return ReadAll(stored) == "1280x1024\n"; }, 20))
       << "Configuration/screen0 holds \"" << ReadAll(stored) << "\"";
+  // Stored, and done: F3 closes the dialog as Cancel does.
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Monitor resolution"); }, 10)) << "F3 left the dialog open";
   Snapshot("resolution-04-stored");
+  // Again, now with its resolution configured: a click on OK changes nothing and closes it too.
+  ASSERT_TRUE(MainWindowFocused()) << "the keyboard did not come back to the main window";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up again";
+  if (!PollUntil([&] { return control.Ask("where monitorResolutionBtn") != "none"; }, 3)) {
+    ASSERT_TRUE(m_x.Press("F4"));
+    ASSERT_TRUE(m_x.Press("F3"));
+  }
+  ASSERT_TRUE(WidgetCentre(control, "monitorResolutionBtn", &x, &y)) << "no resolution button";
+  ASSERT_TRUE(m_x.Press("F2"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Monitor resolution"); }, 20)) << "the dialog did not open again";
+  ASSERT_TRUE(WidgetCentre(control, "okButton", &x, &y)) << "no OK button";
+  m_x.Click(x, y);
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Monitor resolution"); }, 10)) << "OK left the dialog open";
+  EXPECT_EQ(ReadAll(stored), "1280x1024\n");
+  Snapshot("resolution-05-ok-closed");
   CloseConsole();
 }
 

@@ -5,6 +5,7 @@
 #include "ConsoleRoad.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
@@ -316,6 +317,87 @@ TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
         << "an alarm's time reads " << when;
   }
   Snapshot("dates-formats-03-alarms");
+  CloseConsole();
+}
+
+// Alarms listed in the dock before the operator chooses day first and 24 hours read so once the date
+// and time dialog is closed, as a row listed after it does: the list never shows the two styles.
+TEST_F(ConsoleRoadTest, TheDocksAlarmRowsFollowAChangeOfTheFormats) {
+  const std::size_t array = AlarmArrayIndex();
+  ASSERT_LT(array, m_installation.Devices().size()) << "the installation has no alarm array";
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-dates-listed-console.log"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(AlarmsSubscribed(array)) << "the console did not subscribe to the array's alarms";
+  for (const char* input : {"1", "2"})
+    ASSERT_EQ(m_installation.Control(array, std::string("alarm ") + input + " on"), "ok");
+  ASSERT_TRUE(PollUntil([&] { return Shown("Alarms"); }, 15)) << "no alarm dialog for the array's inputs";
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        rows = Cells(control, "alarmTab");
+        return rows.size() == 2;
+      },
+      10))
+      << rows.size() << " rows in the dock";
+  // F2 chooses every alarm and F3 acknowledges them: the dialog goes, the dock keeps its rows.
+  bool acknowledged = false;
+  for (int attempt = 0; attempt < 5 && !acknowledged; ++attempt) {
+    ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(m_x.Press("F3"));
+    acknowledged = PollUntil([&] { return !Shown("Alarms"); }, 10);
+  }
+  ASSERT_TRUE(acknowledged) << "the acknowledged alarms stay";
+  const auto times = [&] {
+    std::vector<std::string> all;
+    for (const auto& row : Cells(control, "alarmTab"))
+      all.push_back(row.size() > 3 ? QString::fromStdString(row[3]).trimmed().toStdString() : std::string());
+    return all;
+  };
+  const char* const kMonthFirst =
+      "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/20[0-9][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
+  const char* const kDayFirst =
+      "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$";
+  std::vector<std::string> before = times();
+  ASSERT_EQ(before.size(), 2U);
+  for (const std::string& when : before) EXPECT_TRUE(Matches(when, kMonthFirst)) << "a row reads " << when;
+  Snapshot("dates-listed-01-month-first");
+
+  ASSERT_NO_FATAL_FAILURE(OpenDateAndTimeDialog());
+  const auto choose = [&](const char* box, const std::string& wanted) {
+    int x = 0;
+    int y = 0;
+    for (int attempt = 0; attempt < 3 && control.Ask(std::string("text ") + box) != wanted; ++attempt) {
+      if (!WidgetCentre(control, box, &x, &y)) return false;
+      m_x.Click(x, y);
+      PollUntil([] { return false; }, 0.5);
+      if (!m_x.Press("Down") || !m_x.Press("Return")) return false;
+      PollUntil([&] { return control.Ask(std::string("text ") + box) == wanted; }, 3);
+    }
+    return control.Ask(std::string("text ") + box) == wanted;
+  };
+  ASSERT_TRUE(choose("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
+  ASSERT_TRUE(choose("comboTimeFormat", "24 hours (hh:mm:ss)")) << control.Ask("text comboTimeFormat");
+  EXPECT_TRUE(PressDateAndTimeOk([&] { return !Shown("Date and time"); })) << "F3 left the dialog open";
+  std::vector<std::string> after;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        after = times();
+        return after.size() == 2 && std::all_of(after.begin(), after.end(), [&](const std::string& when) {
+                 return Matches(when, kDayFirst);
+               });
+      },
+      10))
+      << "the rows listed before read " << (after.empty() ? std::string() : after.front());
+  // Each row still names its own moment: the day and month change places, the time its half of the day.
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    const QDateTime was =
+        QDateTime::fromString(QString::fromStdString(before[i]), QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+    const QDateTime is =
+        QDateTime::fromString(QString::fromStdString(after[i]), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_TRUE(was.isValid() && was == is) << before[i] << " became " << after[i];
+  }
+  Snapshot("dates-listed-02-day-first");
   CloseConsole();
 }
 

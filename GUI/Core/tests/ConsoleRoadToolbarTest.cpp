@@ -660,3 +660,104 @@ TEST_F(ConsoleRoadTest, F1OpensTheOnScreenKeyboardForTheCamerasName) {
 
 }  // namespace
 }  // namespace road
+namespace road {
+namespace {
+
+// Each key goes to one place. With nothing open, F2 and F3 call the toolbar up and press the first
+// page's button (the actions and the search page); M puts it away. A number typed into the dock's
+// quick-search box and Return end the entry there: the keyboard is the main window's again, the
+// current tile is not put under PTZ control, and M at once calls the toolbar up.
+TEST_F(ConsoleRoadTest, EachKeyGoesToOnePlaceFromTheMainViewAndTheQuickSearchBox) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-keys-console.log", "keys-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const struct {
+    const char* key;
+    const char* button;
+  } softKeys[] = {{"F2", "runMacrosBtn"}, {"F3", "QuickSearchBtn"}};
+  for (const auto& soft : softKeys) {
+    SCOPED_TRACE(soft.key);
+    ASSERT_TRUE(MainWindowFocused()) << "before " << soft.key;
+    ASSERT_TRUE(m_x.Press(soft.key));
+    EXPECT_TRUE(PollUntil(
+        [&] { return Shown("Toolbar") && control.Ask(std::string("where ") + soft.button) != "none"; }, 10))
+        << soft.key << " did not open its page: " << control.Ask("focus");
+    EXPECT_FALSE(Shown("Number")) << soft.key << " opened the number pad";
+    Snapshot(std::string("keys-02-") + soft.key);
+    ASSERT_TRUE(PressUntilAnswered(
+        "m", false, [&] { return !Shown("Toolbar"); }, 8))
+        << "M left the toolbar up";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(ClickWidget(control, "cameraNumQS"));
+  ASSERT_TRUE(m_x.Press("a", true) && m_x.Type("2"));
+  ASSERT_TRUE(PollUntil([&] { return control.Ask("text CameraLabel") == "Camera 2"; }, 10))
+      << "the dock shows " << control.Ask("text CameraLabel");
+  ASSERT_TRUE(m_x.Press("Return"));
+  EXPECT_TRUE(MainWindowFocused()) << "the box kept the keyboard: " << control.Ask("focus");
+  EXPECT_EQ(control.Ask("focus").find("cameraNumQS"), std::string::npos) << control.Ask("focus");
+  PollUntil([] { return false; }, 1);
+  Snapshot("keys-03-number-entered");
+  // Under PTZ control a tile's frame turns blue: none is.
+  QImage screen;
+  ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-keys-03-number-entered.png"))));
+  int blue = 0;
+  for (int y = 0; y < screen.height() * 2 / 3; ++y)
+    for (int x = 0; x < 8 && x < screen.width(); ++x) {
+      const QRgb p = screen.pixel(x, y);
+      if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) ++blue;
+    }
+  EXPECT_LT(blue, 20) << "a tile's frame is blue after Return in the box";
+  ASSERT_TRUE(PressUntilAnswered(
+      "m", false, [&] { return Shown("Toolbar"); }, 8))
+      << "M after the entry did not call the toolbar up";
+  Snapshot("keys-04-menu-after-entry");
+  ASSERT_TRUE(m_x.Press("Escape"));
+  CloseConsole();
+}
+
+// The recorder's actions page, as its design asks: Presets (F3) opens the number pad, whose keys
+// run a camera's scripts, and Escape closes it; Export (F4) opens nothing: it runs the AUXON1 script
+// (an auxiliary output such as a wiper) of the pan-tilt-zoom camera in the current tile.
+TEST_F(ConsoleRoadTest, TheRecordersPresetsOpenTheNumberPadAndItsExportRunsTheCamerasAuxiliaryScript) {
+  ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
+  const std::size_t camera = FirstCameraIndex();
+  ASSERT_LT(camera, m_installation.Devices().size());
+  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+            1);
+  ASSERT_TRUE(StartConsole("road-recorder-actions-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
+  AwaitPictures("recorder-actions-01-workspace", 2, 2, 4);
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  const auto toActions = [&] {
+    ASSERT_TRUE(MainWindowFocused()) << "the main window has no keyboard";
+    ASSERT_TRUE(CallToolbarUp("Recorder toolbar")) << "the menu key did not call the recorder's toolbar up";
+    ASSERT_TRUE(ToolbarAtTop("Recorder toolbar"));
+    if (control.Ask("where ExportBtn") == "none") ASSERT_TRUE(m_x.Press("F2"));
+    ASSERT_TRUE(PollUntil([&] { return control.Ask("where ExportBtn") != "none"; }, 10)) << "no actions page";
+  };
+  ASSERT_NO_FATAL_FAILURE(toActions());
+  Snapshot("recorder-actions-02-page");
+  ASSERT_TRUE(m_x.Press("F3"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Number"); }, 10)) << "Presets opened no number pad";
+  Snapshot("recorder-actions-03-presets-pad");
+  ASSERT_TRUE(m_x.Press("Escape"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Number"); }, 10)) << "Escape left the pad open";
+
+  ASSERT_NO_FATAL_FAILURE(toActions());
+  ASSERT_TRUE(m_x.Press("F4"));
+  std::string reply;
+  EXPECT_TRUE(AwaitControl(
+      camera, "scripts?", [](const std::string& r) { return r.find("Execute:AUXON1") != std::string::npos; },
+      &reply))
+      << "Export ran no AUXON1 on the current tile's camera: " << reply;
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Recorder toolbar"); }, 10)) << "the toolbar stays";
+  EXPECT_FALSE(Shown("Number"));
+  Snapshot("recorder-actions-04-export");
+  CloseConsole();
+}
+
+}  // namespace
+}  // namespace road

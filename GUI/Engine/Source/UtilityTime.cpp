@@ -430,15 +430,17 @@ QString CUtility::AddTimeZoneToStr(QDateTime date, QString strDate) {
   return AddTimeZoneToStr(std::move(date), std::move(strDate), Bias(), DstOffset(), false);
 }
 
-QString CUtility::CurrentDateTimeToStr() {
-  QDateTime local = Now();
+QString CUtility::CurrentDateTimeToStr() { return DateTimeToStr(QDateTime::currentDateTimeUtc()); }
+
+QString CUtility::DateTimeToStr(const QDateTime& utc) {
+  if (!utc.isValid()) return QString();
+  const QDateTime moment = utc.toUTC();
+  QDateTime local = moment;
+  ConvertFromUTC(moment, &local);
   const QString result = local.toString(CDataStore::Instance()->GetDateTimeFormat());
-  const time_t now = std::time(nullptr);
-  const QDateTime nowUtc = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now), Qt::UTC);
-  QDateTime check = nowUtc;
-  ConvertFromUTC(nowUtc, &check);
   // In the stretch that repeats when DST ends the label still shows the DST offset.
-  if (check.isValid() && !GetDSTFlag(check) && GetDSTFlag(now)) local = local.addSecs(-60LL * DstOffset());
+  const auto t = static_cast<time_t>(moment.toSecsSinceEpoch());
+  if (local.isValid() && !GetDSTFlag(local) && GetDSTFlag(t)) local = local.addSecs(-60LL * DstOffset());
   return AddTimeZoneToStr(local, result);
 }
 

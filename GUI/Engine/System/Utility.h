@@ -279,6 +279,9 @@ class GUIENGINE_EXPORT CUtility {
   static QString AddTimeZoneToStr(QDateTime date, QString strDate);
   /// The current local date and time in the display format, with the label.
   static QString CurrentDateTimeToStr();
+  /// The UTC moment `utc` as CurrentDateTimeToStr shows the present: in local time, in the display
+  /// format, with the label; empty for an invalid moment.
+  static QString DateTimeToStr(const QDateTime& utc);
   /// Whether the UTC moment lies in the stretch of wall time that repeats when DST ends.
   static bool FirstHourDST_UTC(QString strUTC);
   /// False, after the critical box with the "INVALID_DATE" text, for an invalid date.

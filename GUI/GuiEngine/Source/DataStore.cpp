@@ -393,21 +393,37 @@ void CDataStore::SetDateFormat(int format) {
   ComposeDateTimeFormat();
 }
 
-namespace {
-
-// The views draw their dates and times as they paint: what the screen shows is drawn again, on the
-// GUI thread, in the formats just chosen.
-void RedrawShownWindows() {
+// The views draw their dates and times as they paint, or keep the moments behind the texts they
+// show: those are written again first, then what the screen shows is drawn again, on the GUI thread,
+// in the formats just chosen.
+void CDataStore::RedrawForNewFormats() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return;
-  PostToGuiThread(app, [] {
+  PostToGuiThread(app, [this] {
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+    {
+      QMutexLocker lock(&m_formatWatchMutex);
+      m_formatWatchers.erase(std::remove_if(m_formatWatchers.begin(), m_formatWatchers.end(),
+                                            [](const auto& watcher) { return watcher.first.isNull(); }),
+                             m_formatWatchers.end());
+      watchers = m_formatWatchers;
+    }
+    // Outside the lock, as a view may register another while it rewrites; one whose owner went
+    // during an earlier rewrite is not called.
+    for (const auto& watcher : watchers)
+      if (watcher.first) watcher.second();
     // Each widget of its own: a native one among them is not painted with its window.
     for (QWidget* widget : QApplication::allWidgets())
       if (widget->isVisible()) widget->update();
   });
 }
 
-}  // namespace
+void CDataStore::WhenFormatsChange(QObject* owner, std::function<void()> rewrite) {
+  if (owner == nullptr || !rewrite) return;
+  QMutexLocker lock(&m_formatWatchMutex);
+  m_formatWatchers.emplace_back(owner, std::move(rewrite));
+}
+
 int CDataStore::GetTimeFormat() const {
   QMutexLocker lock(&m_mutex);
   return m_timeFormat;
@@ -423,7 +439,7 @@ void CDataStore::ComposeDateTimeFormat() {
                            TimeDisplayFormat(std::max(m_timeFormat, 0));
   if (composed == m_dateTimeFormat) return;
   m_dateTimeFormat = composed;
-  RedrawShownWindows();
+  RedrawForNewFormats();
 }
 QString CDataStore::DateDisplayFormat(int index) {
   if (index == 0) return QStringLiteral("MM/dd/yyyy");

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 /// The online list is locked through it.
 using ZtOnlineListLocker = ZtRecursiveLocker;
@@ -206,6 +207,11 @@ class GUIENGINE_EXPORT CDataStore {
   /// number shows year first, an unknown time number in 24 hours).
   static QString DateDisplayFormat(int index);
   static QString TimeDisplayFormat(int index);
+  /// Has `rewrite` called on the GUI thread after each change of the date or time format, while
+  /// `owner` lives, before the shown windows are painted again: a view that keeps the moments
+  /// behind the dates it shows (a list's rows, an editor's format) writes them again in the formats
+  /// now chosen. GUI thread.
+  void WhenFormatsChange(QObject* owner, std::function<void()> rewrite);
   /// Takes the two numbers of the preferences file ("DateFormat", "TimeFormat" of the root);
   /// a missing or unreadable file, or a missing element, leaves that number as it is.
   void LoadDisplayFormats(const QString& preferencesFile);
@@ -271,6 +277,11 @@ class GUIENGINE_EXPORT CDataStore {
   int m_dateFormat = -1;
   int m_timeFormat = -1;
   void ComposeDateTimeFormat();
+  // Under m_mutex: the views hear of the new formats and the screen is drawn again, on the GUI thread.
+  void RedrawForNewFormats();
+  // The views that rewrite their dates when the formats change, each while its owner lives.
+  QMutex m_formatWatchMutex;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_formatWatchers;
   QString m_timeServer;
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};

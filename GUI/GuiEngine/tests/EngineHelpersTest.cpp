@@ -19,12 +19,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QWidget>
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -153,6 +155,42 @@ TEST(CDataStoreTest, AChangeOfTheFormatsRedrawsTheShownWindows) {
   EXPECT_GT(paintsAfter([&] { store->SetDateFormat(2); }), 0);
   store->SetDateFormat(-1);
   store->SetTimeFormat(-1);
+}
+
+// A view that keeps the moments behind its dates hears of each change of the formats, on the GUI
+// thread, once the new format is in force; of no change it hears nothing, and nothing once its
+// owner is gone.
+TEST(CDataStoreTest, AChangeOfTheFormatsIsToldToTheViewsWhileTheirOwnersLive) {
+  GUI_APP_OR_SKIP();
+  CDataStore* store = CDataStore::Instance();
+  store->SetDateFormat(0);
+  store->SetTimeFormat(0);
+  GuiTestHost::RunPostedEvents();
+  auto owner = std::make_unique<QObject>();
+  QStringList heard;
+  store->WhenFormatsChange(owner.get(), [&] { heard << store->GetDateTimeFormat(); });
+  store->SetTimeFormat(1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(heard, QStringList{QStringLiteral("MM/dd/yyyy hh:mm:ss")});
+  store->SetTimeFormat(1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(heard.size(), 1) << "nothing changed";
+  owner.reset();
+  store->SetDateFormat(1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(heard.size(), 1) << "its owner is gone";
+  // A view whose rewrite ends another (a list closing a dialog): the other is not called that time.
+  auto first = std::make_unique<QObject>();
+  auto second = std::make_unique<QObject>();
+  int secondHeard = 0;
+  store->WhenFormatsChange(first.get(), [&] { second.reset(); });
+  store->WhenFormatsChange(second.get(), [&] { ++secondHeard; });
+  store->SetDateFormat(0);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(secondHeard, 0) << "its owner went during the rewrite before it";
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+  GuiTestHost::RunPostedEvents();
 }
 
 TEST(CDebugUtilityTest, HandlesCrashSignalsOnly) {

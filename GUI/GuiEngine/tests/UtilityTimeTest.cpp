@@ -226,6 +226,33 @@ TEST_F(UtilityTimeTest, ZoneLabelsAndTheRepeatedHour) {
   EXPECT_FALSE(CUtility::FirstHourDST_UTC(QStringLiteral("garbage")));
 }
 
+// A moment as the console shows it: local, in the display formats of the day, with the zone label;
+// each pass of the repeated hour with its own zone. Nothing for no moment.
+TEST_F(UtilityTimeTest, AMomentReadsLocalInTheDisplayFormatsWithItsZone) {
+  CDataStore* store = CDataStore::Instance();
+  store->SetTimeZoneLabel(1);
+  EXPECT_EQ(CUtility::DateTimeToStr(QDateTime()), QString());
+  const struct {
+    const char* utc;
+    int dateFormat;
+    int timeFormat;
+    const char* shown;
+  } cases[] = {
+      {"2010-07-01T16:30:00", 0, 0, "07/01/2010 12:30:00 PM (GMT -04:00)"},
+      {"2010-07-01T16:30:00", 1, 1, "01/07/2010 12:30:00 (GMT -04:00)"},
+      {"2010-12-01T17:00:05", 1, 1, "01/12/2010 12:00:05 (GMT -05:00)"},
+      {"2010-11-07T05:30:00", 0, 0, "11/07/2010 01:30:00 AM (GMT -04:00)"},
+      {"2010-11-07T06:30:00", 0, 0, "11/07/2010 01:30:00 AM (GMT -05:00)"},
+  };
+  for (const auto& c : cases) {
+    store->SetDateFormat(c.dateFormat);
+    store->SetTimeFormat(c.timeFormat);
+    EXPECT_EQ(CUtility::DateTimeToStr(Wall(c.utc)), QString::fromLatin1(c.shown)) << c.utc;
+  }
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+}
+
 TEST_F(UtilityTimeTest, InvalidDatesShowTheCriticalBoxEachTime) {
   Labels("<INVALID_DATE text='Bad date'/>");
   EXPECT_TRUE(CUtility::CheckForValidDate(QDate(2010, 2, 28)));

@@ -57,6 +57,32 @@ QDateTime Wall(const QString& iso) {
   return QDateTime(date, time, Qt::UTC);
 }
 
+// The role of the time column that keeps the entry's UTC text: the time shown is written again from
+// it when the formats change.
+constexpr int kUtcRole = Qt::UserRole + 1;
+
+// The entry at UTC `utc` as the page shows its time (local, in the display format, with the zone
+// label) in `display`, and its local ISO text, by which the hidden first column sorts, in `sortKey`;
+// false when `utc` does not convert. Framework exceptions reach the caller.
+bool LocalTimeTexts(const QString& utc, QString* display, QString* sortKey) {
+  CDataStore* store = CDataStore::Instance();
+  const QDateTime utcTime = Wall(utc);
+  QDateTime local;
+  if (utcTime.isValid()) CUtility::ConvertFromUTC(utcTime, &local);
+  if (!local.isValid()) return false;
+  *display = local.toString(store->GetDateTimeFormat());
+  // The hour that repeats when daylight saving ends shows the same wall time twice: the first pass
+  // is still daylight time and carries that zone, which the wall time alone would not give.
+  if (CUtility::FirstHourDST_UTC(utc)) {
+    *display = CUtility::AddTimeZoneToStr(local, *display, static_cast<short>(store->GetBias()),
+                                          static_cast<short>(store->GetDstOffset()), true);
+  } else {
+    *display = CUtility::AddTimeZoneToStr(local, *display);
+  }
+  *sortKey = ZtIsoText(local);
+  return true;
+}
+
 // Whether a service type names `type`, with or without its version.
 bool SameService(const QString& urn, const QString& type) {
   if (type.isEmpty() || urn.isEmpty()) return false;
@@ -120,35 +146,22 @@ void CDVRSysLogTab::SetResults(LogEntry* entry) {
   if (m_pDetailsBtn != nullptr) m_pDetailsBtn->setEnabled(true);
   GetTranslations();
   if (m_pProgressBar != nullptr) m_pProgressBar->setValue(m_pProgressBar->value() + 1);
-  CDataStore* store = CDataStore::Instance();
+  const QString utc = QString::fromStdString(entry->GetTime());
   QString display;
   QString sortKey;
   try {
-    const QString utc = QString::fromStdString(entry->GetTime());
-    const QDateTime utcTime = Wall(utc);
-    QDateTime local;
-    if (utcTime.isValid()) CUtility::ConvertFromUTC(utcTime, &local);
-    if (!local.isValid()) {
+    if (!LocalTimeTexts(utc, &display, &sortKey)) {
       CMsgLogger::Instance()->LogText(
           CatalogueText(MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0, {}) + QLatin1Char(' ') + utc, 1);
       return;
     }
-    display = local.toString(store->GetDateTimeFormat());
-    // The hour that repeats when daylight saving ends shows the same wall time twice: the first
-    // pass is still daylight time and carries that zone, which the wall time alone would not give.
-    if (CUtility::FirstHourDST_UTC(utc)) {
-      display = CUtility::AddTimeZoneToStr(local, display, static_cast<short>(store->GetBias()),
-                                           static_cast<short>(store->GetDstOffset()), true);
-    } else {
-      display = CUtility::AddTimeZoneToStr(local, display);
-    }
-    sortKey = ZtIsoText(local);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
     return;
   }
   auto* row = new QTreeWidgetItem(m_pResultsList);
   row->setText(2, display);
+  row->setData(2, kUtcRole, utc);
   row->setText(0, sortKey);
   // The package is XML: read once for both columns that need it.
   CZtMsgDeprecated message;
@@ -159,6 +172,21 @@ void CDVRSysLogTab::SetResults(LogEntry* entry) {
   if (GetNumOfItems() > kMaxRows - 1)
     CMsgLogger::Instance()->DisplayMessage(CatalogueText(MSG_INFO_SYSLOG_LIST_FULL_0, {}),
                                            admincommon::Caption());
+}
+
+void CDVRSysLogTab::RewriteTimes() {
+  if (m_pResultsList == nullptr) return;
+  for (int i = 0; i < m_pResultsList->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = m_pResultsList->topLevelItem(i);
+    QString display;
+    QString sortKey;
+    try {
+      // A row converted once converts again; one that no longer does keeps what it showed.
+      if (LocalTimeTexts(row->data(2, kUtcRole).toString(), &display, &sortKey)) row->setText(2, display);
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
 }
 
 bool CDVRSysLogTab::AlarmInputName(const QString& udn, unsigned int id, const char* param, QString* name) {

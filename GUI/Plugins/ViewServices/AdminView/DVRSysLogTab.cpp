@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -226,6 +227,14 @@ void CDVRSysLogTab::InitLogTab() {
       m_pResultsList->setColumnWidth(3, 220);
       m_pResultsList->setColumnWidth(4, 300);
       connect(m_pResultsList, &QTreeWidget::itemDoubleClicked, this, [this] { ShowDetails(); });
+      // The entries listed before a change of the formats, and the editors, read as those after it.
+      CDataStore::Instance()->WhenFormatsChange(this, [this, list = QPointer<QTreeWidget>(m_pResultsList)] {
+        // The editors live in the list's dialog.
+        if (list.isNull()) return;
+        ApplyDisplayFormat(m_pStartDate, m_pStartTime);
+        ApplyDisplayFormat(m_pStopDate, m_pStopTime);
+        RewriteTimes();
+      });
       CountChildRows();
     }
   }

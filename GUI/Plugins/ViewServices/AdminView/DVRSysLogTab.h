@@ -140,6 +140,8 @@ class CDVRSysLogTab : public QObject,
   void FillDevice(LogEntry* entry, const CZtMsgDeprecated* message, QTreeWidgetItem* row);
   void FillMessage(LogEntry* entry, const CZtMsgDeprecated* message, QTreeWidgetItem* row);
   void CountChildRows();
+  // The listed entries' times written again in the display format now chosen.
+  void RewriteTimes();
   void ShowOnly(QLabel* shown);
   void SetQueryButton(bool cancel);
 

@@ -177,7 +177,11 @@ void LMXMonitorFormatConfigDlg::handleOkButtonTimeout() {
       }
       if (m_list[i]->currentText() != configured) changed = true;
     }
-    if (!changed) return;
+    // Nothing to switch: what is chosen is what is configured, now stored, and OK is done as Cancel is.
+    if (!changed) {
+      handleCancelButton();
+      return;
+    }
     m_pDlg->close();
     for (int j = 0; j < n; ++j) {
       CMonitorDisplay::SetResolution(j, m_list[j]->currentIndex(), m_list[j]->currentText());

@@ -46,13 +46,17 @@ LMXEnhancedSearchResultItem::LMXEnhancedSearchResultItem(QTreeWidget* parent, QS
   }
   COnlineDeviceObj* device = store->FindOnlineDevice(camera);
   setText(NameColumn, device != nullptr ? device->GetName() : camera);
-  const QString format = store->GetDateTimeFormat();
-  setText(StartColumn, CUtility::DateTimeText(_start, format));
-  setText(EndColumn, CUtility::DateTimeText(_end, format));
   if (streamParams != nullptr) _eventUrn = QString::fromStdString(streamParams->GetEventType());
+  ShowTimes();
   setText(TypeColumn, Translated(TypeKey(_eventUrn)));
-  if (_eventUrn == QLatin1String("MarkRecord")) setText(EndColumn, QString());
   if (parent != nullptr) parent->addTopLevelItem(this);
+}
+
+void LMXEnhancedSearchResultItem::ShowTimes() {
+  const QString format = CDataStore::Instance()->GetDateTimeFormat();
+  setText(StartColumn, CUtility::DateTimeText(_start, format));
+  setText(EndColumn,
+          _eventUrn == QLatin1String("MarkRecord") ? QString() : CUtility::DateTimeText(_end, format));
 }
 
 bool LMXEnhancedSearchResultItem::operator<(const QTreeWidgetItem& other) const {

@@ -35,6 +35,8 @@ class LMXEnhancedSearchResultItem : public CSearchResultsItem {
   QDateTime LocalStart() const { return _start; }
   QDateTime LocalEnd() const { return _end; }
   QString EventUrn() const { return _eventUrn; }
+  /// Writes the start and end in the console's display format as it is now (a mark shows no end).
+  void ShowTimes();
 
   /// By the list's sort column: texts for the name and type, the instants for start and end (a mark
   /// sorts by its end though it shows none), locked before unlocked for column 4; false for no

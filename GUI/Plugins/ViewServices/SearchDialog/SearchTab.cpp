@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -312,6 +313,17 @@ void CSearchTab::CreateSearchTab(QWidget* /*unused*/) {
     connect(fit, &QTimer::timeout, list, [list] { FitResultList(list); });
     connect(list->model(), &QAbstractItemModel::rowsInserted, fit, [fit] {
       if (!fit->isActive()) fit->start();
+    });
+    // The rows found before a change of the formats, and the editors, read as those after it.
+    CDataStore::Instance()->WhenFormatsChange(this, [this, list = QPointer<CDUIList>(list)] {
+      // The editors live in the list's dialog.
+      if (list.isNull()) return;
+      CDataStore::Instance()->SetUpDateTimeEdits(_pStartDateEdit, _pStartTimeEdit);
+      CDataStore::Instance()->SetUpDateTimeEdits(_pEndDateEdit, _pEndTimeEdit);
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (auto* row = dynamic_cast<LMXEnhancedSearchResultItem*>(list->topLevelItem(i))) row->ShowTimes();
+      }
+      FitResultList(list);
     });
   }
 

@@ -17,6 +17,7 @@
 #include "System/ZtTabWidget.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -212,6 +213,7 @@ void CSearchGraphTab::CreateSearchTab(QWidget* mainWidget, QWidget* tabWidget) {
     // The keypad handling of the dialog bases knows the console's box by its class.
     m_pCameraNumSB = new CZtSpinBox(formBox, m_strCameraNumSB);
     connect(m_pCameraNumSB, &QSpinBox::valueChanged, this, &CSearchGraphTab::CameraNumChanged);
+    m_pCameraNumSB->installEventFilter(this);
   }
   for (QPushButton* button : {m_pPlay.data(), m_pExport.data(), m_pZoomIn.data(), m_pZoomOut.data()}) {
     if (button != nullptr) button->installEventFilter(this);
@@ -421,8 +423,57 @@ void CSearchGraphTab::SlotClearExportMarkers() {
     m_pSearchGraph->GetData()->ClearExportIntervals();
 }
 
+bool CSearchGraphTab::NumberBoxKeeps(const QKeyEvent& key) {
+  // Shortcuts of the text in it: select all, copy, paste, undo.
+  if ((key.modifiers() & Qt::ControlModifier) != 0) return true;
+  const int k = key.key();
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return true;
+  switch (k) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The box takes the keys that type or edit a number. Any other ends the entry: the keyboard goes
+// back to the main window, and the key goes on to it, so that the menu key, the soft keys and the
+// rest act as they do without the box, unless it only ended the entry (Return, Enter, Escape),
+// which the main window would take as its own command (Return toggles PTZ control).
+bool CSearchGraphTab::NumberBoxKey(QKeyEvent* key) {
+  if (NumberBoxKeeps(*key)) return false;
+  QWidget* main = CUtility::MainWidget();
+  if (main == nullptr || m_pCameraNumSB == nullptr) return false;
+  // A number typed but not yet taken is taken now, as the box does when it loses the keyboard.
+  m_pCameraNumSB->interpretText();
+  main->activateWindow();
+  main->setFocus(Qt::OtherFocusReason);
+  const int k = key->key();
+  if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+    key->accept();
+    return true;
+  }
+  // The event itself, so that a console key keeps the device it came from.
+  QCoreApplication::sendEvent(main, key);
+  // Whatever the main window made of it, it is not passed up from the box as well: an ignored key
+  // would climb the box's parents to the main window a second time.
+  key->accept();
+  return true;
+}
+
 bool CSearchGraphTab::eventFilter(QObject* object, QEvent* event) {
   const int type = event->type();
+  if (type == QEvent::KeyPress && object == m_pCameraNumSB)
+    return NumberBoxKey(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyPress) return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
     if (QLatin1String(object->metaObject()->className()) == QLatin1String("QPushButton"))

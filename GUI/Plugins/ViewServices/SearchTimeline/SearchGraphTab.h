@@ -9,6 +9,7 @@
 #include "System/ZtViewService.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSpinBox>
@@ -79,7 +80,13 @@ class CSearchGraphTab : public QObject, public IZtUIBase {
   QSpinBox* CameraNumberBox() const { return m_pCameraNumSB.data(); }
   COnlineDeviceObj* ShownDevice() const { return m_deviceCopy.get(); }
 
+  /// Besides the keypad handling of the form and its buttons: the camera-number box keeps the keys
+  /// that type or edit a number (NumberBoxKeeps); any other ends the entry, gives the keyboard back
+  /// to the main window and, but for Return, Enter and Escape, goes on to it.
   bool eventFilter(QObject* object, QEvent* event) override;
+  /// Whether the camera-number box keeps `key`: a digit, a key that edits or moves in the text or
+  /// steps the number, or one with Control held.
+  static bool NumberBoxKeeps(const QKeyEvent& key);
 
   static constexpr const char* m_strQuickSearchDlgUI = "fQuickSearchDlg.ui";
   static constexpr const char* m_strQuickSearchDlgName = "QuickSearchDlg";
@@ -136,6 +143,8 @@ class CSearchGraphTab : public QObject, public IZtUIBase {
   void customEvent(QEvent* /*event*/) override {}
 
  private:
+  // The camera-number box's key press: whether it was taken from the box.
+  bool NumberBoxKey(QKeyEvent* key);
   void LoadPreferences();
   void ShowAutoQuickSearch();
   void ShowAutoPlay();

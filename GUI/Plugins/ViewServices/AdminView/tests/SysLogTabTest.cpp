@@ -445,6 +445,34 @@ TEST_F(SysLogTabTest, TimesAreLocalWithTheirZoneAndSortByTheirLocalIsoText) {
   EXPECT_EQ(List()->topLevelItem(1)->text(2), QStringLiteral("12/01/2010 12:00:00 PM (GMT -05:00)"));
 }
 
+// The operator chooses day first and 24 hours with entries listed: the entries' times, and the
+// range's editors, read so at once, without a new query.
+TEST_F(SysLogTabTest, AChangeOfTheFormatsRewritesTheListedTimesAndTheEditors) {
+  CDataStore* store = CDataStore::Instance();
+  store->SetDateFormat(0);
+  store->SetTimeFormat(0);
+  OpenPage();
+  m_tab->SetResults(Entry("2010-12-01T17:00:00", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
+  m_tab->SetResults(
+      Entry("2010-06-01T18:30:05.250", QStringLiteral("uuid:a"), kAlarmArrayService, 0x02004E20));
+  m_tab->EndResult();
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(List()->topLevelItem(0)->text(2), QStringLiteral("06/01/2010 02:30:05 PM (GMT -04:00)"));
+  store->SetDateFormat(1);
+  store->SetTimeFormat(1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(List()->topLevelItem(0)->text(2), QStringLiteral("01/06/2010 14:30:05 (GMT -04:00)"));
+  EXPECT_EQ(List()->topLevelItem(1)->text(2), QStringLiteral("01/12/2010 12:00:00 (GMT -05:00)"));
+  // The order is the instants', whatever the texts read.
+  EXPECT_EQ(List()->topLevelItem(0)->text(0), QStringLiteral("2010-06-01T14:30:05"));
+  EXPECT_EQ(Find<QDateEdit>("sysStartDate")->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+  EXPECT_EQ(Find<QTimeEdit>("sysStopTime")->displayFormat(), QStringLiteral("hh:mm:ss"));
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(List()->topLevelItem(0)->text(2), QStringLiteral("06/01/2010 02:30:05 PM (GMT -04:00)"));
+}
+
 // In a font as large as the console's, the time column holds a whole time with its zone, the
 // half of the day included.
 TEST_F(SysLogTabTest, TheTimeColumnHoldsTheWholeTimeAndZone) {

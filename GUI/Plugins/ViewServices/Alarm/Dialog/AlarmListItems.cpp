@@ -1,6 +1,8 @@
 // AlarmListItems.cpp: the alarm list rows and their order.
 #include "AlarmListItems.h"
 
+#include "System/Utility.h"
+
 #include <QTreeWidget>
 
 namespace {
@@ -28,4 +30,22 @@ bool CSimpleTimedListViewItem::SortsBefore(const QTreeWidgetItem& other, int col
   const qint64 theirs = timed->m_pAlarmTime.toSecsSinceEpoch();
   if (mine != theirs) return mine < theirs;
   return m_pAlarmTime.time().msec() < timed->m_pAlarmTime.time().msec();
+}
+
+void CSimpleTimedListViewItem::ShowTime(int column, const QString& padding) {
+  m_timeColumn = column;
+  m_timePadding = padding;
+  RewriteTime();
+}
+
+void CSimpleTimedListViewItem::RewriteTime() {
+  if (m_timeColumn < 0) return;
+  setText(m_timeColumn, CUtility::DateTimeToStr(m_pAlarmTime) + m_timePadding);
+}
+
+void RewriteAlarmTimes(QTreeWidget* list) {
+  if (list == nullptr) return;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (auto* row = dynamic_cast<CSimpleTimedListViewItem*>(list->topLevelItem(i))) row->RewriteTime();
+  }
 }

@@ -1,5 +1,5 @@
 // AlarmListItems.h: the rows of the alarm lists: the alarm's device, message, icons and diagnostic
-// id beside the texts, and for timed rows the moment the row was made.
+// id beside the texts, and for timed rows the moment of the alarm, which their time column may show.
 #ifndef ZT_ALARM_ALARMLISTITEMS_H
 #define ZT_ALARM_ALARMLISTITEMS_H
 
@@ -61,8 +61,21 @@ class ALARMDIALOG_EXPORT CSimpleTimedListViewItem : public CSimpleListViewItem {
 
   QDateTime GetAlarmTime() const { return m_pAlarmTime; }
 
+  /// Shows the row's moment in `column`, followed by `padding`, as the console shows a moment: in
+  /// local time, its date and time formats and the zone label. The row keeps showing it so:
+  /// RewriteTime writes it again in the formats then chosen.
+  void ShowTime(int column, const QString& padding);
+  /// Writes the moment again where ShowTime put it; a row whose time was given as a text keeps it.
+  void RewriteTime();
+
  private:
   QDateTime m_pAlarmTime;
+  int m_timeColumn = -1;
+  QString m_timePadding;
 };
+
+/// Writes the time of every row of `list` that shows its own moment again (RewriteTime), so that
+/// rows listed before a change of the formats read as those listed after it. Null: nothing.
+ALARMDIALOG_EXPORT void RewriteAlarmTimes(QTreeWidget* list);
 
 #endif

@@ -273,15 +273,30 @@ int SortedRow(const QTreeWidget* list, const CSimpleListViewItem* row, int unsor
   return low;
 }
 
-void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what, const QString& when,
-               const QString& severity, const QString& pixmap, const QString& message, RK_INT32 diagId) {
+// The list pads its texts with blanks.
+const QString kBlanks = QStringLiteral("     ");
+
+// A new row of the alarm at `moment`, whose time column shows the moment and is written again when
+// the formats change; without a moment, the time `when` as given.
+CSimpleTimedListViewItem* TimedRow(const QDateTime& moment, const QString& when) {
+  if (!moment.isValid()) {
+    auto* item = new CSimpleTimedListViewItem(nullptr);
+    item->setText(kTimeColumn, when + kBlanks);
+    return item;
+  }
+  auto* item = new CSimpleTimedListViewItem(nullptr, moment);
+  item->ShowTime(kTimeColumn, kBlanks);
+  return item;
+}
+
+void AddTabRow(QTreeWidget* list, COnlineDeviceObj* device, const QString& what, const QDateTime& moment,
+               const QString& when, const QString& severity, const QString& pixmap, const QString& message,
+               RK_INT32 diagId) {
   if (list == nullptr) return;
   if (list->topLevelItemCount() > CAlarmPlugin::kMaxRows - 1) DropOldest(list);
-  auto* item = new CSimpleTimedListViewItem(nullptr);
-  const QString blanks = QStringLiteral("     ");
+  CSimpleTimedListViewItem* item = TimedRow(moment, when);
   item->setText(1, severity);
-  item->setText(2, what + blanks);
-  item->setText(3, when + blanks);
+  item->setText(2, what + kBlanks);
   item->SetDevice(device);
   item->SetMessage(message);
   item->SetDiagId(diagId);
@@ -441,6 +456,13 @@ void CAlarmPlugin::Initialize(QWidget* /*pParent*/, QWidget* /*pMainWindow*/) {
     if (dui) connect(m_pAlarmList, &QTreeWidget::currentItemChanged, this, &CAlarmPlugin::currentItemChanged);
     connect(m_pAlarmList, &QTreeWidget::itemSelectionChanged, this, &CAlarmPlugin::ToggleAlarmDlgButtonsSlot);
     connect(m_pAlarmList, &QTreeWidget::itemDoubleClicked, this, &CAlarmPlugin::AlarmItemDClicked);
+    // Rows listed before a change of the formats read as those listed after it, the time column
+    // fitted to them.
+    QTreeWidget* list = m_pAlarmList;
+    store->WhenFormatsChange(list, [list] {
+      RewriteAlarmTimes(list);
+      ScheduleTimeColumnFit(list);
+    });
   }
   if (dui) {
     LMXStyle::setColorPalette(m_pAlarmDlg, 1);
@@ -738,13 +760,21 @@ void CAlarmPlugin::UpdateAlarms(QString strSID, QString strMessage, QString strP
     announce = store->IsSeverityAnnounced(severity);
     if (!announce) return;
   }
-  UpdateAlarmTab(device, what, where, CUtility::CurrentDateTimeToStr(), nState, severity, announce, message,
-                 diagId, QString());
+  ListAlarm(device, what, where, QDateTime::currentDateTimeUtc(), QString(), nState, severity, announce,
+            message, diagId, QString());
 }
 
 void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QString strWhere,
                                   QString strWhen, int nState, int nSeverity, bool bWarn, QString strMessage,
                                   RK_INT32 diagId, QString strOverridePixmap) {
+  ListAlarm(pDevice, strWhat, strWhere, QDateTime(), strWhen, nState, nSeverity, bWarn, strMessage, diagId,
+            strOverridePixmap);
+}
+
+void CAlarmPlugin::ListAlarm(COnlineDeviceObj* pDevice, const QString& strWhat, const QString& strWhere,
+                             const QDateTime& moment, const QString& strWhen, int nState, int nSeverity,
+                             bool bWarn, const QString& strMessage, RK_INT32 diagId,
+                             const QString& strOverridePixmap) {
   SoundAlarm();
   const QString icon =
       !strOverridePixmap.isEmpty() ? strOverridePixmap : QString::fromLatin1(m_strDefaultPixmap);
@@ -752,13 +782,13 @@ void CAlarmPlugin::UpdateAlarmTab(COnlineDeviceObj* pDevice, QString strWhat, QS
   {
     AlarmTabRef tab;
     if (tab.get() != nullptr)
-      AddTabRow(qobject_cast<QTreeWidget*>(tab.get()->GetListViewPtr()), pDevice, strWhat, strWhen,
+      AddTabRow(qobject_cast<QTreeWidget*>(tab.get()->GetListViewPtr()), pDevice, strWhat, moment, strWhen,
                 SeverityText(nSeverity), icon, strMessage, diagId);
   }
   if (m_pAlarmDlg == nullptr) return;
   if (m_pAlarmList != nullptr)
-    AddListViewItem(m_pAlarmList, pDevice, strWhat, strWhere, strWhen, nState, nSeverity, icon, strMessage,
-                    diagId, true);
+    AddRow(m_pAlarmList, pDevice, strWhat, moment, strWhen, nState, nSeverity, icon, strMessage, diagId,
+           true);
   if (isAdminDlgOpen()) {
     SelectAllAlarmItemsSlot();
     waitForAdminDlg();
@@ -822,16 +852,22 @@ void CAlarmPlugin::BringUp(bool centre) {
 void CAlarmPlugin::AddListViewItem(QTreeWidget* pListView, COnlineDeviceObj* pDevice, QString strWhat,
                                    QString /*strWhere*/, QString strWhen, int nState, int nSeverity,
                                    QString strPixmap, QString strMessage, RK_INT32 diagId, bool bUseLimit) {
+  AddRow(pListView, pDevice, strWhat, QDateTime(), strWhen, nState, nSeverity, strPixmap, strMessage, diagId,
+         bUseLimit);
+}
+
+void CAlarmPlugin::AddRow(QTreeWidget* pListView, COnlineDeviceObj* pDevice, const QString& strWhat,
+                          const QDateTime& moment, const QString& strWhen, int nState, int nSeverity,
+                          const QString& strPixmap, const QString& strMessage, RK_INT32 diagId,
+                          bool bUseLimit) {
   if (pListView == nullptr) return;
   if (bUseLimit && pListView->topLevelItemCount() > kMaxRows - 1) DropOldest(pListView);
   // Filled before it is listed, so that it is placed by its own texts and time.
-  auto* item = new CSimpleTimedListViewItem(nullptr);
+  CSimpleTimedListViewItem* item = TimedRow(moment, strWhen);
   Blank(item);
   removeCurrentMarker(pListView);
   setCurrentMarker(item);
-  const QString blanks = QStringLiteral("     ");
-  item->setText(2, strWhat + blanks);
-  item->setText(3, strWhen + blanks);
+  item->setText(2, strWhat + kBlanks);
   item->SetDevice(pDevice);
   item->SetMessage(strMessage);
   item->SetDiagId(diagId);

@@ -11,6 +11,7 @@
 #include "System/ZtPtrList.h"
 #include "System/ZtPlugin.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
@@ -169,6 +170,15 @@ class ALARMDIALOG_EXPORT CAlarmPlugin : public CAlarmPluginBase {
   void BringUp(bool centre);
   // The status bar's note of an alarm held back in PTZ mode.
   void NotePTZAlarm(int nSeverity);
+  // UpdateAlarmTab for an alarm at the UTC `moment`, which the rows then show in the formats of the
+  // day; without a moment they show `strWhen` as given.
+  void ListAlarm(COnlineDeviceObj* pDevice, const QString& strWhat, const QString& strWhere,
+                 const QDateTime& moment, const QString& strWhen, int nState, int nSeverity, bool bWarn,
+                 const QString& strMessage, RK_INT32 diagId, const QString& strOverridePixmap);
+  // AddListViewItem, the time as for ListAlarm.
+  void AddRow(QTreeWidget* pListView, COnlineDeviceObj* pDevice, const QString& strWhat,
+              const QDateTime& moment, const QString& strWhen, int nState, int nSeverity,
+              const QString& strPixmap, const QString& strMessage, RK_INT32 diagId, bool bUseLimit);
 
   WidgetMap m_widgetMap;
   QWidget* m_pAlarmDlg = nullptr;

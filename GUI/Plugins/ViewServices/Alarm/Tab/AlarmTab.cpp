@@ -92,6 +92,10 @@ void CAlarmTab::CreateAlarmTab(QWidget* pMainWidget) {
     CreateDUIWindow();
   else
     CreateTabPage(pMainWidget);
+  // The alarm dialog fills the list; rows listed before a change of the formats read as those listed
+  // after it.
+  if (QTreeWidget* list = m_pAlarmView.data(); list != nullptr)
+    CDataStore::Instance()->WhenFormatsChange(list, [list] { RewriteAlarmTimes(list); });
 }
 
 void CAlarmTab::CreateDUIWindow() {

@@ -42,6 +42,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimeZone>
 #include <QTimer>
@@ -366,6 +367,72 @@ TEST_F(AlarmDialogTest, AnAnnouncedAlarmIsARowOfTheAlarmTabsListToo) {
   EXPECT_EQ(tabList->topLevelItem(CAlarmPlugin::kMaxRows - 1)->text(2),
             QString::number(CAlarmPlugin::kMaxRows - 3));
   EXPECT_EQ(tabList->topLevelItem(0)->text(2), m_list->topLevelItem(0)->text(2));
+}
+
+// The operator chooses day first and 24 hours with alarms listed in the dialog and in the tab: the
+// rows listed before read as those listed after, in both lists; a row whose time was handed over as a
+// text keeps it.
+TEST_F(AlarmDialogTest, AChangeOfTheFormatsRewritesTheListedAlarmsInBothLists) {
+  CopySample("Packages/Views/LMX/fDUI_AlarmView.ui");
+  CDataStore* store = CDataStore::Instance();
+  store->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
+  store->SetDateFormat(0);
+  store->SetTimeFormat(0);
+  struct Formats {
+    ~Formats() {
+      CDataStore::Instance()->SetDateFormat(-1);
+      CDataStore::Instance()->SetTimeFormat(-1);
+      GuiTestHost::RunPostedEvents();
+    }
+  } restore;
+  QMainWindow main;
+  auto* tab = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
+  ASSERT_NE(tab, nullptr);
+  struct Release {
+    CAlarmTabService* tab;
+    ~Release() { tab->Release(-1); }
+  } release{tab};
+  tab->Initialize(&main, nullptr);
+  auto* tabList = qobject_cast<QTreeWidget*>(tab->GetListViewPtr());
+  ASSERT_NE(tabList, nullptr);
+  Open();
+  Device(kAlarm, QStringLiteral("gate"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}});
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 1, 0, -1, 0);
+  m_alarms->UpdateAlarms(QStringLiteral("gate"), QString(), QString(), 0, 0, -1, 0);
+  m_alarms->AddListViewItem(m_list, nullptr, QStringLiteral("handed"), QString(), QStringLiteral("at noon"),
+                            1, 1, QString(), QString(), -1, true);
+  ASSERT_EQ(tabList->topLevelItemCount(), 2);
+  ASSERT_EQ(m_list->topLevelItemCount(), 3);
+  const QRegularExpression monthFirst(
+      QStringLiteral("^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/20[0-9][0-9] "
+                     "(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$"));
+  const QRegularExpression dayFirst(QStringLiteral(
+      "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+  const auto times = [](QTreeWidget* list) {
+    QStringList all;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) all << list->topLevelItem(i)->text(3).trimmed();
+    return all;
+  };
+  const auto check = [&](const QRegularExpression& pattern) {
+    for (QTreeWidget* list : {tabList, m_list}) {
+      for (const QString& when : times(list)) {
+        if (when == QLatin1String("at noon")) continue;
+        EXPECT_TRUE(pattern.match(when).hasMatch()) << when.toStdString();
+      }
+    }
+  };
+  check(monthFirst);
+  store->SetDateFormat(1);
+  store->SetTimeFormat(1);
+  GuiTestHost::RunPostedEvents();
+  check(dayFirst);
+  QStringList shown = times(m_list);
+  EXPECT_EQ(shown.removeAll(QStringLiteral("at noon")), 1);
+  // The two lists still show each alarm alike.
+  QStringList inTab = times(tabList);
+  inTab.sort();
+  shown.sort();
+  EXPECT_EQ(inTab, shown);
 }
 
 TEST_F(AlarmDialogTest, TheListKeepsTheNewestThousandRows) {

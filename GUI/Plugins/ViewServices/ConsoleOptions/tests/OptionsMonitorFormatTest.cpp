@@ -157,13 +157,21 @@ TEST(OptionsMonitorFormat, ChangesAreConfirmedKeptRevertedOrNoChangesAtAll) {
   EXPECT_TRUE(dialog.dialogPtr()->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/MonitorFormatDialog.png")));
 
   {
-    SCOPED_TRACE("OK without a change: nothing switched, the dialog stays");
+    SCOPED_TRACE("OK without a change: nothing switched, the dialog closes");
     ok->click();
     ok->click();
+    EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !dialog.dialogPtr()->isVisible(); }, 10));
     OptionsHost::WaitEvents([] { return false; }, 0);
     EXPECT_TRUE(modes.switches.empty());
-    EXPECT_TRUE(dialog.dialogPtr()->isVisible());
     EXPECT_TRUE(runner.runs.isEmpty());
+    EXPECT_EQ(Configured(), QStringLiteral("1280x1024\n"));
+    // F3 is the same OK.
+    dialog.Show();
+    ASSERT_TRUE(dialog.dialogPtr()->isVisible());
+    PressOn(list, Qt::Key_F3);
+    EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !dialog.dialogPtr()->isVisible(); }, 10));
+    EXPECT_TRUE(modes.switches.empty());
+    dialog.Show();
   }
   {
     SCOPED_TRACE("a change kept: the store script by its absolute path, no arguments");
@@ -238,9 +246,9 @@ TEST(OptionsMonitorFormat, ChangesAreConfirmedKeptRevertedOrNoChangesAtAll) {
     EXPECT_EQ(list->currentIndex(), 0);
     ok->click();
     ASSERT_TRUE(OptionsHost::WaitEvents([] { return Configured() == QStringLiteral("1280x1024\n"); }, 10));
-    OptionsHost::WaitEvents([] { return false; }, 0);
+    EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !dialog.dialogPtr()->isVisible(); }, 10))
+        << "stored, and done";
     EXPECT_TRUE(modes.switches.empty());
-    EXPECT_TRUE(dialog.dialogPtr()->isVisible());
   }
   {
     SCOPED_TRACE("no confirmation form: nobody confirmed, the change is reverted, also after a kept one");

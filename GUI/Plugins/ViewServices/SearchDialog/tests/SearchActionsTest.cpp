@@ -12,6 +12,7 @@
 #include "ViewServiceStubs.h"
 
 #include <QColor>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QTimeEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -390,6 +393,37 @@ TEST_F(SearchActionsTest, TheRowShowsALockOrUnlockOnlyOnceTheRecorderTookIt) {
   EXPECT_FALSE(row->IsLocked());
   EXPECT_EQ(label->text(), QStringLiteral("Lock"));
   EXPECT_EQ(IconColour(row), QColor(Qt::green).rgb());
+}
+
+// The operator chooses day first and 24 hours with results listed: the rows found before read as
+// rows found after (a mark still without its end), and so do the range's editors.
+TEST_F(SearchActionsTest, AChangeOfTheFormatsRewritesTheListedResultsAndTheEditors) {
+  CDataStore* store = CDataStore::Instance();
+  store->SetDateFormat(0);
+  store->SetTimeFormat(0);
+  Row("2026-01-05T13:00:00", "2026-01-05T14:30:05");
+  Row("2026-01-06T11:00:00", "2026-01-06T11:05:00", "MarkRecord");
+  QTreeWidget* list = tab->ResultList();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  const auto texts = [list] {
+    QStringList all;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      all << list->topLevelItem(i)->text(1) + QLatin1Char('|') + list->topLevelItem(i)->text(2);
+    all.sort();
+    return all;
+  };
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("01/05/2026 01:00:00 PM|01/05/2026 02:30:05 PM"),
+                                  QStringLiteral("01/06/2026 11:00:00 AM|")}));
+  store->SetDateFormat(1);
+  store->SetTimeFormat(1);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("05/01/2026 13:00:00|05/01/2026 14:30:05"),
+                                  QStringLiteral("06/01/2026 11:00:00|")}));
+  EXPECT_EQ(Child<QDateEdit>("startDateEdit")->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+  EXPECT_EQ(Child<QTimeEdit>("stopTimeEdit")->displayFormat(), QStringLiteral("hh:mm:ss"));
+  store->SetDateFormat(-1);
+  store->SetTimeFormat(-1);
+  GuiTestHost::RunPostedEvents();
 }
 
 TEST_F(SearchActionsTest, ARowWithoutAnEndOrARangeTheRecorderCannotTakeIsNotLocked) {

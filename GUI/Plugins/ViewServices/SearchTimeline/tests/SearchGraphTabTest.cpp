@@ -345,6 +345,59 @@ TEST_F(SearchGraphTabTest, TheConsoleKeyboardBecomesKeys) {
   }
 }
 
+// The camera-number box keeps the keys that type or edit a number. Any other ends the entry: the
+// main window has the keyboard again and gets the key, so that the menu key right after a number
+// calls the toolbar up; Return, Enter and Escape only end the entry and do not reach the main window,
+// where Return would put the current tile under PTZ control.
+TEST_F(SearchGraphTabTest, TheNumberBoxHandsTheKeyboardBackWhenTheEntryEnds) {
+  struct Heard : QObject {
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+      return false;
+    }
+    std::vector<int> keys;
+  } heard;
+  main->window->show();
+  main->window->installEventFilter(&heard);
+  QSpinBox* box = tab->CameraNumberBox();
+  ASSERT_NE(box, nullptr);
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+    bool kept;
+    bool passed;
+  } cases[] = {
+      {Qt::Key_5, Qt::NoModifier, "5", true, false},
+      {Qt::Key_0, Qt::KeypadModifier, "0", true, false},
+      {Qt::Key_9, Qt::NoModifier, "9", true, false},
+      // The keys either side of the digits.
+      {Qt::Key_Slash, Qt::NoModifier, "/", false, true},
+      {Qt::Key_Colon, Qt::NoModifier, ":", false, true},
+      {Qt::Key_Backspace, Qt::NoModifier, "", true, false},
+      {Qt::Key_Left, Qt::NoModifier, "", true, false},
+      {Qt::Key_Up, Qt::NoModifier, "", true, false},
+      {Qt::Key_A, Qt::ControlModifier, "", true, false},
+      {Qt::Key_M, Qt::NoModifier, "m", false, true},
+      {Qt::Key_F2, Qt::NoModifier, "", false, true},
+      {Qt::Key_Plus, Qt::NoModifier, "+", false, true},
+      {Qt::Key_Return, Qt::NoModifier, "\r", false, false},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", false, false},
+      {Qt::Key_Escape, Qt::NoModifier, "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(GuiTestHost::Focus(*box, 10));
+    heard.keys.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+    QApplication::sendEvent(box, &press);
+    EXPECT_EQ(QApplication::focusWidget() == box, c.kept);
+    if (!c.kept) EXPECT_EQ(QApplication::focusWidget(), main->window.get());
+    EXPECT_EQ(heard.keys, c.passed ? std::vector<int>{c.key} : std::vector<int>{});
+  }
+  main->window->removeEventFilter(&heard);
+}
+
 TEST_F(SearchGraphTabTest, EscapeIsSwallowedOnTheWindowTheFormAndTheButtons) {
   for (QObject* target :
        std::vector<QObject*>{main->window.get(), tab->Form(), Form<QPushButton>("BtnPlay"),
