@@ -52,7 +52,7 @@ TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
 
 // The recorder's camera page (the recorder toolbar's Setup, then the Cameras tab), Camera 1 chosen
 // in its list: the settings end with the Motion tab, which shows the same motion editor as the
-// devices page's, with its picture frame and its three region buttons, and no message box over it.
+// devices page's, whole (its region buttons, preview and alarm settings), and no message box over it.
 TEST_F(MotionRoadTest, TheRecordersCameraPageShowsACamerasMotionTab) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-recorder-motion-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
@@ -84,12 +84,17 @@ TEST_F(MotionRoadTest, TheRecordersCameraPageShowsACamerasMotionTab) {
   m_x.Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
   ASSERT_TRUE(PollUntil([&] { return Control().Ask("where videoPreviewFrame") != "none"; }, 10))
       << "the Motion tab shows no editor";
-  for (const char* button : {"regionPushButton1", "regionPushButton2", "regionPushButton3"}) {
+  ASSERT_TRUE(WidgetArea(Control(), "cameraSettings", &settings));
+  // Every control of the editor whole inside the settings: none left behind on another page, none
+  // cut off by a tab widget laid out for the smaller pages.
+  for (const char* control : {"regionPushButton1", "regionPushButton2", "regionPushButton3",
+                              "previewMotionButton", "alarmSeverityComboBox", "postAlarmEdit"}) {
     Area area;
-    EXPECT_TRUE(WidgetArea(Control(), button, &area)) << button << " is not on the screen";
-    // Inside the settings, not left behind on another page.
-    EXPECT_GE(area.y, settings.y) << button;
-    EXPECT_LE(area.y + area.height, settings.y + settings.height) << button;
+    EXPECT_TRUE(WidgetArea(Control(), control, &area)) << control << " is not on the screen";
+    EXPECT_GE(area.x, settings.x) << control;
+    EXPECT_GE(area.y, settings.y) << control;
+    EXPECT_LE(area.x + area.width, settings.x + settings.width) << control;
+    EXPECT_LE(area.y + area.height, settings.y + settings.height) << control;
   }
   EXPECT_EQ(Control().Ask("text regionPushButton1"), "Region 1");
   Snapshot("recorder-motion-02-motion-tab");

@@ -53,7 +53,9 @@ class ServiceKeyPluginsTest : public ::testing::Test {
     }
     return Write(name, text + QStringLiteral("</DeviceTypes>\n"));
   }
-  static QString Named(const char* key) { return CDataStore::Instance()->GetPluginNameForKey(QLatin1String(key)); }
+  static QString Named(const char* key) {
+    return CDataStore::Instance()->GetPluginNameForKey(QLatin1String(key));
+  }
 
   zttest::TempDir m_dir{"keyplugins"};
 };
@@ -76,8 +78,8 @@ TEST_F(ServiceKeyPluginsTest, AKeyNamesTheServicePlugInOfItsServiceType) {
     const char* key;
     const char* plugin;
   } kCases[] = {
-      {"MotionDetection", kMotion}, {"ScriptControl", ""}, {"Quellmark", ""},
-      {"PTZ", ""},                  {"SrvProperties", ""}, {"NoSuchKey", ""},
+      {"MotionDetection", kMotion}, {"ScriptControl", ""}, {"Quellmark", ""}, {"PTZ", ""},
+      {"SrvProperties", ""},        {"NoSuchKey", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.key);
@@ -95,10 +97,12 @@ TEST_F(ServiceKeyPluginsTest, TheNamesFollowTheCatalogueAndTheTableLastRead) {
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(with));
   EXPECT_TRUE(Named("MotionDetection").isEmpty()) << "a table without the key";
 
-  ASSERT_TRUE(store->LoadDeviceTypes(Table("motion.xml", {QStringLiteral("MotionDetection ") + QLatin1String(kMotion)})));
+  ASSERT_TRUE(store->LoadDeviceTypes(
+      Table("motion.xml", {QStringLiteral("MotionDetection ") + QLatin1String(kMotion)})));
   EXPECT_EQ(Named("MotionDetection"), QLatin1String(kMotion)) << "the table read after the catalogue";
 
-  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(Catalogue("without.xml", {QStringLiteral("SrvProperties Service")})));
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+      Catalogue("without.xml", {QStringLiteral("SrvProperties Service")})));
   EXPECT_TRUE(Named("MotionDetection").isEmpty()) << "a catalogue without the plug-in";
 
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(with));
