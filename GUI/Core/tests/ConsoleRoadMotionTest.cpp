@@ -1,6 +1,10 @@
 // ConsoleRoadMotionTest.cpp: the console road to a camera's motion editor: the administration's
-// devices page, a camera chosen in its tree, and the camera's Motion tab.
+// devices page, a camera chosen in its tree, and the camera's Motion tab; the recorder's camera
+// page, a camera chosen in its list, and the Motion tab among its settings.
 #include "ConsoleRoad.h"
+
+#include <sstream>
+#include <string>
 
 namespace road {
 namespace {
@@ -42,6 +46,60 @@ TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
   // Longer than the look-up of the camera's agents takes on a loaded machine.
   EXPECT_FALSE(PollUntil([&] { return box() != 0; }, 8)) << "a message box came over the motion editor";
   Snapshot("motion-editor-03-bound");
+  ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
+  CloseConsole();
+}
+
+// The recorder's camera page (the recorder toolbar's Setup, then the Cameras tab), Camera 1 chosen
+// in its list: the settings end with the Motion tab, which shows the same motion editor as the
+// devices page's, whole (its region buttons, preview and alarm settings), and no message box over it.
+TEST_F(MotionRoadTest, TheRecordersCameraPageShowsACamerasMotionTab) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-recorder-motion-console.log", {"VARNO_PRODUCT=RDX2200"}));
+  XWin setup;
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
+  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
+  PollUntil([] { return false; }, 2);
+  // Camera 1's row; its settings are read from the camera a quarter second after.
+  ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("Camera 1"))) << "no row of Camera 1";
+  PollUntil([] { return false; }, 2);
+  Snapshot("recorder-motion-01-camera-chosen");
+  EXPECT_EQ(Control().Ask("text deviceNameEdit"), "Camera 1");
+
+  Area settings;
+  ASSERT_TRUE(WidgetArea(Control(), "cameraSettings", &settings));
+  // The tab the motion plug-in adds, found by its caption wherever the settings' other tabs put it.
+  std::string where;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        where = Control().Ask("tab cameraSettings Motion");
+        return where != "none";
+      },
+      10))
+      << "the camera's settings show no Motion tab";
+  Area tab;
+  std::istringstream in(where);
+  ASSERT_TRUE(in >> tab.x >> tab.y >> tab.width >> tab.height) << where;
+  EXPECT_EQ(Control().Ask("where videoPreviewFrame"), "none") << "the motion editor shown before its tab";
+  NewMessageBox box(m_x, true);
+  m_x.Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
+  ASSERT_TRUE(PollUntil([&] { return Control().Ask("where videoPreviewFrame") != "none"; }, 10))
+      << "the Motion tab shows no editor";
+  ASSERT_TRUE(WidgetArea(Control(), "cameraSettings", &settings));
+  // Every control of the editor whole inside the settings: none left behind on another page, none
+  // cut off by a tab widget laid out for the smaller pages.
+  for (const char* control : {"regionPushButton1", "regionPushButton2", "regionPushButton3",
+                              "previewMotionButton", "alarmSeverityComboBox", "postAlarmEdit"}) {
+    Area area;
+    EXPECT_TRUE(WidgetArea(Control(), control, &area)) << control << " is not on the screen";
+    EXPECT_GE(area.x, settings.x) << control;
+    EXPECT_GE(area.y, settings.y) << control;
+    EXPECT_LE(area.x + area.width, settings.x + settings.width) << control;
+    EXPECT_LE(area.y + area.height, settings.y + settings.height) << control;
+  }
+  EXPECT_EQ(Control().Ask("text regionPushButton1"), "Region 1");
+  Snapshot("recorder-motion-02-motion-tab");
+  EXPECT_FALSE(PollUntil([&] { return box() != 0; }, 8)) << "a message box came over the motion editor";
+  Snapshot("recorder-motion-03-bound");
   ASSERT_NO_FATAL_FAILURE(CloseAdministration(setup));
   CloseConsole();
 }

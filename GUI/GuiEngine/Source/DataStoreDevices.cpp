@@ -38,6 +38,19 @@ struct TypeTable {
 // Table reads and loads share one lock, held alone.
 std::mutex g_typesMutex;
 TypeTable g_types;
+// The service plug-ins of the catalogue last read, and the plug-in each service key of the table
+// names from them; under the same lock, as either the catalogue or the table may be read again.
+QStringList g_servicePlugins;
+std::map<QString, QString> g_keyPlugins;
+
+// Under g_typesMutex. A key names the plug-in that registers under its service type, as the
+// service plug-ins register under the type they serve; a key without one names none.
+void NameKeyPlugins() {
+  g_keyPlugins.clear();
+  for (const auto& [key, service] : g_types.services) {
+    if (g_servicePlugins.contains(service.first)) g_keyPlugins[key] = service.first;
+  }
+}
 
 // The store's notices, run in turn on the GUI thread by one queued drain. Work is queued under the
 // list mutex, so that a removed object's deletion comes after every notice about it.
@@ -305,6 +318,7 @@ bool CDataStore::LoadDeviceTypes(const QString& path) {
   }
   std::lock_guard<std::mutex> lock(g_typesMutex);
   g_types = std::move(table);
+  NameKeyPlugins();
   return true;
 }
 
@@ -449,10 +463,17 @@ bool CDataStore::DeviceTakesPlugin(const COnlineDeviceObj* device, const QString
 
 void CDataStore::RefusePlugin(const QString& udn, const QString& name) { m_refusedPlugins[udn].append(name); }
 
-QString CDataStore::GetPluginNameForKey(const QString& key) const { return m_keyPluginNames.value(key); }
+QString CDataStore::GetPluginNameForKey(const QString& key) {
+  EnsureDeviceTypes();
+  std::lock_guard<std::mutex> lock(g_typesMutex);
+  auto it = g_keyPlugins.find(key);
+  return it != g_keyPlugins.end() ? it->second : QString();
+}
 
-void CDataStore::SetPluginNameForKey(const QString& key, const QString& name) {
-  m_keyPluginNames.insert(key, name);
+void CDataStore::NameServicePlugins(const QStringList& servicePlugins) {
+  std::lock_guard<std::mutex> lock(g_typesMutex);
+  g_servicePlugins = servicePlugins;
+  NameKeyPlugins();
 }
 
 bool CDataStore::HasDeviceSettings(const COnlineDeviceObj* device) const {

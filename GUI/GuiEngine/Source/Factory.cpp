@@ -3,6 +3,7 @@
 
 #include "GuiThreadCall.h"
 
+#include "System/DataStore.h"
 #include "System/GuiEvents.h"
 #include "System/GuiTestScript.h"
 #include "System/RkException.h"
@@ -198,11 +199,20 @@ bool CFactory::InitializeFrom(const QString& path) {
       ok = false;
     }
   }
-  std::unique_lock<std::mutex> lock(d->mutex);
-  d->catalogue = rows;
-  // Another catalogue: what it lacks is said anew.
-  d->reportedMissing.clear();
-  d->reportedLibraries.clear();
+  QStringList services;
+  for (const Row& r : rows) {
+    if (r.type == QLatin1String("Service")) services.append(r.name);
+  }
+  {
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->catalogue = rows;
+    // Another catalogue: what it lacks is said anew.
+    d->reportedMissing.clear();
+    d->reportedLibraries.clear();
+  }
+  // The session store names the plug-in of each service key from the service plug-ins listed now;
+  // outside the factory's lock, so that the two locks are never held together.
+  CDataStore::Instance()->NameServicePlugins(services);
   return ok;
 }
 

@@ -435,9 +435,13 @@ class GUIENGINE_EXPORT CDataStore {
   /// Whether the device takes the plug-in `name`: every device does, unless it was refused here.
   bool DeviceTakesPlugin(const COnlineDeviceObj* device, const QString& name) const;
   void RefusePlugin(const QString& udn, const QString& name);
-  /// The plug-in name of a service key ("MotionDetection", "Quellmark"); empty when none.
-  QString GetPluginNameForKey(const QString& key) const;
-  void SetPluginNameForKey(const QString& key, const QString& name);
+  /// The plug-in name of a service key ("MotionDetection", "Quellmark", "ScriptControl"): the
+  /// service type the type table gives the key, when the factory's catalogue holds a plug-in of type
+  /// "Service" under that name; empty otherwise. Follows the catalogue and the table last read.
+  QString GetPluginNameForKey(const QString& key);
+  /// The names of the catalogue's service plug-ins, handed over by the factory each time it reads
+  /// its catalogue (none when it could not); every service key is named anew from them.
+  void NameServicePlugins(const QStringList& servicePlugins);
   /// Whether the device's settings can be modified from its tile: for the classes allowed here.
   bool HasDeviceSettings(const COnlineDeviceObj* device) const;
   void SetDeviceSettingsClasses(const QStringList& classNames);
@@ -458,7 +462,6 @@ class GUIENGINE_EXPORT CDataStore {
   std::atomic<bool> m_seqNumFlag{false};
   QMap<QString, QStringList> m_servicePluginNames;
   QMap<QString, QStringList> m_refusedPlugins;
-  QMap<QString, QString> m_keyPluginNames;
   QStringList m_deviceSettingsClasses;
   std::function<void(COnlineDeviceObj*, bool)> m_deviceSettingsHandler;
 

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPoint>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QWidget>
@@ -193,6 +195,16 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   edit->setObjectName(QStringLiteral("roadEdit"));
   edit->setGeometry(40, 7, 80, 20);
   tree->setGeometry(5, 40, 200, 120);
+  // A tab by its text, without the mnemonic; a hidden tab widget's tabs are none.
+  auto* tabs = new QTabWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  tabs->setObjectName(QStringLiteral("roadTabs"));
+  tabs->setGeometry(420, 40, 240, 80);
+  tabs->addTab(new QWidget, QStringLiteral("General"));        // NOLINT(cppcoreguidelines-owning-memory)
+  tabs->addTab(new QWidget, QStringLiteral("&Motion areas"));  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* hiddenTabs = new QTabWidget(&target);  // NOLINT(cppcoreguidelines-owning-memory): its parent owns it
+  hiddenTabs->setObjectName(QStringLiteral("hiddenTabs"));
+  hiddenTabs->addTab(new QWidget, QStringLiteral("General"));  // NOLINT(cppcoreguidelines-owning-memory)
+  hiddenTabs->hide();
   target.show();
   target.activateWindow();
   target.setFocus();
@@ -234,6 +246,15 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
                                     .arg(yardRect.width())
                                     .arg(yardRect.height())
                                     .toStdString();
+
+  const QRect motionRect = tabs->tabBar()->tabRect(1);
+  const QPoint motionAt = tabs->tabBar()->mapToGlobal(motionRect.topLeft());
+  const std::string motionWhere = QStringLiteral("%1 %2 %3 %4")
+                                      .arg(motionAt.x())
+                                      .arg(motionAt.y())
+                                      .arg(motionRect.width())
+                                      .arg(motionRect.height())
+                                      .toStdString();
 
   // An answer is the text given, or, starting with "~", one that holds the rest.
   const struct {
@@ -306,6 +327,11 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"row roadTree Yard", yardWhere},
       {"row roadTree Nowhere", "none"},
       {"row roadTree", "error"},
+      {"tab roadTabs Motion areas", motionWhere},
+      {"tab roadTabs Motion", "none"},
+      {"tab hiddenTabs General", "none"},
+      {"tab roadSign General", "none"},
+      {"tab roadTabs", "error"},
       {"text roadEdit", "Door one"},
       {"text roadSign", "none"},
       {"text nameRow", "Camera 2"},

@@ -26,6 +26,9 @@
 //   row <tree name> <row path>          the row of that path (as "tree" gives it) in the first visible
 //                                       tree of that name: "x y w h" on the screen while it is in
 //                                       view, "none" otherwise
+//   tab <tab widget name> <tab text>    the tab of that text (its mnemonic '&' aside) in the first
+//                                       visible tab widget of that name: "x y w h" on the screen;
+//                                       "none" without such a tab
 //   text <object name>                  the text of the first visible line edit, label, button,
 //                                       spin box or combo box (its current item) of that name;
 //                                       "none" without one
@@ -57,6 +60,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -364,6 +369,29 @@ class Control : public QObject {
               .arg(r.width())
               .arg(r.height())
               .toUtf8();
+        }
+      }
+      return "none";
+    }
+    if (verb == QLatin1String("tab") && words.size() >= 3) {
+      const QString wanted = QStringList(words.mid(2)).join(QLatin1Char(' '));
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>(words[1])) {
+          if (!tabs->isVisible()) continue;
+          QTabBar* bar = tabs->tabBar();
+          for (int i = 0; i < bar->count(); ++i) {
+            if (QString(bar->tabText(i)).remove(QLatin1Char('&')) != wanted || !bar->isTabVisible(i))
+              continue;
+            const QRect r = bar->tabRect(i);
+            const QPoint at = bar->mapToGlobal(r.topLeft());
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(r.width())
+                .arg(r.height())
+                .toUtf8();
+          }
+          return "none";
         }
       }
       return "none";

@@ -176,6 +176,9 @@ QWidget* CSrvMotionDevice::CreateMotionTab(QWidget* parentWidget, CSrvMotionServ
     m_pMotionTab = SlotLoadDialog(QLatin1String(kFormName), parentWidget, QLatin1String(kDialogName),
                                   QLatin1String(kTranslationBase), QString(), QString());
     if (m_pMotionTab == nullptr) return nullptr;
+    // The form places its controls itself, without a layout, so the page would ask its tab widget for
+    // no room at all: it asks for the page its controls were drawn on.
+    m_pMotionTab->setMinimumSize(m_pMotionTab->size());
     m_pMotionTab->installEventFilter(this);
     SetupMediaWidget();
 

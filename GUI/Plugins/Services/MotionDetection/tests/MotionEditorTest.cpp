@@ -467,6 +467,24 @@ TEST_F(MotionEditorTest, ADisabledCameraEndsItsBindingQuietlyAndTheChosenRegionS
   EXPECT_FALSE(editor->IsBinding());
 }
 
+// The page's form places its controls itself, without a layout: a settings tab widget laid out at
+// its smallest (the recorder's camera page) still shows every control of the page whole.
+TEST_F(MotionEditorTest, TheTabAsksForTheRoomOfAllItsControls) {
+  ASSERT_TRUE(service->AddTab(camera.get(), tabs, owner.get()));
+  tabs->setCurrentWidget(service->MotionTab());
+  tabs->resize(tabs->minimumSizeHint());
+  owner->show();
+  GuiTestHost::RunPostedEvents();
+  QWidget* page = service->MotionTab();
+  ASSERT_FALSE(page->children().isEmpty());
+  for (QWidget* control : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(page->rect().contains(control->geometry()))
+        << control->geometry().right() << "," << control->geometry().bottom() << " outside " << page->width()
+        << "x" << page->height();
+  }
+}
+
 TEST_F(MotionEditorTest, AddTabShowsQualifyingCamerasOnceAndHidesTheOthers) {
   EXPECT_FALSE(service->AddTab(nullptr, tabs, owner.get()));
   EXPECT_FALSE(service->AddTab(camera.get(), nullptr, owner.get()));

@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -1130,14 +1131,15 @@ TEST_F(IpCameraRunTest, DeletingTheLastAddressShowsThePlaceholderAndStoresAnEmpt
   EXPECT_TRUE(dialog.GetAvailableIPAddresses().isEmpty());
 }
 
-// The motion-detection plug-in's part of the panel, against its recording fake; the data store's
-// motion-schedule requests are reported as "schedules <udn> <reload>" among the fakes' events.
+// The motion-detection plug-in's part of the panel, against its recording fake, which the device
+// directory's catalogue lists as the service plug-in of the motion detection service type: the data
+// store names it for the key "MotionDetection" from that catalogue and its type table. The data
+// store's motion-schedule requests are reported as "schedules <udn> <reload>" among the fakes' events.
 class MotionPanelTest : public RecorderCameraTabTest {
  protected:
   void SetUp() override {
     RecorderCameraTabTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"), QLatin1String(kMotion));
     ZtDataStoreRequests::SetMotionScheduleHandler([](const QString& udn, bool reload) {
       GuiFixtureHook(QStringLiteral("schedules %1 %2").arg(udn).arg(reload ? 1 : 0).toUtf8().constData());
     });
@@ -1145,7 +1147,6 @@ class MotionPanelTest : public RecorderCameraTabTest {
   }
   void TearDown() override {
     RecorderCameraTabTest::TearDown();
-    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"), QString());
     ZtDataStoreRequests::SetMotionScheduleHandler({});
   }
   static QStringList MotionCalls() { return Matching(GuiTestHost::TakeEvents(), QStringLiteral("motion:")); }
@@ -1193,8 +1194,22 @@ TEST_F(MotionPanelTest, ThePageIsPlacedForEveryCameraShownAndItsSwitchFollowsThe
 }
 
 TEST_F(MotionPanelTest, WithoutThePlugInThePanelWorksAndAsksNothingOfIt) {
-  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("MotionDetection"),
-                                              QStringLiteral("NoSuchPlugin"));
+  // An installation without the motion plug-in: the directory's catalogue without its row.
+  QFile installed(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+  ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+  QStringList rows = QString::fromUtf8(installed.readAll()).split(QLatin1Char('\n'));
+  const auto before = rows.size();
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [](const QString& row) { return row.contains(QLatin1String(kMotion)); }),
+             rows.end());
+  ASSERT_EQ(rows.size(), before - 1);
+  zttest::TempDir dir("nomotion");
+  QFile catalogue(QString::fromStdString(dir.Path("GuiCatalogue.xml")));
+  ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+  catalogue.write(rows.join(QLatin1Char('\n')).toUtf8());
+  catalogue.close();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(catalogue.fileName()));
+  EXPECT_TRUE(CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("MotionDetection")).isEmpty());
   COnlineCameraDeviceObj* gate = Camera(QStringLiteral("uuid:gate"), QStringLiteral("Gate"), 5);
   Build();
   GuiTestHost::TakeEvents();

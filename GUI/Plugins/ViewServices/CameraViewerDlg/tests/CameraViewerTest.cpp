@@ -45,14 +45,9 @@ class CameraViewerTest : public ::testing::Test {
   void SetUp() override {
     GUI_APP_OR_SKIP();
     ASSERT_TRUE(Start(QStringLiteral(ZT_CAMVIEWER_CATALOGUE)));
-    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"),
-                                                QLatin1String(STR_SCRIPTCTRL_SERVICE));
     g_calls.clear();
   }
-  void TearDown() override {
-    Stop();
-    CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"), QString());
-  }
+  void TearDown() override { Stop(); }
   bool Start(const QString& catalogue) {
     if (!CFactory::Instance()->InitializeFrom(catalogue)) return false;
     CUtility::SetRunningFlag();
@@ -274,7 +269,18 @@ TEST_F(CameraViewerTest, ThePresetIsLimitedByTheFormsMaximumFirstAndThenByTheCal
 TEST_F(CameraViewerTest, WithoutAScriptServiceNothingMovesAndWithoutAFormNothingShows) {
   auto dome = Camera("uuid:cam-dome", "Dome", "");
   QList<int> invalid;
-  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"), QString());
+  // An installation without the script service: a catalogue of the viewer only.
+  Stop();
+  const QString catalogue = QStringLiteral("Private/NoScriptCatalogue.xml");
+  QFile rows(catalogue);
+  ASSERT_TRUE(rows.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  rows.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+      "  <Plugin name=\"CameraViewerDlg\" type=\"ViewServiceHelper\" library=\"libCameraViewer.so\"/>\n"
+      "</GuiCatalogue>\n");
+  rows.close();
+  ASSERT_TRUE(Start(catalogue));
+  EXPECT_TRUE(CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("ScriptControl")).isEmpty());
   EXPECT_EQ(
       RunPresets(dome.get(), 5, 50, &invalid, nullptr, [&] { Child<QPushButton>("okButton")->click(); }), 5);
   EXPECT_TRUE(g_calls.isEmpty());
@@ -308,9 +314,7 @@ class ForeignScriptService : public GuiTestHost::ForeignPlugin {
 // nothing moves.
 TEST_F(CameraViewerTest, APlugInUnderTheScriptServicesNameThatIsNotOneMovesNothing) {
   static ForeignScriptService foreign;
-  CFactory::Instance()->ShareInstance("ForeignScriptService", &foreign);
-  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"),
-                                              QStringLiteral("ForeignScriptService"));
+  CFactory::Instance()->ShareInstance(STR_SCRIPTCTRL_SERVICE, &foreign);
   const int held = foreign.RefCnt();
   auto dome = Camera("uuid:cam-dome", "Dome", "");
   QList<int> invalid;

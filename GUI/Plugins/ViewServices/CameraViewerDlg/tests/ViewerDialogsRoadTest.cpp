@@ -237,9 +237,10 @@ TEST_F(ViewerDialogsRoadTest, TheCameraViewerPlaysACameraLiveSwitchesToASecondAn
   frames.count = 0;
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return frames.count >= 3; }, 30)) << frames.count << " frame times";
 
-  // Preset mode on the pan-tilt-zoom camera through the console's script control service.
-  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"),
-                                              QLatin1String(STR_SCRIPTCTRL_SERVICE));
+  // Preset mode on the pan-tilt-zoom camera through the console's script control service, which the
+  // data store names from the installed catalogue.
+  EXPECT_EQ(CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("ScriptControl")),
+            QLatin1String(STR_SCRIPTCTRL_SERVICE));
   QList<int> invalid{4};
   bool reservedShown = false;
   GuiTestHost::Soon([&] {
@@ -256,7 +257,6 @@ TEST_F(ViewerDialogsRoadTest, TheCameraViewerPlaysACameraLiveSwitchesToASecondAn
   EXPECT_TRUE(reservedShown);
   EXPECT_EQ(tile->GetUdn(), QString()) << "the hidden viewer lets its camera go";
   EXPECT_FALSE(tile->IsConnected());
-  CDataStore::Instance()->SetPluginNameForKey(QStringLiteral("ScriptControl"), QString());
   static_cast<QLabel*>(tile)->removeEventFilter(&frames);
   plugin->Release(-1);
 }

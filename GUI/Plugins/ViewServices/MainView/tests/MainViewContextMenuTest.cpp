@@ -54,7 +54,30 @@ QStringList Turns(const QStringList& events) {
   return out;
 }
 
-const char* const kServices[] = {"SrvA", "SrvB", "SrvMotion", "SrvCameraSettings", "SrvProperties"};
+const char* const kMotionService = "urn:schemas-varno-com:service:MotionDetection:1";
+const char* const kAnalyticsService = "urn:schemas-varno-com:service:VideoAnalytics:1";
+const char* const kServices[] = {
+    "SrvA", "SrvB", kMotionService, kAnalyticsService, "SrvCameraSettings", "SrvProperties"};
+
+// The suite's camera type with the motion and analytics services: the data store names the fakes
+// the catalogue lists under the two service types for the keys "MotionDetection" and "Quellmark".
+QByteArray ServiceDeviceTypes() {
+  return QByteArray(
+             "<DeviceTypes>\n"
+             "  <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" "
+             "file=\"Cam.xml\" name=\"Camera\" onlineBM=\"c\" offlineBM=\"c\" onlineTN=\"c\" "
+             "offlineTN=\"c\"/>\n"
+             "  <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
+             "  <service name=\"MotionDetection\" type=\"") +
+         kMotionService + "\" record=\"MotionDetection\"/>\n  <service name=\"Quellmark\" type=\"" +
+         kAnalyticsService + "\" record=\"VideoAnalytics\"/>\n</DeviceTypes>\n";
+}
+
+QString Turn(const char* service, const char* udn, int tile) {
+  return QStringLiteral("srv:AddContextMenu %1 %2 %3")
+      .arg(QLatin1String(service), QLatin1String(udn))
+      .arg(tile);
+}
 
 }  // namespace
 
@@ -76,6 +99,8 @@ class MainViewContextMenuTest : public MainViewSuite<MainViewContextMenuTest> {
       tile->SetVideoMode(MODE_LIVE);
     }
     CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
+    // A case that read a type table of its own leaves the suite's behind it.
+    CDataStore::Instance()->LoadDeviceTypes(QStringLiteral("Private/DeviceTypes.xml"));
   }
 };
 
@@ -122,8 +147,12 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
   CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   ASSERT_NE(tile, nullptr);
   store->SetCurrentVideoWidget(tile);
-  store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QStringLiteral("SrvMotion"));
-  store->SetPluginNameForKey(QStringLiteral("Quellmark"), QStringLiteral("SrvNone"));
+  QTemporaryDir dir;
+  const QString types = dir.filePath(QStringLiteral("DeviceTypes.xml"));
+  WriteFile(types, ServiceDeviceTypes());
+  ASSERT_TRUE(store->LoadDeviceTypes(types));
+  EXPECT_EQ(store->GetPluginNameForKey(QStringLiteral("MotionDetection")), QLatin1String(kMotionService));
+  EXPECT_EQ(store->GetPluginNameForKey(QStringLiteral("Quellmark")), QLatin1String(kAnalyticsService));
   store->SetDeviceSettingsClasses({QStringLiteral("COnlineNVRDeviceObj")});
   COnlineCameraDeviceObj listed(QStringLiteral("uuid:menu-list"), QString(), {}, {});
 
@@ -155,14 +184,17 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
     ZtPopupMenu menu;
     EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &listed, tile, nullptr));
     QStringList expected;
-    if (c.motion) expected << QStringLiteral("SrvMotion") << QStringLiteral("-");
+    if (c.motion)
+      expected << QLatin1String(kMotionService) << QStringLiteral("-") << QLatin1String(kAnalyticsService)
+               << QStringLiteral("-");
     const bool settings = QLatin1String(c.className) == QLatin1String("COnlineNVRDeviceObj");
     if (settings) expected << CUtility::GetModfiySettingsText();
     expected << QStringLiteral("SrvCameraSettings") << QStringLiteral("SrvProperties");
     EXPECT_EQ(Items(menu), expected);
     const QStringList turns = Turns(GuiTestHost::TakeEvents());
     EXPECT_EQ(turns.contains(QStringLiteral("tile:AddPolarityContextMenu")), c.polarity);
-    EXPECT_EQ(turns.contains(QStringLiteral("srv:AddContextMenu SrvMotion uuid:menu-tile 1")), c.motion);
+    EXPECT_EQ(turns.contains(Turn(kMotionService, "uuid:menu-tile", 1)), c.motion);
+    EXPECT_EQ(turns.contains(Turn(kAnalyticsService, "uuid:menu-tile", 1)), c.motion);
     EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvCameraSettings uuid:menu-tile 1")));
     EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-list 1")));
     if (settings) {
@@ -197,8 +229,9 @@ TEST_F(MainViewContextMenuTest, ServicesAndKeysWithoutAPlugInAreNotAskedFor) {
   CVideoWidget* tile = static_cast<CVideoWidget*>(s_view->GetMediaWidget(0, 0));
   ASSERT_NE(tile, nullptr);
   store->SetCurrentVideoWidget(tile);
-  store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QString());
-  store->SetPluginNameForKey(QStringLiteral("Quellmark"), QString());
+  // The suite's type table names neither service.
+  ASSERT_TRUE(store->GetPluginNameForKey(QStringLiteral("MotionDetection")).isEmpty());
+  ASSERT_TRUE(store->GetPluginNameForKey(QStringLiteral("Quellmark")).isEmpty());
   COnlineCameraDeviceObj camera(QStringLiteral("uuid:menu-ptz"), QString(), {}, {});
   camera.AddService(QStringLiteral("urn:schemas-varno-com:service:PositioningControl:1"),
                     QStringLiteral("1"));

@@ -231,14 +231,16 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
     if (e.startsWith(QLatin1String("srv:Initialize")) || e.startsWith(QLatin1String("vs:Initialize")))
       inits << e;
   }
-  EXPECT_EQ(inits, (QStringList{QStringLiteral("srv:Initialize SrvA MainWindow"),
-                                QStringLiteral("srv:Initialize SrvB MainWindow"),
-                                QStringLiteral("srv:Initialize SrvMotion MainWindow"),
-                                QStringLiteral("srv:Initialize SrvCameraSettings MainWindow"),
-                                QStringLiteral("srv:Initialize SrvProperties MainWindow"),
-                                QStringLiteral("vs:Initialize VSrvB MainWindow -"),
-                                QStringLiteral("vs:Initialize DUIToolbar"),
-                                QStringLiteral("vs:Initialize VSrvA MainWindow -")}));
+  EXPECT_EQ(
+      inits,
+      (QStringList{
+          QStringLiteral("srv:Initialize SrvA MainWindow"), QStringLiteral("srv:Initialize SrvB MainWindow"),
+          QStringLiteral("srv:Initialize urn:schemas-varno-com:service:MotionDetection:1 MainWindow"),
+          QStringLiteral("srv:Initialize urn:schemas-varno-com:service:VideoAnalytics:1 MainWindow"),
+          QStringLiteral("srv:Initialize SrvCameraSettings MainWindow"),
+          QStringLiteral("srv:Initialize SrvProperties MainWindow"),
+          QStringLiteral("vs:Initialize VSrvB MainWindow -"), QStringLiteral("vs:Initialize DUIToolbar"),
+          QStringLiteral("vs:Initialize VSrvA MainWindow -")}));
   // Screen 0's window has the quick-search dock with its frame before the first view service is
   // initialised, shown; the other screens' windows have none.
   EXPECT_TRUE(s_loadEvents.contains(QStringLiteral("vs:frame VSrvB")));
