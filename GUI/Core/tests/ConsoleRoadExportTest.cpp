@@ -53,6 +53,13 @@ class ExportRoadTest : public ConsoleRoadTest {
     const XWin dialog = m_x.FindTitled("Export Video");
     ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
         << "the export video dialog has no keyboard";
+    // The size the dialog estimates for the range, once its estimate of the clips is in.
+    PollUntil(
+        [&] {
+          m_estimate = Control().Ask("text SizeLabel");
+          return m_estimate.size() > 3 && m_estimate.compare(m_estimate.size() - 3, 3, " MB") == 0;
+        },
+        20);
     Snapshot("export-road-04-export-dialog");
     ASSERT_TRUE(PressUntilAnswered(
         "F1", false, [&] { return !FilesIn(m_drive.staging, "").empty(); }, 10))
@@ -60,7 +67,15 @@ class ExportRoadTest : public ConsoleRoadTest {
     Snapshot("export-road-05-export-begun");
   }
 
+  // The estimate's text in mebibytes ("179.6 MB") as bytes; 0 for another text.
+  static double EstimatedBytes(const std::string& text) {
+    char* end = nullptr;
+    const double mebibytes = std::strtod(text.c_str(), &end);
+    return end != nullptr && std::string(end) == " MB" ? mebibytes * 1048576.0 : 0.0;
+  }
+
   siminstall::ExportDrive m_drive;
+  std::string m_estimate;
 };
 
 // Quick export of Camera 1 onto the drive: the clip is staged, then lands on the drive whole, where
@@ -114,17 +129,32 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
         return ran && probe.rfind("video", 0) == 0;
       },
       kAtMostSeconds);
-  // The end is told for three seconds: looked for at once, before anything else.
+  // The end is told for a few seconds: looked for at once, before anything else. A plain PC has no
+  // player program, so the format that carries one is written without it, and the end says so in
+  // the same message; no box of its own tells the missing player beside it.
   const bool told = landed && PollUntil(
                                   [&] {
                                     bar = Control().Ask("text InfoBarText");
-                                    return bar == "The export is complete.";
+                                    return bar == "The export is complete, written without the player.";
                                   },
                                   30);
   Snapshot("export-road-06-clip-on-the-drive");
-  EXPECT_TRUE(told) << "the operator was not told the export ended: " << bar;
+  EXPECT_TRUE(told) << "the operator was not told how the export ended: " << bar;
+  EXPECT_FALSE(PollUntil([&] { return Shown("Player Copy Failed"); }, 3))
+      << "the missing player is told a second time, in a box of its own";
+  EXPECT_EQ(FilesIn(m_drive.folder, "-iname 'VarnoExportPlayer.exe'"), "");
   EXPECT_EQ(FilesIn(m_drive.staging, ""), "") << "left in staging " << m_drive.staging;
   RecordProperty("clip", clip);
+  // The estimate beside what was written: the clip at the recorder's nominal bit rate with a tenth
+  // more, and the player's 22 MiB, which a plain PC does not write.
+  const std::string written = FilesIn(m_drive.folder, "-not -path '*/Images/*' " + clips, "%s");
+  const double estimate = EstimatedBytes(m_estimate);
+  const double clipBytes = std::strtod(written.c_str(), nullptr);
+  RecordProperty("estimate", m_estimate);
+  RecordProperty("written-bytes", written);
+  std::fprintf(stderr, "export estimate %s (%.0f bytes, %.0f without the player), written %.0f bytes\n",
+               m_estimate.c_str(), estimate, estimate - 23068672.0, clipBytes);
+  EXPECT_GE(estimate, clipBytes) << "the dialog promised less than the export wrote: " << m_estimate;
   ASSERT_TRUE(landed && !still) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": "
                                 << clip << " " << probe << "; the export's files, "
                                 << (still ? "unchanged for a minute" : "still changing") << ":\n"
