@@ -34,8 +34,6 @@ constexpr int kCancelCode = 0x400000;
 // instead of holding the console any longer.
 constexpr int kCancelPauseSeconds = 2;
 constexpr int kCancelWaitSeconds = 30;
-// The shortest time the end of an export stays on the information bar.
-constexpr int kCompleteSeconds = 3;
 
 QMutex g_pauseMutex;
 std::function<void(int)> g_cancelPause;
@@ -335,9 +333,7 @@ void CExportView::reportCompletion(bool withoutPlayer) {
   if (m_failedClips.isEmpty()) {
     const QString text =
         exporttext::Text(withoutPlayer ? "LMX_EXPORT_COMPLETE_NO_PLAYER" : "LMX_EXPORT_COMPLETE");
-    // Long enough to be read: a tenth of a second a character, three seconds at least.
-    LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, text, 20,
-                              std::max(kCompleteSeconds, static_cast<int>(text.size()) / 10));
+    LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, text, 20, 3);
     return;
   }
   // The medium holds only part of the export: the operator learns which clips are missing, and in
