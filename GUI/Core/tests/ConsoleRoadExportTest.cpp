@@ -1,5 +1,5 @@
 // ConsoleRoadExportTest.cpp: the console's export of a camera's recording onto the simulated
-// installation's removable drive, from the keys an operator presses.
+// installation's removable drive, from the keys an operator presses; the time search it starts from.
 #include "ConsoleRoad.h"
 
 namespace road {
@@ -164,6 +164,41 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
       PollUntil([&] { return m_console.Printed("exported the recorded video of camera Camera 1 ("); }, 10))
       << "the console logs no export of Camera 1";
   ExpectNoErrorOrWarningLogged();
+}
+
+// The time search, from which an export starts, keys its timeline's colours: the marked and locked
+// keys are the mark and lock icons, light on the dialog's dark frames (they were black on black).
+TEST_F(ConsoleRoadTest, TheTimeSearchsLegendShowsTheMarkAndLockIcons) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-legend-console.log", "legend-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  // F3 is the toolbar's search page, whose F1 is the time search.
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Time search"); }, 20)) << "no time-search dialog";
+  PollUntil([] { return false; }, 1);
+  const std::string step = "legend-02-time-search";
+  Snapshot(step);
+  QImage screen;
+  ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-" + step + ".png"))));
+  for (const char* key : {"legendMarkedFrame", "legendLockedFrame"}) {
+    Area area;
+    ASSERT_TRUE(WidgetArea(control, key, &area)) << key;
+    int light = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      for (int x = area.x; x < area.x + area.width; ++x) {
+        if (screen.valid(x, y) && qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    RecordProperty(key, light);
+    EXPECT_GT(light, 12) << key << " shows nothing on its dark frame";
+  }
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Time search"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
 }
 
 }  // namespace
