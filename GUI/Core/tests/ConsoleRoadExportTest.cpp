@@ -1,5 +1,5 @@
 // ConsoleRoadExportTest.cpp: the console's export of a camera's recording onto the simulated
-// installation's removable drive, from the keys an operator presses.
+// installation's removable drive, from the keys an operator presses; the time search it starts from.
 #include "ConsoleRoad.h"
 
 namespace road {
@@ -53,6 +53,13 @@ class ExportRoadTest : public ConsoleRoadTest {
     const XWin dialog = m_x.FindTitled("Export Video");
     ASSERT_TRUE(PollUntil([&] { return m_x.KeyboardFocus() == dialog.id; }, 20))
         << "the export video dialog has no keyboard";
+    // The size the dialog estimates for the range, once its estimate of the clips is in.
+    PollUntil(
+        [&] {
+          m_estimate = Control().Ask("text SizeLabel");
+          return m_estimate.size() > 3 && m_estimate.compare(m_estimate.size() - 3, 3, " MB") == 0;
+        },
+        20);
     Snapshot("export-road-04-export-dialog");
     ASSERT_TRUE(PressUntilAnswered(
         "F1", false, [&] { return !FilesIn(m_drive.staging, "").empty(); }, 10))
@@ -60,7 +67,15 @@ class ExportRoadTest : public ConsoleRoadTest {
     Snapshot("export-road-05-export-begun");
   }
 
+  // The estimate's text in mebibytes ("179.6 MB") as bytes; 0 for another text.
+  static double EstimatedBytes(const std::string& text) {
+    char* end = nullptr;
+    const double mebibytes = std::strtod(text.c_str(), &end);
+    return end != nullptr && std::string(end) == " MB" ? mebibytes * 1048576.0 : 0.0;
+  }
+
   siminstall::ExportDrive m_drive;
+  std::string m_estimate;
 };
 
 // Quick export of Camera 1 onto the drive: the clip is staged, then lands on the drive whole, where
@@ -114,17 +129,32 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
         return ran && probe.rfind("video", 0) == 0;
       },
       kAtMostSeconds);
-  // The end is told for three seconds: looked for at once, before anything else.
+  // The end is told for a few seconds: looked for at once, before anything else. A plain PC has no
+  // player program, so the format that carries one is written without it, and the end says so in
+  // the same message; no box of its own tells the missing player beside it.
   const bool told = landed && PollUntil(
                                   [&] {
                                     bar = Control().Ask("text InfoBarText");
-                                    return bar == "The export is complete.";
+                                    return bar == "The export is complete, written without the player.";
                                   },
                                   30);
   Snapshot("export-road-06-clip-on-the-drive");
-  EXPECT_TRUE(told) << "the operator was not told the export ended: " << bar;
+  EXPECT_TRUE(told) << "the operator was not told how the export ended: " << bar;
+  EXPECT_FALSE(PollUntil([&] { return Shown("Player Copy Failed"); }, 3))
+      << "the missing player is told a second time, in a box of its own";
+  EXPECT_EQ(FilesIn(m_drive.folder, "-iname 'VarnoExportPlayer.exe'"), "");
   EXPECT_EQ(FilesIn(m_drive.staging, ""), "") << "left in staging " << m_drive.staging;
   RecordProperty("clip", clip);
+  // The estimate beside what was written: the clip at the recorder's nominal bit rate with a tenth
+  // more, and the player's 22 MiB, which a plain PC does not write.
+  const std::string written = FilesIn(m_drive.folder, "-not -path '*/Images/*' " + clips, "%s");
+  const double estimate = EstimatedBytes(m_estimate);
+  const double clipBytes = std::strtod(written.c_str(), nullptr);
+  RecordProperty("estimate", m_estimate);
+  RecordProperty("written-bytes", written);
+  std::fprintf(stderr, "export estimate %s (%.0f bytes, %.0f without the player), written %.0f bytes\n",
+               m_estimate.c_str(), estimate, estimate - 23068672.0, clipBytes);
+  EXPECT_GE(estimate, clipBytes) << "the dialog promised less than the export wrote: " << m_estimate;
   ASSERT_TRUE(landed && !still) << "no clip that ffprobe reads on the drive " << m_drive.folder << ": "
                                 << clip << " " << probe << "; the export's files, "
                                 << (still ? "unchanged for a minute" : "still changing") << ":\n"
@@ -134,6 +164,41 @@ TEST_F(ExportRoadTest, QuickExportOfCameraOnePutsAClipOnTheInstallationsDrive) {
       PollUntil([&] { return m_console.Printed("exported the recorded video of camera Camera 1 ("); }, 10))
       << "the console logs no export of Camera 1";
   ExpectNoErrorOrWarningLogged();
+}
+
+// The time search, from which an export starts, keys its timeline's colours: the marked and locked
+// keys are the mark and lock icons, light on the dialog's dark frames (they were black on black).
+TEST_F(ConsoleRoadTest, TheTimeSearchsLegendShowsTheMarkAndLockIcons) {
+  ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-legend-console.log", "legend-01-workspace"));
+  GuiTestHost::ControlClient& control = Control();
+  ASSERT_TRUE(control.Connected()) << "no control socket";
+  ASSERT_TRUE(CallToolbarUp("Toolbar")) << "the menu key did not call the toolbar up";
+  ASSERT_TRUE(ToolbarAtTop("Toolbar"));
+  // F3 is the toolbar's search page, whose F1 is the time search.
+  ASSERT_TRUE(m_x.Press("F3"));
+  PollUntil([] { return false; }, 1);
+  ASSERT_TRUE(m_x.Press("F1"));
+  ASSERT_TRUE(PollUntil([&] { return Shown("Time search"); }, 20)) << "no time-search dialog";
+  PollUntil([] { return false; }, 1);
+  const std::string step = "legend-02-time-search";
+  Snapshot(step);
+  QImage screen;
+  ASSERT_TRUE(screen.load(QString::fromStdString(Png("road-" + step + ".png"))));
+  for (const char* key : {"legendMarkedFrame", "legendLockedFrame"}) {
+    Area area;
+    ASSERT_TRUE(WidgetArea(control, key, &area)) << key;
+    int light = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      for (int x = area.x; x < area.x + area.width; ++x) {
+        if (screen.valid(x, y) && qGray(screen.pixel(x, y)) > 160) ++light;
+      }
+    }
+    RecordProperty(key, light);
+    EXPECT_GT(light, 12) << key << " shows nothing on its dark frame";
+  }
+  ASSERT_TRUE(m_x.Press("F4"));
+  EXPECT_TRUE(PollUntil([&] { return !Shown("Time search"); }, 10)) << "F4 left the dialog open";
+  CloseConsole();
 }
 
 }  // namespace

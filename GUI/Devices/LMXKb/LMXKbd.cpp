@@ -11,13 +11,15 @@
 #include "System/Utility.h"
 #include "System/ZtHIDWriteContext.h"
 #include "System/ZtHidSys.h"
+#include "System/ZtOS.h"
 
 #include <QCoreApplication>
-#include <QtDebug>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+
+#include <syslog.h>
 
 // A program that builds both input devices in has no use for their entries, whose names clash.
 #ifndef ZT_INPUT_DEVICES_BUILT_IN
@@ -136,7 +138,7 @@ ZTDEVICEHANDLE* LMXKbd::HandleOfUnit(int unit) {
 }
 
 E_RESULT LMXKbd::addDevice(const char* deviceName) {
-  qDebug("LMXKbd::addDevice [%s]", deviceName != nullptr ? deviceName : "");
+  ZtOS::ZtWriteLog(LOG_DEBUG, "LMXKbd::addDevice [%s]", deviceName != nullptr ? deviceName : "");
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (m_DeviceReader == nullptr) return 0;
   const int unit = UnitOfPath(deviceName);
@@ -157,7 +159,7 @@ E_RESULT LMXKbd::addDevice(const char* deviceName) {
 }
 
 E_RESULT LMXKbd::removeDevice(const char* deviceName) {
-  qDebug("LMXKbd::removeDevice [%s]", deviceName != nullptr ? deviceName : "");
+  ZtOS::ZtWriteLog(LOG_DEBUG, "LMXKbd::removeDevice [%s]", deviceName != nullptr ? deviceName : "");
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (m_DeviceReader == nullptr) return 0;
   const int unit = UnitOfPath(deviceName);

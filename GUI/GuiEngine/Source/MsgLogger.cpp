@@ -5,6 +5,7 @@
 
 #include "System/GuiTestScript.h"
 #include "System/RkException.h"
+#include "System/Utility.h"
 #include "System/ZtOS.h"
 
 #include <QAbstractButton>
@@ -60,13 +61,30 @@ void CMsgLogger::DisplayException(const CRkException& e, const QString& source) 
   Show(QString::fromStdString(ZtOS::ZtGetMsg(e)), source, true);
 }
 
+QString CMsgLogger::Caption(const QString& source) {
+  // Callers name the product by its model value, which reads as a code to an operator; the box
+  // names the product in front of them instead.
+  static const char* const kModels[] = {"TQ2700", "LMX2600", "LMX2602", "RDX2200", "EXN610R"};
+  bool model = false;
+  for (const char* name : kModels) model = model || source == QLatin1String(name);
+  if (!model) return source;
+  switch (CUtility::GetDeviceModel()) {
+    case RDX2200:
+      return QStringLiteral("Recorder");
+    case EXN610R:
+      return QStringLiteral("Decoder");
+    default:
+      return QStringLiteral("Operator Console");
+  }
+}
+
 void CMsgLogger::Show(const QString& text, const QString& source, bool error) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return;
   // Queued, so that a worker thread never makes a widget; the box does not block the caller.
-  PostToGuiThread(app, [text, source, error] {
+  PostToGuiThread(app, [text, caption = Caption(source), error] {
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the box deletes itself when closed
-    auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information, source, text,
+    auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information, caption, text,
                                 QMessageBox::Ok);  // NOLINT(cppcoreguidelines-owning-memory): deletes itself
     box->setObjectName(QString::fromLatin1(kBoxName));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -246,7 +246,10 @@ QString COnlineDeviceObj::GetName() const {
 }
 
 QStringList COnlineDeviceObj::GetLocationList() const {
-  const QString text = GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  // The administration writes the operator's place beside the registry's own, which is all a device
+  // has until it is moved: the devices' tree shows the same.
+  QString text = GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  if (text.isNull()) text = GetAttribute(QStringLiteral("SYS_Location"));
   if (text.isEmpty()) return {};
   QStringList levels = text.split(QLatin1Char('/'));
   for (QString& level : levels) level.replace(QLatin1String("&slash;"), QLatin1String("/"));

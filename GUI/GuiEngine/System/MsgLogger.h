@@ -25,10 +25,16 @@ class GUIENGINE_EXPORT CMsgLogger {
   void LogException(const CRkException& e, int flag);
   /// Logs `text` (flag 0) and shows it to the operator in a message box
   /// captioned `source`, opened on the GUI thread (any thread may call; a
-  /// process without a widget application only logs).
+  /// process without a widget application only logs). A `source` that is a
+  /// product's model value ("RDX2200") stands for the product: the caption is
+  /// then the name of the product the console runs as (`Caption`).
   void DisplayMessage(const QString& text, const QString& source);
   /// Logs the exception (flag 1) and shows its text chain the same way.
   void DisplayException(const CRkException& e, const QString& source);
+  /// The caption of a box from `source`: a model value gives the name of the
+  /// product the console runs as ("Operator Console", "Recorder", "Decoder"),
+  /// any other source is kept.
+  static QString Caption(const QString& source);
   /// The object name of the boxes these two open. A test host's script
   /// answers them: "answer MsgLoggerBox <button text>".
   static constexpr const char* kBoxName = "MsgLoggerBox";

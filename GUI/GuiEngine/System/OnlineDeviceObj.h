@@ -161,8 +161,9 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// The device's name as the device manager names it: the attribute "friendlyName", else the
   /// registry's "SYS_UpnpFriendlyName".
   QString GetName() const;
-  /// Where the device is, outermost location first, from the attribute "SYS_PERM_Location" (names
-  /// joined with "/", a "/" inside a name written "&slash;"); empty without a location.
+  /// Where the device is, outermost location first, from the attribute "SYS_PERM_Location" the
+  /// administration writes, else the registry's "SYS_Location" (names joined with "/", a "/" inside
+  /// a name written "&slash;"); empty without a location.
   QStringList GetLocationList() const;
   /// A camera the administrator switched off (attribute "SYS_Disabled" "1" or "true").
   bool IsDisabled() const;

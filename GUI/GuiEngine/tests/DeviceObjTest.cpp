@@ -175,6 +175,7 @@ TEST(OnlineDeviceObjTest, NameLocationAndDisabledFlagComeFromTheDeviceManagersAt
   const QString kName = QStringLiteral("friendlyName");
   const QString kUpnp = QStringLiteral("SYS_UpnpFriendlyName");
   const QString kLoc = QStringLiteral("SYS_PERM_Location");
+  const QString kReg = QStringLiteral("SYS_Location");
   const QString kOff = QStringLiteral("SYS_Disabled");
   const std::vector<Case> cases = {
       {{}, QString(), {}, false},
@@ -183,6 +184,20 @@ TEST(OnlineDeviceObjTest, NameLocationAndDisabledFlagComeFromTheDeviceManagersAt
       {{{kLoc, QStringLiteral("Site/Hall&slash;East/")}},
        QString(),
        {QStringLiteral("Site"), QStringLiteral("Hall/East"), QString()},
+       false},
+      // The registry's own place, as the installation registers it; the administration's written
+      // one, also an empty one, comes before it.
+      {{{kReg, QStringLiteral("Main building/Lobby")}},
+       QString(),
+       {QStringLiteral("Main building"), QStringLiteral("Lobby")},
+       false},
+      {{{kReg, QStringLiteral("Main building/Lobby")}, {kLoc, QStringLiteral("Warehouse")}},
+       QString(),
+       {QStringLiteral("Warehouse")},
+       false},
+      {{{kReg, QStringLiteral("Main building/Lobby")}, {kLoc, QString(QLatin1String(""))}},
+       QString(),
+       {},
        false},
       {{{kOff, QStringLiteral("1")}}, QString(), {}, true},
       {{{kOff, QStringLiteral("TRUE")}}, QString(), {}, true},

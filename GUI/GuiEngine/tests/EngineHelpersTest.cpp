@@ -25,8 +25,10 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -238,6 +240,41 @@ QMessageBox* OpenLoggerBox() {
 }
 
 }  // namespace
+
+// A product's model value as the source names the product the console runs as: the box never shows
+// the raw value; a source of another kind is the caption as given.
+TEST(CMsgLoggerTest, AModelValueAsSourceCaptionsTheBoxWithTheProductsName) {
+  GUI_APP_OR_SKIP();
+  const char* const saved = std::getenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): test thread only
+  const std::string before = saved != nullptr ? saved : "";
+  const struct {
+    const char* product;
+    const char* source;
+    const char* caption;
+  } kCases[] = {{nullptr, "RDX2200", "Operator Console"}, {"RDX2200", "RDX2200", "Recorder"},
+                {"EXN610R", "RDX2200", "Decoder"},        {"LMX2600", "LMX2600", "Operator Console"},
+                {"RDX2200", "Ostrel", "Ostrel"},          {"RDX2200", "rdx2200", "rdx2200"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.product != nullptr ? c.product : "(unset)") + " " + c.source);
+    if (c.product != nullptr)
+      setenv("VARNO_PRODUCT", c.product, 1);  // NOLINT(concurrency-mt-unsafe)
+    else
+      unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe)
+    EXPECT_EQ(CMsgLogger::Caption(QLatin1String(c.source)).toStdString(), c.caption);
+  }
+  setenv("VARNO_PRODUCT", "RDX2200", 1);  // NOLINT(concurrency-mt-unsafe)
+  CMsgLogger::Instance()->DisplayMessage(QStringLiteral("Camera 4 is offline"), QStringLiteral("RDX2200"));
+  GuiTestHost::RunPostedEvents();
+  QMessageBox* box = OpenLoggerBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Recorder"));
+  box->button(QMessageBox::Ok)->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (saved != nullptr)
+    setenv("VARNO_PRODUCT", before.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  else
+    unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe)
+}
 
 TEST(CMsgLoggerTest, MessagesFromAnyThreadOpenABoxOnTheGuiThreadAndAreLogged) {
   GUI_APP_OR_SKIP();

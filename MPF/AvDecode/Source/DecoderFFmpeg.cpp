@@ -1,6 +1,7 @@
 // DecoderFFmpeg.cpp: the decoder over libavcodec and libswscale, with a mu-law expander.
 #include "AvDecode/DecoderFFmpeg.h"
 
+#include "AvDecode/CodecLog.h"
 #include "H264FrameNumbers.h"
 #include "H264Units.h"
 
@@ -162,6 +163,12 @@ void StoreFence() {
 #endif
 }
 
+// Frees the context once what it said is forgotten by the log filter.
+void FreeContext(AVCodecContext** context) {
+  if (*context != nullptr) codec_log::Forget(*context);
+  avcodec_free_context(context);
+}
+
 // An access unit delimiter: given to the codec outside its chunk mode, it makes the codec
 // drop a picture whose last slices never came.
 const uint8_t kAccessUnitDelimiter[] = {0, 0, 0, 1, 9, 0xF0};
@@ -180,7 +187,7 @@ DecoderFFmpeg::~DecoderFFmpeg() {
   av_frame_free(&m_private->picture);
   av_packet_free(&m_private->packet);
   // Freeing the context also closes an opened codec.
-  avcodec_free_context(&m_private->context);
+  FreeContext(&m_private->context);
   sws_freeContext(m_private->scaler);
   delete[] m_private->muLaw;
   delete m_private;
@@ -204,25 +211,27 @@ int DecoderFFmpeg::Open(MEDIA_PARSER::_MEDIA_TYPE type) {
   }
 
   // A failed earlier attempt may have left its context behind.
-  avcodec_free_context(&p.context);
+  FreeContext(&p.context);
   p.codec = avcodec_find_decoder(p.codecId);
   if (p.codec == nullptr) return -1;
   // The codec learns everything from the stream; only how H.264 arrives is told.
   p.context = avcodec_alloc_context3(p.codec);
   if (p.context == nullptr) return -1;
+  // A damaged or cut stream makes the codec say the same for every picture: once is enough.
+  codec_log::Watch(p.context);
   // The RTSP receiver hands on each NAL unit on its own, and a camera may cut a picture into
   // several slices: in chunk mode the codec joins them and gives the picture once its last
   // macroblock is decoded, where otherwise it gives a patched-up picture for every slice. A
   // whole access unit still gives its picture at once.
   if (p.codecId == AV_CODEC_ID_H264) p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
   if (avcodec_open2(p.context, p.codec, nullptr) < 0) {
-    avcodec_free_context(&p.context);
+    FreeContext(&p.context);
     return -1;
   }
   if (p.picture == nullptr) p.picture = av_frame_alloc();
   if (p.packet == nullptr) p.packet = av_packet_alloc();
   if (p.picture == nullptr || p.packet == nullptr) {
-    avcodec_free_context(&p.context);
+    FreeContext(&p.context);
     return -1;
   }
   p.opened = true;

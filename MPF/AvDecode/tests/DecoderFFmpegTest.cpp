@@ -1,5 +1,6 @@
 // DecoderFFmpegTest.cpp: codec choice, mu-law expansion, and pictures of ffmpeg-made streams against
 // ffmpeg's own decode, with the output size checks.
+#include "AvDecode/CodecLog.h"
 #include "AvDecode/DecoderFFmpeg.h"
 #include "AvDecode/LockManager.h"
 #include "TestStreams.h"
@@ -18,7 +19,9 @@ extern "C" {
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using AV_DECODE::DecoderFFmpeg;
@@ -506,6 +509,84 @@ class CodecLog {
     Lines().emplace_back(line);
   }
 };
+
+// What passes the decoders' log filter, with the context it came from.
+std::vector<std::pair<const void*, std::string>>& Passed() {
+  static std::vector<std::pair<const void*, std::string>> lines;
+  return lines;
+}
+
+void KeepPassed(void* context, int /*level*/, const char* format, va_list args) {
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  Passed().emplace_back(context, line);
+}
+
+void Say(void* context, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  AV_DECODE::codec_log::Filter(context, AV_LOG_WARNING, format, args);
+  va_end(args);
+}
+
+// The filter as the library installs it, passing into Passed(): a test before may have put
+// libavutil's default callback back.
+class FilterInstalled {
+ public:
+  FilterInstalled() {
+    Passed().clear();
+    AV_DECODE::codec_log::Install();
+    AV_DECODE::codec_log::SetSink(&KeepPassed);
+  }
+  ~FilterInstalled() { AV_DECODE::codec_log::SetSink(nullptr); }
+  FilterInstalled(const FilterInstalled&) = delete;
+  FilterInstalled& operator=(const FilterInstalled&) = delete;
+};
+
+// A watched context says each whole line once, whatever its values; what it says in pieces, a
+// context not watched and no context pass every time. Forgotten, a context's lines pass again, and
+// watched anew it is told each line once more.
+TEST(CodecLogTest, AWatchedContextSaysEachWholeLineOnce) {
+  namespace codec_log = AV_DECODE::codec_log;
+  const FilterInstalled filter;
+  int a = 0;
+  int b = 0;
+  const size_t before = codec_log::Watched();
+  codec_log::Watch(&a);
+  codec_log::Watch(nullptr);
+  EXPECT_EQ(codec_log::Watched(), before + 1);
+  static const char kLine[] = "concealing %d errors\n";
+  for (int i = 0; i < 3; ++i) {
+    Say(&a, kLine, i);
+    Say(&b, kLine, i);
+    Say(nullptr, kLine, i);
+    Say(&a, "piece %d ", i);
+  }
+  Say(&a, "another\n");
+  codec_log::Forget(&a);
+  EXPECT_EQ(codec_log::Watched(), before);
+  Say(&a, kLine, 7);
+  Say(&a, kLine, 8);
+  codec_log::Watch(&a);
+  Say(&a, kLine, 9);
+  Say(&a, kLine, 10);
+  codec_log::Forget(&a);
+  const std::vector<std::pair<const void*, std::string>> expected = {{&a, "concealing 0 errors\n"},
+                                                                     {&b, "concealing 0 errors\n"},
+                                                                     {nullptr, "concealing 0 errors\n"},
+                                                                     {&a, "piece 0 "},
+                                                                     {&b, "concealing 1 errors\n"},
+                                                                     {nullptr, "concealing 1 errors\n"},
+                                                                     {&a, "piece 1 "},
+                                                                     {&b, "concealing 2 errors\n"},
+                                                                     {nullptr, "concealing 2 errors\n"},
+                                                                     {&a, "piece 2 "},
+                                                                     {&a, "another\n"},
+                                                                     {&a, "concealing 7 errors\n"},
+                                                                     {&a, "concealing 8 errors\n"},
+                                                                     {&a, "concealing 9 errors\n"}};
+  EXPECT_EQ(Passed(), expected);
+}
 
 // Fed one NAL unit at a time with the last unit of each picture marked, as the RTSP receiver
 // hands them on, the decoder joins each picture and decodes it whole: one picture per access
@@ -1055,6 +1136,39 @@ TEST_F(DecoderStreamTest, KeyPicturesOnlyAskedBeforeOrAfterOpening) {
     EXPECT_EQ(DecodeAll(decoder, units, 320 * 240 * 3 / 2, &results).size(), 3u);
     if (!beforeOpening) EXPECT_EQ(std::count(results.begin(), results.end(), -3), 0);
   }
+}
+
+// Pictures whose parameter sets the decoder never saw make libavcodec complain for each of them:
+// each decoder passes each complaint once, a second decoder its own again, and a decoder gone is no
+// longer watched.
+TEST_F(DecoderStreamTest, EachDecoderSaysEachComplaintOnce) {
+  namespace codec_log = AV_DECODE::codec_log;
+  const FilterInstalled filter;
+  const std::string path = m_dir.Path("w.h264");
+  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 12, "-c:v libx264 -pix_fmt yuv420p -g 12 -f h264"));
+  std::vector<avtest::Bytes> units = avtest::CutH264(avtest::ReadFile(path));
+  ASSERT_GT(units.size(), 4u);
+  // The key picture goes, with the parameter sets in front of it.
+  units.erase(units.begin());
+  const size_t before = codec_log::Watched();
+  {
+    DecoderFFmpeg first;
+    DecoderFFmpeg second;
+    ASSERT_EQ(first.Open(MEDIA_TYPE_H264), 0);
+    ASSERT_EQ(second.Open(MEDIA_TYPE_H264), 0);
+    EXPECT_EQ(codec_log::Watched(), before + 2);
+    DecodeAll(first, units, 352 * 240 * 3 / 2);
+    DecodeAll(second, units, 352 * 240 * 3 / 2);
+  }
+  EXPECT_EQ(codec_log::Watched(), before);
+  std::map<const void*, std::map<std::string, int>> said;
+  for (const auto& line : Passed()) ++said[line.first][line.second];
+  size_t complaining = 0;
+  for (const auto& context : said) {
+    if (context.second.size() >= 2) ++complaining;
+    for (const auto& line : context.second) EXPECT_EQ(line.second, 1) << line.first;
+  }
+  EXPECT_EQ(complaining, 2u) << "each decoder says why it gives no picture";
 }
 
 }  // namespace

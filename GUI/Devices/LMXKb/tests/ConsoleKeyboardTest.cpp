@@ -11,6 +11,7 @@
 #include "System/ZtHidEvents.h"
 #include "System/ZtHidSys.h"
 #include "ZtTesting/FakeHidBus.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <GuiTesting/GuiTestHost.h>
 #include <QWidget>
@@ -22,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <syslog.h>
 
 using namespace lmxkb;
 using namespace Ostrel;
@@ -298,9 +301,12 @@ TEST_F(ConsoleKeyboardNodes, TheTableIsTiedToTheUnitsOnceAllThreeAreOpen) {
   }
   EXPECT_TRUE(WaitUntil([&] { return m_keyboard->Reader()->IsRunning(); }));
 
-  // Removal closes the node; the table keeps what it was given.
+  // Removal closes the node; the table keeps what it was given. It is traced at debug level through
+  // the framework's logger, not printed to the console's output.
   const ZTDEVICEHANDLE keys = m_keyboard->KeyUnitHandle();
+  const zttest::LogCapture log;
   EXPECT_EQ(m_keyboard->removeDevice(kKeyUnitPath), 1);
+  EXPECT_EQ(log.LevelOf(std::string("LMXKbd::removeDevice [") + kKeyUnitPath + "]"), LOG_DEBUG);
   EXPECT_EQ(m_keyboard->KeyUnitHandle(), -1);
   EXPECT_EQ(m_keyboard->removeDevice(kKeyUnitPath), 0);
   EXPECT_EQ(stc_KeyMapping[0].deviceFD, keys);

@@ -14,11 +14,14 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
+#include "System/RkText.h"
 #include "System/ServiceAgent.h"
 #include "System/ZentorrLoader.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <string>
 
 namespace {
 
@@ -40,6 +43,18 @@ int LoadValue(T** out) {
     CMsgLogger::Instance()->LogException(e, 1);
     return e.GetEResult();
   }
+}
+
+// The device agent's own "No matching service": the camera's description has no motion service. A
+// camera whose configuration names motion while its device offers none is an ordinary camera here,
+// not a fault.
+bool ServiceNotOffered(const CRkException& e) {
+  if (e.GetEResult() != ZT_RESULT::kBadUrn || e.GetNext() != nullptr) return false;
+  const CRkText* text = e.GetText();
+  if (const auto* formatted = dynamic_cast<const CRkTextFm*>(text)) text = formatted->Get(0);
+  const auto* message = dynamic_cast<const CRkTextMf*>(text);
+  return message != nullptr && message->GetMsgId() == 0x13007920 && message->GetMfi() != nullptr &&
+         std::string(message->GetMfi()) == "System/MsgSystemUpnp";
 }
 
 }  // namespace
@@ -161,7 +176,7 @@ void CMotionDeviceAsync::Bind(DeviceAgent* agent) {
       return;
     }
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
+    CMsgLogger::Instance()->LogException(e, ServiceNotOffered(e) ? 0 : 1);
   }
   ClearAgent();
   SetStatus(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);

@@ -3,10 +3,11 @@
 
 #include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
+#include "System/ZtOS.h"
 
 #include <QByteArray>
 
-#include <cstdio>
+#include <syslog.h>
 
 // Gets the process-wide device manager or creates it; without one every read is empty and every
 // write is dropped, as when the system manager cannot be reached.
@@ -25,16 +26,15 @@ QString BaseConfigModel::Printable(const QString& key, const QString& value) con
 QString BaseConfigModel::GetConfigurationValue(QString key) {
   QString value;
   if (IDMAbstract* manager = DeviceManager()) manager->GetSYSCfg(key, &value);
-  std::printf("GET Value: %s == %s\n", key.toLatin1().constData(),
-              Printable(key, value).toLatin1().constData());
-  std::fflush(stdout);
+  // A trace for whoever follows the pages' reads, not the operator's: at debug level.
+  ZtOS::ZtWriteLog(LOG_DEBUG, "GET Value: %s == %s", key.toLatin1().constData(),
+                   Printable(key, value).toLatin1().constData());
   return value;
 }
 
 void BaseConfigModel::SetConfigurationValue(QString key, QString value) {
-  std::printf("SET Value: %s <=> %s\n", key.toLatin1().constData(),
-              Printable(key, value).toLatin1().constData());
-  std::fflush(stdout);
+  ZtOS::ZtWriteLog(LOG_DEBUG, "SET Value: %s <=> %s", key.toLatin1().constData(),
+                   Printable(key, value).toLatin1().constData());
   if (IDMAbstract* manager = DeviceManager()) manager->SetSYSCfg(key, value);
 }
 

@@ -357,13 +357,23 @@ bool CDUIAdminSysTab::InitializeControls() {
     }
   }
 
-  try {
-    DvrAdminModel admin;
-    m_model = admin.GetSystemConfigModel();
-  } catch (const CRkException& e) {
-    // Without the hardware manager there is no model: the page shows its form and saves nothing.
-    CMsgLogger::Instance()->LogException(e, 1);
-    m_model = nullptr;
+  // Without the hardware manager there is no model: the page shows its form and saves nothing. A
+  // plain PC has none, which is no error there; a manager listed that cannot be made is one.
+  m_model = nullptr;
+  if (!DvrSystemConfigModel::HardwareManagerListed()) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral(
+            "The System page has no hardware manager on this installation: it shows and saves none "
+            "of the machine's settings"),
+        0);
+  } else {
+    try {
+      DvrAdminModel admin;
+      m_model = admin.GetSystemConfigModel();
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+      m_model = nullptr;
+    }
   }
 
   m_bMayChange = adminrights::Holds(kSysCfgSetRight);

@@ -104,6 +104,10 @@ DvrSystemConfigModel::DvrSystemConfigModel() {
   ClearChangeFlags();
 }
 
+bool DvrSystemConfigModel::HardwareManagerListed() {
+  return !ZentorrLoader::GetLibraryName(CRkHALManager::Guid(), 0).empty();
+}
+
 DvrSystemConfigModel::~DvrSystemConfigModel() {
   m_halManager.Clear();
   if (m_AppDevice != nullptr) m_AppDevice->Release(-1);

@@ -27,6 +27,10 @@ class DvrSystemConfigModel : public BaseConfigModel {
   DvrSystemConfigModel();
   ~DvrSystemConfigModel() override;
 
+  /// Whether the installation's library map lists the hardware-abstraction manager; a plain PC's
+  /// does not, and there no model can be made.
+  static bool HardwareManagerListed();
+
   /// Reads every value; all change flags are clear afterwards. An exception of a step that does not
   /// catch its own ends it before the flags are cleared.
   bool Load();

@@ -4,11 +4,13 @@
 #include "DeviceTreeView.h"
 #include "SearchResults.h"
 #include "System/DataStore.h"
+#include "System/ZtOS.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMimeData>
 #include <QPixmap>
+
+#include <syslog.h>
 
 namespace {
 
@@ -506,7 +508,7 @@ bool CTreeViewWidget::RemoveListViewItemsByUID(QTreeWidgetItem* pListViewItem, c
   while (row != nullptr) {
     QTreeWidgetItem* next = CUtility::GetNextItem(row);
     if (HoldsUid(row, strUID)) {
-      qDebug("Removing item\t%s", row->text(0).toUtf8().constData());
+      ZtOS::ZtWriteLog(LOG_DEBUG, "Removing item\t%s", row->text(0).toUtf8().constData());
       QTreeWidgetItem* parent = row->parent();
       if (row->isSelected()) bSelected = true;
       RemoveRow(row);

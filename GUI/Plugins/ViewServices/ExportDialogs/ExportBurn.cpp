@@ -476,9 +476,11 @@ void USBTransferThread::run() {
   const QFileInfoList files = StagedFiles();
   const RK_UINT64 total = (IncludePlayer ? manager->ExportPlayerSize() : 0) + StagedBytes(files);
   bool result = false;
+  bool playerMissing = false;
   RK_UINT64 reported = total;
   if (drive->Free() >= total) {
-    if (IncludePlayer) CExportUSBDriveTarget::CopyPlayer();
+    // Told with the export's end, not in a box of its own beside it.
+    if (IncludePlayer) playerMissing = !CExportUSBDriveTarget::CopyPlayerUntold();
     result = true;
     const QString exportDir = drive->GetUserExportDir();
     for (const QFileInfo& file : files) {
@@ -493,5 +495,5 @@ void USBTransferThread::run() {
     if (!result) reported = 0;
   }
   drive->Unmount();
-  QCoreApplication::postEvent(Receiver, new USBTransferCompleteEvent(result, reported));
+  QCoreApplication::postEvent(Receiver, new USBTransferCompleteEvent(result, reported, playerMissing));
 }

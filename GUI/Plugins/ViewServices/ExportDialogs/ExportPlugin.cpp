@@ -327,18 +327,22 @@ void CExportView::RemoveRecExportItem(CPlaylistItem* item) {
   m_usbTransferTimer->start(500);
 }
 
-void CExportView::reportCompletion() {
+void CExportView::reportCompletion(bool withoutPlayer) {
   // The files are on their medium: their staged copies go, and no later export finds them.
   DiscardIsoFiles();
   if (m_failedClips.isEmpty()) {
-    LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, exporttext::Text("LMX_EXPORT_COMPLETE"), 20, 3);
+    const QString text =
+        exporttext::Text(withoutPlayer ? "LMX_EXPORT_COMPLETE_NO_PLAYER" : "LMX_EXPORT_COMPLETE");
+    LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, text, 20, 3);
     return;
   }
-  // The medium holds only part of the export: the operator learns which clips are missing.
+  // The medium holds only part of the export: the operator learns which clips are missing, and in
+  // the same box that the player is missing too.
   const QStringList names = m_failedClips;
-  ZtMessageBox::information(nullptr, exporttext::Text("EXPORT_VIDEO_FAILED_TITLE"),
-                            exporttext::Text("LMX_EXPORT_CLIPS_FAILED").arg(names.join(QStringLiteral(", "))),
-                            QString(), exporttext::Text("DIALOG_CLOSE"), QString(), 0, -1);
+  QString text = exporttext::Text("LMX_EXPORT_CLIPS_FAILED").arg(names.join(QStringLiteral(", ")));
+  if (withoutPlayer) text += QLatin1Char('\n') + exporttext::Text("LMX_EXPORT_CP_PLAYER_USB_FAILED");
+  ZtMessageBox::information(nullptr, exporttext::Text("EXPORT_VIDEO_FAILED_TITLE"), text, QString(),
+                            exporttext::Text("DIALOG_CLOSE"), QString(), 0, -1);
 }
 
 int CExportView::BurnNotStartedEventType() {
@@ -359,7 +363,7 @@ void CExportView::customEvent(QEvent* event) {
     m_usbTransferTimer->stop();
     resetExportProcess();
     if (done->Success()) {
-      reportCompletion();
+      reportCompletion(done->PlayerMissing());
       return;
     }
     // No copy is tried again from them.

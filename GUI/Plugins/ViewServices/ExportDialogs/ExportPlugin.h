@@ -27,19 +27,25 @@ class DUIQuickExportDlg;
 class ExportModel;
 class QTimer;
 
-/// The end of a copy onto the removable drive: whether it succeeded and the bytes it needed (0 when
-/// it failed for another reason than space).
+/// The end of a copy onto the removable drive: whether it succeeded, the bytes it needed (0 when it
+/// failed for another reason than space) and whether the player that was to go with the files is
+/// missing from the drive.
 class USBTransferCompleteEvent : public QEvent {
  public:
   static constexpr int kType = 3424;
-  USBTransferCompleteEvent(bool success, RK_UINT64 size)
-      : QEvent(static_cast<QEvent::Type>(kType)), _success(success), _size(size) {}
+  USBTransferCompleteEvent(bool success, RK_UINT64 size, bool playerMissing = false)
+      : QEvent(static_cast<QEvent::Type>(kType)),
+        _success(success),
+        _size(size),
+        _playerMissing(playerMissing) {}
   bool Success() const { return _success; }
   RK_UINT64 Size() const { return _size; }
+  bool PlayerMissing() const { return _playerMissing; }
 
  private:
   bool _success;
   RK_UINT64 _size;
+  bool _playerMissing;
 };
 
 /// An audio-visual stream was made; the export video dialog refreshes its estimate.
@@ -175,8 +181,8 @@ class CExportView : public CExportViewBase, public IExportManagerUpdate {
   bool prepareMarkers();
   void readBurnOutput();
   /// The end of an export whose files reached their medium: the staging directory is emptied and the
-  /// operator told, of the missing clips too.
-  void reportCompletion();
+  /// operator told in one message, of the missing clips and a player that did not go with them too.
+  void reportCompletion(bool withoutPlayer = false);
 
   int m_BurnProcessMsqId = -1;
   QMutex m_exportMutex;

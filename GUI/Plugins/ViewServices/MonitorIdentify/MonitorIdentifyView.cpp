@@ -62,6 +62,10 @@ void CMonitorIdentifyView::Initialize(QWidget* /*mainWidget*/, QWidget* /*tabWid
     m_pMonitorID[screen] = window;
     m_pMonitorIDFrame[screen] = qobject_cast<QFrame*>(SlotGetChildObject(window, Latin(m_strMonitorIDFrame)));
     m_pMonitorIDLabel[screen] = qobject_cast<QLabel*>(SlotGetChildObject(window, Latin(m_strMonitorIDLabel)));
+    // A window shown without a text of its own (a console monitor the registry gives no name) still
+    // tells which monitor it is on: the form's word with the monitor's number.
+    if (QLabel* label = m_pMonitorIDLabel[screen])
+      label->setText(QStringLiteral("%1 %2").arg(label->text()).arg(screen + 1).trimmed());
     HideDlg(screen);
   }
 }

@@ -118,6 +118,18 @@ TEST_F(MonitorIdentifyTest, EachScreenGetsAHiddenFramelessWindowOnTop) {
   }
 }
 
+// Shown before any text was given (the Monitor key on a console monitor without a name), each
+// window says the number of its monitor, not the form's bare word.
+TEST_F(MonitorIdentifyTest, AWindowShownWithoutATextSaysItsMonitorsNumber) {
+  for (int monitor = 0; monitor < 2; ++monitor) {
+    SCOPED_TRACE(monitor);
+    identify()->ShowDlg(monitor, QString());
+    ASSERT_TRUE(Shown(m_windows[monitor]));
+    EXPECT_EQ(Label(monitor)->text(), QStringLiteral("Monitor %1").arg(monitor + 1));
+    identify()->HideDlg(monitor);
+  }
+}
+
 TEST_F(MonitorIdentifyTest, ShowPutsTheTextInTheMiddleOfItsScreenAndHideTakesItAway) {
   identify()->ShowDlg(1, QStringLiteral("Monitor 2"));
   QDialog* window = m_windows[1];

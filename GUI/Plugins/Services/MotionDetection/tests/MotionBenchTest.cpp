@@ -11,12 +11,18 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/UpnpActionResponse.h"
+#include "System/DataStore.h"
 #include "System/Utility.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <syslog.h>
 
 #include <algorithm>
 #include <string>
@@ -218,6 +224,46 @@ TEST_F(MotionBenchTest, AReplyOfAReplacedLookUpIsDroppedAndAFailedOneEndsTheBind
   EXPECT_EQ(witness.seen.back(),
             std::make_pair(static_cast<unsigned>(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED), current));
   EXPECT_FALSE(sink.HasAgent());
+}
+
+// A camera whose device offers no motion service (the device agent's "No matching service") is
+// an ordinary camera: the binding ends as failed and the lookup is logged at information level, not
+// as an error.
+TEST_F(MotionBenchTest, ACameraWithoutTheMotionServiceEndsTheBindingWithoutAnError) {
+  // The installation's types, with the motion service under a type the bench device does not offer.
+  QFile file(QStringLiteral(ZT_AGENT_DEVICE_TYPES));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray types = file.readAll();
+  const QByteArray offered("urn:schemas-varno-com:service:MotionDetection:1\"");
+  ASSERT_TRUE(types.contains(offered));
+  types.replace(offered, QByteArray("urn:schemas-varno-com:service:MotionDetectionNone:1\""));
+  const zttest::TempDir dir;
+  const QString path = QString::fromStdString(dir.Path("DeviceTypes.xml"));
+  QFile copy(path);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  ASSERT_EQ(copy.write(types), types.size());
+  copy.close();
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(path));
+  editor = std::make_unique<CSrvMotionDevice>();
+  editor->Sink().Init(editor.get());
+  editor->installEventFilter(&witness);
+  std::vector<zttest::LogCapture::Line> lines;
+  {
+    const zttest::LogCapture log;
+    const bool ended = Bind();
+    lines = log.Lines();
+    EXPECT_TRUE(ended);
+  }
+  EXPECT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES)));
+  EXPECT_FALSE(editor->IsBound());
+  ASSERT_FALSE(witness.seen.empty());
+  EXPECT_EQ(witness.seen.back().first, CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);
+  bool told = false;
+  for (const zttest::LogCapture::Line& line : lines) {
+    EXPECT_GT(line.first, LOG_WARNING) << line.second;
+    told = told || line.second.find("MotionDetectionNone") != std::string::npos;
+  }
+  EXPECT_TRUE(told) << "the missing service is still logged";
 }
 
 TEST_F(MotionBenchTest, AnActionErrorFailsTheRequestInProgressOrTheCommand) {

@@ -2,12 +2,14 @@
 // the recorder device model against the models' device manager fixture, whose system configuration
 // keys live in memory.
 #include "BaseConfigModel.h"
+#include "DUIAdminSysTab.h"
 #include "DvrAdminModel.h"
 #include "DvrDeviceModel.h"
 #include "DvrSystemConfigModel.h"
 #include "LMXTabBase.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include "System/DataStore.h"
@@ -32,6 +34,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeZone>
+
+#include <syslog.h>
 
 #include <cstdlib>
 #include <utility>
@@ -295,26 +299,31 @@ TEST_F(ConfigModelTest, WritersStoreDecimalTextAndOneOrZero) {
   EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("minus")), QStringLiteral("-5"));
 }
 
-TEST_F(ConfigModelTest, EveryReadAndWritePrintsOneLineAndSecretsAreMasked) {
+// Every read and write is traced at debug level through the framework's logger, never printed
+// to the console's output; secrets are masked in the trace.
+TEST_F(ConfigModelTest, EveryReadAndWriteLogsOneDebugLineAndSecretsAreMasked) {
   model->MarkSecretKey(QStringLiteral("password"));
   testing::internal::CaptureStdout();
-  model->SetConfigurationValue(QStringLiteral("site"), QStringLiteral("North"));
-  model->GetConfigurationValue(QStringLiteral("site"));
-  model->GetConfigurationIntValue(QStringLiteral("empty"));
-  model->GetConfigurationBoolValue(QStringLiteral("empty"));
-  model->SetConfigurationValue(QStringLiteral("blank"), QString());
-  model->SetConfigurationValue(QStringLiteral("password"), QStringLiteral("hunter2"));
-  model->GetConfigurationValue(QStringLiteral("password"));
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out,
-            "SET Value: site <=> North\n"
-            "GET Value: site == North\n"
-            "GET Value: empty == \n"
-            "GET Value: empty == \n"
-            "SET Value: blank <=> \n"
-            "SET Value: password <=> ***\n"
-            "GET Value: password == ***\n");
-  // Masking changes what is printed, not what is stored.
+  std::vector<zttest::LogCapture::Line> lines;
+  {
+    const zttest::LogCapture log;
+    model->SetConfigurationValue(QStringLiteral("site"), QStringLiteral("North"));
+    model->GetConfigurationValue(QStringLiteral("site"));
+    model->GetConfigurationIntValue(QStringLiteral("empty"));
+    model->GetConfigurationBoolValue(QStringLiteral("empty"));
+    model->SetConfigurationValue(QStringLiteral("blank"), QString());
+    model->SetConfigurationValue(QStringLiteral("password"), QStringLiteral("hunter2"));
+    model->GetConfigurationValue(QStringLiteral("password"));
+    lines = log.Lines();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::vector<zttest::LogCapture::Line> expected = {
+      {LOG_DEBUG, "SET Value: site <=> North"}, {LOG_DEBUG, "GET Value: site == North"},
+      {LOG_DEBUG, "GET Value: empty == "},      {LOG_DEBUG, "GET Value: empty == "},
+      {LOG_DEBUG, "SET Value: blank <=> "},     {LOG_DEBUG, "SET Value: password <=> ***"},
+      {LOG_DEBUG, "GET Value: password == ***"}};
+  EXPECT_EQ(lines, expected);
+  // Masking changes what is logged, not what is stored.
   EXPECT_EQ(model->GetConfigurationValue(QStringLiteral("password")), QStringLiteral("hunter2"));
 }
 
@@ -1212,6 +1221,32 @@ TEST(SystemModelWithoutHalTest, TheLoadersExceptionReachesTheCallerAndNoModelIsM
       CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
   DvrAdminModel factory;
   EXPECT_THROW(delete factory.GetSystemConfigModel(), CRkException);
+}
+
+// There the System page goes without its model and says so at information level: a plain PC has no
+// hardware manager, which is no error, and the loader is not sent after a class its map lacks.
+TEST(SystemModelWithoutHalTest, TheSystemPageGoesWithoutTheManagerAndLogsNoError) {
+  if (std::getenv("ZT_MODEL_NO_HAL") == nullptr) GTEST_SKIP() << "needs the directory without the manager";
+  GUI_APP_OR_SKIP();
+  ASSERT_TRUE(
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_MODEL_DIR "/Private/GuiCatalogue.xml")));
+  EXPECT_FALSE(DvrSystemConfigModel::HardwareManagerListed());
+  QTabWidget tabs;
+  QPushButton apply;
+  std::vector<zttest::LogCapture::Line> lines;
+  {
+    const zttest::LogCapture log;
+    CDUIAdminSysTab tab;
+    ASSERT_NE(tab.InitializeTab(&tabs, &apply), nullptr);
+    EXPECT_EQ(tab.Model(), nullptr);
+    lines = log.Lines();
+  }
+  bool told = false;
+  for (const zttest::LogCapture::Line& line : lines) {
+    EXPECT_GT(line.first, LOG_WARNING) << line.second;
+    told = told || line.second.find("no hardware manager") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include "System/ZtTrans.h"
 #include "TreeViewWidget.h"
 #include "ViewServiceTestHost.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QMimeData>
+
+#include <syslog.h>
+
+#include <vector>
 
 using devicetreetest::DeviceSpec;
 using devicetreetest::MakeDevice;
@@ -436,8 +441,17 @@ TEST_F(DeviceTreeTest, ByUidEveryRowGoesAndEmptiedFoldersWhenAsked) {
     m_widget->AddDeviceByCameraName(m_tree.get(), twin, false);
     row->setSelected(true);
     bool selected = false;
-    EXPECT_TRUE(m_widget->RemoveListViewItemsByUID(m_tree->topLevelItem(0), QStringLiteral("uuid:a"),
-                                                   selected, deleteParents));
+    std::vector<zttest::LogCapture::Line> logged;
+    {
+      const zttest::LogCapture log;
+      EXPECT_TRUE(m_widget->RemoveListViewItemsByUID(m_tree->topLevelItem(0), QStringLiteral("uuid:a"),
+                                                     selected, deleteParents));
+      logged = log.Lines();
+    }
+    // Each removed row is traced for whoever follows the tree, at debug level through the framework's
+    // logger: nothing is printed to the console's output.
+    EXPECT_EQ(logged, std::vector<zttest::LogCapture::Line>(
+                          {{LOG_DEBUG, "Removing item\tA"}, {LOG_DEBUG, "Removing item\tA again"}}));
     EXPECT_TRUE(selected);
     EXPECT_EQ(Lines(), deleteParents ? QStringList() : QStringList({QStringLiteral("Site/Building")}));
     // Never cleared by a removal of an unselected row.

@@ -297,6 +297,7 @@ TEST(ExportTextsTest, TheShippedExportCatalogueGivesTheDialogsTheirTexts) {
                           "LMX_PREPARING_EXPORT",
                           "LMX_CANCEL_EXPORT",
                           "LMX_EXPORT_COMPLETE",
+                          "LMX_EXPORT_COMPLETE_NO_PLAYER",
                           "LMX_EXPORT_CLIPS_FAILED",
                           "LMX_EXPORT_CANCEL_TIMEOUT",
                           "LMX_EXPORT_DEVICE_TOOSMALL_VERIFIED",

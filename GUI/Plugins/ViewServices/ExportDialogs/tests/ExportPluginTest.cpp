@@ -23,10 +23,12 @@
 #include "System/ZtTrans.h"
 #include "ZtTesting/OtherUser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -491,6 +493,67 @@ TEST_F(ExportPluginTest, TheDriveMustHoldTheExportAndEveryCopyMustSucceed) {
           << c.free << c.mounts << c.directory;
     }
     EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_PROGRESS).id, -1);
+    LMXInfoBar::closeAll();
+  }
+}
+
+/// The logger's boxes that have opened, by title and text, closed.
+QStringList TakeLoggerBoxes() {
+  // Posted from the copying thread to the application's, which posts the box in its turn.
+  for (int round = 0; round < 3; ++round) GuiTestHost::RunPostedEvents();
+  QStringList boxes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr || !box->isVisible()) continue;
+    boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+    box->close();
+  }
+  GuiTestHost::RunPostedEvents();
+  return boxes;
+}
+
+// An export whose clips reached the drive and whose player did not (a console without the player
+// program) is told once, as what it is: the completion without the player on the information bar, or
+// with the missing clips in their box; no second box says the player part alone. A player that is
+// copied leaves the plain completion.
+TEST_F(ExportPluginTest, AnExportWrittenWithoutItsPlayerIsToldInOneMessage) {
+  const struct {
+    const char* why;
+    bool playerThere;
+    EXPORT_STATUS first;
+    const char* message;
+    const char* box;
+    int files;
+  } cases[] = {
+      {"player copied", true, EXPORT_STATUS_SUCCESSFUL, "LMX_EXPORT_COMPLETE", nullptr, 3},
+      {"no player to copy", false, EXPORT_STATUS_SUCCESSFUL, "LMX_EXPORT_COMPLETE_NO_PLAYER", nullptr, 2},
+      {"no player, first clip failed", false, EXPORT_STATUS_FAILED, "",
+       "Missing: Gate\nLMX_EXPORT_CP_PLAYER_USB_FAILED", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QDir(Path("drive")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Path("drive")));
+    CExportUSBDriveTarget::SetPlayerProgram(c.playerThere ? Path("VarnoExportPlayer.exe")
+                                                          : Path("no-player.exe"));
+    manager.requests.clear();
+    Job(2, EXPORT_ITEM_TYPE_USB, true, false);
+    plugin->BeginExport();
+    manager.Finish(0, c.first, QStringLiteral("Gate"));
+    manager.Finish(1, EXPORT_STATUS_SUCCESSFUL);
+    ASSERT_TRUE(BurnEnded());
+    ASSERT_TRUE(WaitFor([] { return Entry(LMXInfoBar::INFO_BAR_PROGRESS).id == -1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Entry(LMXInfoBar::INFO_BAR_MESSAGE).text.toStdString(), c.message);
+    EXPECT_EQ(BoxTexts().join(QLatin1Char(';')).toStdString(),
+              c.box == nullptr ? std::string()
+                               : QStringLiteral("EXPORT_VIDEO_FAILED_TITLE | %1 | %2")
+                                     .arg(QLatin1String(c.box), CloseOnly())
+                                     .toStdString());
+    EXPECT_EQ(TakeLoggerBoxes().join(QLatin1Char(';')).toStdString(), "");
+    // The fixture stages a file for each clip, a failed one too.
+    EXPECT_EQ(QDir(Path("drive")).entryList(QDir::Files).size(), c.files);
+    EXPECT_EQ(QFileInfo::exists(Path("drive/VarnoExportPlayer.exe")), c.playerThere);
     LMXInfoBar::closeAll();
   }
 }

@@ -178,27 +178,41 @@ void CExportUSBDriveTarget::SetPlayerProgram(const QString& path) {
   SetLocked(&g_playerProgram, path, kDefaultPlayerProgram);
 }
 
-void CExportUSBDriveTarget::CopyPlayer() {
+namespace {
+
+enum class PlayerCopy { kCopied, kFailed, kNoDrive };
+
+PlayerCopy PutPlayerOnDrive(const QString& source) {
   QString dir;
   try {
     IZtPlugin* plugin = nullptr;
-    if (CFactory::Instance()->CreatePluginByName("LMXOptions", &plugin) != 1 || plugin == nullptr) return;
+    if (CFactory::Instance()->CreatePluginByName("LMXOptions", &plugin) != 1 || plugin == nullptr)
+      return PlayerCopy::kNoDrive;
     CZtAutoRef<LMXOptionsPI> options(static_cast<LMXOptionsPI*>(plugin), 0);
     LMXHotplugDriveListener* drive = options->GetHotplugDrivePtr();
-    if (drive == nullptr) return;
+    if (drive == nullptr) return PlayerCopy::kNoDrive;
     dir = drive->GetUserExportDir();
   } catch (...) {
-    return;
+    return PlayerCopy::kNoDrive;
   }
-  const QString source = Locked(g_playerProgram);
   const QString target = QDir(dir).filePath(QFileInfo(source).fileName());
   // As a forced copy would: the copy on the drive is replaced.
   bool copied = !dir.isEmpty() && QFileInfo(source).isFile();
   if (copied && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) copied = QFile::remove(target);
   if (copied) copied = QFile::copy(source, target);
-  if (!copied)
+  return copied ? PlayerCopy::kCopied : PlayerCopy::kFailed;
+}
+
+}  // namespace
+
+void CExportUSBDriveTarget::CopyPlayer() {
+  if (PutPlayerOnDrive(Locked(g_playerProgram)) == PlayerCopy::kFailed)
     displayMessage(QStringLiteral("LMX_EXPORT_CP_PLAYER_USB_FAILED"),
                    QStringLiteral("CP_PLAYER_FAILED_TITLE"));
+}
+
+bool CExportUSBDriveTarget::CopyPlayerUntold() {
+  return PutPlayerOnDrive(Locked(g_playerProgram)) == PlayerCopy::kCopied;
 }
 
 void CExportUSBDriveTarget::displayMessage(const QString& messageID, const QString& title) {

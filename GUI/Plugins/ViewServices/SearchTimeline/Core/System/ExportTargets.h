@@ -85,6 +85,9 @@ class SEARCHCORE_EXPORT CExportUSBDriveTarget : public CExportBaseTarget {
   /// Copies the player program into the drive's user export directory, replacing one there;
   /// a failed copy is told to the operator. Any thread.
   static void CopyPlayer();
+  /// The same copy, told to nobody: whether the player is on the drive now (false also without a
+  /// drive). For a caller that reports the whole export in one message. Any thread.
+  static bool CopyPlayerUntold();
   /// Shows the translated `messageID` titled with the translated `title` on the GUI thread.
   /// Any thread.
   static void displayMessage(const QString& messageID, const QString& title);

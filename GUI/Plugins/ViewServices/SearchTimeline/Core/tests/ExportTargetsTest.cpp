@@ -251,6 +251,15 @@ TEST_F(ExportTargetsTest, ThePlayerIsCopiedOntoTheDrive) {
   options.drive.exportDir = place.filePath(QStringLiteral("missing/"));
   std::thread([] { CExportUSBDriveTarget::CopyPlayer(); }).join();
   EXPECT_EQ(CloseLoggerBoxes(title), 1) << "the copy into a missing directory failed";
+  // The untold copy says the same only to its caller.
+  bool copied = true;
+  std::thread([&copied] { copied = CExportUSBDriveTarget::CopyPlayerUntold(); }).join();
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(CloseLoggerBoxes(title), 0);
+  options.drive.exportDir = place.filePath(QStringLiteral("drive")) + QLatin1Char('/');
+  std::thread([&copied] { copied = CExportUSBDriveTarget::CopyPlayerUntold(); }).join();
+  EXPECT_TRUE(copied);
+  options.drive.exportDir = place.filePath(QStringLiteral("missing/"));
 
   CExportUSBDriveTarget::SetPlayerProgram(place.filePath(QStringLiteral("no-player.exe")));
   options.drive.exportDir = place.filePath(QStringLiteral("drive")) + QLatin1Char('/');

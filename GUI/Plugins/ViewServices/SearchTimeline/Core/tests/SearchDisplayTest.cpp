@@ -6,7 +6,9 @@
 #include "System/SearchDisplay.h"
 #include "System/Utility.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPixmapCache>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,42 @@ TEST_F(SearchDisplayTest, ALegendBoxFillsItsParentWithItsTypesColour) {
   const QImage image = box->grab().toImage();
   EXPECT_EQ(image.pixelColor(10, 7), CSearchCommon::getRecordTypeColor(ALARM));
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "outlined in white";
+}
+
+// The marked and locked keys are the console's mark and lock icons, read from the shipped device
+// directory: light on the dark frame the time search gives them. Without the icon files both drew
+// nothing, black on black.
+TEST_F(SearchDisplayTest, TheMarkedAndLockedKeysShowTheShippedIconsOnADarkFrame) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QStringLiteral(ZT_SHIPPED_DEVICE_DIR)));
+  QPixmapCache::clear();
+  const struct {
+    int type;
+    const char* icon;
+  } cases[] = {{-1, "Packages/Resources/16x16VideoWidgetIcons/quickSearchLock_16x16.png"},
+               {MARKED, "Packages/Resources/16x16VideoWidgetIcons/mark_event_16x16.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.icon);
+    const QImage icon(QLatin1String(c.icon));
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    QWidget holder;
+    holder.setStyleSheet(QStringLiteral("background: black"));
+    holder.resize(20, 16);
+    auto* box = new CZtSearchDisplayLegendBox(&holder, c.type, "key");
+    box->setStyleSheet(QStringLiteral("background: black"));
+    const QImage shown = box->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        if (qAlpha(icon.pixel(x, y)) != 255) continue;
+        EXPECT_EQ(shown.pixelColor(x, y), icon.pixelColor(x, y)) << x << "," << y;
+        if (icon.pixelColor(x, y).value() > 128) ++light;
+      }
+    }
+    EXPECT_GT(light, 16) << "the icon is to be seen on black";
+  }
+  QPixmapCache::clear();
+  QDir::setCurrent(before);
 }
 
 // The console's zone (here five hours east of UTC, or seven west, while Qt's local time is Berlin's)
