@@ -164,7 +164,8 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
         const std::size_t left = CAlarmSub::kMaxKeptBytes - bytes;
         event.message.clear();
         ASSERT_GE(left, CAlarmSub::KeptSize(event));
-        event.message = QString(static_cast<int>((left - CAlarmSub::KeptSize(event)) / sizeof(QChar)), QLatin1Char('m'));
+        event.message =
+            QString(static_cast<int>((left - CAlarmSub::KeptSize(event)) / sizeof(QChar)), QLatin1Char('m'));
       }
       bytes += CAlarmSub::KeptSize(event);
       events.push_back(event);
