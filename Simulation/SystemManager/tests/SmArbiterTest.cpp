@@ -301,7 +301,7 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
 
 // The bytes kept are bounded too: bodies that fill them exactly are all kept and go out, one byte
 // more is dropped; the first drop past the bound is told as such, once while subscriptions are being
-// made, and again in the next such time.
+// made, and again in the next such time; what goes out leaves its room.
 TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheirBytes) {
   SmArbiter arbiter;
   std::string sid;
@@ -333,9 +333,22 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheirBytes) {
     EXPECT_EQ(arbiter.OriginEvent(gena, large, out), SmArbiter::Taken::kDropped);
     arbiter.EndOrigin("uuid:d/s", gena, out);
     EXPECT_EQ(out.size(), bodies.size() - over);
-    // The id is known now: its events go out.
+    // The id is known now: its events would go out; the next round makes it again.
     arbiter.SetOrigin("uuid:d/s", std::string());
   }
+  // Two under way: what the end of one sends out leaves its room to the other.
+  std::vector<sm::SmDatagram> out;
+  arbiter.BeginOrigin();
+  arbiter.BeginOrigin();
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(gena, body, out), SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:d/s", gena, out);
+  EXPECT_EQ(out.size(), bodies.size());
+  const std::string next = "uuid:gena-2";
+  ASSERT_EQ(next.size(), gena.size());
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(next, body, out), SmArbiter::Taken::kKept) << "room left by those sent";
+  arbiter.EndOrigin("uuid:e/s", next, out);
 }
 
 TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {

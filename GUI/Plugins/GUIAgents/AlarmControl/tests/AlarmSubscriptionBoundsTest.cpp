@@ -138,9 +138,69 @@ TEST(AlarmSubscriptionFloodTest, EventsTellingEveryInputWaitAsOneStatePerInput) 
   CFactory::Instance()->WithdrawInstance(&dialog);
 }
 
+// Inputs told one event each, over and over, before the GUI thread runs: what waits is the newest
+// state of each, in the order those came.
+TEST(AlarmSubscriptionFloodTest, AnInputToldOverAndOverWaitsAsItsNewestState) {
+  GUI_APP_OR_SKIP();
+  alarmdialogtest::RecordingAlarmDialog dialog;
+  CFactory::Instance()->ShareInstance("AlarmPlugin", &dialog);
+  CAlarmSub* sub = CAlarmSub::Instance();
+  const QString sid = QStringLiteral("one-by-one");
+  sub->Register(nullptr, sid, kAlarmControlType);
+  GuiTestHost::RunPostedEvents();
+  std::thread device([sub, &sid] {
+    for (int key = 1; key <= 200; ++key) {
+      UpnpEventNotification notification;
+      notification.Create();
+      notification.SetSID(sid.toLatin1().constData());
+      notification.SetEventKey(key);
+      notification.AddVariable("alarmState", std::to_string(key % 4).c_str());
+      notification.AddVariable("alarmIndex", key % 2 == 0 ? "5" : "6");
+      sub->EventSink()->OnEventNotification(notification);
+    }
+  });
+  device.join();
+  EXPECT_EQ(CAlarmSub::PendingCount(), 2u);
+  GuiTestHost::RunPostedEvents();
+  const QList<alarmdialogtest::Heard> heard = dialog.Of(sid);
+  ASSERT_EQ(heard.size(), 2);
+  EXPECT_EQ(heard.at(0).index, 6);
+  EXPECT_EQ(heard.at(0).state, 199 % 4);
+  EXPECT_EQ(heard.at(1).index, 5);
+  EXPECT_EQ(heard.at(1).state, 200 % 4);
+  sub->Unregister(sid);
+  CFactory::Instance()->WithdrawInstance(&dialog);
+}
+
+// Events of `sid` with messages of 60,000 characters that hold exactly CAlarmSub::kMaxKeptBytes
+// kept, the last one sized to meet the bound.
+std::vector<CAlarmSub::AlarmEvent> FillingTheKeptBytes(const QString& sid) {
+  std::vector<CAlarmSub::AlarmEvent> events;
+  std::size_t bytes = 0;
+  while (bytes < CAlarmSub::kMaxKeptBytes) {
+    CAlarmSub::AlarmEvent event;
+    event.sid = sid;
+    event.index = static_cast<int>(events.size());
+    event.message = QString(60000, QLatin1Char('m'));
+    const std::size_t size = CAlarmSub::KeptSize(event);
+    if (bytes + size > CAlarmSub::kMaxKeptBytes) {
+      const std::size_t left = CAlarmSub::kMaxKeptBytes - bytes;
+      event.message.clear();
+      EXPECT_GE(left, CAlarmSub::KeptSize(event));
+      event.message =
+          QString(static_cast<int>((left - CAlarmSub::KeptSize(event)) / sizeof(QChar)), QLatin1Char('m'));
+    }
+    bytes += CAlarmSub::KeptSize(event);
+    events.push_back(event);
+  }
+  EXPECT_EQ(bytes, CAlarmSub::kMaxKeptBytes);
+  return events;
+}
+
 // Kept events fill the bytes to the bound exactly and are all handed on; with one character more
 // the last one is dropped, and past the bound a drop is logged once while subscriptions are under
-// way, however many follow, and once again in the next such time.
+// way, however many follow, and once again in the next such time. What a registration hands on
+// leaves its room to the events that come after it while subscriptions go on.
 TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
   GUI_APP_OR_SKIP();
   alarmdialogtest::RecordingAlarmDialog dialog;
@@ -151,26 +211,7 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
   for (const int over : {0, 1}) {
     SCOPED_TRACE(over);
     const QString sid = QStringLiteral("bytes-%1").arg(over);
-    // Events with messages of 60,000 characters, the last one sized to meet the bound exactly.
-    std::vector<CAlarmSub::AlarmEvent> events;
-    std::size_t bytes = 0;
-    while (bytes < CAlarmSub::kMaxKeptBytes) {
-      CAlarmSub::AlarmEvent event;
-      event.sid = sid;
-      event.index = static_cast<int>(events.size());
-      event.message = QString(60000, QLatin1Char('m'));
-      const std::size_t size = CAlarmSub::KeptSize(event);
-      if (bytes + size > CAlarmSub::kMaxKeptBytes) {
-        const std::size_t left = CAlarmSub::kMaxKeptBytes - bytes;
-        event.message.clear();
-        ASSERT_GE(left, CAlarmSub::KeptSize(event));
-        event.message =
-            QString(static_cast<int>((left - CAlarmSub::KeptSize(event)) / sizeof(QChar)), QLatin1Char('m'));
-      }
-      bytes += CAlarmSub::KeptSize(event);
-      events.push_back(event);
-    }
-    ASSERT_EQ(bytes, CAlarmSub::kMaxKeptBytes);
+    std::vector<CAlarmSub::AlarmEvent> events = FillingTheKeptBytes(sid);
     if (over != 0) events.back().message += QLatin1Char('+');
     const int toldBefore = toldCount();
     {
@@ -191,6 +232,22 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
     EXPECT_EQ(toldCount() - toldBefore, 1);
     sub->Unregister(sid);
   }
+
+  const int toldBefore = toldCount();
+  const QStringList sids = {QStringLiteral("room-1"), QStringLiteral("room-2")};
+  {
+    const CAlarmSub::Subscribing subscribing;
+    for (const QString& sid : sids) {
+      for (const CAlarmSub::AlarmEvent& event : FillingTheKeptBytes(sid)) sub->Deliver(event);
+      sub->Register(nullptr, sid, kAlarmControlType);
+    }
+  }
+  GuiTestHost::RunPostedEvents();
+  for (const QString& sid : sids) {
+    EXPECT_EQ(dialog.Of(sid).size(), static_cast<int>(FillingTheKeptBytes(sid).size())) << sid.toStdString();
+    sub->Unregister(sid);
+  }
+  EXPECT_EQ(toldCount(), toldBefore);
   CFactory::Instance()->WithdrawInstance(&dialog);
 }
 
