@@ -200,7 +200,8 @@ std::vector<CAlarmSub::AlarmEvent> FillingTheKeptBytes(const QString& sid) {
 // Kept events fill the bytes to the bound exactly and are all handed on; with one character more
 // the last one is dropped, and past the bound a drop is logged once while subscriptions are under
 // way, however many follow, and once again in the next such time. What a registration hands on
-// leaves its room to the events that come after it while subscriptions go on.
+// leaves its room to the events that come after it while subscriptions go on, and what the end of
+// the subscriptions drops leaves its room to the next ones.
 TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
   GUI_APP_OR_SKIP();
   alarmdialogtest::RecordingAlarmDialog dialog;
@@ -234,6 +235,17 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
   }
 
   const int toldBefore = toldCount();
+  // Those of an id never registered go with the end of the subscriptions, and their room with them.
+  {
+    const CAlarmSub::Subscribing subscribing;
+    for (const CAlarmSub::AlarmEvent& event : FillingTheKeptBytes(QStringLiteral("never")))
+      sub->Deliver(event);
+  }
+  EXPECT_EQ(CMsgLogger::Instance()
+                ->Ring()
+                .filter(QStringLiteral("events of unknown subscription never dropped"))
+                .size(),
+            1);
   const QStringList sids = {QStringLiteral("room-1"), QStringLiteral("room-2")};
   {
     const CAlarmSub::Subscribing subscribing;
