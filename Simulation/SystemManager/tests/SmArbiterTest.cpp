@@ -301,7 +301,7 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
 
 // The bytes kept are bounded too: bodies that fill them exactly are all kept and go out, one byte
 // more is dropped; the first drop past the bound is told as such, once while subscriptions are being
-// made, and again in the next such time; what goes out leaves its room.
+// made, and again in the next such time; what goes out or is dropped leaves its room.
 TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheirBytes) {
   SmArbiter arbiter;
   std::string sid;
@@ -336,8 +336,14 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheirBytes) {
     // The id is known now: its events would go out; the next round makes it again.
     arbiter.SetOrigin("uuid:d/s", std::string());
   }
-  // Two under way: what the end of one sends out leaves its room to the other.
+  // A subscription that failed drops what was kept, and its room with it.
   std::vector<sm::SmDatagram> out;
+  arbiter.BeginOrigin();
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(gena, body, out), SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:d/s", std::string(), out);
+  EXPECT_TRUE(out.empty());
+  // Two under way: what the end of one sends out leaves its room to the other.
   arbiter.BeginOrigin();
   arbiter.BeginOrigin();
   for (const std::string& body : bodies)
