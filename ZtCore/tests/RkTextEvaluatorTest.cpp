@@ -276,6 +276,13 @@ TEST(CRkTextEvaluatorBoundsTest, WordsAreWholeUpToTheLengthBoundAndCutPastIt) {
   EXPECT_EQ(words, std::string(kMax - kMark.size(), 'p') + kMark);
   EXPECT_EQ(evaluator.BuildMsg(words, std::string(kMax, 'p').c_str(), nullptr), 1);
   EXPECT_EQ(words, std::string(kMax, 'p'));
+  // A database text, as long as the key the peer sent, too.
+  CZtAutoRef<CRkTextDbKey> key(CRkTextDbKey::NewInst("id", std::string(kMax, 'k').c_str()), 0);
+  ASSERT_FALSE(key.IsEmpty());
+  const std::vector<CRkTextDbKey*> keys{key.Raw()};
+  EXPECT_EQ(evaluator.EvalDbText("Cameras", "Name", keys, words, nullptr), 1);
+  EXPECT_EQ(words.size(), kMax);
+  EXPECT_TRUE(EndsWithMark(words));
 }
 
 // Texts nested as deep as the bound are evaluated; one level more and the deepest goes no
@@ -357,4 +364,19 @@ TEST(CRkTextEvaluatorBoundsTest, AnExceptionsTextKeepsToTheBoundWhateverItChains
   EXPECT_LE(words.size(), kMax + 3);
   EXPECT_GE(words.size(), kMax - 1100);
   EXPECT_EQ(words.substr(words.size() - kMark.size() - 3), kMark + "]]\n");
+
+  // A hundred causes whose texts expand without bound: those past the first are not evaluated at
+  // all, so the cut is told for the first one's text and for the chain, no more.
+  chain.clear();
+  for (int i = 0; i < 100; ++i)
+    chain +=
+        "<entry><eResult>-1</eResult>" + zttest::ExpandingTextXml(7, 26, "0123456789", "text") + "</entry>";
+  CRkException expandingMany;
+  ASSERT_EQ(zttest::ReadXml("<exception><eResult>-2</eResult><chain>" + chain + "</chain></exception>",
+                            expandingMany),
+            1);
+  zttest::LogCapture log;
+  words = ZtOS::ZtGetMsg(expandingMany);
+  EXPECT_LE(words.size(), kMax + 3);
+  EXPECT_LE(CutsLogged(log), 2);
 }

@@ -30,21 +30,26 @@ TEST(CZtMsgSetTest, ParametersComeFromTheMessage) {
 }
 
 // The sender's parameters, named four times by the catalogue's text: words of exactly the bound of
-// an evaluated text are whole, a byte more and they are cut to it, the mark included, and logged.
+// an evaluated text are whole, a byte more and they are cut to it, the mark included, and logged,
+// whatever follows.
 TEST(CZtMsgSetTest, WordsKeepToTheBoundOfEvaluatedTexts) {
   constexpr std::size_t kMax = CRkTextEvaluator::kMaxLength;
   const std::string mark = CRkTextEvaluator::kCutMark;
   CZtMsgSet set;
-  ASSERT_EQ(set.FromStr(CatalogueXml({{"1", "%1%1%1%1"}, {"2", "%1%1%1%1."}}).c_str()), 1);
+  ASSERT_EQ(set.FromStr(CatalogueXml({{"1", "%1%1%1%1"}, {"2", "%1%1%1%1."}, {"3", "%1%1%1%1%1%2"}}).c_str()),
+            1);
   const std::string quarter(kMax / 4, 'q');
   const struct {
     unsigned int number;
     bool whole;
-  } kCases[] = {{0x10000001u, true}, {0x10000002u, false}};
+  } kCases[] = {{0x10000001u, true},
+                {0x10000002u, false},
+                // Cut, though an empty parameter follows what did not fit.
+                {0x20000003u, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.number);
     zttest::LogCapture log;
-    CZtMsgDeprecated message("F", c.number, quarter.c_str());
+    CZtMsgDeprecated message("F", c.number, quarter.c_str(), "");
     std::string out;
     EXPECT_EQ(set.Get(message, out, 0), 1);
     EXPECT_EQ(out.size(), kMax);
