@@ -18,10 +18,10 @@ static_assert(kMarkLength < CRkTextEvaluator::kMaxLength, "the mark fits within 
 
 // "... cut to N bytes: " followed by these.
 constexpr const char* kTooDeep = "its texts nest more than 8 deep";
-constexpr const char* kTooLong = "its words are longer than 16384 bytes";
-constexpr const char* kTooMuch = "making it takes more than 131072 bytes";
-static_assert(CRkTextEvaluator::kMaxNesting == 8 && CRkTextEvaluator::kMaxLength == 16384 &&
-                  CRkTextEvaluator::kMaxWork == 131072,
+constexpr const char* kTooLong = "its words are longer than 262144 bytes";
+constexpr const char* kTooMuch = "making it takes more than 2097152 bytes";
+static_assert(CRkTextEvaluator::kMaxNesting == 8 && CRkTextEvaluator::kMaxLength == 262144 &&
+                  CRkTextEvaluator::kMaxWork == 2097152,
               "the reasons logged name the bounds");
 
 }  // namespace

@@ -37,9 +37,10 @@ class ZTRUNTIME_EXPORT CRkTextEvaluator : public Zentorr<DynamicRef<MultiLock>>,
   /// installation makes stays within 5.
   static constexpr unsigned kMaxNesting = 8;
   /// The longest words an evaluation gives, in bytes, the mark included. The longest catalogue
-  /// message has 223 characters and its parameters are names, addresses and paths; the words are
-  /// read in an alarm row, a log line or a message box, where 16 KiB fills several screens.
-  static constexpr std::size_t kMaxLength = 16 * 1024;
+  /// message has 223 characters and its parameters are names, addresses and paths, except the
+  /// operator's alarm note of at most 65,000 characters, up to 195,000 bytes in UTF-8, which the
+  /// system log shows whole: 256 KiB leaves a third more again.
+  static constexpr std::size_t kMaxLength = 256 * 1024;
   /// The bytes an evaluation may make in all, counting the words of every nested text where they
   /// are made: room for a text nested kMaxNesting deep with full-length words at every level.
   static constexpr std::size_t kMaxWork = kMaxNesting * kMaxLength;

@@ -352,9 +352,10 @@ TEST(CRkTextEvaluatorBoundsTest, AnExceptionsTextKeepsToTheBoundWhateverItChains
   EXPECT_NE(words.find("ER(-33) 0123456789"), std::string::npos);
   EXPECT_NE(words.find(kMark), std::string::npos);
 
-  // A hundred causes of 1,000 bytes each: the lines that fit, then the mark, then the close.
+  // Causes of 1,000 bytes each, more than the bound holds: the lines that fit, then the mark, then
+  // the close.
   std::string chain;
-  for (int i = 0; i < 100; ++i)
+  for (std::size_t i = 0; i < kMax / 1000 + 10; ++i)
     chain += "<entry><eResult>-1</eResult>" + zttest::ExpandingTextXml(0, 1, std::string(1000, 'c'), "text") +
              "</entry>";
   CRkException many;

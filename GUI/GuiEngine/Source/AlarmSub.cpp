@@ -160,7 +160,6 @@ class CAlarmSub::Receiver final : public IEvent {
         AlarmEvent event;
         event.sid = QString::fromStdString(notification.GetSID());
         event.state = Number(state, 0);
-        event.input = true;
         // A subscription's first event tells the state it starts from: a quiet input is no alarm.
         if (IsQuietStart(notification, event.state)) return;
         std::string index;
@@ -319,9 +318,9 @@ QEvent::Type AlarmWakeType() {
 }
 
 // The alarm events on their way to the GUI thread, in the order they came, except that a state of
-// an alarm input takes the place of an older state of the same input still waiting: it goes behind
-// the others, as if the older one had never come. A device that tells the state of every input
-// with each event, however often, so leaves at most one entry per input waiting. What the GUI
+// an array's input takes the place of an older state of the same input still waiting: it goes
+// behind the others, as if the older one had never come. An array that tells the state of every
+// input with each event, however often, so leaves at most one entry per input waiting. What the GUI
 // thread takes goes with all the storage that held it.
 class PendingAlarms {
  public:

@@ -21,9 +21,9 @@ class IEvent;
 /// alarm source as it comes online and cancel when it goes, and has a subscription that failed made
 /// again within seconds; it receives the events of those subscriptions, records the subscriptions,
 /// and hands each alarm event to the alarm dialog "AlarmPlugin" on the GUI thread, in the order the
-/// events arrived. An alarm input's state that a later state of the same input overtakes before the
-/// GUI thread takes it is not handed on: what waits for the GUI thread is at most one state per
-/// input, however often a device tells them all.
+/// events arrived. A state of an array's input that a later state of the same input overtakes before
+/// the GUI thread takes it is not handed on: what waits for the GUI thread is at most one state per
+/// input, however often an array tells them all.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
   /// One alarm event as the alarm dialog takes it.
@@ -35,8 +35,8 @@ class GUIENGINE_EXPORT CAlarmSub {
     int index = 0;
     int diagId = -1;
     int severity = -1;
-    /// The state of alarm input `index` of the subscription (an array's input, or the one input an
-    /// event names): replaced by a later state of the same input while it waits for the GUI thread.
+    /// The state of input `index` of the subscription's array, as an event of the array told it:
+    /// replaced by a later state of the same input while it waits for the GUI thread.
     bool input = false;
   };
 
@@ -69,8 +69,8 @@ class GUIENGINE_EXPORT CAlarmSub {
   static constexpr int kMaxKeptEvents = 4096;
   /// And the most they may hold, counted by KeptSize. A subscription's first events are an
   /// array's inputs (about 200 bytes each, under 1 MiB at the count's bound) or a camera's
-  /// analytics alarms, whose messages are texts of at most 16 KiB: 4 MiB keeps the count's inputs
-  /// and room for over a hundred messages of the longest kind.
+  /// analytics alarms, whose messages are region alarms' short texts: 4 MiB keeps the count's
+  /// inputs, and even messages of the longest words an evaluation gives fit several times.
   static constexpr std::size_t kMaxKeptBytes = 4 * 1024 * 1024;
   /// What a kept event counts against kMaxKeptBytes: the event with its texts, each counted as a
   /// copy of its own.

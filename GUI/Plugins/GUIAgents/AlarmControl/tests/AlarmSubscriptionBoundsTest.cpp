@@ -138,40 +138,6 @@ TEST(AlarmSubscriptionFloodTest, EventsTellingEveryInputWaitAsOneStatePerInput) 
   CFactory::Instance()->WithdrawInstance(&dialog);
 }
 
-// Inputs told one event each, over and over, before the GUI thread runs: what waits is the newest
-// state of each, in the order those came.
-TEST(AlarmSubscriptionFloodTest, AnInputToldOverAndOverWaitsAsItsNewestState) {
-  GUI_APP_OR_SKIP();
-  alarmdialogtest::RecordingAlarmDialog dialog;
-  CFactory::Instance()->ShareInstance("AlarmPlugin", &dialog);
-  CAlarmSub* sub = CAlarmSub::Instance();
-  const QString sid = QStringLiteral("one-by-one");
-  sub->Register(nullptr, sid, kAlarmControlType);
-  GuiTestHost::RunPostedEvents();
-  std::thread device([sub, &sid] {
-    for (int key = 1; key <= 200; ++key) {
-      UpnpEventNotification notification;
-      notification.Create();
-      notification.SetSID(sid.toLatin1().constData());
-      notification.SetEventKey(key);
-      notification.AddVariable("alarmState", std::to_string(key % 4).c_str());
-      notification.AddVariable("alarmIndex", key % 2 == 0 ? "5" : "6");
-      sub->EventSink()->OnEventNotification(notification);
-    }
-  });
-  device.join();
-  EXPECT_EQ(CAlarmSub::PendingCount(), 2u);
-  GuiTestHost::RunPostedEvents();
-  const QList<alarmdialogtest::Heard> heard = dialog.Of(sid);
-  ASSERT_EQ(heard.size(), 2);
-  EXPECT_EQ(heard.at(0).index, 6);
-  EXPECT_EQ(heard.at(0).state, 199 % 4);
-  EXPECT_EQ(heard.at(1).index, 5);
-  EXPECT_EQ(heard.at(1).state, 200 % 4);
-  sub->Unregister(sid);
-  CFactory::Instance()->WithdrawInstance(&dialog);
-}
-
 // Events of `sid` with messages of 60,000 characters that hold exactly CAlarmSub::kMaxKeptBytes
 // kept, the last one sized to meet the bound.
 std::vector<CAlarmSub::AlarmEvent> FillingTheKeptBytes(const QString& sid) {
