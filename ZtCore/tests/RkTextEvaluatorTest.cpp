@@ -276,6 +276,14 @@ TEST(CRkTextEvaluatorBoundsTest, WordsAreWholeUpToTheLengthBoundAndCutPastIt) {
   EXPECT_EQ(words, std::string(kMax - kMark.size(), 'p') + kMark);
   EXPECT_EQ(evaluator.BuildMsg(words, std::string(kMax, 'p').c_str(), nullptr), 1);
   EXPECT_EQ(words, std::string(kMax, 'p'));
+  // The longest legitimate words, an operator's alarm note of 65,000 characters of three bytes each
+  // in a catalogue message, are whole.
+  std::string note;
+  for (int i = 0; i < 65000; ++i) note += "\xE2\x82\xAC";
+  CZtAutoRef<CRkText> logged(
+      Composite("User %1 noted on the alarm of %2: %3", {"operator", "Camera 1", note}), 0);
+  EXPECT_EQ(logged->Eval(&evaluator, words, nullptr), 1);
+  EXPECT_EQ(words, "User operator noted on the alarm of Camera 1: " + note);
   // A database text, as long as the key the peer sent, too.
   CZtAutoRef<CRkTextDbKey> key(CRkTextDbKey::NewInst("id", std::string(kMax, 'k').c_str()), 0);
   ASSERT_FALSE(key.IsEmpty());
