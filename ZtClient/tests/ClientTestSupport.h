@@ -17,6 +17,7 @@
 #include "System/UpnpEventNotification.h"
 #include "System/UpnpSubscriptionResponse.h"
 #include "System/ZentorrControlPoint.h"
+#include "System/ZtOS.h"
 
 #include "SdkTestUtil.h"
 #include "UpnpSdk.h"
@@ -147,6 +148,7 @@ class Probe : public Zentorr<DynamicRef<MultiLock>>,
   void OnActionError(UpnpActionResponse& r, CRkException& e) override {
     heard.Add("actionerror " + std::to_string(e.GetEResult()) + " " + r.GetDeviceUDN() + " " +
               r.GetServiceID());
+    errorText = ZtOS::ZtGetMsg(e);
   }
   void OnSubscriptionError(CRkException& e) override {
     heard.Add("suberror " + std::to_string(e.GetEResult()));
@@ -167,6 +169,8 @@ class Probe : public Zentorr<DynamicRef<MultiLock>>,
   }
 
   Heard heard;
+  /// The words of the last action error's exception.
+  std::string errorText;
 
  private:
   std::vector<int> m_ids;

@@ -7,14 +7,17 @@
 #include "System/UpnpActionResponse.h"
 #include "System/UpnpSubscriptionResponse.h"
 #include "System/XMLDocument.h"
+#include "System/RkTextEvaluator.h"
 #include "System/XMLElement.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/ExpandingText.h"
 #include "ZtTesting/LogCapture.h"
 
 #include "UpnpSdk.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -198,6 +201,24 @@ TEST_F(ServiceAgentTest, AFailedActionReachesTheSinkAsTheDevicesExceptionOrItsEr
   EXPECT_EQ(sink->heard.Lines(),
             (std::vector<std::string>{"actionerror -33 uuid:dev urn:varno-com:serviceId:Test",
                                       "actionerror 702 uuid:dev urn:varno-com:serviceId:Test"}));
+}
+
+// A device's fault whose exception carries a 2 KB text that would expand to billions of
+// characters: the exception reaches the sink whole, and its words keep to the bound, at once.
+TEST_F(ServiceAgentTest, AFaultsExpandingTextReadsWithinTheBound) {
+  agent->SetControlAsync(sink.ptr);
+  UpnpActionResponse response;
+  const std::string fault = "<UPnPError><errorCode>701</errorCode>" +
+                            zttest::ExpandingExceptionXml(7, 26, "0123456789") + "</UPnPError>";
+  Reply(response, 701, nullptr, fault.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  agent->OnActionError(response);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  EXPECT_EQ(sink->heard.Lines(),
+            (std::vector<std::string>{"actionerror -33 uuid:dev urn:varno-com:serviceId:Test"}));
+  EXPECT_LE(sink->errorText.size(), CRkTextEvaluator::kMaxLength + 3);
+  EXPECT_NE(sink->errorText.find("ER(-33) 0123456789"), std::string::npos);
+  EXPECT_NE(sink->errorText.find(CRkTextEvaluator::kCutMark), std::string::npos);
 }
 
 TEST_F(ServiceAgentTest, TheResponseAgentDropsCompletionsOnceItsAgentStopped) {

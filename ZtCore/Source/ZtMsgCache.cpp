@@ -2,6 +2,7 @@
 #include "System/ZtMsgCache.h"
 
 #include "Source/MsgCacheCommon.h"
+#include "Source/RkTextBound.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
 #include "System/ZtMutex.h"
@@ -34,32 +35,43 @@ class CacheLock {
 
 void CZtMsgSet::AppendParam(unsigned char index, CZtMsgDeprecated const& msg, std::string& out) const {
   const char* param = msg.GetParam(index);
-  out += param ? param : "<NULL>";
+  if (!param) param = "<NULL>";
+  RkTextBound::Append(out, param, std::strlen(param));
 }
 
 void CZtMsgSet::BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const {
   out.clear();
+  // The parameters are the sender's, each named as often as the catalogue's text says: the words
+  // keep to the bound of every evaluated text.
+  const auto append = [&out](const char* text, size_t length) {
+    return RkTextBound::Append(out, text, length);
+  };
   const char* p = pattern;
-  while (*p) {
+  bool fits = true;
+  while (*p && fits) {
     const char* percent = std::strchr(p, '%');
     if (!percent) {
-      out.append(p);
-      return;
+      fits = append(p, std::strlen(p));
+      break;
     }
-    out.append(p, static_cast<size_t>(percent - p));
+    fits = append(p, static_cast<size_t>(percent - p));
     char next = percent[1];
-    if (next == '\0') return;
+    if (!fits || next == '\0') break;
     p = percent + 2;
-    if (next == 'n')
-      out += '\n';
-    else if (next == 't')
-      out += '\t';
-    else if (next >= '0' && next <= '9')
+    if (next == 'n') {
+      fits = append("\n", 1);
+    } else if (next == 't') {
+      fits = append("\t", 1);
+    } else if (next >= '0' && next <= '9') {
       // "%0" asks for parameter 255, which no message has.
-      AppendParam(static_cast<unsigned char>(next - '0' - 1), msg, out);
-    else
-      out += next;
+      const char* param = msg.GetParam(static_cast<unsigned char>(next - '0' - 1));
+      if (!param) param = "<NULL>";
+      fits = append(param, std::strlen(param));
+    } else {
+      fits = append(&next, 1);
+    }
   }
+  if (!fits) RkTextBound::Finish(out, RkTextBound::TooLong());
 }
 
 int CZtMsgSet::Get(CZtMsgDeprecated const& msg, std::string& out, int whenMissing) const {

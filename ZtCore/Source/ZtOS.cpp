@@ -1,6 +1,7 @@
 // ZtOS.cpp: the framework's logger, its process-wide catalogue caches and OS helpers.
 #include "System/ZtOS.h"
 
+#include "Source/RkTextBound.h"
 #include "System/RkException.h"
 #include "System/RkMsgCache.h"
 #include "System/RkText.h"
@@ -253,9 +254,12 @@ std::string ZtOS::ZtGetMsgAux(const CRkException& exception) {
   INTERFACE_ZT face = nullptr;
   if (evaluator.QueryInterface(IRkTextEvaluator::Guid(), &face) < 0 || !face) return std::string();
   IRkTextEvaluator* iface = static_cast<IRkTextEvaluator*>(face);
-  std::ostringstream s;
-  s << "[[\n";
-  for (const CRkException* e = &exception; e; e = e->GetNext()) {
+  // A peer's exception may chain any number of links: the chain's words together keep to the
+  // bound of one text, cut after the last link that fits.
+  std::string links = "[[\n";
+  bool fits = true;
+  for (const CRkException* e = &exception; e && fits; e = e->GetNext()) {
+    std::ostringstream s;
     const CRkText* text = e->GetText();
     if (text) {
       if (e->GetThrowLine() != 0) {
@@ -269,9 +273,11 @@ std::string ZtOS::ZtGetMsgAux(const CRkException& exception) {
     } else if (e->GetLogId()) {
       s << "LID(" << e->GetLogId() << ")\n";
     }
+    const std::string link = s.str();
+    fits = RkTextBound::Append(links, link.data(), link.size());
   }
-  s << "]]\n";
-  return s.str();
+  if (!fits) RkTextBound::Finish(links, RkTextBound::TooLong());
+  return links + "]]\n";
 }
 
 CZtMsgCacheMt* ZtOS::ZtGetMsgCache() { return &ZtCache(); }

@@ -23,8 +23,10 @@ class CZtMsgDeprecated;
 /// of memory gives -6.
 class ZTRUNTIME_EXPORT CZtMsgSet : public CRkMsgSet {
  public:
-  /// Expands `pattern` (not null) with the message's parameters.
+  /// Expands `pattern` (not null) with the message's parameters; words longer than
+  /// CRkTextEvaluator::kMaxLength are cut as an evaluated text is.
   void BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const;
+  /// Appends parameter `index` ("<NULL>" when it has none) within the same bound.
   void AppendParam(unsigned char index, CZtMsgDeprecated const& msg, std::string& out) const;
   /// 1 with the built text; a number not in the catalogue gives the
   /// missing-data text and 1 with `whenMissing`, else -1028; -6 on any

@@ -65,7 +65,8 @@ class ZTRUNTIME_EXPORT ZtOS {
   /// Text form of the exception chain; empty when building it throws.
   static std::string ZtGetMsg(const CRkException& exception);
   /// Text form of the exception chain: "[[\n", one line per exception,
-  /// "]]\n". May throw.
+  /// "]]\n". The lines keep together to CRkTextEvaluator::kMaxLength bytes:
+  /// past it the chain is cut as an evaluated text is. May throw.
   static std::string ZtGetMsgAux(const CRkException& exception);
 
   /// The process-wide caches, created when the library loads on the

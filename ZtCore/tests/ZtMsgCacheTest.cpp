@@ -2,11 +2,15 @@
 #include "System/ZtMsgCache.h"
 
 #include "CatalogueFixture.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
+#include "System/RkTextEvaluator.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(CZtMsgSetTest, ParametersComeFromTheMessage) {
   CZtMsgSet set;
@@ -23,6 +27,35 @@ TEST(CZtMsgSetTest, ParametersComeFromTheMessage) {
   EXPECT_EQ(set.Get(missing, out, 1), 1);
   EXPECT_EQ(out, "MsgId(99) P0(a) P1(b)");
   EXPECT_EQ(set.Get(1, 0x10000001u, "only"), "<NULL> then only");
+}
+
+// The sender's parameters, named four times by the catalogue's text: words of exactly the bound of
+// an evaluated text are whole, a byte more and they are cut to it, the mark included, and logged,
+// whatever follows.
+TEST(CZtMsgSetTest, WordsKeepToTheBoundOfEvaluatedTexts) {
+  constexpr std::size_t kMax = CRkTextEvaluator::kMaxLength;
+  const std::string mark = CRkTextEvaluator::kCutMark;
+  CZtMsgSet set;
+  ASSERT_EQ(set.FromStr(CatalogueXml({{"1", "%1%1%1%1"}, {"2", "%1%1%1%1."}, {"3", "%1%1%1%1%1%2"}}).c_str()),
+            1);
+  const std::string quarter(kMax / 4, 'q');
+  const struct {
+    unsigned int number;
+    bool whole;
+  } kCases[] = {{0x10000001u, true},
+                {0x10000002u, false},
+                // Cut, though an empty parameter follows what did not fit.
+                {0x20000003u, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.number);
+    zttest::LogCapture log;
+    CZtMsgDeprecated message("F", c.number, quarter.c_str(), "");
+    std::string out;
+    EXPECT_EQ(set.Get(message, out, 0), 1);
+    EXPECT_EQ(out.size(), kMax);
+    EXPECT_EQ(out.compare(out.size() - mark.size(), mark.size(), mark) == 0, !c.whole);
+    EXPECT_EQ(log.HasPrefix(ZtOS::LevelWarning, "Message text cut to "), !c.whole);
+  }
 }
 
 class CZtMsgCacheFilesTest : public ::testing::Test {

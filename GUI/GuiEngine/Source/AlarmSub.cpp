@@ -28,12 +28,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
+#include <QHashFunctions>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -219,6 +225,7 @@ class CAlarmSub::Receiver final : public IEvent {
       event.sid = sid;
       event.state = state;
       event.index = i;
+      event.input = true;
       m_owner->Deliver(event);
     }
     return true;
@@ -305,28 +312,79 @@ class CAlarmSub::Receiver final : public IEvent {
 
 namespace {
 
-QEvent::Type AlarmCarrierType() {
+QEvent::Type AlarmWakeType() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
 }
 
-// An alarm event on its way to the GUI thread. Qt's event queue is locked inside Qt, where
-// ThreadSanitizer does not see it: the hand-over is told to the checker, at the first read and at
-// the destruction, which also comes for an event never handled.
-class AlarmCarrier : public QEvent {
+// The alarm events on their way to the GUI thread, in the order they came, except that a state of
+// an array's input takes the place of an older state of the same input still waiting: it goes
+// behind the others, as if the older one had never come. An array that tells the state of every
+// input with each event, however often, so leaves at most one entry per input waiting. What the GUI
+// thread takes goes with all the storage that held it.
+class PendingAlarms {
  public:
-  explicit AlarmCarrier(const CAlarmSub::AlarmEvent& alarm) : QEvent(AlarmCarrierType()), event(alarm) {}
-  AlarmCarrier(const AlarmCarrier&) = delete;
-  AlarmCarrier& operator=(const AlarmCarrier&) = delete;
-  ~AlarmCarrier() override {
+  static PendingAlarms& Instance() {
+    static PendingAlarms* pending =
+        new PendingAlarms();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
+    return *pending;
+  }
+  // True when nothing waited before: the GUI thread is to be woken for it.
+  bool Add(const CAlarmSub::AlarmEvent& event) {
+    const std::lock_guard<std::mutex> held(m_lock);
+    const bool wake = m_order.empty();
+    if (!event.input) {
+      m_order.push_back(event);
+      return wake;
+    }
+    const Key key{event.sid, event.index};
+    const auto older = m_inputs.find(key);
+    if (older != m_inputs.end()) m_order.erase(older->second);
+    m_order.push_back(event);
+    m_inputs[key] = std::prev(m_order.end());
+    return wake;
+  }
+  std::list<CAlarmSub::AlarmEvent> Take() {
+    std::list<CAlarmSub::AlarmEvent> taken;
+    Inputs emptied;
+    const std::lock_guard<std::mutex> held(m_lock);
+    taken.swap(m_order);
+    emptied.swap(m_inputs);
+    return taken;
+  }
+  std::size_t Count() {
+    const std::lock_guard<std::mutex> held(m_lock);
+    return m_order.size();
+  }
+
+ private:
+  using Key = std::pair<QString, int>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return qHash(key.first, static_cast<size_t>(key.second)); }
+  };
+  using Inputs = std::unordered_map<Key, std::list<CAlarmSub::AlarmEvent>::iterator, KeyHash>;
+
+  std::mutex m_lock;
+  std::list<CAlarmSub::AlarmEvent> m_order;
+  Inputs m_inputs;
+};
+
+// Wakes the GUI thread for the alarms waiting. Qt's event queue is locked inside Qt, where
+// ThreadSanitizer does not see it: the hand-over of the event object is told to the checker, at
+// the first read and at the destruction, which also comes for an event never handled.
+class AlarmWake : public QEvent {
+ public:
+  AlarmWake() : QEvent(AlarmWakeType()) {}
+  AlarmWake(const AlarmWake&) = delete;
+  AlarmWake& operator=(const AlarmWake&) = delete;
+  ~AlarmWake() override {
 #ifdef ZT_CHECKED_LOCKER_TSAN
     __tsan_acquire(this);
 #endif
   }
-  const CAlarmSub::AlarmEvent event;
 };
 
-// Hands each carried alarm to "AlarmPlugin" on the thread of the application it was made for.
+// Hands the alarms waiting to "AlarmPlugin" on the thread of the application they were made for.
 class AlarmRelay : public QObject {
  public:
   static AlarmRelay* For(QCoreApplication* app) {
@@ -344,33 +402,40 @@ class AlarmRelay : public QObject {
 #ifdef ZT_CHECKED_LOCKER_TSAN
     __tsan_acquire(e);
 #endif
-    if (e->type() != AlarmCarrierType()) return QObject::event(e);
-    const CAlarmSub::AlarmEvent& event = static_cast<AlarmCarrier*>(e)->event;
+    if (e->type() != AlarmWakeType()) return QObject::event(e);
+    const std::list<CAlarmSub::AlarmEvent> alarms = PendingAlarms::Instance().Take();
+    if (alarms.empty()) return true;
     auto* dialog = static_cast<CAlarmDialog*>(CFactory::Instance()->GetPlugin("AlarmPlugin"));
     if (dialog == nullptr) return true;
-    dialog->UpdateAlarms(event.sid, event.message, event.profile, event.state, event.index, event.diagId,
-                         event.severity);
+    for (const CAlarmSub::AlarmEvent& event : alarms)
+      dialog->UpdateAlarms(event.sid, event.message, event.profile, event.state, event.index, event.diagId,
+                           event.severity);
     dialog->Release(-1);
     return true;
   }
 };
 
-// Hands `event` to the dialog's relay; false without an application.
+// Queues `event` for the dialog, waking the GUI thread when nothing waited; false without an
+// application.
 bool PostToDialog(const CAlarmSub::AlarmEvent& event) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return false;
-  // One receiver for every event: events posted to it are handled in the order they were posted.
-  auto* carrier = new AlarmCarrier(event);
+  // One receiver for every wake: the alarms reach the dialog in the order they wait in.
+  if (!PendingAlarms::Instance().Add(event)) return true;
+  auto* wake = new AlarmWake();
 #ifdef ZT_CHECKED_LOCKER_TSAN
-  __tsan_release(carrier);
+  __tsan_release(wake);
 #endif
-  QCoreApplication::postEvent(AlarmRelay::For(app), carrier);
+  QCoreApplication::postEvent(AlarmRelay::For(app), wake);
   return true;
 }
 
-void LogDropped(const QString& sid) {
+void LogDropped(const QString& sid, int count = 1) {
   CMsgLogger::Instance()->LogText(
-      QStringLiteral("CAlarmSub: event of unknown subscription %1 dropped").arg(sid), 1);
+      count == 1
+          ? QStringLiteral("CAlarmSub: event of unknown subscription %1 dropped").arg(sid)
+          : QStringLiteral("CAlarmSub: %1 events of unknown subscription %2 dropped").arg(count).arg(sid),
+      1);
 }
 
 // Whether `device` lists the service of `type`, with or without its version.
@@ -400,9 +465,31 @@ void CAlarmSub::EndSubscribing() {
     if (--m_subscribing > 0) return;
     m_subscribing = 0;
     dropped.swap(m_kept);
+    m_keptBytes = 0;
+    m_keptFullTold = false;
   }
-  for (const AlarmEvent& event : dropped) LogDropped(event.sid);
+  // One line for each id, in the order of their first events.
+  QList<QPair<QString, int>> ids;
+  QHash<QString, int> place;
+  for (const AlarmEvent& event : dropped) {
+    const auto it = place.constFind(event.sid);
+    if (it == place.constEnd()) {
+      place.insert(event.sid, static_cast<int>(ids.size()));
+      ids.append({event.sid, 1});
+    } else {
+      ++ids[*it].second;
+    }
+  }
+  for (const QPair<QString, int>& id : ids) LogDropped(id.first, id.second);
 }
+
+std::size_t CAlarmSub::KeptSize(const AlarmEvent& event) {
+  return sizeof(AlarmEvent) +
+         static_cast<std::size_t>(event.sid.size() + event.message.size() + event.profile.size()) *
+             sizeof(QChar);
+}
+
+std::size_t CAlarmSub::PendingCount() { return PendingAlarms::Instance().Count(); }
 
 int CAlarmSub::RetrySeconds(int failures) {
   constexpr int kFirst = 1;
@@ -539,6 +626,7 @@ void CAlarmSub::Register(COnlineDeviceObj* device, const QString& sid, const QSt
     // no event delivered now overtakes them.
     for (int i = 0; i < m_kept.count();) {
       if (m_kept.at(i).sid == sid) {
+        m_keptBytes -= KeptSize(m_kept.at(i));
         PostToDialog(m_kept.takeAt(i));
       } else {
         ++i;
@@ -570,8 +658,28 @@ void CAlarmSub::Deliver(const AlarmEvent& event) {
       CMsgLogger::Instance()->LogText(QStringLiteral("CAlarmSub: event without an application dropped"), 1);
       return;
     }
-    if (m_subscribing > 0 && m_kept.count() < kMaxKeptEvents) {
-      m_kept.append(event);
+    if (m_subscribing > 0) {
+      const std::size_t size = KeptSize(event);
+      if (m_kept.count() < kMaxKeptEvents && m_keptBytes + size <= kMaxKeptBytes) {
+        m_kept.append(event);
+        m_keptBytes += size;
+        return;
+      }
+      // Past the bound a device may send any number: told once while subscriptions are under way.
+      const bool tell = !m_keptFullTold;
+      m_keptFullTold = true;
+      const int count = m_kept.count();
+      const std::size_t bytes = m_keptBytes;
+      held.unlock();
+      if (tell)
+        CMsgLogger::Instance()->LogText(
+            QStringLiteral(
+                "CAlarmSub: %1 events of unknown subscriptions kept (%2 bytes), the most there is room "
+                "for; events past them dropped while subscriptions are under way, from one of %3 on")
+                .arg(count)
+                .arg(static_cast<qulonglong>(bytes))
+                .arg(event.sid),
+            1);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 class COnlineDeviceObj;
@@ -20,7 +21,9 @@ class IEvent;
 /// alarm source as it comes online and cancel when it goes, and has a subscription that failed made
 /// again within seconds; it receives the events of those subscriptions, records the subscriptions,
 /// and hands each alarm event to the alarm dialog "AlarmPlugin" on the GUI thread, in the order the
-/// events arrived.
+/// events arrived. A state of an array's input that a later state of the same input overtakes before
+/// the GUI thread takes it is not handed on: what waits for the GUI thread is at most one state per
+/// input, however often an array tells them all.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
   /// One alarm event as the alarm dialog takes it.
@@ -32,6 +35,9 @@ class GUIENGINE_EXPORT CAlarmSub {
     int index = 0;
     int diagId = -1;
     int severity = -1;
+    /// The state of input `index` of the subscription's array, as an event of the array told it:
+    /// replaced by a later state of the same input while it waits for the GUI thread.
+    bool input = false;
   };
 
   struct Registration {
@@ -44,8 +50,10 @@ class GUIENGINE_EXPORT CAlarmSub {
   };
 
   /// Held by an agent while it subscribes: the device may send the subscription's first events
-  /// before the agent has the id to register, and those are kept until it does. Kept events of
-  /// an id that is not registered once no subscription is under way are dropped and logged.
+  /// before the agent has the id to register, and those are kept until it does, within
+  /// kMaxKeptEvents and kMaxKeptBytes (past them an event is dropped, logged once while
+  /// subscriptions are under way). Kept events of an id that is not registered once no
+  /// subscription is under way are dropped and logged, once for each id.
   class Subscribing {
    public:
     Subscribing();
@@ -59,6 +67,14 @@ class GUIENGINE_EXPORT CAlarmSub {
   static int RetrySeconds(int failures);
   /// Events of unknown subscriptions kept at most while subscriptions are under way.
   static constexpr int kMaxKeptEvents = 4096;
+  /// And the most they may hold, counted by KeptSize. A subscription's first events are an
+  /// array's inputs (about 200 bytes each, under 1 MiB at the count's bound) or a camera's
+  /// analytics alarms, whose messages are region alarms' short texts: 4 MiB keeps the count's
+  /// inputs, and even messages of the longest words an evaluation gives fit several times.
+  static constexpr std::size_t kMaxKeptBytes = 4 * 1024 * 1024;
+  /// What a kept event counts against kMaxKeptBytes: the event with its texts, each counted as a
+  /// copy of its own.
+  static std::size_t KeptSize(const AlarmEvent& event);
 
   static CAlarmSub* Instance();
   /// Subscribes the alarm sources online now, and from then on each as it comes online or is
@@ -81,6 +97,8 @@ class GUIENGINE_EXPORT CAlarmSub {
   void Deliver(const AlarmEvent& event);
   /// How many events the receiver heard.
   int EventCount() const { return m_events.load(); }
+  /// How many alarm events wait for the GUI thread; any thread.
+  static std::size_t PendingCount();
 
   /// Has the agents subscribe the alarm services of `device` that it is not subscribed to yet:
   /// AlarmControl of alarm inputs, arrays and virtual arrays and VideoAnalytics of cameras through
@@ -116,9 +134,13 @@ class GUIENGINE_EXPORT CAlarmSub {
   mutable QMutex m_lock;
   QList<Registration> m_registrations;
   std::atomic<int> m_events{0};
-  /// Under m_lock: the subscriptions under way and the events of ids not registered meanwhile.
+  /// Under m_lock: the subscriptions under way and the events of ids not registered meanwhile,
+  /// with what they hold by KeptSize, and whether the bound's drops were told since the
+  /// subscriptions began.
   int m_subscribing = 0;
   QList<AlarmEvent> m_kept;
+  std::size_t m_keptBytes = 0;
+  bool m_keptFullTold = false;
   /// GUI thread: the failures in a row of each source's subscriptions, and the sources whose
   /// retry is due.
   QMap<QString, int> m_failures;

@@ -215,11 +215,16 @@ void SmArbiter::EndOrigin(const std::string& eventUri, const std::string& genaSi
         continue;
       }
       EventLocked(eventUri, it->second, out);
+      m_keptBytes -= it->first.size() + it->second.size();
       it = m_kept.erase(it);
     }
   }
   if (m_awaiting > 0) --m_awaiting;
-  if (m_awaiting == 0) m_kept.clear();
+  if (m_awaiting == 0) {
+    m_kept.clear();
+    m_keptBytes = 0;
+    m_keptFullTold = false;
+  }
 }
 
 SmArbiter::Taken SmArbiter::OriginEvent(const std::string& genaSid, const std::string& properties,
@@ -231,8 +236,15 @@ SmArbiter::Taken SmArbiter::OriginEvent(const std::string& genaSid, const std::s
     EventLocked(eventUri, properties, out);
     return Taken::kSent;
   }
-  if (genaSid.empty() || m_awaiting == 0 || m_kept.size() >= kMaxKept) return Taken::kDropped;
+  if (genaSid.empty() || m_awaiting == 0) return Taken::kDropped;
+  const std::size_t size = genaSid.size() + properties.size();
+  if (m_kept.size() >= kMaxKept || m_keptBytes + size > kMaxKeptBytes) {
+    if (m_keptFullTold) return Taken::kDropped;
+    m_keptFullTold = true;
+    return Taken::kKeptFull;
+  }
   m_kept.emplace_back(genaSid, properties);
+  m_keptBytes += size;
   return Taken::kKept;
 }
 

@@ -160,10 +160,19 @@ void SmEventRelay::OnEventNotification(UpnpEventNotification& notification) {
     notification.ToStr(0, header, body);
     std::vector<SmDatagram> out;
     std::lock_guard<std::mutex> relay(m_relayLock);
-    if (m_arbiter.OriginEvent(genaSid, PropertiesOf(body), out) == SmArbiter::Taken::kTooLarge) {
+    const SmArbiter::Taken taken = m_arbiter.OriginEvent(genaSid, PropertiesOf(body), out);
+    if (taken == SmArbiter::Taken::kTooLarge) {
       const std::string uri = m_arbiter.EventUriOfOrigin(genaSid);
       ZtOS::ZtWriteLog(3, "SystemManager: an event of %s is larger than a datagram takes; dropped",
                        uri.empty() ? genaSid.c_str() : uri.c_str());
+      return;
+    }
+    if (taken == SmArbiter::Taken::kKeptFull) {
+      ZtOS::ZtWriteLog(
+          3,
+          "SystemManager: the events kept until a shared subscription's id is known reached "
+          "%zu events or %zu bytes; those past them are dropped while it is made, from one of %s on",
+          SmArbiter::kMaxKept, SmArbiter::kMaxKeptBytes, genaSid.c_str());
       return;
     }
     Send(out);

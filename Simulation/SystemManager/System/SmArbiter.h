@@ -60,6 +60,10 @@ class SMCORE_EXPORT SmArbiter {
   static constexpr std::size_t kMaxBody = 60 * 1024;
   /// Events kept, in all, while shared subscriptions are being made.
   static constexpr std::size_t kMaxKept = 4096;
+  /// And the bytes they hold, GENA ids and properties. The relay makes one shared subscription at a
+  /// time (it holds its GENA lock over the call), and what that keeps is its publisher's first
+  /// event or few: 1 MiB holds 17 bodies of the most a datagram takes.
+  static constexpr std::size_t kMaxKeptBytes = 1024 * 1024;
   static constexpr const char* kGroupCallback = "httpmu://239.255.255.250:2902/";
   static constexpr const char* kGroup = "239.255.255.250";
   static constexpr unsigned short kGroupPort = 2902;
@@ -69,8 +73,10 @@ class SMCORE_EXPORT SmArbiter {
   static CRkGuid Guid() { return CRkGuid(0x4E0C7A52u, 0x93D1, 0x4B6E, 0xA8F42D5C19E7B306ull); }
 
   enum class Result { kOk, kBadCallback, kRequesterFull, kFull };
-  /// What became of an event of a shared subscription.
-  enum class Taken { kSent, kKept, kDropped, kTooLarge };
+  /// What became of an event of a shared subscription. kKeptFull: dropped as past kMaxKept or
+  /// kMaxKeptBytes, the first since shared subscriptions began to be made (those after it are
+  /// kDropped), so that the drop is told once.
+  enum class Taken { kSent, kKept, kDropped, kTooLarge, kKeptFull };
 
   using Clock = std::function<std::int64_t()>;
   /// `clock` in milliseconds; the steady clock when empty.
@@ -102,7 +108,7 @@ class SMCORE_EXPORT SmArbiter {
   std::string EventUriOfOrigin(const std::string& genaSid);
   /// A shared subscription is being made: its publisher may send its first event before the call
   /// that names its GENA id returns. Until the matching EndOrigin, an event of an id that is no
-  /// event URI's origin is kept, at most kMaxKept in all.
+  /// event URI's origin is kept, at most kMaxKept in all holding at most kMaxKeptBytes.
   void BeginOrigin();
   /// The end of the call BeginOrigin announced: `genaSid` (empty when the call failed) becomes the
   /// origin of `eventUri`, and the events kept of it go out now, in their order, before any later
@@ -165,9 +171,12 @@ class SMCORE_EXPORT SmArbiter {
   /// each event, so it is the publisher's state).
   std::map<std::string, std::string> m_lastEvents;
   /// Shared subscriptions being made, and the events kept meanwhile (GENA id, properties), in the
-  /// order they came.
+  /// order they came, with the bytes they hold and whether a drop past the bounds was answered
+  /// kKeptFull since the first of those subscriptions began.
   int m_awaiting = 0;
   std::deque<std::pair<std::string, std::string>> m_kept;
+  std::size_t m_keptBytes = 0;
+  bool m_keptFullTold = false;
 };
 
 }  // namespace sm

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -258,7 +259,7 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
   for (std::size_t i = 0; i < room; ++i)
     ASSERT_EQ(arbiter.OriginEvent("uuid:gena-1", property(i), out), SmArbiter::Taken::kKept) << i;
   EXPECT_EQ(arbiter.OriginEvent("uuid:gena-2", property(0), out), SmArbiter::Taken::kKept);
-  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", property(room), out), SmArbiter::Taken::kDropped)
+  EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", property(room), out), SmArbiter::Taken::kKeptFull)
       << "kept beyond the bound";
   EXPECT_EQ(arbiter.OriginEvent("uuid:gena-1", std::string(SmArbiter::kMaxBody + 1, 'x'), out),
             SmArbiter::Taken::kTooLarge);
@@ -296,6 +297,64 @@ TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheBound) {
   arbiter.EndOrigin("uuid:e/s", "uuid:gena-4", out);
   ASSERT_EQ(out.size(), 1U);
   EXPECT_EQ(out[0].sid, other);
+}
+
+// The bytes kept are bounded too: bodies that fill them exactly are all kept and go out, one byte
+// more is dropped; the first drop past the bound is told as such, once while subscriptions are being
+// made, and again in the next such time; what goes out or is dropped leaves its room.
+TEST(SmArbiterTest, EventsBeforeTheOriginIsKnownAreKeptWithinTheirBytes) {
+  SmArbiter arbiter;
+  std::string sid;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid), Result::kOk);
+  const std::string gena = "uuid:gena-1";
+  // Bodies of the largest size, the last one what is left to the bound.
+  std::vector<std::string> bodies;
+  std::size_t bytes = 0;
+  while (bytes < SmArbiter::kMaxKeptBytes) {
+    const std::size_t size = std::min(SmArbiter::kMaxBody, SmArbiter::kMaxKeptBytes - bytes - gena.size());
+    bodies.emplace_back(size, 'b');
+    bytes += gena.size() + size;
+  }
+  ASSERT_EQ(bytes, SmArbiter::kMaxKeptBytes);
+  // What follows the last one never fits, whether or not the last one was kept.
+  const std::string large(SmArbiter::kMaxBody, 'x');
+  ASSERT_LT(bodies.back().size() + 1, large.size());
+  for (const std::size_t over : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(over);
+    std::vector<sm::SmDatagram> out;
+    arbiter.BeginOrigin();
+    for (std::size_t i = 0; i + 1 < bodies.size(); ++i)
+      ASSERT_EQ(arbiter.OriginEvent(gena, bodies[i], out), SmArbiter::Taken::kKept) << i;
+    const std::string last = bodies.back() + std::string(over, 'b');
+    EXPECT_EQ(arbiter.OriginEvent(gena, last, out),
+              over == 0 ? SmArbiter::Taken::kKept : SmArbiter::Taken::kKeptFull);
+    EXPECT_EQ(arbiter.OriginEvent(gena, large, out),
+              over == 0 ? SmArbiter::Taken::kKeptFull : SmArbiter::Taken::kDropped);
+    EXPECT_EQ(arbiter.OriginEvent(gena, large, out), SmArbiter::Taken::kDropped);
+    arbiter.EndOrigin("uuid:d/s", gena, out);
+    EXPECT_EQ(out.size(), bodies.size() - over);
+    // The id is known now: its events would go out; the next round makes it again.
+    arbiter.SetOrigin("uuid:d/s", std::string());
+  }
+  // A subscription that failed drops what was kept, and its room with it.
+  std::vector<sm::SmDatagram> out;
+  arbiter.BeginOrigin();
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(gena, body, out), SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:d/s", std::string(), out);
+  EXPECT_TRUE(out.empty());
+  // Two under way: what the end of one sends out leaves its room to the other.
+  arbiter.BeginOrigin();
+  arbiter.BeginOrigin();
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(gena, body, out), SmArbiter::Taken::kKept);
+  arbiter.EndOrigin("uuid:d/s", gena, out);
+  EXPECT_EQ(out.size(), bodies.size());
+  const std::string next = "uuid:gena-2";
+  ASSERT_EQ(next.size(), gena.size());
+  for (const std::string& body : bodies)
+    ASSERT_EQ(arbiter.OriginEvent(next, body, out), SmArbiter::Taken::kKept) << "room left by those sent";
+  arbiter.EndOrigin("uuid:e/s", next, out);
 }
 
 TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {

@@ -7,6 +7,7 @@
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,21 @@ class EarlyPoint : public ZentorrControlPoint {
                             const char* /*sid*/) override {}
   void Publish(const char* state) {
     std::thread publisher([this, state] {
-      UpnpEventNotification notification;
-      notification.Create();
-      notification.SetSID(kGenaSid);
-      notification.AddVariable("alarmState", state);
-      m_receiver->OnEventNotification(notification);
+      for (int i = 0; i < flood + 1; ++i) {
+        UpnpEventNotification notification;
+        notification.Create();
+        notification.SetSID(kGenaSid);
+        notification.AddVariable("alarmState", i == 0 ? state : std::string(kFloodBody, 'f').c_str());
+        m_receiver->OnEventNotification(notification);
+      }
     });
     publisher.join();
   }
 
+  static constexpr std::size_t kFloodBody = 50000;
   int subscriptions = 0;
+  /// Events of kFloodBody bytes the publisher sends after each of its events.
+  int flood = 0;
 
  private:
   IEvent* m_receiver = nullptr;
@@ -92,6 +98,28 @@ TEST_F(SmEventRelayTest, AFirstEventAheadOfTheSubscriptionsIdIsRelayed) {
 
   cp->Publish("0");
   EXPECT_TRUE(relay.Arbiter().Acknowledge(sid, 1)) << "the next event is not the second datagram";
+}
+
+// A publisher that sends a hundred events of 50 KB before its subscription's id is known has the
+// relay keep what the bound holds, relay those once the id is known, drop the rest and say so once.
+TEST_F(SmEventRelayTest, EventsAheadOfTheSubscriptionsIdAreKeptWithinTheBoundAndTheDropToldOnce) {
+  cp->flood = 100;
+  zttest::LogCapture log;
+  const std::string uri = std::string(kUdn) + "/" + kServiceId;
+  const std::string sid = relay.Subscribe(cp.ptr, "127.0.0.1", "httpu://127.0.0.1:4000/", uri, 600, true);
+  ASSERT_FALSE(sid.empty());
+  int told = 0;
+  for (const zttest::LogCapture::Line& line : log.Lines())
+    if (line.second.find("the events kept until a shared subscription's id is known reached") !=
+        std::string::npos)
+      ++told;
+  EXPECT_EQ(told, 1);
+  // The first event and the floods that fit went out, in their order; no more.
+  std::uint32_t relayed = 0;
+  while (relay.Arbiter().Acknowledge(sid, relayed)) ++relayed;
+  EXPECT_GE(relayed, 2u);
+  EXPECT_LE((relayed - 1) * EarlyPoint::kFloodBody, sm::SmArbiter::kMaxKeptBytes);
+  EXPECT_LT(relayed, 101u);
 }
 
 }  // namespace

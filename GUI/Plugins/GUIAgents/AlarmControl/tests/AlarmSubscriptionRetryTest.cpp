@@ -205,8 +205,9 @@ TEST(AlarmSubscriptionRetrySecondsTest, RetriesDoubleFromOneSecondToHalfAMinute)
 }
 
 // What a device sends while subscriptions are under way and before their ids are registered: it
-// reaches the dialog once its id is, in its order, up to the bound; an id never registered is
-// dropped and logged when no subscription is under way any more, as at once outside one.
+// reaches the dialog once its id is, in its order, up to the bound, past which the drop is logged
+// once; an id never registered is dropped and logged when no subscription is under way any more,
+// as at once outside one.
 TEST(AlarmSubscriptionKeptEventsTest, EventsBeforeTheIdAreKeptUntilItIsRegisteredWithinTheBound) {
   GUI_APP_OR_SKIP();
   alarmdialogtest::RecordingAlarmDialog dialog;
@@ -247,7 +248,9 @@ TEST(AlarmSubscriptionKeptEventsTest, EventsBeforeTheIdAreKeptUntilItIsRegistere
   EXPECT_TRUE(dialog.Of(QStringLiteral("stranger")).isEmpty());
   const QStringList ring = CMsgLogger::Instance()->Ring();
   EXPECT_EQ(ring.filter(QStringLiteral("unknown subscription stranger dropped")).size(), 1);
-  EXPECT_EQ(ring.filter(QStringLiteral("unknown subscription flood dropped")).size(), 1);
+  // The one past the bound is told as the bound's drop, not as an event of its own.
+  EXPECT_EQ(ring.filter(QStringLiteral("4096 events of unknown subscriptions kept")).size(), 1);
+  EXPECT_TRUE(ring.filter(QStringLiteral("unknown subscription flood dropped")).isEmpty());
 
   deliver("nobody", 1);
   EXPECT_EQ(

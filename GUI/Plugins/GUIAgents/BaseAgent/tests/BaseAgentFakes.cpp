@@ -3,10 +3,13 @@
 // "cp:GetServiceAgent <type>", "da:GetDeviceAgent <type>", "da:GetServiceAgent <type>"); the host's
 // BaseAgentFakeAnswer(what) tells what it gives: 1 an agent, 0 none, -1 a CRkException; for a service
 // -2 the device agent's "No matching service", -3 the same message for a version not offered, -4 it
-// with a cause.
+// with a cause, -5 the exception the host's BaseAgentFakeFault() gives in its XML form, as a device's
+// fault carries it.
 #include "FixtureControlPoint.h"
 #include "System/DeviceAgent.h"
 #include "System/RkThrow.h"
+#include "System/XMLDocument.h"
+#include "System/XMLElement.h"
 
 #include <QString>
 
@@ -30,6 +33,17 @@ int Answer(const char* what) {
       RkThrow<0x1300791F>(ZT_RESULT::kBadUrn, kUpnp, __LINE__, kSrc, "urn:x");
     } catch (const CRkException& e) {
       RkThrowWithCause<0x13007920>(e, ZT_RESULT::kBadUrn, kUpnp, __LINE__, kSrc, "urn:x");
+    }
+  }
+  if (answer == -5) {
+    using FaultFn = const char* (*)();
+    auto fault = reinterpret_cast<FaultFn>(dlsym(RTLD_DEFAULT, "BaseAgentFakeFault"));
+    if (fault != nullptr) {
+      XMLDocument document;
+      document.CreateFromString(fault());
+      XMLElement root;
+      CRkException read;
+      if (document.GetFirstElement(root) != 0 && read.FromXML(root) != 0) throw read;
     }
   }
   if (answer < 0) RkThrowUnexpected(__LINE__, kSrc);

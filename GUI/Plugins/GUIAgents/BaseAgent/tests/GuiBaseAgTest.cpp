@@ -11,9 +11,11 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/StreamParameters.h"
+#include "System/RkTextEvaluator.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/ZtRtpPort.h"
+#include "ZtTesting/ExpandingText.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -42,6 +45,13 @@ QDateTime FakeNow() { return g_now; }
 extern "C" __attribute__((visibility("default"))) int BaseAgentFakeAnswer(const char* what) {
   return g_answers.value(what, 1);
 }
+
+namespace {
+std::string g_fault;
+}  // namespace
+
+// The exception a device's fault carries, for the answer -5.
+extern "C" __attribute__((visibility("default"))) const char* BaseAgentFakeFault() { return g_fault.c_str(); }
 
 namespace {
 
@@ -323,6 +333,29 @@ TEST_F(GuiBaseAgTest, ServiceAgentLookupsNeverThrow) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, c.level) << lines[0].second;
   }
+}
+
+// A device whose failure carries a 2 KB text that would expand to billions of characters: the
+// agent logs it once, its words within the bound, at once.
+TEST_F(GuiBaseAgTest, AFailuresExpandingTextIsLoggedWithinTheBound) {
+  std::unique_ptr<COnlineDeviceObj> device(NewDevice(kUdn, kUrl, ONLINE));
+  ProbeAgent agent;
+  agent.SetDevice(device.get());
+  agent.SetAgent();
+  TakeCalls();
+  g_fault = zttest::ExpandingExceptionXml(7, 26, "0123456789");
+  g_answers["service"] = -5;
+  zttest::LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(agent.GetServiceAgent(QStringLiteral("urn:x")), nullptr);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  std::vector<std::string> errors;
+  for (const zttest::LogCapture::Line& line : log.Lines())
+    if (line.first == ZtOS::LevelError) errors.push_back(line.second);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_LE(errors[0].size(), CRkTextEvaluator::kMaxLength + 3);
+  EXPECT_NE(errors[0].find("ER(-33) 0123456789"), std::string::npos);
+  EXPECT_NE(errors[0].find(CRkTextEvaluator::kCutMark), std::string::npos);
 }
 
 TEST_F(GuiBaseAgTest, DeviceMessagesNeedADeviceAndARunningConsole) {

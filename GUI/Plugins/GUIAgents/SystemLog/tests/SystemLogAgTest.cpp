@@ -16,14 +16,18 @@
 #include "System/ISystemLogAgent.h"
 #include "System/LogEntry.h"
 #include "System/LogQuery.h"
+#include "System/MediaEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
+#include "System/RkTextEvaluator.h"
 #include "System/ServiceAgent.h"
 #include "System/SystemLogConfig.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZtTrans.h"
+#include "ZtTesting/ExpandingText.h"
 #include "ZtTesting/TempDir.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,20 @@ TEST_F(SystemLogAgTest, AFailedQueryEndsTheReceiversProgress) {
   ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("end")}));
   EXPECT_TRUE(tab.indexes.empty());
+}
+
+// A failed write whose exception carries a 2 KB text that would expand to billions of characters:
+// the agent logs it with its words within the bound.
+TEST_F(SystemLogAgTest, AFailuresExpandingTextIsLoggedWithinTheBound) {
+  auto* failed = new CActionFailed(0, QStringLiteral("Log"));
+  ASSERT_EQ(zttest::ReadXml(zttest::ExpandingExceptionXml(7, 26, "0123456789"), failed->m_exception), 1);
+  QCoreApplication::postEvent(m_agent, failed);
+  GuiTestHost::RunPostedEvents();
+  const QStringList logged = Road::TakeLogLines().filter(QStringLiteral("ER(-33) 0123456789"));
+  ASSERT_EQ(logged.size(), 1);
+  const std::string line = logged.at(0).toStdString();
+  EXPECT_LE(line.size(), CRkTextEvaluator::kMaxLength + 3);
+  EXPECT_NE(line.find(CRkTextEvaluator::kCutMark), std::string::npos);
 }
 
 TEST_F(SystemLogAgTest, ALogWriteIsReadBack) {
