@@ -320,36 +320,57 @@ QEvent::Type AlarmWakeType() {
 // The alarm events on their way to the GUI thread, in the order they came, except that a state of
 // an array's input takes the place of an older state of the same input still waiting: it goes
 // behind the others, as if the older one had never come. An array that tells the state of every
-// input with each event, however often, so leaves at most one entry per input waiting. What the GUI
-// thread takes goes with all the storage that held it.
+// input with each event, however often, so leaves at most one entry per input waiting. An array
+// that names other inputs with each event (moving its offset) would still add new ones each time:
+// no array tells more inputs than one event carries, so past that many waiting for one array its
+// oldest waiting input gives way. What the GUI thread takes goes with all the storage that held it.
 class PendingAlarms {
  public:
+  struct Added {
+    bool wake = false;   // nothing waited before: the GUI thread is to be woken for it
+    bool first = false;  // the first input given way since the GUI thread last took the alarms
+  };
   static PendingAlarms& Instance() {
     static PendingAlarms* pending =
         new PendingAlarms();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
     return *pending;
   }
-  // True when nothing waited before: the GUI thread is to be woken for it.
-  bool Add(const CAlarmSub::AlarmEvent& event) {
+  Added Add(const CAlarmSub::AlarmEvent& event) {
     const std::lock_guard<std::mutex> held(m_lock);
-    const bool wake = m_order.empty();
+    Added added;
+    added.wake = m_order.empty();
     if (!event.input) {
       m_order.push_back(event);
-      return wake;
+      return added;
     }
     const Key key{event.sid, event.index};
+    std::list<Key>& ofArray = m_arrays[event.sid];
     const auto older = m_inputs.find(key);
-    if (older != m_inputs.end()) m_order.erase(older->second);
+    if (older != m_inputs.end()) {
+      m_order.erase(older->second.entry);
+      ofArray.erase(older->second.inArray);
+    } else if (ofArray.size() >= CAlarmSub::kMaxWaitingInputs) {
+      const auto oldest = m_inputs.find(ofArray.front());
+      m_order.erase(oldest->second.entry);
+      m_inputs.erase(oldest);
+      ofArray.pop_front();
+      added.first = !m_gaveWay;
+      m_gaveWay = true;
+    }
     m_order.push_back(event);
-    m_inputs[key] = std::prev(m_order.end());
-    return wake;
+    ofArray.push_back(key);
+    m_inputs[key] = Waiting{std::prev(m_order.end()), std::prev(ofArray.end())};
+    return added;
   }
   std::list<CAlarmSub::AlarmEvent> Take() {
     std::list<CAlarmSub::AlarmEvent> taken;
     Inputs emptied;
+    QHash<QString, std::list<Key>> arrays;
     const std::lock_guard<std::mutex> held(m_lock);
     taken.swap(m_order);
     emptied.swap(m_inputs);
+    arrays.swap(m_arrays);
+    m_gaveWay = false;
     return taken;
   }
   std::size_t Count() {
@@ -362,11 +383,18 @@ class PendingAlarms {
   struct KeyHash {
     std::size_t operator()(const Key& key) const { return qHash(key.first, static_cast<size_t>(key.second)); }
   };
-  using Inputs = std::unordered_map<Key, std::list<CAlarmSub::AlarmEvent>::iterator, KeyHash>;
+  struct Waiting {
+    std::list<CAlarmSub::AlarmEvent>::iterator entry;
+    std::list<Key>::iterator inArray;
+  };
+  using Inputs = std::unordered_map<Key, Waiting, KeyHash>;
 
   std::mutex m_lock;
   std::list<CAlarmSub::AlarmEvent> m_order;
   Inputs m_inputs;
+  // Each array's waiting inputs, the oldest first.
+  QHash<QString, std::list<Key>> m_arrays;
+  bool m_gaveWay = false;
 };
 
 // Wakes the GUI thread for the alarms waiting. Qt's event queue is locked inside Qt, where
@@ -421,7 +449,15 @@ bool PostToDialog(const CAlarmSub::AlarmEvent& event) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return false;
   // One receiver for every wake: the alarms reach the dialog in the order they wait in.
-  if (!PendingAlarms::Instance().Add(event)) return true;
+  const PendingAlarms::Added added = PendingAlarms::Instance().Add(event);
+  if (added.first)
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("CAlarmSub: array %1 names more inputs than %2 waiting for the alarm dialog; "
+                       "the oldest give way")
+            .arg(event.sid)
+            .arg(CAlarmSub::kMaxWaitingInputs),
+        1);
+  if (!added.wake) return true;
   auto* wake = new AlarmWake();
 #ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_release(wake);

@@ -23,7 +23,7 @@ class IEvent;
 /// and hands each alarm event to the alarm dialog "AlarmPlugin" on the GUI thread, in the order the
 /// events arrived. A state of an array's input that a later state of the same input overtakes before
 /// the GUI thread takes it is not handed on: what waits for the GUI thread is at most one state per
-/// input, however often an array tells them all.
+/// input, however often an array tells them all, and at most kMaxWaitingInputs inputs of one array.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
   /// One alarm event as the alarm dialog takes it.
@@ -65,6 +65,10 @@ class GUIENGINE_EXPORT CAlarmSub {
   /// The seconds before the next try of a source whose subscription failed `failures` (from 1)
   /// times in a row: 1, doubled with each failure, at most 30.
   static int RetrySeconds(int failures);
+  /// The most inputs of one array whose states wait for the GUI thread: as many as one event of an
+  /// array tells. Past them the array's oldest waiting input gives way, logged once until the GUI
+  /// thread takes what waits.
+  static constexpr std::size_t kMaxWaitingInputs = 65536;
   /// Events of unknown subscriptions kept at most while subscriptions are under way.
   static constexpr int kMaxKeptEvents = 4096;
   /// And the most they may hold, counted by KeptSize. A subscription's first events are an

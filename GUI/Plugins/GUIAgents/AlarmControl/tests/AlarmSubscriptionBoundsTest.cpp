@@ -49,12 +49,12 @@ class TallyingDialog : public alarmdialogtest::RecordingAlarmDialog {
   std::vector<Told> told;
 };
 
-// An array's later event (key 1 and up) marking `changed` of its inputs with `state`.
-void SendStates(CAlarmSub* sub, const char* sid, int key, int state, bool (*changed)(int)) {
+// An array's later event (key 1 and up) marking `changed` of its inputs `offset` on with `state`.
+void SendStates(CAlarmSub* sub, const char* sid, int key, int state, bool (*changed)(int), int offset = 0) {
   zttest::Held<AlarmStates> states(new AlarmStates());
-  states->SetOffset(0);
+  states->SetOffset(offset);
   states->SetLength(kInputs);
-  for (int i = 0; i < kInputs; ++i) {
+  for (int i = offset; i < offset + kInputs; ++i) {
     states->SetState(i, state);
     states->SetEnabled(i, 1);
     states->SetChanged(i, changed(i) ? 1 : 0);
@@ -161,6 +161,50 @@ std::vector<CAlarmSub::AlarmEvent> FillingTheKeptBytes(const QString& sid) {
   }
   EXPECT_EQ(bytes, CAlarmSub::kMaxKeptBytes);
   return events;
+}
+
+// An array that names other inputs with each event, its offset moved by one input, leaves no more
+// than one event's inputs waiting: the oldest give way, the newest states reach the dialog, and the
+// giving way is logged once until the GUI thread takes what waits.
+TEST(AlarmSubscriptionFloodTest, AnArrayMovingItsInputsLeavesAtMostOneEventsInputsWaiting) {
+  GUI_APP_OR_SKIP();
+  TallyingDialog dialog;
+  CFactory::Instance()->ShareInstance("AlarmPlugin", &dialog);
+  CAlarmSub* sub = CAlarmSub::Instance();
+  sub->Register(nullptr, QStringLiteral("flood-a"), kAlarmControlType);
+  GuiTestHost::RunPostedEvents();
+  static_assert(CAlarmSub::kMaxWaitingInputs == static_cast<std::size_t>(kInputs), "one event's inputs");
+  const QString told = QStringLiteral("array flood-a names more inputs than 65536 waiting");
+  const auto toldCount = [&told] { return CMsgLogger::Instance()->Ring().filter(told).size(); };
+  const auto toldBefore = toldCount();
+  std::thread device([&] {
+    SendStates(sub, "flood-a", 1, 1, &Every);
+    EXPECT_EQ(CAlarmSub::PendingCount(), CAlarmSub::kMaxWaitingInputs);
+    SendStates(sub, "flood-a", 2, 2, &Every, 1);
+    SendStates(sub, "flood-a", 3, 3, &Every, 2);
+  });
+  device.join();
+  EXPECT_EQ(CAlarmSub::PendingCount(), CAlarmSub::kMaxWaitingInputs);
+  EXPECT_EQ(toldCount() - toldBefore, 1);
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(dialog.told.size(), CAlarmSub::kMaxWaitingInputs);
+  // Inputs 2 to 65,536 waited last as the third event told them; 0 and 1 gave way.
+  EXPECT_EQ(dialog.told.front().index, 2);
+  EXPECT_EQ(dialog.told.front().state, 3);
+  EXPECT_EQ(dialog.told.back().index, kInputs + 1);
+  EXPECT_EQ(dialog.told.back().state, 3);
+  // After the drain the next giving way is told again.
+  dialog.told.clear();
+  std::thread again([&] {
+    SendStates(sub, "flood-a", 4, 1, &Every, 10);
+    SendStates(sub, "flood-a", 5, 2, &Every, 11);
+  });
+  again.join();
+  EXPECT_EQ(toldCount() - toldBefore, 2);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(dialog.told.size(), CAlarmSub::kMaxWaitingInputs);
+  sub->Unregister(QStringLiteral("flood-a"));
+  CFactory::Instance()->WithdrawInstance(&dialog);
 }
 
 // Kept events fill the bytes to the bound exactly and are all handed on; with one character more
