@@ -79,6 +79,17 @@ class Display : public CZtSearchDisplay {
   std::function<void()> _markRead;
 };
 
+/// Lets a held pass go, whatever failed, before its worker is waited for: declared after the worker.
+struct LetGo {
+  std::promise<void>& proceed;
+  ~LetGo() {
+    try {
+      proceed.set_value();
+    } catch (const std::future_error&) {
+    }
+  }
+};
+
 struct Recording {
   int fromH, fromM, toH, toM;
   int recorder;
@@ -314,16 +325,7 @@ TEST_F(EstimationWorkerTest, ARequestAfterAPassReadTheSelectionIsServedByAnother
   EstimationWorkerThread worker;
   worker.SetSearchDisplay(display.get());
   worker.SetEventReceiver(&receiver);
-  // Whatever fails, the held pass is let go before the worker is waited for.
-  struct LetGo {
-    std::promise<void>& proceed;
-    ~LetGo() {
-      try {
-        proceed.set_value();
-      } catch (const std::future_error&) {
-      }
-    }
-  } const letGo{proceed};
+  const LetGo letGo{proceed};
   display->OnMarkRead([&] {
     if (reads.fetch_add(1) != 0) return;
     reached.set_value();
@@ -346,6 +348,28 @@ TEST_F(EstimationWorkerTest, ARequestAfterAPassReadTheSelectionIsServedByAnother
   EXPECT_TRUE(worker.AnswersLastRequest());
   std::unique_ptr<ExportParamsList> list(worker.TakeParams());
   EXPECT_EQ(Clips(list.get()), std::vector<std::string>({"10:40-10:50@0"}));
+}
+
+// The event comes once its pass is the answer to the last request: told while the pass has not
+// yet ended, the dialog's side takes the clips.
+TEST_F(EstimationWorkerTest, ThePassAnEventTellsOfAnswersTheRequest) {
+  Add({10, 0, 11, 0, 0});
+  Mark(Utc(10, 10), Utc(10, 20));
+  std::promise<void> proceed;
+  std::shared_future<void> proceeding = proceed.get_future().share();
+  EstimationWorkerThread worker;
+  worker.SetSearchDisplay(display.get());
+  worker.SetEventReceiver(&receiver);
+  const LetGo letGo{proceed};
+  EstimationWorkerThread::SetPassHook([proceeding](const char* at) {
+    if (std::string(at) == "published") proceeding.wait();
+  });
+  worker.StartOver();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !receiver.types.isEmpty(); }, 30));
+  EXPECT_TRUE(worker.AnswersLastRequest());
+  EXPECT_EQ(worker.ParamsCount(), 1);
+  proceed.set_value();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return worker.isFinished(); }, 30));
 }
 
 // Two pauses of a second; the entry that the destination is looked for only when there are clips.
