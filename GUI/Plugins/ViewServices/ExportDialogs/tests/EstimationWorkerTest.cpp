@@ -15,11 +15,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -52,6 +54,42 @@ class Receiver : public QObject {
   QList<int> types;
 };
 
+/// The timeline, with a call on another thread once the selection's mark, its last part, was read
+/// there: a request made in the call comes after a pass read the selection.
+class Display : public CZtSearchDisplay {
+ public:
+  QDateTimePlus GetSelectedMarkTimeUTC() override {
+    const QDateTimePlus mark = CZtSearchDisplay::GetSelectedMarkTimeUTC();
+    std::function<void()> read;
+    {
+      std::lock_guard<std::mutex> lock(_readMutex);
+      read = _markRead;
+    }
+    if (read && QThread::currentThread() != _owner) read();
+    return mark;
+  }
+  void OnMarkRead(std::function<void()> read) {
+    std::lock_guard<std::mutex> lock(_readMutex);
+    _markRead = std::move(read);
+  }
+
+ private:
+  QThread* const _owner = QThread::currentThread();
+  std::mutex _readMutex;
+  std::function<void()> _markRead;
+};
+
+/// Lets a held pass go, whatever failed, before its worker is waited for: declared after the worker.
+struct LetGo {
+  std::promise<void>& proceed;
+  ~LetGo() {
+    try {
+      proceed.set_value();
+    } catch (const std::future_error&) {
+    }
+  }
+};
+
 struct Recording {
   int fromH, fromM, toH, toM;
   int recorder;
@@ -64,7 +102,7 @@ class EstimationWorkerTest : public ::testing::Test {
   void SetUp() override {
     GUI_APP_OR_SKIP();
     CUtility::SetRunningFlag();
-    display = std::make_unique<CZtSearchDisplay>();
+    display = std::make_unique<Display>();
     display->SetCameraBounds(QDateTimePlus(Utc(8, 0)), QDateTimePlus(Utc(14, 0)));
     display->SetBounds(QDateTimePlus(Utc(8, 0)), QDateTimePlus(Utc(14, 0)), false);
     for (int i = 0; i < 2; ++i) {
@@ -76,6 +114,7 @@ class EstimationWorkerTest : public ::testing::Test {
   void TearDown() override {
     EstimationWorkerThread::SetPassHook(nullptr);
     ExportWorkerThread::SetPause(nullptr);
+    if (display != nullptr) display->OnMarkRead(nullptr);
     LMXInfoBar::closeAll();
   }
 
@@ -125,7 +164,7 @@ class EstimationWorkerTest : public ::testing::Test {
     return clips;
   }
 
-  std::unique_ptr<CZtSearchDisplay> display;
+  std::unique_ptr<Display> display;
   std::vector<std::unique_ptr<COnlineDeviceObj>> recorders;
   /// The recordings' stream objects, owned by their intervals.
   std::vector<COnlineDeviceObj*> streams;
@@ -270,6 +309,67 @@ TEST_F(EstimationWorkerTest, RequestsDuringAPassAreServedOnce) {
   }
   EstimationWorkerThread::SetPassHook(nullptr);
   ASSERT_TRUE(Pass(worker)) << "idle again: the next request starts a pass";
+}
+
+// A request made once a pass has read the selection, before it walked the recordings, is a later
+// one than that pass: it is served by a pass that reads the selection again, and the first range's
+// clips are never published.
+TEST_F(EstimationWorkerTest, ARequestAfterAPassReadTheSelectionIsServedByAnotherPass) {
+  Add({10, 0, 11, 0, 0});
+  Mark(Utc(10, 10), Utc(10, 20));
+  std::promise<void> reached;
+  std::promise<void> proceed;
+  std::shared_future<void> proceeding = proceed.get_future().share();
+  std::atomic<int> reads{0};
+  std::atomic<int> published{0};
+  EstimationWorkerThread worker;
+  worker.SetSearchDisplay(display.get());
+  worker.SetEventReceiver(&receiver);
+  const LetGo letGo{proceed};
+  display->OnMarkRead([&] {
+    if (reads.fetch_add(1) != 0) return;
+    reached.set_value();
+    proceeding.wait();
+  });
+  EstimationWorkerThread::SetPassHook([&](const char* at) {
+    if (std::string(at) == "published") published.fetch_add(1);
+  });
+  worker.StartOver();
+  ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  Mark(Utc(10, 40), Utc(10, 50));
+  worker.StartOver();
+  proceed.set_value();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return published.load() == 1 && worker.isFinished(); }, 30));
+  Drain();
+  display->OnMarkRead(nullptr);
+  EXPECT_EQ(reads.load(), 2) << "the selection read again";
+  EXPECT_EQ(published.load(), 1);
+  EXPECT_EQ(receiver.types, QList<int>({1424}));
+  EXPECT_TRUE(worker.AnswersLastRequest());
+  std::unique_ptr<ExportParamsList> list(worker.TakeParams());
+  EXPECT_EQ(Clips(list.get()), std::vector<std::string>({"10:40-10:50@0"}));
+}
+
+// The event comes once its pass is the answer to the last request: told while the pass has not
+// yet ended, the dialog's side takes the clips.
+TEST_F(EstimationWorkerTest, ThePassAnEventTellsOfAnswersTheRequest) {
+  Add({10, 0, 11, 0, 0});
+  Mark(Utc(10, 10), Utc(10, 20));
+  std::promise<void> proceed;
+  std::shared_future<void> proceeding = proceed.get_future().share();
+  EstimationWorkerThread worker;
+  worker.SetSearchDisplay(display.get());
+  worker.SetEventReceiver(&receiver);
+  const LetGo letGo{proceed};
+  EstimationWorkerThread::SetPassHook([proceeding](const char* at) {
+    if (std::string(at) == "published") proceeding.wait();
+  });
+  worker.StartOver();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !receiver.types.isEmpty(); }, 30));
+  EXPECT_TRUE(worker.AnswersLastRequest());
+  EXPECT_EQ(worker.ParamsCount(), 1);
+  proceed.set_value();
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return worker.isFinished(); }, 30));
 }
 
 // Two pauses of a second; the entry that the destination is looked for only when there are clips.
