@@ -91,6 +91,17 @@ std::string Bytes(std::initializer_list<int> values) {
   return s;
 }
 
+// The frames a fresh JPEG source makes of one packet (marker set, payload type 26) holding `payload`.
+std::vector<std::string> JpegFramesOfOnePacket(const std::vector<uint8_t>& payload) {
+  SourceFixture f;
+  JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, payload, 1, 26));
+  Medium::close(source);
+  return out.frames;
+}
+
 }  // namespace
 
 TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
@@ -572,21 +583,16 @@ TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
+    const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
     if (c.frame == nullptr) {
-      EXPECT_TRUE(out.frames.empty());
+      EXPECT_TRUE(frames.empty());
     } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
+      EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
     } else {
-      ASSERT_EQ(out.frames.size(), 1u);
-      EXPECT_EQ(out.frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
-      EXPECT_EQ(out.frames[0].substr(out.frames[0].size() - 2), Bytes({0xFF, 0xD9}));
+      ASSERT_EQ(frames.size(), 1u);
+      EXPECT_EQ(frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
+      EXPECT_EQ(frames[0].substr(frames[0].size() - 2), Bytes({0xFF, 0xD9}));
     }
-    Medium::close(source);
   }
 }
 
@@ -618,22 +624,17 @@ TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
+    const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
     if (c.frame == nullptr) {
-      EXPECT_TRUE(out.frames.empty());
+      EXPECT_TRUE(frames.empty());
     } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
+      EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
     } else {
-      ASSERT_EQ(out.frames.size(), 1u);
-      const std::string& jpeg = out.frames[0];
+      ASSERT_EQ(frames.size(), 1u);
+      const std::string& jpeg = frames[0];
       EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
       EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
     }
-    Medium::close(source);
   }
 }
 
@@ -641,13 +642,8 @@ TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
 // to 127, the last Q whose tables are not sent.
 TEST(RtpCoreTest, JpegScaledTablesHoldAtTheEndsOfTheScale) {
   const auto image = [](uint8_t q) {
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, {0, 0, 0, 0, 1, q, 2, 2, 0x11}, 1, 26));
-    Medium::close(source);
-    return out.frames.size() == 1 ? out.frames[0] : std::string("none");
+    const std::vector<std::string> frames = JpegFramesOfOnePacket({0, 0, 0, 0, 1, q, 2, 2, 0x11});
+    return frames.size() == 1 ? frames[0] : std::string("none");
   };
   EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 0, 16, 11, 12, 14, 12})), std::string::npos);
   EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 1, 17, 18, 18, 24, 21})), std::string::npos);
