@@ -102,6 +102,21 @@ std::vector<std::string> JpegFramesOfOnePacket(const std::vector<uint8_t>& paylo
   return out.frames;
 }
 
+// Checks the frames of one packet against `frame`, as the JPEG tables give it (nullptr: none; "LOST":
+// a lost frame; "": one image); whether they are the one image, for the case to read on.
+bool ExpectJpegOutcome(const std::vector<std::string>& frames, const char* frame) {
+  if (frame == nullptr) {
+    EXPECT_TRUE(frames.empty());
+    return false;
+  }
+  if (std::string(frame) == "LOST") {
+    EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
+    return false;
+  }
+  EXPECT_EQ(frames.size(), 1u);
+  return frames.size() == 1;
+}
+
 }  // namespace
 
 TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
@@ -584,15 +599,9 @@ TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
-    if (c.frame == nullptr) {
-      EXPECT_TRUE(frames.empty());
-    } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
-    } else {
-      ASSERT_EQ(frames.size(), 1u);
-      EXPECT_EQ(frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
-      EXPECT_EQ(frames[0].substr(frames[0].size() - 2), Bytes({0xFF, 0xD9}));
-    }
+    if (!ExpectJpegOutcome(frames, c.frame)) continue;
+    EXPECT_EQ(frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
+    EXPECT_EQ(frames[0].substr(frames[0].size() - 2), Bytes({0xFF, 0xD9}));
   }
 }
 
@@ -625,16 +634,10 @@ TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
-    if (c.frame == nullptr) {
-      EXPECT_TRUE(frames.empty());
-    } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
-    } else {
-      ASSERT_EQ(frames.size(), 1u);
-      const std::string& jpeg = frames[0];
-      EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
-      EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
-    }
+    if (!ExpectJpegOutcome(frames, c.frame)) continue;
+    const std::string& jpeg = frames[0];
+    EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
+    EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
   }
 }
 
