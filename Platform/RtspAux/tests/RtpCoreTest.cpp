@@ -91,6 +91,18 @@ std::string Bytes(std::initializer_list<int> values) {
   return s;
 }
 
+// Creates `session` without a poll thread on loopback at the port base `base` (0: any free pair), on
+// the sockets `rtp` and `rtcp` when they are given; what Create answers.
+int CreateOnLoopback(RTPSession& session, uint16_t base, int rtp = -1, int rtcp = -1) {
+  RTPSessionParams params;
+  params.SetUsePollThread(false);
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(0x7F000001);
+  if (rtp >= 0 || rtcp >= 0) transmission.SetBoundSockets(rtp, rtcp);
+  return session.Create(params, &transmission);
+}
+
 // The frames a fresh JPEG source makes of one packet (marker set, payload type 26) holding `payload`.
 std::vector<std::string> JpegFramesOfOnePacket(const std::vector<uint8_t>& payload) {
   SourceFixture f;
@@ -862,12 +874,7 @@ TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
     ASSERT_TRUE(room.Ok());
     {
       RTPSession session;
-      RTPSessionParams params;
-      params.SetUsePollThread(false);
-      RTPUDPv4TransmissionParams transmission;
-      transmission.SetPortbase(base);
-      transmission.SetBindIP(0x7F000001);
-      EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+      EXPECT_EQ(CreateOnLoopback(session, base), ERR_RTP_SESSION_CANTOPENSOCKETS);
       EXPECT_EQ(room.Left(), 1);
     }
     EXPECT_EQ(room.Left(), 2);
@@ -889,13 +896,7 @@ TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
   zttest::DescriptorRoom room(2);
   ASSERT_TRUE(room.Ok());
   RTPSession session;
-  RTPSessionParams params;
-  params.SetUsePollThread(false);
-  RTPUDPv4TransmissionParams transmission;
-  transmission.SetPortbase(base);
-  transmission.SetBindIP(0x7F000001);
-  transmission.SetBoundSockets(rtp.Fd(), rtcp.Fd());
-  EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+  EXPECT_EQ(CreateOnLoopback(session, base, rtp.Fd(), rtcp.Fd()), ERR_RTP_SESSION_CANTOPENSOCKETS);
   EXPECT_EQ(room.Left(), 1);
 }
 
@@ -903,12 +904,7 @@ TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
   RTPSession session;
   EXPECT_LT(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);  // not created yet
   EXPECT_LT(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 0)), 0);
-  RTPSessionParams params;
-  params.SetUsePollThread(false);
-  RTPUDPv4TransmissionParams transmission;
-  transmission.SetPortbase(0);
-  transmission.SetBindIP(0x7F000001);
-  ASSERT_EQ(session.Create(params, &transmission), 0);
+  ASSERT_EQ(CreateOnLoopback(session, 0), 0);
   ASSERT_NE(session.GetLocalPort(), 0);
   EXPECT_EQ(session.GetLocalPort() % 2, 0);
   const auto a = Rtp(65535, 1, false, {1});
