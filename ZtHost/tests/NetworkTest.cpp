@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -100,6 +101,11 @@ class NetworkTest : public ::testing::Test {
 
 std::string Url(const std::string& path) { return ZentorrDevice::urlBase + path; }
 
+// Matches an event heard whose text is `text`.
+std::function<bool(const sdktest::Seen&)> EventOf(const std::string& text) {
+  return [text](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == text; };
+}
+
 }  // namespace
 
 TEST_F(NetworkTest, GssdpDiscoverFindsTheDevice) {
@@ -134,13 +140,9 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
   int timeout = 60;
   Upnp_SID sid;
   ASSERT_EQ(UpnpSubscribe(client, events.c_str(), &timeout, sid), UPNP_E_SUCCESS);
-  EXPECT_TRUE(seen.WaitFor(
-      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "zt-initial"; }, nullptr,
-      10));
+  EXPECT_TRUE(seen.WaitFor(EventOf("zt-initial"), nullptr, 10));
   Emit("changed");
-  EXPECT_TRUE(seen.WaitFor(
-      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "changed"; }, nullptr,
-      10));
+  EXPECT_TRUE(seen.WaitFor(EventOf("changed"), nullptr, 10));
 
   // The receiver's acknowledgement is taken without a service seeing it.
   IXML_Document* ack = nullptr;
@@ -172,18 +174,12 @@ TEST_F(NetworkTest, AQueuedEventRaisedBeforeASubscriptionIsNotSentToIt) {
   int timeout = 60;
   Upnp_SID sid;
   ASSERT_EQ(UpnpSubscribe(client, events.c_str(), &timeout, sid), UPNP_E_SUCCESS);
-  EXPECT_TRUE(seen.WaitFor(
-      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "zt-initial"; }, nullptr,
-      10));
+  EXPECT_TRUE(seen.WaitFor(EventOf("zt-initial"), nullptr, 10));
   device->SetActive(1);
   Emit("newer");
   // One pass sends both, the older first.
-  EXPECT_TRUE(
-      seen.WaitFor([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "newer"; },
-                   nullptr, 10));
-  EXPECT_EQ(
-      seen.Count([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "older"; }),
-      0);
+  EXPECT_TRUE(seen.WaitFor(EventOf("newer"), nullptr, 10));
+  EXPECT_EQ(seen.Count(EventOf("older")), 0);
   UpnpUnSubscribe(client, sid);
   UpnpUnRegisterClient(client);
 }

@@ -1087,6 +1087,22 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(PollUntil([&] { return Shown("Date and time"); }, 10))
         << "F1 on the system page opened nothing";
   }
+  // The date and time dialog's format box `box` opened with a click and its next row taken with Down
+  // and Return, up to three times, until it reads `wanted`; whether it does.
+  bool ChooseNextFormat(const char* box, const std::string& wanted) {
+    GuiTestHost::ControlClient& control = Control();
+    const std::string ask = std::string("text ") + box;
+    for (int attempt = 0; attempt < 3 && control.Ask(ask) != wanted; ++attempt) {
+      int x = 0;
+      int y = 0;
+      if (!WidgetCentre(control, box, &x, &y)) return false;
+      m_x.Click(x, y);
+      PollUntil([] { return false; }, 0.5);
+      if (!m_x.Press("Down") || !m_x.Press("Return")) return false;
+      PollUntil([&] { return control.Ask(ask) == wanted; }, 3);
+    }
+    return control.Ask(ask) == wanted;
+  }
   // F3, the date and time dialog's OK, once the dialog has the keyboard, pressed until `done` holds.
   bool PressDateAndTimeOk(const std::function<bool()>& done) {
     const XWin dialog = m_x.FindTitled("Date and time");
@@ -1102,6 +1118,15 @@ class ConsoleRoadTest : public ::testing::Test {
     ASSERT_TRUE(PollUntil([&] { return Shown("Setup"); }, 20)) << "no administration dialog from the toolbar";
     *setup = m_x.FindTitled("Setup");
     PollUntil([&] { return m_x.KeyboardFocus() == setup->id; }, 10);
+  }
+  // The administration's camera page with the settings of the camera listed as `name`, read from the
+  // camera a quarter second after its row is chosen.
+  void OpenCameraSettings(XWin* setup, const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(OpenAdministration(setup));
+    m_x.Click(setup->x + kCamerasTabX, setup->y + kCamerasTabY);
+    PollUntil([] { return false; }, 2);
+    ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow(name))) << "no row of " << name;
+    PollUntil([] { return false; }, 2);
   }
   void CloseAdministration(const XWin& setup) {
     PollUntil([&] { return m_x.KeyboardFocus() == setup.id; }, 10);
@@ -1333,6 +1358,14 @@ class ConsoleRoadTest : public ::testing::Test {
     }
     sqlite3_close(db);
     return count;
+  }
+  // The registry takes no camera type from a description: the administrator's camera page sets it
+  // (1, pan-tilt-zoom), here straight in the store for the workspace's first camera, and only such a
+  // camera's menu has the script sub-menus.
+  void MakeFirstCameraPanTiltZoom() {
+    ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
+                         "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
+              1);
   }
 
   // A case's own devices beside the installation's, planned inside the case's network.

@@ -181,12 +181,7 @@ TEST_F(ConsoleRoadTest, TheRecorderCameraPanelAppliesABrightnessChange) {
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   XWin setup;
-  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
-  PollUntil([] { return false; }, 2);
-  // Camera 1's row; its settings are read from the camera a quarter second after.
-  ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("Camera 1"))) << "no row of Camera 1";
-  PollUntil([] { return false; }, 2);
+  ASSERT_NO_FATAL_FAILURE(OpenCameraSettings(&setup, "Camera 1"));
   Area settings;
   ASSERT_TRUE(WidgetArea(control, "cameraSettings", &settings));
   m_x.Click(settings.x + kPictureTabX, settings.y + kSettingsTabY);

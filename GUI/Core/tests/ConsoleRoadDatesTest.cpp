@@ -21,6 +21,10 @@
 namespace road {
 namespace {
 
+// A moment as the alarm lists show it once the operator chose day first and 24 hours.
+const char* const kDayFirst24Hours =
+    "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$";
+
 // The cells of the rows of the tree `name`, as the control socket gives them; empty without one.
 std::vector<std::vector<std::string>> Cells(GuiTestHost::ControlClient& control, const std::string& name) {
   std::vector<std::vector<std::string>> rows;
@@ -239,21 +243,9 @@ TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
   GuiTestHost::ControlClient& control = Control();
   ASSERT_TRUE(control.Connected()) << "no control socket";
   ASSERT_NO_FATAL_FAILURE(OpenDateAndTimeDialog());
-  // Each format box opened with a click, its next row taken with Down and Return.
-  const auto choose = [&](const char* box, const std::string& wanted) {
-    int x = 0;
-    int y = 0;
-    for (int attempt = 0; attempt < 3 && control.Ask(std::string("text ") + box) != wanted; ++attempt) {
-      if (!WidgetCentre(control, box, &x, &y)) return false;
-      m_x.Click(x, y);
-      PollUntil([] { return false; }, 0.5);
-      if (!m_x.Press("Down") || !m_x.Press("Return")) return false;
-      PollUntil([&] { return control.Ask(std::string("text ") + box) == wanted; }, 3);
-    }
-    return control.Ask(std::string("text ") + box) == wanted;
-  };
-  ASSERT_TRUE(choose("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
-  ASSERT_TRUE(choose("comboTimeFormat", "24 hours (hh:mm:ss)")) << control.Ask("text comboTimeFormat");
+  ASSERT_TRUE(ChooseNextFormat("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
+  ASSERT_TRUE(ChooseNextFormat("comboTimeFormat", "24 hours (hh:mm:ss)"))
+      << control.Ask("text comboTimeFormat");
   Snapshot("dates-formats-01-chosen");
   EXPECT_TRUE(PressDateAndTimeOk([&] { return !Shown("Date and time"); })) << "F3 left the dialog open";
   EXPECT_FALSE(Shown("Restart")) << "a change of formats alone asks for no restart";
@@ -311,10 +303,7 @@ TEST_F(ConsoleRoadTest, TheOperatorsFormatsRuleTheTimeSearchAndTheAlarmList) {
               name + "-" + std::to_string(3 - row))
         << "the newest alarm on top";
     const std::string when = QString::fromStdString(rows[row][3]).trimmed().toStdString();
-    EXPECT_TRUE(Matches(
-        when,
-        "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"))
-        << "an alarm's time reads " << when;
+    EXPECT_TRUE(Matches(when, kDayFirst24Hours)) << "an alarm's time reads " << when;
   }
   Snapshot("dates-formats-03-alarms");
   CloseConsole();
@@ -356,35 +345,22 @@ TEST_F(ConsoleRoadTest, TheDocksAlarmRowsFollowAChangeOfTheFormats) {
   };
   const char* const kMonthFirst =
       "^(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])/20[0-9][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)$";
-  const char* const kDayFirst =
-      "^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/20[0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$";
   std::vector<std::string> before = times();
   ASSERT_EQ(before.size(), 2U);
   for (const std::string& when : before) EXPECT_TRUE(Matches(when, kMonthFirst)) << "a row reads " << when;
   Snapshot("dates-listed-01-month-first");
 
   ASSERT_NO_FATAL_FAILURE(OpenDateAndTimeDialog());
-  const auto choose = [&](const char* box, const std::string& wanted) {
-    int x = 0;
-    int y = 0;
-    for (int attempt = 0; attempt < 3 && control.Ask(std::string("text ") + box) != wanted; ++attempt) {
-      if (!WidgetCentre(control, box, &x, &y)) return false;
-      m_x.Click(x, y);
-      PollUntil([] { return false; }, 0.5);
-      if (!m_x.Press("Down") || !m_x.Press("Return")) return false;
-      PollUntil([&] { return control.Ask(std::string("text ") + box) == wanted; }, 3);
-    }
-    return control.Ask(std::string("text ") + box) == wanted;
-  };
-  ASSERT_TRUE(choose("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
-  ASSERT_TRUE(choose("comboTimeFormat", "24 hours (hh:mm:ss)")) << control.Ask("text comboTimeFormat");
+  ASSERT_TRUE(ChooseNextFormat("comboDateFormat", "DD/MM/YYYY")) << control.Ask("text comboDateFormat");
+  ASSERT_TRUE(ChooseNextFormat("comboTimeFormat", "24 hours (hh:mm:ss)"))
+      << control.Ask("text comboTimeFormat");
   EXPECT_TRUE(PressDateAndTimeOk([&] { return !Shown("Date and time"); })) << "F3 left the dialog open";
   std::vector<std::string> after;
   EXPECT_TRUE(PollUntil(
       [&] {
         after = times();
         return after.size() == 2 && std::all_of(after.begin(), after.end(), [&](const std::string& when) {
-                 return Matches(when, kDayFirst);
+                 return Matches(when, kDayFirst24Hours);
                });
       },
       10))

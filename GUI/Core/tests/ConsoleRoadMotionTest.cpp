@@ -56,12 +56,7 @@ TEST_F(MotionRoadTest, TheDevicesPageOpensACamerasMotionEditor) {
 TEST_F(MotionRoadTest, TheRecordersCameraPageShowsACamerasMotionTab) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn("road-recorder-motion-console.log", {"VARNO_PRODUCT=RDX2200"}));
   XWin setup;
-  ASSERT_NO_FATAL_FAILURE(OpenAdministration(&setup));
-  m_x.Click(setup.x + kCamerasTabX, setup.y + kCamerasTabY);
-  PollUntil([] { return false; }, 2);
-  // Camera 1's row; its settings are read from the camera a quarter second after.
-  ASSERT_TRUE(ClickTreeRow("cameraListView", CameraPageRow("Camera 1"))) << "no row of Camera 1";
-  PollUntil([] { return false; }, 2);
+  ASSERT_NO_FATAL_FAILURE(OpenCameraSettings(&setup, "Camera 1"));
   Snapshot("recorder-motion-01-camera-chosen");
   EXPECT_EQ(Control().Ask("text deviceNameEdit"), "Camera 1");
 

@@ -86,10 +86,7 @@ TEST_F(ConsoleRoadTest, ATilesMenuWorkedWithTheKeysLeavesTheLayoutAlone) {
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
-  // Only a camera that the administrator's page made a pan-tilt-zoom one has the script menus.
-  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
-                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
-            1);
+  ASSERT_NO_FATAL_FAILURE(MakeFirstCameraPanTiltZoom());
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-tilekeys-menu-console.log", "tilekeys-menu-01-workspace"));
   const auto fourTiles = [&] { return Control().Ask("where Cell3") != "none"; };
   ASSERT_TRUE(fourTiles()) << "the workspace does not show four tiles";

@@ -351,11 +351,7 @@ TEST_F(ConsoleRoadTest, TheTilesContextMenuRunsProgramsAndDeletesTheCamerasScrip
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
   ASSERT_TRUE(m_installation.Devices()[camera].plan.ptz) << "the workspace's first camera is no PTZ camera";
-  // The registry takes no camera type from a description: the administrator's camera page sets it
-  // (1, pan-tilt-zoom), and only such a camera's menu has the script sub-menus.
-  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
-                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
-            1);
+  ASSERT_NO_FATAL_FAILURE(MakeFirstCameraPanTiltZoom());
   ASSERT_NO_FATAL_FAILURE(StartInWorkspace("road-script-console.log", "script-01-workspace"));
   int tileX = 0;
   int tileY = 0;

@@ -723,9 +723,7 @@ TEST_F(ConsoleRoadTest, TheRecordersPresetsOpenTheNumberPadAndItsExportRunsTheCa
   ASSERT_NO_FATAL_FAILURE(SaveWorkspace());
   const std::size_t camera = FirstCameraIndex();
   ASSERT_LT(camera, m_installation.Devices().size());
-  ASSERT_EQ(StoreCount("INSERT INTO attributes(udn, name, value) VALUES('" + m_cameras.front() +
-                       "', 'CameraType', '1') ON CONFLICT(udn, name) DO UPDATE SET value = '1';"),
-            1);
+  ASSERT_NO_FATAL_FAILURE(MakeFirstCameraPanTiltZoom());
   ASSERT_TRUE(StartConsole("road-recorder-actions-console.log", {"VARNO_PRODUCT=RDX2200"}));
   ASSERT_NO_FATAL_FAILURE(LogInAsAdministrator());
   AwaitPictures("recorder-actions-01-workspace", 2, 2, 4);

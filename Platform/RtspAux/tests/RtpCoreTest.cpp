@@ -91,6 +91,44 @@ std::string Bytes(std::initializer_list<int> values) {
   return s;
 }
 
+// Creates `session` without a poll thread on loopback at the port base `base` (0: any free pair), on
+// the sockets `rtp` and `rtcp` when they are given; what Create answers.
+int CreateOnLoopback(RTPSession& session, uint16_t base, int rtp = -1, int rtcp = -1) {
+  RTPSessionParams params;
+  params.SetUsePollThread(false);
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(base);
+  transmission.SetBindIP(0x7F000001);
+  if (rtp >= 0 || rtcp >= 0) transmission.SetBoundSockets(rtp, rtcp);
+  return session.Create(params, &transmission);
+}
+
+// The frames a fresh JPEG source makes of one packet (marker set, payload type 26) holding `payload`.
+std::vector<std::string> JpegFramesOfOnePacket(const std::vector<uint8_t>& payload) {
+  SourceFixture f;
+  JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, payload, 1, 26));
+  Medium::close(source);
+  return out.frames;
+}
+
+// Checks the frames of one packet against `frame`, as the JPEG tables give it (nullptr: none; "LOST":
+// a lost frame; "": one image); whether they are the one image, for the case to read on.
+bool ExpectJpegOutcome(const std::vector<std::string>& frames, const char* frame) {
+  if (frame == nullptr) {
+    EXPECT_TRUE(frames.empty());
+    return false;
+  }
+  if (std::string(frame) == "LOST") {
+    EXPECT_EQ(frames, (std::vector<std::string>{"LOST"}));
+    return false;
+  }
+  EXPECT_EQ(frames.size(), 1u);
+  return frames.size() == 1;
+}
+
 }  // namespace
 
 TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
@@ -572,21 +610,10 @@ TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
-    if (c.frame == nullptr) {
-      EXPECT_TRUE(out.frames.empty());
-    } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
-    } else {
-      ASSERT_EQ(out.frames.size(), 1u);
-      EXPECT_EQ(out.frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
-      EXPECT_EQ(out.frames[0].substr(out.frames[0].size() - 2), Bytes({0xFF, 0xD9}));
-    }
-    Medium::close(source);
+    const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
+    if (!ExpectJpegOutcome(frames, c.frame)) continue;
+    EXPECT_EQ(frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
+    EXPECT_EQ(frames[0].substr(frames[0].size() - 2), Bytes({0xFF, 0xD9}));
   }
 }
 
@@ -618,22 +645,11 @@ TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
-    if (c.frame == nullptr) {
-      EXPECT_TRUE(out.frames.empty());
-    } else if (std::string(c.frame) == "LOST") {
-      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
-    } else {
-      ASSERT_EQ(out.frames.size(), 1u);
-      const std::string& jpeg = out.frames[0];
-      EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
-      EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
-    }
-    Medium::close(source);
+    const std::vector<std::string> frames = JpegFramesOfOnePacket(c.payload);
+    if (!ExpectJpegOutcome(frames, c.frame)) continue;
+    const std::string& jpeg = frames[0];
+    EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, c.sampling})), std::string::npos);
+    EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})) != std::string::npos, c.restart);
   }
 }
 
@@ -641,13 +657,8 @@ TEST(RtpCoreTest, JpegTypesAndQualitiesAtTheEdgesOfTheirRanges) {
 // to 127, the last Q whose tables are not sent.
 TEST(RtpCoreTest, JpegScaledTablesHoldAtTheEndsOfTheScale) {
   const auto image = [](uint8_t q) {
-    SourceFixture f;
-    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
-    Frames out;
-    source->setFrameHandler(&out);
-    f.Feed(source, Rtp(1, 0, true, {0, 0, 0, 0, 1, q, 2, 2, 0x11}, 1, 26));
-    Medium::close(source);
-    return out.frames.size() == 1 ? out.frames[0] : std::string("none");
+    const std::vector<std::string> frames = JpegFramesOfOnePacket({0, 0, 0, 0, 1, q, 2, 2, 0x11});
+    return frames.size() == 1 ? frames[0] : std::string("none");
   };
   EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 0, 16, 11, 12, 14, 12})), std::string::npos);
   EXPECT_NE(image(50).find(Bytes({0xFF, 0xDB, 0, 67, 1, 17, 18, 18, 24, 21})), std::string::npos);
@@ -863,12 +874,7 @@ TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
     ASSERT_TRUE(room.Ok());
     {
       RTPSession session;
-      RTPSessionParams params;
-      params.SetUsePollThread(false);
-      RTPUDPv4TransmissionParams transmission;
-      transmission.SetPortbase(base);
-      transmission.SetBindIP(0x7F000001);
-      EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+      EXPECT_EQ(CreateOnLoopback(session, base), ERR_RTP_SESSION_CANTOPENSOCKETS);
       EXPECT_EQ(room.Left(), 1);
     }
     EXPECT_EQ(room.Left(), 2);
@@ -890,13 +896,7 @@ TEST(RtpSessionTest, APairThatFailsAtItsSecondSocketLeavesNothingOpen) {
   zttest::DescriptorRoom room(2);
   ASSERT_TRUE(room.Ok());
   RTPSession session;
-  RTPSessionParams params;
-  params.SetUsePollThread(false);
-  RTPUDPv4TransmissionParams transmission;
-  transmission.SetPortbase(base);
-  transmission.SetBindIP(0x7F000001);
-  transmission.SetBoundSockets(rtp.Fd(), rtcp.Fd());
-  EXPECT_EQ(session.Create(params, &transmission), ERR_RTP_SESSION_CANTOPENSOCKETS);
+  EXPECT_EQ(CreateOnLoopback(session, base, rtp.Fd(), rtcp.Fd()), ERR_RTP_SESSION_CANTOPENSOCKETS);
   EXPECT_EQ(room.Left(), 1);
 }
 
@@ -904,12 +904,7 @@ TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
   RTPSession session;
   EXPECT_LT(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);  // not created yet
   EXPECT_LT(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 0)), 0);
-  RTPSessionParams params;
-  params.SetUsePollThread(false);
-  RTPUDPv4TransmissionParams transmission;
-  transmission.SetPortbase(0);
-  transmission.SetBindIP(0x7F000001);
-  ASSERT_EQ(session.Create(params, &transmission), 0);
+  ASSERT_EQ(CreateOnLoopback(session, 0), 0);
   ASSERT_NE(session.GetLocalPort(), 0);
   EXPECT_EQ(session.GetLocalPort() % 2, 0);
   const auto a = Rtp(65535, 1, false, {1});

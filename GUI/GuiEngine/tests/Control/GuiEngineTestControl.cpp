@@ -108,6 +108,11 @@ bool InRange(const QString& text, int low, int high, int* out) {
   return true;
 }
 
+// An area's answer: its top left corner on the screen, then its width and height.
+QByteArray Geometry(const QPoint& at, const QSize& size) {
+  return QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(size.width()).arg(size.height()).toUtf8();
+}
+
 // An alarm on its way out, posted by the control to itself.
 class PendingAlarm : public QEvent {
  public:
@@ -336,12 +341,7 @@ class Control : public QObject {
         for (QWidget* c : w->findChildren<QWidget*>(words[1])) {
           if (!c->isVisible()) continue;
           const QPoint at = c->mapToGlobal(QPoint(0, 0));
-          return QStringLiteral("%1 %2 %3 %4")
-              .arg(at.x())
-              .arg(at.y())
-              .arg(c->width())
-              .arg(c->height())
-              .toUtf8();
+          return Geometry(at, c->size());
         }
       }
       return "none";
@@ -363,12 +363,7 @@ class Control : public QObject {
           const QRect r = tree->visualItemRect(found);
           if (!r.isValid() || !tree->viewport()->rect().intersects(r)) return "none";
           const QPoint at = tree->viewport()->mapToGlobal(r.topLeft());
-          return QStringLiteral("%1 %2 %3 %4")
-              .arg(at.x())
-              .arg(at.y())
-              .arg(r.width())
-              .arg(r.height())
-              .toUtf8();
+          return Geometry(at, r.size());
         }
       }
       return "none";
@@ -384,12 +379,7 @@ class Control : public QObject {
               continue;
             const QRect r = bar->tabRect(i);
             const QPoint at = bar->mapToGlobal(r.topLeft());
-            return QStringLiteral("%1 %2 %3 %4")
-                .arg(at.x())
-                .arg(at.y())
-                .arg(r.width())
-                .arg(r.height())
-                .toUtf8();
+            return Geometry(at, r.size());
           }
           return "none";
         }

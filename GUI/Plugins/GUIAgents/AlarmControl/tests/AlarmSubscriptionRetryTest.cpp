@@ -24,15 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,17 +38,6 @@ namespace {
 using guiagenttest::Road;
 
 const QString kAlarmControlType = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
-
-// Whether `done` holds within `seconds` while the GUI thread's event loop turns, its timers included.
-bool Turning(const std::function<bool()>& done, int seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000LL) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 // Stands under the agent's name in the factory: its first subscription fails as one the device
 // never answers does (logged by the agent, nothing handed to the alarm subscription); the later
@@ -144,7 +129,7 @@ TEST_F(AlarmSubscriptionRetryTest, AnInputRaisedWhileTheFirstSubscriptionHadFail
   EXPECT_FALSE(Subscribed(array->GetUdn()));
   // Raised before the event loop turns again: before any second try.
   ASSERT_EQ(Road::Installation()->Control(0, "alarm 3 on"), "ok");
-  EXPECT_TRUE(Turning([&] { return list->topLevelItemCount() > 0; }, 20))
+  EXPECT_TRUE(GuiTestHost::Spin([&] { return list->topLevelItemCount() > 0; }, 20))
       << "the raised input did not come up; tries: " << agent.subscriptions.load();
   EXPECT_EQ(agent.subscriptions.load(), 2);
   EXPECT_TRUE(Subscribed(array->GetUdn()));
@@ -174,16 +159,16 @@ TEST_F(AlarmSubscriptionRetryTest, InputsOnBeforeTheSubscriptionComeUpARowEach) 
 
   CAlarmSub::Instance()->SubscribeDevice(array);
   ASSERT_TRUE(Subscribed(array->GetUdn()));
-  EXPECT_TRUE(Turning([&] { return list->topLevelItemCount() >= 3; }, 20))
+  EXPECT_TRUE(GuiTestHost::Spin([&] { return list->topLevelItemCount() >= 3; }, 20))
       << "rows: " << Sources(list).join(QStringLiteral(", ")).toStdString();
   // Nothing more comes of the first event.
-  Turning([] { return false; }, 1);
+  GuiTestHost::Spin([] { return false; }, 1);
   // Inputs without names of their own: the array's name and the input's number.
   EXPECT_EQ(Sources(list), QStringList({QStringLiteral("Alarm array-1"), QStringLiteral("Alarm array-3"),
                                         QStringLiteral("Alarm array-7")}));
   ASSERT_EQ(Road::Installation()->Control(0, "alarm 2 on"), "ok");
-  EXPECT_TRUE(Turning([&] { return list->topLevelItemCount() >= 4; }, 20));
-  Turning([] { return false; }, 1);
+  EXPECT_TRUE(GuiTestHost::Spin([&] { return list->topLevelItemCount() >= 4; }, 20));
+  GuiTestHost::Spin([] { return false; }, 1);
   EXPECT_EQ(list->topLevelItemCount(), 4) << Sources(list).join(QStringLiteral(", ")).toStdString();
 
   CAlarmSub::Instance()->CancelDevice(array);

@@ -15,29 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <atomic>
-#include <functional>
 
 namespace {
 
 using guiagenttest::Road;
 
 const QString kAlarmControlType = QStringLiteral("urn:schemas-varno-com:service:AlarmControl:1");
-
-// Whether `done` holds within `seconds` while the GUI thread's event loop turns, its timers included.
-bool Turning(const std::function<bool()>& done, int seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000LL) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 // The application's single-shot timers that are running: a retry is one of them.
 int RunningTimers() {
@@ -102,12 +88,12 @@ TEST_F(AlarmSubscriptionRoundsTest, ADeviceAskedAgainWhileItsRetryIsDueGetsNoSec
   EXPECT_EQ(m_agent.subscriptions.load(), 2);
   EXPECT_EQ(RunningTimers(), before + 1) << "a second retry for a device already waiting";
   // The one retry comes after a second, and fails again: the next waits two.
-  EXPECT_TRUE(Turning([this] { return m_agent.subscriptions.load() >= 3; }, 5));
-  Turning([] { return false; }, 1);
+  EXPECT_TRUE(GuiTestHost::Spin([this] { return m_agent.subscriptions.load() >= 3; }, 5));
+  GuiTestHost::Spin([] { return false; }, 1);
   EXPECT_EQ(m_agent.subscriptions.load(), 3);
   // The real agent back: the waiting retry subscribes, and nothing more is due.
   CFactory::Instance()->WithdrawInstance(&m_agent);
-  EXPECT_TRUE(Turning([this] { return Subscribed(m_array->GetUdn()); }, 10));
+  EXPECT_TRUE(GuiTestHost::Spin([this] { return Subscribed(m_array->GetUdn()); }, 10));
   CAlarmSub::Instance()->CancelDevice(m_array);
 }
 
@@ -125,7 +111,7 @@ TEST_F(AlarmSubscriptionRoundsTest, AServiceTheDeviceDoesNotListIsNeverTriedAgai
   CAlarmSub::Instance()->SubscribeDevice(m_array);
   EXPECT_EQ(m_agent.subscriptions.load(), 1);
   EXPECT_EQ(RunningTimers(), before);
-  Turning([] { return false; }, 2);
+  GuiTestHost::Spin([] { return false; }, 2);
   EXPECT_EQ(m_agent.subscriptions.load(), 1) << "tried again";
   m_array->SetServices(listed);
 }

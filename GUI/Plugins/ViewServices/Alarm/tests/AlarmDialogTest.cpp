@@ -312,6 +312,25 @@ TEST_F(AlarmDialogTest, OnlyTheChosenSeveritiesAreAnnounced) {
   EXPECT_TRUE(m_alarms->GetDialogPtr()->isVisible());
 }
 
+// The alarm tab's view service from the factory, set up in `main` and given back when the case ends;
+// `list` is the tab's list of alarms (null without the service).
+struct AlarmTab {
+  explicit AlarmTab(QMainWindow* main)
+      : service(static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"))) {
+    if (service == nullptr) return;
+    service->Initialize(main, nullptr);
+    list = qobject_cast<QTreeWidget*>(service->GetListViewPtr());
+  }
+  ~AlarmTab() {
+    if (service != nullptr) service->Release(-1);
+  }
+  AlarmTab(const AlarmTab&) = delete;
+  AlarmTab& operator=(const AlarmTab&) = delete;
+
+  CAlarmTabService* service;
+  QTreeWidget* list = nullptr;
+};
+
 // Every announced alarm is a row of the alarm tab's list as well (the tab makes none itself), newest
 // on top, reading as the dialog's row does, and that list too keeps the newest thousand; an alarm
 // not announced enters neither list.
@@ -321,14 +340,9 @@ TEST_F(AlarmDialogTest, AnAnnouncedAlarmIsARowOfTheAlarmTabsListToo) {
   // The look whose tab is a window of its own: no tab stack or tree-view plug-in is needed.
   CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("DUI Style"));
   QMainWindow main;
-  auto* tab = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
-  ASSERT_NE(tab, nullptr);
-  struct Release {
-    CAlarmTabService* tab;
-    ~Release() { tab->Release(-1); }
-  } release{tab};
-  tab->Initialize(&main, nullptr);
-  auto* tabList = qobject_cast<QTreeWidget*>(tab->GetListViewPtr());
+  AlarmTab tab(&main);
+  ASSERT_NE(tab.service, nullptr);
+  QTreeWidget* tabList = tab.list;
   ASSERT_NE(tabList, nullptr);
   Open();
   COnlineDeviceObj* gate = Device(kAlarm, QStringLiteral("gate"),
@@ -386,14 +400,9 @@ TEST_F(AlarmDialogTest, AChangeOfTheFormatsRewritesTheListedAlarmsInBothLists) {
     }
   } restore;
   QMainWindow main;
-  auto* tab = static_cast<CAlarmTabService*>(CFactory::Instance()->GetPlugin("VSrvAlarmViewPlugin"));
-  ASSERT_NE(tab, nullptr);
-  struct Release {
-    CAlarmTabService* tab;
-    ~Release() { tab->Release(-1); }
-  } release{tab};
-  tab->Initialize(&main, nullptr);
-  auto* tabList = qobject_cast<QTreeWidget*>(tab->GetListViewPtr());
+  AlarmTab tab(&main);
+  ASSERT_NE(tab.service, nullptr);
+  QTreeWidget* tabList = tab.list;
   ASSERT_NE(tabList, nullptr);
   Open();
   Device(kAlarm, QStringLiteral("gate"), {{QStringLiteral("Alarm_Severity"), QStringLiteral("2")}});

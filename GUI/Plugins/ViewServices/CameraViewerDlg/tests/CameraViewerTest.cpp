@@ -40,6 +40,18 @@ CCameraViewerDlg* AsViewer(IZtPlugin* plugin) { return static_cast<CCameraViewer
 
 constexpr const char* kFormPath = "Packages/Views/LMX/fCameraViewerDlg.ui";
 
+// Writes to `path` a catalogue of the viewer alone, the console's other plug-ins left out; whether it
+// could.
+bool WriteViewerOnlyCatalogue(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  file.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+      "  <Plugin name=\"CameraViewerDlg\" type=\"ViewServiceHelper\" library=\"libCameraViewer.so\"/>\n"
+      "</GuiCatalogue>\n");
+  return file.flush();
+}
+
 class CameraViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -272,13 +284,7 @@ TEST_F(CameraViewerTest, WithoutAScriptServiceNothingMovesAndWithoutAFormNothing
   // An installation without the script service: a catalogue of the viewer only.
   Stop();
   const QString catalogue = QStringLiteral("Private/NoScriptCatalogue.xml");
-  QFile rows(catalogue);
-  ASSERT_TRUE(rows.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  rows.write(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-      "  <Plugin name=\"CameraViewerDlg\" type=\"ViewServiceHelper\" library=\"libCameraViewer.so\"/>\n"
-      "</GuiCatalogue>\n");
-  rows.close();
+  ASSERT_TRUE(WriteViewerOnlyCatalogue(catalogue));
   ASSERT_TRUE(Start(catalogue));
   EXPECT_TRUE(CDataStore::Instance()->GetPluginNameForKey(QStringLiteral("ScriptControl")).isEmpty());
   EXPECT_EQ(
@@ -329,13 +335,7 @@ TEST_F(CameraViewerTest, APlugInUnderTheScriptServicesNameThatIsNotOneMovesNothi
 TEST_F(CameraViewerTest, WithoutATileTheDialogStillRuns) {
   Stop();
   const QString catalogue = QStringLiteral("Private/NoTileCatalogue.xml");
-  QFile file(catalogue);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-      "  <Plugin name=\"CameraViewerDlg\" type=\"ViewServiceHelper\" library=\"libCameraViewer.so\"/>\n"
-      "</GuiCatalogue>\n");
-  file.close();
+  ASSERT_TRUE(WriteViewerOnlyCatalogue(catalogue));
   ASSERT_TRUE(Start(catalogue));
   auto gate = Camera("uuid:cam-gate", "Gate", "A");
   EXPECT_EQ(m_viewer->Initialize(nullptr, gate.get(), 0, 0, nullptr, nullptr, false, false), -1);

@@ -10,6 +10,7 @@
 #include "ExportModel.h"
 #include "FrameTile.h"
 #include "SearchGraphTestHost.h"
+#include "ExportServiceStub.h"
 #include "ViewServiceStubs.h"
 
 #include "System/ConsoleServices.h"
@@ -129,25 +130,9 @@ class FormatService : public CSrvVideoExport {
 };
 
 /// The export plug-in: counts the exports it was asked to begin.
-class ExportPlugin : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+class ExportPlugin : public ExportServiceStub {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void ShowQuickExportDialog() override {}
-  bool IsBurning() override { return false; }
-  bool IsExporting() override { return false; }
-  bool CanBeginNewExport() override { return true; }
-  void ShowExportDialog() override {}
-  bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
-  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
-  void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*startUTC*/, QDateTime /*endUTC*/,
-                        QString /*eventUrn*/) override {}
-  void CancelExporting() override {}
   void BeginExport() override { ++begun; }
-  void customEvent(QEvent* /*event*/) override {}
   int begun = 0;
 };
 

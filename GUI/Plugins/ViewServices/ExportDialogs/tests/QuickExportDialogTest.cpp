@@ -4,6 +4,7 @@
 #include "DUIQuickExportDlg.h"
 
 #include "ExportFixtureHost.h"
+#include "ExportServiceStub.h"
 #include "ViewServiceStubs.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -56,25 +57,10 @@ class RightsDM : public ZtDMFailClosed<IZtDeviceManagerSeam> {
 };
 
 /// The export plug-in: counts the export dialogs it was asked for.
-class ExportPlugin : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+class ExportPlugin : public ExportServiceStub {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void ShowQuickExportDialog() override {}
-  bool IsBurning() override { return false; }
-  bool IsExporting() override { return false; }
-  bool CanBeginNewExport() override { return true; }
+  using ExportServiceStub::ShowExportDialog;
   void ShowExportDialog() override { ++shown; }
-  bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
-  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
-  void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*startUTC*/, QDateTime /*endUTC*/,
-                        QString /*eventUrn*/) override {}
-  void CancelExporting() override {}
-  void BeginExport() override {}
-  void customEvent(QEvent* /*event*/) override {}
   int shown = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "System/StreamCatalog.h"
 #include "System/ZtIsoText.h"
 #include "System/ZtMediaWidget.h"
+#include "ExportServiceStub.h"
 #include "ViewServiceStubs.h"
 
 #include <QColor>
@@ -98,20 +99,9 @@ class NotTheMainWindow : public IZtPlugin {
   void InitPlugin() override {}
 };
 
-class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+class Exporter : public ExportServiceStub {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void ShowQuickExportDialog() override {}
-  bool IsBurning() override { return false; }
-  bool IsExporting() override { return false; }
-  bool CanBeginNewExport() override { return true; }
-  void ShowExportDialog() override {}
-  bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
-  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
+  using ExportServiceStub::ShowExportDialog;
   void ShowExportDialog(COnlineDeviceObj* device, QDateTime start, QDateTime end, QString urn) override {
     // The times as they came: wall-clock fields, local spec.
     shown << QStringLiteral("%1 %2/%3 %4 %5")
@@ -119,9 +109,6 @@ class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
                       ZtIsoText(end), urn)
                  .arg(start.timeSpec() == Qt::LocalTime && end.timeSpec() == Qt::LocalTime);
   }
-  void CancelExporting() override {}
-  void BeginExport() override {}
-  void customEvent(QEvent* /*event*/) override {}
   QStringList shown;
 };
 

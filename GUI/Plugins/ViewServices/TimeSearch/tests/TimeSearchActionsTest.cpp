@@ -6,6 +6,7 @@
 
 #include "MainWindowStubs.h"
 #include "VideoWidget.h"
+#include "ExportServiceStub.h"
 #include "ViewServiceStubs.h"
 
 #include "System/DUIExportPlugin.h"
@@ -71,30 +72,16 @@ class MainWindow : public MainWindowStubs {
   QStringList streamed;
 };
 
-class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+class Exporter : public ExportServiceStub {
  public:
-  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void ShowQuickExportDialog() override {}
-  bool IsBurning() override { return false; }
-  bool IsExporting() override { return false; }
+  using ExportServiceStub::ShowExportDialog;
   bool CanBeginNewExport() override { return begins; }
-  void ShowExportDialog() override {}
   bool ShowExportDialog(CZtSearchDisplay* display) override {
     given = display;
     dialogShownMeanwhile = dialog != nullptr && dialog->isVisible();
     ++calls;
     return begins;
   }
-  void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
-  void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*start*/, QDateTime /*end*/,
-                        QString /*urn*/) override {}
-  void CancelExporting() override {}
-  void BeginExport() override {}
-  void customEvent(QEvent* /*event*/) override {}
   bool begins = true;
   int calls = 0;
   CZtSearchDisplay* given = nullptr;

@@ -12,6 +12,7 @@
 #include "System/InfoBar.h"
 #include "System/Utility.h"
 #include "System/XAutoRepeat.h"
+#include "ExportServiceStub.h"
 #include "ViewServiceStubs.h"
 #include "ZtTesting/TempDir.h"
 
@@ -757,25 +758,11 @@ TEST_F(toolbarActions, StillCaptureWithoutATileReportsNoVideo) {
 // A still is not taken while an export or a burn runs: either says so, and only neither looks for
 // the tile's picture.
 TEST_F(toolbarActions, StillCaptureWhileAnExportOrABurnRunsIsNotAllowed) {
-  class Exporter : public ViewServiceStubs<CVSrvDUIExportPlugin> {
+  class Exporter : public ExportServiceStub {
    public:
-    RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
-    IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-    QString GetPluginName() override { return QStringLiteral("VSrvDUIExportPlugin"); }
-    QString GetPluginType() override { return QStringLiteral("ViewService"); }
-    QString GetPluginSubType() override { return QString(); }
-    void ShowQuickExportDialog() override {}
     bool IsBurning() override { return burning; }
     bool IsExporting() override { return exporting; }
     bool CanBeginNewExport() override { return !burning && !exporting; }
-    void ShowExportDialog() override {}
-    bool ShowExportDialog(CZtSearchDisplay* /*display*/) override { return false; }
-    void ShowExportDialog(COnlineDeviceObj* /*device*/) override {}
-    void ShowExportDialog(COnlineDeviceObj* /*device*/, QDateTime /*start*/, QDateTime /*end*/,
-                          QString /*urn*/) override {}
-    void CancelExporting() override {}
-    void BeginExport() override {}
-    void customEvent(QEvent* /*event*/) override {}
     bool burning = false;
     bool exporting = false;
   } exporter;
