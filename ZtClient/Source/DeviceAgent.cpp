@@ -3,6 +3,8 @@
 
 #include "Source/ClientSupport.h"
 #include "Source/SearchAgent.h"
+#include "System/RkException.h"
+#include "System/RkText.h"
 #include "System/RkThrow.h"
 #include "System/ServiceAgent.h"
 #include "System/StringList.h"
@@ -300,6 +302,15 @@ ServiceAgent* DeviceAgent::CreateServiceAgent(const char* serviceType, ServiceAg
   ServiceAgent* agent = ZentorrLoader::LoadServiceAgent(this, serviceType);
   if (out != nullptr) *out = agent;
   return agent;
+}
+
+bool DeviceAgent::IsServiceNotOffered(const CRkException& e) {
+  if (e.GetEResult() != ZT_RESULT::kBadUrn || e.GetNext() != nullptr) return false;
+  const CRkText* text = e.GetText();
+  if (const auto* formatted = dynamic_cast<const CRkTextFm*>(text)) text = formatted->Get(0);
+  const auto* message = dynamic_cast<const CRkTextMf*>(text);
+  return message != nullptr && message->GetMsgId() == 0x13007920 && message->GetMfi() != nullptr &&
+         std::string(message->GetMfi()) == kMsgUpnp;
 }
 
 ServiceAgent* DeviceAgent::GetServiceAgent(const char* urnArg) {

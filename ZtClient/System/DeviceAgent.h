@@ -14,6 +14,7 @@
 
 #include <string>
 
+class CRkException;
 class ServiceAgent;
 class StringList;
 class ZentorrControlPoint;
@@ -76,6 +77,10 @@ class ZTCLIENT_EXPORT DeviceAgent : public Zentorr<DynamicRef<MultiLock>>, publi
   /// reference for the caller. -11 no matching service, -15 an agent older
   /// than the version asked for.
   virtual ServiceAgent* GetServiceAgent(const char* urn);
+  /// Whether `e` is GetServiceAgent's own "no matching service" (-11, with no cause): the
+  /// description lists no service of the type asked for. A device without an optional service is
+  /// an ordinary device, so callers take that answer as no fault.
+  static bool IsServiceNotOffered(const CRkException& e);
   virtual void SetURLBase(const char* urlBase);
   virtual std::string GetURLBase();
   virtual std::string GetFriendlyName();

@@ -2,6 +2,7 @@
 #include "System/DeviceAgent.h"
 
 #include "ClientTestSupport.h"
+#include "System/RkThrow.h"
 #include "System/ServiceAgent.h"
 #include "System/StringList.h"
 #include "System/ZentorrControlPoint.h"
@@ -191,6 +192,21 @@ TEST_F(DeviceAgentTest, AnAgentBelowTheVersionAskedForIsReleasedWithMinusFifteen
   EXPECT_EQ(v1->AddRef(0), 2);
 }
 
+namespace {
+
+// Whether what `body` throws is the agent's "no matching service" of a service not listed.
+template <typename F>
+bool NotOffered(F&& body) {
+  try {
+    body();
+  } catch (const CRkException& e) {
+    return DeviceAgent::IsServiceNotOffered(e);
+  }
+  return false;
+}
+
+}  // namespace
+
 TEST_F(DeviceAgentTest, AServiceNotOfferedOrOfATypeNamingNoLibraryIsNoMatchingService) {
   const struct {
     const char* urn;
@@ -213,7 +229,14 @@ TEST_F(DeviceAgentTest, AServiceNotOfferedOrOfATypeNamingNoLibraryIsNoMatchingSe
       ASSERT_TRUE(f.cause);
       EXPECT_EQ(f.cause->msg, static_cast<unsigned>(c.causeMsg));
     }
+    // Only a service the description does not list is an ordinary device's answer; a type the
+    // loader refused carries its cause and stays a fault.
+    EXPECT_EQ(NotOffered([&] { agent->GetServiceAgent(c.urn); }), c.causeMsg == 0);
   }
+  EXPECT_FALSE(NotOffered([&] { agent->GetServiceAgent("urn:schemas-varno-com:service:Test:2#a"); }));
+  // The same message in another catalogue is someone else's.
+  EXPECT_FALSE(NotOffered(
+      [] { RkThrow<0x13007920>(ZT_RESULT::kBadUrn, "System/MsgSystemGen", __LINE__, "test", "urn:x"); }));
 }
 
 TEST_F(DeviceAgentTest, ServiceIdsCountTheListAsItEndsUp) {

@@ -45,18 +45,6 @@ int LoadValue(T** out) {
   }
 }
 
-// The device agent's own "No matching service": the camera's description has no motion service. A
-// camera whose configuration names motion while its device offers none is an ordinary camera here,
-// not a fault.
-bool ServiceNotOffered(const CRkException& e) {
-  if (e.GetEResult() != ZT_RESULT::kBadUrn || e.GetNext() != nullptr) return false;
-  const CRkText* text = e.GetText();
-  if (const auto* formatted = dynamic_cast<const CRkTextFm*>(text)) text = formatted->Get(0);
-  const auto* message = dynamic_cast<const CRkTextMf*>(text);
-  return message != nullptr && message->GetMsgId() == 0x13007920 && message->GetMfi() != nullptr &&
-         std::string(message->GetMfi()) == "System/MsgSystemUpnp";
-}
-
 }  // namespace
 
 CMotionDeviceUpdateEvent::~CMotionDeviceUpdateEvent() {
@@ -176,7 +164,7 @@ void CMotionDeviceAsync::Bind(DeviceAgent* agent) {
       return;
     }
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, ServiceNotOffered(e) ? 0 : 1);
+    CMsgLogger::Instance()->LogException(e, DeviceAgent::IsServiceNotOffered(e) ? 0 : 1);
   }
   ClearAgent();
   SetStatus(CMOTIONDEVICEASYNC_STATUS_INIT_FAILED);

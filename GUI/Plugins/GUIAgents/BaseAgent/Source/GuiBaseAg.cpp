@@ -34,17 +34,6 @@ namespace {
 std::atomic<ZtGuiAgentBase::ClockFn> g_clock{nullptr};
 std::atomic<const char*> g_pingProgram{nullptr};
 
-// The device's description lists no service of the type asked for: a camera without stream
-// control or diagnostics is an ordinary device, so that answer is no error of the console.
-bool ServiceNotOffered(const CRkException& e) {
-  if (e.GetEResult() != ZT_RESULT::kBadUrn || e.GetNext() != nullptr) return false;
-  const CRkText* text = e.GetText();
-  if (const auto* formatted = dynamic_cast<const CRkTextFm*>(text)) text = formatted->Get(0);
-  const auto* message = dynamic_cast<const CRkTextMf*>(text);
-  return message != nullptr && message->GetMsgId() == 0x13007920 && message->GetMfi() != nullptr &&
-         std::string(message->GetMfi()) == "System/MsgSystemUpnp";
-}
-
 QDateTime Now() {
   ZtGuiAgentBase::ClockFn clock = g_clock.load();
   return clock != nullptr ? clock() : QDateTime::currentDateTime();
@@ -311,7 +300,7 @@ ServiceAgent* CGuiBaseAg::GetServiceAgent(QString type) {
       agent->SetUserID(user.constData());
     }
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, ServiceNotOffered(e) ? 0 : 1);
+    CMsgLogger::Instance()->LogException(e, DeviceAgent::IsServiceNotOffered(e) ? 0 : 1);
   }
   return agent;
 }
