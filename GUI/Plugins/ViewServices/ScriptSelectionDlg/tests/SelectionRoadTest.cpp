@@ -108,12 +108,15 @@ TEST_F(SelectionRoadTest, TheEventDialogOffersTheAlarmArraysInputsAndReturnsTheP
   EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
   // The array's inputs, loaded by the dialog through the alarm configuration agent, named after the
   // array; the cameras offer analytics but no motion detection, so they are in the analytics folder
-  // only; the virtual events in theirs.
+  // only; the virtual events in theirs. Each device under the place the installation's registry
+  // gives it.
   QStringList want{QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_OFFLINE"),
                    QStringLiteral("DIAGNOSTIC_ALARMS/DEVICE_ONLINE")};
   EXPECT_EQ(paths.mid(0, 2), want) << "the diagnostic folder comes first";
-  for (int i = 1; i <= 8; ++i) want << QStringLiteral("ALARM_DEVICE/UNKNOWN_TYPE/Alarm array-%1").arg(i);
-  for (int i = 1; i <= 3; ++i) want << QStringLiteral("ANALYTIC_ALARMS/UNKNOWN_TYPE/Camera %1").arg(i);
+  for (int i = 1; i <= 8; ++i) want << QStringLiteral("ALARM_DEVICE/Main building/Alarm array-%1").arg(i);
+  want << QStringLiteral("ANALYTIC_ALARMS/Main building/Lobby/Camera 1")
+       << QStringLiteral("ANALYTIC_ALARMS/Main building/Car park/Camera 2")
+       << QStringLiteral("ANALYTIC_ALARMS/Warehouse/Camera 3");
   want << QStringLiteral("ADMIN_VIRTUAL_EVENTS/Doors") << QStringLiteral("ADMIN_VIRTUAL_EVENTS/Gate");
   // The other folders come as their devices come in the list, which the registry's order decides.
   paths.sort();
@@ -180,11 +183,11 @@ TEST_F(SelectionRoadTest, TheDeviceDialogReturnsTheIdAndNameOfACameraOfTheTree) 
   });
   EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("Camera to show"),
                                  QStringLiteral("urn:schemas-varno-com:device:Camera"), &uid, &name));
-  // Only the cameras, the preselected one checked.
+  // Only the cameras, the preselected one checked; the place the operator gave before the
+  // registry's.
   paths.sort();
-  EXPECT_EQ(paths,
-            (QStringList{QStringLiteral("Site/Yard/Camera 1"), QStringLiteral("UNKNOWN_TYPE/Camera 2*"),
-                         QStringLiteral("UNKNOWN_TYPE/Camera 3")}));
+  EXPECT_EQ(paths, (QStringList{QStringLiteral("Main building/Car park/Camera 2*"),
+                                QStringLiteral("Site/Yard/Camera 1"), QStringLiteral("Warehouse/Camera 3")}));
   EXPECT_EQ(uid, camera->GetUDN());
   EXPECT_EQ(name, QStringLiteral("Camera 2"));
   plugin->Release(-1);
@@ -210,7 +213,7 @@ TEST_F(SelectionRoadTest, TheEventDialogListsASimulatedCameraByItsAnalyticsAndRe
     picker->Dialog()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
   });
   EXPECT_TRUE(picker->Initialize(nullptr, QStringLiteral("patrol"), &name, &uid, &index, &motion));
-  EXPECT_TRUE(paths.contains(QStringLiteral("ANALYTIC_ALARMS/UNKNOWN_TYPE/Camera 2")))
+  EXPECT_TRUE(paths.contains(QStringLiteral("ANALYTIC_ALARMS/Main building/Car park/Camera 2")))
       << paths.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(paths.filter(QStringLiteral("MOTION_ALARMS/")).isEmpty())
       << "no camera offers motion detection";
