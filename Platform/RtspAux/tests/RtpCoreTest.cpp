@@ -1025,21 +1025,27 @@ TEST(RtpSessionTest, AHeldPairIsReadAsItIsAndAWrongOneIsRefused) {
   probe.Close();
   UdpSocket rtp;
   UdpSocket rtcp;
-  for (int attempt = 0; attempt < 32 && !(rtp.Fd() >= 0 && rtcp.Fd() >= 0); ++attempt, base += 2) {
+  // Beside the pair, a stream socket on the RTP port: the same number, but no datagram of the
+  // session ever reaches it. Another test may hold that TCP port while the UDP pair is free, so a
+  // base is taken only when all three can be had.
+  int stream = -1;
+  for (int attempt = 0; attempt < 32 && stream < 0; ++attempt, base += 2) {
     rtp.Close();
     rtcp.Close();
-    if (rtp.Open(base, 0, 0, 0, 0)) rtcp.Open(static_cast<uint16_t>(base + 1), 0, 0, 0, 0);
+    if (!rtp.Open(base, 0, 0, 0, 0) || !rtcp.Open(static_cast<uint16_t>(base + 1), 0, 0, 0, 0)) continue;
+    stream = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stream, 0);
+    sockaddr_in streamAt{};
+    streamAt.sin_family = AF_INET;
+    streamAt.sin_port = htons(rtp.LocalPort());
+    streamAt.sin_addr.s_addr = htonl(0x7F000001);
+    if (bind(stream, reinterpret_cast<sockaddr*>(&streamAt), sizeof streamAt) != 0) {
+      close(stream);
+      stream = -1;
+    }
   }
-  ASSERT_GE(rtcp.Fd(), 0);
+  ASSERT_GE(stream, 0) << "no free RTP pair with its TCP port in 32 tries";
   base = rtp.LocalPort();
-  // A stream socket on the RTP port: the same number, but no datagram of the session ever reaches it.
-  const int stream = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(stream, 0);
-  sockaddr_in streamAt{};
-  streamAt.sin_family = AF_INET;
-  streamAt.sin_port = htons(base);
-  streamAt.sin_addr.s_addr = htonl(0x7F000001);
-  ASSERT_EQ(bind(stream, reinterpret_cast<sockaddr*>(&streamAt), sizeof streamAt), 0);
 
   const struct {
     const char* what;
