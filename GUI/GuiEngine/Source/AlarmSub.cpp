@@ -704,7 +704,7 @@ void CAlarmSub::Deliver(const AlarmEvent& event) {
       // Past the bound a device may send any number: told once while subscriptions are under way.
       const bool tell = !m_keptFullTold;
       m_keptFullTold = true;
-      const int count = m_kept.count();
+      const auto count = m_kept.count();
       const std::size_t bytes = m_keptBytes;
       held.unlock();
       if (tell)

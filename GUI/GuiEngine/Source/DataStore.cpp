@@ -399,23 +399,25 @@ void CDataStore::SetDateFormat(int format) {
 void CDataStore::RedrawForNewFormats() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return;
-  PostToGuiThread(app, [this] {
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
-    {
-      QMutexLocker lock(&m_formatWatchMutex);
-      m_formatWatchers.erase(std::remove_if(m_formatWatchers.begin(), m_formatWatchers.end(),
-                                            [](const auto& watcher) { return watcher.first.isNull(); }),
-                             m_formatWatchers.end());
-      watchers = m_formatWatchers;
-    }
-    // Outside the lock, as a view may register another while it rewrites; one whose owner went
-    // during an earlier rewrite is not called.
-    for (const auto& watcher : watchers)
-      if (watcher.first) watcher.second();
-    // Each widget of its own: a native one among them is not painted with its window.
-    for (QWidget* widget : QApplication::allWidgets())
-      if (widget->isVisible()) widget->update();
-  });
+  PostToGuiThread(app, [this] { RewriteForNewFormats(); });
+}
+
+void CDataStore::RewriteForNewFormats() {
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+  {
+    QMutexLocker lock(&m_formatWatchMutex);
+    m_formatWatchers.erase(std::remove_if(m_formatWatchers.begin(), m_formatWatchers.end(),
+                                          [](const auto& watcher) { return watcher.first.isNull(); }),
+                           m_formatWatchers.end());
+    watchers = m_formatWatchers;
+  }
+  // Outside the lock, as a view may register another while it rewrites; one whose owner went
+  // during an earlier rewrite is not called.
+  for (const auto& watcher : watchers)
+    if (watcher.first) watcher.second();
+  // Each widget of its own: a native one among them is not painted with its window.
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->isVisible()) widget->update();
 }
 
 void CDataStore::WhenFormatsChange(QObject* owner, std::function<void()> rewrite) {

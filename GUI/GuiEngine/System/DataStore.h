@@ -279,6 +279,8 @@ class GUIENGINE_EXPORT CDataStore {
   void ComposeDateTimeFormat();
   // Under m_mutex: the views hear of the new formats and the screen is drawn again, on the GUI thread.
   void RedrawForNewFormats();
+  /// The rewrite and redraw RedrawForNewFormats posts; GUI thread.
+  void RewriteForNewFormats();
   // The views that rewrite their dates when the formats change, each while its owner lives.
   QMutex m_formatWatchMutex;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_formatWatchers;

@@ -29,7 +29,7 @@ class ServiceKeyPluginsTest : public ::testing::Test {
     CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/DeviceTypes.xml"));
   }
   QString Write(const std::string& name, const QString& text) {
-    const QString path = QString::fromStdString(m_dir.Path(name));
+    QString path = QString::fromStdString(m_dir.Path(name));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());

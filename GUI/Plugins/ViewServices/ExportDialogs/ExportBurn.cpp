@@ -111,8 +111,9 @@ bool OwnQueue(int queue) {
 
 /// Why a queue could not be made, in the log's words.
 QString QueueError(int error) {
-  return error == ENOSPC ? QStringLiteral("no System V message queue ids are left")
-                         : QString::fromLocal8Bit(std::strerror(error));
+  if (error == ENOSPC) return QStringLiteral("no System V message queue ids are left");
+  char text[256];
+  return QString::fromLocal8Bit(strerror_r(error, text, sizeof text));
 }
 
 /// A new progress queue that only this user can use: under the script's key when nobody else holds

@@ -224,7 +224,7 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
     const QString sid = QStringLiteral("bytes-%1").arg(over);
     std::vector<CAlarmSub::AlarmEvent> events = FillingTheKeptBytes(sid);
     if (over != 0) events.back().message += QLatin1Char('+');
-    const int toldBefore = toldCount();
+    const auto toldBefore = toldCount();
     {
       const CAlarmSub::Subscribing subscribing;
       for (const CAlarmSub::AlarmEvent& event : events) sub->Deliver(event);
@@ -238,13 +238,13 @@ TEST(AlarmSubscriptionKeptEventsTest, KeptEventsStayWithinTheirBytes) {
       sub->Register(nullptr, sid, kAlarmControlType);
     }
     GuiTestHost::RunPostedEvents();
-    const int handed = dialog.Of(sid).size();
+    const auto handed = dialog.Of(sid).size();
     EXPECT_EQ(handed, static_cast<int>(events.size()) - over);
     EXPECT_EQ(toldCount() - toldBefore, 1);
     sub->Unregister(sid);
   }
 
-  const int toldBefore = toldCount();
+  const auto toldBefore = toldCount();
   // Those of an id never registered go with the end of the subscriptions, and their room with them.
   {
     const CAlarmSub::Subscribing subscribing;

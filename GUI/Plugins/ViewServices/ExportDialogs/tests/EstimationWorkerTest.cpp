@@ -59,7 +59,7 @@ class Receiver : public QObject {
 class Display : public CZtSearchDisplay {
  public:
   QDateTimePlus GetSelectedMarkTimeUTC() override {
-    const QDateTimePlus mark = CZtSearchDisplay::GetSelectedMarkTimeUTC();
+    QDateTimePlus mark = CZtSearchDisplay::GetSelectedMarkTimeUTC();
     std::function<void()> read;
     {
       std::lock_guard<std::mutex> lock(_readMutex);

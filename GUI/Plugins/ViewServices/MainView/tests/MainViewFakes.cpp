@@ -39,9 +39,6 @@
 #include <memory>
 #include <vector>
 
-#define FAKE_STR2(x) #x
-#define FAKE_STR(x) FAKE_STR2(x)
-
 namespace {
 
 using FixtureHost::Hook;
@@ -479,12 +476,12 @@ ZT_GUI_PLUGIN_ENTRY(FakeOptions)
 #elif FAKE_KIND == 6 || FAKE_KIND == 8
 class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExportPlugin> {
  public:
-  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
-  QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
+  QString GetPluginName() override { return QStringLiteral(FAKE_NAME); }
+  QString GetPluginType() override { return QStringLiteral(FAKE_TYPE); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* parent, QWidget* mainWindow) override {
-    Hook(QStringLiteral("vs:Initialize " FAKE_STR(FAKE_NAME) " %1 %2")
+    Hook(QStringLiteral("vs:Initialize " FAKE_NAME " %1 %2")
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
                   mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
     // The quick search and the alarm tab build into the dock's frame when they are initialised.
@@ -493,12 +490,12 @@ class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExpo
                            : nullptr;
     if (dock != nullptr && dock->widget() != nullptr &&
         dock->widget()->objectName() == QLatin1String("quickSearch"))
-      Hook(QStringLiteral("vs:frame " FAKE_STR(FAKE_NAME)));
+      Hook(QStringLiteral("vs:frame " FAKE_NAME));
   }
   void InstallActionEventFilter(QWidget* /*widget*/) override {}
   void SetEnabledFlag() override {}
   void ExitMainWindow(QWidget* /*mainWindow*/) override {
-    Hook(QStringLiteral("vs:ExitMainWindow " FAKE_STR(FAKE_NAME)));
+    Hook(QStringLiteral("vs:ExitMainWindow " FAKE_NAME));
   }
   void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
@@ -521,22 +518,22 @@ ZT_GUI_PLUGIN_ENTRY(FakeViewService)
 #elif FAKE_KIND == 7
 class FakeService : public ZtProcessWidePlugin<FakeService, IZtService> {
  public:
-  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
+  QString GetPluginName() override { return QStringLiteral(FAKE_NAME); }
   QString GetPluginType() override { return QStringLiteral("Service"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* mainWindow) override {
-    Hook(QStringLiteral("srv:Initialize " FAKE_STR(FAKE_NAME) " ") +
+    Hook(QStringLiteral("srv:Initialize " FAKE_NAME " ") +
          (mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
-    if (Answer(QStringLiteral("throw " FAKE_STR(FAKE_NAME))) > 0) throw CRkException();
+    if (Answer(QStringLiteral("throw " FAKE_NAME)) > 0) throw CRkException();
   }
   // Adds an item named after the plug-in when the host says so.
   bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override {
-    Hook(QStringLiteral("srv:AddContextMenu " FAKE_STR(FAKE_NAME) " %1 %2")
+    Hook(QStringLiteral("srv:AddContextMenu " FAKE_NAME " %1 %2")
              .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"))
              .arg(mediaWidget ? 1 : 0));
-    if (Answer(QStringLiteral("menu " FAKE_STR(FAKE_NAME))) <= 0) return false;
-    menu->insertItem(QStringLiteral(FAKE_STR(FAKE_NAME)));
+    if (Answer(QStringLiteral("menu " FAKE_NAME)) <= 0) return false;
+    menu->insertItem(QStringLiteral(FAKE_NAME));
     return true;
   }
 };
@@ -869,8 +866,8 @@ using FakeLensOrListBase = CDUICamCtrlPlugin;
 class FakeCameraView
     : public ZtProcessWidePlugin<FakeCameraView, mainviewtest::QuietViewService<FakeLensOrListBase>> {
  public:
-  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
-  QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
+  QString GetPluginName() override { return QStringLiteral(FAKE_NAME); }
+  QString GetPluginType() override { return QStringLiteral(FAKE_TYPE); }
 #if FAKE_KIND == 13
   void ConnectActions(QAction* /*action*/) override {}
   void connectTreeView(QAction* /*action*/) override {}
