@@ -243,6 +243,8 @@ TEST_F(UtilityTimeTest, AMomentReadsLocalInTheDisplayFormatsWithItsZone) {
       {"2010-12-01T17:00:05", 1, 1, "01/12/2010 12:00:05 (GMT -05:00)"},
       {"2010-11-07T05:30:00", 0, 0, "11/07/2010 01:30:00 AM (GMT -04:00)"},
       {"2010-11-07T06:30:00", 0, 0, "11/07/2010 01:30:00 AM (GMT -05:00)"},
+      // The first minutes of DST: an hour back would be the hour that does not exist.
+      {"2010-03-14T07:30:00", 0, 0, "03/14/2010 03:30:00 AM (GMT -04:00)"},
   };
   for (const auto& c : cases) {
     store->SetDateFormat(c.dateFormat);
