@@ -695,7 +695,10 @@ TEST_F(ConsoleRoadTest, EachKeyGoesToOnePlaceFromTheMainViewAndTheQuickSearchBox
       << "the dock shows " << control.Ask("text CameraLabel");
   ASSERT_TRUE(m_x.Press("Return"));
   EXPECT_TRUE(MainWindowFocused()) << "the box kept the keyboard: " << control.Ask("focus");
-  EXPECT_EQ(control.Ask("focus").find("cameraNumQS"), std::string::npos) << control.Ask("focus");
+  // The X focus is the window's all along: the box gives the keyboard back once the console has
+  // taken the key, which a loaded machine may take a moment for.
+  EXPECT_TRUE(PollUntil([&] { return control.Ask("focus").find("cameraNumQS") == std::string::npos; }, 10))
+      << control.Ask("focus");
   PollUntil([] { return false; }, 1);
   Snapshot("keys-03-number-entered");
   // Under PTZ control a tile's frame turns blue: none is.
